@@ -1,0 +1,19 @@
+#pragma once
+// Test builds only: while an AudioThreadScope is alive on a thread, any heap allocation or
+// mutex lock made by our code on that thread aborts the process with a backtrace.
+
+namespace vntest {
+
+class AudioThreadScope {
+public:
+    AudioThreadScope();
+    ~AudioThreadScope();
+    AudioThreadScope(const AudioThreadScope&) = delete;
+    AudioThreadScope& operator=(const AudioThreadScope&) = delete;
+private:
+    bool FWasOn;
+};
+
+bool OnAudioThread();
+
+} // namespace vntest

@@ -1,0 +1,14 @@
+#pragma once
+// The exception base of the program: a message in UTF-16, readable as UTF-8 through what().
+#include <exception>
+#include <string>
+
+class Exception : public std::exception {
+public:
+    explicit Exception(std::u16string AMessage);
+    explicit Exception(const std::string& Utf8Message);
+    const char* what() const noexcept override { return FUtf8.c_str(); }
+    std::u16string Message;
+private:
+    std::string FUtf8;
+};

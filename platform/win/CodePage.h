@@ -1,0 +1,15 @@
+#pragma once
+// Text conversions at the boundary between the program's UTF-16 strings and 8-bit text.
+// The system's ANSI code page here is UTF-8; 8-bit text that is not valid UTF-8 came from a
+// Windows machine and is read as Windows-1252.
+#include <string>
+#include <string_view>
+
+std::string Utf16ToUtf8(std::u16string_view Text);
+std::u16string Utf8ToUtf16(std::string_view Text); // invalid sequences become U+FFFD
+bool IsValidUtf8(std::string_view Text);
+std::u16string Cp1252ToUtf16(std::string_view Text);
+
+// 8-bit text in the system code page <-> UTF-16.
+std::u16string AnsiToUnicode(std::string_view Text);
+std::string UnicodeToAnsi(std::u16string_view Text);
