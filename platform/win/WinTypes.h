@@ -1,0 +1,23 @@
+#pragma once
+// The integer and handle types of the window system's calls.
+#include <cstdint>
+
+using UINT = uint32_t;
+using DWORD = uint32_t;
+using BOOL = int32_t;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using UINT_PTR = uintptr_t;
+using HRESULT = int32_t;
+
+struct HWND__;
+using HWND = HWND__*; // a window of the window core; nullptr is no window
+struct HRGN__;
+using HRGN = HRGN__*;
+using HANDLE = void*;
+
+struct TPoint {
+    int32_t X = 0;
+    int32_t Y = 0;
+};
