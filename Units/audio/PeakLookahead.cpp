@@ -1,0 +1,99 @@
+#include "Units/audio/PeakLookahead.h"
+
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Units/base/Rounding.h"
+
+namespace {
+
+// Maximum over Groups groups of four values (both buffers are padded with zeros to a multiple of 4).
+float MaxOfGroups(const float* Values, int32_t Groups)
+{
+    __m128 Max = _mm_setzero_ps();
+    for (int32_t G = 0; G < Groups; ++G)
+        Max = _mm_max_ps(Max, _mm_loadu_ps(Values + 4 * G));
+    Max = _mm_max_ps(Max, _mm_movehl_ps(Max, Max));
+    Max = _mm_max_ss(Max, _mm_shuffle_ps(Max, Max, 1));
+    return _mm_cvtss_f32(Max);
+}
+
+int32_t CeilDiv(int32_t A, int32_t B) { return (A + B - 1) / B; }
+int32_t RoundUpTo4(int32_t A) { return (A + 3) & ~3; }
+
+} // namespace
+
+void TPeakLookahead::SetBufferSize(int32_t Value)
+{
+    if (Value <= 0)
+        Value = 1;
+    if (Value == FBufferSize)
+        return;
+    FBufferSize = Value;
+    const auto A = static_cast<int32_t>(Round(std::sqrt(static_cast<double>(Value))));
+    int32_t K = 0;
+    while ((int32_t(1) << K) < A)
+        ++K;
+    if (K < 2)
+        K = 0;
+    else if (K > 2)
+        --K;
+    FBlockShift = K;
+    FBlockSize = int32_t(1) << K;
+    FBlockAnd = FBlockSize - 1;
+    FBlockNotAnd = ~FBlockAnd;
+    ValueBufferLength = RoundUpTo4(Value);
+    BlockBufferLength = FBlockSize == 1 ? 0 : RoundUpTo4(CeilDiv(Value, FBlockSize));
+    FStorage.assign(static_cast<size_t>(ValueBufferLength + BlockBufferLength), 0.0f);
+    ValueBuffer = FStorage.data();
+    BlockBuffer = ValueBuffer + ValueBufferLength;
+    Reset();
+}
+
+void TPeakLookahead::Reset()
+{
+    std::fill(FStorage.begin(), FStorage.end(), 0.0f);
+    FTime = OldTime = TimeInBlock = 0;
+    OldMax = BlockBufferMax = 0.0f;
+    TimeInBlockL = CeilDiv(FBlockAnd ? std::min(FBufferSize, FBlockSize) : FBufferSize, 4) - 1;
+}
+
+void TPeakLookahead::InputAndGetPeak(float* Value, int32_t Length)
+{
+    const int32_t N = FBufferSize;
+    int32_t I = FTime;
+    for (int32_t P = 0; P < Length; ++P) {
+        if (++I == N)
+            I = 0;
+        ValueBuffer[I] = Value[P];
+        if (FBlockAnd && (I & FBlockAnd) == 0) {
+            // Entering a block: the one just left keeps its maximum, the one entered starts over.
+            BlockBuffer[OldTime >> FBlockShift] = OldMax;
+            BlockBuffer[I >> FBlockShift] = 0.0f;
+            BlockBufferMax = MaxOfGroups(BlockBuffer, BlockBufferLength / 4);
+            TimeInBlock = I & FBlockNotAnd;
+            TimeInBlockL = CeilDiv(std::min(TimeInBlock + FBlockSize, N) - TimeInBlock, 4) - 1;
+            OldTime = I;
+        }
+        // The current block's slots still hold its older values that are inside the window.
+        OldMax = MaxOfGroups(ValueBuffer + TimeInBlock, TimeInBlockL + 1);
+        Value[P] = std::max(OldMax, BlockBufferMax);
+    }
+    FTime = I;
+}
+
+void TPeakLookahead::Process_32FM(const float* SourceBuffer, float* DestBuffer, int32_t Length)
+{
+    for (int32_t P = 0; P < Length; ++P)
+        DestBuffer[P] = std::fabs(SourceBuffer[P]);
+    InputAndGetPeak(DestBuffer, Length);
+}
+
+void TPeakLookahead::Process_32FS(const float* SourceBuffer, float* DestBuffer, int32_t Length)
+{
+    for (int32_t P = 0; P < Length; ++P)
+        DestBuffer[P] = std::max(std::fabs(SourceBuffer[2 * P]), std::fabs(SourceBuffer[2 * P + 1]));
+    InputAndGetPeak(DestBuffer, Length);
+}
