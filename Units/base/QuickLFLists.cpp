@@ -1,0 +1,290 @@
+#include "Units/base/QuickLFLists.h"
+
+#include <cassert>
+#include <ctime>
+#include <new>
+#include <sched.h>
+#include <xmmintrin.h>
+
+TLFFIFO::TLFFIFO(TLFFIFOItemClass SetItemClass, int32_t SetLength) : ItemClass(SetItemClass)
+{
+    if (ItemClass)
+        Reset(SetLength);
+}
+
+TLFFIFO::~TLFFIFO()
+{
+    FreeItems();
+}
+
+void TLFFIFO::FreeItems()
+{
+    if (FirstItem) {
+        TLFFIFOItem* Item = FirstItem->NextItem.load(std::memory_order_relaxed);
+        while (Item != FirstItem) {
+            TLFFIFOItem* Next = Item->NextItem.load(std::memory_order_relaxed);
+            delete Item;
+            Item = Next;
+        }
+        delete FirstItem;
+        FirstItem = nullptr;
+    }
+    FCapacity.store(0, std::memory_order_relaxed);
+}
+
+void TLFFIFO::Reset(int32_t SetLength)
+{
+    FreeItems();
+    if (!ItemClass)
+        return;
+    FirstItem = ItemClass();
+    FirstItem->NextItem.store(FirstItem, std::memory_order_relaxed);
+    for (int32_t I = 1; I < SetLength; ++I)
+        if (!GrowAfter(FirstItem))
+            break;
+    ReadItem.store(FirstItem, std::memory_order_release);
+    WriteItem.store(FirstItem, std::memory_order_release);
+}
+
+// The new item is linked fully before it becomes reachable, and it becomes readable only when
+// WriteItem moves onto it with a release store.
+bool TLFFIFO::GrowAfter(TLFFIFOItem* Item)
+{
+    int32_t Capacity = FCapacity.load(std::memory_order_relaxed);
+    if (Capacity >= MaxCapacity())
+        return false;
+    TLFFIFOItem* NewItem = nullptr;
+    try {
+        NewItem = ItemClass();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    NewItem->NextItem.store(Item->NextItem.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    Item->NextItem.store(NewItem, std::memory_order_release);
+    FCapacity.store(Capacity + 1, std::memory_order_relaxed);
+    return true;
+}
+
+TLFFIFOItem* TLFFIFO::TakeFreeItem()
+{
+    if (!FirstItem)
+        return nullptr;
+    TLFFIFOItem* Written = WriteItem.load(std::memory_order_relaxed);
+    TLFFIFOItem* Free = Written->NextItem.load(std::memory_order_relaxed);
+    // The acquire pairs with the reader's release of ReadItem: it has finished with the item.
+    if (Free != ReadItem.load(std::memory_order_acquire))
+        return Free;
+    return GrowAfter(Written) ? Written->NextItem.load(std::memory_order_relaxed) : nullptr;
+}
+
+void TLFFIFO::Publish()
+{
+    TLFFIFOItem* Written = WriteItem.load(std::memory_order_relaxed);
+    WriteItem.store(Written->NextItem.load(std::memory_order_relaxed), std::memory_order_release);
+}
+
+TLFFIFOItem* TLFFIFO::Push()
+{
+    return TakeFreeItem();
+}
+
+void TLFFIFO::PushNext()
+{
+    Publish();
+}
+
+TLFFIFOItem* TLFFIFO::Advance(TLFFIFOItem* Limit)
+{
+    TLFFIFOItem* Read = ReadItem.load(std::memory_order_relaxed);
+    if (Read == Limit)
+        return nullptr;
+    TLFFIFOItem* Next = Read->NextItem.load(std::memory_order_acquire);
+    ReadItem.store(Next, std::memory_order_release);
+    return Next;
+}
+
+TLFFIFOItem* TLFFIFO::Pop()
+{
+    if (!FirstItem)
+        return nullptr;
+    return Advance(WriteItem.load(std::memory_order_acquire));
+}
+
+TLFFIFOItem* TLFFIFO::PopFirst()
+{
+    if (!FirstItem)
+        return nullptr;
+    WriteItem_First = WriteItem.load(std::memory_order_acquire);
+    return PopNext();
+}
+
+TLFFIFOItem* TLFFIFO::PopNext()
+{
+    if (!FirstItem)
+        return nullptr;
+    return Advance(WriteItem_First);
+}
+
+namespace {
+
+// A holder that was preempted needs the processor: spin briefly, then yield, then sleep a
+// moment so that a holder of lower priority gets to run.
+void BackOff(int Round)
+{
+    if (Round < 64) {
+        _mm_pause();
+    } else if (Round < 128) {
+        sched_yield();
+    } else {
+        timespec Nap{0, 20000};
+        nanosleep(&Nap, nullptr);
+    }
+}
+
+} // namespace
+
+void TWritersLock::Enter()
+{
+    int Round = 0;
+    while (FLocked.exchange(true, std::memory_order_acquire))
+        while (FLocked.load(std::memory_order_relaxed))
+            BackOff(Round++);
+}
+
+TLFFIFOItem* TLFFIFO_MW::Push()
+{
+    ThreadSafeCS.Enter();
+    TLFFIFOItem* Item = TakeFreeItem();
+    if (!Item)
+        ThreadSafeCS.Leave();
+    return Item;
+}
+
+void TLFFIFO_MW::PushNext()
+{
+    Publish();
+    ThreadSafeCS.Leave();
+}
+
+TLFMsgHandler_MW::TLFMsgHandler_MW(int32_t SetLength)
+    : TLFFIFO_MW(NewLFFIFOItem<TLFFIFOMsg>, SetLength)
+{
+}
+
+void TLFMsgHandler_MW::PushMsg(intptr_t SetID, intptr_t SetIndex, intptr_t SetValue)
+{
+    auto* Msg = static_cast<TLFFIFOMsg*>(Push());
+    if (!Msg)
+        return;
+    Msg->ID = SetID;
+    Msg->Index = SetIndex;
+    Msg->Value = SetValue;
+    PushNext();
+}
+
+bool TLFMsgHandler_MW::PushUniqueMsg(intptr_t SetID, intptr_t SetIndex)
+{
+    ThreadSafeCS.Enter();
+    // Only writers change payloads and we hold their lock, so the walk reads stable items; a
+    // message the reader takes meanwhile may still count as queued.
+    TLFFIFOItem* Item = OldestUnreadBound();
+    TLFFIFOItem* Newest = NewestWritten();
+    if (Item) {
+        while (Item != Newest) {
+            Item = Item->NextItem.load(std::memory_order_relaxed);
+            auto* Msg = static_cast<TLFFIFOMsg*>(Item);
+            if (Msg->ID == SetID && Msg->Index == SetIndex) {
+                ThreadSafeCS.Leave();
+                return false;
+            }
+        }
+    }
+    auto* Msg = static_cast<TLFFIFOMsg*>(TakeFreeItem());
+    if (!Msg) {
+        ThreadSafeCS.Leave();
+        return false;
+    }
+    Msg->ID = SetID;
+    Msg->Index = SetIndex;
+    Msg->Value = 0;
+    PushNext();
+    return true;
+}
+
+namespace {
+
+// Entries are 16-byte aligned user-space addresses below 2^47, so the address shifted right by
+// 4 fits in 43 bits and leaves 21 bits for the change counter.
+constexpr int AddressBits = 43;
+constexpr uint64_t AddressMask = (uint64_t(1) << AddressBits) - 1;
+
+uint64_t PackHeader(void* Top, uint64_t Counter)
+{
+    return (uint64_t(reinterpret_cast<uintptr_t>(Top)) >> 4) | (Counter << AddressBits);
+}
+
+void* HeaderTop(uint64_t Header)
+{
+    return reinterpret_cast<void*>(uintptr_t((Header & AddressMask) << 4));
+}
+
+uint64_t HeaderCounter(uint64_t Header)
+{
+    return Header >> AddressBits;
+}
+
+std::atomic_ref<uintptr_t> LinkOf(void* Item)
+{
+    return std::atomic_ref<uintptr_t>(*static_cast<uintptr_t*>(Item));
+}
+
+} // namespace
+
+void TLFStack::Push(void* Item)
+{
+    assert((reinterpret_cast<uintptr_t>(Item) & 15) == 0);
+    assert(reinterpret_cast<uintptr_t>(Item) >> (AddressBits + 4) == 0);
+    uint64_t Old = FHeader.load(std::memory_order_relaxed);
+    uint64_t New;
+    do {
+        LinkOf(Item).store(reinterpret_cast<uintptr_t>(HeaderTop(Old)), std::memory_order_relaxed);
+        New = PackHeader(Item, HeaderCounter(Old) + 1);
+    } while (!FHeader.compare_exchange_weak(Old, New, std::memory_order_release, std::memory_order_relaxed));
+    FDepth.fetch_add(1, std::memory_order_relaxed);
+}
+
+void* TLFStack::Pop()
+{
+    uint64_t Old = FHeader.load(std::memory_order_acquire);
+    for (;;) {
+        void* Top = HeaderTop(Old);
+        if (!Top)
+            return nullptr;
+        // Top may already be taken by another thread; then the exchange fails on the counter.
+        auto* Next = reinterpret_cast<void*>(LinkOf(Top).load(std::memory_order_relaxed));
+        if (FHeader.compare_exchange_weak(Old, PackHeader(Next, HeaderCounter(Old) + 1),
+                                          std::memory_order_acquire, std::memory_order_acquire)) {
+            FDepth.fetch_sub(1, std::memory_order_relaxed);
+            return Top;
+        }
+    }
+}
+
+bool TLFStack::IsEmpty() const
+{
+    return HeaderTop(FHeader.load(std::memory_order_acquire)) == nullptr;
+}
+
+void TLFStack::Clear()
+{
+    uint64_t Old = FHeader.load(std::memory_order_relaxed);
+    while (!FHeader.compare_exchange_weak(Old, PackHeader(nullptr, HeaderCounter(Old) + 1),
+                                          std::memory_order_acq_rel, std::memory_order_relaxed)) {
+    }
+    FDepth.store(0, std::memory_order_relaxed);
+}
+
+int32_t TLFStack::Count() const
+{
+    return FDepth.load(std::memory_order_relaxed) & 0xFFFF;
+}
