@@ -1,0 +1,348 @@
+#include "Units/audio/SoundProcs.h"
+
+#include <cstring>
+
+// Plain loops written so that the compiler vectorises them (four lanes, two stereo frames per
+// step, the remainder frame by frame). Ramped gains are formed as start + i x increment, which
+// vectorises and does not drift over a block.
+namespace {
+
+inline uint32_t Bits(float X)
+{
+    uint32_t U;
+    std::memcpy(&U, &X, sizeof U);
+    return U;
+}
+
+inline float FromBits(uint32_t U)
+{
+    float X;
+    std::memcpy(&X, &U, sizeof X);
+    return X;
+}
+
+constexpr uint32_t SignBit = 0x80000000u;
+constexpr uint32_t MagnitudeMask = 0x7FFFFFFFu;
+
+void AddGainLR_32FS_SSE(const float* __restrict Src, float* __restrict Dst, int32_t Count, float GainL, float GainR)
+{
+    for (int32_t i = 0; i < Count; i++) {
+        Dst[2 * i] += Src[2 * i] * GainL;
+        Dst[2 * i + 1] += Src[2 * i + 1] * GainR;
+    }
+}
+
+void AddRampLR_32FS_SSE(const float* __restrict Src, float* __restrict Dst, int32_t Count, float GainL, float GainR,
+                        float IncL, float IncR)
+{
+    for (int32_t i = 0; i < Count; i++) {
+        const float F = float(i);
+        Dst[2 * i] += Src[2 * i] * (GainL + F * IncL);
+        Dst[2 * i + 1] += Src[2 * i + 1] * (GainR + F * IncR);
+    }
+}
+
+void AddGainLR_32FM_32FS_SSE(const float* __restrict Src, float* __restrict Dst, int32_t Count, float GainL, float GainR)
+{
+    for (int32_t i = 0; i < Count; i++) {
+        Dst[2 * i] += Src[i] * GainL;
+        Dst[2 * i + 1] += Src[i] * GainR;
+    }
+}
+
+void AddRampLR_32FM_32FS_SSE(const float* __restrict Src, float* __restrict Dst, int32_t Count, float GainL,
+                             float GainR, float IncL, float IncR)
+{
+    for (int32_t i = 0; i < Count; i++) {
+        const float F = float(i);
+        Dst[2 * i] += Src[i] * (GainL + F * IncL);
+        Dst[2 * i + 1] += Src[i] * (GainR + F * IncR);
+    }
+}
+
+void AddGain_32FM_SSE(const float* __restrict Src, float* __restrict Dst, int32_t Count, float Gain)
+{
+    for (int32_t i = 0; i < Count; i++)
+        Dst[i] += Src[i] * Gain;
+}
+
+// Src may be Dst: each value is read before it is written.
+void CopyGain_32FM_SSE(const float* Src, float* Dst, int32_t Count, float Gain)
+{
+    for (int32_t i = 0; i < Count; i++)
+        Dst[i] = Src[i] * Gain;
+}
+
+void CopyGain_32FS_SSE(const float* Src, float* Dst, int32_t Count, float Gain)
+{
+    CopyGain_32FM_SSE(Src, Dst, 2 * Count, Gain);
+}
+
+void CopyRamp_32FS_SSE(const float* Src, float* Dst, int32_t Count, float Gain, float Inc)
+{
+    for (int32_t i = 0; i < Count; i++) {
+        const float G = Gain + float(i) * Inc;
+        Dst[2 * i] = Src[2 * i] * G;
+        Dst[2 * i + 1] = Src[2 * i + 1] * G;
+    }
+}
+
+void MixDownGain_32FS_32FM_SSE(const float* __restrict Src, float* __restrict Dst, int32_t Count, float Gain)
+{
+    for (int32_t i = 0; i < Count; i++)
+        Dst[i] = (Src[2 * i] + Src[2 * i + 1]) * Gain;
+}
+
+// Each frame's two values are read before either is written, so Src may be Dst.
+int32_t ApplyMatrix_32FS_SSE(const float* Src, float* Dst, int32_t Count, const TVolTable& M)
+{
+    if (M.LRamp != 0 || M.RRamp != 0 || M.LRRamp != 0 || M.RLRamp != 0) {
+        const float M0 = M.LVol, M1 = M.RVol, M2 = M.LRVol, M3 = M.RLVol;
+        const float I0 = M.LRamp, I1 = M.RRamp, I2 = M.LRRamp, I3 = M.RLRamp;
+        for (int32_t i = 0; i < Count; i++) {
+            const float F = float(i);
+            const float L = Src[2 * i], R = Src[2 * i + 1];
+            Dst[2 * i] = L * (M0 + F * I0) + R * (M2 + F * I2);
+            Dst[2 * i + 1] = R * (M1 + F * I1) + L * (M3 + F * I3);
+        }
+        return 1;
+    }
+    if (M.LRVol != 0 || M.RLVol != 0) {
+        const float M0 = M.LVol, M1 = M.RVol, M2 = M.LRVol, M3 = M.RLVol;
+        for (int32_t i = 0; i < Count; i++) {
+            const float L = Src[2 * i], R = Src[2 * i + 1];
+            Dst[2 * i] = L * M0 + R * M2;
+            Dst[2 * i + 1] = R * M1 + L * M3;
+        }
+        return 0;
+    }
+    if (M.LVol == 1.0f && M.RVol == 1.0f && Src == Dst)
+        return 0;
+    const float M0 = M.LVol, M1 = M.RVol;
+    for (int32_t i = 0; i < Count; i++) {
+        Dst[2 * i] = Src[2 * i] * M0;
+        Dst[2 * i + 1] = Src[2 * i + 1] * M1;
+    }
+    return 0;
+}
+
+} // namespace
+
+TAddGainLRProc AddGainLR_32FS = AddGainLR_32FS_SSE;
+TAddRampLRProc AddRampLR_32FS = AddRampLR_32FS_SSE;
+TAddGainLRProc AddGainLR_32FM_32FS = AddGainLR_32FM_32FS_SSE;
+TAddRampLRProc AddRampLR_32FM_32FS = AddRampLR_32FM_32FS_SSE;
+TGainProc AddGain_32FM = AddGain_32FM_SSE;
+TGainProc CopyGain_32FM = CopyGain_32FM_SSE;
+TGainProc CopyGain_32FS = CopyGain_32FS_SSE;
+TRampProc CopyRamp_32FS = CopyRamp_32FS_SSE;
+TGainProc MixDownGain_32FS_32FM = MixDownGain_32FS_32FM_SSE;
+TApplyMatrixProc ApplyMatrix_32FS = ApplyMatrix_32FS_SSE;
+
+void FloatToInt16Stereo(const float* Src, int16_t* Dst, int32_t Frames, float Scale)
+{
+    FloatToInt16(Src, Dst, 2 * Frames, Scale);
+}
+
+void FloatToInt16(const float* __restrict Src, int16_t* __restrict Dst, int32_t Count, float Scale)
+{
+    // Adding and taking away 1.5 x 2^23 rounds to nearest, ties to even (the program's rounding
+    // mode); values beyond the 16-bit range saturate, NaN gives 0.
+    constexpr float RoundMagic = 12582912.0f;
+    for (int32_t i = 0; i < Count; i++) {
+        float X = Src[i] * Scale;
+        X = X == X ? X : 0.0f;
+        X = X < -32768.0f ? -32768.0f : (X > 32767.0f ? 32767.0f : X);
+        Dst[i] = int16_t(int32_t((X + RoundMagic) - RoundMagic));
+    }
+}
+
+void Int16ToFloat(const int16_t* __restrict Src, float* __restrict Dst, int32_t Count, float Scale)
+{
+    for (int32_t i = 0; i < Count; i++)
+        Dst[i] = float(Src[i]) * Scale;
+}
+
+void AllocSplitBuffer(TSplitStereoBuffer& Buffer, int32_t Frames)
+{
+    const size_t N = Frames > 0 ? size_t(Frames) : 0;
+    Buffer.Left = new float[2 * N]();
+    Buffer.Right = Buffer.Left + N;
+}
+
+void FreeSplitBuffer(TSplitStereoBuffer& Buffer)
+{
+    delete[] Buffer.Left;
+    Buffer.Left = nullptr;
+    Buffer.Right = nullptr;
+}
+
+void Int16StereoToSplit(const int16_t* __restrict Src, const TSplitStereoBuffer& Dst, int32_t Frames, float Scale)
+{
+    float* __restrict L = Dst.Left;
+    float* __restrict R = Dst.Right;
+    for (int32_t i = 0; i < Frames; i++) {
+        L[i] = float(Src[2 * i]) * Scale;
+        R[i] = float(Src[2 * i + 1]) * Scale;
+    }
+}
+
+void SplitStereo(const float* __restrict Src, const TSplitStereoBuffer& Dst, int32_t Frames)
+{
+    float* __restrict L = Dst.Left;
+    float* __restrict R = Dst.Right;
+    for (int32_t i = 0; i < Frames; i++) {
+        L[i] = Src[2 * i];
+        R[i] = Src[2 * i + 1];
+    }
+}
+
+void JoinStereo(float* __restrict Dst, const TSplitStereoBuffer& Src, int32_t Frames)
+{
+    const float* __restrict L = Src.Left;
+    const float* __restrict R = Src.Right;
+    for (int32_t i = 0; i < Frames; i++) {
+        Dst[2 * i] = L[i];
+        Dst[2 * i + 1] = R[i];
+    }
+}
+
+void MonoToStereoInPlace(float* Buffer, int32_t Frames)
+{
+    // From the last frame backwards: frame i's writes land at or beyond value i.
+    for (int32_t i = Frames - 1; i >= 0; i--) {
+        const float V = Buffer[i];
+        Buffer[2 * i] = V;
+        Buffer[2 * i + 1] = V;
+    }
+}
+
+void ClearStereoBuffer(float* Buffer, int32_t Frames)
+{
+    if (Frames > 0)
+        std::memset(Buffer, 0, sizeof(float) * 2 * size_t(Frames));
+}
+
+void ApplyGainCurve_32FS(const float* Src, float* Dst, const float* Curve, int32_t Frames)
+{
+    for (int32_t i = 0; i < Frames; i++) {
+        const float G = Curve[i];
+        Dst[2 * i] = Src[2 * i] * G;
+        Dst[2 * i + 1] = Src[2 * i + 1] * G;
+    }
+}
+
+void AddRampSame_32FS(const float* __restrict Src, float* __restrict Dst, int32_t Frames, float Gain, float Inc)
+{
+    for (int32_t i = 0; i < Frames; i++) {
+        const float G = Gain + float(i) * Inc;
+        Dst[2 * i] += Src[2 * i] * G;
+        Dst[2 * i + 1] += Src[2 * i + 1] * G;
+    }
+}
+
+void GetBufferPeak(const float* Buffer, int32_t Count, float& Peak)
+{
+    int32_t Max = 0;
+    for (int32_t i = 0; i < Count; i++) {
+        const int32_t A = int32_t(Bits(Buffer[i]) & MagnitudeMask);
+        Max = A > Max ? A : Max;
+    }
+    Peak = FromBits(uint32_t(Max));
+}
+
+void GetStereoPeak(const float* Buffer, int32_t Frames, float& PeakL, float& PeakR)
+{
+    int32_t MaxL = 0, MaxR = 0;
+    for (int32_t i = 0; i < Frames; i++) {
+        const int32_t L = int32_t(Bits(Buffer[2 * i]) & MagnitudeMask);
+        const int32_t R = int32_t(Bits(Buffer[2 * i + 1]) & MagnitudeMask);
+        MaxL = L > MaxL ? L : MaxL;
+        MaxR = R > MaxR ? R : MaxR;
+    }
+    PeakL = FromBits(uint32_t(MaxL));
+    PeakR = FromBits(uint32_t(MaxR));
+}
+
+void FramePeaks(const float* __restrict Src, float* __restrict Dst, int32_t Frames)
+{
+    for (int32_t i = 0; i < Frames; i++) {
+        const int32_t L = int32_t(Bits(Src[2 * i]) & MagnitudeMask);
+        const int32_t R = int32_t(Bits(Src[2 * i + 1]) & MagnitudeMask);
+        Dst[i] = FromBits(uint32_t(L > R ? L : R));
+    }
+}
+
+float MaxPositive(float A, float B)
+{
+    return int32_t(Bits(A)) > int32_t(Bits(B)) ? A : B;
+}
+
+bool IsBufferSilent(const float* Buffer, int32_t Count, float Threshold)
+{
+    // In blocks, so that a loud buffer is left early and a quiet one is scanned at vector speed.
+    const int32_t Limit = int32_t(Bits(Threshold) & MagnitudeMask);
+    constexpr int32_t Block = 256;
+    for (int32_t Start = 0; Start < Count; Start += Block) {
+        const int32_t End = Count - Start < Block ? Count : Start + Block;
+        int32_t Max = 0;
+        for (int32_t i = Start; i < End; i++) {
+            const int32_t A = int32_t(Bits(Buffer[i]) & MagnitudeMask);
+            Max = A > Max ? A : Max;
+        }
+        if (Max > Limit)
+            return false;
+    }
+    return true;
+}
+
+void MinInto(const float* __restrict Src, float* __restrict Dst, int32_t Count)
+{
+    for (int32_t i = 0; i < Count; i++)
+        Dst[i] = Src[i] < Dst[i] ? Src[i] : Dst[i];
+}
+
+void MaxInto(const float* __restrict Src, float* __restrict Dst, int32_t Count)
+{
+    for (int32_t i = 0; i < Count; i++)
+        Dst[i] = Src[i] > Dst[i] ? Src[i] : Dst[i];
+}
+
+int32_t ClipStereo(float* Buffer, int32_t Frames, float Limit)
+{
+    const uint32_t Lim = Bits(Limit) & MagnitudeMask;
+    uint32_t ClippedL = 0, ClippedR = 0;
+    for (int32_t i = 0; i < Frames; i++) {
+        const uint32_t L = Bits(Buffer[2 * i]), R = Bits(Buffer[2 * i + 1]);
+        const bool OverL = int32_t(L & MagnitudeMask) > int32_t(Lim);
+        const bool OverR = int32_t(R & MagnitudeMask) > int32_t(Lim);
+        Buffer[2 * i] = FromBits(OverL ? (L & SignBit) | Lim : L);
+        Buffer[2 * i + 1] = FromBits(OverR ? (R & SignBit) | Lim : R);
+        ClippedL |= OverL;
+        ClippedR |= OverR;
+    }
+    return int32_t(ClippedL | ClippedR << 1);
+}
+
+void ClipMono(float* Buffer, int32_t Count, float Limit)
+{
+    const uint32_t Lim = Bits(Limit) & MagnitudeMask;
+    for (int32_t i = 0; i < Count; i++) {
+        const uint32_t V = Bits(Buffer[i]);
+        Buffer[i] = FromBits(int32_t(V & MagnitudeMask) > int32_t(Lim) ? (V & SignBit) | Lim : V);
+    }
+}
+
+void FlushTiny_32F(float* Buffer, int32_t Count)
+{
+    const int32_t Tiny = int32_t(Bits(NearSilence));
+    for (int32_t i = 0; i < Count; i++)
+        Buffer[i] = int32_t(Bits(Buffer[i]) & MagnitudeMask) < Tiny ? 0.0f : Buffer[i];
+}
+
+void FlushTiny_64F(double* Buffer, int32_t Count)
+{
+    const double Tiny = NearSilence;
+    for (int32_t i = 0; i < Count; i++)
+        Buffer[i] = (Buffer[i] < Tiny && Buffer[i] > -Tiny) ? 0.0 : Buffer[i];
+}
