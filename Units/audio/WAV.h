@@ -1,0 +1,309 @@
+#pragma once
+// The engine's audio sample: one or two interleaved channels of 16-bit or float frames, held in
+// memory or read in place from a mapped WAV file, with its rate, loop, regions, tempo, sampler
+// data and display peak cache.
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Units/audio/WAVLockData.h"
+
+class TStream;
+class TFileMapping;
+class TWAVStreaming;
+class TAudioRenderer;
+
+enum TWAVFormat : uint8_t { WF_16I, WF_32F, WF_64F };
+using TWAVNumChans = uint8_t; // 1..2
+using TWAVChanNum = int32_t;  // 0 left, 1 right
+using TWAVChanSel = int32_t;  // -1 both, 0 left, 1 right
+
+enum TWAVLoopType : uint8_t { LT_Normal, LT_PingPong };
+
+enum TWAVRegionPurpose : uint8_t {
+    RP_Loop, RP_Region, RP_Beat, RP_Downbeat, RP_Track, RP_Index, RP_Cycle, RP_Invalid
+};
+using TWAVRegionMask = uint8_t; // bit n for purpose n
+constexpr TWAVRegionMask RM_All = 255;
+constexpr TWAVRegionMask RegionMaskOf(TWAVRegionPurpose P) { return TWAVRegionMask(1u << P); }
+
+// An open end of a region, and "none" for the region lookups.
+constexpr int32_t MaxInt = INT32_MAX;
+
+struct TWAVRegion {
+    int32_t SampleStart = -1;     // negative: no such region (a negative loop start: no loop)
+    int32_t SampleEnd = MaxInt;   // inclusive; MaxInt: a marker whose end is the next region
+    std::string Name;             // "labl"
+    std::string Info;             // "note"
+    double Time = -1.0;
+    int32_t KeyNum = -1;          // -1: derived from the region's index
+    TWAVRegionPurpose Purpose = RP_Beat;
+    int32_t ID = MaxInt;          // cue point identifier in WAV files
+    int32_t Tag = MaxInt;
+};
+using TWAVRegions = std::vector<TWAVRegion>;
+void InitWAVRegion(TWAVRegion& Region);
+
+enum TWAVCap : uint8_t { WC_KeepOnDisk = 1, WC_Regions = 2, WC_ACIDMarkers = 4 };
+using TWAVCaps = uint8_t;
+
+enum TIPMethod : uint8_t {
+    IP_None, IP_Linear, IP_Hermite, IP_Sinc8, IP_Sinc12, IP_Sinc16, IP_Sinc32, IP_Sinc64,
+    IP_Sinc128, IP_Sinc256, IP_PFSinc256
+};
+
+using TCopyFromFlags = uint32_t;
+enum : TCopyFromFlags {
+    CF_CopyFileNames = 1u << 0, CF_CopyStrings = 1u << 1, CF_CopySampleRate = 1u << 2,
+    CF_CopyLoop = 1u << 3, CF_CopyRegions = 1u << 4, CF_CopyTempo = 1u << 5,
+    CF_CopySampler = 1u << 6, CF_CopyLoaderFlags = 1u << 7, CF_CopyMisc = 1u << 8,
+    CF_CopyAudio = 1u << 9, CF_SwapAudio = 1u << 10, CF_CopyChanSettings = 1u << 11,
+};
+
+using PWAV16IM = int16_t*;
+using PWAV32FM = float*;
+using PWAV32FS = float*; // interleaved left, right
+using PWAV64FM = double*;
+
+// The system's wave format with the extensible tail; read and written field by field.
+struct TGUID {
+    uint32_t D1 = 0;
+    uint16_t D2 = 0, D3 = 0;
+    uint8_t D4[8] = {};
+    bool operator==(const TGUID&) const = default;
+};
+struct TWaveFormatEx {
+    uint16_t wFormatTag = 0;
+    uint16_t nChannels = 0;
+    uint32_t nSamplesPerSec = 0;
+    uint32_t nAvgBytesPerSec = 0;
+    uint16_t nBlockAlign = 0;
+    uint16_t wBitsPerSample = 0;
+    uint16_t cbSize = 0;
+    bool operator==(const TWaveFormatEx&) const = default;
+};
+struct TWaveFormatExtensible {
+    TWaveFormatEx WaveFormatEx;
+    uint16_t wValidBitsPerSample = 0; // also wSamplesPerBlock or wReserved
+    uint32_t dwChannelMask = 0;
+    TGUID SubFormat;
+};
+constexpr uint16_t WAVE_FORMAT_PCM = 1;
+constexpr uint16_t WAVE_FORMAT_IEEE_FLOAT = 3;
+constexpr uint16_t WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
+extern const TGUID KSDATAFORMAT_SUBTYPE_PCM;
+extern const TGUID KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
+
+// Display peaks on half scale (full scale is +-16384 for both formats).
+struct T16IDPeak {
+    int16_t Min = 0;
+    int16_t Max = 0;
+};
+struct TWAVMipMap {
+    std::vector<int16_t> Min, Max; // one per block
+    int32_t BlockSize = 0;
+    TWAVChanSel ChanSel = -1;
+    int32_t Length = 0;       // blocks
+    int32_t SourceLength = 0; // the sample length the blocks were built for
+};
+using TWAVMipMaps = std::vector<TWAVMipMap>;
+
+// Which channel counts and formats the loaders produce (a bit per count, a bit per format).
+extern uint32_t AcceptedNumChans;
+extern uint32_t AcceptedFormats;
+
+// The largest data block in bytes; lengths are capped so that no block exceeds it.
+constexpr uint32_t MaxWAVDataSize = 0x7FFEFFFF;
+
+const char* WAVFormatName(TWAVFormat Format);
+const char* WAVNumChansName(TWAVNumChans NumChans);
+int32_t WAVBytesPerSample(TWAVFormat Format);
+
+// Converts Count frames between channel counts and formats (16-bit and float). Dest is
+// allocated (malloc) when null. The source is only read. False when an allocation fails.
+bool ConvertFrames(const void* Source, void*& Dest, int32_t Count, int32_t SourceChans,
+                   int32_t DestChans, TWAVFormat SourceFormat, TWAVFormat DestFormat,
+                   bool AvoidClipping);
+
+class TWAVSample {
+public:
+    TWAVSample();
+    TWAVSample(TWAVNumChans NewNumChans, TWAVFormat NewFormat, int32_t SetLength, bool Empty);
+    TWAVSample(const TWAVSample& WAVSample, bool CopyAudio);
+    virtual ~TWAVSample();
+    TWAVSample(const TWAVSample&) = delete;
+    TWAVSample& operator=(const TWAVSample&) = delete;
+
+    // Data layout; FFrameShift is log2 of the bytes per frame.
+    TWAVNumChans FNumChans = 2;
+    TWAVFormat FFormat = WF_16I;
+    int32_t FFrameShift = 2;
+    double FSmpRate = 44100;
+    double FOrigSmpRate = 44100;
+    uint8_t* WAVP = nullptr; // null when empty or disk-kept
+    int32_t Length = 0;
+    int32_t SolidLength = 0;
+    int32_t OrigLength = 0;
+    std::u16string SampleFileName, OrigSampleFileName;
+    TWAVCaps Capabilities = 0;
+    bool Resample = false;
+    // A disk-kept sample shares the mapping of its file; the frames start hMappingOfs bytes in.
+    std::shared_ptr<TFileMapping> hMapping;
+    uint64_t hMappingOfs = 0;
+    TWAVLockData DisplayLockData;
+    TWAVStreaming* WAVStreaming = nullptr;
+    bool KeepOnDisk = false;
+    bool LoadRegions = true;
+    bool LoadACIDMarkers = false;
+    std::u16string Title, Comments;
+    TWAVRegions Regions;
+    TWAVRegion LoopRegion;
+    TWAVLoopType LoopType = LT_Normal;
+    bool Looped = true;
+    bool LockRegions = true;
+    bool EditMask[2] = {true, true};
+    double FineTune = 0;
+    int32_t MiddleNote = 60;
+    int32_t LowNote = 0, HighNote = 127;
+    int32_t LowVel = 0, HighVel = 127;
+    double Tempo = 0; // beats per minute; 0 unknown; negative: a pending beat count
+    bool IsTempoGuessed = false;
+    bool IsTempoSynced = false;
+    TWAVMipMaps MipMaps;
+    float ScaleMul = 1.0f;
+
+    // The wave format of the data, in one record shared by every sample (one caller at a time).
+    virtual TWaveFormatExtensible* GetWaveFormatEx();
+    // Writes the raw frames x1..x2 (clipped); through a lock for disk-kept samples.
+    virtual void WriteWAVPFromTo(TStream& Stream, int32_t x1, int32_t x2);
+    virtual void Upload();
+
+    void Default(bool DefLoaderFlags);
+    void SetFormat(TWAVNumChans NewNumChans, TWAVFormat NewFormat);
+    void CopyFrom(TWAVSample& WAVSample, TCopyFromFlags Flags);
+    bool IsEmpty() const { return Length <= 0; }
+    int64_t GetSize() const { return int64_t(Length) << FFrameShift; }
+    int32_t GetBytesPerSample() const { return WAVBytesPerSample(FFormat); }
+    int32_t GetBytesPerFrame() const { return 1 << FFrameShift; }
+    bool IsInRAM() const { return !hMapping; }
+    double GetNyquist() const { return FSmpRate * 0.5; }
+    int32_t MaxLength() const { return int32_t(MaxWAVDataSize >> FFrameShift); }
+
+    // Data blocks.
+    bool AllocWAVP(int32_t SetLength, bool Empty);
+    bool Resize(int32_t SetLength);
+    void SetWAVP(uint8_t* NewWAVP, int32_t SetLength); // the block must come from malloc
+    void FreeWAVP(bool ResetLength);
+    void NilWAVP();
+    void PrepareToModify() { MoveToRAM(); }
+    void SilenceFromTo(int32_t x1, int32_t x2);
+
+    // Format.
+    void ConvertToFormat(TWAVNumChans NewNumChans, TWAVFormat NewFormat, bool Highest,
+                         bool AvoidClipping);
+    void ConvertToAcceptedFormat(bool AvoidClipping);
+    bool ConvertToFormatFromTo(void*& DestBuffer, int32_t x1, int32_t x2, TWAVNumChans NewNumChans,
+                               TWAVFormat NewFormat);
+    bool ConvertToFormatFromTo(TWAVLockData& LockData, void*& DestBuffer, int32_t x1, int32_t x2,
+                               TWAVNumChans NewNumChans, TWAVFormat NewFormat);
+
+    // Element access (no range checks).
+    // Address of a frame (the typed views PWAV16IM, PWAV32FM read it).
+    void* GetFrameAt(int32_t Position) const {
+        return WAVP + (size_t(uint32_t(Position)) << FFrameShift);
+    }
+    void* GetFrameAt(TWAVLockData& LockData, int32_t Position);
+    float GetSampleAt(int32_t Position, TWAVChanNum Channel) const;
+    float GetSampleAt(TWAVLockData& LockData, int32_t Position, TWAVChanNum Channel);
+    void SetSampleAt(int32_t Position, TWAVChanNum Channel, float Value);
+    void* GetDataFromTo(int32_t x1, int32_t x2, bool& Allocated) const;
+    void InterlaceFromTo(void* const* SourceBuffers, int32_t x1, int32_t x2);
+    void DeInterlaceFromTo(void* const* DestBuffers, int32_t x1, int32_t x2) const;
+
+    // Levels.
+    float GetPeakAt(int32_t Position) const;
+    float GetPeakFromTo(int32_t x1, int32_t x2) const;
+    float GetRMSFromTo(int32_t x1, int32_t x2) const;
+    bool CheckIfMono() const;
+
+    // Positions.
+    void ClipX(int32_t& x) const;
+    void ClipX1X2(int32_t& x1, int32_t& x2) const;
+    bool CheckX(int32_t x) const { return x >= 0 && x <= Length - 1; }
+    int32_t FindZeroCrossing(int32_t SamplePos, int32_t SampleStart, int32_t SampleEnd);
+    int32_t FindZeroCrossing(int32_t SamplePos) { return FindZeroCrossing(SamplePos, -1, -1); }
+
+    // Rate: with a method other than IP_None a rate change resamples the frames.
+    void SetSmpRate(double Value, TIPMethod IPMethod);
+
+    // Time and tempo.
+    double MSToSamples(double t) const { return t * FSmpRate * 0.001; }
+    double SamplesToMS(double t) const { return t * 1000 / FSmpRate; }
+    double OrigMSToSamples(double t) const { return t * FOrigSmpRate * ScaleMul * 0.001; }
+    double SamplesToOrigMS(double t) const { return t * 1000 / (FOrigSmpRate * ScaleMul); }
+    double BeatsToSamples(double t, double DefTempo) const;
+    double SamplesToBeats(double t, double DefTempo) const;
+    void SamplesToBeatsTempo(double t, double& SetNumBeats, double& SetTempo) const;
+    double GetNumBeats() const;
+    void SetNumBeats(double Value);
+    void FinalizeTempo();
+    double GetPitchPeriod() const;
+
+    // Texts.
+    std::u16string GetTitle() const;
+
+    void ComputeSolidLength();
+
+    // Regions and loop (index -1 is the loop).
+    TWAVRegion* GetRegion(int32_t Num);
+    bool RegionExists(int32_t Num) const;
+    bool IsSliced() const { return Regions.size() >= 4; }
+    int32_t RegionCount() const { return int32_t(Regions.size()); }
+    std::string GetRegionName(int32_t Num) const;
+    int32_t GetRegionEnd(int32_t Num) const;
+    int32_t GetRegionAt(int32_t x1, int32_t x2, TWAVRegionMask Mask, std::string& GetName) const;
+    int32_t GetRegionBefore(int32_t x, TWAVRegionMask Mask) const;
+    int32_t GetRegionsBaseKey() const;
+    int32_t GetRegionKey(int32_t Num) const;
+    bool RegionIsDuplicate(int32_t Num) const;
+    int32_t AddRegion(const std::string& SetName, int32_t SetStart, int32_t SetEnd);
+    void DeleteRegion(int32_t Num);
+    void DeleteRegions(TWAVRegionMask Mask) { DeleteRegionsFromTo(0, Length - 1, Mask); }
+    void DeleteRegionsFromTo(int32_t x1, int32_t x2, TWAVRegionMask Mask);
+    void CheckRegions(bool AdaptCuePoints, bool RemoveDuplicates, TWAVRegionMask Mask);
+    void SortRegions(int32_t& Num);
+    void SortRegions() { int32_t Dummy = -1; SortRegions(Dummy); }
+    void ScaleRegions(double Mul);
+    void SetLoopPoints(int32_t SetStart, int32_t SetEnd);
+    void ResetLoopRegion(); // no loop
+    int32_t GetFirstDownbeatRegion() const;
+    int32_t GetFirstDownbeatPosition() const;
+    void SetFirstDownbeatPosition(int32_t Position);
+
+    // Disk keeping and display peaks.
+    void MoveToRAM();
+    void FreeDiskMapping();
+    void Invalidate(bool Appended);
+    void FreeMipMap();
+    TWAVMipMap& GetMipMap(int32_t SetBlockSize, TWAVChanSel SetChanSel);
+    void GetDisplayPeak(int32_t Position, int32_t BlockLength, TWAVChanSel ChanSel, T16IDPeak& Peak);
+    void GetDisplayPeak_MipMap(int32_t Position, int32_t BlockLength, TWAVChanSel ChanSel,
+                               T16IDPeak& Peak, const TWAVMipMap* MipMap, bool MipMapOnly);
+
+    // Read-ahead of a disk-kept sample (through the streaming hooks below).
+    void Streaming_Connect();
+    void Streaming_Disconnect();
+
+private:
+    void ResetLengths() { Length = SolidLength = OrigLength = 0; }
+    bool RegionInMask(int32_t Num, TWAVRegionMask Mask) const;
+};
+
+// The streaming unit installs these; without them disk-kept samples are read without read-ahead.
+extern TWAVStreaming* (*WAVStreamingCreateHook)(TWAVSample& Sample);
+extern void (*WAVStreamingFreeHook)(TWAVStreaming* Client);
+// The rate-conversion unit installs the whole-sample resampler used by SetSmpRate.
+extern void (*WAVScaleAllHook)(TWAVSample& Sample, double Mul, TIPMethod IPMethod,
+                               TAudioRenderer* AudioRenderer);

@@ -1,0 +1,24 @@
+#pragma once
+// Value-level loops of the sample object: conversions, channel changes, interleaving, peaks
+// and the zero-crossing search. Counts are values unless a name says frames.
+#include <cstdint>
+
+void Int16ToFloat(const int16_t* Source, float* Dest, int64_t Count, float Scale);
+// Clamps to +-1, times 32767, rounded to nearest (ties to even).
+void FloatToInt16Clipped(const float* Source, int16_t* Dest, int64_t Count);
+void ScaleFloat(float* Data, int64_t Count, float Mul);
+float BufferPeak(const float* Data, int64_t Count); // largest magnitude, 0 when empty
+void StereoToMono(const float* Source, float* Dest, int64_t Frames);
+void MonoToStereo(const float* Source, float* Dest, int64_t Frames);
+void MinMaxInt16(const int16_t* Data, int64_t Count, int16_t& Min, int16_t& Max);
+void MinMaxFloat(const float* Data, int64_t Count, float& Min, float& Max);
+// Per channel of interleaved frames (Chans 1 or 2).
+void MinMaxInt16Chan(const int16_t* Data, int64_t Frames, int Chans, int Chan, int16_t& Min, int16_t& Max);
+void MinMaxFloatChan(const float* Data, int64_t Frames, int Chans, int Chan, float& Min, float& Max);
+void InterleaveInt16(const int16_t* const* Sources, int Chans, int16_t* Dest, int64_t Frames);
+void InterleaveFloat(const float* const* Sources, int Chans, float* Dest, int64_t Frames);
+void DeinterleaveInt16(const int16_t* Source, int Chans, int16_t* const* Dests, int64_t Frames);
+void DeinterleaveFloat(const float* Source, int Chans, float* const* Dests, int64_t Frames);
+// Offset (Lowest..Highest frames from Frame) of the nearest frame where all channels change
+// sign, else where one does, else of the quietest frame; magnitudes below 2^-14 count as zero.
+int32_t FindZeroCross(const uint8_t* Frame, int Chans, bool IsFloat, int32_t Lowest, int32_t Highest);

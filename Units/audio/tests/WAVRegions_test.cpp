@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "Units/audio/WAV.h"
+
+namespace {
+
+TWAVRegion Region(int32_t Start, int32_t End, TWAVRegionPurpose Purpose = RP_Beat,
+                  const char* Name = "") {
+    TWAVRegion R;
+    R.SampleStart = Start;
+    R.SampleEnd = End;
+    R.Purpose = Purpose;
+    R.Name = Name;
+    return R;
+}
+
+struct RegionsTest : ::testing::Test {
+    TWAVSample S{1, WF_16I, 5000, true};
+};
+
+} // namespace
+
+TEST_F(RegionsTest, OpenEndsRunToTheNextLaterStart) {
+    S.Regions = {Region(0, MaxInt), Region(1000, MaxInt), Region(1000, MaxInt)};
+    EXPECT_EQ(S.GetRegionEnd(0), 999);
+    EXPECT_EQ(S.GetRegionEnd(1), 4999);
+    EXPECT_EQ(S.GetRegionEnd(2), 4999);
+    std::string Name;
+    EXPECT_EQ(S.GetRegionAt(1000, 4999, RM_All, Name), 1);
+    EXPECT_EQ(Name, "Marker #2");
+    EXPECT_EQ(S.GetRegionAt(1000, 4998, RM_All, Name), MaxInt);
+    EXPECT_EQ(Name, "");
+    EXPECT_EQ(S.GetRegionBefore(999, RM_All), 0);
+    EXPECT_EQ(S.GetRegionBefore(1500, RM_All), 2);
+    EXPECT_EQ(S.GetRegionBefore(1500, RegionMaskOf(RP_Region)), MaxInt);
+}
+
+TEST_F(RegionsTest, Names) {
+    S.Regions = {Region(0, 10), Region(20, 30, RP_Region, "Verse"), Region(40, MaxInt)};
+    EXPECT_EQ(S.GetRegionName(-1), ""); // no loop
+    S.SetLoopPoints(0, 100);
+    EXPECT_EQ(S.GetRegionName(-1), "Loop");
+    EXPECT_EQ(S.GetRegionName(0), "Region #1");
+    EXPECT_EQ(S.GetRegionName(1), "Verse");
+    EXPECT_EQ(S.GetRegionName(2), "Marker #3");
+    EXPECT_EQ(S.GetRegionName(3), "");
+}
+
+TEST_F(RegionsTest, KeysFromIndexAndCount) {
+    struct Case { int Count; int32_t BaseKey; };
+    for (Case c : {Case{65, 60}, Case{66, 48}, Case{70, 48}, Case{77, 48}, Case{78, 36}, Case{200, 0}}) {
+        S.Regions.assign(size_t(c.Count), Region(1, 2));
+        EXPECT_EQ(S.GetRegionsBaseKey(), c.BaseKey) << c.Count;
+    }
+    S.Regions.assign(70, Region(1, 2));
+    EXPECT_EQ(S.GetRegionKey(5), 53);
+    S.Regions[5].KeyNum = 7;
+    EXPECT_EQ(S.GetRegionKey(5), 7);
+    EXPECT_EQ(S.GetRegionKey(70), -1);
+    EXPECT_EQ(S.GetRegionKey(-1), -1);
+}
+
+TEST_F(RegionsTest, CheckRemovesEmptyAndClampsEnds) {
+    const int32_t Added = S.AddRegion("A", 100, 50);
+    EXPECT_EQ(S.Regions[size_t(Added)].SampleStart, 50);
+    EXPECT_EQ(S.Regions[size_t(Added)].SampleEnd, 50);
+    S.Regions.push_back(Region(300, 9000));      // closed end beyond the data
+    S.Regions.push_back(Region(6000, MaxInt));   // starts beyond the data
+    S.Regions.push_back(Region(200, MaxInt));
+    S.Regions.push_back(Region(-1, 10));
+    S.SetLoopPoints(4000, 7000);
+    S.CheckRegions(false, false, RM_All);
+    ASSERT_EQ(S.RegionCount(), 2);
+    EXPECT_EQ(S.Regions[0].SampleStart, 200);
+    EXPECT_EQ(S.Regions[0].SampleEnd, MaxInt);
+    EXPECT_EQ(S.Regions[1].SampleStart, 300);
+    EXPECT_EQ(S.Regions[1].SampleEnd, 4999);
+    EXPECT_EQ(S.LoopRegion.SampleEnd, 4999);
+    S.CheckRegions(true, false, RM_All); // open ends become closed ones
+    EXPECT_EQ(S.Regions[0].SampleEnd, 299);
+}
+
+TEST_F(RegionsTest, DuplicatesKeepTheLast) {
+    S.Regions = {Region(10, 20, RP_Beat, "a"), Region(10, 20, RP_Beat, "b"), Region(10, 20, RP_Beat, "a")};
+    S.Regions[2].ID = 5;
+    S.CheckRegions(false, true, RM_All);
+    ASSERT_EQ(S.RegionCount(), 2);
+    EXPECT_EQ(S.Regions[0].ID, 5); // the last moved into the place of the first
+    EXPECT_EQ(S.Regions[1].Name, "b");
+    EXPECT_TRUE(S.RegionIsDuplicate(1));
+    EXPECT_FALSE(S.RegionIsDuplicate(0));
+}
+
+TEST_F(RegionsTest, DeleteFromToByEitherEnd) {
+    S.Regions = {Region(50, 150), Region(50, 300), Region(180, MaxInt), Region(250, 260)};
+    S.SetLoopPoints(120, 900);
+    S.DeleteRegionsFromTo(100, 200, RM_All);
+    ASSERT_EQ(S.RegionCount(), 2);
+    EXPECT_EQ(S.Regions[0].SampleEnd, 300);
+    EXPECT_EQ(S.Regions[1].SampleStart, 250);
+    EXPECT_LT(S.LoopRegion.SampleStart, 0);
+    EXPECT_EQ(S.LoopRegion.Purpose, RP_Loop);
+    S.DeleteRegion(0);
+    ASSERT_EQ(S.RegionCount(), 1);
+    EXPECT_EQ(S.Regions[0].SampleStart, 250);
+}
+
+TEST_F(RegionsTest, SortIsStableAndTracksAnIndex) {
+    S.Regions = {Region(30, 40, RP_Beat, "x"), Region(10, 40, RP_Beat, "y"), Region(10, 50, RP_Beat, "z")};
+    int32_t Num = 0;
+    S.SortRegions(Num);
+    EXPECT_EQ(Num, 2);
+    EXPECT_EQ(S.Regions[0].Name, "y");
+    EXPECT_EQ(S.Regions[1].Name, "z");
+}
+
+TEST_F(RegionsTest, ScaleMovesStartsAndEnds) {
+    S.SetLoopPoints(0, 99);
+    S.Regions = {Region(3, MaxInt), Region(10, 19)};
+    S.ScaleRegions(2);
+    EXPECT_EQ(S.LoopRegion.SampleEnd, 199);
+    EXPECT_EQ(S.Regions[0].SampleStart, 6);
+    EXPECT_EQ(S.Regions[0].SampleEnd, MaxInt);
+    EXPECT_EQ(S.Regions[1].SampleStart, 20);
+    EXPECT_EQ(S.Regions[1].SampleEnd, 39);
+    EXPECT_EQ(S.ScaleMul, 2.0f);
+    S.ScaleRegions(0.25); // 2.5 and 5.5 round to even
+    EXPECT_EQ(S.Regions[0].SampleStart, 2);
+    EXPECT_EQ(S.Regions[1].SampleStart, 5);
+    EXPECT_EQ(S.Regions[1].SampleEnd, 9);
+}
+
+TEST_F(RegionsTest, FirstDownbeat) {
+    EXPECT_EQ(S.GetFirstDownbeatPosition(), 0);
+    S.Regions = {Region(500, MaxInt)};
+    S.SetFirstDownbeatPosition(100);
+    ASSERT_EQ(S.RegionCount(), 2);
+    EXPECT_EQ(S.GetFirstDownbeatRegion(), 0);
+    EXPECT_EQ(S.Regions[0].Purpose, RP_Downbeat);
+    EXPECT_EQ(S.Regions[0].Name, "Downbeat");
+    S.SetFirstDownbeatPosition(900);
+    EXPECT_EQ(S.GetFirstDownbeatRegion(), 1);
+    EXPECT_EQ(S.GetFirstDownbeatPosition(), 900);
+}
