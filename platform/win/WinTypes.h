@@ -21,3 +21,14 @@ struct TPoint {
     int32_t X = 0;
     int32_t Y = 0;
 };
+
+struct TGUID {
+    uint32_t D1 = 0;
+    uint16_t D2 = 0;
+    uint16_t D3 = 0;
+    uint8_t D4[8] = {};
+    bool operator==(const TGUID&) const = default;
+};
+
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_NOTIMPL = HRESULT(0x80004001u);

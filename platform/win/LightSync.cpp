@@ -1,0 +1,106 @@
+#include "platform/win/LightSync.h"
+
+#include <chrono>
+#include <climits>
+#include <ctime>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <xmmintrin.h>
+
+namespace {
+
+// Sleeps while Word holds Expected (or until Timeout passes).
+void FutexWait(std::atomic<int32_t>& Word, int32_t Expected, const timespec* Timeout = nullptr)
+{
+    syscall(SYS_futex, reinterpret_cast<int32_t*>(&Word), FUTEX_WAIT_PRIVATE, Expected, Timeout,
+            nullptr, 0);
+}
+
+void FutexWake(std::atomic<int32_t>& Word, int32_t Count)
+{
+    syscall(SYS_futex, reinterpret_cast<int32_t*>(&Word), FUTEX_WAKE_PRIVATE, Count, nullptr,
+            nullptr, 0);
+}
+
+} // namespace
+
+bool TLightSemaphore::TryTake()
+{
+    int32_t Count = FCount.load(std::memory_order_relaxed);
+    while (Count > 0)
+        if (FCount.compare_exchange_weak(Count, Count - 1, std::memory_order_acquire,
+                                         std::memory_order_relaxed))
+            return true;
+    return false;
+}
+
+void TLightSemaphore::Release(int32_t Count)
+{
+    if (Count <= 0)
+        return;
+    FCount.fetch_add(Count, std::memory_order_seq_cst);
+    if (FSleepers.load(std::memory_order_seq_cst) > 0)
+        FutexWake(FCount, Count);
+}
+
+void TLightSemaphore::Wait()
+{
+    if (TryTake())
+        return;
+    if (FSpinMicroseconds > 0) {
+        auto Until = std::chrono::steady_clock::now() + std::chrono::microseconds(FSpinMicroseconds);
+        do {
+            for (int I = 0; I < 32; ++I) {
+                if (FCount.load(std::memory_order_relaxed) > 0 && TryTake())
+                    return;
+                _mm_pause();
+            }
+        } while (std::chrono::steady_clock::now() < Until);
+    }
+    FSleepers.fetch_add(1, std::memory_order_seq_cst);
+    while (!TryTake())
+        FutexWait(FCount, 0);
+    FSleepers.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void TLightEvent::Set()
+{
+    FState.store(1, std::memory_order_seq_cst);
+    if (FSleepers.load(std::memory_order_seq_cst) > 0)
+        FutexWake(FState, 1);
+}
+
+void TLightEvent::Wait()
+{
+    WaitFor(UINT32_MAX);
+}
+
+bool TLightEvent::WaitFor(uint32_t TimeoutMs)
+{
+    if (FState.exchange(0, std::memory_order_acquire) != 0)
+        return true;
+    if (TimeoutMs == 0)
+        return false;
+    auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+    FSleepers.fetch_add(1, std::memory_order_seq_cst);
+    bool Signalled = false;
+    for (;;) {
+        if (FState.exchange(0, std::memory_order_acquire) != 0) {
+            Signalled = true;
+            break;
+        }
+        if (TimeoutMs == UINT32_MAX) {
+            FutexWait(FState, 0);
+            continue;
+        }
+        auto Left = Deadline - std::chrono::steady_clock::now();
+        if (Left <= std::chrono::nanoseconds::zero())
+            break;
+        auto Ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Left).count();
+        timespec Timeout{time_t(Ns / 1000000000), long(Ns % 1000000000)};
+        FutexWait(FState, 0, &Timeout);
+    }
+    FSleepers.fetch_sub(1, std::memory_order_relaxed);
+    return Signalled;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Wake-ups for the real-time paths, on the kernel's futex: releasing or signalling takes no
+// lock and allocates nothing, and a release that finds no sleeper makes no system call.
+#include <atomic>
+#include <cstdint>
+
+// A counting semaphore. Wait spins for up to SpinMicroseconds before it sleeps, so a worker
+// that is handed work again quickly wakes without the cost of the scheduler.
+class TLightSemaphore {
+public:
+    explicit TLightSemaphore(int32_t SpinMicroseconds = 0) : FSpinMicroseconds(SpinMicroseconds) {}
+    TLightSemaphore(const TLightSemaphore&) = delete;
+    TLightSemaphore& operator=(const TLightSemaphore&) = delete;
+    void Release(int32_t Count = 1);
+    void Wait();
+private:
+    bool TryTake();
+    std::atomic<int32_t> FCount{0};
+    std::atomic<int32_t> FSleepers{0};
+    int32_t FSpinMicroseconds;
+};
+
+// An auto-reset event: one Wait returns per Set; a Set with nobody waiting stays signalled
+// until the next Wait.
+class TLightEvent {
+public:
+    TLightEvent() = default;
+    TLightEvent(const TLightEvent&) = delete;
+    TLightEvent& operator=(const TLightEvent&) = delete;
+    void Set();
+    void Wait();
+    // False when TimeoutMs passed without a signal.
+    bool WaitFor(uint32_t TimeoutMs);
+    bool IsSet() const { return FState.load(std::memory_order_acquire) != 0; }
+private:
+    std::atomic<int32_t> FState{0};
+    std::atomic<int32_t> FSleepers{0};
+};

@@ -1,0 +1,370 @@
+#include "platform/win/Messages.h"
+#include "platform/win/WindowBackend.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct TThreadQueue;
+
+struct TSentMessage {
+    TMsg Msg;
+    std::shared_ptr<TThreadQueue> Sender;
+    LRESULT Result = 0;
+    bool Done = false; // guarded by the sender's queue lock
+};
+
+struct TTimer {
+    HWND Wnd;
+    UINT_PTR ID;
+    UINT Elapse;
+    uint32_t Due;
+    TIMERPROC Proc;
+};
+
+// One per thread that has windows or pumps messages; Wait.Lock guards the rest.
+struct TThreadQueue {
+    TMessageWait Wait;
+    std::deque<TMsg> Posted;
+    std::deque<std::shared_ptr<TSentMessage>> Sent;
+    std::vector<TTimer> Timers;
+    bool QuitPosted = false;
+    int32_t QuitCode = 0;
+    bool Alive = true;
+};
+
+struct TWindow {
+    TWndProc Proc;
+    std::shared_ptr<TThreadQueue> Queue;
+    std::thread::id Owner;
+};
+
+struct TWindowTable {
+    std::mutex Lock;
+    std::unordered_map<HWND, std::shared_ptr<TWindow>> Windows;
+    uintptr_t NextHandle = 0x100;
+};
+
+TWindowTable& Table()
+{
+    static TWindowTable T;
+    return T;
+}
+
+std::shared_ptr<TWindow> FindWindow(HWND Wnd)
+{
+    TWindowTable& T = Table();
+    std::lock_guard<std::mutex> Guard(T.Lock);
+    auto Found = T.Windows.find(Wnd);
+    return Found == T.Windows.end() ? nullptr : Found->second;
+}
+
+void Complete(TSentMessage& Sent, LRESULT Result)
+{
+    TThreadQueue& Sender = *Sent.Sender;
+    std::lock_guard<std::mutex> Guard(Sender.Wait.Lock);
+    Sent.Result = Result;
+    Sent.Done = true;
+    WindowBackend().Wake(Sender.Wait);
+}
+
+std::vector<std::shared_ptr<TSentMessage>> TakeSentTo(TThreadQueue& Queue, HWND Wnd)
+{
+    std::vector<std::shared_ptr<TSentMessage>> Taken;
+    auto Keep = std::stable_partition(Queue.Sent.begin(), Queue.Sent.end(),
+                                      [Wnd](const auto& S) { return Wnd && S->Msg.hwnd != Wnd; });
+    Taken.assign(Keep, Queue.Sent.end());
+    Queue.Sent.erase(Keep, Queue.Sent.end());
+    return Taken;
+}
+
+// A thread's windows go away with it; whoever still waits on it is answered with 0.
+struct TThreadQueueOwner {
+    std::shared_ptr<TThreadQueue> Queue;
+    ~TThreadQueueOwner()
+    {
+        if (!Queue)
+            return;
+        {
+            TWindowTable& T = Table();
+            std::lock_guard<std::mutex> Guard(T.Lock);
+            std::erase_if(T.Windows, [this](const auto& W) { return W.second->Queue == Queue; });
+        }
+        std::vector<std::shared_ptr<TSentMessage>> Pending;
+        {
+            std::lock_guard<std::mutex> Guard(Queue->Wait.Lock);
+            Queue->Alive = false;
+            Pending = TakeSentTo(*Queue, nullptr);
+        }
+        for (auto& S : Pending)
+            Complete(*S, 0);
+    }
+};
+
+thread_local TThreadQueueOwner ThisThread;
+
+const std::shared_ptr<TThreadQueue>& CurrentQueue()
+{
+    if (!ThisThread.Queue)
+        ThisThread.Queue = std::make_shared<TThreadQueue>();
+    return ThisThread.Queue;
+}
+
+bool Matches(const TMsg& Msg, HWND Filter, UINT Min, UINT Max)
+{
+    if (Filter && Msg.hwnd != Filter)
+        return false;
+    return (Min == 0 && Max == 0) || (Msg.message >= Min && Msg.message <= Max);
+}
+
+bool IsDue(uint32_t Due, uint32_t Now)
+{
+    return int32_t(Due - Now) <= 0;
+}
+
+// Posted messages in order, then WM_QUIT, then a due timer. Called with the queue locked.
+bool TakeQueued(TThreadQueue& Queue, TMsg& Msg, HWND Filter, UINT Min, UINT Max, UINT RemoveMsg)
+{
+    bool Remove = (RemoveMsg & PM_REMOVE) != 0;
+    for (auto It = Queue.Posted.begin(); It != Queue.Posted.end(); ++It)
+        if (Matches(*It, Filter, Min, Max)) {
+            Msg = *It;
+            if (Remove)
+                Queue.Posted.erase(It);
+            return true;
+        }
+    if (Queue.QuitPosted && Matches(TMsg{nullptr, WM_QUIT}, Filter, Min, Max)) {
+        Msg = TMsg{nullptr, WM_QUIT, WPARAM(Queue.QuitCode), 0, GetTickCount()};
+        if (Remove)
+            Queue.QuitPosted = false;
+        return true;
+    }
+    uint32_t Now = GetTickCount();
+    for (TTimer& T : Queue.Timers)
+        if (IsDue(T.Due, Now) && Matches(TMsg{T.Wnd, WM_TIMER}, Filter, Min, Max)) {
+            Msg = TMsg{T.Wnd, WM_TIMER, T.ID, LPARAM(reinterpret_cast<intptr_t>(T.Proc)), Now};
+            if (Remove)
+                T.Due = Now + T.Elapse;
+            return true;
+        }
+    return false;
+}
+
+std::optional<uint32_t> NextTimerDue(const TThreadQueue& Queue, HWND Filter, UINT Min, UINT Max)
+{
+    std::optional<uint32_t> Next;
+    uint32_t Now = GetTickCount();
+    for (const TTimer& T : Queue.Timers)
+        if (Matches(TMsg{T.Wnd, WM_TIMER}, Filter, Min, Max))
+            if (!Next || int32_t(T.Due - Now) < int32_t(*Next - Now))
+                Next = T.Due;
+    return Next;
+}
+
+void DeliverSentMessages(TThreadQueue& Queue)
+{
+    for (;;) {
+        std::shared_ptr<TSentMessage> Sent;
+        {
+            std::lock_guard<std::mutex> Guard(Queue.Wait.Lock);
+            if (Queue.Sent.empty())
+                return;
+            Sent = std::move(Queue.Sent.front());
+            Queue.Sent.pop_front();
+        }
+        std::shared_ptr<TWindow> Window = FindWindow(Sent->Msg.hwnd);
+        LRESULT Result = Window ? Window->Proc(Sent->Msg.hwnd, Sent->Msg.message, Sent->Msg.wParam,
+                                               Sent->Msg.lParam)
+                                : 0;
+        Complete(*Sent, Result);
+    }
+}
+
+bool Enqueue(const std::shared_ptr<TThreadQueue>& Queue, const TMsg& Msg)
+{
+    std::lock_guard<std::mutex> Guard(Queue->Wait.Lock);
+    if (!Queue->Alive)
+        return false;
+    Queue->Posted.push_back(Msg);
+    WindowBackend().Wake(Queue->Wait);
+    return true;
+}
+
+} // namespace
+
+HWND AllocateHWnd(TWndProc Proc)
+{
+    auto Window = std::make_shared<TWindow>(TWindow{std::move(Proc), CurrentQueue(), std::this_thread::get_id()});
+    TWindowTable& T = Table();
+    std::lock_guard<std::mutex> Guard(T.Lock);
+    HWND Wnd = reinterpret_cast<HWND>(T.NextHandle);
+    T.NextHandle += 4;
+    T.Windows.emplace(Wnd, std::move(Window));
+    return Wnd;
+}
+
+void DeallocateHWnd(HWND Wnd)
+{
+    DestroyWindow(Wnd);
+}
+
+bool DestroyWindow(HWND Wnd)
+{
+    std::shared_ptr<TWindow> Window = FindWindow(Wnd);
+    if (!Window || Window->Owner != std::this_thread::get_id())
+        return false;
+    Window->Proc(Wnd, WM_DESTROY, 0, 0);
+    {
+        TWindowTable& T = Table();
+        std::lock_guard<std::mutex> Guard(T.Lock);
+        T.Windows.erase(Wnd);
+    }
+    std::vector<std::shared_ptr<TSentMessage>> Pending;
+    {
+        TThreadQueue& Queue = *Window->Queue;
+        std::lock_guard<std::mutex> Guard(Queue.Wait.Lock);
+        std::erase_if(Queue.Posted, [Wnd](const TMsg& M) { return M.hwnd == Wnd; });
+        std::erase_if(Queue.Timers, [Wnd](const TTimer& Tm) { return Tm.Wnd == Wnd; });
+        Pending = TakeSentTo(Queue, Wnd);
+    }
+    for (auto& S : Pending)
+        Complete(*S, 0);
+    return true;
+}
+
+bool IsWindow(HWND Wnd)
+{
+    return Wnd && FindWindow(Wnd) != nullptr;
+}
+
+LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return 0;
+}
+
+bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    TMsg Posted{Wnd, Msg, WParam, LParam, GetTickCount()};
+    if (!Wnd)
+        return Enqueue(CurrentQueue(), Posted);
+    std::shared_ptr<TWindow> Window = FindWindow(Wnd);
+    return Window && Enqueue(Window->Queue, Posted);
+}
+
+LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    std::shared_ptr<TWindow> Window = FindWindow(Wnd);
+    if (!Window)
+        return 0;
+    if (Window->Owner == std::this_thread::get_id())
+        return Window->Proc(Wnd, Msg, WParam, LParam);
+
+    const std::shared_ptr<TThreadQueue>& Mine = CurrentQueue();
+    auto Sent = std::make_shared<TSentMessage>();
+    Sent->Msg = TMsg{Wnd, Msg, WParam, LParam, GetTickCount()};
+    Sent->Sender = Mine;
+    {
+        TThreadQueue& Target = *Window->Queue;
+        std::lock_guard<std::mutex> Guard(Target.Wait.Lock);
+        if (!Target.Alive)
+            return 0;
+        Target.Sent.push_back(Sent);
+        WindowBackend().Wake(Target.Wait);
+    }
+    for (;;) {
+        // Answering what others send us while we wait keeps two threads that send to each
+        // other from blocking both.
+        DeliverSentMessages(*Mine);
+        std::unique_lock<std::mutex> Held(Mine->Wait.Lock);
+        if (Sent->Done)
+            return Sent->Result;
+        if (Mine->Sent.empty())
+            WindowBackend().WaitForMessages(Mine->Wait, Held, std::nullopt);
+    }
+}
+
+void PostQuitMessage(int32_t ExitCode)
+{
+    TThreadQueue& Queue = *CurrentQueue();
+    std::lock_guard<std::mutex> Guard(Queue.Wait.Lock);
+    Queue.QuitPosted = true;
+    Queue.QuitCode = ExitCode;
+}
+
+UINT_PTR SetTimer(HWND Wnd, UINT_PTR IDEvent, UINT Elapse, TIMERPROC Proc)
+{
+    std::shared_ptr<TWindow> Window = FindWindow(Wnd);
+    if (!Window)
+        return 0;
+    TThreadQueue& Queue = *Window->Queue;
+    std::lock_guard<std::mutex> Guard(Queue.Wait.Lock);
+    Elapse = std::max(Elapse, USER_TIMER_MINIMUM);
+    uint32_t Due = GetTickCount() + Elapse;
+    auto Found = std::find_if(Queue.Timers.begin(), Queue.Timers.end(),
+                              [&](const TTimer& T) { return T.Wnd == Wnd && T.ID == IDEvent; });
+    if (Found != Queue.Timers.end())
+        *Found = TTimer{Wnd, IDEvent, Elapse, Due, Proc};
+    else
+        Queue.Timers.push_back(TTimer{Wnd, IDEvent, Elapse, Due, Proc});
+    WindowBackend().Wake(Queue.Wait);
+    return IDEvent;
+}
+
+bool KillTimer(HWND Wnd, UINT_PTR IDEvent)
+{
+    std::shared_ptr<TWindow> Window = FindWindow(Wnd);
+    if (!Window)
+        return false;
+    TThreadQueue& Queue = *Window->Queue;
+    std::lock_guard<std::mutex> Guard(Queue.Wait.Lock);
+    return std::erase_if(Queue.Timers, [&](const TTimer& T) { return T.Wnd == Wnd && T.ID == IDEvent; }) > 0;
+}
+
+bool PeekMessage(TMsg& Msg, HWND Filter, UINT Min, UINT Max, UINT RemoveMsg)
+{
+    TThreadQueue& Queue = *CurrentQueue();
+    DeliverSentMessages(Queue);
+    std::lock_guard<std::mutex> Guard(Queue.Wait.Lock);
+    return TakeQueued(Queue, Msg, Filter, Min, Max, RemoveMsg);
+}
+
+bool GetMessage(TMsg& Msg, HWND Filter, UINT Min, UINT Max)
+{
+    TThreadQueue& Queue = *CurrentQueue();
+    for (;;) {
+        DeliverSentMessages(Queue);
+        std::unique_lock<std::mutex> Held(Queue.Wait.Lock);
+        if (!Queue.Sent.empty())
+            continue;
+        if (TakeQueued(Queue, Msg, Filter, Min, Max, PM_REMOVE))
+            return Msg.message != WM_QUIT;
+        WindowBackend().WaitForMessages(Queue.Wait, Held, NextTimerDue(Queue, Filter, Min, Max));
+    }
+}
+
+LRESULT DispatchMessage(const TMsg& Msg)
+{
+    if (Msg.message == WM_TIMER && Msg.lParam != 0) {
+        reinterpret_cast<TIMERPROC>(Msg.lParam)(Msg.hwnd, WM_TIMER, Msg.wParam, Msg.time);
+        return 0;
+    }
+    std::shared_ptr<TWindow> Window = Msg.hwnd ? FindWindow(Msg.hwnd) : nullptr;
+    return Window ? Window->Proc(Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam) : 0;
+}
+
+DWORD GetTickCount()
+{
+    return WindowBackend().TickCount();
+}
+
+bool GetCursorPos(TPoint& Point)
+{
+    return WindowBackend().CursorPos(Point);
+}
