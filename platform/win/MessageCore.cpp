@@ -78,10 +78,10 @@ void Complete(TSentMessage& Sent, LRESULT Result)
 std::vector<std::shared_ptr<TSentMessage>> TakeSentTo(TThreadQueue& Queue, HWND Wnd)
 {
     std::vector<std::shared_ptr<TSentMessage>> Taken;
-    auto Keep = std::stable_partition(Queue.Sent.begin(), Queue.Sent.end(),
-                                      [Wnd](const auto& S) { return Wnd && S->Msg.hwnd != Wnd; });
-    Taken.assign(Keep, Queue.Sent.end());
-    Queue.Sent.erase(Keep, Queue.Sent.end());
+    for (const auto& S : Queue.Sent)
+        if (!Wnd || S->Msg.hwnd == Wnd)
+            Taken.push_back(S);
+    std::erase_if(Queue.Sent, [Wnd](const auto& S) { return !Wnd || S->Msg.hwnd == Wnd; });
     return Taken;
 }
 

@@ -61,6 +61,13 @@ void* operator new(std::size_t Size)
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t Size) { return operator new(Size); }
+// The nothrow forms too, so that every block freed by the delete below came from malloc.
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept
+{
+    Check("operator new");
+    return __real_malloc(Size ? Size : 1);
+}
+void* operator new[](std::size_t Size, const std::nothrow_t& Tag) noexcept { return operator new(Size, Tag); }
 void operator delete(void* P) noexcept { std::free(P); }
 void operator delete[](void* P) noexcept { std::free(P); }
 void operator delete(void* P, std::size_t) noexcept { std::free(P); }
