@@ -4,8 +4,7 @@
 
 #include "platform/win/WinTypes.h"
 
-constexpr HRESULT E_NOTIMPL = HRESULT(0x80004001);
-constexpr HRESULT E_FAIL = HRESULT(0x80004005);
+constexpr HRESULT E_FAIL = HRESULT(0x80004005u);
 
 // The library's "DllRegisterServer" (or, with Unregister, "DllUnregisterServer") result;
 // E_FAIL when the library does not load, E_NOTIMPL when it lacks the entry point.
