@@ -1,0 +1,283 @@
+#include "Units/audio/DSP_IPKernels.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <type_traits>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+constexpr float Scale16 = 0.000030517578f; // 1/32768
+constexpr int SeedsPerFrame = 6;
+
+// Kernels see frames through these views; the resampler has made every frame they touch readable.
+template <typename T>
+inline const T* FrameAt(const TIPKernelState* R, int32_t I)
+{
+    return static_cast<const T*>(R->IPBuffer.Int[I]);
+}
+
+template <typename T, int C>
+void Linear(TIPKernelState* R, float* Out, int32_t Length)
+{
+    for (int32_t I = 0; I < Length; ++I) {
+        const T* X = FrameAt<T>(R, I);
+        const float P = static_cast<float>(R->IPBuffer.Pos[I]);
+        for (int Ch = 0; Ch < C; ++Ch) {
+            const float X0 = X[Ch], X1 = X[C + Ch];
+            float Y = X0 + P * (X1 - X0);
+            if constexpr (std::is_same_v<T, int16_t>)
+                Y *= Scale16;
+            Out[I * C + Ch] = Y;
+        }
+    }
+}
+
+template <typename T, int C>
+void Hermite(TIPKernelState* R, float* Out, int32_t Length)
+{
+    for (int32_t I = 0; I < Length; ++I) {
+        const T* X = FrameAt<T>(R, I);
+        const float Tm = static_cast<float>(R->IPBuffer.Pos[I]) - 0.5f;
+        for (int Ch = 0; Ch < C; ++Ch) {
+            const float Xm2 = X[-2 * C + Ch], Xm1 = X[-C + Ch], X0 = X[Ch];
+            const float X1 = X[C + Ch], X2 = X[2 * C + Ch], X3 = X[3 * C + Ch];
+            const float S2 = Xm2 + X3, S1 = Xm1 + X2, S0 = X0 + X1;
+            const float D2 = Xm2 - X3, D1 = Xm1 - X2, D0 = X0 - X1;
+            const float C5 = (-1.0f / 24) * D2 + (5.0f / 24) * D1 + (-5.0f / 12) * D0;
+            const float C4 = (1.0f / 48) * S2 + (-1.0f / 16) * S1 + (1.0f / 24) * S0;
+            const float C3 = (5.0f / 48) * D2 + (-11.0f / 16) * D1 + (37.0f / 24) * D0;
+            const float C2 = (-5.0f / 96) * S2 + (13.0f / 32) * S1 + (-17.0f / 48) * S0;
+            const float C1 = (-3.0f / 128) * D2 + (61.0f / 384) * D1 + (-87.0f / 64) * D0;
+            const float C0 = (3.0f / 256) * S2 + (-25.0f / 256) * S1 + (75.0f / 128) * S0;
+            float Y = ((((C5 * Tm + C4) * Tm + C3) * Tm + C2) * Tm + C1) * Tm + C0;
+            if constexpr (std::is_same_v<T, int16_t>)
+                Y *= Scale16;
+            Out[I * C + Ch] = Y;
+        }
+    }
+}
+
+// sin(X) for |X| <= pi/2, Taylor series to X^17 (error below 1e-11): plain arithmetic, so the
+// seed pass over a block vectorises.
+inline double SinHalfPi(double X)
+{
+    const double X2 = X * X;
+    double S = 1.0 / 355687428096000.0;            // 1/17!
+    S = S * X2 - 1.0 / 1307674368000.0;             // 1/15!
+    S = S * X2 + 1.0 / 6227020800.0;
+    S = S * X2 - 1.0 / 39916800.0;
+    S = S * X2 + 1.0 / 362880.0;
+    S = S * X2 - 1.0 / 5040.0;
+    S = S * X2 + 1.0 / 120.0;
+    S = S * X2 - 1.0 / 6.0;
+    return X + X * X2 * S;
+}
+
+// Per output frame: clamps the fraction so that no tap distance is zero (nor rounds to zero in
+// single precision just below 1), then writes six seeds into Temp: sin and cos of w p and of
+// w (p - 1) (the bases of the left and right taps, so that the sine of the tap nearest to the
+// position keeps its relative precision), and sin and cos of pi p / N.
+void SincSeeds(TIPKernelState* R, int32_t Length)
+{
+    double* __restrict Pos = R->IPBuffer.Pos;
+    double* __restrict Seeds = R->IPBuffer.Temp;
+    const double W = R->k_fcpi, Div = R->SincDiv;
+    constexpr float Low = 1e-25f, High = 0x1.fffffep-1f;
+    for (int32_t I = 0; I < Length; ++I) {
+        const double P = std::clamp(static_cast<float>(Pos[I]), Low, High);
+        Pos[I] = P;
+        const double A = W * P, Q = W * (1 - P), B = Div * P;  // A, Q in (0, pi), B in [0, pi / 4]
+        double* Seed = Seeds + SeedsPerFrame * I;
+        Seed[0] = SinHalfPi(std::min(A, Pi - A));
+        Seed[1] = SinHalfPi(Pi / 2 - A);
+        Seed[2] = -SinHalfPi(std::min(Q, Pi - Q));
+        Seed[3] = SinHalfPi(Pi / 2 - Q);
+        Seed[4] = SinHalfPi(B);
+        Seed[5] = SinHalfPi(Pi / 2 - B);
+    }
+}
+
+// Reads 4 consecutive taps' worth of source values (mono) or 2 x 4 (stereo).
+template <typename T>
+inline __m128 Load4(const T* P)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        return _mm_loadu_ps(P);
+    } else {
+        const __m128i V = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(P));
+        return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(V, V), 16));
+    }
+}
+
+template <typename T>
+inline void Load8(const T* P, __m128& Lo, __m128& Hi)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        Lo = _mm_loadu_ps(P);
+        Hi = _mm_loadu_ps(P + 4);
+    } else {
+        const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+        Lo = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(V, V), 16));
+        Hi = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(V, V), 16));
+    }
+}
+
+inline float HorizontalSum(__m128 V)
+{
+    const __m128 Swapped = _mm_shuffle_ps(V, V, _MM_SHUFFLE(2, 3, 0, 1));
+    const __m128 Pairs = _mm_add_ps(V, Swapped);
+    return _mm_cvtss_f32(_mm_add_ss(Pairs, _mm_movehl_ps(Pairs, Pairs)));
+}
+
+// The tap for distance d: sin(w d) / (pi d) x (0.36 + c + 0.64 c^2), c = cos(pi d / N); the
+// 1/pi and the kernel's 0.5 are applied to the sum.
+template <typename T, int C>
+void Sinc(TIPKernelState* R, float* Out, int32_t Length)
+{
+    SincSeeds(R, Length);
+    const int32_t N = R->FIPNumPoints;
+    const int32_t Taps = 2 * N;
+    const int32_t VectorTaps = Taps & ~3;
+    const float Scale = static_cast<float>((std::is_same_v<T, float> ? 0.5 : 0.5 / 32768) / Pi);
+    const __m128 K036 = _mm_set1_ps(0.36f), K064 = _mm_set1_ps(0.64f), One = _mm_set1_ps(1.0f);
+    const __m128 Four = _mm_set1_ps(4.0f);
+    const __m128 FirstJ = _mm_setr_ps(float(1 - N), float(2 - N), float(3 - N), float(4 - N));
+
+    for (int32_t I = 0; I < Length; ++I) {
+        const double* S = R->IPBuffer.Temp + SeedsPerFrame * I;
+        const float P = static_cast<float>(R->IPBuffer.Pos[I]);
+        const __m128 Pv = _mm_set1_ps(P);
+        // Seed sets per group of four taps: all left (j <= 0), all right, or split at j = 1.
+        const float Split = float(N & 3);
+        __m128 SinSeed[3], CosSeed[3];
+        SinSeed[0] = _mm_set1_ps(float(S[0]));
+        CosSeed[0] = _mm_set1_ps(float(S[1]));
+        SinSeed[1] = _mm_set1_ps(float(S[2]));
+        CosSeed[1] = _mm_set1_ps(float(S[3]));
+        const __m128 Right = _mm_cmpge_ps(_mm_setr_ps(0, 1, 2, 3), _mm_set1_ps(Split));
+        SinSeed[2] = _mm_or_ps(_mm_and_ps(Right, SinSeed[1]), _mm_andnot_ps(Right, SinSeed[0]));
+        CosSeed[2] = _mm_or_ps(_mm_and_ps(Right, CosSeed[1]), _mm_andnot_ps(Right, CosSeed[0]));
+        const __m128 SinNP = _mm_set1_ps(float(S[4])), CosNP = _mm_set1_ps(float(S[5]));
+        const T* X = FrameAt<T>(R, I) - (N - 1) * C;
+
+        auto TapsAt = [&](int32_t K, __m128 J) {
+            const int Set = K + 3 < N ? 0 : (K >= N ? 1 : 2);
+            const __m128 D = _mm_sub_ps(Pv, J);
+            const __m128 SinWD = _mm_sub_ps(_mm_mul_ps(SinSeed[Set], _mm_load_ps(R->TapCosW + K)),
+                                            _mm_mul_ps(CosSeed[Set], _mm_load_ps(R->TapSinW + K)));
+            const __m128 Cw = _mm_add_ps(_mm_mul_ps(CosNP, _mm_load_ps(R->TapCosN + K)),
+                                         _mm_mul_ps(SinNP, _mm_load_ps(R->TapSinN + K)));
+            const __m128 Window = _mm_add_ps(K036, _mm_mul_ps(Cw, _mm_add_ps(One, _mm_mul_ps(K064, Cw))));
+            return _mm_div_ps(_mm_mul_ps(SinWD, Window), D);
+        };
+
+        __m128 Acc0 = _mm_setzero_ps(), Acc1 = _mm_setzero_ps();
+        __m128 J = FirstJ;
+        for (int32_t K = 0; K < VectorTaps; K += 4, J = _mm_add_ps(J, Four)) {
+            const __m128 H = TapsAt(K, J);
+            if constexpr (C == 1) {
+                Acc0 = _mm_add_ps(Acc0, _mm_mul_ps(H, Load4(X + K)));
+            } else {
+                __m128 Lo, Hi;
+                Load8(X + 2 * K, Lo, Hi);
+                Acc0 = _mm_add_ps(Acc0, _mm_mul_ps(_mm_unpacklo_ps(H, H), Lo));
+                Acc1 = _mm_add_ps(Acc1, _mm_mul_ps(_mm_unpackhi_ps(H, H), Hi));
+            }
+        }
+        // An odd N leaves two right-hand taps; the tables hold them, the source has no frames beyond.
+        float TailL = 0, TailR = 0;
+        for (int32_t K = VectorTaps; K < Taps; ++K) {
+            const float D = P - float(K - (N - 1));
+            const float SinWD = float(S[2]) * R->TapCosW[K] - float(S[3]) * R->TapSinW[K];
+            const float Cw = float(S[5]) * R->TapCosN[K] + float(S[4]) * R->TapSinN[K];
+            const float H = SinWD * (0.36f + Cw * (1.0f + 0.64f * Cw)) / D;
+            TailL += H * float(X[K * C]);
+            if constexpr (C == 2)
+                TailR += H * float(X[K * C + 1]);
+        }
+
+        if constexpr (C == 1) {
+            Out[I] = (HorizontalSum(Acc0) + TailL) * Scale;
+        } else {
+            const __m128 Acc = _mm_add_ps(Acc0, Acc1);
+            const __m128 LR = _mm_add_ps(Acc, _mm_movehl_ps(Acc, Acc));
+            alignas(16) float Sum[4];
+            _mm_store_ps(Sum, LR);
+            Out[2 * I] = (Sum[0] + TailL) * Scale;
+            Out[2 * I + 1] = (Sum[1] + TailR) * Scale;
+        }
+    }
+}
+
+// cos and sin of Theta x j for j = First .. First + Count - 1 (First <= 0), by rotation in double
+// precision outward from j = 0, whose entry is exact: at a tap distance near zero the sine
+// rests on it alone.
+void FillRotation(float* Cos, float* Sin, double Theta, int32_t First, int32_t Count)
+{
+    const double Cs = std::cos(Theta), Sn = std::sin(Theta);
+    for (const double Dir : {1.0, -1.0}) {
+        double C = 1, S = 0;
+        for (int32_t K = -First; K >= 0 && K < Count; K += int32_t(Dir)) {
+            Cos[K] = static_cast<float>(C);
+            Sin[K] = static_cast<float>(S);
+            const double NextC = C * Cs - Dir * S * Sn;
+            S = S * Cs + Dir * C * Sn;
+            C = NextC;
+        }
+    }
+}
+
+constexpr TIPProc IPProcs[18] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    IPLinear_16IM, IPLinear_32FM, IPLinear_16IS, IPLinear_32FS,
+    IPHermite_16IM, IPHermite_32FM, IPHermite_16IS, IPHermite_32FS,
+    IPSinc_16IM, IPSinc_32FM, IPSinc_16IS, IPSinc_32FS,
+};
+
+} // namespace
+
+void TIPKernelState::SetSincConstants(int32_t N, double W)
+{
+    N = std::clamp(N, 1, MaxIPNumPoints);
+    const bool NewN = N != FIPNumPoints || SincDiv == 0;
+    const bool NewW = W != k_fcpi;
+    FIPNumPoints = N;
+    if (NewN) {
+        SincDiv = Pi / N;
+        CosCB = 2 * std::cos(SincDiv);
+        FillRotation(TapCosN, TapSinN, SincDiv, 1 - N, 2 * N);
+    }
+    if (NewW) {
+        k_fcpi = W;
+        SinCB = W == Pi ? -2.0 : 2 * std::cos(W);
+    }
+    if (NewN || NewW) {
+        // Left taps hold w j (j = -(N-1) .. 0), right taps w (j - 1) (j = 1 .. N).
+        FillRotation(TapCosW, TapSinW, W, 1 - N, N);
+        FillRotation(TapCosW + N, TapSinW + N, W, 0, N);
+    }
+}
+
+void IPLinear_16IM(TIPKernelState* R, float* D, int32_t L) { Linear<int16_t, 1>(R, D, L); }
+void IPLinear_32FM(TIPKernelState* R, float* D, int32_t L) { Linear<float, 1>(R, D, L); }
+void IPLinear_16IS(TIPKernelState* R, float* D, int32_t L) { Linear<int16_t, 2>(R, D, L); }
+void IPLinear_32FS(TIPKernelState* R, float* D, int32_t L) { Linear<float, 2>(R, D, L); }
+void IPHermite_16IM(TIPKernelState* R, float* D, int32_t L) { Hermite<int16_t, 1>(R, D, L); }
+void IPHermite_32FM(TIPKernelState* R, float* D, int32_t L) { Hermite<float, 1>(R, D, L); }
+void IPHermite_16IS(TIPKernelState* R, float* D, int32_t L) { Hermite<int16_t, 2>(R, D, L); }
+void IPHermite_32FS(TIPKernelState* R, float* D, int32_t L) { Hermite<float, 2>(R, D, L); }
+void IPSinc_16IM(TIPKernelState* R, float* D, int32_t L) { Sinc<int16_t, 1>(R, D, L); }
+void IPSinc_32FM(TIPKernelState* R, float* D, int32_t L) { Sinc<float, 1>(R, D, L); }
+void IPSinc_16IS(TIPKernelState* R, float* D, int32_t L) { Sinc<int16_t, 2>(R, D, L); }
+void IPSinc_32FS(TIPKernelState* R, float* D, int32_t L) { Sinc<float, 2>(R, D, L); }
+
+TIPProc GetIPProc(int32_t Kind, int32_t NumChans, int32_t Format)
+{
+    if (Kind < IPKind_Linear || Kind > IPKind_Sinc || NumChans < 1 || NumChans > 2 || Format < 0 || Format > 1)
+        return nullptr;
+    return IPProcs[Kind * 4 + NumChans * 2 + Format];
+}
