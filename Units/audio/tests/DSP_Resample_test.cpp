@@ -1,0 +1,384 @@
+#include "Units/audio/DSP_Resample.h"
+
+#include "Units/base/testing/RealtimeTrap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+// A float or 16-bit sample whose frame i, channel c holds Value(i, c).
+std::unique_ptr<TWAVSample> MakeSample(int32_t Frames, int C, TWAVFormat Format,
+                                       const std::function<double(int32_t, int)>& Value)
+{
+    auto S = std::make_unique<TWAVSample>(TWAVNumChans(C), Format, Frames, true);
+    for (int32_t I = 0; I < Frames; ++I)
+        for (int Ch = 0; Ch < C; ++Ch) {
+            if (Format == WF_32F)
+                reinterpret_cast<float*>(S->WAVP)[I * C + Ch] = float(Value(I, Ch));
+            else
+                reinterpret_cast<int16_t*>(S->WAVP)[I * C + Ch] = int16_t(std::lrint(Value(I, Ch) * 32767));
+        }
+    return S;
+}
+
+double Ramp(int32_t I, int Ch) { return (I % 1000) * 0.0005 + Ch * 0.25; }
+
+float FrameValue(const TWAVSample& S, int32_t I, int Ch)
+{
+    const int C = S.FNumChans;
+    if (S.FFormat == WF_32F)
+        return reinterpret_cast<const float*>(S.WAVP)[I * C + Ch];
+    return reinterpret_cast<const int16_t*>(S.WAVP)[I * C + Ch] / 32768.0f;
+}
+
+// Renders Blocks x Length frames on the audio thread (the work arrays sized once before).
+std::vector<float> Render(TResampler& R, int32_t Length, int Blocks, bool NeedStereo = false,
+                          std::vector<int32_t>* Counts = nullptr, float Fill = 0)
+{
+    const int C = NeedStereo ? 2 : R.NumChans;
+    std::vector<float> Out(size_t(Length) * Blocks * C, Fill);
+    R.PrepareTempBuffers(Length);
+    if (Counts)
+        Counts->reserve(Counts->size() + Blocks);
+    vntest::AudioThreadScope Rt;
+    for (int B = 0; B < Blocks; ++B) {
+        const int32_t N = R.Process_32F(Out.data() + size_t(B) * Length * C, Length, NeedStereo);
+        if (Counts)
+            Counts->push_back(N);
+    }
+    return Out;
+}
+
+TEST(Resampler, BindingSetsZoneLoopAndDefaults)
+{
+    auto S = MakeSample(1000, 2, WF_16I, Ramp);
+    S->LoopRegion.SampleStart = 100;
+    S->LoopRegion.SampleEnd = 199;
+    TResampler R;
+    R.SetWAVSample(S.get(), true);
+    EXPECT_EQ(R.ZoneX1, 0);
+    EXPECT_EQ(R.ZoneX2, 1000);
+    EXPECT_EQ(R.LoopX1, 100);
+    EXPECT_EQ(R.LoopX2, 200);
+    EXPECT_EQ(R.GetIPNumPoints(), 12);
+    EXPECT_EQ(R.IPProc, &IPSinc_16IS);
+    EXPECT_EQ(R.Step, 1.0);
+    EXPECT_EQ(R.FrameShift, 2);
+
+    R.SetWAVSample(S.get(), true, 50, 2000, 10, 5000);  // clamped into the sample and the zone
+    EXPECT_EQ(R.ZoneX1, 50);
+    EXPECT_EQ(R.ZoneX2, 1000);
+    EXPECT_EQ(R.LoopX1, 50);
+    EXPECT_EQ(R.LoopX2, 1000);
+    EXPECT_EQ(R.Pos, 50);
+
+    R.SetWAVSample(S.get(), false, 10, 20);
+    EXPECT_EQ(R.LoopX1, 10);
+    EXPECT_EQ(R.LoopX2, 21);
+
+    // A loop ending before its start plays as the zone instead of wrapping forever.
+    S->LoopRegion.SampleStart = 300;
+    S->LoopRegion.SampleEnd = 200;
+    R.SetWAVSample(S.get(), true);
+    EXPECT_EQ(R.LoopX1, 0);
+    EXPECT_EQ(R.LoopX2, 1000);
+    R.SetZone(700, 600, false);
+    EXPECT_EQ(R.LoopX1, 0);
+    EXPECT_EQ(R.LoopX2, 1000);
+    std::vector<float> Out = Render(R, 512, 4);
+    EXPECT_EQ(R.FLoopCount, 2);
+}
+
+TEST(Resampler, PointCountsAndKernelWidening)
+{
+    auto S = MakeSample(100, 1, WF_32F, Ramp);
+    TResampler R;
+    R.SetWAVSample(S.get(), false);
+    struct Case {
+        int32_t Asked, InUse;
+        TIPProc Proc;
+    };
+    for (const Case& K : {Case{0, 1, &IPLinear_32FM}, Case{1, 1, &IPLinear_32FM}, Case{2, 1, &IPLinear_32FM},
+                          Case{-5, 1, &IPLinear_32FM}, Case{3, 3, &IPHermite_32FM}, Case{5, 5, &IPSinc_32FM},
+                          Case{1000, 512, &IPSinc_32FM}}) {
+        R.SetIPNumPoints(K.Asked);
+        EXPECT_EQ(R.GetIPNumPoints(), K.InUse) << K.Asked;
+        EXPECT_EQ(R.IPProc, K.Proc) << K.Asked;
+    }
+    R.SetIPMethod(IP_Sinc64);
+    R.SetStep(80);
+    EXPECT_EQ(R.GetIPNumPoints(), 80);
+    EXPECT_DOUBLE_EQ(R.k_fcpi, Pi / 80);
+    R.SetStep(1);
+    EXPECT_EQ(R.GetIPNumPoints(), 64);
+    EXPECT_DOUBLE_EQ(R.k_fcpi, Pi);
+    EXPECT_EQ(R.SinCB, -2.0);
+    R.FIPFilter = false;
+    R.SetStep(2);
+    EXPECT_DOUBLE_EQ(R.k_fcpi, Pi);
+
+    // The sinc constants also hold for 4 to 6 points.
+    R.SetIPNumPoints(4);
+    EXPECT_DOUBLE_EQ(R.SincDiv, Pi / 4);
+    EXPECT_DOUBLE_EQ(R.CosCB, 2 * std::cos(Pi / 4));
+}
+
+TEST(Resampler, StepOneCopiesInsideAndInterpolatesAtEdges)
+{
+    for (TWAVFormat F : {WF_32F, WF_16I}) {
+        for (int C = 1; C <= 2; ++C) {
+            auto S = MakeSample(4000, C, F, [](int32_t I, int Ch) { return std::sin(0.05 * I + Ch); });
+            TResampler R;
+            R.SetWAVSample(S.get(), false);
+            ASSERT_TRUE(R.FCanCopy);
+            const std::vector<float> Out = Render(R, 1000, 4);
+            for (int32_t I = 0; I < 4000; ++I)
+                for (int Ch = 0; Ch < C; ++Ch) {
+                    const float Want = FrameValue(*S, I, Ch);
+                    if (I >= 1000 && I < 3000)  // blocks wholly inside: exact
+                        ASSERT_EQ(Out[I * C + Ch], Want) << I;
+                    else  // first and last block run the sinc kernel at integral positions
+                        ASSERT_NEAR(Out[I * C + Ch], Want, 2e-6) << I;
+                }
+        }
+    }
+}
+
+TEST(Resampler, LoopWrapsAtLoopPointsForEveryKernel)
+{
+    // Integral positions read the source frames with every kernel: frames 0..199, then 100..199
+    // again and again.
+    for (TIPMethod M : {IP_Linear, IP_Hermite, IP_Sinc12, IP_Sinc64}) {
+        auto S = MakeSample(1000, 2, WF_32F, Ramp);
+        S->LoopRegion.SampleStart = 100;
+        S->LoopRegion.SampleEnd = 199;
+        TResampler R;
+        R.SetWAVSample(S.get(), true);
+        R.SetIPMethod(M);
+        R.SetStep(1.0);
+        R.FCanCopy = false;  // through the kernels
+        const std::vector<float> Out = Render(R, 256, 4);
+        for (int32_t I = 0; I < 1024; ++I) {
+            const int32_t Frame = I < 200 ? I : 100 + (I - 200) % 100;
+            for (int Ch = 0; Ch < 2; ++Ch)
+                ASSERT_NEAR(Out[2 * I + Ch], FrameValue(*S, Frame, Ch), 2e-6) << M << " " << I;
+        }
+        EXPECT_EQ(R.FLoopCount, 9);
+        EXPECT_DOUBLE_EQ(R.Pos, 100 + (1024 - 200) % 100);
+    }
+}
+
+TEST(Resampler, LoopJoinCarriesLoopEndAfterFirstPass)
+{
+    // The loop holds whole periods of a sine, the frames around it silence: at a fractional
+    // position just after the loop start, the first pass interpolates with the silence, later
+    // passes with the loop end, and the loop end with the loop start: the sine runs on seamlessly.
+    const double W = 2 * Pi / 50;
+    auto S = MakeSample(3000, 1, WF_32F, [&](int32_t I, int) { return I < 1000 || I >= 2000 ? 0.0 : std::sin(W * I); });
+    S->LoopRegion.SampleStart = 1000;
+    S->LoopRegion.SampleEnd = 1999;
+    TResampler R;
+    R.SetWAVSample(S.get(), true);
+    R.SetIPMethod(IP_Sinc64);
+    R.Pos = 1000.5;
+    R.SetStep(1.0);
+    std::vector<float> Out = Render(R, 1, 1);
+    EXPECT_GT(std::fabs(Out[0] - std::sin(W * 1000.5)), 1e-2);  // silence on the left
+    R.FLoopCount = 1;
+    R.SetLooped(true);  // refreshes the hot range for the count
+    R.Pos = 1000.5;
+    Out = Render(R, 1, 1);
+    EXPECT_NEAR(Out[0], std::sin(W * 1000.5), 2e-4);
+    // Crossing the join at a fraction, frame after frame.
+    R.Pos = 1990.25;
+    Out = Render(R, 40, 1);
+    for (int I = 0; I < 40; ++I)
+        ASSERT_NEAR(Out[I], std::sin(W * (1990.25 + I)), 2e-4) << I;
+}
+
+TEST(Resampler, ZoneEndWithAndWithoutFullProcess)
+{
+    auto S = MakeSample(1000, 1, WF_32F, Ramp);
+    struct Case {
+        bool Full, Zero;
+    };
+    for (const Case& K : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+        TResampler R;
+        R.SetWAVSample(S.get(), false);
+        R.FFullProcess = K.Full;
+        R.FZeroOutside = K.Zero;
+        R.Pos = 900;
+        R.SetStep(1.0);
+        std::vector<int32_t> Counts;
+        const std::vector<float> Out = Render(R, 512, 1, false, &Counts, -7.0f);
+        EXPECT_EQ(Counts[0], 100);
+        for (int I = 0; I < 100; ++I)
+            ASSERT_NEAR(Out[I], FrameValue(*S, 900 + I, 0), 2e-6);
+        const float Held = K.Full ? (K.Zero ? 0.0f : FrameValue(*S, 999, 0)) : -7.0f;
+        for (int I = 100; I < 512; ++I)
+            ASSERT_NEAR(Out[I], Held, 1e-6) << I;
+    }
+
+    // A region inside a longer sample: its edges interpolate with the real neighbours unless
+    // NoBleeding keeps everything outside unread.
+    for (bool NoBleeding : {false, true}) {
+        TResampler R;
+        R.SetWAVSample(S.get(), false);
+        R.SetIPMethod(IP_Linear);
+        R.SetZone(100, 199, NoBleeding);
+        R.Pos = 199.5;
+        R.SetStep(1.0);
+        R.FFullProcess = true;
+        const std::vector<float> Out = Render(R, 1, 1);
+        const float Next = NoBleeding ? FrameValue(*S, 199, 0) : FrameValue(*S, 200, 0);
+        EXPECT_FLOAT_EQ(Out[0], 0.5f * (FrameValue(*S, 199, 0) + Next)) << NoBleeding;
+    }
+}
+
+TEST(Resampler, EmptyNoKernelAndMonoWidening)
+{
+    TWAVSample Empty(1, WF_32F, 0, true);
+    TResampler R;
+    R.SetWAVSample(&Empty, false);
+    EXPECT_EQ(R.ZoneX2, 0);
+    std::vector<float> Out(64, 5.0f);
+    R.PrepareTempBuffers(32);
+    EXPECT_EQ(R.Process_32F(Out.data(), 32, false), 0);
+    EXPECT_EQ(Out[0], 5.0f);
+    R.FFullProcess = true;
+    EXPECT_EQ(R.Process_32F(Out.data(), 32, true), 0);
+    for (float V : Out)
+        EXPECT_EQ(V, 0.0f);
+
+    // 64-bit float data has no kernel: it plays as nothing rather than as garbage.
+    TWAVSample Wide(1, WF_64F, 100, true);
+    R.SetWAVSample(&Wide, false);
+    EXPECT_EQ(R.Process_32F(Out.data(), 32, false), 0);
+
+    auto Mono = MakeSample(3000, 1, WF_16I, Ramp);
+    R.SetWAVSample(Mono.get(), false);
+    R.SetStep(0.77);
+    const std::vector<float> Pairs = Render(R, 700, 2, true);
+    for (int I = 0; I < 1400; ++I)
+        ASSERT_EQ(Pairs[2 * I], Pairs[2 * I + 1]);
+    EXPECT_NEAR(Pairs[2 * 1000], FrameValue(*Mono, 770, 0), 1e-4);
+}
+
+TEST(Resampler, BackwardPlay)
+{
+    // Backward from the end of a looped sample: through the loop while it has been passed,
+    // then on to the zone start, where the position holds. Unlooped, a position past the end
+    // comes back to the last frame.
+    auto S = MakeSample(400, 1, WF_32F, Ramp);
+    S->LoopRegion.SampleStart = 100;
+    S->LoopRegion.SampleEnd = 199;
+    for (bool Ex : {true, false}) {
+        TResampler R;
+        R.SetWAVSample(S.get(), true);
+        R.SetIPMethod(IP_Linear);
+        R.FLoopCount = 2;
+        R.Pos = 150;
+        R.SetStep(-1.0);
+        std::vector<float> Out(400, -7.0f);
+        R.PrepareTempBuffers(400);
+        {
+            vntest::AudioThreadScope Rt;
+            const int32_t N = Ex ? R.ProcessEx_32F(Out.data(), 400, false) : R.Process_32F(Out.data(), 400, false);
+            EXPECT_EQ(N, 400);
+        }
+        std::vector<int32_t> Want;
+        for (int32_t P = 150; P >= 100; --P) Want.push_back(P);  // pass 2
+        for (int32_t P = 199; P >= 100; --P) Want.push_back(P);  // pass 1: the count reaches 0
+        for (int32_t P = 199; P >= 0; --P) Want.push_back(P);    // zone start: no more wraps
+        while (Want.size() < 400) Want.push_back(0);
+        for (int I = 0; I < 400; ++I)
+            ASSERT_FLOAT_EQ(Out[I], FrameValue(*S, Want[I], 0)) << Ex << " " << I;
+        EXPECT_EQ(R.FLoopCount, 0);
+
+        R.SetWAVSample(S.get(), false);
+        R.SetIPMethod(IP_Linear);
+        R.Pos = 1000;
+        R.SetStep(-1.0);
+        std::vector<float> One = Render(R, 3, 1);
+        EXPECT_FLOAT_EQ(One[0], FrameValue(*S, 399, 0));
+        EXPECT_FLOAT_EQ(One[1], FrameValue(*S, 398, 0));
+    }
+}
+
+TEST(Resampler, BandLimitWhenReadingFast)
+{
+    // Reading at step 2, a sine at 0.75 of the source band folds back unless the sinc cut-off
+    // follows the step.
+    auto S = MakeSample(20000, 1, WF_32F, [](int32_t I, int) { return std::sin(0.75 * Pi * I); });
+    for (bool Filter : {true, false}) {
+        TResampler R;
+        R.SetWAVSample(S.get(), false);
+        R.FIPFilter = Filter;
+        R.SetIPMethod(IP_Sinc64);
+        R.Pos = 1000.3;
+        R.SetStep(2.0);
+        const std::vector<float> Out = Render(R, 4000, 1);
+        double Power = 0;
+        for (float V : Out)
+            Power += double(V) * V;
+        const double Rms = std::sqrt(Power / Out.size());
+        if (Filter)
+            EXPECT_LT(Rms, 1e-3);
+        else
+            EXPECT_GT(Rms, 0.5);
+    }
+}
+
+TEST(Resampler, RandomAccessPositions)
+{
+    auto S = MakeSample(500, 2, WF_16I, Ramp);
+    TResampler R;
+    R.SetWAVSample(S.get(), false);
+    R.SetIPMethod(IP_Linear);
+    R.SetStep(1.0);
+    const std::vector<double> Positions = {10.5, 0.0, 250.25, 499.0, 3.0, 498.5};
+    R.PrepareTempBuffers(int32_t(Positions.size()));
+    std::memcpy(R.IPBuffer.Pos, Positions.data(), Positions.size() * sizeof(double));
+    std::vector<float> Out(Positions.size() * 2);
+    {
+        vntest::AudioThreadScope Rt;
+        EXPECT_EQ(R.ProcessRand_32F(Out.data(), int32_t(Positions.size()), false), int32_t(Positions.size()));
+    }
+    for (size_t I = 0; I < Positions.size(); ++I) {
+        const int32_t L = int32_t(Positions[I]);
+        const float P = float(Positions[I] - L);
+        for (int Ch = 0; Ch < 2; ++Ch) {
+            const float X0 = FrameValue(*S, L, Ch), X1 = FrameValue(*S, std::min(L + 1, 499), Ch);
+            EXPECT_NEAR(Out[2 * I + Ch], X0 + P * (X1 - X0), 1e-6) << I;
+        }
+    }
+    EXPECT_EQ(R.Pos, 498.5);
+}
+
+TEST(Resampler, PitchAndPosition)
+{
+    auto S = MakeSample(1000, 1, WF_32F, Ramp);
+    TResampler R;
+    R.SetWAVSample(S.get(), false, 100, 199);
+    R.SetPitch(1200, 0.5);
+    EXPECT_DOUBLE_EQ(R.Step, 1.0);
+    R.SetPitch(-1200, 1.0);
+    EXPECT_DOUBLE_EQ(R.Step, 0.5);
+    R.Advance(10);
+    EXPECT_DOUBLE_EQ(R.GetPosition(), 105);
+    R.SetPosition(5000);
+    EXPECT_EQ(R.GetPosition(), 200);
+    R.Pos = 10;
+    EXPECT_EQ(R.GetClippedPosition(), 100);
+}
+
+} // namespace
