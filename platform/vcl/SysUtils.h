@@ -2,6 +2,7 @@
 // The exception base of the program: a message in UTF-16, readable as UTF-8 through what().
 #include <exception>
 #include <string>
+#include <string_view>
 
 class Exception : public std::exception {
 public:
@@ -12,3 +13,7 @@ public:
 private:
     std::string FUtf8;
 };
+
+// Letter case of the ASCII letters only, as file names and keys compare.
+std::u16string UpperCase(std::u16string_view S);
+std::u16string LowerCase(std::u16string_view S);
