@@ -1,17 +1,10 @@
 #include "Units/audio/FilterEx.h"
 
-#include <cmath>
+#include "Units/audio/SoundProcs.h"
 
 namespace {
 
-constexpr double NearSilence = 1.0 / 16777216.0; // 2^-24
-
-void FlushState(double* State)
-{
-    for (int32_t I = 0; I < FX_StateCount; ++I)
-        if (std::fabs(State[I]) < NearSilence)
-            State[I] = 0.0;
-}
+void FlushState(double* State) { FlushTiny_64F(State, FX_StateCount); }
 
 template <typename T, bool WithB1>
 void RunStereo(const TFilterExParams& P, double* S, const T* Src, T* Dst, int32_t Frames)

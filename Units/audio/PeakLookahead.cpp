@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Units/audio/SoundProcs.h"
 #include "Units/base/Rounding.h"
 
 namespace {
@@ -93,7 +94,6 @@ void TPeakLookahead::Process_32FM(const float* SourceBuffer, float* DestBuffer, 
 
 void TPeakLookahead::Process_32FS(const float* SourceBuffer, float* DestBuffer, int32_t Length)
 {
-    for (int32_t P = 0; P < Length; ++P)
-        DestBuffer[P] = std::max(std::fabs(SourceBuffer[2 * P]), std::fabs(SourceBuffer[2 * P + 1]));
+    FramePeaks(SourceBuffer, DestBuffer, Length);
     InputAndGetPeak(DestBuffer, Length);
 }
