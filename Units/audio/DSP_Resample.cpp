@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <numbers>
 
 #include "Units/audio/SoundProcs.h"
@@ -152,6 +153,8 @@ void TResampler::ApplyNumPoints(int32_t N)
         std::free(FakeBuffer);
         FakeBuffer = static_cast<uint8_t*>(std::aligned_alloc(32, size_t(Need)));
         FakeBufferLength = FakeBuffer ? Need : 0;
+        if (!FakeBuffer)
+            throw std::bad_alloc();  // as the scratch block does
     }
     FakeBufferMid = FakeBuffer + ((N - 1) << FrameShift);
 }

@@ -1,0 +1,87 @@
+#include "Units/audio/WAVResample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "Units/audio/DSP_Resample.h"
+
+namespace {
+
+constexpr int32_t BlockFrames = 1024;
+
+struct TFreeBlock {
+    void operator()(float* Block) const { std::free(Block); }
+};
+using TFloatBlock = std::unique_ptr<float, TFreeBlock>;
+
+// Renders the sample at step 1 / Mul into Block (NewLength frames); false when a disk-kept
+// window could not be read.
+bool RenderScaled(TWAVSample& Sample, double Mul, TIPMethod IPMethod, TAudioRenderer* AudioRenderer,
+                  float* Block, int32_t NewLength)
+{
+    const int32_t C = Sample.FNumChans;
+    TResampler R;
+    R.FAudioRenderer = AudioRenderer;
+    R.SetIPMethod(IPMethod);
+    // A loop running to the last frame continues into the loop start instead of the sample end.
+    const bool LoopsToEnd = Sample.Looped && Sample.LoopRegion.SampleStart >= 0 &&
+                            Sample.LoopRegion.SampleEnd >= Sample.Length - 1;
+    R.SetWAVSample(&Sample, LoopsToEnd);
+    R.SetStep(1.0 / Mul);
+    // Every frame of the block is written, even where rounding of the position reaches the end.
+    R.FFullProcess = true;
+    for (int32_t Done = 0; Done < NewLength; Done += BlockFrames) {
+        const int32_t Count = std::min(BlockFrames, NewLength - Done);
+        // Nothing written while the position is still inside: the window could not be mapped.
+        if (R.ProcessFileMap_32F(Block + size_t(Done) * C, Count, false) <= 0 && R.Pos < R.ZoneX2)
+            return false;
+    }
+    return true;
+}
+
+const bool Installed = (WAVScaleAllHook = &ScaleAll, true);
+
+} // namespace
+
+void ScaleAll(TWAVSample& Sample, double Mul, TIPMethod IPMethod, TAudioRenderer* AudioRenderer)
+{
+    (void)Installed;
+    // A ratio that is not a positive finite number would ask for a negative or endless block.
+    if (Mul == 1.0 || !(Mul > 0) || !std::isfinite(Mul))
+        return;
+    if (!Sample.IsEmpty()) {
+        const double NewLength = std::round(double(Sample.Length) * Mul);
+        const double MaxFloatLength = double(MaxWAVDataSize >> (1 + Sample.FNumChans));
+        TFloatBlock Block;
+        if (NewLength >= 1 && NewLength <= MaxFloatLength) {
+            try {
+                Block.reset(static_cast<float*>(std::malloc(size_t(NewLength) * Sample.FNumChans * sizeof(float))));
+                if (Block && !RenderScaled(Sample, Mul, IPMethod, AudioRenderer, Block.get(), int32_t(NewLength)))
+                    Block.reset();
+            } catch (...) {
+                Block.reset();
+            }
+        }
+        Sample.FreeWAVP(true);
+        if (Block) {
+            Sample.SetFormat(Sample.FNumChans, WF_32F);
+            Sample.SetWAVP(reinterpret_cast<uint8_t*>(Block.release()), int32_t(NewLength));
+        }
+    }
+    Sample.ScaleRegions(Mul);
+}
+
+void NormalizeFormat(TWAVSample& Sample, TWAVSample& WAVSample, int32_t Mode)
+{
+    if ((Mode & 4) && Sample.FSmpRate != WAVSample.FSmpRate) {
+        const double Rate = std::max(Sample.FSmpRate, WAVSample.FSmpRate);
+        Sample.SetSmpRate(Rate, IP_Sinc256);
+        WAVSample.SetSmpRate(Rate, IP_Sinc256);
+    }
+    const TWAVNumChans Chans = std::max(Sample.FNumChans, WAVSample.FNumChans);
+    const TWAVFormat Format = std::max(Sample.FFormat, WAVSample.FFormat);
+    for (TWAVSample* S : {&Sample, &WAVSample})
+        S->ConvertToFormat(Mode & 1 ? Chans : S->FNumChans, Mode & 2 ? Format : S->FFormat, false, false);
+}
