@@ -66,9 +66,15 @@ void TLightSemaphore::Wait()
 
 void TLightEvent::Set()
 {
-    FState.store(1, std::memory_order_seq_cst);
-    if (FSleepers.load(std::memory_order_seq_cst) > 0)
-        FutexWake(FState, 1);
+    if (FState.exchange(Signalled, std::memory_order_release) == ClearWithSleepers)
+        FutexWake(FState, INT_MAX);
+}
+
+bool TLightEvent::TryConsume()
+{
+    int32_t Expected = Signalled;
+    return FState.compare_exchange_strong(Expected, Clear, std::memory_order_acquire,
+                                          std::memory_order_relaxed);
 }
 
 void TLightEvent::Wait()
@@ -76,31 +82,31 @@ void TLightEvent::Wait()
     WaitFor(UINT32_MAX);
 }
 
+// Sleepers mark the state so that Set knows to wake them; every sleeper wakes on a Set and
+// the ones that lose the signal mark the state again.
 bool TLightEvent::WaitFor(uint32_t TimeoutMs)
 {
-    if (FState.exchange(0, std::memory_order_acquire) != 0)
+    if (TryConsume())
         return true;
     if (TimeoutMs == 0)
         return false;
     auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
-    FSleepers.fetch_add(1, std::memory_order_seq_cst);
-    bool Signalled = false;
     for (;;) {
-        if (FState.exchange(0, std::memory_order_acquire) != 0) {
-            Signalled = true;
-            break;
-        }
+        if (TryConsume())
+            return true;
+        int32_t Expected = Clear;
+        if (!FState.compare_exchange_strong(Expected, ClearWithSleepers, std::memory_order_relaxed) &&
+            Expected == Signalled)
+            continue;
         if (TimeoutMs == UINT32_MAX) {
-            FutexWait(FState, 0);
+            FutexWait(FState, ClearWithSleepers);
             continue;
         }
         auto Left = Deadline - std::chrono::steady_clock::now();
         if (Left <= std::chrono::nanoseconds::zero())
-            break;
+            return false;
         auto Ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Left).count();
         timespec Timeout{time_t(Ns / 1000000000), long(Ns % 1000000000)};
-        FutexWait(FState, 0, &Timeout);
+        FutexWait(FState, ClearWithSleepers, &Timeout);
     }
-    FSleepers.fetch_sub(1, std::memory_order_relaxed);
-    return Signalled;
 }

@@ -21,7 +21,8 @@ private:
 };
 
 // An auto-reset event: one Wait returns per Set; a Set with nobody waiting stays signalled
-// until the next Wait.
+// until the next Wait. Set touches the event only through one atomic exchange before the
+// system call, so a waiter may free the event as soon as its Wait returns.
 class TLightEvent {
 public:
     TLightEvent() = default;
@@ -31,8 +32,9 @@ public:
     void Wait();
     // False when TimeoutMs passed without a signal.
     bool WaitFor(uint32_t TimeoutMs);
-    bool IsSet() const { return FState.load(std::memory_order_acquire) != 0; }
+    bool IsSet() const { return FState.load(std::memory_order_acquire) == Signalled; }
 private:
-    std::atomic<int32_t> FState{0};
-    std::atomic<int32_t> FSleepers{0};
+    enum : int32_t { Clear = 0, Signalled = 1, ClearWithSleepers = 2 };
+    bool TryConsume();
+    std::atomic<int32_t> FState{Clear};
 };
