@@ -109,3 +109,81 @@ IppStatus ippsFFTFwd_RToPack_64f_I(Ipp64f* pSrcDst, const IppsFFTSpec_R_64f* pFF
 IppStatus ippsFFTInv_PackToR_64f(const Ipp64f* pSrc, Ipp64f* pDst, const IppsFFTSpec_R_64f* pFFTSpec,
                                  Ipp8u* pBuffer);
 IppStatus ippsFFTInv_PackToR_64f_I(Ipp64f* pSrcDst, const IppsFFTSpec_R_64f* pFFTSpec, Ipp8u* pBuffer);
+
+// Processor state of the calling thread: flush-to-zero and denormals-are-zero (pUMask may be nil).
+IppStatus ippSetFlushToZero(int value, unsigned int* pUMask);
+IppStatus ippSetDenormAreZeros(int value);
+
+// Arithmetic. "_I" forms work in place on their last buffer. Sub and SubC take the first
+// operand away from the second (Sub: pDst = pSrc2 - pSrc1).
+IppStatus ippsAdd_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pDst, int len);
+IppStatus ippsAdd_32f_I(const Ipp32f* pSrc, Ipp32f* pSrcDst, int len);
+IppStatus ippsSub_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pDst, int len);
+IppStatus ippsSub_32f_I(const Ipp32f* pSrc, Ipp32f* pSrcDst, int len);
+IppStatus ippsMul_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pDst, int len);
+IppStatus ippsMul_32f_I(const Ipp32f* pSrc, Ipp32f* pSrcDst, int len);
+IppStatus ippsAddC_32f(const Ipp32f* pSrc, Ipp32f val, Ipp32f* pDst, int len);
+IppStatus ippsAddC_32f_I(Ipp32f val, Ipp32f* pSrcDst, int len);
+IppStatus ippsSubC_32f(const Ipp32f* pSrc, Ipp32f val, Ipp32f* pDst, int len);  // pSrc - val
+IppStatus ippsSubC_32f_I(Ipp32f val, Ipp32f* pSrcDst, int len);
+IppStatus ippsMulC_32f(const Ipp32f* pSrc, Ipp32f val, Ipp32f* pDst, int len);
+IppStatus ippsMulC_32f_I(Ipp32f val, Ipp32f* pSrcDst, int len);
+IppStatus ippsAdd_64f_I(const Ipp64f* pSrc, Ipp64f* pSrcDst, int len);
+IppStatus ippsMul_64f_I(const Ipp64f* pSrc, Ipp64f* pSrcDst, int len);
+IppStatus ippsAddC_64f_I(Ipp64f val, Ipp64f* pSrcDst, int len);
+IppStatus ippsMulC_64f_I(Ipp64f val, Ipp64f* pSrcDst, int len);
+IppStatus ippsAddProduct_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pSrcDst, int len);  // += a x b
+IppStatus ippsAddProductC_32f(const Ipp32f* pSrc, Ipp32f val, Ipp32f* pSrcDst, int len);          // += a x val
+IppStatus ippsSqr_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len);
+IppStatus ippsSqr_32f_I(Ipp32f* pSrcDst, int len);
+IppStatus ippsSqrt_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len);
+IppStatus ippsSqrt_32f_I(Ipp32f* pSrcDst, int len);
+IppStatus ippsAbs_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len);
+IppStatus ippsAbs_32f_I(Ipp32f* pSrcDst, int len);
+// Values below (LT) or above (GT) the level become the level.
+IppStatus ippsThreshold_LT_32f_I(Ipp32f* pSrcDst, int len, Ipp32f level);
+IppStatus ippsThreshold_GT_32f_I(Ipp32f* pSrcDst, int len, Ipp32f level);
+IppStatus ippsThreshold_LT_64f_I(Ipp64f* pSrcDst, int len, Ipp64f level);
+// pDst[i] = offset + slope x i.
+IppStatus ippsVectorSlope_32f(Ipp32f* pDst, int len, Ipp64f offset, Ipp64f slope);
+IppStatus ippsVectorSlope_64f(Ipp64f* pDst, int len, Ipp64f offset, Ipp64f slope);
+IppStatus ippsFlip_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len);
+IppStatus ippsFlip_32f_I(Ipp32f* pSrcDst, int len);
+// To the nearest integer, ties to even.
+IppStatus ippsRound_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len);
+
+// Statistics. Sums are formed in double precision whatever the hint.
+IppStatus ippsSum_32f(const Ipp32f* pSrc, int len, Ipp32f* pSum, IppHintAlgorithm hint);
+IppStatus ippsSum_64f(const Ipp64f* pSrc, int len, Ipp64f* pSum);
+IppStatus ippsMax_32f(const Ipp32f* pSrc, int len, Ipp32f* pMax);
+IppStatus ippsMin_32f(const Ipp32f* pSrc, int len, Ipp32f* pMin);
+IppStatus ippsMinMax_32f(const Ipp32f* pSrc, int len, Ipp32f* pMin, Ipp32f* pMax);
+IppStatus ippsMinMax_16s(const Ipp16s* pSrc, int len, Ipp16s* pMin, Ipp16s* pMax);
+
+// Transcendental functions; the suffix names the accuracy in bits that callers may rely on
+// (ours are all at least as accurate as the suffix asks).
+IppStatus ippsLn_32f_A11(const Ipp32f* pSrc, Ipp32f* pDst, int len);
+IppStatus ippsLn_32f_A21(const Ipp32f* pSrc, Ipp32f* pDst, int len);
+IppStatus ippsLn_32f_A24(const Ipp32f* pSrc, Ipp32f* pDst, int len);
+IppStatus ippsExp_32f_I(Ipp32f* pSrcDst, int len);
+IppStatus ippsSin_64f_A50(const Ipp64f* pSrc, Ipp64f* pDst, int len);
+// pDst[i] = atan2(pSrc1[i], pSrc2[i]): pSrc1 holds the imaginary (y) parts, pSrc2 the real ones.
+IppStatus ippsAtan2_32f_A21(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pDst, int len);
+
+// Complex and packed spectra. RealToCplx takes a nil pSrcIm as zeros. MulPack multiplies two
+// spectra in the packed real-FFT layout (len = N values).
+IppStatus ippsPowerSpectr_32fc(const Ipp32fc* pSrc, Ipp32f* pDst, int len);
+IppStatus ippsMagnitude_32fc(const Ipp32fc* pSrc, Ipp32f* pDst, int len);
+IppStatus ippsCplxToReal_32fc(const Ipp32fc* pSrc, Ipp32f* pDstRe, Ipp32f* pDstIm, int len);
+IppStatus ippsRealToCplx_32f(const Ipp32f* pSrcRe, const Ipp32f* pSrcIm, Ipp32fc* pDst, int len);
+IppStatus ippsMulPack_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pDst, int len);
+IppStatus ippsMulPack_32f_I(const Ipp32f* pSrc, Ipp32f* pSrcDst, int len);
+
+// Channel interleaving: len values per channel.
+IppStatus ippsInterleave_32f(const Ipp32f* const* pSrc, int numChannels, int len, Ipp32f* pDst);
+IppStatus ippsDeinterleave_32f(const Ipp32f* pSrc, int numChannels, int len, Ipp32f** pDst);
+
+// Multiplies by the Kaiser window I0(alpha sqrt((M/2)^2 - (i - M/2)^2)) / I0(alpha M/2), M = len - 1.
+IppStatus ippsWinKaiser_32f_I(Ipp32f* pSrcDst, int len, Ipp32f alpha);
+// Linear convolution: pDst holds len1 + len2 - 1 values.
+IppStatus ippsConv_32f(const Ipp32f* pSrc1, int len1, const Ipp32f* pSrc2, int len2, Ipp32f* pDst);
