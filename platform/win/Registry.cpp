@@ -1,6 +1,7 @@
 #include "platform/win/Registry.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,12 +137,19 @@ void Report(const std::string& Utf8)
 
 std::string SystemError(int Error) { return std::strerror(Error); }
 
+// This process's id, kept without a system call per use; a forked child updates it.
+pid_t ProcessId = getpid();
+const bool ForkHandled = [] {
+    pthread_atfork(nullptr, nullptr, [] { ProcessId = getpid(); });
+    return true;
+}();
+
 class THive {
 public:
     explicit THive(std::string AFileName) : FileName(std::move(AFileName)) {}
     ~THive()
     {
-        if (LockFd >= 0 && LockPid == getpid())
+        if (LockFd >= 0 && LockPid == ProcessId)
             close(LockFd);
     }
 
@@ -205,14 +213,14 @@ private:
 
     bool OpenLock()
     {
-        if (LockFd >= 0 && LockPid == getpid())
+        if (LockFd >= 0 && LockPid == ProcessId)
             return true;
         if (LockFd >= 0)
             close(LockFd); // inherited through fork: the lock must be this process's own
         LockFd = -1;
         MakeFolders(Folder());
         LockFd = open((FileName + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        LockPid = getpid();
+        LockPid = ProcessId;
         return LockFd >= 0;
     }
 
@@ -330,7 +338,7 @@ private:
     // Beside the target, synced, then renamed over it; the folder is synced after.
     bool WriteFile(const std::string& Text, std::string& Error) const
     {
-        const std::string Temp = FileName + ".tmp-" + std::to_string(getpid());
+        const std::string Temp = FileName + ".tmp-" + std::to_string(ProcessId);
         const int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (Fd < 0) {
             Error = SystemError(errno);
