@@ -1,0 +1,127 @@
+#include "Units/base/ParallelFileStream.h"
+#include "Units/base/testing/RealtimeTrap.h"
+#include "platform/win/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TTempDir {
+    fs::path Path;
+    TTempDir()
+    {
+        std::string Template = (fs::temp_directory_path() / "vn_pfs_XXXXXX").string();
+        Path = mkdtemp(Template.data());
+    }
+    ~TTempDir() { fs::remove_all(Path); }
+    std::u16string File(const char* Name) const { return Utf8ToUtf16((Path / Name).string()); }
+    std::string Contents(const char* Name) const
+    {
+        std::ifstream In(Path / Name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(In), {}};
+    }
+};
+
+} // namespace
+
+TEST(ParallelFileStream, PendingBytesReachTheFileBeforeSeekReadAndClose)
+{
+    TTempDir Dir;
+    {
+        TParallelFileStream S(Dir.File("a.bin"), fmCreate);
+        S.WriteBuffer("0123456789", 10);
+        EXPECT_EQ(S.GetPosition(), 10);
+        EXPECT_EQ(Dir.Contents("a.bin"), "0123456789");
+        S.Write("", 0);
+        EXPECT_EQ(S.GetSize(), 10);
+        S.SetPosition(2);
+        S.WriteBuffer("ab", 2);
+        S.SetPosition(0);
+        char Back[4] = {};
+        S.ReadBuffer(Back, 4);
+        EXPECT_EQ(std::string(Back, 4), "01ab");
+        S.SetPosition(10);
+        S.WriteBuffer("tail", 4); // still pending when the stream goes
+    }
+    EXPECT_EQ(Dir.Contents("a.bin"), "01ab456789tail");
+
+    TParallelFileStream S(Dir.File("b.bin"), fmCreate);
+    S.WriteBuffer("xyz", 3);
+    S.Close();
+    EXPECT_EQ(Dir.Contents("b.bin"), "xyz");
+}
+
+TEST(ParallelFileStream, TheWriterThreadFlushesOnItsOwn)
+{
+    TTempDir Dir;
+    TParallelFileStream S(Dir.File("c.bin"), fmCreate);
+    std::string Block(100000, 'r');
+    S.WriteBuffer(Block.data(), int64_t(Block.size()));
+    auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (fs::file_size(Dir.Path / "c.bin") < Block.size() && std::chrono::steady_clock::now() < Deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(fs::file_size(Dir.Path / "c.bin"), Block.size());
+}
+
+TEST(ParallelFileStream, OneSharedThreadWhileAnyStreamIsOpen)
+{
+    TTempDir Dir;
+    EXPECT_EQ(ParallelFileStreamThreadSerial(), 0u);
+    auto First = std::make_unique<TParallelFileStream>(Dir.File("1"), fmCreate);
+    auto Second = std::make_unique<TParallelFileStream>(Dir.File("2"), fmCreate);
+    uint32_t Shared = ParallelFileStreamThreadSerial();
+    EXPECT_NE(Shared, 0u);
+    First.reset();
+    EXPECT_EQ(ParallelFileStreamThreadSerial(), Shared);
+    Second.reset();
+    EXPECT_EQ(ParallelFileStreamThreadSerial(), 0u);
+    TParallelFileStream Third(Dir.File("3"), fmCreate);
+    EXPECT_GT(ParallelFileStreamThreadSerial(), Shared);
+}
+
+TEST(ParallelFileStream, AFailedWriteIsReportedNotLost)
+{
+    // Every write to /dev/full fails with "no space left".
+    {
+        TParallelFileStream S(u"/dev/full", fmOpenWrite);
+        S.WriteBuffer("lost", 4);
+        try {
+            S.Seek(0, TSeekOrigin::soCurrent);
+            FAIL() << "no error reported";
+        } catch (const EWriteError& E) {
+            EXPECT_EQ(E.Message.rfind(u"Cannot write to file \"/dev/full\". ", 0), 0u) << E.what();
+        }
+        S.WriteBuffer("more", 4);
+        EXPECT_THROW(S.Close(), EWriteError);
+    }
+    {
+        TParallelFileStream S(u"/dev/full", fmOpenWrite);
+        S.WriteBuffer("quiet", 5);
+    } // the destructor cannot report
+}
+
+TEST(ParallelFileStream, WritesOnTheAudioThreadNeitherAllocateNorLockOnceWarm)
+{
+    TTempDir Dir;
+    TParallelFileStream S(Dir.File("rt.bin"), fmCreate);
+    char Block[1024] = {};
+    for (int Warm = 0; Warm < 2; ++Warm) { // both buffers get their size
+        S.WriteBuffer(Block, sizeof Block);
+        S.GetPosition();
+    }
+    {
+        vntest::AudioThreadScope Audio;
+        for (int I = 0; I < 50; ++I)
+            S.Write(Block, sizeof Block);
+    }
+    EXPECT_EQ(S.GetSize(), 52 * int64_t(sizeof Block));
+}
