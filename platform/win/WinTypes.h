@@ -22,6 +22,15 @@ struct TPoint {
     int32_t Y = 0;
 };
 
+// Right and Bottom are exclusive where a test says so.
+struct TRect {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+    bool operator==(const TRect&) const = default;
+};
+
 struct TGUID {
     uint32_t D1 = 0;
     uint16_t D2 = 0;
