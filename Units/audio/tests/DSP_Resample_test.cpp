@@ -1,6 +1,8 @@
 #include "Units/audio/DSP_Resample.h"
 
 #include "Units/base/testing/RealtimeTrap.h"
+#include "WAVBuilder.h"
+#include "platform/win/FileMapping.h"
 
 #include <gtest/gtest.h>
 
@@ -379,6 +381,53 @@ TEST(Resampler, PitchAndPosition)
     EXPECT_EQ(R.GetPosition(), 200);
     R.Pos = 10;
     EXPECT_EQ(R.GetClippedPosition(), 100);
+}
+
+TEST(Resampler, DiskKeptSampleReadsAsInMemory)
+{
+    // A long loop on a disk-kept sample: after the first pass the frames before the loop start
+    // come from the loop end, far outside the span around the position.
+    constexpr int32_t Frames = 200000;
+    auto Value = [](int32_t I, int Ch) { return 0.8 * std::sin(0.013 * I + 0.7 * Ch) * std::cos(0.00021 * I); };
+    auto Mem = MakeSample(Frames, 2, WF_16I, Value);
+    TempFile File("resampler_diskkept.raw");
+    WAVBuilder B;
+    B.Bytes.resize(44);
+    for (int64_t I = 0; I < int64_t(Frames) * 2; ++I)
+        B.U16(uint16_t(reinterpret_cast<const int16_t*>(Mem->WAVP)[I]));
+    File.Write(B.Bytes);
+    TWAVSample Disk;
+    Disk.SetFormat(2, WF_16I);
+    Disk.hMapping = TFileMapping::OpenForReading(File.Path16());
+    ASSERT_TRUE(Disk.hMapping);
+    Disk.hMappingOfs = 44;
+    Disk.Length = Frames;
+    for (TWAVSample* S : {Mem.get(), &Disk}) {
+        S->LoopRegion.SampleStart = 1000;
+        S->LoopRegion.SampleEnd = 149999;
+    }
+
+    TResampler FromMem, FromDisk;
+    for (TResampler* R : {&FromMem, &FromDisk}) {
+        R->SetWAVSample(R == &FromMem ? Mem.get() : &Disk, true);
+        R->SetIPMethod(IP_Sinc16);
+        R->SetStep(1.37);
+        R->PrepareTempBuffers(512);
+    }
+    std::vector<float> A(1024), Bv(1024);
+    for (int Block = 0; Block < 240; ++Block) {
+        {
+            vntest::AudioThreadScope Rt;
+            ASSERT_EQ(FromMem.ProcessFileMap_32F(A.data(), 512, false), 512);
+            ASSERT_EQ(FromDisk.ProcessFileMap_32F(Bv.data(), 512, false), 512);
+        }
+        ASSERT_EQ(A, Bv) << "block " << Block;
+    }
+    EXPECT_EQ(FromDisk.FLoopCount, 1);
+    // Near the loop start after a pass, the mapped view reaches the loop end the kernel reads.
+    EXPECT_GE(FromDisk.LockData.LastX + FromDisk.LockData.LastL, Disk.hMappingOfs + 150000u * 4);
+    EXPECT_EQ(FromMem.Pos, FromDisk.Pos);
+    EXPECT_EQ(Disk.WAVP, nullptr);
 }
 
 } // namespace
