@@ -7,6 +7,7 @@
 #include <new>
 #include <numbers>
 
+#include "Units/audio/AudioRenderer.h"
 #include "Units/audio/SoundProcs.h"
 #include "Units/base/Rounding.h"
 #include "platform/dsp_ipp/ipps.h"
@@ -14,9 +15,6 @@
 namespace {
 
 constexpr double Pi = std::numbers::pi;
-// Until the renderer's globals exist: the default interpolation (sinc, 12 points) and one cent.
-constexpr int32_t DefaultIPNumPoints = 12;
-constexpr double CentFactor = std::numbers::ln2 / 1200;
 
 int32_t PointsOf(TIPMethod Method)
 {
@@ -195,7 +193,7 @@ void TResampler::SetPitch(double SetPitch, double SmpRateConv)
     if (SetPitch == 0 && SmpRateConv == 1.0)
         SetStep(1.0);
     else
-        SetStep(std::exp(SetPitch * CentFactor) * SmpRateConv);
+        SetStep(std::exp(SetPitch * CentLn) * SmpRateConv);
 }
 
 void TResampler::SetPosition(double Value)

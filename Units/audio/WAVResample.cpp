@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Units/audio/AudioRenderer.h"
 #include "Units/audio/DSP_Resample.h"
+#include "Units/base/AllTools_Progress.h"
+#include "Units/base/Rounding.h"
 
 namespace {
 
@@ -37,6 +40,7 @@ bool RenderScaled(TWAVSample& Sample, double Mul, TIPMethod IPMethod, TAudioRend
         // Nothing written while the position is still inside: the window could not be mapped.
         if (R.ProcessFileMap_32F(Block + size_t(Done) * C, Count, false) <= 0 && R.Pos < R.ZoneX2)
             return false;
+        ReportThreadProgress(&Sample, Done + Count, NewLength);
     }
     return true;
 }
@@ -73,10 +77,20 @@ void ScaleAll(TWAVSample& Sample, double Mul, TIPMethod IPMethod, TAudioRenderer
     Sample.ScaleRegions(Mul);
 }
 
+void AutoResample(TWAVSample& Sample, TAudioRenderer* AudioRenderer)
+{
+    if (!Sample.Resample || !AudioRenderer || AudioRenderer->SmpRate() == Sample.FSmpRate)
+        return;
+    const int32_t Rate = AudioRenderer->SmpRate();
+    ScaleAll(Sample, Rate / Sample.FSmpRate, IP_Sinc64, AudioRenderer);
+    Sample.FSmpRate = Rate;
+}
+
 void NormalizeFormat(TWAVSample& Sample, TWAVSample& WAVSample, int32_t Mode)
 {
     if ((Mode & 4) && Sample.FSmpRate != WAVSample.FSmpRate) {
         const double Rate = std::max(Sample.FSmpRate, WAVSample.FSmpRate);
+        ThreadProgressText = "Resampling to " + std::to_string(Round(Rate)) + "Hz";
         Sample.SetSmpRate(Rate, IP_Sinc256);
         WAVSample.SetSmpRate(Rate, IP_Sinc256);
     }

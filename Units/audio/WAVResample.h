@@ -12,6 +12,10 @@ class TAudioRenderer;
 // the sample's whole-sample resampler (installed as WAVScaleAllHook, used by SetSmpRate).
 void ScaleAll(TWAVSample& Sample, double Mul, TIPMethod IPMethod, TAudioRenderer* AudioRenderer);
 
+// With the sample's Resample flag set, brings it to the renderer's output rate (the original
+// rate it was loaded at stays as it was).
+void AutoResample(TWAVSample& Sample, TAudioRenderer* AudioRenderer);
+
 // Mode bits: 4 both take the higher rate (resampled), 1 the larger channel count, 2 the larger
 // format; a clear bit keeps each sample's own value.
 void NormalizeFormat(TWAVSample& Sample, TWAVSample& WAVSample, int32_t Mode);

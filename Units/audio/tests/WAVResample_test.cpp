@@ -1,10 +1,15 @@
 #include "Units/audio/WAVResample.h"
 
+#include "Units/audio/AudioRenderer.h"
+#include "Units/base/AllTools_Progress.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -115,6 +120,27 @@ TEST(WAVResample, LoopToTheEndContinuesIntoTheLoopStart)
     EXPECT_GT(SineSNR(S, 0, 1000, 0), 60);
 }
 
+TEST(WAVResample, AutoResampleToTheOutputRateWithProgress)
+{
+    TAudioRenderer Renderer;
+    Renderer.SetSmpRate(48000);
+    std::vector<std::pair<int64_t, int64_t>> Reports;
+    ThreadProgressCallback = [&](void*, int64_t Pos, int64_t Total) { Reports.emplace_back(Pos, Total); };
+    for (bool Resample : {false, true}) {
+        TWAVSample S(2, WF_16I, 4410, false);
+        FillSine(S, 1000);
+        S.Resample = Resample;
+        AutoResample(S, &Renderer);
+        EXPECT_EQ(S.Length, Resample ? 4800 : 4410);
+        EXPECT_EQ(S.FSmpRate, Resample ? 48000 : 44100);
+        EXPECT_EQ(S.FOrigSmpRate, 44100);
+    }
+    ThreadProgressCallback = nullptr;
+    const std::vector<std::pair<int64_t, int64_t>> Want = {{1024, 4800}, {2048, 4800}, {3072, 4800},
+                                                           {4096, 4800}, {4800, 4800}};
+    EXPECT_EQ(Reports, Want);
+}
+
 TEST(WAVResample, NormalizeFormatTakesTheLargerProperties)
 {
     struct Case {
@@ -129,7 +155,9 @@ TEST(WAVResample, NormalizeFormatTakesTheLargerProperties)
         FillSine(A, 1000);
         B.SetSmpRate(48000, IP_None);
         FillSine(B, 1000);
+        ThreadProgressText.clear();
         NormalizeFormat(A, B, K.Mode);
+        EXPECT_EQ(ThreadProgressText, K.Rate ? "Resampling to 48000Hz" : "") << K.Mode;
         EXPECT_EQ(A.FNumChans, K.ChansA) << K.Mode;
         EXPECT_EQ(B.FNumChans, K.ChansB) << K.Mode;
         EXPECT_EQ(A.FFormat, K.FormatA) << K.Mode;
