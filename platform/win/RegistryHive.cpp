@@ -170,7 +170,8 @@ std::string FormatValue(const TValue& V)
 
 void FormatNode(const TNode& Node, std::string& Path, bool IsRoot, std::string& Out)
 {
-    if (!IsRoot || !Node.Values.empty()) {
+    // A key with subkeys and no values needs no line of its own: its subkeys' paths make it.
+    if (!Node.Values.empty() || (!IsRoot && Node.Keys.empty())) {
         Out += '[';
         Out += Path;
         Out += "]\n";

@@ -1,8 +1,9 @@
 #pragma once
 // A registry hive in memory and its text file.
 //
-// The file is UTF-8 text: a header line, then one "[path]" line per key followed by its values,
-// then a closing "end" line, so that a file cut short anywhere is recognised as incomplete:
+// The file is UTF-8 text: a header line, then a "[path]" line for each key that holds values or
+// no subkeys, followed by its values, then a closing "end" line, so that a file cut short anywhere
+// is recognised as incomplete:
 //
 //   Velvona registry 1
 //   [Software\Quorvane\Velvona 12]
