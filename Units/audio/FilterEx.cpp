@@ -1,5 +1,9 @@
 #include "Units/audio/FilterEx.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Units/audio/AudioRenderer.h"
 #include "Units/audio/SoundProcs.h"
 
 namespace {
@@ -124,4 +128,24 @@ void FilterEx_NoB1_64FS(const TFilterExParams& P, double* S, const double* Src, 
 {
     RunStereo<double, false>(P, S, Src, Dst, Frames);
     FlushState(S);
+}
+
+void FilterEx_Update(TFilterExParams& P, const TAudioRenderer& Renderer)
+{
+    if (P.Freq > Renderer.FilterMaxFreq)
+        P.Freq = Renderer.FilterMaxFreq;
+    const double W = double(P.Freq) * Renderer.OmegaMul;
+    const double SinW = std::sin(W), CosW = std::cos(W);
+    double A = 0.0, AlphaOrBeta;
+    if (P.FType >= FilterEx_LowPass && P.FType <= FilterEx_AllPass) {
+        AlphaOrBeta = SinW / (2 * (double(P.Q) * 18.9 + 0.1));
+    } else if (P.FType == FilterEx_Peaking) {
+        A = std::pow(10.0, double(P.Gain) * 0.025);
+        AlphaOrBeta = SinW / (2 * ((double(std::pow(1001.0f, P.Q)) - 1) * 0.0999 + 0.1));
+    } else {
+        A = std::pow(10.0, double(P.Gain) * 0.025);
+        // Steep slopes at high gains have no real beta; the steepest real one is 0, not a NaN.
+        AlphaOrBeta = std::sqrt(std::max(0.0, (A * A + 1) / (double(P.Q) * 1.9 + 0.1) - (A - 1) * (A - 1)));
+    }
+    FilterEx_Design(P, A, AlphaOrBeta, SinW, CosW);
 }

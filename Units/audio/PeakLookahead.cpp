@@ -7,6 +7,7 @@
 
 #include "Units/audio/SoundProcs.h"
 #include "Units/base/Rounding.h"
+#include "platform/dsp_ipp/ipps.h"
 
 namespace {
 
@@ -87,8 +88,7 @@ void TPeakLookahead::InputAndGetPeak(float* Value, int32_t Length)
 
 void TPeakLookahead::Process_32FM(const float* SourceBuffer, float* DestBuffer, int32_t Length)
 {
-    for (int32_t P = 0; P < Length; ++P)
-        DestBuffer[P] = std::fabs(SourceBuffer[P]);
+    ippsAbs_32f(SourceBuffer, DestBuffer, Length);
     InputAndGetPeak(DestBuffer, Length);
 }
 

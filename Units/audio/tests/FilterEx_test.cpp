@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "Units/audio/AudioRenderer.h"
 #include "Units/audio/tests/FilterResponse.h"
 #include "Units/base/testing/RealtimeTrap.h"
 
@@ -147,4 +148,47 @@ TEST(FilterEx, SilenceLeavesTheStateExactlyZero)
     double MonoState[FX_StateCount] = {};
     FilterEx_32FM(P, MonoState, Mono.data(), Mono.data(), 3);
     EXPECT_FLOAT_EQ(Mono[0], float(P.b0));
+}
+
+TEST(FilterEx, UpdateMapsKnobsAndLimitsTheFrequency)
+{
+    TAudioRenderer Renderer; // 44100 Hz
+    const double W0 = 1000 * Renderer.OmegaMul;
+    const struct { int32_t Kind; float Gain, Q; double AtW0, AtDC; } Cases[] = {
+        {FilterEx_LowPass, 0, 0.0f, 0.1, 1},     // Q 0.1 at the bottom of the knob
+        {FilterEx_LowPass, 0, 1.0f, 19.0, 1},    // Q 19 at the top
+        {FilterEx_HighPass, 0, 0.5f, 9.55, 0},
+        {FilterEx_Peaking, 12, 0.3f, std::pow(10.0, 12 / 20.0), 1},
+        {FilterEx_Peaking, -6, 1.0f, std::pow(10.0, -6 / 20.0), 1},
+        {FilterEx_LowShelf, 6, 0.5f, -1, std::pow(10.0, 6 / 20.0)},
+        {FilterEx_HighShelf, -9, 0.5f, -1, 1},
+    };
+    for (const auto& C : Cases) {
+        TFilterExParams P;
+        P.FType = C.Kind;
+        P.Gain = C.Gain;
+        P.Freq = 1000;
+        P.Q = C.Q;
+        FilterEx_Update(P, Renderer);
+        if (C.AtW0 >= 0) {
+            EXPECT_NEAR(Magnitude(P, W0), C.AtW0, 1e-6 * C.AtW0 + 1e-9) << "kind " << C.Kind;
+        }
+        EXPECT_NEAR(Magnitude(P, 0), C.AtDC, 1e-9) << "kind " << C.Kind;
+    }
+
+    TFilterExParams High;
+    High.FType = FilterEx_LowPass;
+    High.Freq = 30000;
+    FilterEx_Update(High, Renderer);
+    EXPECT_EQ(High.Freq, Renderer.FilterMaxFreq);
+
+    // A steep shelf at a high gain still gives finite coefficients.
+    TFilterExParams Steep;
+    Steep.FType = FilterEx_HighShelf;
+    Steep.Gain = 30;
+    Steep.Freq = 5000;
+    Steep.Q = 1.0f;
+    FilterEx_Update(Steep, Renderer);
+    for (double V : {Steep.b0, Steep.b1, Steep.b2, Steep.a1, Steep.a2})
+        EXPECT_TRUE(std::isfinite(V));
 }
