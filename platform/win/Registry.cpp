@@ -465,7 +465,7 @@ LSTATUS Open(HKEY Key, std::u16string_view SubKey, REGSAM Access, HKEY* Result, 
         return ERROR_INVALID_HANDLE;
     THive& Hive = S.Hive(Key->Hive);
     Hive.Refresh();
-    if (!FindNode(Hive.Current, Key->Path))
+    if (!Key->Predefined && !FindNode(Hive.Current, Key->Path))
         return ERROR_KEY_DELETED;
     const TPath Path = ChildPath(Key, SubKey, Access);
     bool Made = false;
@@ -499,8 +499,8 @@ LSTATUS WithNode(HKEY Key, REGSAM Right, F&& Body)
     if (Key->Predefined)
         Hive.Refresh();
     TNode* Node = FindNode(Hive.Current, Key->Path);
-    if (!Node)
-        return ERROR_KEY_DELETED;
+    if (!Node) // the classes root is a key of the user's hive that may not be there yet
+        return Key->Predefined ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
     return Body(Hive, *Node);
 }
 

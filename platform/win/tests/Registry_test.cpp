@@ -121,6 +121,12 @@ TEST(Registry, ErrorsOfMissingKeysValuesRightsAndTypes)
     RegCloseKey(ReadOnly);
     EXPECT_EQ(RegCloseKey(ReadOnly), ERROR_INVALID_HANDLE);
 
+    EXPECT_EQ(RegQueryValueEx(HKEY_CLASSES_ROOT, u"", nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    HKEY Classes = Create(HKEY_CLASSES_ROOT, u".vnp"); // its key is made on the way
+    RegCloseKey(Classes);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Classes\\.VNP", KEY_READ, &K), ERROR_SUCCESS);
+    RegCloseKey(K);
+
     TRegistry R;
     ASSERT_TRUE(R.OpenKey(u"Software\\R", false));
     R.WriteInteger(u"N", 5);
