@@ -366,6 +366,36 @@ TEST(Resampler, RandomAccessPositions)
     EXPECT_EQ(R.Pos, 498.5);
 }
 
+TEST(Resampler, SpeedChangesBetweenBlocksKeepThePositionTrack)
+{
+    // Blocks at changing speeds, some wholly inside (one vectorised pass), some crossing the
+    // zone start or end (frame by frame), read the same values as random access at the
+    // positions a running sum of the steps gives.
+    auto S = MakeSample(6000, 2, WF_32F, [](int32_t I, int Ch) { return std::sin(0.031 * I + Ch) * 0.7; });
+    TResampler R, Ref;
+    R.SetWAVSample(S.get(), false);
+    Ref.SetWAVSample(S.get(), false);
+    R.PrepareTempBuffers(512);
+    double Expected = R.Pos;
+    for (const double Step : {0.5, 1.3, 2.7, 0.91, 1.0, 3.9, 1.0595}) {
+        R.SetStep(Step);
+        Ref.SetStep(Step);
+        std::vector<float> Out(2 * 512), Want(2 * 512);
+        Ref.PrepareTempBuffers(512);
+        for (int I = 0; I < 512; ++I)
+            Ref.IPBuffer.Pos[I] = Expected + I * Step;
+        {
+            vntest::AudioThreadScope Rt;
+            ASSERT_EQ(R.Process_32F(Out.data(), 512, false), 512);
+            Ref.ProcessRand_32F(Want.data(), 512, false);
+        }
+        for (int I = 0; I < 1024; ++I)
+            ASSERT_NEAR(Out[I], Want[I], 1e-6) << Step << " " << I;
+        Expected += 512 * Step;
+        ASSERT_NEAR(R.Pos, Expected, 1e-9);
+    }
+}
+
 TEST(Resampler, PitchAndPosition)
 {
     auto S = MakeSample(1000, 1, WF_32F, Ramp);
