@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Units/audio/SoundProcs.h"
 #include "Units/audio/WAVFrameOps.h"
 #include "Units/base/Rounding.h"
 #include "platform/dsp_ipp/ipps.h"
@@ -69,7 +70,7 @@ bool ConvertFrames(const void* Source, void*& Dest, int32_t Count, int32_t Sourc
                          : (Temp = static_cast<float*>(AllocFrames(Count, SourceChans, WF_32F)));
         if (!Out)
             return false;
-        Int16ToFloat(static_cast<const int16_t*>(Source), Out, SourceValues, 1.0f / 32768);
+        Int16ToFloat(static_cast<const int16_t*>(Source), Out, int32_t(SourceValues), 1.0f / 32768);
         Values = Out;
     }
     if (SourceChans != DestChans) {
@@ -99,11 +100,13 @@ bool ConvertFrames(const void* Source, void*& Dest, int32_t Count, int32_t Sourc
             std::memcpy(Temp, Values, size_t(DestValues) * sizeof(float));
         }
         if (AvoidClipping) {
-            const float Peak = BufferPeak(Temp, DestValues);
+            float Peak = 0;
+            GetBufferPeak(Temp, int32_t(DestValues), Peak);
             if (Peak > 1.0f)
-                ScaleFloat(Temp, DestValues, 1.0f / Peak);
+                CopyGain_32FM(Temp, Temp, int32_t(DestValues), 1.0f / Peak);
         }
-        FloatToInt16Clipped(Temp, static_cast<int16_t*>(Dest), DestValues);
+        ClipMono(Temp, int32_t(DestValues), 1.0f);
+        FloatToInt16(Temp, static_cast<int16_t*>(Dest), int32_t(DestValues), 32767.0f);
     }
     std::free(Temp);
     return true;

@@ -3,30 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-void Int16ToFloat(const int16_t* __restrict Source, float* __restrict Dest, int64_t Count, float Scale) {
-    for (int64_t i = 0; i < Count; ++i)
-        Dest[i] = Source[i] * Scale;
-}
-
-void FloatToInt16Clipped(const float* __restrict Source, int16_t* __restrict Dest, int64_t Count) {
-    for (int64_t i = 0; i < Count; ++i) {
-        const float v = std::clamp(Source[i], -1.0f, 1.0f) * 32767.0f;
-        Dest[i] = int16_t(std::nearbyint(v));
-    }
-}
-
-void ScaleFloat(float* Data, int64_t Count, float Mul) {
-    for (int64_t i = 0; i < Count; ++i)
-        Data[i] *= Mul;
-}
-
-float BufferPeak(const float* Data, int64_t Count) {
-    float Peak = 0;
-    for (int64_t i = 0; i < Count; ++i)
-        Peak = std::max(Peak, std::fabs(Data[i]));
-    return Peak;
-}
-
 void StereoToMono(const float* Source, float* Dest, int64_t Frames) {
     for (int64_t i = 0; i < Frames; ++i)
         Dest[i] = (Source[2 * i] + Source[2 * i + 1]) * 0.5f;

@@ -3,11 +3,6 @@
 // and the zero-crossing search. Counts are values unless a name says frames.
 #include <cstdint>
 
-void Int16ToFloat(const int16_t* Source, float* Dest, int64_t Count, float Scale);
-// Clamps to +-1, times 32767, rounded to nearest (ties to even).
-void FloatToInt16Clipped(const float* Source, int16_t* Dest, int64_t Count);
-void ScaleFloat(float* Data, int64_t Count, float Mul);
-float BufferPeak(const float* Data, int64_t Count); // largest magnitude, 0 when empty
 void StereoToMono(const float* Source, float* Dest, int64_t Frames);
 void MonoToStereo(const float* Source, float* Dest, int64_t Frames);
 void MinMaxInt16(const int16_t* Data, int64_t Count, int16_t& Min, int16_t& Max);
