@@ -17,7 +17,7 @@ void MergePeak(T16IDPeak& Peak, int16_t Min, int16_t Max) {
 }
 
 int16_t FloatToDisplay(float v) {
-    return int16_t(std::clamp<double>(std::nearbyint(double(v) * 16384), -32768, 32767));
+    return int16_t(std::clamp<int64_t>(Round(double(v) * 16384), -32768, 32767));
 }
 
 } // namespace

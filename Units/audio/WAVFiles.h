@@ -1,0 +1,83 @@
+#pragma once
+// Reading RIFF/WAVE data into a sample: the chunk walker, the standard chunk handler, and the
+// conversion of the file's audio data into the sample's format.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Units/audio/WAV.h"
+
+class TFileMapping;
+
+using TChunkID = std::array<char, 4>;
+inline bool IsChunkID(const TChunkID& ID, const char (&Name)[5]) {
+    return ID[0] == Name[0] && ID[1] == Name[1] && ID[2] == Name[2] && ID[3] == Name[3];
+}
+
+// A wave format record in its file layout: the 18-byte base, then cbSize bytes of extension.
+using TWaveFormatBytes = std::vector<uint8_t>;
+TWaveFormatBytes WaveFormatToBytes(const TWaveFormatExtensible& Format);
+// Reads the fields present in Size bytes; absent ones stay zero.
+TWaveFormatExtensible WaveFormatFromBytes(const uint8_t* Bytes, size_t Size);
+
+class TParseWAV;
+// Called for each chunk; a non-zero result stops the walk and becomes the parse result.
+using TOnChunkFound = int32_t (*)(TParseWAV& Sender, const TChunkID& ChunkID,
+                                  const uint8_t* ChunkBuffer, uint32_t ChunkSize);
+
+// Parse results.
+enum : int32_t {
+    WAVE_OK = 0, WAVE_CannotOpen = 1, WAVE_NotWAV = 2, WAVE_CannotConvert = 3,
+    WAVE_CannotMap = 4, WAVE_EmptyBuffer = 6, WAVE_NoClipboardData = 7
+};
+
+class TParseWAV {
+public:
+    uint32_t DataSize = 0;
+    const uint8_t* DataBuffer = nullptr;
+    TWAVSample* WAVSample = nullptr;
+    TWaveFormatBytes WAVFormat;   // the first "fmt " chunk, at least 40 bytes
+    int32_t LastChunkFound = 0;   // 0 nothing yet, 1 "fmt " kept, 2 "data" accepted
+    TOnChunkFound OnChunkFound = nullptr;
+    TChunkID ListChunkID{};       // the list type while walking a "LIST", else zero
+    std::shared_ptr<TFileMapping> hMapping; // the file's mapping; none for buffers
+    bool KeepFileMapping = false; // the sample took over the mapping
+    bool NoAudioData = false;     // "data" chunks come with size 0 and no "fmt " is kept
+
+    int32_t ProcessFile(const std::u16string& FileName);
+    int32_t ProcessBuffer(const void* Buffer, int64_t Size);
+    int32_t ProcessData();
+    bool InList() const { return ListChunkID != TChunkID{}; }
+    uint64_t OffsetOf(const uint8_t* p) const { return uint64_t(p - DataBuffer); }
+
+private:
+    int32_t WalkChunks(uint64_t c, uint64_t End, int Depth);
+};
+
+// Set by the channel code around a load.
+extern bool LoadSamplerInfo;
+extern bool ACIDTempoSync;
+extern bool KeepLongSamplesOnDisk;
+extern float MaxLoadSeconds;
+
+int32_t LoadWAVFile(TWAVSample& Sample, const std::u16string& FileName);
+int32_t WAVChunkFound(TParseWAV& Sender, const TChunkID& ChunkID, const uint8_t* ChunkBuffer,
+                      uint32_t ChunkSize);
+
+// Converts SourceBytes of audio in format S to format D into a new malloc block (Dest).
+// On entry DestBytes is the number of source bytes to scan for the kind of 32-bit data; on
+// success it is the output size. 0 on success, else the codec layer's code (5: out of memory).
+int32_t ConvertWaveData(const uint8_t* Source, uint8_t*& Dest, uint32_t SourceBytes,
+                        uint32_t& DestBytes, const TWaveFormatBytes& S, const TWaveFormatBytes& D,
+                        TWAVSample* Sample);
+// Decodes a whole block into the sample, whose channels, format and rate match D.
+int32_t ConvertWaveDataToSample(const uint8_t* Source, uint32_t SourceBytes, TWAVSample& Sample,
+                                const TWaveFormatBytes& S, const TWaveFormatBytes& D);
+
+// The compressed-format codec layer installs this; without it such data cannot be converted.
+// Output is a malloc block owned by the caller. 0 on success, 1..4 its failure points.
+extern int32_t (*ACMConvertHook)(const uint8_t* Source, uint32_t Count, uint8_t*& Output,
+                                 uint32_t& OutputSize, const TWaveFormatBytes& SourceFormat,
+                                 const TWaveFormatBytes& DestFormat, TWAVSample* Sample);
