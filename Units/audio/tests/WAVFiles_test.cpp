@@ -289,3 +289,58 @@ TEST(WAVFiles, HeaderOnlyParsingReadsTheChunks) {
     ASSERT_EQ(S.RegionCount(), 1);
     EXPECT_EQ(S.Regions[0].SampleStart, 500);
 }
+
+TEST(WAVFiles, LongFilesStayOnDisk) {
+    struct Case { int Frames; bool KeptOnDisk; };
+    const bool Kept = KeepLongSamplesOnDisk;
+    KeepLongSamplesOnDisk = true;
+    for (Case c : {Case{1323000, true}, Case{1318590, false}}) { // 30 s and 29.9 s
+        TempFile File("long.wav");
+        WAVBuilder Odd;
+        Odd.Chunk("junk", {1}); // the data starts at a 2-byte boundary only
+        File.Write(Plain16(2, c.Frames, Odd));
+        TWAVSample OnDisk;
+        ASSERT_EQ(LoadWAVFile(OnDisk, File.Path16()), 0);
+        EXPECT_EQ(OnDisk.IsInRAM(), !c.KeptOnDisk) << c.Frames;
+        ASSERT_EQ(OnDisk.Length, c.Frames);
+        if (!c.KeptOnDisk)
+            continue;
+        EXPECT_EQ(OnDisk.hMappingOfs % 2, 0u);
+        KeepLongSamplesOnDisk = false;
+        TWAVSample InMemory;
+        ASSERT_EQ(LoadWAVFile(InMemory, File.Path16()), 0);
+        KeepLongSamplesOnDisk = true;
+        ASSERT_TRUE(InMemory.IsInRAM());
+        TWAVLockData Lock;
+        int64_t Different = 0;
+        for (int32_t x = 0; x < c.Frames; x += 4096) {
+            const int32_t n = std::min(4096, c.Frames - x);
+            const void* Data = Lock.LockDataFromTo(OnDisk, x, x + n - 1);
+            ASSERT_NE(Data, nullptr);
+            Different += std::memcmp(Data, InMemory.GetFrameAt(x), size_t(n) * 4) != 0;
+        }
+        Lock.DeInit();
+        EXPECT_EQ(Different, 0);
+        T16IDPeak Disk{INT16_MAX, INT16_MIN}, Memory{INT16_MAX, INT16_MIN};
+        OnDisk.GetDisplayPeak_MipMap(12345, 500000, 0, Disk, &OnDisk.GetMipMap(4096, 0), false);
+        InMemory.GetDisplayPeak_MipMap(12345, 500000, 0, Memory, nullptr, false);
+        EXPECT_EQ(Disk.Min, Memory.Min);
+        EXPECT_EQ(Disk.Max, Memory.Max);
+        OnDisk.MoveToRAM();
+        ASSERT_EQ(OnDisk.Length, c.Frames);
+        EXPECT_EQ(std::memcmp(OnDisk.WAVP, InMemory.WAVP, size_t(c.Frames) * 4), 0);
+    }
+    KeepLongSamplesOnDisk = Kept;
+}
+
+TEST(WAVFiles, FileFaults) {
+    TWAVSample S;
+    EXPECT_EQ(LoadWAVFile(S, u"/nonexistent/velvona.wav"), WAVE_CannotOpen);
+    TempFile Empty("empty.wav");
+    Empty.Write({});
+    EXPECT_EQ(LoadWAVFile(S, Empty.Path16()), WAVE_CannotMap);
+    TempFile Good("good.wav");
+    Good.Write(Plain16(1, 10));
+    EXPECT_EQ(LoadWAVFile(S, Good.Path16()), 0);
+    EXPECT_EQ(S.Length, 10);
+}
