@@ -53,7 +53,8 @@ void TempFile::Write(const std::vector<uint8_t>& Bytes) const {
     FILE* f = std::fopen(Path.c_str(), "wb");
     if (!f)
         return;
-    std::fwrite(Bytes.data(), 1, Bytes.size(), f);
+    if (!Bytes.empty())
+        std::fwrite(Bytes.data(), 1, Bytes.size(), f);
     std::fclose(f);
 }
 
