@@ -13,34 +13,47 @@ void MonoToStereo(const float* __restrict Source, float* __restrict Dest, int64_
         Dest[2 * i] = Dest[2 * i + 1] = Source[i];
 }
 
+namespace {
+
+// Separate loops for one and two channels, so that each vectorises.
+template <typename T>
+void MinMaxOf(const T* __restrict Data, int64_t Frames, int Chans, int Chan, T Lowest, T Highest, T& Min, T& Max) {
+    if (Chans == 1) {
+        T Lo = Highest, Hi = Lowest;
+        for (int64_t i = 0; i < Frames; ++i) {
+            Lo = std::min(Lo, Data[i]);
+            Hi = std::max(Hi, Data[i]);
+        }
+        Min = Lo;
+        Max = Hi;
+        return;
+    }
+    T Lo[2] = {Highest, Highest}, Hi[2] = {Lowest, Lowest};
+    for (int64_t i = 0; i < Frames; ++i)
+        for (int c = 0; c < 2; ++c) {
+            Lo[c] = std::min(Lo[c], Data[2 * i + c]);
+            Hi[c] = std::max(Hi[c], Data[2 * i + c]);
+        }
+    Min = Lo[Chan];
+    Max = Hi[Chan];
+}
+
+} // namespace
+
 void MinMaxInt16(const int16_t* Data, int64_t Count, int16_t& Min, int16_t& Max) {
-    MinMaxInt16Chan(Data, Count, 1, 0, Min, Max);
+    MinMaxOf<int16_t>(Data, Count, 1, 0, INT16_MIN, INT16_MAX, Min, Max);
 }
 
 void MinMaxFloat(const float* Data, int64_t Count, float& Min, float& Max) {
-    MinMaxFloatChan(Data, Count, 1, 0, Min, Max);
+    MinMaxOf<float>(Data, Count, 1, 0, -INFINITY, INFINITY, Min, Max);
 }
 
 void MinMaxInt16Chan(const int16_t* Data, int64_t Frames, int Chans, int Chan, int16_t& Min, int16_t& Max) {
-    int16_t Lo = INT16_MAX, Hi = INT16_MIN;
-    for (int64_t i = 0; i < Frames; ++i) {
-        const int16_t v = Data[i * Chans + Chan];
-        Lo = std::min(Lo, v);
-        Hi = std::max(Hi, v);
-    }
-    Min = Lo;
-    Max = Hi;
+    MinMaxOf<int16_t>(Data, Frames, Chans, Chan, INT16_MIN, INT16_MAX, Min, Max);
 }
 
 void MinMaxFloatChan(const float* Data, int64_t Frames, int Chans, int Chan, float& Min, float& Max) {
-    float Lo = INFINITY, Hi = -INFINITY;
-    for (int64_t i = 0; i < Frames; ++i) {
-        const float v = Data[i * Chans + Chan];
-        Lo = std::min(Lo, v);
-        Hi = std::max(Hi, v);
-    }
-    Min = Lo;
-    Max = Hi;
+    MinMaxOf<float>(Data, Frames, Chans, Chan, -INFINITY, INFINITY, Min, Max);
 }
 
 namespace {

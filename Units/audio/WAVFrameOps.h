@@ -7,7 +7,7 @@ void StereoToMono(const float* Source, float* Dest, int64_t Frames);
 void MonoToStereo(const float* Source, float* Dest, int64_t Frames);
 void MinMaxInt16(const int16_t* Data, int64_t Count, int16_t& Min, int16_t& Max);
 void MinMaxFloat(const float* Data, int64_t Count, float& Min, float& Max);
-// Per channel of interleaved frames (Chans 1 or 2).
+// One channel of interleaved frames (Chans 1 or 2).
 void MinMaxInt16Chan(const int16_t* Data, int64_t Frames, int Chans, int Chan, int16_t& Min, int16_t& Max);
 void MinMaxFloatChan(const float* Data, int64_t Frames, int Chans, int Chan, float& Min, float& Max);
 void InterleaveInt16(const int16_t* const* Sources, int Chans, int16_t* Dest, int64_t Frames);
