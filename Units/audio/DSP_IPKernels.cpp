@@ -1,6 +1,6 @@
 #include "Units/audio/DSP_IPKernels.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -213,6 +213,90 @@ void Sinc(TIPKernelState* R, float* Out, int32_t Length)
     }
 }
 
+// The same kernel eight taps at a time with fused multiply-adds, for counts divisible by 4 on
+// processors that have them (chosen once at unit start).
+#define VN_AVX2 __attribute__((target("avx2,fma")))
+
+template <typename T>
+VN_AVX2 inline __m256 Load8x(const T* P)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return _mm256_loadu_ps(P);
+    else
+        return _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P))));
+}
+
+template <typename T, int C>
+VN_AVX2 void SincAvx2(TIPKernelState* R, float* Out, int32_t Length)
+{
+    SincSeeds(R, Length);
+    const int32_t N = R->FIPNumPoints;
+    const int32_t Taps = 2 * N;
+    const float Scale = static_cast<float>((std::is_same_v<T, float> ? 0.5 : 0.5 / 32768) / Pi);
+    const __m256 K036 = _mm256_set1_ps(0.36f), K064 = _mm256_set1_ps(0.64f), One = _mm256_set1_ps(1.0f);
+    const __m256 Eight = _mm256_set1_ps(8.0f);
+    const __m256 Lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 FirstJ = _mm256_add_ps(Lanes, _mm256_set1_ps(float(1 - N)));
+    // The group holding j = 1 (tap N) takes the right-hand seeds from that lane on.
+    const int32_t SplitGroup = N & ~7;
+    const __m256 Right = _mm256_cmp_ps(Lanes, _mm256_set1_ps(float(N - SplitGroup)), _CMP_GE_OQ);
+
+    for (int32_t I = 0; I < Length; ++I) {
+        const double* S = R->IPBuffer.Temp + SeedsPerFrame * I;
+        const __m256 Pv = _mm256_set1_ps(static_cast<float>(R->IPBuffer.Pos[I]));
+        const __m256 SinL = _mm256_set1_ps(float(S[0])), CosL = _mm256_set1_ps(float(S[1]));
+        const __m256 SinR = _mm256_set1_ps(float(S[2])), CosR = _mm256_set1_ps(float(S[3]));
+        const __m256 SinSplit = _mm256_blendv_ps(SinL, SinR, Right), CosSplit = _mm256_blendv_ps(CosL, CosR, Right);
+        const __m256 SinNP = _mm256_set1_ps(float(S[4])), CosNP = _mm256_set1_ps(float(S[5]));
+        const T* X = FrameAt<T>(R, I) - (N - 1) * C;
+
+        __m256 Acc0 = _mm256_setzero_ps(), Acc1 = _mm256_setzero_ps();
+        __m256 J = FirstJ;
+        for (int32_t K = 0; K < Taps; K += 8, J = _mm256_add_ps(J, Eight)) {
+            const bool Left = K + 7 < N, Split = K == SplitGroup && !Left;
+            const __m256 SinSeed = Split ? SinSplit : (Left ? SinL : SinR);
+            const __m256 CosSeed = Split ? CosSplit : (Left ? CosL : CosR);
+            const __m256 D = _mm256_sub_ps(Pv, J);
+            const __m256 SinWD = _mm256_fmsub_ps(SinSeed, _mm256_loadu_ps(R->TapCosW + K),
+                                                 _mm256_mul_ps(CosSeed, _mm256_loadu_ps(R->TapSinW + K)));
+            const __m256 Cw = _mm256_fmadd_ps(CosNP, _mm256_loadu_ps(R->TapCosN + K),
+                                              _mm256_mul_ps(SinNP, _mm256_loadu_ps(R->TapSinN + K)));
+            const __m256 Window = _mm256_fmadd_ps(Cw, _mm256_fmadd_ps(K064, Cw, One), K036);
+            const __m256 H = _mm256_div_ps(_mm256_mul_ps(SinWD, Window), D);
+            if constexpr (C == 1) {
+                Acc0 = _mm256_fmadd_ps(H, Load8x(X + K), Acc0);
+            } else {
+                const __m256 Lo = _mm256_unpacklo_ps(H, H), Hi = _mm256_unpackhi_ps(H, H);
+                Acc0 = _mm256_fmadd_ps(_mm256_permute2f128_ps(Lo, Hi, 0x20), Load8x(X + 2 * K), Acc0);
+                Acc1 = _mm256_fmadd_ps(_mm256_permute2f128_ps(Lo, Hi, 0x31), Load8x(X + 2 * K + 8), Acc1);
+            }
+        }
+        const __m256 Acc = _mm256_add_ps(Acc0, Acc1);
+        const __m128 Half = _mm_add_ps(_mm256_castps256_ps128(Acc), _mm256_extractf128_ps(Acc, 1));
+        if constexpr (C == 1) {
+            const __m128 Pairs = _mm_add_ps(Half, _mm_movehl_ps(Half, Half));
+            Out[I] = _mm_cvtss_f32(_mm_add_ss(Pairs, _mm_shuffle_ps(Pairs, Pairs, 1))) * Scale;
+        } else {
+            const __m128 LR = _mm_add_ps(Half, _mm_movehl_ps(Half, Half));
+            alignas(16) float Sum[4];
+            _mm_store_ps(Sum, LR);
+            Out[2 * I] = Sum[0] * Scale;
+            Out[2 * I + 1] = Sum[1] * Scale;
+        }
+    }
+}
+
+const bool HasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+
+template <typename T, int C>
+void SincDispatch(TIPKernelState* R, float* Out, int32_t Length)
+{
+    if (HasAvx2 && (R->FIPNumPoints & 3) == 0)
+        SincAvx2<T, C>(R, Out, Length);
+    else
+        Sinc<T, C>(R, Out, Length);
+}
+
 // cos and sin of Theta x j for j = First .. First + Count - 1 (First <= 0), by rotation in double
 // precision outward from j = 0, whose entry is exact: at a tap distance near zero the sine
 // rests on it alone.
@@ -270,10 +354,10 @@ void IPHermite_16IM(TIPKernelState* R, float* D, int32_t L) { Hermite<int16_t, 1
 void IPHermite_32FM(TIPKernelState* R, float* D, int32_t L) { Hermite<float, 1>(R, D, L); }
 void IPHermite_16IS(TIPKernelState* R, float* D, int32_t L) { Hermite<int16_t, 2>(R, D, L); }
 void IPHermite_32FS(TIPKernelState* R, float* D, int32_t L) { Hermite<float, 2>(R, D, L); }
-void IPSinc_16IM(TIPKernelState* R, float* D, int32_t L) { Sinc<int16_t, 1>(R, D, L); }
-void IPSinc_32FM(TIPKernelState* R, float* D, int32_t L) { Sinc<float, 1>(R, D, L); }
-void IPSinc_16IS(TIPKernelState* R, float* D, int32_t L) { Sinc<int16_t, 2>(R, D, L); }
-void IPSinc_32FS(TIPKernelState* R, float* D, int32_t L) { Sinc<float, 2>(R, D, L); }
+void IPSinc_16IM(TIPKernelState* R, float* D, int32_t L) { SincDispatch<int16_t, 1>(R, D, L); }
+void IPSinc_32FM(TIPKernelState* R, float* D, int32_t L) { SincDispatch<float, 1>(R, D, L); }
+void IPSinc_16IS(TIPKernelState* R, float* D, int32_t L) { SincDispatch<int16_t, 2>(R, D, L); }
+void IPSinc_32FS(TIPKernelState* R, float* D, int32_t L) { SincDispatch<float, 2>(R, D, L); }
 
 TIPProc GetIPProc(int32_t Kind, int32_t NumChans, int32_t Format)
 {
