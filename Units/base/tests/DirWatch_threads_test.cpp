@@ -1,0 +1,181 @@
+#include "Units/base/DirWatch.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TTempDir {
+    fs::path Path;
+    TTempDir()
+    {
+        std::string Template = (fs::temp_directory_path() / "vn_watch_XXXXXX").string();
+        Path = mkdtemp(Template.data());
+    }
+    ~TTempDir() { fs::remove_all(Path); }
+    std::string Folder() const { return Path.string() + "/"; }
+    void Write(const fs::path& Name, const char* Text = "x") const { std::ofstream(Path / Name) << Text; }
+};
+
+// Pumps the GUI thread's messages for the given real time.
+void PumpFor(std::chrono::milliseconds Time)
+{
+    auto Until = std::chrono::steady_clock::now() + Time;
+    TMsg Msg;
+    while (std::chrono::steady_clock::now() < Until) {
+        while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(Msg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// Pumps until Count changes have arrived or a generous time has passed.
+void PumpUntil(const int& Changes, int Count)
+{
+    auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Changes < Count && std::chrono::steady_clock::now() < Until)
+        PumpFor(std::chrono::milliseconds(5));
+}
+
+struct TWatched {
+    TDirectoryWatch Watch;
+    int Changes = 0;
+    TWatched()
+    {
+        Watch.OnChange = [this](TDirectoryWatch* Sender) {
+            EXPECT_EQ(Sender, &Watch);
+            ++Changes;
+        };
+    }
+};
+
+std::u16string MessageOf(const std::function<void()>& Action)
+{
+    try {
+        Action();
+    } catch (const Exception& E) {
+        return E.Message;
+    }
+    return u"(nothing raised)";
+}
+
+} // namespace
+
+TEST(DirectoryWatch, FolderNamesAndTheirErrors)
+{
+    TTempDir Dir;
+    TDirectoryWatch Watch;
+    EXPECT_EQ(Watch.Directory(), "/");
+    EXPECT_FALSE(Watch.Active());
+    EXPECT_EQ(Watch.NotifyFilters(),
+              NotifyFilterBit(nfFilename) | NotifyFilterBit(nfDirname) | NotifyFilterBit(nfLastWrite));
+    EXPECT_EQ(NotifyFlagsOf(Watch.NotifyFilters()), 0x13u);
+    EXPECT_EQ(NotifyFlagsOf(NotifyFilterBit(nfSecurity) | NotifyFilterBit(nfAttrib)), 0x104u);
+
+    Watch.SetDirectory(Dir.Path.string());
+    EXPECT_EQ(Watch.Directory(), Dir.Folder());
+    fs::create_directory(Dir.Path / "sub");
+    Watch.SetDirectory(Dir.Path.string() + "\\sub");
+    EXPECT_EQ(Watch.Directory(), Dir.Folder() + "sub/");
+
+    std::string Missing = Dir.Folder() + "missing";
+    EXPECT_EQ(MessageOf([&] { Watch.SetDirectory(Missing); }), u"Недопустимый каталог: " + AnsiToUnicode(Missing + "/"));
+    EXPECT_EQ(Watch.Directory(), Dir.Folder() + "sub/");
+
+    fs::remove(Dir.Path / "sub");
+    EXPECT_EQ(MessageOf([&] { Watch.SetActive(true); }), u"Недопустимый каталог: " + AnsiToUnicode(Dir.Folder() + "sub/"));
+    EXPECT_FALSE(Watch.Active());
+
+    Watch.SetDirectory("");
+    EXPECT_EQ(Watch.Directory(), "");
+}
+
+TEST(DirectoryWatch, ABurstOfChangesGivesOneOnChange)
+{
+    TTempDir Dir;
+    TWatched W;
+    W.Watch.SetDirectory(Dir.Folder());
+    W.Watch.SetActive(true);
+    PumpFor(std::chrono::milliseconds(50));
+    for (int I = 0; I < 10; ++I)
+        Dir.Write("file" + std::to_string(I));
+    PumpUntil(W.Changes, 1);
+    PumpFor(std::chrono::milliseconds(150));
+    EXPECT_EQ(W.Changes, 1);
+
+    Dir.Write("later");
+    PumpUntil(W.Changes, 2);
+    EXPECT_EQ(W.Changes, 2);
+    W.Watch.SetActive(false);
+    Dir.Write("unwatched");
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(W.Changes, 2);
+}
+
+TEST(DirectoryWatch, MovingTheWatchAndWatchingSubFolders)
+{
+    TTempDir First, Second;
+    TWatched W;
+    W.Watch.SetDirectory(First.Folder());
+    W.Watch.SetActive(true);
+    W.Watch.SetDirectory(Second.Folder());
+    PumpFor(std::chrono::milliseconds(250)); // the break settles, the watch re-opens
+    First.Write("old");
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(W.Changes, 0);
+    Second.Write("new");
+    PumpUntil(W.Changes, 1);
+    EXPECT_EQ(W.Changes, 1);
+
+    fs::create_directory(Second.Path / "deep");
+    PumpUntil(W.Changes, 2);
+    Second.Write("deep/inside");
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(W.Changes, 2); // not below the folder
+
+    W.Watch.SetWatchSubDirs(true);
+    PumpFor(std::chrono::milliseconds(50));
+    Second.Write("deep/again");
+    PumpUntil(W.Changes, 3);
+    EXPECT_EQ(W.Changes, 3);
+    fs::create_directory(Second.Path / "deep" / "newer");
+    PumpUntil(W.Changes, 4);
+    PumpFor(std::chrono::milliseconds(50));
+    Second.Write("deep/newer/file");
+    PumpUntil(W.Changes, 5);
+    EXPECT_EQ(W.Changes, 5);
+}
+
+TEST(DirectoryWatch, FiltersChooseTheKindsOfChange)
+{
+    TTempDir Dir;
+    Dir.Write("existing", "");
+    TWatched W;
+    W.Watch.SetDirectory(Dir.Folder());
+    W.Watch.SetNotifyFilters(NotifyFilterBit(nfDirname));
+    W.Watch.SetActive(true);
+    PumpFor(std::chrono::milliseconds(50));
+    Dir.Write("existing", "grown");
+    Dir.Write("created");
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(W.Changes, 0);
+    fs::create_directory(Dir.Path / "folder");
+    PumpUntil(W.Changes, 1);
+    EXPECT_EQ(W.Changes, 1);
+
+    W.Watch.SetNotifyFilters(NotifyFilterBit(nfSize)); // restarts the watch
+    PumpFor(std::chrono::milliseconds(50));
+    Dir.Write("existing", "grown more");
+    PumpUntil(W.Changes, 2);
+    EXPECT_EQ(W.Changes, 2);
+}
