@@ -255,19 +255,34 @@ void TLFStack::Push(void* Item)
 
 void* TLFStack::Pop()
 {
-    uint64_t Old = FHeader.load(std::memory_order_acquire);
+    FPoppers.fetch_add(1, std::memory_order_seq_cst);
+    uint64_t Old = FHeader.load(std::memory_order_seq_cst);
+    void* Top;
     for (;;) {
-        void* Top = HeaderTop(Old);
+        Top = HeaderTop(Old);
         if (!Top)
-            return nullptr;
+            break;
         // Top may already be taken by another thread; then the exchange fails on the counter.
         auto* Next = reinterpret_cast<void*>(LinkOf(Top).load(std::memory_order_relaxed));
         if (FHeader.compare_exchange_weak(Old, PackHeader(Next, HeaderCounter(Old) + 1),
-                                          std::memory_order_acquire, std::memory_order_acquire)) {
+                                          std::memory_order_seq_cst, std::memory_order_seq_cst)) {
             FDepth.fetch_sub(1, std::memory_order_relaxed);
-            return Top;
+            break;
         }
     }
+    FPoppers.fetch_sub(1, std::memory_order_release);
+    return Top;
+}
+
+// A pop that begins after the entries were taken cannot find them on top, so it is enough to
+// see the count of running pops at zero once.
+void TLFStack::WaitForPoppers() const
+{
+    for (int Round = 0; FPoppers.load(std::memory_order_seq_cst) != 0; ++Round)
+        if (Round < 64)
+            _mm_pause();
+        else
+            sched_yield();
 }
 
 bool TLFStack::IsEmpty() const

@@ -127,8 +127,13 @@ public:
     void Clear();
     // The depth as a 16-bit value.
     int32_t Count() const;
+    // A pop reads the link of the entry it found on top, which another thread may have taken
+    // meanwhile. Returns once every pop that began before the call has ended, so that entries
+    // popped before it may be freed.
+    void WaitForPoppers() const;
 
 private:
+    std::atomic<int32_t> FPoppers{0};
     // Top entry and a change counter in one word, so that a pop that raced with pops and
     // pushes of the same entry fails its exchange (the ABA problem).
     std::atomic<uint64_t> FHeader{0};

@@ -149,6 +149,8 @@ void TSharedThreadBank::WaitForTaskGroup(TSTBTaskGroup* TaskGroup)
     if (TaskGroup->Flags & stgfHelpInWait)
         RunWhileUnfinished(TaskGroup);
     TaskGroup->DoneEvent.WaitFor();
+    // The caller may free the group once we return.
+    TaskList.WaitForPoppers();
 }
 
 void TSharedThreadBank::RunTaskGroup(TSTBTaskGroup* TaskGroup)

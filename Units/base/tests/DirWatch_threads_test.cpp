@@ -59,6 +59,25 @@ struct TWatched {
     }
 };
 
+// The watch thread opens its notification in its own time: touch a probe file until a change
+// comes through, then let the burst settle and start counting from zero.
+void Arm(TWatched& W, const fs::path& Folder, bool ProbeWithFolder = false)
+{
+    auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (W.Changes == 0 && std::chrono::steady_clock::now() < Until) {
+        if (ProbeWithFolder) {
+            fs::create_directory(Folder / ".probe_dir");
+            fs::remove(Folder / ".probe_dir");
+        } else {
+            std::ofstream(Folder / ".probe") << "p";
+        }
+        PumpFor(std::chrono::milliseconds(20));
+    }
+    ASSERT_GT(W.Changes, 0) << "the watch never started";
+    PumpFor(std::chrono::milliseconds(100));
+    W.Changes = 0;
+}
+
 std::u16string MessageOf(const std::function<void()>& Action)
 {
     try {
@@ -106,7 +125,7 @@ TEST(DirectoryWatch, ABurstOfChangesGivesOneOnChange)
     TWatched W;
     W.Watch.SetDirectory(Dir.Folder());
     W.Watch.SetActive(true);
-    PumpFor(std::chrono::milliseconds(50));
+    Arm(W, Dir.Path);
     for (int I = 0; I < 10; ++I)
         Dir.Write("file" + std::to_string(I));
     PumpUntil(W.Changes, 1);
@@ -129,7 +148,7 @@ TEST(DirectoryWatch, MovingTheWatchAndWatchingSubFolders)
     W.Watch.SetDirectory(First.Folder());
     W.Watch.SetActive(true);
     W.Watch.SetDirectory(Second.Folder());
-    PumpFor(std::chrono::milliseconds(250)); // the break settles, the watch re-opens
+    Arm(W, Second.Path); // the break settles, the watch re-opens there
     First.Write("old");
     PumpFor(std::chrono::milliseconds(50));
     EXPECT_EQ(W.Changes, 0);
@@ -144,16 +163,13 @@ TEST(DirectoryWatch, MovingTheWatchAndWatchingSubFolders)
     EXPECT_EQ(W.Changes, 2); // not below the folder
 
     W.Watch.SetWatchSubDirs(true);
-    PumpFor(std::chrono::milliseconds(50));
-    Second.Write("deep/again");
-    PumpUntil(W.Changes, 3);
-    EXPECT_EQ(W.Changes, 3);
+    Arm(W, Second.Path / "deep");
     fs::create_directory(Second.Path / "deep" / "newer");
-    PumpUntil(W.Changes, 4);
+    PumpUntil(W.Changes, 1);
     PumpFor(std::chrono::milliseconds(50));
     Second.Write("deep/newer/file");
-    PumpUntil(W.Changes, 5);
-    EXPECT_EQ(W.Changes, 5);
+    PumpUntil(W.Changes, 2);
+    EXPECT_EQ(W.Changes, 2);
 }
 
 TEST(DirectoryWatch, FiltersChooseTheKindsOfChange)
@@ -164,7 +180,7 @@ TEST(DirectoryWatch, FiltersChooseTheKindsOfChange)
     W.Watch.SetDirectory(Dir.Folder());
     W.Watch.SetNotifyFilters(NotifyFilterBit(nfDirname));
     W.Watch.SetActive(true);
-    PumpFor(std::chrono::milliseconds(50));
+    Arm(W, Dir.Path, true);
     Dir.Write("existing", "grown");
     Dir.Write("created");
     PumpFor(std::chrono::milliseconds(100));
@@ -174,8 +190,11 @@ TEST(DirectoryWatch, FiltersChooseTheKindsOfChange)
     EXPECT_EQ(W.Changes, 1);
 
     W.Watch.SetNotifyFilters(NotifyFilterBit(nfSize)); // restarts the watch
-    PumpFor(std::chrono::milliseconds(50));
+    Arm(W, Dir.Path);
+    fs::create_directory(Dir.Path / "folder2");
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(W.Changes, 0);
     Dir.Write("existing", "grown more");
-    PumpUntil(W.Changes, 2);
-    EXPECT_EQ(W.Changes, 2);
+    PumpUntil(W.Changes, 1);
+    EXPECT_EQ(W.Changes, 1);
 }
