@@ -207,3 +207,26 @@ TEST(FFTFilter, SmoothEQKeepsLengthAndLevelAndSoftensASteps)
         ASSERT_EQ(Smoothed[0]->GetSampleAt(I, 0), Smoothed[1]->GetSampleAt(I, 0)) << I;
     EXPECT_LT(Smoothed[2]->GetSampleAt(2200, 0), Smoothed[1]->GetSampleAt(2200, 0));
 }
+
+TEST(FFTFilter, RatesMeetAtTheHigherOne)
+{
+    // An impulse at a higher rate resamples the sample and rescales the range ...
+    auto Fast = MakeSample(1, 1, 48000, [](int32_t, int32_t) { return 1.0; });
+    auto S = MakeSample(1, 1000, 44100, [](int32_t I, int32_t) { return std::sin(0.05 * I); });
+    TFFTFilter F;
+    F.Init(S.get());
+    F.SetImpulseWAVSample(*Fast, 0);
+    int32_t x1 = 0, x2 = 999;
+    F.Process(x1, x2);
+    EXPECT_EQ(S->FSmpRate, 48000);
+    EXPECT_EQ(x2, 1087);
+    EXPECT_GE(S->Length, 1088);
+    // ... and one at a lower rate is resampled itself.
+    auto Slow = MakeSample(1, 100, 22050, [](int32_t I, int32_t) { return I == 50 ? 1.0 : 0.0; });
+    auto T = MakeSample(1, 1000, 44100, [](int32_t, int32_t) { return 0.0; });
+    TFFTFilter G;
+    G.Init(T.get());
+    G.SetImpulseWAVSample(*Slow, 0);
+    EXPECT_EQ(G.ImpulseWAVSample().FSmpRate, 44100);
+    EXPECT_EQ(T->FSmpRate, 44100);
+}
