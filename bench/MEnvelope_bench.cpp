@@ -66,7 +66,7 @@ public:
     void ReportRuns(const std::vector<Run>& Runs) override
     {
         for (const Run& R : Runs)
-            Times[R.benchmark_name()] = R.GetAdjustedRealTime();
+            Times[R.benchmark_name()] = R.GetAdjustedCPUTime(); // CPU time: the machines are shared
         ConsoleReporter::ReportRuns(Runs);
     }
     std::map<std::string, double> Times;

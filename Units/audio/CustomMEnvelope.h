@@ -91,6 +91,8 @@ constexpr double MEnvNoMaxTime = 2147483647.0;
 
 class TCustomMEnvelope {
 public:
+    // Sets the field defaults only: a virtual call here would not reach the subclass, so each
+    // concrete class calls Default at the end of its own constructor.
     TCustomMEnvelope();
     virtual ~TCustomMEnvelope() = default;
     TCustomMEnvelope(const TCustomMEnvelope&) = delete;
