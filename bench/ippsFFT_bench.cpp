@@ -1,0 +1,83 @@
+// A real FFT of 4096 points through the vector DSP layer (packed spectrum) against FFTW called
+// directly with the same kind of plan. Target: at most 1.15x.
+#include <benchmark/benchmark.h>
+
+#include <fftw3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/dsp_ipp/ipps.h"
+
+namespace {
+
+constexpr int Order = 12;
+constexpr int N = 1 << Order;
+
+void BM_LayerForward(benchmark::State& State)
+{
+    IppsFFTSpec_R_32f* Spec = nullptr;
+    ippsFFTInitAlloc_R_32f(&Spec, Order, IPP_FFT_NODIV_BY_ANY, ippAlgHintFast);
+    int BufSize = 0;
+    ippsFFTGetBufSize_R_32f(Spec, &BufSize);
+    std::vector<Ipp8u> Work(BufSize);
+    float* Src = fftwf_alloc_real(N);
+    float* Dst = fftwf_alloc_real(N);
+    for (int i = 0; i < N; i++)
+        Src[i] = std::sin(0.01f * i);
+    for (auto _ : State) {
+        ippsFFTFwd_RToPack_32f(Src, Dst, Spec, Work.data());
+        benchmark::DoNotOptimize(Dst);
+        benchmark::ClobberMemory();
+    }
+    fftwf_free(Src);
+    fftwf_free(Dst);
+    ippsFFTFree_R_32f(Spec);
+}
+BENCHMARK(BM_LayerForward);
+
+void BM_FftwForward(benchmark::State& State)
+{
+    float* Src = fftwf_alloc_real(N);
+    fftwf_complex* Dst = fftwf_alloc_complex(N / 2 + 1);
+    fftwf_plan Plan = fftwf_plan_dft_r2c_1d(N, Src, Dst, FFTW_ESTIMATE);
+    for (int i = 0; i < N; i++)
+        Src[i] = std::sin(0.01f * i);
+    for (auto _ : State) {
+        fftwf_execute(Plan);
+        benchmark::DoNotOptimize(Dst);
+        benchmark::ClobberMemory();
+    }
+    fftwf_destroy_plan(Plan);
+    fftwf_free(Src);
+    fftwf_free(Dst);
+}
+BENCHMARK(BM_FftwForward);
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& Runs) override
+    {
+        for (const Run& R : Runs)
+            Times[R.benchmark_name()] = R.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(Runs);
+    }
+    std::map<std::string, double> Times;
+};
+
+} // namespace
+
+int main(int Argc, char** Argv)
+{
+    benchmark::Initialize(&Argc, Argv);
+    TRatioReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    auto& T = Reporter.Times;
+    if (T.count("BM_LayerForward") && T.count("BM_FftwForward") && T["BM_FftwForward"] > 0)
+        std::printf("ratio fft4096_vs_fftw: %.3f\n", T["BM_LayerForward"] / T["BM_FftwForward"]);
+    benchmark::Shutdown();
+    return 0;
+}
