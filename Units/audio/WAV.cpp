@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Units/audio/AudioRenderer.h"
 #include "Units/audio/SoundProcs.h"
 #include "Units/audio/WAVFrameOps.h"
+#include "Units/base/AllTools_Text.h"
 #include "Units/base/Rounding.h"
 #include "platform/dsp_ipp/ipps.h"
 #include "platform/vcl/Classes.h"
+#include "platform/win/CodePage.h"
 
 uint32_t AcceptedNumChans = 6;
 uint32_t AcceptedFormats = 3;
@@ -609,22 +612,23 @@ void TWAVSample::FinalizeTempo() {
 }
 
 double TWAVSample::GetPitchPeriod() const {
-    const double Note = MiddleNote + FineTune / 100;
-    const double Freq = 440 * std::exp((Note - 57) * std::log(2.0) / 12);
-    return MSToSamples(1000 / Freq);
+    return MSToSamples(1000 / NoteToFreq(MiddleNote + FineTune / 100));
 }
 
 std::u16string TWAVSample::GetTitle() const {
-    if (!Title.empty())
-        return Title;
-    std::u16string Name = SampleFileName;
-    const size_t Slash = Name.find_last_of(u"/\\");
-    if (Slash != std::u16string::npos)
-        Name.erase(0, Slash + 1);
-    const size_t Dot = Name.rfind(u'.');
-    if (Dot != std::u16string::npos)
-        Name.erase(Dot);
-    return Name;
+    return Title.empty() ? ExtractFileNameNoExt(SampleFileName) : Title;
+}
+
+std::u16string TWAVSample::GetDescription(int32_t TextFormat) const {
+    std::u16string Text;
+    if (TextFormat == 0) {
+        Text = GetTitle();
+        if (!Text.empty())
+            Text += u' ';
+    }
+    Text += Utf8ToUtf16(std::to_string(Round(FSmpRate)) + "Hz, " + WAVFormatName(FFormat) + " " +
+                        WAVNumChansName(FNumChans) + ", ");
+    return Text + SecondsToTimeStr(SamplesToMS(Length) / 1000);
 }
 
 void TWAVSample::ComputeSolidLength() {

@@ -253,6 +253,8 @@ public:
 
     // Texts.
     std::u16string GetTitle() const;
+    // 0: title, rate, format, channels and duration; 1: the same without the title.
+    std::u16string GetDescription(int32_t TextFormat) const;
 
     void ComputeSolidLength();
 

@@ -231,4 +231,9 @@ TEST(WAVSample, WaveFormatDescribesTheData) {
     S.Title.clear();
     S.SampleFileName = u"/x/y.dir/Kick 01.wav";
     EXPECT_EQ(S.GetTitle(), u"Kick 01");
+    S.AllocWAVP(72000, true); // 1.5 s
+    EXPECT_EQ(S.GetDescription(0), u"Kick 01 48000Hz, 32Bit float stereo, 1:500");
+    EXPECT_EQ(S.GetDescription(1), u"48000Hz, 32Bit float stereo, 1:500");
+    S.MiddleNote = 57;
+    EXPECT_DOUBLE_EQ(S.GetPitchPeriod(), 48000 / 440.0);
 }
