@@ -252,8 +252,10 @@ void ReadStrcChunk(TWAVSample& S, const uint8_t* p, uint32_t Size) {
         S.FinalizeTempo();
     if (S.Tempo > 0) {
         const float Step = float(S.FSmpRate * 60 / S.Tempo * 4 / std::ldexp(1.0, int(std::min(Grid, 64u))));
-        if (Step >= 1) // a finer grid could not advance
-            for (float x = 0; Round(x) < S.Length; x += Step)
+        // Grid lines closer than the tolerance would mostly be merged away, and each one costs a
+        // zero-crossing search over 100 ms: a finer grid is a broken file, not a slice grid.
+        if (Step >= std::max(1, Tolerance))
+            for (float x = 0; x < S.Length && Round(x) < S.Length; x += Step)
                 Add(S.FindZeroCrossing(int32_t(Round(x))));
     }
     S.Regions.assign(Positions.size(), TWAVRegion());
