@@ -9,6 +9,7 @@
 #include "Units/audio/WAVFiles.h"
 #include "Units/audio/RIFFBytes.h"
 #include "Units/base/Rounding.h"
+#include "Units/base/SysTools.h"
 
 int32_t (*ACMConvertHook)(const uint8_t* Source, uint32_t Count, uint8_t*& Output,
                           uint32_t& OutputSize, const TWaveFormatBytes& SourceFormat,
@@ -129,11 +130,10 @@ TWaveFormatExtensible WaveFormatFromBytes(const uint8_t* Bytes, size_t Size) {
     return F;
 }
 
-int32_t ConvertWaveData(const uint8_t* Source, uint8_t*& Dest, uint32_t SourceBytes,
-                        uint32_t& DestBytes, const TWaveFormatBytes& Sb, const TWaveFormatBytes& Db,
-                        TWAVSample* Sample) {
-    if (SourceBytes < 1)
-        return 0;
+namespace {
+
+int32_t ConvertData(const uint8_t* Source, uint8_t*& Dest, uint32_t SourceBytes, uint32_t& DestBytes,
+                    const TWaveFormatBytes& Sb, const TWaveFormatBytes& Db, TWAVSample* Sample) {
     const TWaveFormatExtensible S = WaveFormatFromBytes(Sb.data(), Sb.size());
     const TWaveFormatExtensible D = WaveFormatFromBytes(Db.data(), Db.size());
     const TWaveFormatEx& Sw = S.WaveFormatEx;
@@ -251,6 +251,20 @@ int32_t ConvertWaveData(const uint8_t* Source, uint8_t*& Dest, uint32_t SourceBy
                                 : 1;
     }
     std::free(Made16);
+    return Result;
+}
+
+} // namespace
+
+int32_t ConvertWaveData(const uint8_t* Source, uint8_t*& Dest, uint32_t SourceBytes,
+                        uint32_t& DestBytes, const TWaveFormatBytes& S, const TWaveFormatBytes& D,
+                        TWAVSample* Sample) {
+    if (SourceBytes < 1)
+        return 0;
+    // Codecs may leave the x87 state changed; the program's own state holds on both sides.
+    ResetFPU();
+    const int32_t Result = ConvertData(Source, Dest, SourceBytes, DestBytes, S, D, Sample);
+    ResetFPU();
     return Result;
 }
 
