@@ -3,7 +3,8 @@
 #include <cstring>
 
 // Plain loops written so that the compiler vectorises them (four lanes, two stereo frames per
-// step, the remainder frame by frame). Ramped gains are formed as start + i x increment, which
+// step, the remainder frame by frame); the mixing loops are unrolled, which halves their loop
+// overhead. Ramped gains are formed as start + i x increment, which
 // vectorises and does not drift over a block.
 namespace {
 
@@ -26,6 +27,7 @@ constexpr uint32_t MagnitudeMask = 0x7FFFFFFFu;
 
 void AddGainLR_32FS_SSE(const float* __restrict Src, float* __restrict Dst, int32_t Count, float GainL, float GainR)
 {
+#pragma GCC unroll 4
     for (int32_t i = 0; i < Count; i++) {
         Dst[2 * i] += Src[2 * i] * GainL;
         Dst[2 * i + 1] += Src[2 * i + 1] * GainR;
@@ -35,6 +37,7 @@ void AddGainLR_32FS_SSE(const float* __restrict Src, float* __restrict Dst, int3
 void AddRampLR_32FS_SSE(const float* __restrict Src, float* __restrict Dst, int32_t Count, float GainL, float GainR,
                         float IncL, float IncR)
 {
+#pragma GCC unroll 4
     for (int32_t i = 0; i < Count; i++) {
         const float F = float(i);
         Dst[2 * i] += Src[2 * i] * (GainL + F * IncL);
@@ -44,6 +47,7 @@ void AddRampLR_32FS_SSE(const float* __restrict Src, float* __restrict Dst, int3
 
 void AddGainLR_32FM_32FS_SSE(const float* __restrict Src, float* __restrict Dst, int32_t Count, float GainL, float GainR)
 {
+#pragma GCC unroll 4
     for (int32_t i = 0; i < Count; i++) {
         Dst[2 * i] += Src[i] * GainL;
         Dst[2 * i + 1] += Src[i] * GainR;
@@ -53,6 +57,7 @@ void AddGainLR_32FM_32FS_SSE(const float* __restrict Src, float* __restrict Dst,
 void AddRampLR_32FM_32FS_SSE(const float* __restrict Src, float* __restrict Dst, int32_t Count, float GainL,
                              float GainR, float IncL, float IncR)
 {
+#pragma GCC unroll 4
     for (int32_t i = 0; i < Count; i++) {
         const float F = float(i);
         Dst[2 * i] += Src[i] * (GainL + F * IncL);
@@ -62,6 +67,7 @@ void AddRampLR_32FM_32FS_SSE(const float* __restrict Src, float* __restrict Dst,
 
 void AddGain_32FM_SSE(const float* __restrict Src, float* __restrict Dst, int32_t Count, float Gain)
 {
+#pragma GCC unroll 4
     for (int32_t i = 0; i < Count; i++)
         Dst[i] += Src[i] * Gain;
 }
@@ -80,6 +86,7 @@ void CopyGain_32FS_SSE(const float* Src, float* Dst, int32_t Count, float Gain)
 
 void CopyRamp_32FS_SSE(const float* Src, float* Dst, int32_t Count, float Gain, float Inc)
 {
+#pragma GCC unroll 4
     for (int32_t i = 0; i < Count; i++) {
         const float G = Gain + float(i) * Inc;
         Dst[2 * i] = Src[2 * i] * G;
@@ -234,6 +241,7 @@ void ApplyGainCurve_32FS(const float* Src, float* Dst, const float* Curve, int32
 
 void AddRampSame_32FS(const float* __restrict Src, float* __restrict Dst, int32_t Frames, float Gain, float Inc)
 {
+#pragma GCC unroll 4
     for (int32_t i = 0; i < Frames; i++) {
         const float G = Gain + float(i) * Inc;
         Dst[2 * i] += Src[2 * i] * G;
