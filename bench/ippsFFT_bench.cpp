@@ -61,8 +61,9 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& Runs) override
     {
+        // CPU time: the kernels are single-threaded, and a busy machine inflates real time.
         for (const Run& R : Runs)
-            Times[R.benchmark_name()] = R.GetAdjustedRealTime();
+            Times[R.benchmark_name()] = R.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(Runs);
     }
     std::map<std::string, double> Times;
