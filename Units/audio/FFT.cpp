@@ -1,6 +1,12 @@
 #include "Units/audio/FFT.h"
 
+#include "Units/audio/IPPLibrary.h"
 #include "platform/dsp_ipp/ipps.h"
+
+TFFT::TFFT()
+{
+    BindIPPLibrary();
+}
 
 TFFT::~TFFT()
 {

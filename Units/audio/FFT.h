@@ -12,7 +12,8 @@ struct IppsFFTSpec_R_64f;
 
 class TFFT {
 public:
-    TFFT() = default;
+    // Binds the vector library before any transform exists.
+    TFFT();
     virtual ~TFFT();
     TFFT(const TFFT&) = delete;
     TFFT& operator=(const TFFT&) = delete;

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <numbers>
 #include <random>
 #include <vector>
 
+#include "Units/audio/AnalysisWindow.h"
 #include "Units/audio/SoundProcs.h"
 #include "Units/base/AllTools_Progress.h"
 #include "Units/base/Rounding.h"
@@ -114,14 +114,15 @@ void TFFTFilter::SetEQ(TWAVSample& EQBuffer, bool Smooth)
     Temp.InvProcess(Spectrum.data(), Result.data(), nullptr);
 
     // Time zero in the middle, then a Hann window of N + 2 points without its two ends.
+    std::vector<float> Window(N + 2);
+    MakeWindow(Window.data(), N + 2, WIN_Hann, 0.0f);
     auto* Impulse = static_cast<float*>(std::malloc(size_t(N) * sizeof(float)));
     if (!Impulse) {
         FImpulseWAVSample->FreeWAVP(true);
         return;
     }
-    const double Step = 2 * std::numbers::pi / (N + 1);
     for (int32_t I = 0; I < N; ++I)
-        Impulse[I] = Result[(I + Half) & (N - 1)] * float(0.5 - 0.5 * std::cos(Step * (I + 1)));
+        Impulse[I] = Result[(I + Half) & (N - 1)] * Window[I + 1];
     FImpulseWAVSample->FreeWAVP(true);
     FImpulseWAVSample->SetFormat(1, WF_32F);
     FImpulseWAVSample->SetSmpRate(FWAVSample->FSmpRate, IP_None);
