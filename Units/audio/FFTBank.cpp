@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 #include "Units/audio/AnalysisWindow.h"
@@ -20,11 +19,6 @@ void Phases(const float* Packed, float* Dest, int32_t Bins)
 }
 
 } // namespace
-
-TFFTBankFFT::~TFFTBankFFT()
-{
-    FreeWindow();
-}
 
 void TFFTBankFFT::DeInit()
 {

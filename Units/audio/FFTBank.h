@@ -11,7 +11,6 @@
 
 class TFFTBankFFT : public TFFT {
 public:
-    ~TFFTBankFFT() override;
     void DeInit() override;
 
     // Window of SetLength values of type Mode with parameter a (the analysis windows of MakeWindow).
