@@ -1,0 +1,46 @@
+#include "platform/http/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include "Units/base/testing/LocalHttpServer.h"
+
+TEST(HttpClient, ReportsStatusFollowsRedirectsAndSendsNoCacheRequests)
+{
+    vntest::TLocalHttpServer Server;
+    Server.Answer("/feed", {200, "", "<rss/>", 0});
+    Server.Answer("/moved", {302, "Location: /feed\r\n", "", 0});
+    Server.Answer("/broken", {500, "", "oops", 0});
+
+    THttpResponse R;
+    ASSERT_TRUE(HttpGet(Server.Url("/moved"), "Velvona", R)) << R.Error;
+    EXPECT_EQ(R.Status, 200);
+    EXPECT_EQ(R.Body, "<rss/>");
+    const std::string Request = Server.LastRequest();
+    EXPECT_NE(Request.find("GET /feed "), std::string::npos);
+    EXPECT_NE(Request.find("User-Agent: Velvona\r\n"), std::string::npos);
+    EXPECT_NE(Request.find("Cache-Control: no-cache"), std::string::npos);
+
+    EXPECT_FALSE(HttpGet(Server.Url("/nothing"), "Velvona", R));
+    EXPECT_EQ(R.Status, 404);
+    EXPECT_FALSE(HttpGet(Server.Url("/broken"), "Velvona", R));
+    EXPECT_EQ(R.Status, 500);
+    EXPECT_FALSE(R.Error.empty());
+}
+
+TEST(HttpClient, FailsOnADeadPortASlowServerAndOtherSchemes)
+{
+    THttpResponse R;
+    EXPECT_FALSE(HttpGet("http://127.0.0.1:" + std::to_string(vntest::TLocalHttpServer::DeadPort()) + "/",
+                         "Velvona", R));
+    EXPECT_EQ(R.Status, 0);
+    EXPECT_FALSE(R.Error.empty());
+
+    vntest::TLocalHttpServer Server;
+    Server.Answer("/to-file", {302, "Location: file:///etc/passwd\r\n", "", 0});
+    EXPECT_FALSE(HttpGet(Server.Url("/to-file"), "Velvona", R));
+    EXPECT_FALSE(HttpGet("file:///etc/hostname", "Velvona", R));
+
+    Server.Answer("/slow", {200, "", "late", 3000});
+    EXPECT_FALSE(HttpGet(Server.Url("/slow"), "Velvona", R, 300));
+    EXPECT_TRUE(R.Body.empty());
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The clipboard: one process-wide store of data blocks by format number, opened by one thread
+// at a time. Text is CF_UNICODETEXT (UTF-16 with a closing zero); the program's own formats are
+// registered by name. The headless store keeps everything in the process; a backend for the
+// desktop installs its own store, which offers the same formats as its targets.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win/WinTypes.h"
+
+constexpr UINT CF_TEXT = 1;
+constexpr UINT CF_UNICODETEXT = 13;
+
+class TClipboardStore {
+public:
+    virtual ~TClipboardStore() = default;
+    virtual void Clear() = 0;
+    // False when the store refuses the block.
+    virtual bool Put(UINT Format, std::vector<uint8_t> Data) = 0;
+    virtual bool Get(UINT Format, std::vector<uint8_t>& Data) = 0;
+    virtual bool Has(UINT Format) = 0;
+};
+
+// Installs the store (nullptr: back to the headless one); the clipboard must be closed.
+void SetClipboardStore(std::unique_ptr<TClipboardStore> Store);
+
+// Registered formats share the registered-message numbers; the same name gives the same number.
+UINT RegisterClipboardFormat(std::u16string_view Name);
+// The registered name, or empty for a predefined or unknown format.
+std::u16string GetClipboardFormatName(UINT Format);
+
+// False while another thread has it open. Opening twice on one thread succeeds.
+bool OpenClipboard(HWND Owner);
+bool CloseClipboard(); // false when the calling thread had not opened it
+// These three need the clipboard open on the calling thread.
+bool EmptyClipboard();
+bool SetClipboardData(UINT Format, std::vector<uint8_t> Data);
+bool GetClipboardData(UINT Format, std::vector<uint8_t>& Data);
+bool IsClipboardFormatAvailable(UINT Format);
