@@ -1,7 +1,6 @@
 #include "Units/base/FormPlacement.h"
 
-#include <filesystem>
-
+#include "Units/base/FileFolderTools.h"
 #include "platform/win/CodePage.h"
 
 namespace {
@@ -204,7 +203,6 @@ void StringFromToReg(const std::u16string& Name, std::u16string& Variable, TQuic
         return;
     }
     const std::u16string Stored = IniFile.ReadString(S, Name, Variable);
-    std::error_code E;
-    if (std::filesystem::is_regular_file(std::filesystem::path(Utf16ToUtf8(Stored)), E))
+    if (SafeFileExists(Stored))
         Variable = Stored;
 }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "Units/base/SpecialFolders.h"
 #include "platform/win/CodePage.h"
 
 namespace {
@@ -122,3 +123,14 @@ int32_t GetPEMachineBits(const std::u16string& FileName)
 }
 
 bool IsPEFile64Bit(const std::u16string& FileName) { return GetPEMachineBits(FileName) == 2; }
+
+std::string GetShellFolderPathA(int32_t CSIDL, bool Native)
+{
+    if (!Native) {
+        if (CSIDL == CSIDL_PROGRAM_FILES)
+            CSIDL = CSIDL_PROGRAM_FILESX86;
+        else if (CSIDL == CSIDL_PROGRAM_FILES_COMMON)
+            CSIDL = CSIDL_PROGRAM_FILES_COMMONX86;
+    }
+    return UnicodeToAnsi(GetSpecialFolderPath(CSIDL));
+}

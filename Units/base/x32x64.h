@@ -22,3 +22,7 @@ int32_t GetPEFileKind(const std::u16string& FileName);
 // 1 for a 32-bit PE file, 2 for a 64-bit one, 0 for anything else or an unreadable file.
 int32_t GetPEMachineBits(const std::u16string& FileName);
 bool IsPEFile64Bit(const std::u16string& FileName);
+
+// A shell folder (CSIDL number) with a trailing "/", empty when there is none. Unless Native,
+// the program-files folders are taken in their 32-bit form.
+std::string GetShellFolderPathA(int32_t CSIDL, bool Native);

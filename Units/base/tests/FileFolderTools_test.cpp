@@ -4,9 +4,264 @@
 
 #include <filesystem>
 #include <fcntl.h>
+#include <fstream>
+#include <set>
 #include <unistd.h>
 
+#include "Units/base/MessageBoxHook.h"
+#include "Units/base/testing/TempVelvonaHome.h"
+#include "platform/vcl/Registry.h"
 #include "platform/win/CodePage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A private folder tree for one test, removed afterwards.
+struct TTree {
+    fs::path Root;
+    TTree()
+    {
+        std::string Pattern = (fs::temp_directory_path() / "vn-shell-XXXXXX").string();
+        Root = mkdtemp(Pattern.data());
+    }
+    ~TTree() { fs::remove_all(Root); }
+    void File(const std::string& Rel, const std::string& Bytes = "x")
+    {
+        fs::create_directories((Root / Rel).parent_path());
+        std::ofstream(Root / Rel, std::ios::binary) << Bytes;
+    }
+    std::u16string U(const std::string& Rel = "") const { return Utf8ToUtf16((Root / Rel).string()); }
+    std::u16string Folder(const std::string& Rel = "") const
+    {
+        return Utf8ToUtf16(Rel.empty() ? Root.string() + "/" : (Root / Rel).string() + "/");
+    }
+};
+
+std::set<std::string> Names(const TStringList& L)
+{
+    std::set<std::string> S;
+    for (int32_t I = 0; I < L.Count(); ++I)
+        S.insert(Utf16ToUtf8(L.Strings(I)));
+    return S;
+}
+
+// The headers IsPEFile64Bit reads: the MZ stub pointing at the PE signature and machine type.
+std::string PEImage(bool Is64)
+{
+    std::string B(0x100, '\0');
+    B[0] = 'M';
+    B[1] = 'Z';
+    B[0x3C] = 0x40;
+    B.replace(0x40, 4, std::string("PE\0\0", 4));
+    B[0x44] = Is64 ? char(0x64) : char(0x4C);
+    B[0x45] = Is64 ? char(0x86) : char(0x01);
+    return B;
+}
+
+} // namespace
+
+TEST(FileFolderTools, NamesAreMadeUniqueAndClean)
+{
+    TStringList L;
+    L.Add(u"Take_9");
+    L.Add(u"Take_10");
+    L.Add(u"Take");
+    L.Add(u"Take_");
+    EXPECT_EQ(MakeUniqueNameInList(u"Take_9", L), u"Take_11");
+    EXPECT_EQ(MakeUniqueNameInList(u"Take", L), u"Take_2");
+    EXPECT_EQ(MakeUniqueNameInList(u"Take_", L), u"Take_1");
+    EXPECT_EQ(MakeUniqueNameInList(u"Other", L), u"Other");
+
+    TTree T;
+    T.File("Song.wav");
+    T.File("Song_2.wav");
+    T.File("a.b/Take");
+    EXPECT_EQ(MakeUniqueFileName(T.U("Song.wav")), T.U("Song_3.wav"));
+    EXPECT_EQ(MakeUniqueFileName(T.U("Song_2.wav")), T.U("Song_3.wav"));
+    EXPECT_EQ(MakeUniqueFileName(T.U("New.wav")), T.U("New.wav"));
+    EXPECT_EQ(MakeUniqueFileName(T.U("a.b/Take")), T.U("a.b/Take_2"));
+    EXPECT_EQ(MakeUniqueDirName(T.U("a.b")), T.U("a_2.b"));
+
+    EXPECT_EQ(SanitizeFileName(u"con"), u"Forbidden filename");
+    EXPECT_EQ(SanitizeFileName(u"LPT9"), u"Forbidden filename");
+    EXPECT_EQ(SanitizeFileName(u"con.wav"), u"con.wav");
+    EXPECT_EQ(SanitizeFileName(u"a/b\\c:d*e?\"<>|\x01.wav"), u"a_b_c_d_e______.wav");
+    EXPECT_EQ(SanitizeFileName(std::u16string(200, u'x')).size(), 130u);
+    EXPECT_EQ(SanitizeFileName(u".."), u"_");
+
+    std::u16string P = u"a";
+    AddTrailingBackslash(P);
+    AddTrailingBackslash(P);
+    EXPECT_EQ(P, u"a/");
+    RemoveTrailingBackslash(P);
+    EXPECT_EQ(P, u"a");
+    std::string A = "b\\";
+    AddTrailingBackslashA(A);
+    EXPECT_EQ(A, "b\\");
+
+    const std::u16string G = NewGUIDString();
+    ASSERT_EQ(G.size(), 38u);
+    EXPECT_EQ(G[0], u'{');
+    EXPECT_EQ(G[9], u'-');
+    EXPECT_EQ(G[15], u'4');
+    EXPECT_NE(G, NewGUIDString());
+}
+
+TEST(FileFolderTools, FilesAreToldFromFolders)
+{
+    TTree T;
+    T.File("f.bin", std::string(1234, 'z'));
+    fs::create_directory(T.Root / "d");
+    EXPECT_TRUE(SafeFileExists(T.U("f.bin")));
+    EXPECT_FALSE(SafeFileExists(T.U("d")));
+    EXPECT_FALSE(SafeFileExists(T.U("none")));
+    EXPECT_FALSE(SafeFileExists(u""));
+    EXPECT_FALSE(IsRealDirName(u".."));
+    EXPECT_TRUE(IsRealDirName(u"..."));
+}
+
+TEST(FileFolderTools, ListsPicksAndFindsFilesWithoutFollowingFolderLinks)
+{
+    TTree T;
+    T.File("a.wav");
+    T.File("b.WAV");
+    T.File("c.txt");
+    T.File(".hidden.wav");
+    T.File("sub/d.wav");
+    T.File("sub/deeper/e.ogg");
+    fs::create_directory_symlink(T.Root, T.Root / "sub" / "loop");
+
+    TStringList L;
+    EXPECT_TRUE(ListFilesInFolder(T.Folder(), {u".WAV", u".OGG"}, L, lfRecursive | lfRelativeNames | lfNoExtension));
+    EXPECT_EQ(Names(L), (std::set<std::string>{"a", "b", "sub/d", "sub/deeper/e"}));
+    L.Clear();
+    EXPECT_TRUE(ListFilesInFolder(T.Folder(), {u".WAV"}, L, lfIncludeHidden));
+    EXPECT_EQ(Names(L), (std::set<std::string>{T.Root.string() + "/a.wav", T.Root.string() + "/b.WAV",
+                                               T.Root.string() + "/.hidden.wav"}));
+    TStringList Untouched;
+    EXPECT_TRUE(ListFilesInFolder(T.Folder(), {}, Untouched, lfTestOnly | lfRecursive));
+    EXPECT_EQ(Untouched.Count(), 0);
+    EXPECT_FALSE(ListFilesInFolder(T.Folder("none"), {}, Untouched, lfRecursive));
+
+    for (int I = 1; I <= 4; ++I)
+        T.File("pick/" + std::to_string(I) + ".wav");
+    TStringList All;
+    ListFilesInFolder(T.Folder("pick"), {}, All, 0);
+    EXPECT_EQ(PickFileInFolder(T.Folder("pick"), {}, 0, 1.0), All.Strings(3));
+    EXPECT_EQ(PickFileInFolder(T.Folder("pick"), {}, 0, 0.49), All.Strings(1));
+    EXPECT_EQ(Names(All).count(Utf16ToUtf8(PickFileInFolder(T.Folder("pick"), {}, 0, -1))), 1u);
+    EXPECT_EQ(PickFileInFolder(T.Folder("none"), {}, 0, 0.5), u"");
+
+    EXPECT_EQ(FindFirstMatchingFile(T.U("*.TXT")), T.U("c.txt"));
+    EXPECT_EQ(FindFirstMatchingFile(T.U("*.mp3")), u"");
+
+    // A 32-bit copy higher up is skipped for a 64-bit one further down; the link loop ends.
+    T.File("plug/x.dll", PEImage(false));
+    T.File("plug/a/b/x.dll", PEImage(true));
+    fs::create_directory_symlink(T.Root / "plug", T.Root / "plug" / "a" / "up");
+    EXPECT_EQ(FindFileRecursive(u"x.dll", T.Folder("plug"), nullptr, 2), T.U("plug/a/b/x.dll"));
+    EXPECT_EQ(FindFileRecursive(u"x.dll", T.Folder("plug"), nullptr, 1), T.U("plug/x.dll"));
+    EXPECT_EQ(FindFileRecursive(u"e.ogg", T.Folder(), nullptr, 0), T.U("sub/deeper/e.ogg"));
+    int Asked = 0;
+    EXPECT_EQ(FindFileRecursive(u"e.ogg", T.Folder(), [&] { return ++Asked >= 1; }, 0), u"");
+    EXPECT_EQ(Asked, 1);
+}
+
+TEST(FileFolderTools, DeletesTreesButNotWhatLinksPointTo)
+{
+    TTree T;
+    T.File("keep/precious.wav");
+    T.File("tree/a.wav");
+    T.File("tree/sub/b.wav");
+    fs::create_directory_symlink(T.Root / "keep", T.Root / "tree" / "sub" / "link");
+    fs::create_directory_symlink(T.Root / "tree", T.Root / "tree" / "loop");
+    fs::permissions(T.Root / "tree" / "a.wav", fs::perms::none);
+
+    DeleteDirContents(T.Folder("tree"), false);
+    EXPECT_FALSE(fs::exists(T.Root / "tree" / "a.wav"));
+    EXPECT_TRUE(fs::exists(T.Root / "tree" / "sub" / "b.wav"));
+    DeleteDirTree(T.U("tree"));
+    EXPECT_FALSE(fs::exists(T.Root / "tree"));
+    EXPECT_TRUE(fs::exists(T.Root / "keep" / "precious.wav"));
+
+    DeleteDirContents(u"\\\\server\\share\\", true);
+    DeleteDirContents(u"//server/share", true);
+    DeleteDirContents(u"", true);
+}
+
+TEST(FileFolderTools, RecyclesIntoTheDesktopTrash)
+{
+    TTree T;
+    const std::string OldData = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    setenv("XDG_DATA_HOME", (T.Root / "data").c_str(), 1);
+    T.File("work/take 1.wav", "one");
+    T.File("work/dir/x");
+    EXPECT_TRUE(RecycleFile(T.U("work/take 1.wav")));
+    T.File("work/take 1.wav", "two");
+    EXPECT_TRUE(RecycleFile(T.U("work/take 1.wav")));
+    EXPECT_TRUE(RecycleFile(T.U("work/dir")));
+    EXPECT_FALSE(RecycleFile(T.U("work/none")));
+    const fs::path Trash = T.Root / "data" / "Trash";
+    EXPECT_FALSE(fs::exists(T.Root / "work" / "take 1.wav"));
+    EXPECT_TRUE(fs::exists(Trash / "files" / "take 1.wav"));
+    EXPECT_TRUE(fs::exists(Trash / "files" / "take 1.wav.2"));
+    EXPECT_TRUE(fs::is_directory(Trash / "files" / "dir"));
+    std::ifstream Info(Trash / "info" / "take 1.wav.trashinfo");
+    std::string Header, Path;
+    std::getline(Info, Header);
+    std::getline(Info, Path);
+    EXPECT_EQ(Header, "[Trash Info]");
+    EXPECT_EQ(Path, "Path=" + T.Root.string() + "/work/take%201.wav");
+    if (OldData.empty())
+        unsetenv("XDG_DATA_HOME");
+    else
+        setenv("XDG_DATA_HOME", OldData.c_str(), 1);
+}
+
+TEST(FileFolderTools, AssociationsVerbsAndShortcuts)
+{
+    vntest::TTempVelvonaHome Home(vntest::TTempVelvonaHome::Memory);
+    RegisterFileAssociation(u".vnp", u"C:\\P\\prog.exe", u"Velvona.Project", u"Velvona project", true);
+    EXPECT_EQ(GetAssociationCommand(u".vnp"), u"\"C:\\P\\prog.exe\" \"%1\"");
+    EXPECT_TRUE(IsAssociatedWith(u".vnp", u"c:\\p\\PROG.exe"));
+    EXPECT_FALSE(IsAssociatedWith(u".vnp", u"C:\\P\\other.exe"));
+    UnregisterFileAssociation(u".vnp");
+    EXPECT_EQ(GetAssociationCommand(u".vnp"), u"");
+
+    RegisterShellVerb(u".wav", u"", u"Open in Velvona", u"velvona \"%1\"");
+    TRegistry R(KEY_READ);
+    R.SetRootKey(HKEY_CLASSES_ROOT);
+    ASSERT_TRUE(R.OpenKeyReadOnly(u"\\wav_auto_file\\shell\\Open in Velvona\\command"));
+    EXPECT_EQ(R.ReadString(u""), u"velvona \"%1\"");
+
+    TTree T;
+    TRegistry W;
+    W.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(W.OpenKey(u"\\Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", true));
+    W.WriteString(u"Programs", T.U("menu"));
+    CreateShortcutForFile(u"/opt/velvona/velvona", u"--safe", u"Programs", u"Velvona");
+    std::ifstream Link(T.Root / "menu" / "Velvona" / "velvona.desktop");
+    std::string Text((std::istreambuf_iterator<char>(Link)), {});
+    EXPECT_NE(Text.find("Exec=\"/opt/velvona/velvona\" --safe\n"), std::string::npos);
+    EXPECT_NE(Text.find("Path=/opt/velvona/\n"), std::string::npos);
+    ClearShellSubFolder(u"Programs", u"Velvona");
+    EXPECT_TRUE(fs::exists(T.Root / "menu" / "Velvona"));
+    EXPECT_TRUE(fs::is_empty(T.Root / "menu" / "Velvona"));
+    EXPECT_EQ(GetShellFolderFromRegistry(u"Nothing"), u"");
+}
+
+TEST(FileFolderTools, CreateErrorNamesTheFile)
+{
+    TakeShownMessageBoxes();
+    ShowCreateFileError(u"/songs/My song.vnp");
+    const auto Shown = TakeShownMessageBoxes();
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Caption, u"Error");
+    EXPECT_EQ(Shown[0].Message,
+              u"Couldn't create the My song.vnp file.\rPlease check that no other application is currently using it.");
+    EXPECT_EQ(Shown[0].Flags, MB_ICONERROR);
+}
 
 TEST(FileFolderTools, FileSizeHoldsLargeFiles)
 {
