@@ -1,5 +1,6 @@
 #include "Units/base/NetTools.h"
 
+#include <cerrno>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>

@@ -187,8 +187,9 @@ std::string_view ReadTagContent(std::string_view& Text, std::string_view Name)
         throw EXMLReadError("Malformed XML file: unclosed tag \"" + std::string(Name) + "\"");
     size_t Start = 0;
     for (;;) {
-        const size_t Section = FindNoCase(Text, CDataStart, Start);
-        if (Section == std::string_view::npos || Section > CloseAt)
+        // Only up to the close tag: a search of the whole rest would make parsing quadratic.
+        const size_t Section = FindNoCase(Text.substr(0, CloseAt), CDataStart, Start);
+        if (Section == std::string_view::npos)
             break;
         const size_t NextLt = Text.find('<', Start);
         const size_t NextGt = Text.find('>', Start);

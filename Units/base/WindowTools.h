@@ -1,0 +1,72 @@
+#pragma once
+// The GUI thread's tool box for message queues, keyboard input, drag thresholds, the busy
+// cursor, timer resolution and a few texts, with the process-wide values set at start-up.
+// Message boxes are in MessageBoxHook.h.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/win/Input.h"
+#include "platform/win/Messages.h"
+
+// Set by InitWindowTools: the GUI font, its file and the glyph of an empty digit wheel.
+extern std::string UIFontName;
+extern std::string UIFontFileName;
+extern char16_t NullValueGlyph;
+
+// What the GUI framework gives these helpers; each is optional until it installs them.
+struct TWindowToolsHooks {
+    std::function<bool(const std::string& FontName)> HasSystemFont;
+    std::function<int32_t()> FancyAnimationLevel; // below 3: the plain busy cursor
+    std::function<void()> StartWaitAnim;
+    std::function<void()> StopWaitAnim;
+};
+void SetWindowToolsHooks(TWindowToolsHooks Hooks);
+
+// Counted: the first call sets the values, the last DoneWindowTools restores the system state.
+void InitWindowTools();
+void DoneWindowTools();
+
+// Message queues of the calling thread.
+void ProcessPaintMessages(int32_t N);
+// Posted, timer, paint and sent messages are handled; mouse input stays queued and key
+// messages are dropped. A WM_QUIT met on the way is posted again.
+void ProcessPendingMessages();
+bool HasPendingMessages();
+bool HasPendingLeftButtonUp(HWND Window);
+bool HasPendingRightButtonUp(HWND Window);
+void DiscardMessages(UINT First, UINT Last, HWND Window);
+void DiscardMouseMessages(HWND Window);
+void DiscardMouseMoves(HWND Window);
+
+// Modifiers: 0x01 Shift, 0x02 Alt, 0x04 Ctrl. Phase 0 the release only, 1 press and release,
+// 2 and above the press only. The number of events the system took.
+UINT SendKeyInput(uint16_t Key, uint32_t Modifiers, int32_t Phase);
+bool IsTouchShift(uint32_t Shift); // bit 7
+
+void SetDragOrigin(int32_t X, int32_t Y);
+// Threshold >= 0 for both axes, -1 for 8 pixels, other negatives the system's drag size.
+bool IsDragBeyondThreshold(int32_t X, int32_t Y, int32_t Threshold);
+
+// Nested: the cursor changes at the first begin and comes back at the last end.
+void BeginBusyCursor();
+void EndBusyCursor();
+
+// Milliseconds, clamped to what the system supports; a negative value ends the one in force.
+void SetTimerResolution(int32_t Ms);
+void YieldThread();
+int32_t CountProcessThreads(); // -1 when they cannot be counted
+// There is no task-bar window to change on this desktop: nothing happens.
+void ToggleTaskbarAutoHide(int32_t Mode);
+int32_t ClampCoordinate(int32_t Value); // -32000..32000
+
+constexpr uint32_t LOCALE_SDATE = 0x001D;
+constexpr uint32_t LOCALE_SSHORTDATE = 0x001F;
+// The user's locale text in the Windows picture form ("dd.MM.yyyy"); empty for other items.
+std::u16string GetLocaleString(uint32_t Item);
+// "Today", or day and month as two digits each in the locale's order ("dd/mm" or "mm/dd").
+// Date is a date-time in days since 1899-12-30, local time.
+std::u16string DateToDayMonthText(double Date);
+std::u16string LowerFirstLetter(const std::u16string& Word);
+// A file-dialog filter of the picture kinds the program reads.
+std::u16string GetGraphicFileFilter();
