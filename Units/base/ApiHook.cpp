@@ -65,6 +65,26 @@ void** FindImportEntry(const link_map* Module, const std::string& DllName, const
     return nullptr;
 }
 
+// The path of the loaded library whose file name equals Name ignoring case, as Windows finds
+// its modules; Name itself when none is loaded.
+std::string LoadedLibraryPath(const std::string& Name)
+{
+    struct TSearch {
+        std::string Wanted, Found;
+    } Search{BaseName(Name), Name};
+    dl_iterate_phdr(
+        [](dl_phdr_info* Info, size_t, void* Data) {
+            auto* S = static_cast<TSearch*>(Data);
+            if (Info->dlpi_name && *Info->dlpi_name && SameTextNoCase(BaseName(Info->dlpi_name).c_str(), S->Wanted)) {
+                S->Found = Info->dlpi_name;
+                return 1;
+            }
+            return 0;
+        },
+        &Search);
+    return Search.Found;
+}
+
 // The protection of the mapping that holds Address, from the process's map list.
 int ProtectionOf(const void* Address)
 {
@@ -103,7 +123,7 @@ TApiHook::TApiHook(const std::string& DllName, const std::string& FunctionToRepl
 {
     // The program's own handle stays valid for the life of the process.
     CallerModule = SetModuleHandle ? SetModuleHandle : dlopen(nullptr, RTLD_NOW);
-    if (void* Lib = dlopen(DllName.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+    if (void* Lib = dlopen(LoadedLibraryPath(DllName).c_str(), RTLD_NOW | RTLD_NOLOAD)) {
         OldFunction = dlsym(Lib, FunctionToReplace.c_str());
         dlclose(Lib);
     }
