@@ -5,10 +5,10 @@
 
 #include "Units/audio/Declick.h"
 #include "Units/audio/TimeStretcher.h"
+#include "Units/base/MessageBoxHook.h"
 #include "Units/base/Rounding.h"
 #include "platform/dsp_ipp/ipps.h"
 
-void (*StretchMessageHook)(const std::u16string& Text) = nullptr;
 const char16_t* const ElastiqueMissingText = u"Error|Elastique DLL couldn't be opened. Please reinstall the application.";
 
 namespace {
@@ -127,8 +127,7 @@ void StretchSample(TWAVSample& Sample, int32_t NewLength, double PitchFactor, in
 
     TTimeStretcher Stretcher;
     if (Stretcher.CreateInstance(256, Sample.FNumChans, Sample.FSmpRate, Mode) != 0) {
-        if (StretchMessageHook)
-            StretchMessageHook(ElastiqueMissingText);
+        HintMessageBox(ElastiqueMissingText, MB_ICONERROR);
         return;
     }
     const int32_t OldLength = Sample.Length;

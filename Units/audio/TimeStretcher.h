@@ -87,9 +87,7 @@ private:
     void FactorsAt(int32_t OutputPosition, double PitchFactor, double& Stretch, double& Pitch) const;
 };
 
-// Where StretchSample's error goes (the program's message box: caption before the "|"); none
-// when empty.
-extern void (*StretchMessageHook)(const std::u16string& Text);
+// StretchSample's message when the library is missing (an error box).
 extern const char16_t* const ElastiqueMissingText;
 
 // Stretches the whole sample in place to NewLength frames and shifts its pitch, by Mode: in one

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Units/base/MessageBoxHook.h"
+
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -134,8 +136,6 @@ TElastiqueFactories StandInFactories()
 
 TElastiqueFactories MissingFactories() { return {}; }
 
-std::vector<std::u16string> Messages;
-
 class StandInEngine : public ::testing::Test {
 protected:
     void SetUp() override
@@ -143,13 +143,11 @@ protected:
         const TElastiqueFactories F = StandInFactories();
         InstallElastiqueFactories(&F);
         TStandIn::FailAfter = -1;
-        Messages.clear();
-        StretchMessageHook = [](const std::u16string& T) { Messages.push_back(T); };
+        TakeShownMessageBoxes();
     }
     void TearDown() override
     {
         InstallElastiqueFactories(nullptr);
-        StretchMessageHook = nullptr;
     }
 };
 
@@ -244,8 +242,11 @@ TEST_F(StandInEngine, MissingLibraryShowsTheMessageAndKeepsTheSample)
     TWAVSample S(2, WF_16I, 1000, false);
     S.SetSampleAt(10, 0, 0.5f);
     StretchSample(S, 1500, 1.0, TS_E3Generic, 0);
-    ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0], u"Error|Elastique DLL couldn't be opened. Please reinstall the application.");
+    const auto Shown = TakeShownMessageBoxes();
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Caption, u"Error");
+    EXPECT_EQ(Shown[0].Message, u"Elastique DLL couldn't be opened. Please reinstall the application.");
+    EXPECT_EQ(Shown[0].Flags, MB_ICONERROR);
     EXPECT_EQ(S.Length, 1000);
     EXPECT_EQ(S.FFormat, WF_16I);
     EXPECT_FLOAT_EQ(S.GetSampleAt(10, 0), 0.5f);
