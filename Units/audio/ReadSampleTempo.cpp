@@ -1,0 +1,3 @@
+#include "Units/audio/ReadSampleTempo.h"
+
+std::atomic<bool> ReadSampleTempo{true};
