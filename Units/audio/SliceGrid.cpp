@@ -102,7 +102,7 @@ bool ReadSliceGrid(TStream& Stream, TdqGridHeader& Header, TdqPositions& Positio
     if (!Skip(Stream, 9) || !ReadCount(Stream, 4, n))
         return false;
     const uint32_t M = Mask(Read);
-    TdqPositions Result(size_t(n));
+    TdqPositions Result(static_cast<size_t>(n));
     for (int32_t j = 0; j < n; j++)
         Result[size_t(n - 1 - j)].Pos = int32_t(uint32_t(ReadInt32LE(Stream)) ^ M);
 

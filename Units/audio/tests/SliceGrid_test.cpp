@@ -26,7 +26,7 @@ struct TRawGrid {
     uint32_t HeaderLength = 51, Key = 7, Last = 0;
     double Tempo = 128;
     std::vector<uint32_t> Stored;
-    int32_t NameCount = -1; // -1: one per stored value
+    int64_t NameCount = -1; // -1: one per stored name
     std::vector<std::string> Names; // bytes after each length, zero included by the caller
     std::string Tail;
 
@@ -45,7 +45,7 @@ struct TRawGrid {
         for (uint32_t v : Stored)
             Put32(s, v);
         s += "Names";
-        Put32(s, uint32_t(NameCount < 0 ? int32_t(Names.size()) : NameCount));
+        Put32(s, uint32_t(NameCount == -1 ? int64_t(Names.size()) : NameCount));
         for (const std::string& n : Names) {
             Put32(s, uint32_t(n.size()));
             s += n;
@@ -173,16 +173,18 @@ TEST(SliceGrid, RefusedFilesLeavePositionsUntouched)
     Add("header length", [](TRawGrid& g) { g.HeaderLength = 47; });
     Add("name count negative", [](TRawGrid& g) { g.NameCount = -5; g.Names.clear(); });
     Add("name count beyond file", [](TRawGrid& g) { g.NameCount = 1000; });
-    Add("name length beyond file", [](TRawGrid& g) { g.Names.back() = std::string("\xF0\xFF\xFF\x0F", 4); });
     const std::string Good = FiveSlices().Bytes();
     std::string Magic = Good;
-    Magic[5] = 'r';
+    Magic[6] = 'x';
     Cases.push_back({"header text", Magic});
     std::string Count = Good;
     Count[64] = '\xFF', Count[65] = '\xFF', Count[66] = '\xFF', Count[67] = '\x7F';
     Cases.push_back({"position count beyond file", Count});
     Count[67] = '\xFF';
     Cases.push_back({"position count negative", Count});
+    std::string NameLength = Good; // the last name's length field, 5 bytes from the end
+    NameLength.replace(NameLength.size() - 5, 4, "\xF0\xFF\xFF\x0F");
+    Cases.push_back({"name length beyond file", NameLength});
     for (size_t Cut : {0ul, 3ul, 30ul, 60ul, 70ul, 88ul, 95ul, Good.size() - 1})
         Cases.push_back({"cut short", Good.substr(0, Cut)});
 

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "Units/audio/TempoDetectorEx.h"
+#include "Units/audio/WAV.h"
+#include "Units/base/Rounding.h"
+
+namespace {
+
+// A click track: short decaying noise bursts on every beat from FirstBeat seconds on, the
+// beats with Accent (beat index mod 4) louder.
+TWAVSample* ClickTrack(double BPM, double Seconds, double Rate = 44100, int Accent = -1,
+                       double FirstBeat = 0.25)
+{
+    auto* S = new TWAVSample(2, WF_32F, int32_t(Seconds * Rate), true);
+    S->FSmpRate = S->FOrigSmpRate = Rate;
+    const int32_t Burst = int32_t(Rate * 0.01);
+    uint32_t Seed = 1;
+    for (int Beat = 0;; Beat++) {
+        const int32_t At = int32_t(Round((FirstBeat + Beat * 60 / BPM) * Rate));
+        if (At >= S->Length)
+            break;
+        const float Level = Beat % 4 == Accent ? 0.9f : 0.3f;
+        for (int32_t i = 0; i < Burst && At + i < S->Length; i++) {
+            Seed = Seed * 1664525u + 1013904223u;
+            const float Noise = float(int32_t(Seed >> 8) - (1 << 23)) / float(1 << 23);
+            const float v = Level * Noise * float(std::exp(-5.0 * i / Burst));
+            S->SetSampleAt(At + i, 0, v);
+            S->SetSampleAt(At + i, 1, v);
+        }
+    }
+    return S;
+}
+
+} // namespace
+
+TEST(TempoDetectorEx, FindsTheTempoOfClickTracksWithinATenthOfABPM)
+{
+    // 120, 140 and 174 lie above the search range: found at half, then doubled.
+    for (double BPM : {90.0, 97.0, 120.0, 140.0, 174.0}) {
+        std::unique_ptr<TWAVSample> S(ClickTrack(BPM, 12));
+        TTempoDetectorEx D;
+        D.Process(S.get());
+        EXPECT_NEAR(D.Tempo, BPM, 0.1) << BPM;
+        EXPECT_EQ(D.SpecWAVSample->Tempo, D.Tempo);
+    }
+}
+
+TEST(TempoDetectorEx, ShortLoopIsAnalysedAsItsRepetitions)
+{
+    // Two seconds at 48 kHz: four beats of 120 BPM, repeated to reach ten seconds.
+    std::unique_ptr<TWAVSample> S(ClickTrack(120, 2, 48000, -1, 0));
+    TTempoDetectorEx D;
+    D.Process(S.get());
+    EXPECT_NEAR(D.Tempo, 120, 0.1);
+    EXPECT_GE(D.SpecWAVSample->SamplesToMS(D.SpecWAVSample->Length), 11990);
+}
+
+TEST(TempoDetectorEx, DownbeatFollowsTheAccentedBeat)
+{
+    for (int Accent : {0, 1, 3}) {
+        std::unique_ptr<TWAVSample> S(ClickTrack(100, 16, 44100, Accent));
+        TTempoDetectorEx D;
+        D.Process(S.get());
+        ASSERT_NEAR(D.Tempo, 100, 0.1);
+        // The first click lies at 0.25 s, beat 0.4167 of 100 BPM (plus the lead of 64 frames).
+        EXPECT_NEAR(D.Downbeat, 0.25 * 100 / 60 + Accent, 0.02) << Accent;
+
+        D.AdjustWAVSample(2);
+        EXPECT_EQ(S->Tempo, D.Tempo);
+        EXPECT_TRUE(S->IsTempoSynced);
+        EXPECT_FALSE(S->IsTempoGuessed);
+        EXPECT_EQ(S->GetFirstDownbeatPosition(), Round(S->BeatsToSamples(D.Downbeat, 120)));
+    }
+}
+
+TEST(TempoDetectorEx, ShortSamplesGiveNoTempoAndNoDownbeatUnderTenSeconds)
+{
+    std::unique_ptr<TWAVSample> Short(ClickTrack(120, 0.9));
+    TTempoDetectorEx D;
+    D.Process(Short.get());
+    EXPECT_EQ(D.Tempo, 0);
+    EXPECT_EQ(D.Downbeat, 0);
+
+    // Eight beats of 90 BPM (5.3 s): its repetition keeps the beat grid.
+    std::unique_ptr<TWAVSample> Five(ClickTrack(90, 8 * 60 / 90.0, 44100, -1, 0));
+    D.Process(Five.get());
+    EXPECT_NEAR(D.Tempo, 90, 0.1);
+    D.AdjustWAVSample(2);
+    EXPECT_EQ(Five->Tempo, D.Tempo);
+    EXPECT_EQ(Five->GetFirstDownbeatRegion(), MaxInt);
+}
