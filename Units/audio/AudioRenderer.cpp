@@ -1,6 +1,7 @@
 #include "Units/audio/AudioRenderer.h"
 
 #include "Units/audio/Smoothing.h"
+#include "Units/audio/WAV.h"
 
 #include <cmath>
 
@@ -52,14 +53,14 @@ int64_t MixMSToSamplesSigned(int64_t N) { return N * MixSmpRate / 1000; }
 
 double NoteToFreq(double Note) { return 440 * std::exp((Note - 57) * SemitoneLn); }
 
-uint8_t DefaultIPMethod = 4;  // IP_Sinc12
+TIPMethod DefaultIPMethod = IP_Sinc12;
 int32_t DefaultIPNumPoints = 12;
 
-void SetDefaultIPMethod(uint8_t Method)
+void SetDefaultIPMethod(TIPMethod Method)
 {
     // Points per side from IP_Linear to IP_PFSinc256.
     static const int32_t Points[] = {1, 3, 8, 12, 16, 32, 64, 128, 256, 256};
-    if (Method < 1 || Method > 10)
+    if (Method < IP_Linear || Method > IP_PFSinc256)
         return;
     DefaultIPMethod = Method;
     DefaultIPNumPoints = Points[Method - 1];

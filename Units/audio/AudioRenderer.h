@@ -71,11 +71,14 @@ inline constexpr double Log2Of440 = 8.78135971352465960;
 inline constexpr float SinPi4 = 0.70710678118654752f;
 inline constexpr float InvSinPi4 = float(1 / 0.70710678118654752);
 
-// The default interpolation method (a TIPMethod, IP_Sinc12 at start) and its points per side.
-extern uint8_t DefaultIPMethod;
+// Declared in full with the sample object; the renderer needs only the name.
+enum TIPMethod : uint8_t;
+
+// The default interpolation method (IP_Sinc12 at start) and its points per side.
+extern TIPMethod DefaultIPMethod;
 extern int32_t DefaultIPNumPoints;
 // Methods without a point count (IP_None, unknown values) change nothing.
-void SetDefaultIPMethod(uint8_t Method);
+void SetDefaultIPMethod(TIPMethod Method);
 
 // 0 circular (constant power, the start value), 1 triangular.
 extern int32_t PanLawIndex;

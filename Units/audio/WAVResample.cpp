@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <numbers>
 
 #include "Units/audio/AudioRenderer.h"
 #include "Units/audio/DSP_Resample.h"
+#include "Units/audio/FFTFilter.h"
 #include "Units/base/AllTools_Progress.h"
 #include "Units/base/Rounding.h"
 
@@ -21,13 +23,14 @@ using TFloatBlock = std::unique_ptr<float, TFreeBlock>;
 
 // Renders the sample at step 1 / Mul into Block (NewLength frames); false when a disk-kept
 // window could not be read.
-bool RenderScaled(TWAVSample& Sample, double Mul, TIPMethod IPMethod, TAudioRenderer* AudioRenderer,
-                  float* Block, int32_t NewLength)
+bool RenderScaled(TWAVSample& Sample, double Mul, TIPMethod IPMethod, bool IPFilter,
+                  TAudioRenderer* AudioRenderer, float* Block, int32_t NewLength)
 {
     const int32_t C = Sample.FNumChans;
     TResampler R;
     R.FAudioRenderer = AudioRenderer;
     R.SetIPMethod(IPMethod);
+    R.FIPFilter = IPFilter;
     // A loop running to the last frame continues into the loop start instead of the sample end.
     const bool LoopsToEnd = Sample.Looped && Sample.LoopRegion.SampleStart >= 0 &&
                             Sample.LoopRegion.SampleEnd >= Sample.Length - 1;
@@ -45,6 +48,39 @@ bool RenderScaled(TWAVSample& Sample, double Mul, TIPMethod IPMethod, TAudioRend
     return true;
 }
 
+// Low-pass filters the whole sample in place below the new Nyquist frequency, by an FFT filter
+// whose curve passes Mul of the band and falls to 0 over its last 1/32 by a raised cosine.
+void LowPassBelowNewNyquist(TWAVSample& Sample, double Mul)
+{
+    const std::string SavedText = ThreadProgressText;
+    int32_t Bits = 1;
+    while (Bits < 20 && (int64_t(1) << Bits) < Round(Sample.FSmpRate * 2))
+        ++Bits;
+    Bits = std::max(Bits, 4);
+    const int32_t Points = (1 << Bits) + 1;
+    TWAVSample Curve(1, WF_32F, Points, true);
+    if (!Curve.IsEmpty()) {
+        float* Gains = reinterpret_cast<float*>(Curve.WAVP);
+        const int32_t Pass = std::clamp(int32_t(Round(Points * Mul)), 0, Points);
+        std::fill(Gains, Gains + Pass, 1.0f);
+        // The fade of the sample editor's cosine type (4) from 1 to 0 over the curve's last frames.
+        const int32_t x1 = std::max(Pass - Pass / 32 - 1, 0), x2 = Pass - 1;
+        for (int32_t I = x1; I <= x2; ++I) {
+            const double H = double(I - x1 + 1) / double(x2 - x1 + 2);
+            Gains[I] = float(1.0 - (std::cos((1.0 - H) * std::numbers::pi) + 1.0) * 0.5);
+        }
+        TFFTFilter Filter;
+        Filter.Init(&Sample);
+        Filter.SetEQ(Curve, false);
+        Filter.SetWetVol(1.0f);
+        Filter.SetDryVol(0.0f);
+        int32_t x1Filter = 0, x2Filter = Sample.Length - 1;
+        Filter.Process(x1Filter, x2Filter);
+        Filter.Mix(x1Filter, x2Filter);
+    }
+    ThreadProgressText = SavedText;
+}
+
 const bool Installed = (WAVScaleAllHook = &ScaleAll, true);
 
 } // namespace
@@ -59,10 +95,13 @@ void ScaleAll(TWAVSample& Sample, double Mul, TIPMethod IPMethod, TAudioRenderer
         const double NewLength = std::round(double(Sample.Length) * Mul);
         const double MaxFloatLength = double(MaxWAVDataSize >> (1 + Sample.FNumChans));
         TFloatBlock Block;
+        const bool PreFilter = IPMethod == IP_PFSinc256 && Mul < 1;
         if (NewLength >= 1 && NewLength <= MaxFloatLength) {
             try {
+                if (PreFilter)
+                    LowPassBelowNewNyquist(Sample, Mul);
                 Block.reset(static_cast<float*>(std::malloc(size_t(NewLength) * Sample.FNumChans * sizeof(float))));
-                if (Block && !RenderScaled(Sample, Mul, IPMethod, AudioRenderer, Block.get(), int32_t(NewLength)))
+                if (Block && !RenderScaled(Sample, Mul, IPMethod, !PreFilter, AudioRenderer, Block.get(), int32_t(NewLength)))
                     Block.reset();
             } catch (...) {
                 Block.reset();

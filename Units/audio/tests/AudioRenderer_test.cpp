@@ -2,6 +2,7 @@
 #include "Units/audio/AudioRenderer.h"
 #include "Units/audio/AudioTexts.h"
 #include "Units/audio/HzToOctScale.h"
+#include "Units/audio/WAV.h"
 #include "Units/base/testing/RealtimeTrap.h"
 
 #include <gtest/gtest.h>
@@ -90,17 +91,17 @@ TEST(AudioRenderer, NotesConstantsAndDefaults)
     EXPECT_DOUBLE_EQ(SemitonesPerLn * SemitoneLn, 1.0);
     EXPECT_FLOAT_EQ(SinPi4 * InvSinPi4, 1.0f);
 
-    EXPECT_EQ(DefaultIPMethod, 4);
+    EXPECT_EQ(DefaultIPMethod, IP_Sinc12);
     EXPECT_EQ(DefaultIPNumPoints, 12);
     const int32_t Points[] = {1, 3, 8, 12, 16, 32, 64, 128, 256, 256};
-    for (uint8_t M = 1; M <= 10; M++) {
-        SetDefaultIPMethod(M);
+    for (int M = IP_Linear; M <= IP_PFSinc256; M++) {
+        SetDefaultIPMethod(TIPMethod(M));
         EXPECT_EQ(DefaultIPMethod, M);
         EXPECT_EQ(DefaultIPNumPoints, Points[M - 1]);
     }
-    SetDefaultIPMethod(0);  // no point count: ignored
-    EXPECT_EQ(DefaultIPMethod, 10);
-    SetDefaultIPMethod(4);
+    SetDefaultIPMethod(IP_None);  // no point count: ignored
+    EXPECT_EQ(DefaultIPMethod, IP_PFSinc256);
+    SetDefaultIPMethod(IP_Sinc12);
     EXPECT_EQ(PanLawIndex, 0);
 }
 

@@ -174,3 +174,34 @@ TEST(WAVResample, NormalizeFormatTakesTheLargerProperties)
 }
 
 } // namespace
+
+TEST(WAVResample, PreFilteredShrinkRemovesWhatWouldFoldBack)
+{
+    // Halving 48 kHz: 5 kHz must pass, 12.4 kHz lies above the new Nyquist frequency and would
+    // fold back to 11.6 kHz.
+    auto Shrink = [](TIPMethod Method) {
+        TWAVSample S(2, WF_32F, 48000, false);
+        float* X = reinterpret_cast<float*>(S.WAVP);
+        for (int32_t I = 0; I < S.Length; ++I) {
+            X[2 * I] = float(0.5 * std::sin(2 * Pi * 5000 * I / 48000));
+            X[2 * I + 1] = float(0.5 * std::sin(2 * Pi * 12400 * I / 48000));
+        }
+        S.FSmpRate = 48000;
+        S.Looped = false;
+        S.SetSmpRate(24000, Method);
+        EXPECT_EQ(S.Length, 24000);
+        const float* Y = reinterpret_cast<const float*>(S.WAVP);
+        double Sum = 0;
+        for (int32_t I = 1000; I < S.Length - 1000; ++I)
+            Sum += double(Y[2 * I + 1]) * Y[2 * I + 1];
+        const double FoldedDB = 10 * std::log10(Sum / (S.Length - 2000) / 0.125 + 1e-30);
+        return std::pair(SineSNR(S, 0, 5000, 1000), FoldedDB);
+    };
+    const auto [PlainSNR, PlainFolded] = Shrink(IP_Sinc256);
+    const auto [FilteredSNR, FilteredFolded] = Shrink(IP_PFSinc256);
+    std::printf("48 -> 24 kHz, 12.4 kHz folded back: plain %.1f dB, filtered %.1f dB; 5 kHz SNR %.1f / %.1f dB\n",
+                PlainFolded, FilteredFolded, PlainSNR, FilteredSNR);
+    EXPECT_LT(FilteredFolded, PlainFolded - 20);
+    EXPECT_LT(FilteredFolded, -80);
+    EXPECT_GT(FilteredSNR, 80);
+}
