@@ -136,11 +136,12 @@ const std::u16string& SharedDLLFolder()
 
 std::u16string LinuxLibraryName(const std::u16string& DLLName)
 {
-    // The maker's codec, stretch and vector libraries are our platform layers, all in one library.
+    // The maker's codec, stretch and vector libraries are our platform layers, all in one library;
+    // WavPack is the system's own library.
     static const struct { const char16_t* Windows; const char16_t* Linux; } Table[] = {
         {u"dsp_ipp", u"libvnplatform.so"},     {u"ornelle", u"libvnplatform.so"},
         {u"elastique", u"libvnplatform.so"},   {u"lameenc", u"libvnplatform.so"},
-        {u"oggio", u"libvnplatform.so"},       {u"wavpackdll", u"libvnplatform.so"},
+        {u"oggio", u"libvnplatform.so"},       {u"wavpackdll", u"libwavpack.so.1"},
         {u"vnengine", u"libVNEngine_x64.so"},  {u"brivoplug", u"libBrivoPlug_x64.so"},
         {u"speaker", u"libspeaker_x64.so"},    {u"drappo_sc", u"libDrappo_SC.so"},
     };

@@ -1,0 +1,221 @@
+#include "Units/audio/MP3Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "Units/audio/ID3Tag.h"
+#include "Units/audio/ID3v2.h"
+#include "Units/audio/MP3Frames.h"
+#include "Units/audio/WAV.h"
+#include "Units/audio/WAVFiles.h"
+#include "Units/base/AllTools_Progress.h"
+#include "Units/base/QVLibrary.h"
+#include "Units/base/Rounding.h"
+#include "Units/base/SysTools.h"
+#include "platform/lame/LameEnc.h"
+#include "platform/win/CodePage.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+struct TLameEntries {
+    decltype(&beInitStream) InitStream = nullptr;
+    decltype(&beEncodeChunk) EncodeChunk = nullptr;
+    decltype(&beDeinitStream) DeinitStream = nullptr;
+    decltype(&beCloseStream) CloseStream = nullptr;
+} Lame;
+
+void Put32(std::vector<uint8_t>& Record, uint32_t Offset, int32_t Value) {
+    for (int i = 0; i < 4; ++i) Record[Offset + i] = uint8_t(uint32_t(Value) >> (8 * i));
+}
+
+void ApplyTags(const std::u16string& FileName, TWAVSample& Sample) {
+    TID3v2 Tag;
+    Tag.ReadFromFile(FileName);
+    std::string Title, Comment, BPM;
+    if (Tag.FExists) {
+        Title = Tag.FTitle;
+        Comment = Tag.FComment;
+        BPM = Tag.FBPM;
+    } else {
+        TID3Tag V1;
+        V1.SetFileName(FileName);
+        V1.FTitle.clear();
+        V1.FComment.clear();
+        V1.Read();
+        Title = V1.FTitle;
+        Comment = V1.FComment;
+    }
+    Sample.Title = AnsiToUnicode(Title);
+    Sample.Comments = AnsiToUnicode(Comment);
+    double Tempo = 0;
+    auto [End, Error] = std::from_chars(BPM.data(), BPM.data() + BPM.size(), Tempo);
+    if (Error == std::errc() && End == BPM.data() + BPM.size() && Tempo > 0) {
+        Sample.Tempo = Tempo;
+        Sample.IsTempoGuessed = false;
+    }
+}
+
+bool WriteAll(int Fd, const uint8_t* P, size_t Size) {
+    while (Size > 0) {
+        ssize_t n = write(Fd, P, Size);
+        if (n <= 0) return false;
+        P += n;
+        Size -= size_t(n);
+    }
+    return true;
+}
+
+std::string TempoText(double Tempo) {
+    char Text[40];
+    std::snprintf(Text, sizeof(Text), "%.15g", Tempo);
+    return Text;
+}
+
+} // namespace
+
+int32_t LoadMP3File(const std::u16string& FileName, TWAVSample& Sample) {
+    Sample.Default(false);
+    std::vector<uint8_t> Audio;
+    if (!CopyMP3Audio(FileName, Audio)) return 2;
+
+    std::vector<uint8_t> Source;
+    TMP3FrameHeader Header;
+    TMPEGData Info;
+    if (FindMP3Frame(Audio.data(), Audio.size(), Header) >= 0)
+        Source = MP3SourceFormat(Header.Mode == 3 ? 1 : 2, Header.SampleRate, Header.BitRate,
+                                 Header.FrameLength);
+    else if (ReadMPEGInfo(Audio.data(), Audio.size(), Info))
+        Source = MP3SourceFormat(Info.Mode == 3 ? 1 : 2, Info.SampleRate, Info.BitRate,
+                                 Info.FrameLength);
+    else
+        return 1;
+
+    const int32_t Channels = Source[2];
+    const uint32_t Rate = uint32_t(Source[4]) | uint32_t(Source[5]) << 8 | uint32_t(Source[6]) << 16;
+    Sample.SetFormat(TWAVNumChans(Channels), WF_16I);
+    Sample.SetSmpRate(Rate, IP_None);
+    TWaveFormatBytes Dest = WaveFormatToBytes(*Sample.GetWaveFormatEx());
+    if (Audio.size() > UINT32_MAX ||
+        ConvertWaveDataToSample(Audio.data(), uint32_t(Audio.size()), Sample, Source, Dest) != 0) {
+        Sample.Default(false);
+        return 3;
+    }
+    Sample.SampleFileName = FileName;
+    ApplyTags(FileName, Sample);
+    return 0;
+}
+
+std::vector<uint8_t> MakeLameConfig(double SampleRate, int32_t NumChans, int32_t BitRate,
+                                    int32_t MaxBitRate) {
+    std::vector<uint8_t> C(BE_CONFIG_SIZE, 0);
+    const int32_t Rate = int32_t(Round(SampleRate));
+    BitRate = std::min(BitRate, 320);
+    MaxBitRate = std::min(MaxBitRate, 320);
+    Put32(C, BEC_Config, BE_CONFIG_LAME);
+    Put32(C, BEC_StructVersion, 1);
+    Put32(C, BEC_StructSize, 327);
+    Put32(C, BEC_SampleRate, Rate);
+    Put32(C, BEC_ReSampleRate, Rate <= 32000 ? 32000 : Rate <= 44100 ? 44100 : 48000);
+    Put32(C, BEC_Mode, NumChans == 1 ? BE_MP3_MODE_MONO : BE_MP3_MODE_JSTEREO);
+    Put32(C, BEC_Bitrate, BitRate);
+    Put32(C, BEC_MaxBitrate, MaxBitRate);
+    Put32(C, BEC_Preset, 2);
+    Put32(C, BEC_MpegVersion, 1);
+    Put32(C, BEC_CRC, -1);
+    Put32(C, BEC_Copyright, -1);
+    Put32(C, BEC_Original, -1);
+    Put32(C, BEC_EnableVBR, MaxBitRate != 0 && MaxBitRate != BitRate ? -1 : 0);
+    return C;
+}
+
+bool LoadLameEncoder() {
+    if (Lame.CloseStream) return true;
+    void* Handle = LoadSharedDLL(u"LAMEEnc_x64.dll", true);
+    if (!Handle) return false;
+    TLameEntries E;
+    E.InitStream = reinterpret_cast<decltype(E.InitStream)>(dlsym(Handle, "beInitStream"));
+    E.EncodeChunk = reinterpret_cast<decltype(E.EncodeChunk)>(dlsym(Handle, "beEncodeChunk"));
+    E.DeinitStream = reinterpret_cast<decltype(E.DeinitStream)>(dlsym(Handle, "beDeinitStream"));
+    E.CloseStream = reinterpret_cast<decltype(E.CloseStream)>(dlsym(Handle, "beCloseStream"));
+    if (!E.InitStream || !E.EncodeChunk || !E.DeinitStream || !E.CloseStream) {
+        dlclose(Handle);
+        return false;
+    }
+    Lame = E;
+    return true;
+}
+
+int32_t SaveSampleAsMP3(TWAVSample& Sample, const std::u16string& FileName, int32_t BitRate,
+                        TID3v2* Tag) {
+    return SaveSampleAsMP3(Sample, FileName, BitRate, BitRate, Tag);
+}
+
+int32_t SaveSampleAsMP3(TWAVSample& Sample, const std::u16string& FileName, int32_t BitRate,
+                        int32_t MaxBitRate, TID3v2* Tag) {
+    if (Sample.FNumChans > 2) return 3;
+    if (!LoadLameEncoder()) return 5;
+    std::vector<uint8_t> Config = MakeLameConfig(Sample.FSmpRate, Sample.FNumChans, BitRate, MaxBitRate);
+    uint32_t ChunkSamples = 0, OutSize = 0;
+    HBE_STREAM Stream = nullptr;
+    ResetFPU();
+    uint32_t Init = Lame.InitStream(Config.data(), &ChunkSamples, &OutSize, &Stream);
+    ResetFPU();
+    if (Init != 0) return 5;
+
+    const std::string Path = Utf16ToUtf8(FileName);
+    int Fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::vector<uint8_t> Output(OutSize);
+    // One chunk is ChunkSamples frames of 16-bit values.
+    const int32_t Chunk = int32_t(ChunkSamples);
+    void* Input = std::malloc(size_t(ChunkSamples) << Sample.FNumChans);
+    TWAVLockData Lock;
+    Lock.Init();
+    bool Ok = Fd >= 0 && Input;
+    for (int32_t Position = 0; Ok && Position < Sample.Length; Position += Chunk) {
+        int32_t n = std::min(Sample.Length - Position, Chunk);
+        Ok = Sample.ConvertToFormatFromTo(Lock, Input, Position, Position + n - 1, Sample.FNumChans, WF_16I);
+        uint32_t Produced = 0;
+        ResetFPU();
+        Ok = Ok && Lame.EncodeChunk(Stream, uint32_t(n) * Sample.FNumChans,
+                                    static_cast<int16_t*>(Input), Output.data(), &Produced) == 0;
+        ResetFPU();
+        Ok = Ok && WriteAll(Fd, Output.data(), Produced);
+        ReportThreadProgress(nullptr, Position, Sample.Length);
+    }
+    uint32_t Produced = 0;
+    ResetFPU();
+    bool Flushed = Lame.DeinitStream(Stream, Output.data(), &Produced) == 0;
+    Ok = Ok && Flushed && WriteAll(Fd, Output.data(), Produced);
+    Lame.CloseStream(Stream);
+    ResetFPU();
+    Lock.DeInit();
+    std::free(Input);
+    if (Fd >= 0) Ok = close(Fd) == 0 && Ok;
+    if (!Ok) {
+        if (Fd >= 0) unlink(Path.c_str());
+        return 5;
+    }
+
+    std::unique_ptr<TID3v2> Made;
+    if (!Tag) {
+        Made = std::make_unique<TID3v2>();
+        Tag = Made.get();
+        Tag->SetTitle(UnicodeToAnsi(Sample.Title));
+        Tag->SetComment(UnicodeToAnsi(Sample.Comments));
+        std::time_t Now = std::time(nullptr);
+        std::tm Local;
+        localtime_r(&Now, &Local);
+        Tag->SetYear(std::to_string(Local.tm_year + 1900));
+        Tag->SetEncoder("LAME");
+        Tag->SetBPM(TempoText(Sample.Tempo));
+    }
+    return Tag->SaveToFile(FileName) ? 0 : 5;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Ogg Vorbis and FLAC files through the codec library, loaded as 32-bit float samples.
+#include <cstdint>
+#include <string>
+
+#include "platform/oggio/Oggio.h"
+
+class TWAVSample;
+
+// The text saved files name as their software.
+extern std::string OggioSoftwareText;
+
+bool LoadOggioLibrary();
+void UnloadOggioLibrary();
+
+// 0 success, 1 library missing, 3 neither 1 nor 2 channels, 4 the library failed or no memory,
+// else the library's own result.
+int32_t LoadOggFile(const std::u16string& FileName, TWAVSample& Sample);
+// 0 success, 5 any failure (no file is left behind once the stream was opened).
+int32_t SaveSampleAsOggOrFLAC(TWAVSample& Sample, const std::u16string& FileName, float Quality);
+int32_t SaveSampleAsFLAC(TWAVSample& Sample, const std::u16string& FileName, int32_t BitDepth,
+                         float Quality);
+
+bool OggSaveInit(const std::u16string& FileName, const TOggioSaveParams& Params, TOggioHandle& Handle);
+bool OggSaveEncode(TOggioHandle Handle, const float* Frames, int32_t Count);
+bool OggSaveFinish(TOggioHandle Handle);

@@ -1,0 +1,199 @@
+#include "Units/audio/WavPackDLL.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include "Units/base/QVLibrary.h"
+#include "platform/win/CodePage.h"
+
+const char* WavpackLibraryName = "WavpackDLL_x64.dll";
+
+namespace {
+
+// The library's stream-reader table: each function takes the stream as its identifier.
+struct TWavpackStreamReader {
+    int32_t (*read_bytes)(void* id, void* data, int32_t bcount);
+    uint32_t (*get_pos)(void* id);
+    int (*set_pos_abs)(void* id, uint32_t pos);
+    int (*set_pos_rel)(void* id, int32_t delta, int mode);
+    int (*push_back_byte)(void* id, int c);
+    uint32_t (*get_length)(void* id);
+    int (*can_seek)(void* id);
+    int32_t (*write_bytes)(void* id, void* data, int32_t bcount);
+};
+
+FILE* F(void* id) { return static_cast<FILE*>(id); }
+
+int32_t ReadBytes(void* id, void* data, int32_t n) {
+    return n < 0 ? -1 : int32_t(std::fread(data, 1, size_t(n), F(id)));
+}
+uint32_t GetPos(void* id) {
+    long p = std::ftell(F(id));
+    return p < 0 ? 0 : uint32_t(p);
+}
+int SetPosAbs(void* id, uint32_t pos) { return std::fseek(F(id), long(pos), SEEK_SET) == 0 ? 0 : -1; }
+int SetPosRel(void* id, int32_t delta, int mode) { return std::fseek(F(id), delta, mode) == 0 ? 0 : -1; }
+int PushBackByte(void* id, int c) {
+    std::fseek(F(id), -1, SEEK_CUR);
+    (void)c;
+    return 26;
+}
+uint32_t GetLength(void* id) {
+    struct stat Info;
+    return fstat(fileno(F(id)), &Info) == 0 ? uint32_t(Info.st_size) : 0;
+}
+int CanSeek(void* id) {
+    struct stat Info;
+    return fstat(fileno(F(id)), &Info) == 0 && S_ISREG(Info.st_mode);
+}
+int32_t WriteBytes(void* id, void* data, int32_t n) {
+    return n < 0 ? -1 : int32_t(std::fwrite(data, 1, size_t(n), F(id)));
+}
+
+TWavpackStreamReader StreamReader = {ReadBytes, GetPos, SetPosAbs, SetPosRel, PushBackByte,
+                                     GetLength, CanSeek, WriteBytes};
+
+using TBlockOutput = int (*)(void* id, void* data, int32_t bcount);
+
+struct TWavpackEntries {
+    void* Handle = nullptr;
+    void* (*OpenFileInputEx)(TWavpackStreamReader*, void*, void*, char*, int, int) = nullptr;
+    int (*GetMode)(void*) = nullptr;
+    char* (*GetErrorMessage)(void*) = nullptr;
+    uint32_t (*UnpackSamples)(void*, int32_t*, uint32_t) = nullptr;
+    uint32_t (*GetNumSamples)(void*) = nullptr;
+    void* (*CloseFile)(void*) = nullptr;
+    uint32_t (*GetSampleRate)(void*) = nullptr;
+    int (*GetNumChannels)(void*) = nullptr;
+    int (*GetBitsPerSample)(void*) = nullptr;
+    int (*GetBytesPerSample)(void*) = nullptr;
+    int (*GetReducedChannels)(void*) = nullptr;
+    uint32_t (*GetWrapperBytes)(void*) = nullptr;
+    uint8_t* (*GetWrapperData)(void*) = nullptr;
+    void (*FreeWrapper)(void*) = nullptr;
+    void (*SeekTrailingWrapper)(void*) = nullptr;
+    void* (*OpenFileOutput)(TBlockOutput, void*, void*) = nullptr;
+    int (*SetConfiguration)(void*, TWavpackConfig*, uint32_t) = nullptr;
+    int (*AddWrapper)(void*, void*, uint32_t) = nullptr;
+    int (*PackInit)(void*) = nullptr;
+    int (*PackSamples)(void*, int32_t*, uint32_t) = nullptr;
+    int (*FlushSamples)(void*) = nullptr;
+} WV;
+
+template <typename T> void Bind(T& Entry, const char* Name) {
+    Entry = reinterpret_cast<T>(dlsym(WV.Handle, Name));
+}
+
+std::u16string Text(const std::string& S) { return AnsiToUnicode(S); }
+
+template <typename T> T Need(T Entry, const char* Name) {
+    if (!WV.Handle)
+        throw EWavpackException(Text(std::string("WavPack library \"") + WavpackLibraryName + "\" not loaded!"));
+    if (!Entry)
+        throw EWavpackException(Text(std::string("Function \"") + Name + "\" not found in WavPack library!"));
+    return Entry;
+}
+#define WVCALL(Name) Need(WV.Name, "Wavpack" #Name)
+
+} // namespace
+
+bool LoadWavpackLibrary() {
+    if (WV.Handle) return true;
+    WV.Handle = LoadSharedDLL(u"WavpackDLL_x64.dll", true);
+    if (!WV.Handle) return false;
+    Bind(WV.OpenFileInputEx, "WavpackOpenFileInputEx");
+    Bind(WV.GetMode, "WavpackGetMode");
+    Bind(WV.GetErrorMessage, "WavpackGetErrorMessage");
+    Bind(WV.UnpackSamples, "WavpackUnpackSamples");
+    Bind(WV.GetNumSamples, "WavpackGetNumSamples");
+    Bind(WV.CloseFile, "WavpackCloseFile");
+    Bind(WV.GetSampleRate, "WavpackGetSampleRate");
+    Bind(WV.GetNumChannels, "WavpackGetNumChannels");
+    Bind(WV.GetBitsPerSample, "WavpackGetBitsPerSample");
+    Bind(WV.GetBytesPerSample, "WavpackGetBytesPerSample");
+    Bind(WV.GetReducedChannels, "WavpackGetReducedChannels");
+    Bind(WV.GetWrapperBytes, "WavpackGetWrapperBytes");
+    Bind(WV.GetWrapperData, "WavpackGetWrapperData");
+    Bind(WV.FreeWrapper, "WavpackFreeWrapper");
+    Bind(WV.SeekTrailingWrapper, "WavpackSeekTrailingWrapper");
+    Bind(WV.OpenFileOutput, "WavpackOpenFileOutput");
+    Bind(WV.SetConfiguration, "WavpackSetConfiguration");
+    Bind(WV.AddWrapper, "WavpackAddWrapper");
+    Bind(WV.PackInit, "WavpackPackInit");
+    Bind(WV.PackSamples, "WavpackPackSamples");
+    Bind(WV.FlushSamples, "WavpackFlushSamples");
+    return true;
+}
+
+void UnloadWavpackLibrary() {
+    if (WV.Handle) dlclose(WV.Handle);
+    WV = TWavpackEntries();
+}
+
+TWavpackDecoder::TWavpackDecoder(FILE* AStream, FILE* ACorrectionsStream, TwvOpenFlags Flags,
+                                 int32_t NormOffset)
+    : FStream(AStream), FCorrectionsStream(ACorrectionsStream) {
+    if (!FStream) throw EWavpackException(u"AStream is nil!");
+    char Error[128] = {};
+    FContext = WVCALL(OpenFileInputEx)(&StreamReader, FStream, FCorrectionsStream, Error, int(Flags), NormOffset);
+    if (!FContext)
+        throw EWavpackException(Text(std::string("Unable to open WavPack-stream! Error: \"") + Error + "\""));
+}
+
+TWavpackDecoder::~TWavpackDecoder() {
+    if (FContext && WV.CloseFile) WV.CloseFile(FContext);
+}
+
+TwvModeFlags TWavpackDecoder::GetMode() { return TwvModeFlags(WVCALL(GetMode)(FContext)); }
+int32_t TWavpackDecoder::GetNumChannels() { return WVCALL(GetNumChannels)(FContext); }
+int32_t TWavpackDecoder::GetReducedChannels() { return WVCALL(GetReducedChannels)(FContext); }
+uint32_t TWavpackDecoder::GetSampleRate() { return WVCALL(GetSampleRate)(FContext); }
+int32_t TWavpackDecoder::GetBitsPerSample() { return WVCALL(GetBitsPerSample)(FContext); }
+int32_t TWavpackDecoder::GetBytesPerSample() { return WVCALL(GetBytesPerSample)(FContext); }
+uint32_t TWavpackDecoder::GetNumSamples() { return WVCALL(GetNumSamples)(FContext); }
+std::string TWavpackDecoder::GetLastError() {
+    const char* Message = WVCALL(GetErrorMessage)(FContext);
+    return Message ? Message : "";
+}
+uint32_t TWavpackDecoder::UnpackSamples(int32_t* Buffer, uint32_t Count) {
+    return WVCALL(UnpackSamples)(FContext, Buffer, Count);
+}
+uint32_t TWavpackDecoder::GetWrapperData(const uint8_t*& Data, bool Trailer) {
+    if (Trailer) WVCALL(SeekTrailingWrapper)(FContext);
+    Data = WVCALL(GetWrapperData)(FContext);
+    return WVCALL(GetWrapperBytes)(FContext);
+}
+void TWavpackDecoder::FreeWrapperData() { WVCALL(FreeWrapper)(FContext); }
+
+TWavpackEncoder::TWavpackEncoder(FILE* AStream, FILE* ACorrectionsStream)
+    : FStream(AStream), FCorrectionsStream(ACorrectionsStream) {
+    if (!FStream) throw EWavpackException(u"AStream is nil!");
+    FContext = WVCALL(OpenFileOutput)(BlockOutput, this, FCorrectionsStream);
+    if (!FContext) throw EWavpackException(u"Unable to allocate enought memory for WavPack context!");
+}
+
+TWavpackEncoder::~TWavpackEncoder() {
+    if (FContext && WV.CloseFile) WV.CloseFile(FContext);
+}
+
+int32_t TWavpackEncoder::BlockOutput(void* ID, void* Data, int32_t Count) {
+    auto* Self = static_cast<TWavpackEncoder*>(ID);
+    bool Ok = Count >= 0 && std::fwrite(Data, 1, size_t(Count), Self->FStream) == size_t(Count);
+    if (!Ok) Self->FWriteFailed = true;
+    return Ok;
+}
+
+bool TWavpackEncoder::Init(uint32_t TotalFrames) {
+    return WVCALL(SetConfiguration)(FContext, &FConfig, TotalFrames) && WVCALL(PackInit)(FContext);
+}
+bool TWavpackEncoder::PackSamples(int32_t* Buffer, uint32_t Count) {
+    return WVCALL(PackSamples)(FContext, Buffer, Count) != 0;
+}
+bool TWavpackEncoder::FlushSamples() { return WVCALL(FlushSamples)(FContext) != 0; }
+bool TWavpackEncoder::SetWrapperData(const void* Data, uint32_t Size) {
+    return WVCALL(AddWrapper)(FContext, const_cast<void*>(Data), Size) != 0;
+}
+std::string TWavpackEncoder::GetLastError() {
+    const char* Message = WVCALL(GetErrorMessage)(FContext);
+    return Message ? Message : "";
+}

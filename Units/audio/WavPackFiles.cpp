@@ -1,0 +1,158 @@
+#include "Units/audio/WavPackFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "Units/audio/WAV.h"
+#include "Units/audio/WAVFiles.h"
+#include "Units/audio/WavPackDLL.h"
+#include "Units/base/AllTools_Progress.h"
+#include "Units/base/Rounding.h"
+#include "platform/dsp_ipp/ipps.h"
+#include "platform/win/CodePage.h"
+
+namespace {
+
+constexpr uint32_t BlockFrames = 65536;
+
+struct TFileCloser {
+    void operator()(FILE* F) const { std::fclose(F); }
+};
+using TFile = std::unique_ptr<FILE, TFileCloser>;
+
+int32_t DecodeInto(TWAVSample& Sample, FILE* File) {
+    TWavpackDecoder Decoder(File, nullptr, wvofWrapper | wvof2chMax, 0);
+    const int32_t Channels = Decoder.GetReducedChannels();
+    const int32_t Bits = Decoder.GetBitsPerSample(), Bytes = Decoder.GetBytesPerSample();
+    const uint32_t Rate = Decoder.GetSampleRate();
+    if (Channels < 1 || Channels > 2 || Rate == 0 || Bits < 1 || Bits > 32) return 3;
+    const bool IsFloat = (Decoder.GetMode() & wvmfFloat) != 0;
+    const TWAVFormat Format = IsFloat || Bytes > 2 ? WF_32F : WF_16I;
+    Sample.SetFormat(TWAVNumChans(Channels), Format);
+    Sample.SetSmpRate(Rate, IP_None);
+
+    int64_t Wanted = Decoder.GetNumSamples();
+    if (Wanted == 0xFFFFFFFF) Wanted = 0; // unknown length: grow as blocks come
+    if (MaxLoadSeconds != 0) Wanted = std::min<int64_t>(Wanted, Round(double(MaxLoadSeconds) * Rate));
+    Wanted = std::min<int64_t>(Wanted, Sample.MaxLength());
+    if (!Sample.AllocWAVP(int32_t(Wanted), false)) return 3;
+    const int64_t Limit = MaxLoadSeconds != 0 ? std::max<int64_t>(Wanted, 1) : Sample.MaxLength();
+
+    std::vector<int32_t> Buffer(size_t(BlockFrames) * Channels);
+    int32_t Done = 0;
+    for (;;) {
+        uint32_t n = Decoder.UnpackSamples(Buffer.data(), BlockFrames);
+        n = uint32_t(std::min<int64_t>(n, Sample.MaxLength() - Done));
+        if (int64_t(Done) + n > Sample.Length && !Sample.Resize(Done + int32_t(n))) return 3;
+        const int Values = int(n) * Channels;
+        void* Dest = Sample.GetFrameAt(Done);
+        if (Format == WF_16I)
+            ippsConvert_32s16s_Sfs(Buffer.data(), static_cast<Ipp16s*>(Dest), Values, Bits - 16);
+        else if (IsFloat)
+            ippsCopy_8u(reinterpret_cast<const Ipp8u*>(Buffer.data()), static_cast<Ipp8u*>(Dest), Values * 4);
+        else
+            ippsConvert_32s32f_Sfs(Buffer.data(), static_cast<Ipp32f*>(Dest), Values, Bits - 1);
+        Done += int32_t(n);
+        ReportThreadProgress(nullptr, Done, Sample.Length);
+        if (n < BlockFrames || Done >= Limit) break;
+    }
+    if (Done < Sample.Length && !Sample.Resize(Done)) return 3;
+
+    const uint8_t* Wrapper = nullptr;
+    uint32_t WrapperSize = Decoder.GetWrapperData(Wrapper, true);
+    if (WrapperSize > 0 && Wrapper) {
+        TParseWAV Parse;
+        Parse.WAVSample = &Sample;
+        Parse.NoAudioData = true;
+        Parse.OnChunkFound = WAVChunkFound;
+        Parse.ProcessBuffer(Wrapper, WrapperSize);
+    }
+    Decoder.FreeWrapperData();
+    return 0;
+}
+
+bool WriteWavPack(TWAVSample& Sample, FILE* File, int32_t Quality) {
+    TWavpackEncoder Encoder(File, nullptr);
+    const int32_t Bytes = Sample.FFormat == WF_16I ? 2 : 4;
+    TWavpackConfig& C = Encoder.FConfig;
+    C.bytes_per_sample = Bytes;
+    C.bits_per_sample = Bytes * 8;
+    if (Sample.FFormat != WF_16I) C.float_norm_exp = 127;
+    C.channel_mask = Sample.FNumChans == 1 ? 4 : 3;
+    C.num_channels = Sample.FNumChans;
+    C.sample_rate = Round(Sample.FSmpRate);
+    C.bitrate = float(std::abs(Quality));
+    C.flags = wvcfVeryHighFlag;
+    if (Quality < 0) C.flags |= wvcfHybridFlag;
+    if (Quality > 0) C.flags |= wvcfHybridFlag | wvcfBitrateKbps;
+    if (!Encoder.Init(uint32_t(Sample.Length))) return false;
+
+    std::vector<int32_t> Buffer(size_t(BlockFrames) * Sample.FNumChans);
+    TWAVLockData Lock;
+    Lock.Init();
+    bool Ok = true;
+    for (int32_t Position = 0; Ok && Position < Sample.Length; Position += int32_t(BlockFrames)) {
+        const int32_t n = std::min<int32_t>(BlockFrames, Sample.Length - Position);
+        const void* Source = Lock.LockDataFromTo(Sample, Position, Position + n - 1);
+        const int Values = n * Sample.FNumChans;
+        if (!Source) Ok = false;
+        else if (Sample.FFormat == WF_16I)
+            ippsConvert_16s32s(static_cast<const Ipp16s*>(Source), Buffer.data(), Values);
+        else
+            ippsCopy_8u(static_cast<const Ipp8u*>(Source), reinterpret_cast<Ipp8u*>(Buffer.data()), Values * 4);
+        Ok = Ok && Encoder.PackSamples(Buffer.data(), uint32_t(n));
+        ReportThreadProgress(nullptr, Position + n, Sample.Length);
+    }
+    Lock.DeInit();
+    return Ok && Encoder.FlushSamples() && !Encoder.WriteFailed();
+}
+
+} // namespace
+
+int32_t LoadWavPackFile(TWAVSample& Sample, const std::u16string& FileName) {
+    Sample.Default(false);
+    if (!LoadWavpackLibrary()) return 5;
+    TFile File(std::fopen(Utf16ToUtf8(FileName).c_str(), "rb"));
+    if (!File) return 3;
+    int32_t Result;
+    try {
+        Result = DecodeInto(Sample, File.get());
+    } catch (const std::exception&) {
+        Result = 3;
+    }
+    if (Result != 0) {
+        Sample.Default(false);
+        return Result;
+    }
+    Sample.SampleFileName = FileName;
+    return 0;
+}
+
+int32_t SaveSampleAsWavPack(TWAVSample& Sample, const std::u16string& FileName, int32_t Quality) {
+    // 64-bit float frames are stored as 32-bit float.
+    if (Sample.FFormat == WF_64F || Sample.FNumChans < 1 || Sample.FNumChans > 2) return 3;
+    if (!LoadWavpackLibrary()) return 5;
+    const std::string Path = Utf16ToUtf8(FileName), TempPath = Path + "~";
+    TFile File(std::fopen(TempPath.c_str(), "wb"));
+    if (!File) return 5;
+    bool Ok;
+    try {
+        Ok = WriteWavPack(Sample, File.get(), Quality);
+    } catch (const std::exception&) {
+        Ok = false;
+    }
+    Ok = std::fflush(File.get()) == 0 && fsync(fileno(File.get())) == 0 && Ok;
+    Ok = std::fclose(File.release()) == 0 && Ok;
+    Ok = Ok && std::rename(TempPath.c_str(), Path.c_str()) == 0;
+    if (!Ok) {
+        std::remove(TempPath.c_str());
+        return 5;
+    }
+    return 0;
+}

@@ -1,0 +1,269 @@
+// Ogg Vorbis, FLAC, WavPack and MP3 files against the independent command-line codecs.
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "CodecTestFiles.h"
+#include "Units/audio/ID3v2.h"
+#include "Units/audio/MP3Files.h"
+#include "Units/audio/OggFiles.h"
+#include "Units/audio/WAV.h"
+#include "Units/audio/WAVFiles.h"
+#include "Units/audio/WavPackFiles.h"
+#include "platform/lame/LameEnc.h"
+#include "platform/win/CodePage.h"
+
+using namespace vntest;
+
+namespace {
+
+const std::vector<int16_t>& Tone() {
+    static const std::vector<int16_t> T = TestTone(2, 40000, 44100);
+    return T;
+}
+
+float At(const TWAVSample& S, int32_t Frame, int Channel) { return S.GetSampleAt(Frame, Channel); }
+
+// SNR in dB of a decoded signal against the reference, at the best alignment within MaxShift.
+double BestSNR(const std::vector<int16_t>& Ref, const std::vector<int16_t>& Got, int Channels, int MaxShift) {
+    double Best = -100;
+    for (int Shift = 0; Shift <= MaxShift; ++Shift) {
+        double Signal = 0, Noise = 0;
+        size_t Frames = std::min(Ref.size() / Channels, Got.size() / Channels - std::min<size_t>(Got.size() / Channels, Shift));
+        for (size_t i = 2000; i + 2000 < Frames; ++i)
+            for (int c = 0; c < Channels; ++c) {
+                double r = Ref[i * Channels + c], g = Got[(i + Shift) * Channels + c];
+                Signal += r * r;
+                Noise += (r - g) * (r - g);
+            }
+        if (Signal > 0) Best = std::max(Best, 10 * std::log10(Signal / std::max(Noise, 1e-9)));
+    }
+    return Best;
+}
+
+void Damage(const std::string& From, const std::string& To, bool Truncate, uint32_t Seed) {
+    auto B = ReadBytes(From);
+    if (Truncate) B.resize(B.size() / 3);
+    else {
+        std::mt19937 Random(Seed);
+        for (int i = 0; i < 40; ++i) B[Random() % B.size()] ^= uint8_t(1 << (Random() % 8));
+    }
+    WriteBytes(To, B);
+}
+
+} // namespace
+
+TEST(OggFiles, FLACLoadsExactlyWithTitleAndComment) {
+    if (!ToolInstalled("flac")) GTEST_SKIP() << "flac is needed";
+    TTempFolder T;
+    WriteWav16(T.Path("in.wav"), 2, 44100, Tone());
+    ASSERT_TRUE(RunTool("flac -s -f -T TITLE=Tone -T COMMENT=Made -o " + T.Path("a.flac") + " " + T.Path("in.wav")));
+    TWAVSample S;
+    ASSERT_EQ(LoadOggFile(T.Path16("a.flac"), S), 0);
+    EXPECT_EQ(S.FNumChans, 2);
+    EXPECT_EQ(S.FFormat, WF_32F);
+    EXPECT_EQ(S.FSmpRate, 44100);
+    ASSERT_EQ(S.Length, 40000);
+    for (int32_t i = 0; i < S.Length; i += 97)
+        for (int c = 0; c < 2; ++c) ASSERT_EQ(At(S, i, c), Tone()[size_t(i) * 2 + c] / 32768.0f) << i;
+    EXPECT_EQ(S.Title, u"Tone");
+    EXPECT_EQ(S.Comments, u"Made");
+    EXPECT_EQ(S.SampleFileName, T.Path16("a.flac"));
+}
+
+TEST(OggFiles, MonoVorbisLoadsLikeTheToolDecodesIt) {
+    if (!ToolInstalled("oggenc") || !ToolInstalled("oggdec")) GTEST_SKIP() << "vorbis-tools are needed";
+    TTempFolder T;
+    WriteWav16(T.Path("in.wav"), 1, 44100, TestTone(1, 1000, 44100));
+    ASSERT_TRUE(RunTool("oggenc -Q -t Title -c COMMENT=Note -o " + T.Path("m.ogg") + " " + T.Path("in.wav")));
+    ASSERT_TRUE(RunTool("oggdec -Q -o " + T.Path("m.wav") + " " + T.Path("m.ogg")));
+    auto Want = ReadWav16(T.Path("m.wav"));
+    TWAVSample S;
+    ASSERT_EQ(LoadOggFile(T.Path16("m.ogg"), S), 0);
+    EXPECT_EQ(S.FNumChans, 1);
+    EXPECT_EQ(S.FFormat, WF_32F);
+    ASSERT_EQ(size_t(S.Length), Want.size());
+    EXPECT_EQ(S.Length, 1000);
+    for (int32_t i = 0; i < S.Length; ++i) ASSERT_NEAR(At(S, i, 0) * 32768.0f, Want[size_t(i)], 1.01f) << i;
+    EXPECT_EQ(S.Title, u"Title");
+    EXPECT_EQ(S.Comments, u"Note");
+}
+
+TEST(OggFiles, SixChannelsAndDamagedFilesFail) {
+    if (!ToolInstalled("flac") || !ToolInstalled("oggenc")) GTEST_SKIP() << "flac and oggenc are needed";
+    TTempFolder T;
+    WriteWav16(T.Path("six.wav"), 6, 22050, TestTone(6, 3000, 22050));
+    ASSERT_TRUE(RunTool("flac -s -f --channel-map=none -o " + T.Path("six.flac") + " " + T.Path("six.wav")));
+    TWAVSample S;
+    EXPECT_EQ(LoadOggFile(T.Path16("six.flac"), S), 3);
+    EXPECT_TRUE(S.IsEmpty());
+
+    WriteWav16(T.Path("in.wav"), 2, 44100, Tone());
+    ASSERT_TRUE(RunTool("flac -s -f -o " + T.Path("a.flac") + " " + T.Path("in.wav")));
+    ASSERT_TRUE(RunTool("oggenc -Q -o " + T.Path("a.ogg") + " " + T.Path("in.wav")));
+    for (const char* Name : {"a.flac", "a.ogg"})
+        for (int Kind = 0; Kind < 4; ++Kind) {
+            Damage(T.Path(Name), T.Path("bad"), Kind == 0, uint32_t(Kind));
+            TWAVSample D;
+            int32_t Result = LoadOggFile(T.Path16("bad"), D);
+            // A flipped bit inside audio may still decode; a cut file may not.
+            if (Kind == 0) {
+                EXPECT_NE(Result, 0) << Name;
+            }
+            if (Result != 0) {
+                EXPECT_TRUE(D.IsEmpty()) << Name;
+            }
+        }
+    EXPECT_NE(LoadOggFile(T.Path16("missing.ogg"), S), 0);
+}
+
+TEST(OggFiles, SavedFilesDecodeWithTheTools) {
+    if (!ToolInstalled("flac") || !ToolInstalled("oggdec") || !ToolInstalled("sox"))
+        GTEST_SKIP() << "flac, oggdec and sox are needed";
+    TTempFolder T;
+    TWAVSample S(2, WF_16I, 40000, false);
+    std::memcpy(S.WAVP, Tone().data(), Tone().size() * 2);
+    S.Title = u"Saved";
+    // The extension decides the container, in any letter case; other extensions take the default.
+    ASSERT_EQ(SaveSampleAsOggOrFLAC(S, T.Path16("x.FLAC"), 5), 0);
+    ASSERT_EQ(SaveSampleAsFLAC(S, T.Path16("y.wav"), 16, 5), 0);
+    ASSERT_EQ(SaveSampleAsOggOrFLAC(S, T.Path16("z.wav"), 0.5f), 0);
+    // Without a depth FLAC keeps 24 bits; sox reads both back to 16 bits.
+    for (const char* Name : {"x.FLAC", "y.wav"}) {
+        ASSERT_TRUE(RunTool("flac -s -d -f -o " + T.Path("d24.wav") + " " + T.Path(Name))) << Name;
+        ASSERT_TRUE(RunTool("sox -q -D " + T.Path("d24.wav") + " -b 16 " + T.Path("d.wav"))) << Name;
+        auto Got = ReadWav16(T.Path("d.wav"));
+        EXPECT_EQ(Got, Tone()) << Name;
+    }
+    ASSERT_TRUE(RunTool("oggdec -Q -o " + T.Path("z.dec.wav") + " " + T.Path("z.wav")));
+    auto Got = ReadWav16(T.Path("z.dec.wav"));
+    EXPECT_EQ(Got.size(), Tone().size());
+    EXPECT_GE(BestSNR(Tone(), Got, 2, 0), 20);
+    TWAVSample Back;
+    ASSERT_EQ(LoadOggFile(T.Path16("x.FLAC"), Back), 0);
+    EXPECT_EQ(Back.Title, u"Saved");
+
+    TWAVSample Wide(2, WF_16I, 10, false);
+    Wide.FNumChans = 3;
+    EXPECT_EQ(SaveSampleAsOggOrFLAC(Wide, T.Path16("w.ogg"), 0.5f), 5);
+    EXPECT_EQ(SaveSampleAsFLAC(S, T.Path16("nofolder/w.flac"), 16, 5), 5);
+}
+
+TEST(WavPackFiles, LoadsLikeTheToolAtEachDepth) {
+    if (!ToolInstalled("wavpack") || !ToolInstalled("sox")) GTEST_SKIP() << "wavpack and sox are needed";
+    TTempFolder T;
+    WriteWav16(T.Path("in.wav"), 2, 44100, Tone());
+    struct Case { const char* Bits; TWAVFormat Format; float Scale; };
+    for (const Case& c : {Case{"8", WF_16I, 256.0f / 32768}, Case{"16", WF_16I, 1.0f / 32768},
+                          Case{"24", WF_32F, 1.0f / 8388608}}) {
+        std::string Wav = T.Path(std::string("b") + c.Bits + ".wav"), Wv = T.Path(std::string("b") + c.Bits + ".wv");
+        ASSERT_TRUE(RunTool("sox -q " + T.Path("in.wav") + " -b " + c.Bits + " " + Wav));
+        ASSERT_TRUE(RunTool("wavpack -q -y -o " + Wv + " " + Wav + " 2>/dev/null"));
+        ASSERT_TRUE(RunTool("sox -q " + Wav + " -t s32 " + Wav + ".raw"));
+        auto Raw = ReadBytes(Wav + ".raw");
+        TWAVSample S;
+        ASSERT_EQ(LoadWavPackFile(S, Utf8ToUtf16(Wv)), 0) << c.Bits;
+        EXPECT_EQ(S.FFormat, c.Format);
+        ASSERT_EQ(size_t(S.Length) * 8, Raw.size());
+        int Shift = 32 - std::atoi(c.Bits);
+        for (int32_t i = 0; i < S.Length; i += 31)
+            for (int ch = 0; ch < 2; ++ch) {
+                int32_t v;
+                std::memcpy(&v, &Raw[(size_t(i) * 2 + ch) * 4], 4);
+                ASSERT_EQ(At(S, i, ch), float(v >> Shift) * c.Scale) << c.Bits << " " << i;
+            }
+    }
+}
+
+TEST(WavPackFiles, SavedFilesUnpackExactlyAndDamageFails) {
+    if (!ToolInstalled("wvunpack")) GTEST_SKIP() << "wvunpack is needed";
+    TTempFolder T;
+    // 65536 frames: the last unpack call returns nothing.
+    std::vector<int16_t> Values = TestTone(2, 65536, 44100);
+    TWAVSample S(2, WF_16I, 65536, false);
+    std::memcpy(S.WAVP, Values.data(), Values.size() * 2);
+    ASSERT_EQ(SaveSampleAsWavPack(S, T.Path16("s.wv"), 0), 0);
+    ASSERT_TRUE(RunTool("wvunpack -q -y -o " + T.Path("s.wav") + " " + T.Path("s.wv") + " 2>/dev/null"));
+    EXPECT_EQ(ReadWav16(T.Path("s.wav")), Values);
+    TWAVSample Back;
+    ASSERT_EQ(LoadWavPackFile(Back, T.Path16("s.wv")), 0);
+    ASSERT_EQ(Back.Length, 65536);
+    EXPECT_EQ(std::memcmp(Back.WAVP, Values.data(), Values.size() * 2), 0);
+    // Hybrid modes save and load.
+    for (int32_t Quality : {-3, 256}) {
+        ASSERT_EQ(SaveSampleAsWavPack(S, T.Path16("h.wv"), Quality), 0) << Quality;
+        TWAVSample H;
+        ASSERT_EQ(LoadWavPackFile(H, T.Path16("h.wv")), 0) << Quality;
+        EXPECT_EQ(H.Length, 65536);
+    }
+    for (int Kind = 0; Kind < 4; ++Kind) {
+        Damage(T.Path("s.wv"), T.Path("bad.wv"), Kind == 0, uint32_t(Kind));
+        TWAVSample D;
+        int32_t Result = LoadWavPackFile(D, T.Path16("bad.wv"));
+        if (Result != 0) {
+            EXPECT_TRUE(D.IsEmpty());
+        }
+    }
+    WriteBytes(T.Path("junk.wv"), std::vector<uint8_t>(100, 7));
+    EXPECT_NE(LoadWavPackFile(Back, T.Path16("junk.wv")), 0);
+    EXPECT_TRUE(Back.IsEmpty());
+    // A failed save keeps what was there.
+    EXPECT_EQ(SaveSampleAsWavPack(S, T.Path16("nofolder/x.wv"), 0), 5);
+}
+
+TEST(MP3Files, EncoderSettingsRecord) {
+    auto Get = [](const std::vector<uint8_t>& C, uint32_t Offset) {
+        return int32_t(C[Offset] | C[Offset + 1] << 8 | C[Offset + 2] << 16 | uint32_t(C[Offset + 3]) << 24);
+    };
+    auto C = MakeLameConfig(44100, 1, 128, 128);
+    ASSERT_EQ(C.size(), 331u);
+    EXPECT_EQ(Get(C, BEC_Config), 256);
+    EXPECT_EQ(Get(C, BEC_StructSize), 327);
+    EXPECT_EQ(Get(C, BEC_Mode), 3);
+    EXPECT_EQ(Get(C, BEC_ReSampleRate), 44100);
+    EXPECT_EQ(Get(C, BEC_Bitrate), 128);
+    EXPECT_EQ(Get(C, BEC_EnableVBR), 0);
+    EXPECT_EQ(Get(C, BEC_CRC), -1);
+    C = MakeLameConfig(22050, 2, 400, 400);
+    EXPECT_EQ(Get(C, BEC_Bitrate), 320);
+    EXPECT_EQ(Get(C, BEC_Mode), 1);
+    EXPECT_EQ(Get(C, BEC_ReSampleRate), 32000);
+    C = MakeLameConfig(96000, 2, 128, 256);
+    EXPECT_EQ(Get(C, BEC_ReSampleRate), 48000);
+    EXPECT_EQ(Get(C, BEC_EnableVBR), -1);
+}
+
+TEST(MP3Files, SavedFilesDecodeWithTheTool) {
+    if (!ToolInstalled("mpg123")) GTEST_SKIP() << "mpg123 is needed";
+    TTempFolder T;
+    TWAVSample S(2, WF_16I, 40000, false);
+    std::memcpy(S.WAVP, Tone().data(), Tone().size() * 2);
+    S.Title = u"Encoded";
+    S.Tempo = 123.5;
+    ASSERT_EQ(SaveSampleAsMP3(S, T.Path16("e.mp3"), 128), 0);
+    ASSERT_TRUE(RunTool("mpg123 -q -w " + T.Path("e.wav") + " " + T.Path("e.mp3")));
+    auto Got = ReadWav16(T.Path("e.wav"));
+    EXPECT_GE(Got.size(), Tone().size());
+    EXPECT_GE(BestSNR(Tone(), Got, 2, 3000), 20);
+    TID3v2 Tag;
+    ASSERT_TRUE(Tag.ReadFromFile(T.Path16("e.mp3")));
+    EXPECT_EQ(Tag.FTitle, "Encoded");
+    EXPECT_EQ(Tag.FBPM, "123.5");
+    EXPECT_EQ(Tag.FEncoder, "LAME");
+
+    TWAVSample Wide(2, WF_16I, 10, false);
+    Wide.FNumChans = 3;
+    EXPECT_EQ(SaveSampleAsMP3(Wide, T.Path16("w.mp3"), 128), 3);
+    EXPECT_EQ(SaveSampleAsMP3(S, T.Path16("nofolder/w.mp3"), 128), 5);
+}
+
+TEST(MP3Files, NoMPEGAudioAndUnreadableFiles) {
+    TTempFolder T;
+    WriteBytes(T.Path("junk.mp3"), std::vector<uint8_t>(3000, 0x42));
+    TWAVSample S;
+    EXPECT_EQ(LoadMP3File(T.Path16("junk.mp3"), S), 1);
+    EXPECT_TRUE(S.IsEmpty());
+    EXPECT_EQ(LoadMP3File(T.Path16("missing.mp3"), S), 2);
+}
