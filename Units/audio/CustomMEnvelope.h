@@ -10,6 +10,7 @@
 #include <vector>
 
 class TStream;
+class TWAVSample;
 
 struct TMEnvPoint {
     float Delta = 0;   // time from the previous point (the first: from 0), envelope time units
@@ -188,6 +189,17 @@ public:
     void CleanAfterMaxTime();
     void ScaleForMaxTime();
 
+    // Whole-curve tools; each ends with Update and reports progress to the calling thread.
+    // Removes points within Threshold of the line through the points kept around them, within
+    // X1..X2 (X1 < 0: the whole curve).
+    void Decimate(double Threshold, double X1, double X2);
+    // Replaces the curve by the amplitude contour of the sample (times in milliseconds). Flags:
+    // 1 only scales down, 2 follows (value + 1) / 2 instead of the magnitude, 4 smooth segments.
+    void AnalyzeWAVSample(TWAVSample& Sample, double SmoothAtt, double SmoothDec, int32_t Flags);
+    void SmoothUpAbrupt(); // softens jumps over very short segments
+    void Normalize(double MinLevel, double MaxLevel);
+    void YFlip();
+
 protected:
     // A new object of the same class, for Clone.
     virtual std::unique_ptr<TCustomMEnvelope> NewInstance() const;
@@ -198,6 +210,7 @@ protected:
     virtual void CommitStatePart();
 
 private:
+    void DecimatePass(double Threshold, double SlopeWeight, double X1, double X2);
     void UpdateSegment(int32_t Index);
     void UpdateSmoothSegment(int32_t Index, int32_t LoopStart, int32_t LoopEnd);
     void UpdateSusLevelMuls(int32_t DecayPoint, int32_t SusEnd, int32_t LoopStart, double Td, double Ts, double Tr);
