@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "Units/audio/AnalysisWindow.h"
 #include "Units/audio/FFT.h"
+#include "Units/audio/IIRParams.h"
 #include "Units/audio/WAV.h"
 #include "Units/base/AllTools_Progress.h"
 #include "Units/base/Rounding.h"
@@ -20,34 +22,13 @@ constexpr float FramesPerMS = 2.75625f; // 44100 / 16 / 1000
 struct THammingWindow {
     float Values[WindowLength];
     float Gain;
-    THammingWindow()
-    {
-        double Sum = 0;
-        for (int32_t n = 0; n < WindowLength; n++) {
-            Values[n] = float(0.53836 - 0.46164 * std::cos(2 * M_PI * n / (WindowLength - 1)));
-            Sum += Values[n];
-        }
-        Gain = float(1 / Sum);
-    }
+    THammingWindow() { Gain = 1 / MakeWindow(Values, WindowLength, WIN_Hamming, 0); }
 };
 
 const THammingWindow& Window()
 {
     static const THammingWindow W;
     return W;
-}
-
-// Removes the slow drift that would hide small hits in the spectrum's lowest bins.
-void SpringHighPass(float* x, int32_t Count)
-{
-    const float c = 0.00009134f, r = 0.96f;
-    double g = 0, v = 0;
-    for (int32_t i = 0; i < Count; i++) {
-        const double d = v + c * (x[i] - g);
-        g += d;
-        x[i] = float(x[i] - g);
-        v = r * d;
-    }
 }
 
 float FrameRMS(TWAVSample& S, TWAVLockData& Lock, int32_t Frame)
@@ -108,8 +89,14 @@ void TBeatDetector::SetWAVSample(TWAVSample* WAVSample)
 
     float* x = reinterpret_cast<float*>(BDWAVSample->WAVP);
     const int32_t Length = BDWAVSample->Length;
-    for (int Pass = 0; Pass < 4; Pass++)
-        SpringHighPass(x, Length);
+    // Removes the slow drift that would hide small hits in the spectrum's lowest bins.
+    TIIRParams Spring;
+    Spring.Freq = 0.00009134f;
+    Spring.Q = 0.96f;
+    for (int Pass = 0; Pass < 4; Pass++) {
+        ResetFilterState(Spring);
+        SpringHighPass_32FM(Spring, x, x, Length);
+    }
 
     SpectrumLength = (Length + 143) / Hop;
     const int32_t Padded = (SpectrumLength - 1) * Hop + WindowLength;
