@@ -1,4 +1,5 @@
-// Tempo detection of 60 s of a stereo drum pattern: our exhaustive detector against aubio's own
+// Tempo detection of 60 s of a stereo drum pattern (a hit on every beat, a kick under every
+// other one): our exhaustive detector against aubio's own
 // beat tracker fed the same audio in the same run.
 #include <benchmark/benchmark.h>
 
@@ -33,7 +34,8 @@ std::unique_ptr<TWAVSample> MakePattern()
             Seed = Seed * 1664525u + 1013904223u;
             const float Noise = float(int32_t(Seed >> 8) - (1 << 23)) / float(1 << 23);
             const float Env = float(std::exp(-6.0 * i / Burst));
-            const float v = Env * (Beat % 2 ? 0.4f * Noise : 0.8f * float(std::sin(2 * M_PI * 60 * i / Rate)));
+            const float Kick = Beat % 2 ? 0.0f : 0.6f * float(std::sin(2 * M_PI * 60 * i / Rate));
+            const float v = Env * (0.4f * Noise + Kick);
             x[2 * size_t(At + i)] = x[2 * size_t(At + i) + 1] = v;
         }
     }
