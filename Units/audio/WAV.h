@@ -284,6 +284,37 @@ public:
     int32_t GetFirstDownbeatPosition() const;
     void SetFirstDownbeatPosition(int32_t Position);
 
+    // Editing that moves audio; positions are frames, spans include both ends. Regions follow
+    // the audio unless LockRegions. A block that cannot grow (past the length cap or out of
+    // memory) is refused: false, and the sample is unchanged.
+    bool InsertBlock(int32_t Position, int32_t BlockLength, bool Silence);
+    void DeleteFromTo(int32_t x1, int32_t x2, bool Copy);
+    void TrimFromTo(int32_t x1, int32_t x2);
+    bool InsertSilence(int32_t x1, int32_t x2) { return InsertBlock(x1, x2 - x1 + 1, true); }
+    void DeleteSideSilenceFromTo(int32_t& x1, int32_t& x2, float Thres);
+    // Mode 0 inserts, 1 replaces, 2 mixes. False when the sample could not grow.
+    bool PasteBlockFromTo(TWAVSample& WAVSample, int32_t WAVSampleX1, int32_t& x1, int32_t& x2,
+                          int32_t Mode, bool PasteRegions);
+    bool PasteFromTo(TWAVSample& WAVSample, int32_t& x1, int32_t& x2, int32_t Mode) {
+        x2 = -1;
+        return PasteBlockFromTo(WAVSample, 0, x1, x2, Mode, true);
+    }
+
+    // Editing of values in place.
+    void AmpFromTo(int32_t x1, int32_t x2, float Vol);
+    void AmpFromTo(int32_t x1, int32_t x2, const float* AmpBuffer);
+    float NormalizeFromTo(int32_t x1, int32_t x2, float Vol, bool OnlyIfAbove, bool RMS);
+    void CenterFromTo(int32_t x1, int32_t x2);
+    void ReverseFromTo(int32_t x1, int32_t x2);
+    void ReversePolarityFromTo(int32_t x1, int32_t x2);
+    void SwapChannelsFromTo(int32_t x1, int32_t x2);
+    void ChannelToMonoFromTo(int32_t x1, int32_t x2, TWAVChanNum ChanNum);
+    void FadeFromTo(int32_t x1, int32_t x2, float Vol1, float Vol2, int32_t SetType, float SetSmoothness) {
+        CrossfadeFromTo(nullptr, 0, x1, x2, Vol1, Vol2, SetType, SetSmoothness);
+    }
+    void CrossfadeFromTo(TWAVSample* WAVSample, int32_t SourceX1, int32_t x1, int32_t x2, float Vol1,
+                         float Vol2, int32_t SetType, float SetSmoothness);
+
     // Disk keeping and display peaks.
     void MoveToRAM();
     void FreeDiskMapping();

@@ -16,6 +16,9 @@ struct TWAVLockData {
     void DeInit();
     // Address of frame x1 (after clipping x1 and x2) with x1..x2 addressable; null on failure.
     void* LockDataFromTo(TWAVSample& WAVSample, int32_t x1, int32_t x2);
+    // Read-ahead of the streaming thread: maps and touches the next window of a disk-kept
+    // sample towards x2; true when it mapped a new one.
+    bool CacheFromTo(TWAVSample& WAVSample, int32_t x1, int32_t x2);
     // True when the current view read beyond the end of a file that shrank under it.
     bool ViewFaulted() const;
 };
