@@ -9,6 +9,7 @@
 
 #include "Units/audio/AudioRenderer.h"
 #include "Units/audio/SoundProcs.h"
+#include "Units/audio/WAV_Streaming.h"
 #include "Units/base/Rounding.h"
 #include "platform/dsp_ipp/ipps.h"
 
@@ -406,6 +407,9 @@ int32_t TResampler::ProcessFileMap_32F(float* DestBuffer, int32_t Length, bool N
     Last = std::clamp<int64_t>(Last + Margin, ZoneX1, ZoneX2 - 1);
     if (!LockData.LockDataFromTo(*FWAVSample, int32_t(First), int32_t(Last)))
         return 0;
+    // Tells the read-ahead thread where playing has got to.
+    if (FWAVSample->WAVStreaming)
+        FWAVSample->WAVStreaming->SetPosition(int32_t(Last));
     uint8_t* const SavedWAVP = WAVP;
     WAVP = LockData.WAVP;
     const int32_t Done = Render(DestBuffer, Length, NeedStereo, Step < 0);

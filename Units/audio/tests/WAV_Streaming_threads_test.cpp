@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Units/audio/DSP_Resample.h"
 #include "Units/audio/WAVFiles.h"
 #include "Units/audio/WAVWriter.h"
 #include "Units/audio/WAV_Streaming.h"
@@ -111,4 +112,19 @@ TEST(WAVStreaming, PlayerReadsTheSameFramesAsFromMemory) {
     }
     EXPECT_TRUE(Same);
     Player.DeInit();
+}
+
+// A voice playing a disk-kept sample reports the end of each block's window to the read-ahead.
+TEST(WAVStreaming, ResamplerReportsItsPosition) {
+    DiskFile F("stream_voice.wav", 60 * 8000, 8000);
+    ASSERT_NE(F.Disk.WAVStreaming, nullptr);
+    TResampler Voice;
+    Voice.SetWAVSample(&F.Disk, false);
+    Voice.SetStep(1.0);
+    float Out[512];
+    Voice.ProcessFileMap_32F(Out, 256, false);
+    const int32_t First = F.Disk.WAVStreaming->NextPosition.load();
+    EXPECT_GE(First, 255);
+    Voice.ProcessFileMap_32F(Out, 256, false);
+    EXPECT_GE(F.Disk.WAVStreaming->NextPosition.load(), First + 256);
 }
