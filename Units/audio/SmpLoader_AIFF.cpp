@@ -1,0 +1,280 @@
+#include "Units/audio/SmpLoader_AIFF.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "Units/audio/WAV.h"
+#include "Units/base/Rounding.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/FileMapping.h"
+
+namespace {
+
+uint16_t BE16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint32_t BE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+bool IsID(const uint8_t* p, const char (&ID)[5]) { return std::memcmp(p, ID, 4) == 0; }
+
+struct TMarker {
+    int16_t ID;
+    uint32_t Position;
+    std::string Name;
+};
+
+struct TAIFFInfo {
+    bool HasCOMM = false, IsAIFC = false;
+    uint8_t COMM[24] = {};
+    const uint8_t* Sound = nullptr; // the first "SSND" data after its offset
+    uint64_t SoundBytes = 0;
+    bool HasSSND = false;
+    std::string Name;
+    bool HasName = false;
+    bool HasINST = false;
+    uint8_t INST[20] = {};
+    bool HasBasc = false;
+    uint8_t Basc[18] = {};
+    bool HasTrns = false;
+    std::vector<TMarker> Markers;
+    std::vector<uint32_t> Transients;
+};
+
+// Reads the markers of a "MARK" chunk; false when one runs past the end of the file.
+bool ReadMarkers(const uint8_t* p, const uint8_t* FileEnd, std::vector<TMarker>& Markers) {
+    if (FileEnd - p < 2)
+        return false;
+    const uint32_t Count = BE16(p);
+    p += 2;
+    for (uint32_t i = 0; i < Count; ++i) {
+        if (FileEnd - p < 8)
+            return false;
+        TMarker M{int16_t(BE16(p)), BE32(p + 2), {}};
+        const uint32_t NameLength = p[6];
+        const uint32_t Rest = NameLength & 1 ? NameLength - 1 : NameLength;
+        if (uint64_t(FileEnd - (p + 8)) < Rest)
+            return false;
+        M.Name.assign(reinterpret_cast<const char*>(p + 7), NameLength);
+        p += 8 + Rest;
+        Markers.push_back(std::move(M));
+    }
+    return true;
+}
+
+void ReadTransients(const uint8_t* p, uint64_t Size, std::vector<uint32_t>& Transients) {
+    constexpr uint64_t HeaderSize = 76, TransientSize = 24;
+    if (Size < HeaderSize)
+        return;
+    const uint64_t Count = std::min<uint64_t>(BE16(p + HeaderSize - 2), (Size - HeaderSize) / TransientSize);
+    for (uint64_t i = 0; i < Count; ++i)
+        Transients.push_back(BE32(p + HeaderSize + i * TransientSize + 4));
+}
+
+// Walks the chunks after the form type; a result other than 0 ends the load.
+int32_t WalkChunks(const uint8_t* Bytes, uint64_t Size, const TWAVSample& Sample, TAIFFInfo& Info) {
+    const uint8_t* FileEnd = Bytes + Size;
+    uint64_t Pos = 12;
+    while (Pos + 8 <= Size) {
+        const uint8_t* Head = Bytes + Pos;
+        const uint64_t DataStart = Pos + 8;
+        uint64_t ChunkSize = BE32(Head + 4);
+        const bool FirstSSND = IsID(Head, "SSND") && !Info.HasSSND;
+        if (ChunkSize > Size - DataStart) {
+            if (!FirstSSND)
+                break;
+            ChunkSize = Size - DataStart;
+        }
+        const uint8_t* Data = Bytes + DataStart;
+        if (IsID(Head, "COMM")) {
+            Info.HasCOMM = true;
+            std::memset(Info.COMM, 0, sizeof Info.COMM);
+            std::memcpy(Info.COMM, Data, std::min<uint64_t>(ChunkSize, sizeof Info.COMM));
+        } else if (FirstSSND) {
+            Info.HasSSND = true;
+            if (ChunkSize >= 8) {
+                const uint64_t Offset = BE32(Data);
+                if (Offset <= ChunkSize - 8) {
+                    Info.Sound = Data + 8 + Offset;
+                    Info.SoundBytes = ChunkSize - 8 - Offset;
+                }
+            }
+        } else if (IsID(Head, "NAME")) {
+            Info.HasName = true;
+            Info.Name.assign(reinterpret_cast<const char*>(Data), ChunkSize);
+        } else if (IsID(Head, "INST")) {
+            Info.HasINST = true;
+            std::memcpy(Info.INST, Data, std::min<uint64_t>(ChunkSize, sizeof Info.INST));
+        } else if (IsID(Head, "MARK")) {
+            if (!ReadMarkers(Data, FileEnd, Info.Markers))
+                return AIFF_NotAIFF;
+        } else if (IsID(Head, "basc")) {
+            Info.HasBasc = true;
+            std::memcpy(Info.Basc, Data, std::min<uint64_t>(ChunkSize, sizeof Info.Basc));
+        } else if (IsID(Head, "trns")) {
+            Info.HasTrns = true;
+            if (Sample.LoadACIDMarkers)
+                ReadTransients(Data, ChunkSize, Info.Transients);
+        }
+        Pos = DataStart + ChunkSize + (ChunkSize & 1);
+    }
+    return 0;
+}
+
+void ConvertSound(const uint8_t* p, int32_t Bits, bool LittleEndian, TWAVSample& Sample) {
+    const size_t Count = size_t(Sample.Length) * Sample.FNumChans;
+    if (Bits <= 8) {
+        auto* Out = reinterpret_cast<float*>(Sample.WAVP);
+        for (size_t i = 0; i < Count; ++i)
+            Out[i] = float(int8_t(p[i])) / 127.0f;
+    } else if (Bits <= 16) {
+        auto* Out = reinterpret_cast<int16_t*>(Sample.WAVP);
+        if (LittleEndian)
+            for (size_t i = 0; i < Count; ++i)
+                Out[i] = int16_t(p[2 * i] | p[2 * i + 1] << 8);
+        else
+            for (size_t i = 0; i < Count; ++i)
+                Out[i] = int16_t(p[2 * i] << 8 | p[2 * i + 1]);
+    } else if (Bits <= 24) {
+        auto* Out = reinterpret_cast<float*>(Sample.WAVP);
+        const int Lo = LittleEndian ? 0 : 2, Hi = 2 - Lo;
+        for (size_t i = 0; i < Count; ++i) {
+            const uint8_t* v = p + 3 * i;
+            const int32_t Value = int32_t(uint32_t(v[Hi]) << 24 | uint32_t(v[1]) << 16 | uint32_t(v[Lo]) << 8) >> 8;
+            Out[i] = float(Value) * 0x1p-23f;
+        }
+    } else {
+        auto* Out = reinterpret_cast<float*>(Sample.WAVP);
+        for (size_t i = 0; i < Count; ++i) {
+            const uint8_t* v = p + 4 * i;
+            const uint32_t U = LittleEndian ? uint32_t(v[0]) | uint32_t(v[1]) << 8 | uint32_t(v[2]) << 16 | uint32_t(v[3]) << 24
+                                            : BE32(v);
+            Out[i] = float(int32_t(U)) * 0x1p-31f;
+        }
+    }
+}
+
+int32_t ToPosition(uint32_t Position) { return int32_t(std::min<uint32_t>(Position, MaxInt)); }
+
+int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
+    if (!Info.HasCOMM)
+        return AIFF_NotAIFF;
+    // Uncompressed AIFC data come big-endian ("NONE") or little-endian ("sowt").
+    const bool LittleEndian = Info.IsAIFC && IsID(Info.COMM + 18, "sowt");
+    if (Info.IsAIFC && !LittleEndian && !IsID(Info.COMM + 18, "NONE"))
+        return AIFF_CannotConvert;
+    const int32_t Channels = int16_t(BE16(Info.COMM));
+    const uint32_t Frames = BE32(Info.COMM + 2);
+    const int32_t Bits = int16_t(BE16(Info.COMM + 6));
+    const double Rate = ExtendedToDouble(Info.COMM + 8);
+    if (Frames == 0)
+        return AIFF_NoFrames;
+    // Only mono and stereo are played; a rate that rounds to nothing (or is none) cannot play.
+    if (Bits < 1 || Bits > 32 || Channels < 1 || Channels > 2 || !(Rate > 0.5 && Rate < 2147483647.0))
+        return AIFF_CannotConvert;
+    const int32_t BytesPerValue = (Bits + 7) / 8;
+    // A file holding fewer frames than it announces loads the frames it holds.
+    const uint64_t FramesHeld = Info.SoundBytes / (uint64_t(BytesPerValue) * Channels);
+    const uint64_t Length = std::min<uint64_t>(Frames, FramesHeld);
+    if (Length == 0)
+        return AIFF_NoFrames;
+
+    Sample.SetFormat(TWAVNumChans(Channels), Bits >= 9 && Bits <= 16 ? WF_16I : WF_32F);
+    Sample.SetSmpRate(double(Round(Rate)), IP_None);
+    if (!Sample.AllocWAVP(int32_t(std::min<uint64_t>(Length, uint64_t(Sample.MaxLength()))), false))
+        return AIFF_CannotConvert;
+
+    auto MarkerPosition = [&](int16_t ID, int32_t Otherwise) {
+        for (const TMarker& M : Info.Markers)
+            if (M.ID == ID)
+                return ToPosition(M.Position);
+        return Otherwise;
+    };
+    const int16_t LoopBegin = int16_t(BE16(Info.INST + 10)), LoopEnd = int16_t(BE16(Info.INST + 12));
+    Sample.Looped = Info.HasINST && BE16(Info.INST + 8) != 0;
+    if (Info.HasINST) {
+        Sample.MiddleNote = int8_t(Info.INST[0]);
+        Sample.FineTune = int8_t(Info.INST[1]);
+        Sample.LowNote = int8_t(Info.INST[2]);
+        Sample.HighNote = int8_t(Info.INST[3]);
+        Sample.LowVel = int8_t(Info.INST[4]);
+        Sample.HighVel = int8_t(Info.INST[5]);
+        if (Sample.Looped)
+            Sample.SetLoopPoints(MarkerPosition(LoopBegin, 0), MarkerPosition(LoopEnd, Sample.Length));
+    }
+    if (Info.HasBasc) {
+        Sample.SetNumBeats(BE32(Info.Basc + 4));
+        Sample.IsTempoGuessed = false;
+        Sample.IsTempoSynced = BE16(Info.Basc + 16) != 2;
+    }
+    if (Sample.LoadRegions) {
+        std::bitset<256> LoopMarkers;
+        if (Sample.Looped)
+            for (int16_t ID : {LoopBegin, LoopEnd})
+                if (ID >= 0 && ID <= 255)
+                    LoopMarkers.set(size_t(ID));
+        auto AddMarkerRegion = [&](const std::string& Name, uint32_t Position) {
+            TWAVRegion R;
+            InitWAVRegion(R);
+            R.Name = Name;
+            R.SampleStart = ToPosition(Position);
+            R.SampleEnd = MaxInt;
+            Sample.Regions.push_back(std::move(R));
+        };
+        for (const TMarker& M : Info.Markers)
+            if (!(M.ID >= 0 && M.ID <= 255 && LoopMarkers.test(size_t(M.ID))))
+                AddMarkerRegion(M.Name, M.Position);
+        for (uint32_t Position : Info.Transients)
+            AddMarkerRegion({}, Position);
+    }
+    Sample.CheckRegions(false, true, RM_All);
+    if (Info.HasTrns)
+        Sample.Capabilities |= WC_ACIDMarkers;
+    ConvertSound(Info.Sound, Bits, LittleEndian, Sample);
+    return 0;
+}
+
+struct TView {
+    const uint8_t* Bytes = nullptr;
+    ~TView() { if (Bytes) TFileMapping::UnmapView(Bytes); }
+};
+
+} // namespace
+
+double ExtendedToDouble(const uint8_t* Bytes) {
+    const int32_t Exponent = (Bytes[0] & 0x7F) << 8 | Bytes[1];
+    uint64_t Mantissa = 0;
+    for (int i = 2; i < 10; ++i)
+        Mantissa = Mantissa << 8 | Bytes[i];
+    if (Exponent == 0x7FFF)
+        return std::numeric_limits<double>::quiet_NaN();
+    const double Magnitude = std::ldexp(double(Mantissa), Exponent - 16383 - 63);
+    return Bytes[0] & 0x80 ? -Magnitude : Magnitude;
+}
+
+int32_t LoadAIFFFile(const std::u16string& FileName, TWAVSample& Sample) {
+    Sample.Default(false);
+    const auto Mapping = TFileMapping::OpenForReading(FileName);
+    if (!Mapping || Mapping->Size() < 12)
+        return AIFF_NotAIFF;
+    TView View;
+    View.Bytes = Mapping->MapView(0, Mapping->Size());
+    if (!View.Bytes)
+        return AIFF_NotAIFF;
+    const uint8_t* Bytes = View.Bytes;
+    TAIFFInfo Info;
+    if (!IsID(Bytes, "FORM") || !(IsID(Bytes + 8, "AIFF") || IsID(Bytes + 8, "AIFC")))
+        return AIFF_NotAIFF;
+    Info.IsAIFC = IsID(Bytes + 8, "AIFC");
+    int32_t Result = WalkChunks(Bytes, Mapping->Size(), Sample, Info);
+    if (Result == 0)
+        Result = BuildSample(Info, Sample);
+    if (Result == 0 && TFileMapping::ViewFaulted(View.Bytes))
+        Result = AIFF_NotAIFF; // the file shrank while it was read
+    if (Result != 0)
+        return Result;
+    if (Info.HasName)
+        Sample.Title = AnsiToUnicode(Info.Name);
+    Sample.SampleFileName = FileName;
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "Units/base/ProgramPaths.h"
+
+std::u16string ProgramFolder;
