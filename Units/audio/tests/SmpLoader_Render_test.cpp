@@ -64,7 +64,8 @@ TEST_F(Renderers, SynthPresetRender) {
     ASSERT_EQ(LoadSynthPresetSample("lead.syn", S, Info), 0);
     EXPECT_EQ(Seen.Size, 48);
     EXPECT_EQ(Seen.Note, -1);
-    EXPECT_EQ(Seen.User, &Info);
+    const void* User = Seen.User; // packed: read by value
+    EXPECT_EQ(User, &Info);
     EXPECT_EQ(Seen.LastStep, -1);
     EXPECT_EQ(S.Length, 4);
     EXPECT_EQ(S.FNumChans, 2);
