@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "Units/audio/WAV.h"
 #include "Units/base/Rounding.h"
 #include "platform/win/CodePage.h"
@@ -121,30 +123,27 @@ int32_t WalkChunks(const uint8_t* Bytes, uint64_t Size, const TWAVSample& Sample
     return 0;
 }
 
-void ConvertSound(const uint8_t* p, int32_t Bits, bool LittleEndian, TWAVSample& Sample) {
-    const size_t Count = size_t(Sample.Length) * Sample.FNumChans;
+// Byte order as a template argument: fixed byte positions let the loops vectorise.
+template <bool LittleEndian>
+void ConvertValues(const uint8_t* p, int32_t Bits, size_t Count, uint8_t* Dest) {
     if (Bits <= 8) {
-        auto* Out = reinterpret_cast<float*>(Sample.WAVP);
+        auto* Out = reinterpret_cast<float*>(Dest);
         for (size_t i = 0; i < Count; ++i)
             Out[i] = float(int8_t(p[i])) / 127.0f;
     } else if (Bits <= 16) {
-        auto* Out = reinterpret_cast<int16_t*>(Sample.WAVP);
-        if (LittleEndian)
-            for (size_t i = 0; i < Count; ++i)
-                Out[i] = int16_t(p[2 * i] | p[2 * i + 1] << 8);
-        else
-            for (size_t i = 0; i < Count; ++i)
-                Out[i] = int16_t(p[2 * i] << 8 | p[2 * i + 1]);
+        auto* Out = reinterpret_cast<int16_t*>(Dest);
+        for (size_t i = 0; i < Count; ++i)
+            Out[i] = LittleEndian ? int16_t(p[2 * i] | p[2 * i + 1] << 8) : int16_t(p[2 * i] << 8 | p[2 * i + 1]);
     } else if (Bits <= 24) {
-        auto* Out = reinterpret_cast<float*>(Sample.WAVP);
-        const int Lo = LittleEndian ? 0 : 2, Hi = 2 - Lo;
+        constexpr int Lo = LittleEndian ? 0 : 2, Hi = 2 - Lo;
+        auto* Out = reinterpret_cast<float*>(Dest);
         for (size_t i = 0; i < Count; ++i) {
             const uint8_t* v = p + 3 * i;
             const int32_t Value = int32_t(uint32_t(v[Hi]) << 24 | uint32_t(v[1]) << 16 | uint32_t(v[Lo]) << 8) >> 8;
             Out[i] = float(Value) * 0x1p-23f;
         }
     } else {
-        auto* Out = reinterpret_cast<float*>(Sample.WAVP);
+        auto* Out = reinterpret_cast<float*>(Dest);
         for (size_t i = 0; i < Count; ++i) {
             const uint8_t* v = p + 4 * i;
             const uint32_t U = LittleEndian ? uint32_t(v[0]) | uint32_t(v[1]) << 8 | uint32_t(v[2]) << 16 | uint32_t(v[3]) << 24
@@ -152,6 +151,24 @@ void ConvertSound(const uint8_t* p, int32_t Bits, bool LittleEndian, TWAVSample&
             Out[i] = float(int32_t(U)) * 0x1p-31f;
         }
     }
+}
+
+// Filling a fresh block of many megabytes is mostly page faults; large pages cut them down.
+void AskForLargePages(uint8_t* Block, size_t Bytes) {
+    constexpr uintptr_t Large = 2u << 20;
+    const uintptr_t Start = (uintptr_t(Block) + Large - 1) & ~(Large - 1);
+    const uintptr_t End = (uintptr_t(Block) + Bytes) & ~(Large - 1);
+    if (End > Start)
+        madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
+}
+
+void ConvertSound(const uint8_t* p, int32_t Bits, bool LittleEndian, TWAVSample& Sample) {
+    const size_t Count = size_t(Sample.Length) * Sample.FNumChans;
+    AskForLargePages(Sample.WAVP, size_t(Sample.GetSize()));
+    if (LittleEndian)
+        ConvertValues<true>(p, Bits, Count, Sample.WAVP);
+    else
+        ConvertValues<false>(p, Bits, Count, Sample.WAVP);
 }
 
 int32_t ToPosition(uint32_t Position) { return int32_t(std::min<uint32_t>(Position, MaxInt)); }
