@@ -82,15 +82,15 @@ void BM_FFTWOverlapAdd(benchmark::State& State)
     const int32_t G = Design.ImpulseWAVSample().Length;
     const int32_t N = 1 << GetFFTOrder(G + 32768), Hop = N - G + 1, Bins = N / 2 + 1;
     float* Time = fftwf_alloc_real(N);
-    fftwf_complex* Spec = fftwf_alloc_complex(Bins);
+    fftwf_complex* Spectrum = fftwf_alloc_complex(Bins);
     fftwf_complex* ImpSpec = fftwf_alloc_complex(Bins);
-    fftwf_plan Fwd = fftwf_plan_dft_r2c_1d(N, Time, Spec, FFTW_ESTIMATE);
-    fftwf_plan Inv = fftwf_plan_dft_c2r_1d(N, Spec, Time, FFTW_ESTIMATE);
+    fftwf_plan Fwd = fftwf_plan_dft_r2c_1d(N, Time, Spectrum, FFTW_ESTIMATE);
+    fftwf_plan Inv = fftwf_plan_dft_c2r_1d(N, Spectrum, Time, FFTW_ESTIMATE);
     std::fill(Time, Time + N, 0.0f);
     const auto* Imp = reinterpret_cast<const float*>(Design.ImpulseWAVSample().WAVP);
     std::copy(Imp, Imp + G, Time);
     fftwf_execute(Fwd);
-    std::copy(Spec[0], Spec[0] + 2 * Bins, ImpSpec[0]);
+    std::copy(Spectrum[0], Spectrum[0] + 2 * Bins, ImpSpec[0]);
     for (auto _ : State) {
         // A fresh result block per run, as the filter makes its output sample per run.
         std::vector<float> Out(2 * (size_t(Frames) + N));
@@ -102,10 +102,10 @@ void BM_FFTWOverlapAdd(benchmark::State& State)
                 std::fill(Time + Count, Time + N, 0.0f);
                 fftwf_execute(Fwd);
                 for (int32_t K = 0; K < Bins; ++K) {
-                    const float Re = Spec[K][0] * ImpSpec[K][0] - Spec[K][1] * ImpSpec[K][1];
-                    const float Im = Spec[K][0] * ImpSpec[K][1] + Spec[K][1] * ImpSpec[K][0];
-                    Spec[K][0] = Re / N;
-                    Spec[K][1] = Im / N;
+                    const float Re = Spectrum[K][0] * ImpSpec[K][0] - Spectrum[K][1] * ImpSpec[K][1];
+                    const float Im = Spectrum[K][0] * ImpSpec[K][1] + Spectrum[K][1] * ImpSpec[K][0];
+                    Spectrum[K][0] = Re / N;
+                    Spectrum[K][1] = Im / N;
                 }
                 fftwf_execute(Inv);
                 for (int32_t I = 0; I < N; ++I)
@@ -116,7 +116,7 @@ void BM_FFTWOverlapAdd(benchmark::State& State)
     fftwf_destroy_plan(Fwd);
     fftwf_destroy_plan(Inv);
     fftwf_free(Time);
-    fftwf_free(Spec);
+    fftwf_free(Spectrum);
     fftwf_free(ImpSpec);
 }
 BENCHMARK(BM_FFTWOverlapAdd)->Unit(benchmark::kMillisecond);

@@ -19,23 +19,23 @@ constexpr int N = 1 << Order;
 
 void BM_LayerForward(benchmark::State& State)
 {
-    IppsFFTSpec_R_32f* Spec = nullptr;
-    ippsFFTInitAlloc_R_32f(&Spec, Order, IPP_FFT_NODIV_BY_ANY, ippAlgHintFast);
+    IppsFFTSpec_R_32f* Spectrum = nullptr;
+    ippsFFTInitAlloc_R_32f(&Spectrum, Order, IPP_FFT_NODIV_BY_ANY, ippAlgHintFast);
     int BufSize = 0;
-    ippsFFTGetBufSize_R_32f(Spec, &BufSize);
+    ippsFFTGetBufSize_R_32f(Spectrum, &BufSize);
     std::vector<Ipp8u> Work(BufSize);
     float* Src = fftwf_alloc_real(N);
     float* Dst = fftwf_alloc_real(N);
     for (int i = 0; i < N; i++)
         Src[i] = std::sin(0.01f * i);
     for (auto _ : State) {
-        ippsFFTFwd_RToPack_32f(Src, Dst, Spec, Work.data());
+        ippsFFTFwd_RToPack_32f(Src, Dst, Spectrum, Work.data());
         benchmark::DoNotOptimize(Dst);
         benchmark::ClobberMemory();
     }
     fftwf_free(Src);
     fftwf_free(Dst);
-    ippsFFTFree_R_32f(Spec);
+    ippsFFTFree_R_32f(Spectrum);
 }
 BENCHMARK(BM_LayerForward);
 

@@ -136,17 +136,17 @@ IppStatus InitAlloc(TSpec** ppSpec, int Order, int Flag)
     }
     const PlanSet<T>* Plans = GetPlans<T>(Order);
     auto* Own = Plans ? static_cast<Ipp8u*>(std::malloc(size_t(WorkBytes<T>(N)))) : nullptr;
-    TSpec* Spec = nullptr;
+    TSpec* Setup = nullptr;
     try {
         if (Own)
-            Spec = new TSpec{{Order, N, FwdScale, InvScale, Plans, Own}};
+            Setup = new TSpec{{Order, N, FwdScale, InvScale, Plans, Own}};
     } catch (const std::bad_alloc&) {
     }
-    if (!Spec) {
+    if (!Setup) {
         std::free(Own);
         return ippStsMemAllocErr;
     }
-    *ppSpec = Spec;
+    *ppSpec = Setup;
     return ippStsNoErr;
 }
 
@@ -170,9 +170,9 @@ IppStatus GetBufSize(const FFTSpec<T>* pSpec, int* pSize)
 }
 
 template <typename T>
-T* AlignedWork(const FFTSpec<T>& Spec, Ipp8u* pBuffer)
+T* AlignedWork(const FFTSpec<T>& Setup, Ipp8u* pBuffer)
 {
-    const uintptr_t P = reinterpret_cast<uintptr_t>(pBuffer ? pBuffer : Spec.OwnBuffer);
+    const uintptr_t P = reinterpret_cast<uintptr_t>(pBuffer ? pBuffer : Setup.OwnBuffer);
     return reinterpret_cast<T*>((P + WorkAlign - 1) & ~(WorkAlign - 1));
 }
 
@@ -182,13 +182,13 @@ IppStatus Forward(const T* pSrc, T* pDst, const FFTSpec<T>* pSpec, Ipp8u* pBuffe
     using F = Fftw<T>;
     if (!pSrc || !pDst || !pSpec)
         return ippStsNullPtrErr;
-    const FFTSpec<T>& Spec = *pSpec;
-    T* __restrict Work = AlignedWork(Spec, pBuffer);
+    const FFTSpec<T>& Setup = *pSpec;
+    T* __restrict Work = AlignedWork(Setup, pBuffer);
     // FFTW preserves the input of an out-of-place real-to-complex transform.
     const int Plan = F::AlignmentOf(pSrc) == 0 ? 0 : 1;
-    F::Exec(Spec.Plans->Fwd[Plan], const_cast<T*>(pSrc), reinterpret_cast<typename F::Complex*>(Work));
-    const int N = Spec.N;
-    const T S = Spec.FwdScale;
+    F::Exec(Setup.Plans->Fwd[Plan], const_cast<T*>(pSrc), reinterpret_cast<typename F::Complex*>(Work));
+    const int N = Setup.N;
+    const T S = Setup.FwdScale;
     T* __restrict Dst = pDst;
     const T Nyquist = Work[N];
     Dst[0] = Work[0] * S;
@@ -208,10 +208,10 @@ IppStatus Inverse(const T* pSrc, T* pDst, const FFTSpec<T>* pSpec, Ipp8u* pBuffe
     using F = Fftw<T>;
     if (!pSrc || !pDst || !pSpec)
         return ippStsNullPtrErr;
-    const FFTSpec<T>& Spec = *pSpec;
-    T* __restrict Work = AlignedWork(Spec, pBuffer);
-    const int N = Spec.N;
-    const T S = Spec.InvScale;
+    const FFTSpec<T>& Setup = *pSpec;
+    T* __restrict Work = AlignedWork(Setup, pBuffer);
+    const int N = Setup.N;
+    const T S = Setup.InvScale;
     const T* __restrict Src = pSrc;
     Work[0] = Src[0] * S;
     Work[1] = 0;
@@ -225,7 +225,7 @@ IppStatus Inverse(const T* pSrc, T* pDst, const FFTSpec<T>* pSpec, Ipp8u* pBuffe
         Work[N + 1] = 0;
     }
     const int Plan = F::AlignmentOf(pDst) == 0 ? 0 : 1;
-    F::Exec(Spec.Plans->Inv[Plan], reinterpret_cast<typename F::Complex*>(Work), pDst);
+    F::Exec(Setup.Plans->Inv[Plan], reinterpret_cast<typename F::Complex*>(Work), pDst);
     return ippStsNoErr;
 }
 

@@ -59,16 +59,16 @@ TEST(FFT, RoundTripInBothFormatsAndInPlace)
         TFFT F;
         ASSERT_TRUE(F.Init(10, WF_32F, 2, 2)); // inverse divides by N
         F.AllocWorkBuffer();
-        std::vector<float> In(1024), Spec(1024), Back(1024);
+        std::vector<float> In(1024), Spectrum(1024), Back(1024);
         for (float& V : In)
             V = float(Dist(Rng));
-        F.Process(In.data(), Spec.data(), nullptr);
-        F.InvProcess(Spec.data(), Back.data(), nullptr);
+        F.Process(In.data(), Spectrum.data(), nullptr);
+        F.InvProcess(Spectrum.data(), Back.data(), nullptr);
         for (size_t I = 0; I < In.size(); ++I)
             ASSERT_NEAR(Back[I], In[I], 1e-5);
         std::vector<float> Inplace = In;
         F.Process(Inplace.data(), Inplace.data(), nullptr);
-        EXPECT_EQ(Inplace, Spec);
+        EXPECT_EQ(Inplace, Spectrum);
     }
     {
         TFFT F;

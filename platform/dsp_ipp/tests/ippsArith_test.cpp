@@ -132,14 +132,14 @@ TEST(IppsSpectrum, MulPackIsConvolution)
     for (int Order : {1, 2, 3, 6}) {
         const int N = 1 << Order;
         const std::vector<float> A = Random(N, N), B = Random(N, N + 1);
-        IppsFFTSpec_R_32f* Spec = nullptr;
-        ASSERT_EQ(ippsFFTInitAlloc_R_32f(&Spec, Order, IPP_FFT_DIV_INV_BY_N, ippAlgHintNone), ippStsNoErr);
+        IppsFFTSpec_R_32f* Spectrum = nullptr;
+        ASSERT_EQ(ippsFFTInitAlloc_R_32f(&Spectrum, Order, IPP_FFT_DIV_INV_BY_N, ippAlgHintNone), ippStsNoErr);
         std::vector<float> FA(N), FB(N), Out(N);
-        ippsFFTFwd_RToPack_32f(A.data(), FA.data(), Spec, nullptr);
-        ippsFFTFwd_RToPack_32f(B.data(), FB.data(), Spec, nullptr);
+        ippsFFTFwd_RToPack_32f(A.data(), FA.data(), Spectrum, nullptr);
+        ippsFFTFwd_RToPack_32f(B.data(), FB.data(), Spectrum, nullptr);
         ASSERT_EQ(ippsMulPack_32f_I(FA.data(), FB.data(), N), ippStsNoErr);
-        ippsFFTInv_PackToR_32f(FB.data(), Out.data(), Spec, nullptr);
-        ippsFFTFree_R_32f(Spec);
+        ippsFFTInv_PackToR_32f(FB.data(), Out.data(), Spectrum, nullptr);
+        ippsFFTFree_R_32f(Spectrum);
         for (int n = 0; n < N; n++) {
             double Want = 0;
             for (int k = 0; k < N; k++)

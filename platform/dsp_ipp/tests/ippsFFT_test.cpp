@@ -34,26 +34,26 @@ std::vector<double> ReferencePack(const std::vector<double>& X)
 
 template <typename T> struct Api;
 template <> struct Api<float> {
-    using Spec = IppsFFTSpec_R_32f;
+    using Spectrum = IppsFFTSpec_R_32f;
     static constexpr double Tolerance = 2e-6;
-    static IppStatus Init(Spec** S, int Order, int Flag) { return ippsFFTInitAlloc_R_32f(S, Order, Flag, ippAlgHintFast); }
-    static void Free(Spec* S) { ippsFFTFree_R_32f(S); }
-    static int BufSize(Spec* S) { int B = -1; ippsFFTGetBufSize_R_32f(S, &B); return B; }
-    static IppStatus Fwd(const float* s, float* d, Spec* S, Ipp8u* b) { return ippsFFTFwd_RToPack_32f(s, d, S, b); }
-    static IppStatus FwdI(float* sd, Spec* S, Ipp8u* b) { return ippsFFTFwd_RToPack_32f_I(sd, S, b); }
-    static IppStatus Inv(const float* s, float* d, Spec* S, Ipp8u* b) { return ippsFFTInv_PackToR_32f(s, d, S, b); }
-    static IppStatus InvI(float* sd, Spec* S, Ipp8u* b) { return ippsFFTInv_PackToR_32f_I(sd, S, b); }
+    static IppStatus Init(Spectrum** S, int Order, int Flag) { return ippsFFTInitAlloc_R_32f(S, Order, Flag, ippAlgHintFast); }
+    static void Free(Spectrum* S) { ippsFFTFree_R_32f(S); }
+    static int BufSize(Spectrum* S) { int B = -1; ippsFFTGetBufSize_R_32f(S, &B); return B; }
+    static IppStatus Fwd(const float* s, float* d, Spectrum* S, Ipp8u* b) { return ippsFFTFwd_RToPack_32f(s, d, S, b); }
+    static IppStatus FwdI(float* sd, Spectrum* S, Ipp8u* b) { return ippsFFTFwd_RToPack_32f_I(sd, S, b); }
+    static IppStatus Inv(const float* s, float* d, Spectrum* S, Ipp8u* b) { return ippsFFTInv_PackToR_32f(s, d, S, b); }
+    static IppStatus InvI(float* sd, Spectrum* S, Ipp8u* b) { return ippsFFTInv_PackToR_32f_I(sd, S, b); }
 };
 template <> struct Api<double> {
-    using Spec = IppsFFTSpec_R_64f;
+    using Spectrum = IppsFFTSpec_R_64f;
     static constexpr double Tolerance = 1e-12;
-    static IppStatus Init(Spec** S, int Order, int Flag) { return ippsFFTInitAlloc_R_64f(S, Order, Flag, ippAlgHintNone); }
-    static void Free(Spec* S) { ippsFFTFree_R_64f(S); }
-    static int BufSize(Spec* S) { int B = -1; ippsFFTGetBufSize_R_64f(S, &B); return B; }
-    static IppStatus Fwd(const double* s, double* d, Spec* S, Ipp8u* b) { return ippsFFTFwd_RToPack_64f(s, d, S, b); }
-    static IppStatus FwdI(double* sd, Spec* S, Ipp8u* b) { return ippsFFTFwd_RToPack_64f_I(sd, S, b); }
-    static IppStatus Inv(const double* s, double* d, Spec* S, Ipp8u* b) { return ippsFFTInv_PackToR_64f(s, d, S, b); }
-    static IppStatus InvI(double* sd, Spec* S, Ipp8u* b) { return ippsFFTInv_PackToR_64f_I(sd, S, b); }
+    static IppStatus Init(Spectrum** S, int Order, int Flag) { return ippsFFTInitAlloc_R_64f(S, Order, Flag, ippAlgHintNone); }
+    static void Free(Spectrum* S) { ippsFFTFree_R_64f(S); }
+    static int BufSize(Spectrum* S) { int B = -1; ippsFFTGetBufSize_R_64f(S, &B); return B; }
+    static IppStatus Fwd(const double* s, double* d, Spectrum* S, Ipp8u* b) { return ippsFFTFwd_RToPack_64f(s, d, S, b); }
+    static IppStatus FwdI(double* sd, Spectrum* S, Ipp8u* b) { return ippsFFTFwd_RToPack_64f_I(sd, S, b); }
+    static IppStatus Inv(const double* s, double* d, Spectrum* S, Ipp8u* b) { return ippsFFTInv_PackToR_64f(s, d, S, b); }
+    static IppStatus InvI(double* sd, Spectrum* S, Ipp8u* b) { return ippsFFTInv_PackToR_64f_I(sd, S, b); }
 };
 
 template <typename T> class IppsFFT : public ::testing::Test {};
@@ -81,9 +81,9 @@ TYPED_TEST(IppsFFT, MatchesDefinitionAndInverts)
             V = Dist(Rng);
         const std::vector<double> Ref = ReferencePack(X);
         for (const FlagCase& F : Flags) {
-            typename A::Spec* Spec = nullptr;
-            ASSERT_EQ(A::Init(&Spec, Order, F.Flag), ippStsNoErr);
-            const int BufSize = A::BufSize(Spec);
+            typename A::Spectrum* Spectrum = nullptr;
+            ASSERT_EQ(A::Init(&Spectrum, Order, F.Flag), ippStsNoErr);
+            const int BufSize = A::BufSize(Spectrum);
             ASSERT_GT(BufSize, 0);
             std::vector<Ipp8u> Work(BufSize + 1);
             for (int Variant = 0; Variant < 4; Variant++) {
@@ -95,7 +95,7 @@ TYPED_TEST(IppsFFT, MatchesDefinitionAndInverts)
                 T* Dst = InPlace ? Src : Out.data() + Skew;
                 for (int i = 0; i < N; i++)
                     Src[i] = T(X[i]);
-                ASSERT_EQ(InPlace ? A::FwdI(Dst, Spec, Buffer) : A::Fwd(Src, Dst, Spec, Buffer), ippStsNoErr);
+                ASSERT_EQ(InPlace ? A::FwdI(Dst, Spectrum, Buffer) : A::Fwd(Src, Dst, Spectrum, Buffer), ippStsNoErr);
                 for (int i = 0; i < N; i++)
                     ASSERT_NEAR(Dst[i], Ref[i] * F.Fwd, A::Tolerance * N) << "order " << Order << " flag " << F.Flag << " value " << i;
                 if (!InPlace) {
@@ -104,12 +104,12 @@ TYPED_TEST(IppsFFT, MatchesDefinitionAndInverts)
                 }
                 std::vector<T> Back(N + 1);
                 T* BackDst = InPlace ? Dst : Back.data() + Skew;
-                ASSERT_EQ(InPlace ? A::InvI(Dst, Spec, Buffer) : A::Inv(Dst, BackDst, Spec, Buffer), ippStsNoErr);
+                ASSERT_EQ(InPlace ? A::InvI(Dst, Spectrum, Buffer) : A::Inv(Dst, BackDst, Spectrum, Buffer), ippStsNoErr);
                 const double RoundTrip = F.Fwd * F.Inv * N;
                 for (int i = 0; i < N; i++)
                     ASSERT_NEAR(BackDst[i], X[i] * RoundTrip, A::Tolerance * N * RoundTrip) << "order " << Order << " flag " << F.Flag;
             }
-            A::Free(Spec);
+            A::Free(Spectrum);
         }
     }
 }
@@ -117,12 +117,12 @@ TYPED_TEST(IppsFFT, MatchesDefinitionAndInverts)
 TYPED_TEST(IppsFFT, RejectsBadSetUp)
 {
     using A = Api<TypeParam>;
-    typename A::Spec* Spec = reinterpret_cast<typename A::Spec*>(this);
-    EXPECT_EQ(A::Init(&Spec, -1, IPP_FFT_NODIV_BY_ANY), ippStsFftOrderErr);
-    EXPECT_EQ(Spec, nullptr);
-    EXPECT_EQ(A::Init(&Spec, 28, IPP_FFT_NODIV_BY_ANY), ippStsFftOrderErr);
-    EXPECT_EQ(A::Init(&Spec, 4, 3), ippStsFftFlagErr);
-    EXPECT_EQ(A::Init(&Spec, 4, 0), ippStsFftFlagErr);
+    typename A::Spectrum* Spectrum = reinterpret_cast<typename A::Spectrum*>(this);
+    EXPECT_EQ(A::Init(&Spectrum, -1, IPP_FFT_NODIV_BY_ANY), ippStsFftOrderErr);
+    EXPECT_EQ(Spectrum, nullptr);
+    EXPECT_EQ(A::Init(&Spectrum, 28, IPP_FFT_NODIV_BY_ANY), ippStsFftOrderErr);
+    EXPECT_EQ(A::Init(&Spectrum, 4, 3), ippStsFftFlagErr);
+    EXPECT_EQ(A::Init(&Spectrum, 4, 0), ippStsFftFlagErr);
     EXPECT_EQ(A::Init(nullptr, 4, IPP_FFT_NODIV_BY_ANY), ippStsNullPtrErr);
     TypeParam V[4] = {};
     EXPECT_EQ(A::Fwd(V, V, nullptr, nullptr), ippStsNullPtrErr);
