@@ -1,4 +1,5 @@
 #include "Units/audio/ID3v2.h"
+#include "platform/win/FileWrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -128,16 +129,6 @@ int64_t FileSizeOf(std::ifstream& File) {
     return Size;
 }
 
-bool WriteAll(int Fd, const uint8_t* P, size_t Size) {
-    while (Size > 0) {
-        ssize_t n = write(Fd, P, Size);
-        if (n <= 0) return false;
-        P += n;
-        Size -= size_t(n);
-    }
-    return true;
-}
-
 } // namespace
 
 int32_t ID3v2TagSize(const uint8_t* Header, size_t HeaderSize, int64_t FileSize) {
@@ -247,7 +238,7 @@ bool TID3v2::SaveToFile(const std::u16string& FileName) {
                   (Info.st_mode & 0777) | S_IWUSR);
     if (Fd < 0) return false;
     std::vector<uint8_t> Tag = BuildTag();
-    bool Ok = WriteAll(Fd, Tag.data(), Tag.size()) && WriteAll(Fd, Audio.data(), Audio.size()) &&
+    bool Ok = WriteAllBytes(Fd, Tag.data(), Tag.size()) && WriteAllBytes(Fd, Audio.data(), Audio.size()) &&
               fsync(Fd) == 0;
     Ok = close(Fd) == 0 && Ok;
     Ok = Ok && rename(TempPath.c_str(), Path.c_str()) == 0;

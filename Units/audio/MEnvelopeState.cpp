@@ -1,5 +1,6 @@
 // The versioned state of multi-point curves and the ".bnv" files that hold one state each.
 #include <cerrno>
+#include "platform/win/FileWrite.h"
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -34,19 +35,7 @@ bool WriteFileAtomically(const std::string& Path, const void* Data, size_t Size)
     const int Fd = mkstemp(Temp.data());
     if (Fd < 0)
         return false;
-    const char* Bytes = static_cast<const char*>(Data);
-    bool Ok = true;
-    while (Ok && Size > 0) {
-        const ssize_t Done = write(Fd, Bytes, Size);
-        if (Done < 0 && errno == EINTR)
-            continue;
-        Ok = Done > 0;
-        if (Ok) {
-            Bytes += Done;
-            Size -= static_cast<size_t>(Done);
-        }
-    }
-    Ok = Ok && fchmod(Fd, 0644) == 0 && fsync(Fd) == 0;
+    bool Ok = WriteAllBytes(Fd, Data, Size) && fchmod(Fd, 0644) == 0 && fsync(Fd) == 0;
     Ok = close(Fd) == 0 && Ok;
     if (Ok)
         Ok = rename(Temp.c_str(), Path.c_str()) == 0;

@@ -1,4 +1,5 @@
 #include "Units/audio/MP3Files.h"
+#include "platform/win/FileWrite.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -61,16 +62,6 @@ void ApplyTags(const std::u16string& FileName, TWAVSample& Sample) {
         Sample.Tempo = Tempo;
         Sample.IsTempoGuessed = false;
     }
-}
-
-bool WriteAll(int Fd, const uint8_t* P, size_t Size) {
-    while (Size > 0) {
-        ssize_t n = write(Fd, P, Size);
-        if (n <= 0) return false;
-        P += n;
-        Size -= size_t(n);
-    }
-    return true;
 }
 
 std::string TempoText(double Tempo) {
@@ -187,13 +178,13 @@ int32_t SaveSampleAsMP3(TWAVSample& Sample, const std::u16string& FileName, int3
         Ok = Ok && Lame.EncodeChunk(Stream, uint32_t(n) * Sample.FNumChans,
                                     static_cast<int16_t*>(Input), Output.data(), &Produced) == 0;
         ResetFPU();
-        Ok = Ok && WriteAll(Fd, Output.data(), Produced);
+        Ok = Ok && WriteAllBytes(Fd, Output.data(), Produced);
         ReportThreadProgress(nullptr, Position, Sample.Length);
     }
     uint32_t Produced = 0;
     ResetFPU();
     bool Flushed = Lame.DeinitStream(Stream, Output.data(), &Produced) == 0;
-    Ok = Ok && Flushed && WriteAll(Fd, Output.data(), Produced);
+    Ok = Ok && Flushed && WriteAllBytes(Fd, Output.data(), Produced);
     Lame.CloseStream(Stream);
     ResetFPU();
     Lock.DeInit();

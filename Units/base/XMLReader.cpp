@@ -1,4 +1,5 @@
 #include "Units/base/XMLReader.h"
+#include "platform/win/FileWrite.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -455,14 +456,7 @@ bool TXMLFile::SaveToFile(const std::u16string& FileName) const
     const int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (Fd < 0)
         return false;
-    bool Ok = true;
-    for (size_t Done = 0; Ok && Done < Text.size();) {
-        const ssize_t N = write(Fd, Text.data() + Done, Text.size() - Done);
-        if (N < 0 && errno == EINTR)
-            continue;
-        Ok = N > 0;
-        Done += Ok ? size_t(N) : 0;
-    }
+    bool Ok = WriteAllBytes(Fd, Text.data(), Text.size());
     Ok = fsync(Fd) == 0 && Ok;
     Ok = close(Fd) == 0 && Ok;
     if (!Ok || rename(Temp.c_str(), Target.c_str()) != 0) {

@@ -1,4 +1,5 @@
 #include "platform/win/Registry.h"
+#include "platform/win/FileWrite.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -344,15 +345,7 @@ private:
             Error = SystemError(errno);
             return false;
         }
-        size_t Done = 0;
-        bool Ok = true;
-        while (Ok && Done < Text.size()) {
-            const ssize_t N = write(Fd, Text.data() + Done, Text.size() - Done);
-            if (N < 0 && errno == EINTR) continue;
-            Ok = N > 0;
-            if (Ok) Done += size_t(N);
-        }
-        Ok = Ok && fsync(Fd) == 0;
+        bool Ok = WriteAllBytes(Fd, Text.data(), Text.size()) && fsync(Fd) == 0;
         if (!Ok) Error = SystemError(errno);
         close(Fd);
         if (Ok && rename(Temp.c_str(), FileName.c_str()) != 0) {
