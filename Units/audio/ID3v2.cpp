@@ -224,8 +224,7 @@ std::vector<uint8_t> TID3v2::BuildTag() const {
 bool TID3v2::SaveToFile(const std::u16string& FileName) {
     std::string Path = PathOf(FileName);
     std::ifstream Old(Path, std::ios::binary);
-    struct stat Info;
-    if (!Old || stat(Path.c_str(), &Info) != 0) return false;
+    if (!Old) return false;
     int64_t FileSize = FileSizeOf(Old);
     uint8_t Header[10];
     if (!Old.read(reinterpret_cast<char*>(Header), 10)) return false;
@@ -233,26 +232,10 @@ bool TID3v2::SaveToFile(const std::u16string& FileName) {
     std::vector<uint8_t> Audio((std::istreambuf_iterator<char>(Old)), std::istreambuf_iterator<char>());
     if (Old.bad()) return false;
 
-    std::string TempPath = Path + "~";
-    int Fd = open(TempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                  (Info.st_mode & 0777) | S_IWUSR);
-    if (Fd < 0) return false;
     std::vector<uint8_t> Tag = BuildTag();
-    bool Ok = WriteAllBytes(Fd, Tag.data(), Tag.size()) && WriteAllBytes(Fd, Audio.data(), Audio.size()) &&
-              fsync(Fd) == 0;
-    Ok = close(Fd) == 0 && Ok;
-    Ok = Ok && rename(TempPath.c_str(), Path.c_str()) == 0;
-    if (!Ok) {
-        unlink(TempPath.c_str());
-        return false;
-    }
-    std::string Folder = Path.find('/') == std::string::npos ? "." : Path.substr(0, Path.rfind('/') + 1);
-    int Dir = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Dir >= 0) {
-        fsync(Dir);
-        close(Dir);
-    }
-    return true;
+    return SaveFileThroughTemp(Path, [&](int Fd) {
+        return WriteAllBytes(Fd, Tag.data(), Tag.size()) && WriteAllBytes(Fd, Audio.data(), Audio.size());
+    });
 }
 
 void TID3v2::SetTitle(const std::string& Value) { FTitle = TrimRight(Value); }

@@ -1,17 +1,13 @@
 // The versioned state of multi-point curves and the ".bnv" files that hold one state each.
-#include <cerrno>
-#include "platform/win/FileWrite.h"
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <string>
-#include <unistd.h>
 
 #include "Units/audio/CustomMEnvelope.h"
 #include "Units/audio/StreamFields.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/FileWrite.h"
 
 namespace {
 
@@ -25,32 +21,6 @@ float ReadFinite(TStream& Stream, int Bytes)
     if (!std::isfinite(Value))
         BrokenState();
     return Value;
-}
-
-// Writes beside the target, flushes, then renames over it: the old file stays until the new
-// one is complete.
-bool WriteFileAtomically(const std::string& Path, const void* Data, size_t Size)
-{
-    std::string Temp = Path + ".XXXXXX";
-    const int Fd = mkstemp(Temp.data());
-    if (Fd < 0)
-        return false;
-    bool Ok = WriteAllBytes(Fd, Data, Size) && fchmod(Fd, 0644) == 0 && fsync(Fd) == 0;
-    Ok = close(Fd) == 0 && Ok;
-    if (Ok)
-        Ok = rename(Temp.c_str(), Path.c_str()) == 0;
-    if (!Ok) {
-        unlink(Temp.c_str());
-        return false;
-    }
-    const size_t Slash = Path.find_last_of('/');
-    const std::string Folder = Slash == std::string::npos ? "." : (Slash == 0 ? "/" : Path.substr(0, Slash));
-    const int Dir = open(Folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (Dir >= 0) {
-        fsync(Dir);
-        close(Dir);
-    }
-    return true;
 }
 
 } // namespace
@@ -159,7 +129,7 @@ bool TCustomMEnvelope::SaveRestoreState_File(const std::u16string& FileName, boo
         TMemoryStream Stream;
         if (Save) {
             WriteState(Stream);
-            return WriteFileAtomically(Utf16ToUtf8(FileName), Stream.Memory(), static_cast<size_t>(Stream.GetSize()));
+            return SaveFileThroughTemp(Utf16ToUtf8(FileName), Stream.Memory(), static_cast<size_t>(Stream.GetSize()));
         }
         Stream.LoadFromFile(FileName);
         SaveRestoreState(Stream, false);

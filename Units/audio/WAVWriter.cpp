@@ -14,6 +14,7 @@
 #include "Units/base/Rounding.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/FileWrite.h"
 
 int64_t WAVDataPosition = 0;
 
@@ -337,47 +338,23 @@ void WriteWAVToStream(TWAVSample& Sample, TStream& Stream, int32_t x1, int32_t x
 
 void SaveWAVFileFromTo(TWAVSample& Sample, const std::u16string& FileName, int32_t x1, int32_t x2,
                        uint32_t Flags) {
-    const std::string Path = Utf16ToUtf8(FileName);
-    std::string Temp = Path + ".saving-XXXXXX";
-    const int Fd = mkstemp(Temp.data());
-    if (Fd < 0)
-        throw EFCreateError(u"Cannot create the file \"" + FileName + u"\": " + ErrorText(errno));
+    bool Created = false;
+    bool Saved = false;
     try {
-        THandleStream Stream(Fd);
-        errno = 0;
-        WriteWAVToStream(Sample, Stream, x1, x2, Flags);
+        Saved = SaveFileThroughTemp(Utf16ToUtf8(FileName), [&](int Fd) {
+            Created = true;
+            THandleStream Stream(Fd);
+            errno = 0;
+            WriteWAVToStream(Sample, Stream, x1, x2, Flags);
+            return true;
+        });
     } catch (const EWriteError& E) {
         const int Error = errno;
-        ::close(Fd);
-        ::unlink(Temp.c_str());
         throw EWriteError(u"Cannot save the file \"" + FileName + u"\": " +
                           (Error ? ErrorText(Error) : E.Message));
-    } catch (...) {
-        ::close(Fd);
-        ::unlink(Temp.c_str());
-        throw;
     }
-    // Keep the permissions of the file being replaced; a new one gets the usual ones.
-    struct stat Old;
-    mode_t Mode = 0644;
-    if (::stat(Path.c_str(), &Old) == 0)
-        Mode = Old.st_mode & 07777;
-    int Error = 0;
-    if (::fchmod(Fd, Mode) != 0 || ::fsync(Fd) != 0)
-        Error = errno;
-    if (::close(Fd) != 0 && !Error)
-        Error = errno;
-    if (!Error && ::rename(Temp.c_str(), Path.c_str()) != 0)
-        Error = errno;
-    if (Error) {
-        ::unlink(Temp.c_str());
-        throw EWriteError(u"Cannot save the file \"" + FileName + u"\": " + ErrorText(Error));
-    }
-    const size_t Slash = Path.find_last_of('/');
-    const std::string Folder = Slash == std::string::npos ? "." : (Slash == 0 ? "/" : Path.substr(0, Slash));
-    const int Dir = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (Dir >= 0) {
-        ::fsync(Dir);
-        ::close(Dir);
-    }
+    if (!Created)
+        throw EFCreateError(u"Cannot create the file \"" + FileName + u"\": " + ErrorText(errno));
+    if (!Saved)
+        throw EWriteError(u"Cannot save the file \"" + FileName + u"\": " + ErrorText(errno));
 }

@@ -16,6 +16,7 @@
 #include "Units/base/Rounding.h"
 #include "platform/dsp_ipp/ipps.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/FileWrite.h"
 
 namespace {
 
@@ -138,21 +139,21 @@ int32_t SaveSampleAsWavPack(TWAVSample& Sample, const std::u16string& FileName, 
     // 64-bit float frames are stored as 32-bit float.
     if (Sample.FFormat == WF_64F || Sample.FNumChans < 1 || Sample.FNumChans > 2) return 3;
     if (!LoadWavpackLibrary()) return 5;
-    const std::string Path = Utf16ToUtf8(FileName), TempPath = Path + "~";
-    TFile File(std::fopen(TempPath.c_str(), "wb"));
-    if (!File) return 5;
-    bool Ok;
-    try {
-        Ok = WriteWavPack(Sample, File.get(), Quality);
-    } catch (const std::exception&) {
-        Ok = false;
-    }
-    Ok = std::fflush(File.get()) == 0 && fsync(fileno(File.get())) == 0 && Ok;
-    Ok = std::fclose(File.release()) == 0 && Ok;
-    Ok = Ok && std::rename(TempPath.c_str(), Path.c_str()) == 0;
-    if (!Ok) {
-        std::remove(TempPath.c_str());
-        return 5;
-    }
-    return 0;
+    const bool Ok = SaveFileThroughTemp(Utf16ToUtf8(FileName), [&](int Fd) {
+        // A stream of its own on the same file: the helper still closes and syncs Fd.
+        const int Copy = dup(Fd);
+        TFile File(Copy < 0 ? nullptr : fdopen(Copy, "wb"));
+        if (!File) {
+            if (Copy >= 0) close(Copy);
+            return false;
+        }
+        bool Written;
+        try {
+            Written = WriteWavPack(Sample, File.get(), Quality);
+        } catch (const std::exception&) {
+            Written = false;
+        }
+        return std::fclose(File.release()) == 0 && Written;
+    });
+    return Ok ? 0 : 5;
 }

@@ -1,11 +1,8 @@
 #include "Units/base/XMLReader.h"
 #include "platform/win/FileWrite.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
-#include <unistd.h>
 
 #include "Units/base/NetTools.h"
 #include "Units/base/VersionFunc.h"
@@ -451,25 +448,7 @@ bool TXMLFile::SaveToFile(const std::u16string& FileName) const
     std::string Text;
     for (const std::string& L : Lines)
         Text += L + "\r\n";
-    const std::string Target = Utf16ToUtf8(FileName);
-    const std::string Temp = Target + ".tmp" + std::to_string(getpid());
-    const int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (Fd < 0)
-        return false;
-    bool Ok = WriteAllBytes(Fd, Text.data(), Text.size());
-    Ok = fsync(Fd) == 0 && Ok;
-    Ok = close(Fd) == 0 && Ok;
-    if (!Ok || rename(Temp.c_str(), Target.c_str()) != 0) {
-        unlink(Temp.c_str());
-        return false;
-    }
-    const size_t Slash = Target.find_last_of('/');
-    const int Dir = open(Slash == std::string::npos ? "." : Target.substr(0, Slash + 1).c_str(), O_RDONLY | O_CLOEXEC);
-    if (Dir >= 0) {
-        fsync(Dir);
-        close(Dir);
-    }
-    return true;
+    return SaveFileThroughTemp(Utf16ToUtf8(FileName), Text.data(), Text.size());
 }
 
 void TXMLFile_LibXmlParser::Parse(std::string_view Text)

@@ -1,6 +1,9 @@
 #include "platform/win/FileWrite.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool WriteAllBytes(int Fd, const void* Data, size_t Size)
@@ -16,4 +19,66 @@ bool WriteAllBytes(int Fd, const void* Data, size_t Size)
         Size -= size_t(Done);
     }
     return true;
+}
+
+namespace {
+
+// Cleans up without disturbing the errno that reports the failure.
+void Discard(int Fd, const std::string& Temp)
+{
+    const int Error = errno;
+    close(Fd);
+    unlink(Temp.c_str());
+    errno = Error;
+}
+
+// Makes the rename durable; the save itself is already complete, so a failure here is not one.
+void SyncFolderOf(const std::string& Path)
+{
+    const int Error = errno;
+    const size_t Slash = Path.find_last_of('/');
+    const std::string Folder = Slash == std::string::npos ? "." : (Slash == 0 ? "/" : Path.substr(0, Slash));
+    const int Dir = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Dir >= 0) {
+        fsync(Dir);
+        close(Dir);
+    }
+    errno = Error;
+}
+
+} // namespace
+
+bool SaveFileThroughTemp(const std::string& Path, const std::function<bool(int Fd)>& Write, mode_t NewFileMode)
+{
+    std::string Temp = Path + ".saving-XXXXXX";
+    const int Fd = mkostemp(Temp.data(), O_CLOEXEC);
+    if (Fd < 0)
+        return false;
+    struct stat Old;
+    const mode_t Mode = stat(Path.c_str(), &Old) == 0 ? Old.st_mode & 07777 : NewFileMode;
+    bool Ok;
+    try {
+        Ok = Write(Fd);
+    } catch (...) {
+        Discard(Fd, Temp);
+        throw;
+    }
+    Ok = Ok && fchmod(Fd, Mode) == 0 && fsync(Fd) == 0;
+    if (!Ok) {
+        Discard(Fd, Temp);
+        return false;
+    }
+    if (close(Fd) != 0 || rename(Temp.c_str(), Path.c_str()) != 0) {
+        const int Error = errno;
+        unlink(Temp.c_str());
+        errno = Error;
+        return false;
+    }
+    SyncFolderOf(Path);
+    return true;
+}
+
+bool SaveFileThroughTemp(const std::string& Path, const void* Data, size_t Size, mode_t NewFileMode)
+{
+    return SaveFileThroughTemp(Path, [&](int Fd) { return WriteAllBytes(Fd, Data, Size); }, NewFileMode);
 }

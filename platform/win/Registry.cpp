@@ -336,32 +336,12 @@ private:
         return ERROR_CANTWRITE;
     }
 
-    // Beside the target, synced, then renamed over it; the folder is synced after.
     bool WriteFile(const std::string& Text, std::string& Error) const
     {
-        const std::string Temp = FileName + ".tmp-" + std::to_string(ProcessId);
-        const int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (Fd < 0) {
-            Error = SystemError(errno);
-            return false;
-        }
-        bool Ok = WriteAllBytes(Fd, Text.data(), Text.size()) && fsync(Fd) == 0;
-        if (!Ok) Error = SystemError(errno);
-        close(Fd);
-        if (Ok && rename(Temp.c_str(), FileName.c_str()) != 0) {
-            Error = SystemError(errno);
-            Ok = false;
-        }
-        if (!Ok) {
-            unlink(Temp.c_str());
-            return false;
-        }
-        const int Dir = open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (Dir >= 0) {
-            fsync(Dir);
-            close(Dir);
-        }
-        return true;
+        if (SaveFileThroughTemp(FileName, Text.data(), Text.size(), 0600))
+            return true;
+        Error = SystemError(errno);
+        return false;
     }
 };
 
