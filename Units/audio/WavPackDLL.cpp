@@ -62,6 +62,7 @@ struct TWavpackEntries {
     char* (*GetErrorMessage)(void*) = nullptr;
     uint32_t (*UnpackSamples)(void*, int32_t*, uint32_t) = nullptr;
     uint32_t (*GetNumSamples)(void*) = nullptr;
+    int (*GetNumErrors)(void*) = nullptr;
     void* (*CloseFile)(void*) = nullptr;
     uint32_t (*GetSampleRate)(void*) = nullptr;
     int (*GetNumChannels)(void*) = nullptr;
@@ -106,6 +107,7 @@ bool LoadWavpackLibrary() {
     Bind(WV.GetErrorMessage, "WavpackGetErrorMessage");
     Bind(WV.UnpackSamples, "WavpackUnpackSamples");
     Bind(WV.GetNumSamples, "WavpackGetNumSamples");
+    Bind(WV.GetNumErrors, "WavpackGetNumErrors");
     Bind(WV.CloseFile, "WavpackCloseFile");
     Bind(WV.GetSampleRate, "WavpackGetSampleRate");
     Bind(WV.GetNumChannels, "WavpackGetNumChannels");
@@ -151,6 +153,7 @@ uint32_t TWavpackDecoder::GetSampleRate() { return WVCALL(GetSampleRate)(FContex
 int32_t TWavpackDecoder::GetBitsPerSample() { return WVCALL(GetBitsPerSample)(FContext); }
 int32_t TWavpackDecoder::GetBytesPerSample() { return WVCALL(GetBytesPerSample)(FContext); }
 uint32_t TWavpackDecoder::GetNumSamples() { return WVCALL(GetNumSamples)(FContext); }
+int32_t TWavpackDecoder::GetNumErrors() { return WVCALL(GetNumErrors)(FContext); }
 std::string TWavpackDecoder::GetLastError() {
     const char* Message = WVCALL(GetErrorMessage)(FContext);
     return Message ? Message : "";

@@ -67,6 +67,8 @@ public:
     int32_t GetBitsPerSample();
     int32_t GetBytesPerSample();
     uint32_t GetNumSamples();
+    // Blocks whose checksum did not match so far.
+    int32_t GetNumErrors();
     std::string GetLastError();
     // Frames unpacked into Buffer (reduced channels of 32-bit values per frame).
     uint32_t UnpackSamples(int32_t* Buffer, uint32_t Count);

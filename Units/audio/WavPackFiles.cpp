@@ -11,10 +11,12 @@
 
 #include "Units/audio/WAV.h"
 #include "Units/audio/WAVFiles.h"
+#include "Units/audio/WAVWriter.h"
 #include "Units/audio/WavPackDLL.h"
 #include "Units/base/AllTools_Progress.h"
 #include "Units/base/Rounding.h"
 #include "platform/dsp_ipp/ipps.h"
+#include "platform/vcl/Classes.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileWrite.h"
 
@@ -63,7 +65,8 @@ int32_t DecodeInto(TWAVSample& Sample, FILE* File) {
         ReportThreadProgress(nullptr, Done, Sample.Length);
         if (n < BlockFrames || Done >= Limit) break;
     }
-    if (Done < Sample.Length && !Sample.Resize(Done)) return 3;
+    // A file that ends early or fails its checksums is broken, not merely short.
+    if (Done < Wanted || Decoder.GetNumErrors() > 0) return 3;
 
     const uint8_t* Wrapper = nullptr;
     uint32_t WrapperSize = Decoder.GetWrapperData(Wrapper, true);
@@ -94,6 +97,13 @@ bool WriteWavPack(TWAVSample& Sample, FILE* File, int32_t Quality) {
     if (Quality > 0) C.flags |= wvcfHybridFlag | wvcfBitrateKbps;
     if (!Encoder.Init(uint32_t(Sample.Length))) return false;
 
+    // The sample's own WAV image is the wrapper: its header before the frames, its chunks after.
+    TMemoryStream Image;
+    WriteWAVToStream(Sample, Image, 0, Sample.Length - 1, WW_DataSpace);
+    const auto* ImageBytes = static_cast<const uint8_t*>(Image.Memory());
+    const uint32_t HeaderSize = uint32_t(WAVDataPosition), ImageSize = uint32_t(Image.GetSize());
+    if (!Encoder.SetWrapperData(ImageBytes, HeaderSize)) return false;
+
     std::vector<int32_t> Buffer(size_t(BlockFrames) * Sample.FNumChans);
     TWAVLockData Lock;
     Lock.Init();
@@ -111,7 +121,10 @@ bool WriteWavPack(TWAVSample& Sample, FILE* File, int32_t Quality) {
         ReportThreadProgress(nullptr, Position + n, Sample.Length);
     }
     Lock.DeInit();
-    return Ok && Encoder.FlushSamples() && !Encoder.WriteFailed();
+    Ok = Ok && Encoder.FlushSamples();
+    if (Ok && ImageSize > HeaderSize)
+        Ok = Encoder.SetWrapperData(ImageBytes + HeaderSize, ImageSize - HeaderSize) && Encoder.FlushSamples();
+    return Ok && !Encoder.WriteFailed();
 }
 
 } // namespace
@@ -136,7 +149,7 @@ int32_t LoadWavPackFile(TWAVSample& Sample, const std::u16string& FileName) {
 }
 
 int32_t SaveSampleAsWavPack(TWAVSample& Sample, const std::u16string& FileName, int32_t Quality) {
-    // 64-bit float frames are stored as 32-bit float.
+    // The library keeps no 64-bit float frames.
     if (Sample.FFormat == WF_64F || Sample.FNumChans < 1 || Sample.FNumChans > 2) return 3;
     if (!LoadWavpackLibrary()) return 5;
     const bool Ok = SaveFileThroughTemp(Utf16ToUtf8(FileName), [&](int Fd) {

@@ -79,7 +79,7 @@ int32_t LoadVorbis(const std::string& Path, TOggioLoadInfo& Info, TOggioProgress
         float** PCM = nullptr;
         int Section = 0;
         long n = ov_read_float(&File, &PCM, int(std::min<int64_t>(Limit - Done, 4096)), &Section);
-        if (n == OV_HOLE) continue;
+        // A hole is a lost or damaged page: the file is broken, not merely short.
         if (n < 0) Result = OGGIO_DecodeError;
         if (n <= 0) break;
         // A chained stream may change its channel count: keep the first section's channels.
@@ -90,6 +90,7 @@ int32_t LoadVorbis(const std::string& Path, TOggioLoadInfo& Info, TOggioProgress
         Done += n;
         if (Progress) Progress(User, Done, Limit);
     }
+    if (Result == 0 && Done < Limit) Result = OGGIO_DecodeError;
     Info.NumFrames = int32_t(Done);
     ov_clear(&File);
     return Result;

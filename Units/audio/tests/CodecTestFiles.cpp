@@ -1,5 +1,6 @@
 #include "CodecTestFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +59,9 @@ std::vector<int16_t> ReadWav16(const std::string& File) {
     while (p + 8 <= B.size() && std::memcmp(&B[p], "data", 4) != 0)
         p += 8 + (B[p + 4] | B[p + 5] << 8 | B[p + 6] << 16 | size_t(B[p + 7]) << 24);
     std::vector<int16_t> v;
-    for (size_t i = p + 8; i + 1 < B.size(); i += 2) v.push_back(int16_t(B[i] | B[i + 1] << 8));
+    if (p + 8 > B.size()) return v;
+    const size_t End = std::min(B.size(), p + 8 + (B[p + 4] | B[p + 5] << 8 | B[p + 6] << 16 | size_t(B[p + 7]) << 24));
+    for (size_t i = p + 8; i + 1 < End; i += 2) v.push_back(int16_t(B[i] | B[i + 1] << 8));
     return v;
 }
 

@@ -11,8 +11,11 @@
 #include "Units/audio/OggFiles.h"
 #include "Units/audio/WAV.h"
 #include "Units/audio/WAVFiles.h"
+#include "Units/audio/WAVWriter.h"
+#include "Units/audio/WavPackDLL.h"
 #include "Units/audio/WavPackFiles.h"
 #include "platform/lame/LameEnc.h"
+#include "platform/vcl/Classes.h"
 #include "platform/win/CodePage.h"
 
 using namespace vntest;
@@ -84,6 +87,7 @@ TEST(OggFiles, MonoVorbisLoadsLikeTheToolDecodesIt) {
     ASSERT_EQ(LoadOggFile(T.Path16("m.ogg"), S), 0);
     EXPECT_EQ(S.FNumChans, 1);
     EXPECT_EQ(S.FFormat, WF_32F);
+    EXPECT_EQ(S.FSmpRate, 44100);
     ASSERT_EQ(size_t(S.Length), Want.size());
     EXPECT_EQ(S.Length, 1000);
     for (int32_t i = 0; i < S.Length; ++i) ASSERT_NEAR(At(S, i, 0) * 32768.0f, Want[size_t(i)], 1.01f) << i;
@@ -107,14 +111,8 @@ TEST(OggFiles, SixChannelsAndDamagedFilesFail) {
         for (int Kind = 0; Kind < 4; ++Kind) {
             Damage(T.Path(Name), T.Path("bad"), Kind == 0, uint32_t(Kind));
             TWAVSample D;
-            int32_t Result = LoadOggFile(T.Path16("bad"), D);
-            // A flipped bit inside audio may still decode; a cut file may not.
-            if (Kind == 0) {
-                EXPECT_NE(Result, 0) << Name;
-            }
-            if (Result != 0) {
-                EXPECT_TRUE(D.IsEmpty()) << Name;
-            }
+            EXPECT_NE(LoadOggFile(T.Path16("bad"), D), 0) << Name << " " << Kind;
+            EXPECT_TRUE(D.IsEmpty()) << Name << " " << Kind;
         }
     EXPECT_NE(LoadOggFile(T.Path16("missing.ogg"), S), 0);
 }
@@ -201,16 +199,73 @@ TEST(WavPackFiles, SavedFilesUnpackExactlyAndDamageFails) {
     for (int Kind = 0; Kind < 4; ++Kind) {
         Damage(T.Path("s.wv"), T.Path("bad.wv"), Kind == 0, uint32_t(Kind));
         TWAVSample D;
-        int32_t Result = LoadWavPackFile(D, T.Path16("bad.wv"));
-        if (Result != 0) {
-            EXPECT_TRUE(D.IsEmpty());
-        }
+        EXPECT_EQ(LoadWavPackFile(D, T.Path16("bad.wv")), 3) << Kind;
+        EXPECT_TRUE(D.IsEmpty()) << Kind;
     }
     WriteBytes(T.Path("junk.wv"), std::vector<uint8_t>(100, 7));
     EXPECT_NE(LoadWavPackFile(Back, T.Path16("junk.wv")), 0);
     EXPECT_TRUE(Back.IsEmpty());
     // A failed save keeps what was there.
     EXPECT_EQ(SaveSampleAsWavPack(S, T.Path16("nofolder/x.wv"), 0), 5);
+}
+
+TEST(WavPackFiles, TheWAVImageIsTheWrapper) {
+    if (!ToolInstalled("wvunpack") || !ToolInstalled("wavpack")) GTEST_SKIP() << "wavpack and wvunpack are needed";
+    TTempFolder T;
+    TWAVSample Int16(2, WF_16I, 40000, false), Float(1, WF_32F, 999, false);
+    std::memcpy(Int16.WAVP, Tone().data(), Tone().size() * 2);
+    for (int32_t i = 0; i < Float.Length; ++i) reinterpret_cast<float*>(Float.WAVP)[i] = std::sin(i * 0.01f) * 1.5f;
+    for (TWAVSample* S : {&Int16, &Float}) {
+        S->Title = u"Wrapped";
+        S->Comments = u"Chunks";
+        S->Tempo = 126;
+        S->AddRegion("hit", 100, 200);
+        const std::string Name = S == &Int16 ? "i16" : "f32";
+        ASSERT_EQ(SaveSampleAsWavPack(*S, T.Path16(Name + ".wv"), 0), 0) << Name;
+        // The tool restores exactly the WAV file we would have written.
+        TMemoryStream Image;
+        WriteWAVToStream(*S, Image, 0, S->Length - 1, 0);
+        const auto* p = static_cast<const uint8_t*>(Image.Memory());
+        ASSERT_TRUE(RunTool("wvunpack -q -y -o " + T.Path(Name + ".wav") + " " + T.Path(Name + ".wv") + " 2>/dev/null"));
+        EXPECT_EQ(ReadBytes(T.Path(Name + ".wav")), std::vector<uint8_t>(p, p + Image.GetSize())) << Name;
+        // A file the tool packs from that WAV file loads with its chunks too.
+        ASSERT_TRUE(RunTool("wavpack -q -y -o " + T.Path(Name + ".tool.wv") + " " + T.Path(Name + ".wav") + " 2>/dev/null"));
+        for (const std::string& File : {Name + ".wv", Name + ".tool.wv"}) {
+            TWAVSample Back;
+            ASSERT_EQ(LoadWavPackFile(Back, T.Path16(File)), 0) << File;
+            EXPECT_EQ(Back.FFormat, S->FFormat) << File;
+            EXPECT_EQ(Back.FNumChans, S->FNumChans) << File;
+            ASSERT_EQ(Back.Length, S->Length) << File;
+            EXPECT_EQ(std::memcmp(Back.WAVP, S->WAVP, size_t(S->GetSize())), 0) << File;
+            EXPECT_EQ(Back.Title, u"Wrapped") << File;
+            EXPECT_EQ(Back.Comments, u"Chunks") << File;
+            EXPECT_EQ(Back.Tempo, 126) << File;
+            ASSERT_EQ(Back.RegionCount(), 1) << File;
+            EXPECT_EQ(Back.Regions[0].Name, "hit") << File;
+            EXPECT_EQ(Back.Regions[0].SampleEnd, 200) << File;
+        }
+    }
+}
+
+TEST(WavPackFiles, BindingErrorsNameWhatIsMissing) {
+    UnloadWavpackLibrary();
+    auto Message = [](auto Make) {
+        try {
+            Make();
+        } catch (const EWavpackException& E) {
+            return E.Message;
+        }
+        return std::u16string();
+    };
+    EXPECT_EQ(Message([] { TWavpackDecoder D(stdin, nullptr, 0, 0); }),
+              u"WavPack library \"WavpackDLL_x64.dll\" not loaded!");
+    ASSERT_TRUE(LoadWavpackLibrary());
+    EXPECT_EQ(Message([] { TWavpackEncoder E(nullptr, nullptr); }), u"AStream is nil!");
+    TTempFolder T;
+    WriteBytes(T.Path("junk.wv"), std::vector<uint8_t>(100, 7));
+    FILE* Junk = std::fopen(T.Path("junk.wv").c_str(), "rb");
+    EXPECT_EQ(Message([&] { TWavpackDecoder D(Junk, nullptr, 0, 0); }).rfind(u"Unable to open WavPack-stream! Error: \"", 0), 0u);
+    std::fclose(Junk);
 }
 
 TEST(MP3Files, EncoderSettingsRecord) {
