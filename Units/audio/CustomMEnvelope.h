@@ -193,6 +193,13 @@ public:
     // Removes points within Threshold of the line through the points kept around them, within
     // X1..X2 (X1 < 0: the whole curve).
     void Decimate(double Threshold, double X1, double X2);
+    // Renders the curve at TimeUnit / 1000, smooths the rendering and makes it the new points,
+    // thinned by DecimateThres. Mode 0: attack/decay smoothing (times in frames, slopes 0..1
+    // share them between the forward and the backward pass); other modes: convolution with
+    // ImpulseBuffer, whose length then sets both lead times. Ofs shifts the result by frames.
+    // Arpeggio breaks and special points stay at their times.
+    void SmoothUp(int32_t Mode, double AttTime, double AttSlope, double DecTime, double DecSlope, double Ofs,
+                  TWAVSample* ImpulseBuffer, float DecimateThres);
     // Replaces the curve by the amplitude contour of the sample (times in milliseconds). Flags:
     // 1 only scales down, 2 follows (value + 1) / 2 instead of the magnitude, 4 smooth segments.
     void AnalyzeWAVSample(TWAVSample& Sample, double SmoothAtt, double SmoothDec, int32_t Flags);

@@ -2,6 +2,9 @@
 // level stretching and mirroring, and a curve from the amplitude contour of a sample.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "Units/audio/CustomMEnvelope.h"
 #include "Units/audio/Smoothing.h"
@@ -9,11 +12,60 @@
 #include "Units/audio/WAVLockData.h"
 #include "Units/base/AllTools_Progress.h"
 #include "Units/base/Rounding.h"
+#include "platform/dsp_ipp/ipps.h"
 
 namespace {
 constexpr double ExactLineThreshold = 1.0 / 1048576; // 2^-20
 constexpr int32_t MaxAnalysedFrames = 4194304;
 constexpr double AbruptDelta = 0.04;
+// A rendering is one sample, whose frames an Integer counts.
+constexpr int64_t MaxRenderedFrames = 2147483647;
+
+// A frame of a sample in memory or, through the lock, on disk.
+float ValueAt(TWAVSample& Sample, TWAVLockData& Lock, int32_t Pos, TWAVChanNum Chan)
+{
+    return Sample.WAVP ? Sample.GetSampleAt(Pos, Chan) : Sample.GetSampleAt(Lock, Pos, Chan);
+}
+
+std::vector<float> FirstChannel(TWAVSample& Sample)
+{
+    TWAVLockData Lock;
+    std::vector<float> Values(static_cast<size_t>(Sample.Length));
+    for (int32_t I = 0; I < Sample.Length; ++I)
+        Values[static_cast<size_t>(I)] = ValueAt(Sample, Lock, I, 0);
+    return Values;
+}
+
+// Full convolution scaled by the impulse's sum; an impulse summing to 0 becomes a box.
+std::vector<float> Convolved(const std::vector<float>& Frames, std::vector<float> Impulse)
+{
+    const int Length = static_cast<int>(Impulse.size());
+    float Sum = 0;
+    ippsSum_32f(Impulse.data(), Length, &Sum, ippAlgHintNone);
+    if (Sum == 0) {
+        ippsSet_32f(1, Impulse.data(), Length);
+        Sum = static_cast<float>(Length);
+    }
+    std::vector<float> Out(Frames.size() + Impulse.size() - 1);
+    ippsConv_32f(Frames.data(), static_cast<int>(Frames.size()), Impulse.data(), Length, Out.data());
+    ippsMulC_32f_I(static_cast<float>(1 / static_cast<double>(Sum)), Out.data(), static_cast<int>(Out.size()));
+    return Out;
+}
+
+// A forward attack/decay pass, then one over the reversed frames with the remaining share of
+// the times, so that rises and falls are smoothed on both sides.
+void SmoothBothWays(std::vector<float>& Frames, double AttTime, double AttSlope, double DecTime, double DecSlope)
+{
+    const int32_t Count = static_cast<int32_t>(Frames.size());
+    TSmoothingAR Follower;
+    SetupAttackRelease(Follower, AttTime * AttSlope, DecTime * DecSlope);
+    FollowBuffer_32FM(Follower, Frames.data(), Count);
+    ippsFlip_32f_I(Frames.data(), Count);
+    SetupAttackRelease(Follower, DecTime * (1 - DecSlope), AttTime * (1 - AttSlope));
+    FollowBuffer_32FM(Follower, Frames.data(), Count);
+    ippsFlip_32f_I(Frames.data(), Count);
+}
+
 } // namespace
 
 // One pass over the points in time format: marks removable spans that stay within the
@@ -92,6 +144,76 @@ void TCustomMEnvelope::Decimate(double Threshold, double X1, double X2)
     Update();
 }
 
+void TCustomMEnvelope::SmoothUp(int32_t Mode, double AttTime, double AttSlope, double DecTime, double DecSlope,
+                                double Ofs, TWAVSample* ImpulseBuffer, float DecimateThres)
+{
+    if (NumPoints() < 2)
+        return;
+    const bool Convolve = Mode != 0;
+    if (Convolve && (!ImpulseBuffer || ImpulseBuffer->Length <= 0))
+        return; // nothing to convolve with
+    Clean();
+    const double Length = GetLength();
+    const int64_t M = Round(Length / (TimeUnit * 0.001));
+    std::vector<float> Impulse;
+    if (ImpulseBuffer) {
+        Impulse = FirstChannel(*ImpulseBuffer);
+        AttTime = DecTime = static_cast<double>(Impulse.size());
+    }
+    int64_t LeadIn = std::max(Round(AttTime), std::abs(Round(Ofs)));
+    const int64_t Tail = std::max(Round(DecTime), std::abs(Round(Ofs)));
+    if (M >= 1 && LeadIn + M + 1 + Tail + static_cast<int64_t>(Impulse.size()) > MaxRenderedFrames)
+        return; // too long to render: left as it is
+
+    std::vector<std::pair<double, uint8_t>> Breaks;
+    double Time = 0;
+    for (const TMEnvPoint& Pt : Points) {
+        Time += Pt.Delta;
+        if (Pt.ArpBreak != 0)
+            Breaks.emplace_back(Time, Pt.ArpBreak);
+    }
+    double SpecialTimes[3];
+    for (int K = 0; K < 3; ++K)
+        SpecialTimes[K] = PointNums.Num(K) >= 0 ? Point_GetTime(PointNums.Num(K)) : -1;
+    ClearSpecialPoints();
+    if (M < 1) {
+        Update();
+        return;
+    }
+
+    const double Step = Length / static_cast<double>(M);
+    std::vector<float> Frames(static_cast<size_t>(LeadIn + M + 1 + Tail));
+    float* Curve = Frames.data() + LeadIn;
+    ProcessBuffer_32FM(Curve, static_cast<int32_t>(M + 1), Step);
+    ippsAddC_32f_I(static_cast<float>(FCenterLevel), Curve, static_cast<int>(M + 1));
+    if (LeadIn > 0)
+        ippsSet_32f(Curve[0], Frames.data(), static_cast<int>(LeadIn));
+    // An envelope falls back to silence after its end; a map keeps its last level.
+    if (Tail > 0)
+        ippsSet_32f(MaxTime == MEnvNoMaxTime ? 0 : Curve[M], Curve + M + 1, static_cast<int>(Tail));
+    if (Convolve) {
+        LeadIn += static_cast<int64_t>(Impulse.size() / 2);
+        Frames = Convolved(Frames, std::move(Impulse));
+    } else {
+        SmoothBothWays(Frames, AttTime, AttSlope, DecTime, DecSlope);
+    }
+
+    const size_t First = static_cast<size_t>(LeadIn - Round(Ofs));
+    Points.clear();
+    Points.reserve(Frames.size() - First);
+    for (size_t I = First; I < Frames.size(); ++I)
+        Point_Append(I == First ? 0 : static_cast<float>(Step), Frames[I], 0);
+    Update();
+    CleanAfterMaxTime();
+    for (const auto& [BreakTime, Break] : Breaks)
+        Points[static_cast<size_t>(Point_AutoAdd(BreakTime))].ArpBreak = Break;
+    for (int K = 0; K < 3; ++K)
+        if (SpecialTimes[K] >= 0)
+            PointNums.Num(K) = Point_AutoAdd(SpecialTimes[K]);
+    Update();
+    Decimate(DecimateThres, -1, 0);
+}
+
 void TCustomMEnvelope::AnalyzeWAVSample(TWAVSample& Sample, double SmoothAtt, double SmoothDec, int32_t AnalyzeFlags)
 {
     if (Sample.Length <= 0)
@@ -116,10 +238,8 @@ void TCustomMEnvelope::AnalyzeWAVSample(TWAVSample& Sample, double SmoothAtt, do
             X = FollowValue(F, X);
         return X;
     };
-    TWAVLockData Lock; // a disk-kept sample is read through a lock
-    auto SampleAt = [&](int32_t Pos, TWAVChanNum Chan) {
-        return Sample.WAVP ? Sample.GetSampleAt(Pos, Chan) : Sample.GetSampleAt(Lock, Pos, Chan);
-    };
+    TWAVLockData Lock;
+    auto SampleAt = [&](int32_t Pos, TWAVChanNum Chan) { return ValueAt(Sample, Lock, Pos, Chan); };
     Points.reserve(static_cast<size_t>(Frames));
     double Highest = 0;
     for (int32_t I = 0; I < Frames; ++I) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Units/audio/MEnvelope.h"
+#include "Units/audio/MMap.h"
 #include "Units/audio/WAV.h"
 #include "Units/base/AllTools_Progress.h"
 
@@ -96,6 +97,120 @@ TEST(EnvelopeTools, SmoothUpAbruptMovesThePredecessorOfAShortJump)
     EXPECT_NEAR(E.Points[4].Delta, 0.02, 1e-6);
     EXPECT_NEAR(E.Points[6].Delta, 0.01, 1e-6);
     EXPECT_NEAR(E.GetLength(), 3.01, 1e-5);
+}
+
+// (time, level) of every point.
+std::vector<std::pair<double, float>> TimesAndLevels(const TCustomMEnvelope& E)
+{
+    std::vector<std::pair<double, float>> Out;
+    for (int32_t I = 0; I < E.NumPoints(); ++I)
+        Out.emplace_back(E.Point_GetTime(I), E.Points[static_cast<size_t>(I)].Level);
+    return Out;
+}
+
+void ExpectPoints(const TCustomMEnvelope& E, const std::vector<std::pair<double, float>>& Want)
+{
+    const auto Got = TimesAndLevels(E);
+    ASSERT_EQ(Got.size(), Want.size());
+    for (size_t I = 0; I < Want.size(); ++I) {
+        EXPECT_NEAR(Got[I].first, Want[I].first, 1e-5) << I;
+        EXPECT_NEAR(Got[I].second, Want[I].second, 1e-6) << I;
+    }
+}
+
+// A ramp over four time units, rendered one frame a time unit.
+void MakeRamp(TCustomMEnvelope& E)
+{
+    E.TimeUnit = 1000;
+    SetPoints(E, {{0, 0}, {4, 1}});
+}
+
+std::unique_ptr<TWAVSample> Impulse(std::initializer_list<float> Values)
+{
+    auto S = std::make_unique<TWAVSample>(1, WF_32F, static_cast<int32_t>(Values.size()), false);
+    int32_t I = 0;
+    for (float V : Values)
+        S->SetSampleAt(I++, 0, V);
+    return S;
+}
+
+TEST(SmoothUp, OffsetShiftsTheCurveAndOnlyAMapKeepsItsLastLevel)
+{
+    TMEnvelope Env;
+    MakeRamp(Env);
+    Env.SmoothUp(0, 0, 0, 0, 0, 0, nullptr, 0);
+    ExpectPoints(Env, {{0, 0}, {4, 1}});
+
+    // Two frames of lead-in and of tail; after its end an envelope falls to 0.
+    MakeRamp(Env);
+    Env.SmoothUp(0, 0, 0, 0, 0, 2, nullptr, 0);
+    ExpectPoints(Env, {{0, 0}, {2, 0}, {6, 1}, {7, 0}, {8, 0}});
+    MakeRamp(Env);
+    Env.SmoothUp(0, 0, 0, 0, 0, -2, nullptr, 0);
+    ExpectPoints(Env, {{0, 0.5f}, {2, 1}, {3, 0}, {4, 0}});
+
+    TMMap Map;
+    Map.MaxTime = 4;
+    MakeRamp(Map);
+    Map.SmoothUp(0, 0, 0, 0, 0, -2, nullptr, 0);
+    ExpectPoints(Map, {{0, 0.5f}, {2, 1}, {4, 1}});
+}
+
+TEST(SmoothUp, SlopesShareTheTimesBetweenTheForwardAndTheBackwardPass)
+{
+    // A time of 1 frame leaves 1 % of each step; the other pass, with time 0, changes nothing.
+    // Points that come within 2^-20 of a straight line are decimated.
+    TMEnvelope E;
+    MakeRamp(E);
+    E.SmoothUp(0, 1, 1, 0, 0, 0, nullptr, 0); // forward attack only: the rise lags
+    ExpectPoints(E, {{0, 0}, {1, 0.2475f}, {2, 0.497475f}, {4, 0.9974747475f}});
+    MakeRamp(E);
+    E.SmoothUp(0, 1, 0, 0, 0, 0, nullptr, 0); // backward decay only: the rise starts early
+    ExpectPoints(E, {{0, 0.0025252525f}, {2, 0.502525f}, {3, 0.7525f}, {4, 1}});
+}
+
+TEST(SmoothUp, ConvolutionIsCentredOnTheImpulseAndScaledByItsSum)
+{
+    TMEnvelope E;
+    MakeRamp(E);
+    const auto Triangle = Impulse({1, 2, 1});
+    E.SmoothUp(1, 0, 0, 0, 0, 0, Triangle.get(), 0);
+    ExpectPoints(E, {{0, 0.0625f}, {1, 0.25f}, {3, 0.75f}, {4, 0.6875f}, {5, 0.25f}, {6, 0}, {8, 0}});
+
+    // An impulse that sums to 0 filters as a box of its length.
+    TMEnvelope Box;
+    MakeRamp(Box);
+    const auto Ones = Impulse({1, 1, 1}), Zero = Impulse({1, -1, 0});
+    Box.SmoothUp(1, 0, 0, 0, 0, 0, Ones.get(), 0);
+    MakeRamp(E);
+    E.SmoothUp(1, 0, 0, 0, 0, 0, Zero.get(), 0);
+    EXPECT_EQ(TimesAndLevels(E), TimesAndLevels(Box));
+    EXPECT_NEAR(E.Points[0].Level, 0.25f / 3, 1e-7);
+
+    // Without an impulse there is nothing to convolve with.
+    MakeRamp(E);
+    E.SmoothUp(1, 0, 0, 0, 0, 0, nullptr, 0);
+    ExpectPoints(E, {{0, 0}, {4, 1}});
+}
+
+TEST(SmoothUp, SpecialPointsAndArpeggioBreaksStayAtTheirTimes)
+{
+    TMEnvelope E;
+    E.TimeUnit = 1000;
+    SetPoints(E, {{0, 0}, {2, 0.5f}, {4, 1}, {8, 0}});
+    E.Points[2].ArpBreak = 3;
+    E.SetSustain(-1, 1);
+    E.SmoothUp(0, 0, 0, 0, 0, 0, nullptr, 0);
+    ExpectPoints(E, {{0, 0}, {2, 0.5f}, {4, 1}, {8, 0}}); // the point at 2 stays: it is the sustain point
+    EXPECT_EQ(E.PointNums.Sus, 1);
+    EXPECT_EQ(E.Points[2].ArpBreak, 3);
+
+    // A curve shorter than one frame stays as it is, without its special points.
+    SetPoints(E, {{0, 0}, {0.2, 1}, {0.4, 0}});
+    E.SetSustain(-1, 1);
+    E.SmoothUp(0, 0, 0, 0, 0, 0, nullptr, 0);
+    ExpectPoints(E, {{0, 0}, {0.2, 1}, {0.4, 0}});
+    EXPECT_EQ(E.PointNums.Sus, -1);
 }
 
 std::unique_ptr<TWAVSample> DecayingTone(double Amplitude)
