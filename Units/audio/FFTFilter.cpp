@@ -26,40 +26,6 @@ float* FramesOf(TWAVSample& S) { return reinterpret_cast<float*>(S.WAVP); }
 
 std::string RateText(double Rate) { return "Resampling to " + std::to_string(Round(Rate)) + "Hz"; }
 
-// Grows a float sample by Count frames at Position, the gap zeroed.
-void InsertSilentFrames(TWAVSample& S, int32_t Position, int32_t Count)
-{
-    const int32_t OldLength = S.Length, Chans = S.FNumChans;
-    if (Count <= 0 || !S.Resize(OldLength + Count))
-        return;
-    float* F = FramesOf(S);
-    std::memmove(F + size_t(Position + Count) * Chans, F + size_t(Position) * Chans,
-                 size_t(OldLength - Position) * Chans * sizeof(float));
-    std::fill(F + size_t(Position) * Chans, F + size_t(Position + Count) * Chans, 0.0f);
-    S.Invalidate(Position == OldLength);
-}
-
-// Removes Count frames of a float sample from Position.
-void DeleteFrames(TWAVSample& S, int32_t Position, int32_t Count)
-{
-    if (Count <= 0)
-        return;
-    const int32_t Chans = S.FNumChans;
-    float* F = FramesOf(S);
-    std::memmove(F + size_t(Position) * Chans, F + size_t(Position + Count) * Chans,
-                 size_t(S.Length - Position - Count) * Chans * sizeof(float));
-    S.Resize(S.Length - Count);
-    S.Invalidate(false);
-}
-
-bool FrameIsZero(const float* Frame, int32_t Chans)
-{
-    for (int32_t C = 0; C < Chans; ++C)
-        if (Frame[C] != 0.0f)
-            return false;
-    return true;
-}
-
 } // namespace
 
 TFFTFilter::TFFTFilter()
@@ -153,9 +119,7 @@ void TFFTFilter::SmoothEQ(TWAVSample& EQBuffer, float Cutoff)
     EQBuffer.PrepareToModify();
     EQBuffer.ConvertToFormat(EQBuffer.FNumChans, WF_32F, false, false);
     const int32_t B = EQBuffer.Length, Chans = EQBuffer.FNumChans;
-    InsertSilentFrames(EQBuffer, B, B);
-    InsertSilentFrames(EQBuffer, 0, B);
-    if (EQBuffer.Length != 3 * B)
+    if (!EQBuffer.InsertBlock(B, B, true) || !EQBuffer.InsertBlock(0, B, true))
         return;
     float* F = FramesOf(EQBuffer);
     for (int32_t C2 = 0; C2 < Chans; ++C2) {
@@ -168,8 +132,8 @@ void TFFTFilter::SmoothEQ(TWAVSample& EQBuffer, float Cutoff)
     int32_t x1 = 0, x2 = 3 * B - 1;
     Smoother.Process(x1, x2);
     Smoother.Mix(x1, x2);
-    DeleteFrames(EQBuffer, 2 * B, EQBuffer.Length - 2 * B);
-    DeleteFrames(EQBuffer, 0, B);
+    EQBuffer.DeleteFromTo(2 * B, EQBuffer.Length - 1, false);
+    EQBuffer.DeleteFromTo(0, B - 1, false);
 }
 
 void TFFTFilter::ComputeBlur(int32_t Amount, int32_t Seed)
@@ -224,18 +188,12 @@ void TFFTFilter::FinalizeImpulse()
         return;
 
     // Frames that are zero in every channel are cut from both ends (one frame always stays).
-    const int32_t Chans = Imp.FNumChans;
-    const float* F = FramesOf(Imp);
     int32_t x1 = 0, x2 = Imp.Length - 1;
-    while (x1 < x2 && FrameIsZero(F + size_t(x1) * Chans, Chans))
-        ++x1;
-    while (x2 > x1 && FrameIsZero(F + size_t(x2) * Chans, Chans))
-        --x2;
-    DeleteFrames(Imp, x2 + 1, Imp.Length - 1 - x2);
-    DeleteFrames(Imp, 0, x1);
+    Imp.DeleteSideSilenceFromTo(x1, x2, 0.0f);
     FFIROfs = x1;
 
-    F = FramesOf(Imp);
+    const int32_t Chans = Imp.FNumChans;
+    const float* F = FramesOf(Imp);
     double M = 0.0;
     for (int32_t C = 0; C < Chans; ++C) {
         double Sum = 0.0;
@@ -381,7 +339,7 @@ void TFFTFilter::MixTail(int32_t x1, int32_t& x2)
     const int32_t OldX2 = x2;
     x2 += FFIRDelay;
     if (x2 >= S.Length)
-        InsertSilentFrames(S, S.Length, x2 + 1 - S.Length);
+        S.InsertSilence(S.Length, x2);
     const int32_t Chans = S.FNumChans;
     const int32_t First = OldX2 - x1 + 1;
     const int32_t Count = std::min({x2 - OldX2, Out.Length - First, S.Length - 1 - OldX2});

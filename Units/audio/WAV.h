@@ -14,6 +14,7 @@ class TStream;
 class TFileMapping;
 class TWAVStreaming;
 class TAudioRenderer;
+struct TVolTable;
 
 enum TWAVFormat : uint8_t { WF_16I, WF_32F, WF_64F };
 using TWAVNumChans = uint8_t; // 1..2
@@ -299,12 +300,22 @@ public:
         x2 = -1;
         return PasteBlockFromTo(WAVSample, 0, x1, x2, Mode, true);
     }
+    // Fades quiet stretches (every channel <= Thres) to silence; with SliceUp or SidesOnly
+    // their silent parts are cut. Returns x2 less the frames cut.
+    int32_t GateNoiseFromTo(int32_t x1, int32_t x2, float Thres, int32_t MinNoiseLength, bool SliceUp,
+                            bool SidesOnly);
 
     // Editing of values in place.
     void AmpFromTo(int32_t x1, int32_t x2, float Vol);
     void AmpFromTo(int32_t x1, int32_t x2, const float* AmpBuffer);
+    // Any table but a plain gain makes the sample stereo.
+    void BalanceFromTo(int32_t x1, int32_t x2, const TVolTable& VolTable);
     float NormalizeFromTo(int32_t x1, int32_t x2, float Vol, bool OnlyIfAbove, bool RMS);
     void CenterFromTo(int32_t x1, int32_t x2);
+    // Lowers the span's peak by turning the phase of every frequency by the one angle that
+    // gives the smallest peak. Returns that peak; with DoNorm the span is then normalised and
+    // the result is the gain won.
+    float LossyNormalizeFromTo(int32_t x1, int32_t x2, float Vol, bool DoNorm);
     void ReverseFromTo(int32_t x1, int32_t x2);
     void ReversePolarityFromTo(int32_t x1, int32_t x2);
     void SwapChannelsFromTo(int32_t x1, int32_t x2);
@@ -314,6 +325,11 @@ public:
     }
     void CrossfadeFromTo(TWAVSample* WAVSample, int32_t SourceX1, int32_t x1, int32_t x2, float Vol1,
                          float Vol2, int32_t SetType, float SetSmoothness);
+    // SetType 0 declicks the span's start, 1 its end.
+    void DeclickFromTo(int32_t x1, int32_t x2, int32_t SetType, double Strength);
+    // Mode 0 uniform in -Vol..Vol, else Gaussian with deviation Vol; every channel gets the same
+    // noise. Seed MaxInt re-seeds the shared generator from the clock and starts from it.
+    void NoiseFromTo(int32_t x1, int32_t x2, int32_t Mode, float Vol, int32_t Seed);
 
     // Disk keeping and display peaks.
     void MoveToRAM();

@@ -1,7 +1,10 @@
-// Edits that move audio: inserting and deleting blocks, trimming, removing silent ends, pasting.
+// Edits that move audio: inserting and deleting blocks, trimming, removing silent ends, pasting,
+// and the noise gate.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Units/audio/SoundProcs.h"
 #include "Units/audio/WAV.h"
@@ -134,4 +137,92 @@ bool TWAVSample::PasteBlockFromTo(TWAVSample& Src, int32_t SrcX1, int32_t& x1, i
     if (x1 < OldLength)
         Invalidate(false);
     return true;
+}
+
+int32_t TWAVSample::GateNoiseFromTo(int32_t x1, int32_t x2, float Thres, int32_t MinNoiseLength, bool SliceUp,
+                                    bool SidesOnly) {
+    if (IsEmpty())
+        return x2;
+    MoveToRAM();
+    ConvertToFormat(FNumChans, WF_32F, false, false);
+    if (SliceUp)
+        DeleteRegionsFromTo(x1, x2, TWAVRegionMask(RM_All & ~RegionMaskOf(RP_Loop)));
+    if (MinNoiseLength < 0)
+        MinNoiseLength = std::max<int32_t>(int32_t(Round(FSmpRate * 0.03)), 1);
+    const int32_t f = std::max<int32_t>(int32_t(Round(FSmpRate * 0.005)), 1);
+    const float Step = 1.0f / float(f);
+    const bool Cut = SliceUp || SidesOnly;
+    struct TPart { int32_t Start, End; };
+    std::vector<TPart> Parts;
+
+    // Fades the quiet stretch q..c - 1 out and, unless it runs to the sample's end, in again
+    // toward the loud frame c; notes the part that came out silent.
+    auto ProcessStretch = [&](int32_t q, int32_t c) {
+        float g = q == 0 ? 0.0f : 1.0f;
+        int32_t t = -1; // the turn point; none when the stretch runs to the end
+        if (c != Length) {
+            t = c - f - 1;
+            if (t < q + f)
+                t = std::max(q, (q + c - 1) / 2);
+            if (c - f - 1 < 0)
+                g = float(c - f - 1) * Step;
+        }
+        float Move = -Step;
+        int32_t PartStart = -1, PartEnd = c - 1;
+        bool Closed = false;
+        for (int32_t j = q; j < c; ++j) {
+            g = std::clamp(g + Move, 0.0f, 1.0f);
+            const bool Falling = Move < 0;
+            if (j == t)
+                Move = Step;
+            float* Frame = reinterpret_cast<float*>(GetFrameAt(j));
+            float w = 0;
+            for (int ch = 0; ch < FNumChans; ++ch) {
+                Frame[ch] *= g;
+                w = std::max(w, std::fabs(Frame[ch]));
+            }
+            if (!Cut || Closed)
+                continue;
+            if (PartStart < 0) {
+                if (w < NearSilence)
+                    PartStart = j;
+            } else if (Falling) {
+                if (w >= NearSilence)
+                    PartStart = j + 1;
+            } else if (w >= 0.01f) {
+                PartEnd = j - 1;
+                Closed = true;
+            }
+        }
+        if (PartStart >= 0)
+            Parts.push_back({PartStart, PartEnd});
+    };
+
+    auto IsQuiet = [&](int32_t x) {
+        const float* Frame = reinterpret_cast<const float*>(GetFrameAt(x));
+        for (int ch = 0; ch < FNumChans; ++ch)
+            if (!(std::fabs(Frame[ch]) <= Thres))
+                return false;
+        return true;
+    };
+    int32_t q = x1;
+    for (int32_t c = x1; c <= x2 + 1; ++c) {
+        if (c <= x2 && IsQuiet(c))
+            continue;
+        const bool AtSide = q == x1 || c - 1 == x2;
+        if (c > q && (!SidesOnly || AtSide) && (q == 0 || c - q > MinNoiseLength))
+            ProcessStretch(q, c);
+        q = c + 1;
+    }
+
+    for (auto Part = Parts.rbegin(); Part != Parts.rend(); ++Part) {
+        if (Part->Start >= Part->End)
+            continue;
+        if (SliceUp && Part->End + 1 <= x2)
+            AddRegion("", Part->End + 1, MaxInt);
+        DeleteFromTo(Part->Start, Part->End, false);
+        x2 -= Part->End - Part->Start + 1;
+    }
+    Invalidate(false);
+    return x2;
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <numbers>
 
 #include "Units/audio/AudioRenderer.h"
 #include "Units/audio/DSP_Resample.h"
@@ -63,12 +62,7 @@ void LowPassBelowNewNyquist(TWAVSample& Sample, double Mul)
         float* Gains = reinterpret_cast<float*>(Curve.WAVP);
         const int32_t Pass = std::clamp(int32_t(Round(Points * Mul)), 0, Points);
         std::fill(Gains, Gains + Pass, 1.0f);
-        // The fade of the sample editor's cosine type (4) from 1 to 0 over the curve's last frames.
-        const int32_t x1 = std::max(Pass - Pass / 32 - 1, 0), x2 = Pass - 1;
-        for (int32_t I = x1; I <= x2; ++I) {
-            const double H = double(I - x1 + 1) / double(x2 - x1 + 2);
-            Gains[I] = float(1.0 - (std::cos((1.0 - H) * std::numbers::pi) + 1.0) * 0.5);
-        }
+        Curve.FadeFromTo(Pass - Pass / 32 - 1, Pass - 1, 1.0f, 0.0f, 4, 0);
         TFFTFilter Filter;
         Filter.Init(&Sample);
         Filter.SetEQ(Curve, false);

@@ -1,12 +1,16 @@
-// Edits of values in place: gain, normalising, DC removal, reversing, polarity, channels, fades.
+// Edits of values in place: gain, balance, normalising, DC removal, reversing, polarity,
+// channels, noise, fades and the declick fade.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "Units/audio/Declick.h"
 #include "Units/audio/Smoothing.h"
 #include "Units/audio/SoundProcs.h"
 #include "Units/audio/WAV.h"
+#include "Units/base/mt19937.h"
+#include "platform/dsp_ipp/ipps.h"
 
 namespace {
 
@@ -45,6 +49,23 @@ void TWAVSample::AmpFromTo(int32_t x1, int32_t x2, const float* AmpBuffer) {
         else
             for (int32_t i = 0; i < Frames; ++i)
                 p[i] *= AmpBuffer[i];
+    }
+    Invalidate(false);
+}
+
+void TWAVSample::BalanceFromTo(int32_t x1, int32_t x2, const TVolTable& VolTable) {
+    if (IsEmpty())
+        return;
+    const TVolTable& T = VolTable;
+    const bool Plain = T.LVol == T.RVol && T.LRVol == 0 && T.RLVol == 0 && T.LRamp == 0 && T.RRamp == 0 &&
+                       T.LRRamp == 0 && T.RLRamp == 0;
+    PrepareFloat(*this, Plain ? FNumChans : TWAVNumChans(2));
+    if (x2 >= x1) {
+        float* p = FloatFrame(*this, x1);
+        if (FNumChans == 1)
+            CopyGain_32FM(p, p, x2 - x1 + 1, T.LVol);
+        else
+            ApplyMatrix_32FS(p, p, x2 - x1 + 1, T);
     }
     Invalidate(false);
 }
@@ -216,5 +237,39 @@ void TWAVSample::CrossfadeFromTo(TWAVSample* WAVSample, int32_t SourceX1, int32_
                 Frame[c] += WAVSample->GetSampleAt(int32_t(j), std::min(c, WAVSample->FNumChans - 1)) * (1 - g);
         }
     }
+    Invalidate(false);
+}
+
+void TWAVSample::DeclickFromTo(int32_t x1, int32_t x2, int32_t SetType, double Strength) {
+    if (IsEmpty() || x1 >= x2)
+        return;
+    PrepareFloat(*this, FNumChans);
+    if (SetType == 0 || SetType == 1)
+        DeclickEdge(FloatFrame(*this, x1), FSmpRate, x2 - x1 + 1, FNumChans, SetType == 1, Strength);
+    Invalidate(false);
+}
+
+void TWAVSample::NoiseFromTo(int32_t x1, int32_t x2, int32_t Mode, float Vol, int32_t Seed) {
+    if (IsEmpty())
+        return;
+    PrepareFloat(*this, FNumChans);
+    ClipX1X2(x1, x2);
+    uint32_t Start = uint32_t(Seed);
+    if (Seed == MaxInt) {
+        GlobalRandom().Randomize();
+        Start = GlobalRandom().val32();
+    }
+    // Every channel starts from the same seed, so one run of the generator serves them all.
+    const int32_t Frames = x2 - x1 + 1;
+    std::vector<float> Noise(static_cast<size_t>(Frames));
+    unsigned int State = Start;
+    if (Mode == 0)
+        ippsRandUniform_Direct_32f(Noise.data(), Frames, -Vol, Vol, &State);
+    else
+        ippsRandGauss_Direct_32f(Noise.data(), Frames, 0, Vol, &State);
+    float* p = FloatFrame(*this, x1);
+    for (int32_t i = 0; i < Frames; ++i)
+        for (int c = 0; c < FNumChans; ++c)
+            p[size_t(i) * FNumChans + c] = Noise[size_t(i)];
     Invalidate(false);
 }

@@ -187,3 +187,8 @@ IppStatus ippsDeinterleave_32f(const Ipp32f* pSrc, int numChannels, int len, Ipp
 IppStatus ippsWinKaiser_32f_I(Ipp32f* pSrcDst, int len, Ipp32f alpha);
 // Linear convolution: pDst holds len1 + len2 - 1 values.
 IppStatus ippsConv_32f(const Ipp32f* pSrc1, int len1, const Ipp32f* pSrc2, int len2, Ipp32f* pDst);
+
+// Noise generators that advance *pSeed, so that a call continues where the last one stopped
+// and a given seed always gives the same values.
+IppStatus ippsRandUniform_Direct_32f(Ipp32f* pDst, int len, Ipp32f low, Ipp32f high, unsigned int* pSeed);
+IppStatus ippsRandGauss_Direct_32f(Ipp32f* pDst, int len, Ipp32f mean, Ipp32f stdev, unsigned int* pSeed);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Units/audio/SoundProcs.h"
 #include "Units/audio/WAV.h"
 #include "Units/audio/WAVFiles.h"
 #include "Units/audio/WAVWriter.h"
@@ -212,4 +214,196 @@ TEST(WAVEdit, ReverseMatchesSox) {
     S.ReverseFromTo(0, 4999);
     ASSERT_EQ(Want.Length, 5000);
     EXPECT_EQ(std::memcmp(Want.WAVP, S.WAVP, 20000), 0);
+}
+
+namespace {
+
+// Runs of equal values.
+std::vector<float> Runs(std::initializer_list<std::pair<int, float>> Parts) {
+    std::vector<float> v;
+    for (auto [n, x] : Parts)
+        v.insert(v.end(), size_t(n), x);
+    return v;
+}
+
+// A mono float sample at 1000 Hz: the gate fades over 5 frames, the shortest noise is 30.
+struct At1k : Mono {
+    explicit At1k(const std::vector<float>& v) : Mono(v) { SetSmpRate(1000, IP_None); }
+};
+
+// The gate's gain over a processed stretch of n frames: fading out by 0.2 a frame from Start,
+// turning Turn frames in (none when negative), then fading in.
+std::vector<float> GateGains(int n, float Start, int Turn) {
+    std::vector<float> g;
+    float x = Start, Move = -0.2f;
+    for (int j = 0; j < n; ++j) {
+        x = std::clamp(x + Move, 0.0f, 1.0f);
+        if (j == Turn)
+            Move = 0.2f;
+        g.push_back(x);
+    }
+    return g;
+}
+
+} // namespace
+
+TEST(WAVEdit, GateFadesQuietStretchesInPlace) {
+    struct Case {
+        const char* Name;
+        std::vector<float> In;
+        int First, Count; // the stretch that is faded
+        float Start;
+        int Turn;
+    };
+    const Case Cases[] = {
+        {"middle", Runs({{10, .5f}, {40, .001f}, {10, .5f}}), 10, 40, 1, 34},
+        {"start", Runs({{40, .001f}, {10, .5f}}), 0, 40, 0, 34},
+        {"end", Runs({{10, .5f}, {40, .001f}}), 10, 40, 1, -1},
+        {"too short", Runs({{10, .5f}, {30, .001f}, {10, .5f}}), 0, 0, 1, -1},
+    };
+    for (const Case& c : Cases) {
+        At1k S(c.In);
+        const int32_t x2 = S.Length - 1;
+        EXPECT_EQ(S.GateNoiseFromTo(0, x2, 0.01f, -1, false, false), x2) << c.Name;
+        std::vector<float> Want = c.In;
+        const std::vector<float> g = GateGains(c.Count, c.Start, c.Turn);
+        for (int j = 0; j < c.Count; ++j)
+            Want[size_t(c.First + j)] *= g[size_t(j)];
+        const std::vector<float> Got = S.Values();
+        ASSERT_EQ(Got.size(), Want.size()) << c.Name;
+        for (size_t i = 0; i < Got.size(); ++i)
+            ASSERT_NEAR(Got[i], Want[i], 1e-9) << c.Name << " " << i;
+    }
+}
+
+TEST(WAVEdit, GateCutsSilentPartsAndMarksWhereSoundResumes) {
+    // Sound, 100 ms just under the threshold, sound: the cut runs from where the fade-out is
+    // silent to where the fade-in becomes audible.
+    At1k S(Runs({{20, .5f}, {100, .08f}, {20, .5f}}));
+    S.LockRegions = false;
+    S.AddRegion("old", 60, MaxInt); // regions inside the span give way to the new markers
+    EXPECT_EQ(S.GateNoiseFromTo(0, 139, 0.1f, -1, true, false), 139 - 91);
+    ASSERT_EQ(S.Length, 49);
+    ASSERT_EQ(S.RegionCount(), 1);
+    EXPECT_EQ(S.Regions[0].SampleStart, 24);
+    EXPECT_EQ(S.Regions[0].SampleEnd, MaxInt);
+    EXPECT_EQ(S.GetSampleAt(23, 0), .08f * GateGains(4, 1, -1)[3]);
+    EXPECT_NEAR(S.GetSampleAt(24, 0), .08f * .2f, 1e-9);
+    EXPECT_EQ(S.GetSampleAt(29, 0), .5f);
+
+    // With SidesOnly the silent start goes and the quiet middle stays as it was.
+    At1k T(Runs({{30, 0}, {20, .5f}, {40, .001f}, {20, .5f}}));
+    EXPECT_EQ(T.GateNoiseFromTo(0, 109, 0.01f, -1, false, true), 79);
+    ASSERT_EQ(T.Length, 80);
+    EXPECT_EQ(T.GetSampleAt(0, 0), .5f);
+    for (int32_t i = 20; i < 60; ++i)
+        ASSERT_EQ(T.GetSampleAt(i, 0), .001f) << i;
+
+    Mono Empty(std::vector<float>{});
+    EXPECT_EQ(Empty.GateNoiseFromTo(0, 5, 0.1f, -1, true, false), 5);
+}
+
+TEST(WAVEdit, BalanceAppliesTheMatrix) {
+    TVolTable Plain;
+    Plain.LVol = Plain.RVol = 0.5f;
+    Mono M({.5f, -1});
+    M.BalanceFromTo(0, 1, Plain);
+    EXPECT_EQ(M.FNumChans, 1);
+    EXPECT_EQ(M.Values(), (std::vector<float>{.25f, -.5f}));
+
+    TVolTable Cross;
+    Cross.LVol = 1;
+    Cross.RVol = 0.5f;
+    Cross.LRVol = 0.25f; // left takes a quarter of the right
+    Mono ToStereo({.5f, -1});
+    ToStereo.BalanceFromTo(0, 1, Cross);
+    ASSERT_EQ(ToStereo.FNumChans, 2);
+    EXPECT_EQ(ToStereo.GetSampleAt(0, 0), .5f + .125f);
+    EXPECT_EQ(ToStereo.GetSampleAt(0, 1), .25f);
+    EXPECT_EQ(ToStereo.GetSampleAt(1, 0), -1.25f);
+
+    // Ramped gains advance frame by frame.
+    TWAVSample S(2, WF_16I, 3, true);
+    for (int32_t i = 0; i < 3; ++i)
+        S.SetSampleAt(i, 0, .5f);
+    TVolTable Ramp;
+    Ramp.LVol = 1;
+    Ramp.LRamp = -0.25f;
+    S.BalanceFromTo(0, 2, Ramp);
+    EXPECT_EQ(S.FFormat, WF_32F);
+    EXPECT_EQ(S.GetSampleAt(0, 0), .5f);
+    EXPECT_EQ(S.GetSampleAt(1, 0), .375f);
+    EXPECT_EQ(S.GetSampleAt(2, 0), .25f);
+}
+
+TEST(WAVEdit, NoiseRepeatsForASeedAndFillsEveryChannelAlike) {
+    for (int32_t Mode : {0, 1}) {
+        TWAVSample A(2, WF_16I, 20000, true), B(2, WF_32F, 20000, true);
+        A.NoiseFromTo(0, 19999, Mode, 0.25f, 1);
+        B.NoiseFromTo(-5, 30000, Mode, 0.25f, 1); // the span is clipped
+        EXPECT_EQ(A.FFormat, WF_32F);
+        EXPECT_EQ(std::memcmp(A.WAVP, B.WAVP, size_t(A.GetSize())), 0) << Mode;
+        double Sum = 0, Sum2 = 0;
+        float Peak = 0;
+        for (int32_t i = 0; i < A.Length; ++i) {
+            const float v = A.GetSampleAt(i, 0);
+            ASSERT_EQ(v, A.GetSampleAt(i, 1));
+            Sum += v;
+            Sum2 += double(v) * v;
+            Peak = std::max(Peak, std::fabs(v));
+        }
+        const double Mean = Sum / A.Length, Deviation = std::sqrt(Sum2 / A.Length - Mean * Mean);
+        EXPECT_NEAR(Mean, 0, 0.01) << Mode;
+        if (Mode == 0) {
+            EXPECT_LE(Peak, 0.25f);
+            EXPECT_NEAR(Deviation, 0.25 / std::sqrt(3.0), 0.005); // uniform
+        } else {
+            EXPECT_NEAR(Deviation, 0.25, 0.005);
+        }
+    }
+    TWAVSample C(1, WF_32F, 100, true), D(1, WF_32F, 100, true);
+    C.NoiseFromTo(0, 99, 0, 1, 1);
+    D.NoiseFromTo(0, 99, 0, 1, 2);
+    EXPECT_NE(std::memcmp(C.WAVP, D.WAVP, size_t(C.GetSize())), 0);
+}
+
+TEST(WAVEdit, DeclickFadesTheChosenEdge) {
+    for (int32_t Type : {0, 1}) {
+        Mono S(std::vector<float>(2000, .5f));
+        S.DeclickFromTo(100, 1899, Type, 1.0);
+        const int32_t Edge = Type == 0 ? 100 : 1899, Far = Type == 0 ? 1899 : 100;
+        EXPECT_LT(std::fabs(S.GetSampleAt(Edge, 0)), 0.01f) << Type;
+        EXPECT_EQ(S.GetSampleAt(Far, 0), .5f) << Type;
+        EXPECT_EQ(S.GetSampleAt(Type == 0 ? 99 : 1900, 0), .5f) << Type; // outside the span
+    }
+    Mono S(std::vector<float>(10, .5f));
+    S.DeclickFromTo(5, 5, 0, 1.0); // a span of one frame: nothing
+    EXPECT_EQ(S.Values(), std::vector<float>(10, .5f));
+}
+
+TEST(WAVEdit, LossyNormaliseLowersAPeakByTurningThePhase) {
+    // A click in a quiet tone: turning its phase spreads the click and lowers the peak.
+    Mono S(std::vector<float>(4000, 0));
+    S.SetSmpRate(8000, IP_None);
+    for (int32_t i = 0; i < 4000; ++i)
+        S.SetSampleAt(i, 0, 0.1f * float(std::sin(i * 0.05)));
+    S.SetSampleAt(2000, 0, 1);
+    const double RMSBefore = S.GetRMSFromTo(500, 3500);
+    const float Peak = S.LossyNormalizeFromTo(0, 3999, 1, false);
+    EXPECT_LT(Peak, 0.8f);
+    EXPECT_EQ(S.Length, 4000 + 127); // the span ran to the end: the filter's tail is kept
+    EXPECT_NEAR(S.GetPeakFromTo(0, S.Length - 1), Peak, 0.02);
+    EXPECT_NEAR(S.GetRMSFromTo(500, 3500), RMSBefore, RMSBefore * 0.05);
+
+    // With DoNorm the span comes back to full scale and the result is the gain won.
+    Mono N(std::vector<float>(4000, 0));
+    N.SetSmpRate(8000, IP_None);
+    N.SetSampleAt(1000, 0, 0.5f);
+    const float Gain = N.LossyNormalizeFromTo(0, 1999, 1, true);
+    EXPECT_NEAR(N.GetPeakFromTo(0, 1999), 1.0f, 1e-6);
+    EXPECT_GT(Gain, 1.5f); // a click loses nearly half its peak
+
+    Mono Silent(std::vector<float>(100, 0));
+    EXPECT_EQ(Silent.LossyNormalizeFromTo(0, 99, 1, false), 0);
+    EXPECT_EQ(Silent.Values(), std::vector<float>(100, 0));
 }
