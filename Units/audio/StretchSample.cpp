@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "Units/audio/BeatDetector.h"
 #include "Units/audio/Declick.h"
 #include "Units/audio/TimeStretcher.h"
 #include "Units/base/MessageBoxHook.h"
@@ -33,16 +34,23 @@ void SliceToFloat(const uint8_t* Data, TWAVFormat Format, int32_t Chans, int32_t
     }
 }
 
+// A sample without slices of its own is sliced at its hits; without hits it is one slice.
+void SliceAtBeats(TWAVSample& Sample)
+{
+    TBeatDetector Detector;
+    Detector.SetWAVSample(&Sample);
+    Detector.Process();
+    Detector.GetRegions(Sample);
+    if (Sample.RegionCount() == 0)
+        Sample.AddRegion("", 0, MaxInt);
+}
+
+// Temporary: the regions came from SliceAtBeats and go again afterwards.
 void SliceStretch(TWAVSample& Sample, TTimeStretcher& Stretcher, const uint8_t* Old, TWAVFormat OldFormat,
                   int32_t OldLength, float* Dest, double Mul, double PitchFactor, int32_t Mode, int32_t AskedMode,
-                  double SamplesPerBeat)
+                  double SamplesPerBeat, bool Temporary)
 {
     const int32_t Chans = Sample.FNumChans;
-    const bool Temporary = Sample.RegionCount() == 0;
-    if (Temporary) {
-        // Without slices of its own the sample is stretched as one slice.
-        Sample.AddRegion("", 0, MaxInt);
-    }
     for (int32_t i = 0; i < Sample.RegionCount(); ++i)
         Sample.Regions[size_t(i)].ID = i;
     // The source slices are read against the old length.
@@ -154,11 +162,14 @@ void StretchSample(TWAVSample& Sample, int32_t NewLength, double PitchFactor, in
         Sample.SetWAVP(reinterpret_cast<uint8_t*>(Dest), int32_t(L));
         Sample.ScaleRegions(Mul);
     } else {
+        const bool Temporary = Sample.RegionCount() == 0;
+        if (Temporary)
+            SliceAtBeats(Sample);
         // The old frames stay readable while the regions move to the new length.
         Sample.WAVP = nullptr;
         Sample.Length = int32_t(L);
         SliceStretch(Sample, Stretcher, Old, OldFormat, OldLength, Dest, Mul, PitchFactor, Mode, AskedMode,
-                     SamplesPerBeat);
+                     SamplesPerBeat, Temporary);
         Sample.WAVP = Old;
         Sample.SetFormat(TWAVNumChans(Chans), WF_32F);
         Sample.SetWAVP(reinterpret_cast<uint8_t*>(Dest), int32_t(L));

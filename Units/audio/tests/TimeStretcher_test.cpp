@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Units/audio/tests/DrumLoop.h"
 #include "Units/base/MessageBoxHook.h"
 
 #include <cmath>
@@ -239,7 +240,7 @@ TEST_F(StandInEngine, MissingLibraryShowsTheMessageAndKeepsTheSample)
 {
     const TElastiqueFactories F = MissingFactories();
     InstallElastiqueFactories(&F);
-    TWAVSample S(2, WF_16I, 1000, false);
+    TWAVSample S(2, WF_16I, 1000, true);
     S.SetSampleAt(10, 0, 0.5f);
     StretchSample(S, 1500, 1.0, TS_E3Generic, 0);
     const auto Shown = TakeShownMessageBoxes();
@@ -255,13 +256,13 @@ TEST_F(StandInEngine, MissingLibraryShowsTheMessageAndKeepsTheSample)
 TEST_F(StandInEngine, StretchSampleLengthsFormatsAndNoOps)
 {
     {
-        TWAVSample Empty(2, WF_16I, 0, false);
+        TWAVSample Empty(2, WF_16I, 0, true);
         StretchSample(Empty, 100, 1.0, TS_E3Generic, 0);
         EXPECT_EQ(Empty.Length, 0);
         EXPECT_TRUE(Made.empty());
     }
     {
-        TWAVSample S(2, WF_16I, 1000, false);
+        TWAVSample S(2, WF_16I, 1000, true);
         StretchSample(S, 1000, 1.0, TS_E3Generic, 0);
         EXPECT_EQ(S.FFormat, WF_16I);
         EXPECT_TRUE(Made.empty());
@@ -270,7 +271,7 @@ TEST_F(StandInEngine, StretchSampleLengthsFormatsAndNoOps)
         EXPECT_EQ(S.Length, 1000);
     }
     {
-        TWAVSample S(1, WF_16I, 1000, false);
+        TWAVSample S(1, WF_16I, 1000, true);
         S.Tempo = 120;
         S.AddRegion("", 500, MaxInt);
         StretchSample(S, 1500, 1.0, TS_E2Transient, 0);
@@ -305,6 +306,27 @@ TEST_F(StandInEngine, AutoModeStretchesWholeOrBySlice)
             // The second slice starts at its new place with the source's level.
             EXPECT_NEAR(S.GetSampleAt(3100, 0), 0.5f, 1e-6);
         }
+    }
+}
+
+TEST_F(StandInEngine, SliceModesSliceASampleWithoutRegionsAtItsHits)
+{
+    TWAVSample S(2, WF_32F, 88200, true);
+    const std::vector<int32_t> Hits = MakeDrumLoop(S, 8, 0.25);
+    TStandIn::Runs = 0;
+    StretchSample(S, 88200 * 3 / 2, 1.0, TS_SliceStretch, 0);
+    EXPECT_EQ(S.Length, 88200 * 3 / 2);
+    // One run per hit, and the slices were the stretcher's own: none are left behind.
+    EXPECT_EQ(TStandIn::Runs, 8);
+    EXPECT_EQ(S.RegionCount(), 0);
+    for (size_t k = 0; k < Hits.size(); ++k) {
+        const int32_t Want = Hits[k] * 3 / 2;
+        int32_t At = -1;
+        float Peak = 0;
+        for (int32_t i = Want - 441; i <= Want + 441; ++i)
+            if (i >= 0 && std::abs(S.GetSampleAt(i, 0)) > Peak)
+                Peak = std::abs(S.GetSampleAt(i, 0)), At = i;
+        EXPECT_NEAR(At, Want, 44) << k;
     }
 }
 
