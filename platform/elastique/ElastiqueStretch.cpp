@@ -104,7 +104,7 @@ public:
         if (!FStarted) {
             FStarted = true;
             FToDrop = StartDelay();
-            FeedSilence(int32_t(FRB->getPreferredStartPad()));
+            FeedSilence(int32_t(FRB->getPreferredStartPad()), false);
         }
         Feed(In, std::max(Frames, 0), false);
         return Emit(Out, FBlockSize, true);
@@ -118,7 +118,9 @@ public:
                 FStarted = true;
                 FToDrop = StartDelay();
             }
-            Feed(In0(), 0, true);
+            // The finer engine drops what it still holds when the final call brings no
+            // frames, so the end is marked on a chunk of silence.
+            FeedSilence(FeedChunk, true);
         }
         return Emit(Out, FBlockSize, false);
     }
@@ -137,15 +139,14 @@ private:
 
     int64_t StartDelay() const { return int64_t(FRB->getStartDelay()); }
     int64_t Queued() const { return int64_t(FQueue[0].size()) - int64_t(FQueueStart); }
-    TVSTInput In0() { return {FScratch[0].data(), FNumChannels > 1 ? FScratch[1].data() : nullptr}; }
 
-    void FeedSilence(int32_t Frames)
+    void FeedSilence(int32_t Frames, bool Final)
     {
         const std::vector<float> Silence(FeedChunk, 0.0f);
         while (Frames > 0) {
             const int32_t N = std::min(Frames, FeedChunk);
             const float* Planes[2] = {Silence.data(), Silence.data()};
-            FRB->process(Planes, size_t(N), false);
+            FRB->process(Planes, size_t(N), Final && N == Frames);
             Retrieve();
             Frames -= N;
         }

@@ -382,7 +382,7 @@ TEST(RealEngine, OctaveShiftAndStretchKeepTheirPitch)
         EXPECT_NEAR(Frequency(Dest, C.Chans, Rate), C.WantHz, C.WantHz * 0.01) << C.Mode << " " << C.Time;
         // The sound runs to the end: no gap, no lost tail.
         float Peak = 0;
-        for (size_t i = Dest.size() * 9 / 10; i < Dest.size() * 95 / 100; ++i)
+        for (size_t i = Dest.size() * 96 / 100; i < Dest.size() * 98 / 100; ++i)
             Peak = std::max(Peak, std::abs(Dest[i]));
         EXPECT_GT(Peak, 0.3f) << C.Mode;
     }
