@@ -149,6 +149,52 @@ int32_t SaveSampleAsMP3(TWAVSample& Sample, const std::u16string& FileName, int3
     return SaveSampleAsMP3(Sample, FileName, BitRate, BitRate, Tag);
 }
 
+namespace {
+
+TID3v2 SampleTag(const TWAVSample& Sample) {
+    TID3v2 Tag;
+    Tag.SetTitle(UnicodeToAnsi(Sample.Title));
+    Tag.SetComment(UnicodeToAnsi(Sample.Comments));
+    std::time_t Now = std::time(nullptr);
+    std::tm Local;
+    localtime_r(&Now, &Local);
+    Tag.SetYear(std::to_string(Local.tm_year + 1900));
+    Tag.SetEncoder("LAME");
+    Tag.SetBPM(TempoText(Sample.Tempo));
+    return Tag;
+}
+
+// Encodes the whole sample into Fd and ends the stream; false when the encoder or a write fails.
+bool EncodeSample(TWAVSample& Sample, HBE_STREAM Stream, uint32_t ChunkSamples, uint32_t OutSize, int Fd) {
+    std::vector<uint8_t> Output(OutSize);
+    // One chunk is ChunkSamples frames of 16-bit values.
+    const int32_t Chunk = int32_t(ChunkSamples);
+    std::vector<uint8_t> InputBytes(size_t(ChunkSamples) << Sample.FNumChans);
+    void* Input = InputBytes.data();
+    TWAVLockData Lock;
+    Lock.Init();
+    bool Ok = true;
+    for (int32_t Position = 0; Ok && Position < Sample.Length; Position += Chunk) {
+        int32_t n = std::min(Sample.Length - Position, Chunk);
+        Ok = Sample.ConvertToFormatFromTo(Lock, Input, Position, Position + n - 1, Sample.FNumChans, WF_16I);
+        uint32_t Produced = 0;
+        ResetFPU();
+        Ok = Ok && Lame.EncodeChunk(Stream, uint32_t(n) * Sample.FNumChans,
+                                    static_cast<int16_t*>(Input), Output.data(), &Produced) == 0;
+        ResetFPU();
+        Ok = Ok && WriteAllBytes(Fd, Output.data(), Produced);
+        ReportThreadProgress(nullptr, Position + n, Sample.Length);
+    }
+    Lock.DeInit();
+    uint32_t Produced = 0;
+    ResetFPU();
+    const bool Flushed = Lame.DeinitStream(Stream, Output.data(), &Produced) == 0;
+    ResetFPU();
+    return Ok && Flushed && WriteAllBytes(Fd, Output.data(), Produced);
+}
+
+} // namespace
+
 int32_t SaveSampleAsMP3(TWAVSample& Sample, const std::u16string& FileName, int32_t BitRate,
                         int32_t MaxBitRate, TID3v2* Tag) {
     if (Sample.FNumChans > 2) return 3;
@@ -161,52 +207,13 @@ int32_t SaveSampleAsMP3(TWAVSample& Sample, const std::u16string& FileName, int3
     ResetFPU();
     if (Init != 0) return 5;
 
-    const std::string Path = Utf16ToUtf8(FileName);
-    int Fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    std::vector<uint8_t> Output(OutSize);
-    // One chunk is ChunkSamples frames of 16-bit values.
-    const int32_t Chunk = int32_t(ChunkSamples);
-    void* Input = std::malloc(size_t(ChunkSamples) << Sample.FNumChans);
-    TWAVLockData Lock;
-    Lock.Init();
-    bool Ok = Fd >= 0 && Input;
-    for (int32_t Position = 0; Ok && Position < Sample.Length; Position += Chunk) {
-        int32_t n = std::min(Sample.Length - Position, Chunk);
-        Ok = Sample.ConvertToFormatFromTo(Lock, Input, Position, Position + n - 1, Sample.FNumChans, WF_16I);
-        uint32_t Produced = 0;
-        ResetFPU();
-        Ok = Ok && Lame.EncodeChunk(Stream, uint32_t(n) * Sample.FNumChans,
-                                    static_cast<int16_t*>(Input), Output.data(), &Produced) == 0;
-        ResetFPU();
-        Ok = Ok && WriteAllBytes(Fd, Output.data(), Produced);
-        ReportThreadProgress(nullptr, Position, Sample.Length);
-    }
-    uint32_t Produced = 0;
-    ResetFPU();
-    bool Flushed = Lame.DeinitStream(Stream, Output.data(), &Produced) == 0;
-    Ok = Ok && Flushed && WriteAllBytes(Fd, Output.data(), Produced);
+    // The tag goes in front as the file is written: one pass, and an old file survives a failure.
+    const std::vector<uint8_t> TagBytes = Tag ? Tag->BuildTag() : SampleTag(Sample).BuildTag();
+    const bool Ok = SaveFileThroughTemp(Utf16ToUtf8(FileName), [&](int Fd) {
+        return WriteAllBytes(Fd, TagBytes.data(), TagBytes.size()) &&
+               EncodeSample(Sample, Stream, ChunkSamples, OutSize, Fd);
+    });
     Lame.CloseStream(Stream);
     ResetFPU();
-    Lock.DeInit();
-    std::free(Input);
-    if (Fd >= 0) Ok = close(Fd) == 0 && Ok;
-    if (!Ok) {
-        if (Fd >= 0) unlink(Path.c_str());
-        return 5;
-    }
-
-    std::unique_ptr<TID3v2> Made;
-    if (!Tag) {
-        Made = std::make_unique<TID3v2>();
-        Tag = Made.get();
-        Tag->SetTitle(UnicodeToAnsi(Sample.Title));
-        Tag->SetComment(UnicodeToAnsi(Sample.Comments));
-        std::time_t Now = std::time(nullptr);
-        std::tm Local;
-        localtime_r(&Now, &Local);
-        Tag->SetYear(std::to_string(Local.tm_year + 1900));
-        Tag->SetEncoder("LAME");
-        Tag->SetBPM(TempoText(Sample.Tempo));
-    }
-    return Tag->SaveToFile(FileName) ? 0 : 5;
+    return Ok ? 0 : 5;
 }

@@ -15,6 +15,7 @@
 #include "Units/base/SysTools.h"
 #include "platform/dsp_ipp/ipps.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/LargePages.h"
 
 std::string OggioSoftwareText = "Velvona";
 
@@ -147,6 +148,7 @@ int32_t LoadOggFile(const std::u16string& FileName, TWAVSample& Sample) {
         Free();
         return 4;
     }
+    AskForLargePages(Data, size_t(Frames) * Info.NumChannels * sizeof(float));
     if (Info.NumChannels == 1)
         std::memcpy(Data, Info.Channels[0], size_t(Frames) * sizeof(float));
     else

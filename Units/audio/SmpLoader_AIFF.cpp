@@ -7,12 +7,11 @@
 #include <limits>
 #include <vector>
 
-#include <sys/mman.h>
-
 #include "Units/audio/WAV.h"
 #include "Units/base/Rounding.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileMapping.h"
+#include "platform/win/LargePages.h"
 
 namespace {
 
@@ -151,15 +150,6 @@ void ConvertValues(const uint8_t* p, int32_t Bits, size_t Count, uint8_t* Dest) 
             Out[i] = float(int32_t(U)) * 0x1p-31f;
         }
     }
-}
-
-// Filling a fresh block of many megabytes is mostly page faults; large pages cut them down.
-void AskForLargePages(uint8_t* Block, size_t Bytes) {
-    constexpr uintptr_t Large = 2u << 20;
-    const uintptr_t Start = (uintptr_t(Block) + Large - 1) & ~(Large - 1);
-    const uintptr_t End = (uintptr_t(Block) + Bytes) & ~(Large - 1);
-    if (End > Start)
-        madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
 }
 
 void ConvertSound(const uint8_t* p, int32_t Bits, bool LittleEndian, TWAVSample& Sample) {

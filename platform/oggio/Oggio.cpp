@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/win/CodePage.h"
+#include "platform/win/LargePages.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ bool AllocChannels(TOggioLoadInfo& Info, int64_t Frames) {
     for (int c = 0; c < Info.NumChannels; ++c) {
         Info.Channels[c] = static_cast<float*>(std::malloc(size_t(std::max<int64_t>(Frames, 1)) * sizeof(float)));
         if (!Info.Channels[c]) return false;
+        AskForLargePages(Info.Channels[c], size_t(Frames) * sizeof(float));
     }
     return true;
 }
@@ -86,7 +88,8 @@ int32_t LoadVorbis(const std::string& Path, TOggioLoadInfo& Info, TOggioProgress
         int Channels = std::min(Info.NumChannels, ov_info(&File, Section)->channels);
         n = long(std::min<int64_t>(n, Limit - Done));
         for (int c = 0; c < Info.NumChannels; ++c)
-            for (long i = 0; i < n; ++i) Info.Channels[c][Done + i] = c < Channels ? PCM[c][i] : 0.0f;
+            if (c < Channels) std::memcpy(Info.Channels[c] + Done, PCM[c], size_t(n) * sizeof(float));
+            else std::memset(Info.Channels[c] + Done, 0, size_t(n) * sizeof(float));
         Done += n;
         if (Progress) Progress(User, Done, Limit);
     }

@@ -297,7 +297,15 @@ TEST(MP3Files, SavedFilesDecodeWithTheTool) {
     std::memcpy(S.WAVP, Tone().data(), Tone().size() * 2);
     S.Title = u"Encoded";
     S.Tempo = 123.5;
+    WriteBytes(T.Path("e.mp3"), std::vector<uint8_t>(5000, 1)); // replaced whole
     ASSERT_EQ(SaveSampleAsMP3(S, T.Path16("e.mp3"), 128), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(T.Folder), {}), 1);
+    // The first frame is audio, not a VBR header frame.
+    const auto Bytes = ReadBytes(T.Path("e.mp3"));
+    const std::string First(Bytes.begin() + ID3v2TagSize(Bytes.data(), 10, int64_t(Bytes.size())), Bytes.begin() + 2000);
+    EXPECT_EQ(First.substr(0, 2), "\xFF\xFA"); // MPEG 1 Layer III with CRC
+    EXPECT_EQ(First.find("Xing"), std::string::npos);
+    EXPECT_EQ(First.find("Info"), std::string::npos);
     ASSERT_TRUE(RunTool("mpg123 -q -w " + T.Path("e.wav") + " " + T.Path("e.mp3")));
     auto Got = ReadWav16(T.Path("e.wav"));
     EXPECT_GE(Got.size(), Tone().size());

@@ -111,6 +111,27 @@ TEST(ID3v2, ItemRulesTable) {
     }
 }
 
+TEST(ID3v2, TextEncodingsTable) {
+    using B = Bytes;
+    struct Case { const char* ID; Bytes Data; const char* Want; };
+    const Case Cases[] = {
+        {"TIT2", B{1, 'h', 0, 'i', 0}, "hi"},                     // 16-bit without a mark: low byte first
+        {"TIT2", B{0, 0xFF, 0xFE, 'h', 0, 'i', 0}, "hi"},         // a mark makes any text 16-bit
+        {"TIT2", B{1, 0xFE, 0xFF, 0, 'h', 0, 'i', 0, 0, 0, 'x'}, "hi"}, // ends at its zero unit
+        {"TIT2", B{0, 'a', 'b', 0, 'c'}, "ab"},                   // 8-bit ends at its zero byte
+        {"COMM", B{1, 'e', 'n', 'g', 'd', 0, 0, 0, 'o', 0, 'k', 0}, "ok"}, // 16-bit description
+        {"COMM", B{0, 'e', 'n', 'g', 0, 'o', 'k'}, "ok"},         // empty description
+        {"TIT2", B{}, ""},
+    };
+    TTempFolder T;
+    for (const Case& c : Cases) {
+        WriteBytes(T.Path("e.mp3"), Tag(3, 0, {V23Frame(c.ID, c.Data)}));
+        TID3v2 Tag3;
+        ASSERT_TRUE(Tag3.ReadFromFile(T.Path16("e.mp3")));
+        EXPECT_EQ(std::string(c.ID) == "COMM" ? Tag3.FComment : Tag3.FTitle, c.Want) << c.Want;
+    }
+}
+
 TEST(ID3v2, FlaggedOrOtherVersionsAndShortFiles) {
     TTempFolder T;
     TID3v2 Tag3;
@@ -173,12 +194,46 @@ TEST(ID3v2, TagsReadBackByAnIndependentReader) {
     Tag3.SetArtist("Someone");
     Tag3.SetComment("made here");
     ASSERT_TRUE(Tag3.SaveToFile(T.Path16("t.mp3")));
-    ASSERT_TRUE(RunTool("mpg123 -n 1 -w /dev/null " + T.Path("t.mp3") + " >" + T.Path("out.txt") + " 2>&1"));
-    Bytes Out = ReadBytes(T.Path("out.txt"));
-    std::string Text(Out.begin(), Out.end());
+    const std::string Text = ToolOutput("mpg123 -n 1 -w /dev/null " + T.Path("t.mp3"));
     EXPECT_NE(Text.find("Velvet Loop"), std::string::npos) << Text;
     EXPECT_NE(Text.find("Someone"), std::string::npos) << Text;
     EXPECT_NE(Text.find("made here"), std::string::npos) << Text;
+}
+
+TEST(ID3v2, TagsOfTheTagToolBothWays) {
+    if (!ToolInstalled("id3v2") || !ToolInstalled("lame")) GTEST_SKIP() << "id3v2 and lame are needed";
+    TTempFolder T;
+    WriteWav16(T.Path("t.wav"), 1, 44100, TestTone(1, 4410, 44100));
+    ASSERT_TRUE(RunTool("lame --quiet " + T.Path("t.wav") + " " + T.Path("t.mp3")));
+    // Its 2.3 tag, padded, with a comment of no language and a numbered genre.
+    ASSERT_TRUE(RunTool("id3v2 -2 -t 'Tool Title' -a Someone -c 'tool comment' -T 5/9 -g 17 --TBPM 128 " + T.Path("t.mp3")));
+    TID3v2 Theirs;
+    ASSERT_TRUE(Theirs.ReadFromFile(T.Path16("t.mp3")));
+    EXPECT_EQ(Theirs.FVersionID, 3);
+    EXPECT_EQ(Theirs.FTitle, "Tool Title");
+    EXPECT_EQ(Theirs.FArtist, "Someone");
+    EXPECT_EQ(Theirs.FComment, "tool comment");
+    EXPECT_EQ(Theirs.FTrack, 5);
+    EXPECT_EQ(Theirs.FGenre, ""); // "(17)": the number in brackets is dropped
+    EXPECT_EQ(Theirs.FBPM, "128");
+
+    TID3v2 Ours;
+    Ours.SetTitle("Velvet Loop");
+    Ours.SetAlbum("Takes");
+    Ours.SetTrack(12);
+    Ours.SetYear("2024");
+    Ours.SetGenre("Techno");
+    Ours.SetComment("made here");
+    Ours.SetURL("http://example.org/loop");
+    Ours.SetEncoder("LAME");
+    Ours.SetBPM("126.5");
+    ASSERT_TRUE(Ours.SaveToFile(T.Path16("t.mp3")));
+    const std::string List = ToolOutput("id3v2 -l " + T.Path("t.mp3"));
+    for (const char* Line : {"TIT2 (Title/songname/content description): Velvet Loop", "TALB (Album/Movie/Show title): Takes",
+                             "TRCK (Track number/Position in set): 12", "TYER (Year): 2024", "TCON (Content type): Techno",
+                             "COMM (Comments): ()[eng]: made here", "TENC (Encoded by): LAME",
+                             "TBPM (BPM (beats per minute)): 126.5", "http://example.org/loop"})
+        EXPECT_NE(List.find(Line), std::string::npos) << Line << "\n" << List;
 }
 
 TEST(ID3Tag, ReadsAndWritesTheTrailingTag) {
