@@ -8,6 +8,8 @@
 #include "Units/audio/AudioRenderer.h"
 #include "Units/audio/SoundProcs.h"
 #include "Units/audio/WAVFrameOps.h"
+#include "Units/audio/WAVResample.h"
+#include "Units/audio/WAV_Streaming.h"
 #include "Units/base/AllTools_Text.h"
 #include "Units/base/Rounding.h"
 #include "platform/dsp_ipp/ipps.h"
@@ -16,11 +18,6 @@
 
 uint32_t AcceptedNumChans = 6;
 uint32_t AcceptedFormats = 3;
-
-TWAVStreaming* (*WAVStreamingCreateHook)(TWAVSample& Sample) = nullptr;
-void (*WAVStreamingFreeHook)(TWAVStreaming* Client) = nullptr;
-void (*WAVScaleAllHook)(TWAVSample& Sample, double Mul, TIPMethod IPMethod,
-                        TAudioRenderer* AudioRenderer) = nullptr;
 
 const TGUID KSDATAFORMAT_SUBTYPE_PCM = {
     0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
@@ -564,8 +561,8 @@ int32_t TWAVSample::FindZeroCrossing(int32_t SamplePos, int32_t SampleStart, int
 }
 
 void TWAVSample::SetSmpRate(double Value, TIPMethod IPMethod) {
-    if (Value != FSmpRate && IPMethod != IP_None && WAVScaleAllHook)
-        WAVScaleAllHook(*this, Value / FSmpRate, IPMethod, nullptr);
+    if (Value != FSmpRate && IPMethod != IP_None)
+        ScaleAll(*this, Value / FSmpRate, IPMethod, nullptr);
     FSmpRate = Value;
     FOrigSmpRate = Value;
 }
@@ -643,12 +640,11 @@ void TWAVSample::ComputeSolidLength() {
 }
 
 void TWAVSample::Streaming_Connect() {
-    if (!IsInRAM() && !WAVStreaming && WAVStreamingCreateHook)
-        WAVStreaming = WAVStreamingCreateHook(*this);
+    if (!IsInRAM() && !WAVStreaming)
+        WAVStreaming = new TWAVStreaming(*this);
 }
 
 void TWAVSample::Streaming_Disconnect() {
-    if (WAVStreaming && WAVStreamingFreeHook)
-        WAVStreamingFreeHook(WAVStreaming);
+    delete WAVStreaming;
     WAVStreaming = nullptr;
 }

@@ -341,7 +341,7 @@ public:
     void GetDisplayPeak_MipMap(int32_t Position, int32_t BlockLength, TWAVChanSel ChanSel,
                                T16IDPeak& Peak, const TWAVMipMap* MipMap, bool MipMapOnly);
 
-    // Read-ahead of a disk-kept sample (through the streaming hooks below).
+    // Read-ahead of a disk-kept sample by the streaming thread.
     void Streaming_Connect();
     void Streaming_Disconnect();
 
@@ -349,10 +349,3 @@ private:
     void ResetLengths() { Length = SolidLength = OrigLength = 0; }
     bool RegionInMask(int32_t Num, TWAVRegionMask Mask) const;
 };
-
-// The streaming unit installs these; without them disk-kept samples are read without read-ahead.
-extern TWAVStreaming* (*WAVStreamingCreateHook)(TWAVSample& Sample);
-extern void (*WAVStreamingFreeHook)(TWAVStreaming* Client);
-// The rate-conversion unit installs the whole-sample resampler used by SetSmpRate.
-extern void (*WAVScaleAllHook)(TWAVSample& Sample, double Mul, TIPMethod IPMethod,
-                               TAudioRenderer* AudioRenderer);

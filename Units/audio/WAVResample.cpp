@@ -75,13 +75,10 @@ void LowPassBelowNewNyquist(TWAVSample& Sample, double Mul)
     ThreadProgressText = SavedText;
 }
 
-const bool Installed = (WAVScaleAllHook = &ScaleAll, true);
-
 } // namespace
 
 void ScaleAll(TWAVSample& Sample, double Mul, TIPMethod IPMethod, TAudioRenderer* AudioRenderer)
 {
-    (void)Installed;
     // A ratio that is not a positive finite number would ask for a negative or endless block.
     if (Mul == 1.0 || !(Mul > 0) || !std::isfinite(Mul))
         return;

@@ -8,8 +8,8 @@
 class TAudioRenderer;
 
 // Resamples every frame by Mul (new length = old length x Mul); the result is always float.
-// An empty sample only has its regions rescaled; a failure leaves the sample empty. This is
-// the sample's whole-sample resampler (installed as WAVScaleAllHook, used by SetSmpRate).
+// An empty sample only has its regions rescaled; a failure leaves the sample empty. SetSmpRate
+// resamples through it.
 void ScaleAll(TWAVSample& Sample, double Mul, TIPMethod IPMethod, TAudioRenderer* AudioRenderer);
 
 // With the sample's Resample flag set, brings it to the renderer's output rate (the original

@@ -64,9 +64,6 @@ private:
 std::mutex ThreadLock;
 TWAVStreamingThread* StreamingThread = nullptr;
 
-const bool Installed = (WAVStreamingCreateHook = [](TWAVSample& Sample) { return new TWAVStreaming(Sample); },
-                        WAVStreamingFreeHook = [](TWAVStreaming* Client) { delete Client; }, true);
-
 } // namespace
 
 bool StreamingThreadRunning() {
@@ -75,7 +72,6 @@ bool StreamingThreadRunning() {
 }
 
 TWAVStreaming::TWAVStreaming(TWAVSample& SetWAVSample) : WAVSample(&SetWAVSample) {
-    (void)Installed;
     AheadLength = int32_t(std::clamp<int64_t>(Round(SetWAVSample.MSToSamples(10000)), 1024, 1048576));
     LockData.Init();
     Connect();
