@@ -12,44 +12,45 @@ template <typename T> constexpr bool IsInt = std::is_same_v<T, int32_t>;
 template <typename T> constexpr bool IsBool = std::is_same_v<T, bool>;
 template <typename T> constexpr bool IsFloat = std::is_same_v<T, float>;
 
+// The accessors of one value type: those of the type reach the value at an index and the
+// default, the others read empty or zero and ignore writes.
 template <typename T>
-class TValueSetting : public TSetting {
+class TTypedSetting : public TSetting {
 public:
-    explicit TValueSetting(int32_t AKind) : TSetting(AKind) {}
-    T FValue{};
+    explicit TTypedSetting(int32_t AKind) : TSetting(AKind) {}
     T FDefault{};
 
     std::string GetAsString(int32_t I, const std::string& F) const override
     {
-        if constexpr (IsString<T>) return FValue; else return TSetting::GetAsString(I, F);
+        if constexpr (IsString<T>) return ValueAt(I); else return TSetting::GetAsString(I, F);
     }
-    void SetAsString(int32_t, const std::string&, const std::string& V) override
+    void SetAsString(int32_t I, const std::string&, const std::string& V) override
     {
-        if constexpr (IsString<T>) FValue = V;
+        if constexpr (IsString<T>) PutValue(I, V);
     }
-    int32_t GetAsInt(int32_t, const std::string&) const override
+    int32_t GetAsInt(int32_t I, const std::string&) const override
     {
-        if constexpr (IsInt<T>) return FValue; else return 0;
+        if constexpr (IsInt<T>) return ValueAt(I); else return 0;
     }
-    void SetAsInt(int32_t, const std::string&, int32_t V) override
+    void SetAsInt(int32_t I, const std::string&, int32_t V) override
     {
-        if constexpr (IsInt<T>) FValue = V;
+        if constexpr (IsInt<T>) PutValue(I, V);
     }
-    bool GetAsBool(int32_t, const std::string&) const override
+    bool GetAsBool(int32_t I, const std::string&) const override
     {
-        if constexpr (IsBool<T>) return FValue; else return false;
+        if constexpr (IsBool<T>) return ValueAt(I); else return false;
     }
-    void SetAsBool(int32_t, const std::string&, bool V) override
+    void SetAsBool(int32_t I, const std::string&, bool V) override
     {
-        if constexpr (IsBool<T>) FValue = V;
+        if constexpr (IsBool<T>) PutValue(I, V);
     }
-    float GetAsFloat(int32_t, const std::string&) const override
+    float GetAsFloat(int32_t I, const std::string&) const override
     {
-        if constexpr (IsFloat<T>) return FValue; else return 0.0f;
+        if constexpr (IsFloat<T>) return ValueAt(I); else return 0.0f;
     }
-    void SetAsFloat(int32_t, const std::string&, float V) override
+    void SetAsFloat(int32_t I, const std::string&, float V) override
     {
-        if constexpr (IsFloat<T>) FValue = V;
+        if constexpr (IsFloat<T>) PutValue(I, V);
     }
     std::string GetDefaultAsString(const std::string& F) const override
     {
@@ -83,98 +84,51 @@ public:
     {
         if constexpr (IsFloat<T>) FDefault = V;
     }
+
+protected:
+    virtual T ValueAt(int32_t I) const = 0;
+    virtual void PutValue(int32_t I, const T& V) = 0;
 };
 
+// One value; the index is not looked at.
 template <typename T>
-class TListSetting : public TSetting {
+class TValueSetting : public TTypedSetting<T> {
 public:
-    explicit TListSetting(int32_t AKind) : TSetting(AKind) {}
+    explicit TValueSetting(int32_t AKind) : TTypedSetting<T>(AKind) {}
+    T FValue{};
+
+protected:
+    T ValueAt(int32_t) const override { return FValue; }
+    void PutValue(int32_t, const T& V) override { FValue = V; }
+};
+
+// Items outside the list read as the default and ignore writes.
+template <typename T>
+class TListSetting : public TTypedSetting<T> {
+public:
+    explicit TListSetting(int32_t AKind) : TTypedSetting<T>(AKind) {}
     std::vector<T> FValues;
-    T FDefault{};
 
     int32_t GetCount() const override { return int32_t(FValues.size()); }
     void SetCount(int32_t N) override
     {
         N = std::clamp(N, 0, MaxSettingItems);
-        FValues.resize(size_t(N), FDefault);
+        FValues.resize(size_t(N), this->FDefault);
     }
     void DeleteItem(int32_t I) override
     {
         if (Inside(I)) FValues.erase(FValues.begin() + I);
     }
 
-    std::string GetAsString(int32_t I, const std::string& F) const override
+protected:
+    T ValueAt(int32_t I) const override { return Inside(I) ? T(FValues[size_t(I)]) : this->FDefault; }
+    void PutValue(int32_t I, const T& V) override
     {
-        if constexpr (IsString<T>) return Item(I); else return TSetting::GetAsString(I, F);
-    }
-    void SetAsString(int32_t I, const std::string&, const std::string& V) override
-    {
-        if constexpr (IsString<T>) Put(I, V);
-    }
-    int32_t GetAsInt(int32_t I, const std::string&) const override
-    {
-        if constexpr (IsInt<T>) return Item(I); else return 0;
-    }
-    void SetAsInt(int32_t I, const std::string&, int32_t V) override
-    {
-        if constexpr (IsInt<T>) Put(I, V);
-    }
-    bool GetAsBool(int32_t I, const std::string&) const override
-    {
-        if constexpr (IsBool<T>) return Item(I); else return false;
-    }
-    void SetAsBool(int32_t I, const std::string&, bool V) override
-    {
-        if constexpr (IsBool<T>) Put(I, V);
-    }
-    float GetAsFloat(int32_t I, const std::string&) const override
-    {
-        if constexpr (IsFloat<T>) return Item(I); else return 0.0f;
-    }
-    void SetAsFloat(int32_t I, const std::string&, float V) override
-    {
-        if constexpr (IsFloat<T>) Put(I, V);
-    }
-    std::string GetDefaultAsString(const std::string& F) const override
-    {
-        if constexpr (IsString<T>) return FDefault; else return TSetting::GetDefaultAsString(F);
-    }
-    void SetDefaultAsString(const std::string&, const std::string& V) override
-    {
-        if constexpr (IsString<T>) FDefault = V;
-    }
-    int32_t GetDefaultAsInt(const std::string&) const override
-    {
-        if constexpr (IsInt<T>) return FDefault; else return 0;
-    }
-    void SetDefaultAsInt(const std::string&, int32_t V) override
-    {
-        if constexpr (IsInt<T>) FDefault = V;
-    }
-    bool GetDefaultAsBool(const std::string&) const override
-    {
-        if constexpr (IsBool<T>) return FDefault; else return false;
-    }
-    void SetDefaultAsBool(const std::string&, bool V) override
-    {
-        if constexpr (IsBool<T>) FDefault = V;
-    }
-    float GetDefaultAsFloat(const std::string&) const override
-    {
-        if constexpr (IsFloat<T>) return FDefault; else return 0.0f;
-    }
-    void SetDefaultAsFloat(const std::string&, float V) override
-    {
-        if constexpr (IsFloat<T>) FDefault = V;
+        if (Inside(I)) FValues[size_t(I)] = V;
     }
 
 private:
     bool Inside(int32_t I) const { return I >= 0 && I < GetCount(); }
-    T Item(int32_t I) const { return Inside(I) ? T(FValues[size_t(I)]) : FDefault; }
-    void Put(int32_t I, T V)
-    {
-        if (Inside(I)) FValues[size_t(I)] = V;
-    }
 };
 
 std::u16string Name16(const std::string& S) { return AnsiToUnicode(S); }
