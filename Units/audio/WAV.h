@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Units/audio/WAVLockData.h"
+#include "platform/win/WinTypes.h"
 
 class TStream;
 class TFileMapping;
@@ -69,12 +70,6 @@ using PWAV32FS = float*; // interleaved left, right
 using PWAV64FM = double*;
 
 // The system's wave format with the extensible tail; read and written field by field.
-struct TGUID {
-    uint32_t D1 = 0;
-    uint16_t D2 = 0, D3 = 0;
-    uint8_t D4[8] = {};
-    bool operator==(const TGUID&) const = default;
-};
 struct TWaveFormatEx {
     uint16_t wFormatTag = 0;
     uint16_t nChannels = 0;
@@ -330,6 +325,11 @@ public:
     // Mode 0 uniform in -Vol..Vol, else Gaussian with deviation Vol; every channel gets the same
     // noise. Seed MaxInt re-seeds the shared generator from the clock and starts from it.
     void NoiseFromTo(int32_t x1, int32_t x2, int32_t Mode, float Vol, int32_t Seed);
+
+    // The audio clipboard (WAVClipboard.h): a span of this sample, and loading what is there.
+    void CopyFromTo(int32_t x1, int32_t x2);
+    int32_t LoadFromClipboard();
+    static bool IsInClipboard();
 
     // Disk keeping and display peaks.
     void MoveToRAM();

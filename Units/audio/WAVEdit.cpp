@@ -8,11 +8,8 @@
 
 #include "Units/audio/SoundProcs.h"
 #include "Units/audio/WAV.h"
-#include "Units/audio/WAVEdit.h"
 #include "Units/audio/WAVResample.h"
 #include "Units/base/Rounding.h"
-
-void (*WAVCopyToClipboardHook)(TWAVSample& Sample, int32_t x1, int32_t x2) = nullptr;
 
 bool TWAVSample::InsertBlock(int32_t Position, int32_t BlockLength, bool Silence) {
     MoveToRAM();
@@ -47,8 +44,8 @@ bool TWAVSample::InsertBlock(int32_t Position, int32_t BlockLength, bool Silence
 }
 
 void TWAVSample::DeleteFromTo(int32_t x1, int32_t x2, bool Copy) {
-    if (Copy && WAVCopyToClipboardHook)
-        WAVCopyToClipboardHook(*this, x1, x2);
+    if (Copy)
+        CopyFromTo(x1, x2);
     InsertBlock(x1, x1 - x2 - 1, true);
 }
 

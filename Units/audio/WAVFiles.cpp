@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "Units/base/ClipboardTools.h"
 #include "Units/base/Rounding.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileMapping.h"
@@ -326,6 +327,19 @@ int32_t TParseWAV::ProcessBuffer(const void* Buffer, int64_t Size) {
     DataBuffer = static_cast<const uint8_t*>(Buffer);
     DataSize = uint32_t(std::min<int64_t>(Size, 0xFFFFFFFF));
     return ProcessData();
+}
+
+int32_t TParseWAV::ProcessClipboard() {
+    if (!IsClipboardFormatAvailable(CF_WAVE))
+        return WAVE_NoClipboardData;
+    TMemoryStream Block;
+    ReadClipboardToStream(CF_WAVE, Block);
+    if (Block.GetSize() <= 0)
+        return WAVE_NoClipboardData;
+    const int32_t Result = ProcessBuffer(Block.Memory(), Block.GetSize());
+    DataBuffer = nullptr;
+    DataSize = 0;
+    return Result;
 }
 
 int32_t TParseWAV::ProcessData() {

@@ -48,6 +48,7 @@ public:
 
     int32_t ProcessFile(const std::u16string& FileName);
     int32_t ProcessBuffer(const void* Buffer, int64_t Size);
+    int32_t ProcessClipboard(); // the clipboard's wave data
     int32_t ProcessData();
     bool InList() const { return ListChunkID != TChunkID{}; }
     uint64_t OffsetOf(const uint8_t* p) const { return uint64_t(p - DataBuffer); }

@@ -27,11 +27,6 @@ std::string DefaultTitle, DefaultComment, DefaultSoftware;
 int64_t ImageStart = 0;
 int64_t UnwrittenBytes = 0;
 
-void WriteBytes(TStream& Stream, const std::vector<uint8_t>& Bytes) {
-    if (!Bytes.empty())
-        Stream.WriteBuffer(Bytes.data(), int64_t(Bytes.size()));
-}
-
 void WriteU32(TStream& Stream, uint32_t Value) {
     uint8_t b[4];
     Put32(b, Value);

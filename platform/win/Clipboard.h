@@ -12,6 +12,7 @@
 #include "platform/win/WinTypes.h"
 
 constexpr UINT CF_TEXT = 1;
+constexpr UINT CF_WAVE = 12;
 constexpr UINT CF_UNICODETEXT = 13;
 
 class TClipboardStore {
