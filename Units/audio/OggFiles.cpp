@@ -128,7 +128,12 @@ int32_t LoadOggFile(const std::u16string& FileName, TWAVSample& Sample) {
     TOggioLoadInfo Info{};
     Info.MaxLoadSeconds = MaxLoadSeconds;
     ResetFloatingPoint();
-    int32_t Result = Oggio.LoadFileW(FileName.c_str(), &Info, ForwardProgress, nullptr);
+    int32_t Result;
+    try {
+        Result = Oggio.LoadFileW(FileName.c_str(), &Info, ForwardProgress, nullptr);
+    } catch (...) {
+        Result = 4;
+    }
     ResetFloatingPoint();
     if (Result != 0) return Result;
 

@@ -47,10 +47,14 @@ int32_t DecodeInto(TWAVSample& Sample, FILE* File) {
     if (!Sample.AllocWAVP(int32_t(Wanted), false)) return 3;
     const int64_t Limit = MaxLoadSeconds != 0 ? std::max<int64_t>(Wanted, 1) : Sample.MaxLength();
 
-    std::vector<int32_t> Buffer(size_t(BlockFrames) * Channels);
+    // The library clears a block of all the file's channels before it fills the reduced ones;
+    // files of more than 8 channels unpack in shorter blocks to keep that buffer small.
+    const int32_t FileChannels = std::max(Channels, Decoder.GetNumChannels());
+    const uint32_t Block = BlockFrames * 8 / uint32_t(std::max(FileChannels, 8));
+    std::vector<int32_t> Buffer(size_t(Block) * FileChannels);
     int32_t Done = 0;
     for (;;) {
-        uint32_t n = Decoder.UnpackSamples(Buffer.data(), BlockFrames);
+        uint32_t n = Decoder.UnpackSamples(Buffer.data(), Block);
         n = uint32_t(std::min<int64_t>(n, Sample.MaxLength() - Done));
         if (int64_t(Done) + n > Sample.Length && !Sample.Resize(Done + int32_t(n))) return 3;
         const int Values = int(n) * Channels;
@@ -63,10 +67,11 @@ int32_t DecodeInto(TWAVSample& Sample, FILE* File) {
             ippsConvert_32s32f_Sfs(Buffer.data(), static_cast<Ipp32f*>(Dest), Values, Bits - 1);
         Done += int32_t(n);
         ReportThreadProgress(nullptr, Done, Sample.Length);
-        if (n < BlockFrames || Done >= Limit) break;
+        if (n < Block || Done >= Limit) break;
     }
-    // A file that ends early or fails its checksums is broken, not merely short.
-    if (Done < Wanted || Decoder.GetNumErrors() > 0) return 3;
+    // A file that ends early or fails its checksums is broken, not merely short. Channels left
+    // out of a reduced file count as checksum errors, so only full files are judged by them.
+    if (Done < Wanted || (FileChannels == Channels && Decoder.GetNumErrors() > 0)) return 3;
 
     const uint8_t* Wrapper = nullptr;
     uint32_t WrapperSize = Decoder.GetWrapperData(Wrapper, true);

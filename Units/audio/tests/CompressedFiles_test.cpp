@@ -175,6 +175,26 @@ TEST(WavPackFiles, LoadsLikeTheToolAtEachDepth) {
     }
 }
 
+TEST(WavPackFiles, SixChannelsReduceToTwoAndTheLimitStopsBetweenBlocks) {
+    if (!ToolInstalled("wavpack")) GTEST_SKIP() << "wavpack is needed";
+    TTempFolder T;
+    const std::vector<int16_t> Six = TestTone(6, 100000, 44100);
+    WriteWav16(T.Path("six.wav"), 6, 44100, Six);
+    ASSERT_TRUE(RunTool("wavpack -q -y -o " + T.Path("six.wv") + " " + T.Path("six.wav") + " 2>/dev/null"));
+    TWAVSample S;
+    ASSERT_EQ(LoadWavPackFile(S, T.Path16("six.wv")), 0);
+    EXPECT_EQ(S.FNumChans, 2);
+    ASSERT_EQ(S.Length, 100000);
+    for (int32_t i = 0; i < S.Length; i += 101)
+        for (int c = 0; c < 2; ++c) ASSERT_EQ(At(S, i, c), Six[size_t(i) * 6 + c] / 32768.0f) << i;
+    // One second of a longer file: the first block of 65536 frames is kept whole.
+    const float Kept = MaxLoadSeconds;
+    MaxLoadSeconds = 1;
+    EXPECT_EQ(LoadWavPackFile(S, T.Path16("six.wv")), 0);
+    MaxLoadSeconds = Kept;
+    EXPECT_EQ(S.Length, 65536);
+}
+
 TEST(WavPackFiles, SavedFilesUnpackExactlyAndDamageFails) {
     if (!ToolInstalled("wvunpack")) GTEST_SKIP() << "wvunpack is needed";
     TTempFolder T;

@@ -1,7 +1,7 @@
 // Ogg Vorbis, FLAC and WavPack files from outside: a loader answers a result code, never
 // crashes, and leaves the sample cleared on failure. Seeds: short files made by oggenc, flac and
 // wavpack from one tone ("sox -n -r 8000 -c 1 -b 16 tone.wav synth 0.05 sine 440", then
-// "flac --no-padding", "oggenc -Q", "wavpack -q -y").
+// "flac --no-padding", "oggenc -Q", "wavpack -q -y"), and six-channels.wv the same with "-c 6".
 #include <unistd.h>
 
 #include <cstddef>
