@@ -219,29 +219,35 @@ void TDrumStretcher::Process(int32_t x1, int32_t& x2)
     S.Invalidate(false);
 }
 
-// Makes b..c the slice's end unless the tails are mixed: silence inserted after b, or frames
-// c + 1..b deleted. True when silence was inserted.
-bool TDrumStretcher::FitLength(int32_t b, int32_t c)
+// Silence after b so that the slice ends at c; a sample that cannot grow stops the work before
+// the slice is touched.
+void TDrumStretcher::GrowSlice(int32_t b, int32_t c)
 {
-    if (c > b)
-        return FWAVSample->InsertBlock(b + 1, c - b, true);
-    if (c < b)
-        FWAVSample->DeleteFromTo(c + 1, b, false);
-    return false;
+    if (!FWAVSample->InsertBlock(b + 1, c - b, true))
+        throw std::bad_alloc();
 }
 
 void TDrumStretcher::ProcessSlice(int32_t a, int32_t b, int32_t c)
 {
     TWAVSample& S = *FWAVSample;
     const int32_t N = b - a + 1;
+    const bool Grows = !MixTails && c > b, Shrinks = !MixTails && c < b;
     if (N <= Lookahead->BufferSize()) {
-        if (!MixTails) {
-            FitLength(b, c);
-            if (c < b)
-                b = c;
+        if (Grows)
+            GrowSlice(b, c);
+        if (Shrinks) {
+            S.DeleteFromTo(c + 1, b, false);
+            b = c;
         }
         S.DeclickFromTo(a, b, 1, 0.5);
         return;
+    }
+    // Growing only moves what follows b, so it may come first.
+    if (Grows) {
+        GrowSlice(b, c);
+        for (TWAVRegion& R : S.Regions)
+            if (R.SampleEnd == b)
+                R.SampleEnd = c;
     }
     const int32_t C = S.FNumChans;
     const int32_t D = int32_t(std::clamp<int64_t>(Round((int64_t(c) - a + 1) * PitchFactor), 1, S.MaxLength()));
@@ -253,14 +259,9 @@ void TDrumStretcher::ProcessSlice(int32_t a, int32_t b, int32_t c)
     if (PitchFactor != 1)
         Repitch(Slc);
     EndSlice(Slc);
-    if (!MixTails) {
-        if (FitLength(b, c)) {
-            for (TWAVRegion& R : S.Regions)
-                if (R.SampleEnd == b)
-                    R.SampleEnd = c;
-        } else if (c < b) {
-            b = c;
-        }
+    if (Shrinks) {
+        S.DeleteFromTo(c + 1, b, false);
+        b = c;
     }
     S.SilenceFromTo(a, b);
     // With mixed tails the sample keeps its length: the last slice's tail is cut at the end.

@@ -70,5 +70,5 @@ private:
     void GainCurve(TWAVSample& Gain, const float* Env, const TWAVSample& Slc, int32_t D, int32_t& t, int32_t M);
     void Repitch(TWAVSample& Slc);
     void EndSlice(TWAVSample& Slc) const;
-    bool FitLength(int32_t b, int32_t c);
+    void GrowSlice(int32_t b, int32_t c);
 };
