@@ -10,6 +10,18 @@ namespace {
 // Segment changes one process call may make. Only a damaged curve (a loop of vanishingly short
 // segments) comes near it; the cap keeps the audio thread from stalling on one.
 constexpr int32_t MaxSegmentChanges = 1 << 16;
+
+// The first segment runs from time 0 to point 0; one of no length is over at once.
+void StartFirstSegment(TMEnvParams& P, float FirstDelta, double TimeScale)
+{
+    if (FirstDelta != 0) {
+        P.Step = TimeScale / FirstDelta;
+        P.Pos = 0;
+    } else {
+        P.Step = 1;
+        P.Pos = 1;
+    }
+}
 } // namespace
 
 double TCustomMEnvelope::SegmentOutput(const TMEnvParams& P) const
@@ -40,14 +52,7 @@ void TCustomMEnvelope::Params_Init(TMEnvParams& P) const
         return;
     }
     P.Mode = PointNums.Dec < 0 ? mmDecay : mmAttack;
-    // The first segment runs from time 0 to point 0.
-    if (Points[0].Delta != 0) {
-        P.Step = FTimeScale / Points[0].Delta;
-        P.Pos = 0;
-    } else {
-        P.Step = 1;
-        P.Pos = 1;
-    }
+    StartFirstSegment(P, Points[0].Delta, FTimeScale);
     P.PointMode = P.Mode;
     P.BaseLevel = P.OutLevel = static_cast<float>(Point_GetLevel(0, 0));
 }
@@ -191,13 +196,7 @@ void TCustomMEnvelope::Params_MapInit(TMEnvParams& P) const
         P.BaseLevel = P.OutLevel = static_cast<float>(GetDefaultLevel() - FCenterLevel);
         return;
     }
-    if (Points[0].Delta != 0) {
-        P.Step = FTimeScale / Points[0].Delta;
-        P.Pos = 0;
-    } else {
-        P.Step = 1;
-        P.Pos = 1;
-    }
+    StartFirstSegment(P, Points[0].Delta, FTimeScale);
     P.BaseLevel = P.OutLevel = static_cast<float>(Point_GetLevel(0, 0));
 }
 
