@@ -4,23 +4,10 @@
 #include <vector>
 
 #include "Units/audio/Articulator.h"
+#include "Units/audio/tests/MEnvelopeTestCurves.h"
 #include "platform/vcl/Classes.h"
 
 namespace {
-
-std::vector<uint8_t> SaveBytes(TArticulator& A)
-{
-    TMemoryStream S;
-    A.SaveRestoreState(S, true);
-    const auto* P = static_cast<const uint8_t*>(S.Memory());
-    return {P, P + S.GetSize()};
-}
-
-void LoadBytes(TArticulator& A, const std::vector<uint8_t>& Bytes)
-{
-    TReadMemoryStream S(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-    A.SaveRestoreState(S, false);
-}
 
 TEST(Articulator, DefaultsContributeNothingButTheBaseLevel)
 {

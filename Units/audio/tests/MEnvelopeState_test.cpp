@@ -18,14 +18,6 @@ namespace {
 
 using TBytes = std::vector<uint8_t>;
 
-TBytes SaveBytes(TCustomMEnvelope& Env)
-{
-    TMemoryStream S;
-    Env.SaveRestoreState(S, true);
-    const auto* P = static_cast<const uint8_t*>(S.Memory());
-    return TBytes(P, P + S.GetSize());
-}
-
 // Loads Bytes; returns the stream position afterwards, -1 when loading raised EReadError.
 int64_t Load(TCustomMEnvelope& Env, const TBytes& Bytes)
 {

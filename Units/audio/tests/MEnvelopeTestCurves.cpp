@@ -9,3 +9,14 @@ void SetPoints(TCustomMEnvelope& Env, std::initializer_list<TPointDef> Defs)
         Env.Points.back().ArpBreak = S.ArpBreak;
     }
 }
+
+void SetTimedPoints(TCustomMEnvelope& Env, std::initializer_list<std::pair<double, float>> Pts)
+{
+    Env.ClearPoints();
+    double Last = 0;
+    for (const auto& [Time, Level] : Pts) {
+        Env.Point_Append(static_cast<float>(Time - Last), Level, 0);
+        Last = Time;
+    }
+    Env.Update();
+}

@@ -8,21 +8,10 @@
 #include "Units/audio/MEnvelope.h"
 #include "Units/audio/MMap.h"
 #include "Units/audio/WAV.h"
+#include "Units/audio/tests/MEnvelopeTestCurves.h"
 #include "Units/base/AllTools_Progress.h"
 
 namespace {
-
-// Points as (time, level), straight segments.
-void SetPoints(TCustomMEnvelope& E, std::initializer_list<std::pair<double, float>> Pts)
-{
-    E.ClearPoints();
-    double Last = 0;
-    for (const auto& [Time, Level] : Pts) {
-        E.Point_Append(static_cast<float>(Time - Last), Level, 0);
-        Last = Time;
-    }
-    E.Update();
-}
 
 std::vector<float> Levels(const TCustomMEnvelope& E)
 {
@@ -38,7 +27,7 @@ TEST(Decimate, PointsOnStraightLinesGoUnlessTheyAreKeptForAReason)
     const struct { int Keep; int Remaining; } Cases[] = {{None, 2}, {Special, 3}, {Curved, 3}, {Outside, 4}};
     for (const auto& C : Cases) {
         TMEnvelope E;
-        SetPoints(E, {{0, 0}, {1, 0.25f}, {2, 0.5f}, {3, 0.75f}, {4, 1}});
+        SetTimedPoints(E, {{0, 0}, {1, 0.25f}, {2, 0.5f}, {3, 0.75f}, {4, 1}});
         double X1 = -1, X2 = 0;
         if (C.Keep == Special)
             E.PointNums.Sus = 2;
@@ -58,13 +47,13 @@ TEST(Decimate, TheThresholdPassRunsOnlyAboveTheExactLine)
 {
     for (const auto& [Threshold, Remaining] : {std::pair{0.0, 5}, {1.0 / 1048576, 5}, {0.05, 2}}) {
         TMEnvelope E;
-        SetPoints(E, {{0, 0}, {0.001, 0.25f}, {0.002, 0.51f}, {0.003, 0.75f}, {0.004, 1}});
+        SetTimedPoints(E, {{0, 0}, {0.001, 0.25f}, {0.002, 0.51f}, {0.003, 0.75f}, {0.004, 1}});
         E.Decimate(Threshold, -1, 0);
         EXPECT_EQ(E.NumPoints(), Remaining) << Threshold;
     }
     // The slope weight keeps a deviation that lasts long.
     TMEnvelope E;
-    SetPoints(E, {{0, 0}, {1, 0.25f}, {2, 0.51f}, {3, 0.75f}, {4, 1}});
+    SetTimedPoints(E, {{0, 0}, {1, 0.25f}, {2, 0.51f}, {3, 0.75f}, {4, 1}});
     E.Decimate(0.05, -1, 0);
     EXPECT_EQ(E.NumPoints(), 5);
 }
@@ -72,10 +61,10 @@ TEST(Decimate, TheThresholdPassRunsOnlyAboveTheExactLine)
 TEST(EnvelopeTools, NormalizeAndFlip)
 {
     TMEnvelope E;
-    SetPoints(E, {{0, 0.4f}, {1, 0.4f}});
+    SetTimedPoints(E, {{0, 0.4f}, {1, 0.4f}});
     E.Normalize(0, 1);
     EXPECT_EQ(Levels(E), (std::vector<float>{0.4f, 0.4f}));
-    SetPoints(E, {{0, 0.5f}, {1, 0.25f}, {2, 0.75f}});
+    SetTimedPoints(E, {{0, 0.5f}, {1, 0.25f}, {2, 0.75f}});
     E.Normalize(0.2, 0.6);
     const std::vector<float> L = Levels(E);
     EXPECT_FLOAT_EQ(L[0], 0.4f);
@@ -88,7 +77,7 @@ TEST(EnvelopeTools, NormalizeAndFlip)
 TEST(EnvelopeTools, SmoothUpAbruptMovesThePredecessorOfAShortJump)
 {
     TMEnvelope E;
-    SetPoints(E, {{0, 0}, {1, 0}, {1.01, 1}, {2, 1}, {2.02, 0.5f}, {3, 0.5f}, {3.01, 0}});
+    SetTimedPoints(E, {{0, 0}, {1, 0}, {1.01, 1}, {2, 1}, {2.02, 0.5f}, {3, 0.5f}, {3.01, 0}});
     E.Points[6].Mode = msHold;  // a step is left alone
     E.SetSustain(-1, 3);        // so is the point after the sustain point
     E.SmoothUpAbrupt();
@@ -122,7 +111,7 @@ void ExpectPoints(const TCustomMEnvelope& E, const std::vector<std::pair<double,
 void MakeRamp(TCustomMEnvelope& E)
 {
     E.TimeUnit = 1000;
-    SetPoints(E, {{0, 0}, {4, 1}});
+    SetTimedPoints(E, {{0, 0}, {4, 1}});
 }
 
 std::unique_ptr<TWAVSample> Impulse(std::initializer_list<float> Values)
@@ -197,7 +186,7 @@ TEST(SmoothUp, SpecialPointsAndArpeggioBreaksStayAtTheirTimes)
 {
     TMEnvelope E;
     E.TimeUnit = 1000;
-    SetPoints(E, {{0, 0}, {2, 0.5f}, {4, 1}, {8, 0}});
+    SetTimedPoints(E, {{0, 0}, {2, 0.5f}, {4, 1}, {8, 0}});
     E.Points[2].ArpBreak = 3;
     E.SetSustain(-1, 1);
     E.SmoothUp(0, 0, 0, 0, 0, 0, nullptr, 0);
@@ -206,7 +195,7 @@ TEST(SmoothUp, SpecialPointsAndArpeggioBreaksStayAtTheirTimes)
     EXPECT_EQ(E.Points[2].ArpBreak, 3);
 
     // A curve shorter than one frame stays as it is, without its special points.
-    SetPoints(E, {{0, 0}, {0.2, 1}, {0.4, 0}});
+    SetTimedPoints(E, {{0, 0}, {0.2, 1}, {0.4, 0}});
     E.SetSustain(-1, 1);
     E.SmoothUp(0, 0, 0, 0, 0, 0, nullptr, 0);
     ExpectPoints(E, {{0, 0}, {0.2, 1}, {0.4, 0}});

@@ -5,25 +5,12 @@
 
 #include "Units/audio/MLFO.h"
 #include "Units/audio/StreamFields.h"
+#include "Units/audio/tests/MEnvelopeTestCurves.h"
 #include "platform/vcl/Classes.h"
 
 namespace {
 
 constexpr double Cycle = 4294967296.0;
-
-std::vector<uint8_t> SaveBytes(TCustomMEnvelope& Env)
-{
-    TMemoryStream S;
-    Env.SaveRestoreState(S, true);
-    const auto* P = static_cast<const uint8_t*>(S.Memory());
-    return {P, P + S.GetSize()};
-}
-
-void LoadBytes(TCustomMEnvelope& Env, const std::vector<uint8_t>& Bytes)
-{
-    TReadMemoryStream S(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-    Env.SaveRestoreState(S, false);
-}
 
 TEST(LFOShape, DefaultIsASymmetricTriangleStartingAtItsRisingZero)
 {

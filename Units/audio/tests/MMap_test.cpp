@@ -3,29 +3,10 @@
 #include <vector>
 
 #include "Units/audio/MMap.h"
+#include "Units/audio/tests/MEnvelopeTestCurves.h"
 #include "platform/vcl/Classes.h"
 
 namespace {
-
-std::vector<uint8_t> SaveBytes(TCustomMEnvelope& Env)
-{
-    TMemoryStream S;
-    Env.SaveRestoreState(S, true);
-    const auto* P = static_cast<const uint8_t*>(S.Memory());
-    return {P, P + S.GetSize()};
-}
-
-// Points given as (time, level), straight segments.
-void SetPoints(TMMap& M, std::initializer_list<std::pair<double, float>> Pts)
-{
-    M.ClearPoints();
-    double Last = 0;
-    for (const auto& [Time, Level] : Pts) {
-        M.Point_Append(static_cast<float>(Time - Last), Level, 0);
-        Last = Time;
-    }
-    M.Update();
-}
 
 TEST(MMap, NewMapHoldsTheLineBeforeItsLimitsUntilDefault)
 {
@@ -48,7 +29,7 @@ TEST(MMap, NewMapHoldsTheLineBeforeItsLimitsUntilDefault)
 TEST(MMap, EndPointsStay)
 {
     TMMap M;
-    SetPoints(M, {{0, 0.1f}, {0.5f, 0.7f}, {1, 0.3f}});
+    SetTimedPoints(M, {{0, 0.1f}, {0.5f, 0.7f}, {1, 0.3f}});
     const bool Expected[] = {false, true, false};
     for (int I = 0; I < 3; ++I) {
         EXPECT_EQ(M.Point_CanMove(I), Expected[I]) << I;
@@ -67,12 +48,12 @@ TEST(MMap, DefaultFormIsRememberedUnlessItIsTheFlatDefault)
     M.SaveAsDefault();
     EXPECT_TRUE(M.DefaultPoints.empty());
     // Flat at another level is not the default; the comparison is exact.
-    SetPoints(M, {{0, 0.99999994f}, {1, 0.99999994f}});
+    SetTimedPoints(M, {{0, 0.99999994f}, {1, 0.99999994f}});
     float Level;
     EXPECT_TRUE(M.IsFlat(Level));
     EXPECT_FALSE(M.IsDefault());
 
-    SetPoints(M, {{0, 0.2f}, {0.4, 0.9f}, {1, 0.2f}});
+    SetTimedPoints(M, {{0, 0.2f}, {0.4, 0.9f}, {1, 0.2f}});
     M.SaveAsDefault();
     ASSERT_EQ(M.DefaultPoints.size(), 3u);
     EXPECT_TRUE(M.IsDefault());
@@ -87,22 +68,22 @@ TEST(MMapCache, FlatLineAndNone)
 {
     TMMap M;
     M.SetBipolar(true);
-    SetPoints(M, {{0, 0.8f}, {1, 0.8f}});
+    SetTimedPoints(M, {{0, 0.8f}, {1, 0.8f}});
     EXPECT_EQ(M.CacheBuffer, std::vector<float>{0.8f - 0.5f});
     EXPECT_EQ(M.CacheFirst, 0);
     EXPECT_EQ(M.CacheLast, 0);
 
     M.MaxTime = 2;
-    SetPoints(M, {{0, 0.25f}, {2, 1}});
+    SetTimedPoints(M, {{0, 0.25f}, {2, 1}});
     EXPECT_TRUE(M.IsSimpleLine());
     EXPECT_EQ(M.CacheBuffer, (std::vector<float>{-0.25f, 0.5f}));
     EXPECT_EQ(M.CacheLast, 1);
     EXPECT_FLOAT_EQ(M.CacheTimeMul, 0.5f);
 
-    SetPoints(M, {{0, 0.25f}, {1, 1}, {2, 0}});
+    SetTimedPoints(M, {{0, 0.25f}, {1, 1}, {2, 0}});
     EXPECT_TRUE(M.CacheBuffer.empty()); // length 0: only flat maps and lines are cached
     M.CacheLength = -1;
-    SetPoints(M, {{0, 0.8f}, {2, 0.8f}});
+    SetTimedPoints(M, {{0, 0.8f}, {2, 0.8f}});
     EXPECT_TRUE(M.CacheBuffer.empty());
 }
 
@@ -110,7 +91,7 @@ TEST(MMapCache, EqualRunsAtBothEndsCollapse)
 {
     TMMap M;
     M.CacheLength = 9; // one entry per 1/8
-    SetPoints(M, {{0, 0.2f}, {0.25, 0.2f}, {0.75, 0.8f}, {1, 0.8f}});
+    SetTimedPoints(M, {{0, 0.2f}, {0.25, 0.2f}, {0.75, 0.8f}, {1, 0.8f}});
     EXPECT_EQ(M.CacheFirst, 2);
     ASSERT_EQ(M.CacheLast, 4);
     ASSERT_EQ(M.CacheBuffer.size(), 5u);
@@ -120,7 +101,7 @@ TEST(MMapCache, EqualRunsAtBothEndsCollapse)
     EXPECT_FLOAT_EQ(M.CacheTimeMul, 8);
 
     // All equal values except a bump in the middle: only the middle is kept.
-    SetPoints(M, {{0, 0.3f}, {0.5, 0.3f}, {0.625, 0.6f}, {0.75, 0.3f}, {1, 0.3f}});
+    SetTimedPoints(M, {{0, 0.3f}, {0.5, 0.3f}, {0.625, 0.6f}, {0.75, 0.3f}, {1, 0.3f}});
     EXPECT_EQ(M.CacheFirst, 4);
     EXPECT_EQ(M.CacheBuffer, (std::vector<float>{0.3f, 0.6f, 0.3f}));
 }
@@ -129,7 +110,7 @@ TEST(MMap, FlatFastPathFillsTheLevelMinusCentre)
 {
     TMMap M;
     M.SetBipolar(true);
-    SetPoints(M, {{0, 0.9f}, {0.5, 0.9f}, {1, 0.9f}});
+    SetTimedPoints(M, {{0, 0.9f}, {0.5, 0.9f}, {1, 0.9f}});
     float F[5];
     double D[3];
     M.ProcessBuffer_32FM(F, 5, 0);
@@ -144,7 +125,7 @@ TEST(MMap, StateRoundTripRebuildsTheCache)
 {
     TMMap M;
     M.CacheLength = 5;
-    SetPoints(M, {{0, 0.1f}, {0.5, 0.9f}, {1, 0.4f}});
+    SetTimedPoints(M, {{0, 0.1f}, {0.5, 0.9f}, {1, 0.4f}});
     M.Points[2].Mode = msHalfSine;
     M.Update();
     const std::vector<uint8_t> Bytes = SaveBytes(M);
