@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "Units/base/FileTools.h"
 #include "platform/vcl/Classes.h"
 
@@ -113,17 +114,6 @@ void BM_ByteCopyReference(benchmark::State& State)
 }
 BENCHMARK(BM_ByteCopyReference)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        for (const Run& R : Runs)
-            Times[R.benchmark_name()] = R.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(Runs);
-    }
-    std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -131,8 +121,6 @@ int main(int Argc, char** Argv)
     benchmark::Initialize(&Argc, Argv);
     TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    const double Ours = Reporter.Times["BM_EventStreamWriteRead"], Ref = Reporter.Times["BM_ByteCopyReference"];
-    if (Ours > 0 && Ref > 0)
-        std::printf("ratio EventStream_vs_bytecopy: %.2f\n", Ours / Ref);
+    Reporter.PrintRatio("EventStream_vs_bytecopy", "BM_EventStreamWriteRead", "BM_ByteCopyReference");
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "bench/RatioReporter.h"
 #include "Units/audio/MEnvelope.h"
 
 namespace {
@@ -61,17 +62,6 @@ void BM_ExpReference(benchmark::State& State)
 }
 BENCHMARK(BM_ExpReference);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        for (const Run& R : Runs)
-            Times[R.benchmark_name()] = R.GetAdjustedCPUTime(); // CPU time: the machines are shared
-        ConsoleReporter::ReportRuns(Runs);
-    }
-    std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -79,8 +69,6 @@ int main(int Argc, char** Argv)
     benchmark::Initialize(&Argc, Argv);
     TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    const double Ours = Reporter.Times["BM_ParamsProcess"], Ref = Reporter.Times["BM_ExpReference"];
-    if (Ours > 0 && Ref > 0)
-        std::printf("ratio MEnvelope_ParamsProcess_vs_exp: %.2f\n", Ours / Ref);
+    Reporter.PrintRatio("MEnvelope_ParamsProcess_vs_exp", "BM_ParamsProcess", "BM_ExpReference");
     return 0;
 }

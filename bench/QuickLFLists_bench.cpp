@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioReporter.h"
+
 #include <atomic>
 #include <cstdio>
 #include <deque>
@@ -80,17 +82,6 @@ void BM_MutexDequeFourWriters(benchmark::State& State)
 }
 BENCHMARK(BM_MutexDequeFourWriters)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        for (const Run& R : Runs)
-            Times[R.benchmark_name()] = R.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(Runs);
-    }
-    std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -98,9 +89,8 @@ int main(int Argc, char** Argv)
     benchmark::Initialize(&Argc, Argv);
     TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    double Ours = Reporter.Times["BM_MsgHandlerFourWriters/real_time"];
-    double Ref = Reporter.Times["BM_MutexDequeFourWriters/real_time"];
-    if (Ours > 0 && Ref > 0)
-        std::printf("ratio MsgHandler_throughput_vs_mutex_deque: %.2f\n", Ref / Ours);
+    // Throughput: the reference's time over ours.
+    Reporter.PrintRatio("MsgHandler_throughput_vs_mutex_deque", "BM_MutexDequeFourWriters/real_time",
+                        "BM_MsgHandlerFourWriters/real_time");
     return 0;
 }

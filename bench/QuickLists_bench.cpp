@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "Units/base/QuickLists.h"
 
 // Count every heap call of the process by standing in front of the C library's allocator.
@@ -75,17 +76,6 @@ void BM_HeapRecordsReference(benchmark::State& State)
 }
 BENCHMARK(BM_HeapRecordsReference);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        for (const Run& R : Runs)
-            Times[R.benchmark_name()] = R.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(Runs);
-    }
-    std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -93,8 +83,6 @@ int main(int Argc, char** Argv)
     benchmark::Initialize(&Argc, Argv);
     TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    const double Ours = Reporter.Times["BM_BufListSteadyState"], Ref = Reporter.Times["BM_HeapRecordsReference"];
-    if (Ours > 0 && Ref > 0)
-        std::printf("ratio BufList_vs_heap_records: %.2f\n", Ours / Ref);
+    Reporter.PrintRatio("BufList_vs_heap_records", "BM_BufListSteadyState", "BM_HeapRecordsReference");
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioReporter.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -64,17 +66,6 @@ BENCHMARK(BM_EmptyForkJoin)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Group8x50us)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ForkJoin8x50us)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        for (const Run& R : Runs)
-            Times[R.benchmark_name()] = R.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(Runs);
-    }
-    std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -82,11 +73,9 @@ int main(int Argc, char** Argv)
     benchmark::Initialize(&Argc, Argv);
     TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
+    Reporter.PrintRatio("EmptyGroup_vs_fork_join", "BM_EmptyGroupRoundTrip/real_time", "BM_EmptyForkJoin/real_time", 3);
+    Reporter.PrintRatio("Group8x50us_vs_fork_join", "BM_Group8x50us/real_time", "BM_ForkJoin8x50us/real_time", 3);
     auto T = [&](const char* Name) { return Reporter.Times[std::string(Name) + "/real_time"]; };
-    if (T("BM_EmptyGroupRoundTrip") > 0 && T("BM_EmptyForkJoin") > 0)
-        std::printf("ratio EmptyGroup_vs_fork_join: %.3f\n", T("BM_EmptyGroupRoundTrip") / T("BM_EmptyForkJoin"));
-    if (T("BM_Group8x50us") > 0 && T("BM_ForkJoin8x50us") > 0)
-        std::printf("ratio Group8x50us_vs_fork_join: %.3f\n", T("BM_Group8x50us") / T("BM_ForkJoin8x50us"));
     double Ideal = WorkTasks * double(TaskWork.count()) / std::min(WorkTasks, ProcessorCount());
     if (T("BM_Group8x50us") > 0)
         std::printf("ratio Group8x50us_vs_ideal: %.3f\n", T("BM_Group8x50us") / Ideal);

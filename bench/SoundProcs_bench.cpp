@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "Units/audio/SoundProcs.h"
 
 namespace {
@@ -106,34 +107,17 @@ void BM_ScalarConvertRoundTrip(benchmark::State& State)
 }
 BENCHMARK(BM_ScalarConvertRoundTrip)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        // CPU time: the kernels are single-threaded, and a busy machine inflates real time.
-        for (const Run& R : Runs)
-            Times[R.benchmark_name()] = R.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(Runs);
-    }
-    std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int Argc, char** Argv)
 {
     benchmark::Initialize(&Argc, Argv);
-    TRatioReporter Reporter;
+    TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    auto& T = Reporter.Times;
-    auto Ratio = [&T](const char* Name, const char* Ours, const char* Reference) {
-        if (T.count(Ours) && T.count(Reference) && T[Reference] > 0)
-            std::printf("ratio %s: %.3f\n", Name, T[Ours] / T[Reference]);
-    };
-    Ratio("mix_gain_vs_memcpy", "BM_AddGainLR", "BM_MemcpyMixBytes");
-    Ratio("mix_ramp_vs_memcpy", "BM_AddRampLR", "BM_MemcpyMixBytes");
+    Reporter.PrintRatio("mix_gain_vs_memcpy", "BM_AddGainLR", "BM_MemcpyMixBytes", 3);
+    Reporter.PrintRatio("mix_ramp_vs_memcpy", "BM_AddRampLR", "BM_MemcpyMixBytes", 3);
     // Below 1 is faster: the target speed-up of 2x is a ratio of at most 0.5.
-    Ratio("int16_convert_vs_scalar", "BM_ConvertRoundTrip", "BM_ScalarConvertRoundTrip");
+    Reporter.PrintRatio("int16_convert_vs_scalar", "BM_ConvertRoundTrip", "BM_ScalarConvertRoundTrip", 3);
     benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "bench/RatioReporter.h"
 #include "Units/base/XMLReader.h"
 
 namespace {
@@ -44,17 +45,6 @@ void BM_ExpatReference(benchmark::State& State) { Parse<TXMLFile_LibXmlParser>(S
 BENCHMARK(BM_LightweightScanner)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpatReference)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        for (const Run& R : Runs)
-            Times[R.benchmark_name()] = R.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(Runs);
-    }
-    std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -62,8 +52,6 @@ int main(int Argc, char** Argv)
     benchmark::Initialize(&Argc, Argv);
     TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    const double Ours = Reporter.Times["BM_LightweightScanner"], Ref = Reporter.Times["BM_ExpatReference"];
-    if (Ours > 0 && Ref > 0)
-        std::printf("ratio XMLReader_vs_expat: %.2f\n", Ours / Ref);
+    Reporter.PrintRatio("XMLReader_vs_expat", "BM_LightweightScanner", "BM_ExpatReference");
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "platform/dsp_ipp/ipps.h"
 
 namespace {
@@ -57,28 +58,14 @@ void BM_FftwForward(benchmark::State& State)
 }
 BENCHMARK(BM_FftwForward);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        // CPU time: the kernels are single-threaded, and a busy machine inflates real time.
-        for (const Run& R : Runs)
-            Times[R.benchmark_name()] = R.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(Runs);
-    }
-    std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int Argc, char** Argv)
 {
     benchmark::Initialize(&Argc, Argv);
-    TRatioReporter Reporter;
+    TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    auto& T = Reporter.Times;
-    if (T.count("BM_LayerForward") && T.count("BM_FftwForward") && T["BM_FftwForward"] > 0)
-        std::printf("ratio fft4096_vs_fftw: %.3f\n", T["BM_LayerForward"] / T["BM_FftwForward"]);
+    Reporter.PrintRatio("fft4096_vs_fftw", "BM_LayerForward", "BM_FftwForward", 3);
     benchmark::Shutdown();
     return 0;
 }
