@@ -7,6 +7,24 @@ namespace {
 
 inline IppStatus Check(int len) { return len > 0 ? ippStsNoErr : ippStsSizeErr; }
 
+// The lowest and the highest value.
+template <typename T>
+IppStatus MinMax(const T* pSrc, int len, T* pMin, T* pMax)
+{
+    if (!pSrc || !pMin || !pMax)
+        return ippStsNullPtrErr;
+    if (IppStatus S = Check(len))
+        return S;
+    T Lo = pSrc[0], Hi = pSrc[0];
+    for (int i = 1; i < len; i++) {
+        Lo = pSrc[i] < Lo ? pSrc[i] : Lo;
+        Hi = pSrc[i] > Hi ? pSrc[i] : Hi;
+    }
+    *pMin = Lo;
+    *pMax = Hi;
+    return ippStsNoErr;
+}
+
 // Element-wise loops; Op sees the inputs of one index. In-place forms pass the same pointer as
 // source and destination, which is safe as every index is read before it is written.
 template <typename T, typename TOp>
@@ -228,32 +246,10 @@ IppStatus ippsMin_32f(const Ipp32f* pSrc, int len, Ipp32f* pMin)
 
 IppStatus ippsMinMax_32f(const Ipp32f* pSrc, int len, Ipp32f* pMin, Ipp32f* pMax)
 {
-    if (!pSrc || !pMin || !pMax)
-        return ippStsNullPtrErr;
-    if (IppStatus S = Check(len))
-        return S;
-    float Lo = pSrc[0], Hi = pSrc[0];
-    for (int i = 1; i < len; i++) {
-        Lo = pSrc[i] < Lo ? pSrc[i] : Lo;
-        Hi = pSrc[i] > Hi ? pSrc[i] : Hi;
-    }
-    *pMin = Lo;
-    *pMax = Hi;
-    return ippStsNoErr;
+    return MinMax(pSrc, len, pMin, pMax);
 }
 
 IppStatus ippsMinMax_16s(const Ipp16s* pSrc, int len, Ipp16s* pMin, Ipp16s* pMax)
 {
-    if (!pSrc || !pMin || !pMax)
-        return ippStsNullPtrErr;
-    if (IppStatus S = Check(len))
-        return S;
-    Ipp16s Lo = pSrc[0], Hi = pSrc[0];
-    for (int i = 1; i < len; i++) {
-        Lo = pSrc[i] < Lo ? pSrc[i] : Lo;
-        Hi = pSrc[i] > Hi ? pSrc[i] : Hi;
-    }
-    *pMin = Lo;
-    *pMax = Hi;
-    return ippStsNoErr;
+    return MinMax(pSrc, len, pMin, pMax);
 }

@@ -37,6 +37,17 @@ inline float RoundNearF(float X) { return (X + RoundMagicF) - RoundMagicF; }
 
 // Float to a saturated integer type; NaN gives 0. Round-to-nearest has its own loop so that it
 // vectorises; the other modes are rare.
+// Plain element conversions: widening, or double to float rounding to nearest.
+template <typename TFrom, typename TTo>
+IppStatus CastEach(const TFrom* pSrc, TTo* pDst, int len)
+{
+    if (IppStatus Status = CheckArgs(pSrc, pDst, len))
+        return Status;
+    for (int i = 0; i < len; i++)
+        pDst[i] = TTo(pSrc[i]);
+    return ippStsNoErr;
+}
+
 template <typename TInt>
 IppStatus FloatToInt(const Ipp32f* __restrict pSrc, TInt* __restrict pDst, int len, IppRoundMode rndMode,
                      int scaleFactor, double Lo, double Hi)
@@ -106,14 +117,7 @@ IppStatus ippsConvert_32f16s_Sfs(const Ipp32f* pSrc, Ipp16s* pDst, int len, IppR
     return ippStsNoErr;
 }
 
-IppStatus ippsConvert_16s32s(const Ipp16s* pSrc, Ipp32s* pDst, int len)
-{
-    if (IppStatus Status = CheckArgs(pSrc, pDst, len))
-        return Status;
-    for (int i = 0; i < len; i++)
-        pDst[i] = pSrc[i];
-    return ippStsNoErr;
-}
+IppStatus ippsConvert_16s32s(const Ipp16s* pSrc, Ipp32s* pDst, int len) { return CastEach(pSrc, pDst, len); }
 
 IppStatus ippsConvert_32s16s_Sfs(const Ipp32s* pSrc, Ipp16s* pDst, int len, int scaleFactor)
 {
@@ -170,20 +174,6 @@ IppStatus ippsConvert_32f24s_Sfs(const Ipp32f* pSrc, Ipp8u* pDst, int len, int s
     return ippStsNoErr;
 }
 
-IppStatus ippsConvert_32f64f(const Ipp32f* pSrc, Ipp64f* pDst, int len)
-{
-    if (IppStatus Status = CheckArgs(pSrc, pDst, len))
-        return Status;
-    for (int i = 0; i < len; i++)
-        pDst[i] = pSrc[i];
-    return ippStsNoErr;
-}
+IppStatus ippsConvert_32f64f(const Ipp32f* pSrc, Ipp64f* pDst, int len) { return CastEach(pSrc, pDst, len); }
 
-IppStatus ippsConvert_64f32f(const Ipp64f* pSrc, Ipp32f* pDst, int len)
-{
-    if (IppStatus Status = CheckArgs(pSrc, pDst, len))
-        return Status;
-    for (int i = 0; i < len; i++)
-        pDst[i] = Ipp32f(pSrc[i]);
-    return ippStsNoErr;
-}
+IppStatus ippsConvert_64f32f(const Ipp64f* pSrc, Ipp32f* pDst, int len) { return CastEach(pSrc, pDst, len); }
