@@ -1,19 +1,17 @@
-// Conversion of a WAV file's audio data into a sample's format: direct paths for 16-, 24- and
-// 32-bit data, a plain PCM converter, and the codec layer for everything else.
+// Conversion of a WAV file's audio data into a sample's format: direct paths for 24-, 32- and
+// 64-bit data, and the compression manager for everything else.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "Units/audio/SoundProcs.h"
 #include "Units/audio/WAVFiles.h"
 #include "Units/audio/RIFFBytes.h"
 #include "Units/base/Rounding.h"
 #include "Units/base/SysTools.h"
-
-int32_t (*ACMConvertHook)(const uint8_t* Source, uint32_t Count, uint8_t*& Output,
-                          uint32_t& OutputSize, const TWaveFormatBytes& SourceFormat,
-                          const TWaveFormatBytes& DestFormat, TWAVSample* Sample) = nullptr;
 
 namespace {
 
@@ -61,40 +59,6 @@ TWaveFormatExtensible PCM16Format(uint32_t Rate, uint16_t Chans) {
     return F;
 }
 
-// The plain PCM converter: 8-, 16-, 24- and 32-bit integer or 32-bit float frames of any
-// channel count to 16-bit frames of D's channels (the first ones; a single one is doubled).
-bool ConvertPlainTo16(const TWaveFormatExtensible& S, const TWaveFormatExtensible& D,
-                      const uint8_t* Source, uint32_t SourceBytes, uint8_t*& Dest, uint32_t& DestBytes) {
-    const TWaveFormatEx& Sw = S.WaveFormatEx;
-    const TWaveFormatEx& Dw = D.WaveFormatEx;
-    const uint32_t Bytes = Sw.wBitsPerSample / 8;
-    const bool Float = IsFloat(S) && Sw.wBitsPerSample == 32;
-    const bool Integer = IsPCM(S) && Sw.wBitsPerSample % 8 == 0 && Bytes >= 1 && Bytes <= 4;
-    if (!(Float || Integer) || Sw.nChannels == 0 || Sw.nBlockAlign != Sw.nChannels * Bytes ||
-        Dw.wFormatTag != WAVE_FORMAT_PCM || Dw.wBitsPerSample != 16 || Dw.nChannels == 0 ||
-        Dw.nBlockAlign != Dw.nChannels * 2 || Dw.nSamplesPerSec != Sw.nSamplesPerSec)
-        return false;
-    const uint32_t Frames = SourceBytes / Sw.nBlockAlign;
-    auto* Out = static_cast<int16_t*>(std::malloc(size_t(Frames) * Dw.nChannels * 2 + 1));
-    if (!Out)
-        return false;
-    for (uint32_t f = 0; f < Frames; ++f)
-        for (uint32_t c = 0; c < Dw.nChannels; ++c) {
-            const uint8_t* v = Source + size_t(f) * Sw.nBlockAlign + std::min<uint32_t>(c, Sw.nChannels - 1) * Bytes;
-            int16_t Value;
-            if (Float)
-                Value = Clamp16(std::clamp(GetFloat(v), -1.0f, 1.0f) * 32767.0);
-            else if (Bytes == 1)
-                Value = int16_t((v[0] - 128) * 256);
-            else
-                Value = int16_t(v[Bytes - 2] | v[Bytes - 1] << 8); // the top 16 bits
-            Out[size_t(f) * Dw.nChannels + c] = Value;
-        }
-    Dest = reinterpret_cast<uint8_t*>(Out);
-    DestBytes = Frames * Dw.nChannels * 2;
-    return true;
-}
-
 } // namespace
 
 TWaveFormatBytes WaveFormatToBytes(const TWaveFormatExtensible& Format) {
@@ -107,15 +71,16 @@ TWaveFormatBytes WaveFormatToBytes(const TWaveFormatExtensible& Format) {
     Put16(&b[12], W.nBlockAlign);
     Put16(&b[14], W.wBitsPerSample);
     Put16(&b[16], W.cbSize);
-    if (W.cbSize >= 22) {
-        Put16(&b[18], Format.wValidBitsPerSample);
-        Put32(&b[20], Format.dwChannelMask);
-        const TGUID& G = Format.SubFormat;
-        Put32(&b[24], G.D1);
-        Put16(&b[28], G.D2);
-        Put16(&b[30], G.D3);
-        std::memcpy(&b[32], G.D4, 8);
-    }
+    // The record holds the first 22 bytes of any extension (a codec's samples per block too).
+    uint8_t Tail[22];
+    Put16(&Tail[0], Format.wValidBitsPerSample);
+    Put32(&Tail[2], Format.dwChannelMask);
+    const TGUID& G = Format.SubFormat;
+    Put32(&Tail[6], G.D1);
+    Put16(&Tail[10], G.D2);
+    Put16(&Tail[12], G.D3);
+    std::memcpy(&Tail[14], G.D4, 8);
+    std::memcpy(&b[18], Tail, std::min<size_t>(W.cbSize, 22));
     return b;
 }
 
@@ -132,8 +97,56 @@ TWaveFormatExtensible WaveFormatFromBytes(const uint8_t* Bytes, size_t Size) {
 
 namespace {
 
+// One direct path: Values values, each as a float (ToFloat) for a float target, else as a 16-bit
+// value (To16) into Made16 for the steps after. True when the float target is finished.
+template <class TToFloat, class TTo16>
+bool DirectPath(uint32_t Values, bool FloatTarget, TToFloat ToFloat, TTo16 To16, uint8_t*& Dest,
+                uint32_t& DestBytes, int16_t*& Made16) {
+    if (FloatTarget) {
+        auto* Out = static_cast<float*>(std::malloc(size_t(Values) * 4 + 1));
+        if (!Out)
+            throw std::bad_alloc();
+        for (uint32_t i = 0; i < Values; ++i)
+            Out[i] = ToFloat(i);
+        Dest = reinterpret_cast<uint8_t*>(Out);
+        DestBytes = Values * 4;
+        return true;
+    }
+    Made16 = static_cast<int16_t*>(std::malloc(size_t(Values) * 2 + 1));
+    if (!Made16)
+        throw std::bad_alloc();
+    for (uint32_t i = 0; i < Values; ++i)
+        Made16[i] = To16(i);
+    return false;
+}
+
+bool IsPCMTag(const TWaveFormatBytes& F) {
+    return F.size() >= 2 && IsPCM(WaveFormatFromBytes(F.data(), F.size()));
+}
+
+// Through the compression manager; when it has no direct codec, through 16-bit PCM of the
+// non-PCM side's rate and channels.
+int32_t ConvertByCodecs(const uint8_t* Source, uint32_t SourceBytes, uint8_t*& Dest, uint32_t& DestBytes,
+                        const TWaveFormatBytes& S, const TWaveFormatBytes& D, TWAVSample* Sample, HACMDRIVER Driver) {
+    int32_t Result = ACMConvert(Source, SourceBytes, Dest, DestBytes, S, D, Sample, Driver);
+    if (Result == 0)
+        return 0;
+    TACMFormatBytes Suggested(18, 0);
+    Put16(Suggested.data(), WAVE_FORMAT_PCM);
+    const TWaveFormatBytes& NonPCM = IsPCMTag(S) ? D : S;
+    if (acmFormatSuggest(Driver, NonPCM, Suggested, ACM_FORMATSUGGESTF_WFORMATTAG) != MMSYSERR_NOERROR)
+        return Result;
+    uint8_t* Between = nullptr;
+    uint32_t BetweenBytes = 0;
+    Result = ACMConvert(Source, SourceBytes, Between, BetweenBytes, S, Suggested, Sample, Driver);
+    if (Result == 0)
+        Result = ACMConvert(Between, BetweenBytes, Dest, DestBytes, Suggested, D, Sample, Driver);
+    std::free(Between);
+    return Result;
+}
+
 int32_t ConvertData(const uint8_t* Source, uint8_t*& Dest, uint32_t SourceBytes, uint32_t& DestBytes,
-                    const TWaveFormatBytes& Sb, const TWaveFormatBytes& Db, TWAVSample* Sample) {
+                    const TWaveFormatBytes& Sb, const TWaveFormatBytes& Db, TWAVSample* Sample, HACMDRIVER Driver) {
     const TWaveFormatExtensible S = WaveFormatFromBytes(Sb.data(), Sb.size());
     const TWaveFormatExtensible D = WaveFormatFromBytes(Db.data(), Db.size());
     const TWaveFormatEx& Sw = S.WaveFormatEx;
@@ -141,93 +154,61 @@ int32_t ConvertData(const uint8_t* Source, uint8_t*& Dest, uint32_t SourceBytes,
     const bool FloatTarget = D.WaveFormatEx.wBitsPerSample == 32 && D.WaveFormatEx.nChannels == Chans &&
                              D.WaveFormatEx.nBlockAlign == Chans * 4;
     const uint32_t ScanBytes = std::min(DestBytes, SourceBytes);
+    const bool Stereo = Chans >= 1 && Chans <= 2;
 
     // Data that reaches the codec steps: the source, or 16-bit PCM made from it here.
-    TWaveFormatBytes CurrentFormat = Sb;
-    const uint8_t* Current = Source;
-    uint32_t CurrentBytes = SourceBytes;
     int16_t* Made16 = nullptr;
-
-    if (Sw.wBitsPerSample == 32 && Chans >= 1 && Chans <= 2 && Sw.nBlockAlign == Chans * 4) {
-        const uint32_t Values = SourceBytes / Sw.nBlockAlign * Chans;
+    uint32_t Values = 0;
+    bool Finished = false;
+    if (Sw.wBitsPerSample == 32 && Stereo && Sw.nBlockAlign == Chans * 4) {
+        Values = SourceBytes / Sw.nBlockAlign * Chans;
         const TSampleKind Kind = KindOf32Bit(S, Source, ScanBytes / 4);
-        if (FloatTarget) {
-            auto* Out = static_cast<float*>(std::malloc(size_t(Values) * 4 + 1));
-            if (!Out)
-                return 5;
-            for (uint32_t i = 0; i < Values; ++i) {
-                const uint8_t* v = Source + 4 * size_t(i);
+        auto At = [Source](uint32_t i) { return Source + 4 * size_t(i); };
+        Finished = DirectPath(Values, FloatTarget,
+            [&](uint32_t i) {
                 if (Kind == TSampleKind::Integer)
-                    Out[i] = float(GetInt32(v)) * (1.0f / 2147483648.0f);
-                else
-                    Out[i] = Kind == TSampleKind::Float ? GetFloat(v) : GetFloat(v) * (1.0f / 32768);
-            }
-            Dest = reinterpret_cast<uint8_t*>(Out);
-            DestBytes = Values * 4;
-            return 0;
-        }
-        Made16 = static_cast<int16_t*>(std::malloc(size_t(Values) * 2 + 1));
-        if (!Made16)
-            return 5;
-        for (uint32_t i = 0; i < Values; ++i) {
-            const uint8_t* v = Source + 4 * size_t(i);
-            if (Kind == TSampleKind::Integer)
-                Made16[i] = int16_t(Get32(v) >> 16);
-            else
-                Made16[i] = Clamp16(Kind == TSampleKind::Float ? GetFloat(v) * 32767.0 : GetFloat(v));
-        }
-        CurrentBytes = Values * 2;
-    } else if (IsFloat(S) && Sw.wBitsPerSample == 64 && Chans >= 1 && Chans <= 2 &&
-               Sw.nBlockAlign == Chans * 8) {
-        const uint32_t Values = SourceBytes / Sw.nBlockAlign * Chans;
+                    return float(GetInt32(At(i))) * (1.0f / 2147483648.0f);
+                return Kind == TSampleKind::Float ? GetFloat(At(i)) : GetFloat(At(i)) * (1.0f / 32768);
+            },
+            [&](uint32_t i) {
+                if (Kind == TSampleKind::Integer)
+                    return int16_t(Get32(At(i)) >> 16);
+                return Clamp16(Kind == TSampleKind::Float ? GetFloat(At(i)) * 32767.0 : GetFloat(At(i)));
+            },
+            Dest, DestBytes, Made16);
+    } else if (IsFloat(S) && Sw.wBitsPerSample == 64 && Stereo && Sw.nBlockAlign == Chans * 8) {
+        Values = SourceBytes / Sw.nBlockAlign * Chans;
         auto Value = [Source](uint32_t i) {
             const uint64_t Bits = uint64_t(Get32(Source + 8 * size_t(i))) | uint64_t(Get32(Source + 8 * size_t(i) + 4)) << 32;
             double v;
             std::memcpy(&v, &Bits, 8);
             return v;
         };
-        if (FloatTarget) {
-            auto* Out = static_cast<float*>(std::malloc(size_t(Values) * 4 + 1));
-            if (!Out)
-                return 5;
-            for (uint32_t i = 0; i < Values; ++i)
-                Out[i] = float(Value(i));
-            Dest = reinterpret_cast<uint8_t*>(Out);
-            DestBytes = Values * 4;
-            return 0;
-        }
-        Made16 = static_cast<int16_t*>(std::malloc(size_t(Values) * 2 + 1));
-        if (!Made16)
-            return 5;
-        for (uint32_t i = 0; i < Values; ++i)
-            Made16[i] = Clamp16(std::clamp(Value(i), -1.0, 1.0) * 32767.0);
-        CurrentBytes = Values * 2;
-    } else if (IsPCM(S) && (Sw.wBitsPerSample == 20 || Sw.wBitsPerSample == 24) && Chans >= 1 &&
-               Chans <= 2 && Sw.nBlockAlign == Chans * 3) {
-        const uint32_t Values = SourceBytes / Sw.nBlockAlign * Chans;
-        if (FloatTarget) {
-            auto* Out = static_cast<float*>(std::malloc(size_t(Values) * 4 + 1));
-            if (!Out)
-                return 5;
-            for (uint32_t i = 0; i < Values; ++i) {
+        Finished = DirectPath(Values, FloatTarget, [&](uint32_t i) { return float(Value(i)); },
+                              [&](uint32_t i) { return Clamp16(std::clamp(Value(i), -1.0, 1.0) * 32767.0); },
+                              Dest, DestBytes, Made16);
+    } else if (IsPCM(S) && (Sw.wBitsPerSample == 20 || Sw.wBitsPerSample == 24) && Stereo &&
+               Sw.nBlockAlign == Chans * 3) {
+        Values = SourceBytes / Sw.nBlockAlign * Chans;
+        Finished = DirectPath(Values, FloatTarget,
+            [&](uint32_t i) {
                 const uint8_t* v = Source + 3 * size_t(i);
                 const int32_t x = int32_t(uint32_t(v[0]) << 8 | uint32_t(v[1]) << 16 | uint32_t(v[2]) << 24);
-                Out[i] = float(x) * (1.0f / 2147483648.0f);
-            }
-            Dest = reinterpret_cast<uint8_t*>(Out);
-            DestBytes = Values * 4;
-            return 0;
-        }
-        Made16 = static_cast<int16_t*>(std::malloc(size_t(Values) * 2 + 1));
-        if (!Made16)
-            return 5;
-        for (uint32_t i = 0; i < Values; ++i)
-            Made16[i] = int16_t(Source[3 * size_t(i) + 1] | Source[3 * size_t(i) + 2] << 8);
-        CurrentBytes = Values * 2;
+                return float(x) * (1.0f / 2147483648.0f);
+            },
+            [&](uint32_t i) { return int16_t(Source[3 * size_t(i) + 1] | Source[3 * size_t(i) + 2] << 8); },
+            Dest, DestBytes, Made16);
     }
+    if (Finished)
+        return 0;
+    const std::unique_ptr<int16_t, void (*)(void*)> Owned(Made16, std::free);
+    TWaveFormatBytes CurrentFormat = Sb;
+    const uint8_t* Current = Source;
+    uint32_t CurrentBytes = SourceBytes;
     if (Made16) {
         CurrentFormat = WaveFormatToBytes(PCM16Format(Sw.nSamplesPerSec, uint16_t(Chans)));
         Current = reinterpret_cast<const uint8_t*>(Made16);
+        CurrentBytes = Values * 2;
     }
 
     const TWaveFormatExtensible C = WaveFormatFromBytes(CurrentFormat.data(), CurrentFormat.size());
@@ -238,19 +219,15 @@ int32_t ConvertData(const uint8_t* Source, uint8_t*& Dest, uint32_t SourceBytes,
         std::memcmp(CurrentFormat.data(), Db.data(), 18) == 0) {
         const uint32_t Bytes = CurrentBytes / C.WaveFormatEx.nBlockAlign * C.WaveFormatEx.nBlockAlign;
         Dest = static_cast<uint8_t*>(std::malloc(size_t(Bytes) + 1));
-        if (Dest) {
-            std::memcpy(Dest, Current, Bytes);
-            DestBytes = Bytes;
-        } else {
-            Result = 5;
-        }
-    } else if (!ConvertPlainTo16(C, D, Current, CurrentBytes, Dest, DestBytes)) {
+        if (!Dest)
+            throw std::bad_alloc();
+        std::memcpy(Dest, Current, Bytes);
+        DestBytes = Bytes;
+    } else {
         Dest = nullptr;
         DestBytes = 0;
-        Result = ACMConvertHook ? ACMConvertHook(Current, CurrentBytes, Dest, DestBytes, CurrentFormat, Db, Sample)
-                                : 1;
+        Result = ConvertByCodecs(Current, CurrentBytes, Dest, DestBytes, CurrentFormat, Db, Sample, Driver);
     }
-    std::free(Made16);
     return Result;
 }
 
@@ -258,25 +235,33 @@ int32_t ConvertData(const uint8_t* Source, uint8_t*& Dest, uint32_t SourceBytes,
 
 int32_t ConvertWaveData(const uint8_t* Source, uint8_t*& Dest, uint32_t SourceBytes,
                         uint32_t& DestBytes, const TWaveFormatBytes& S, const TWaveFormatBytes& D,
-                        TWAVSample* Sample) {
+                        TWAVSample* Sample, HACMDRIVER Driver) {
     if (SourceBytes < 1)
         return 0;
     // Codecs may leave the x87 state changed; the program's own state holds on both sides.
     ResetFPU();
-    const int32_t Result = ConvertData(Source, Dest, SourceBytes, DestBytes, S, D, Sample);
+    int32_t Result;
+    try {
+        Result = ConvertData(Source, Dest, SourceBytes, DestBytes, S, D, Sample, Driver);
+    } catch (...) { // out of memory on the way
+        std::free(Dest);
+        Dest = nullptr;
+        DestBytes = 0;
+        Result = 5;
+    }
     ResetFPU();
     return Result;
 }
 
 int32_t ConvertWaveDataToSample(const uint8_t* Source, uint32_t SourceBytes, TWAVSample& Sample,
-                                const TWaveFormatBytes& S, const TWaveFormatBytes& D) {
+                                const TWaveFormatBytes& S, const TWaveFormatBytes& D, HACMDRIVER Driver) {
     // Plain data gives one frame per source frame: convert no more than the sample can hold.
     const TWaveFormatExtensible F = WaveFormatFromBytes(S.data(), S.size());
     if ((IsPCM(F) || IsFloat(F)) && F.WaveFormatEx.nBlockAlign > 0)
         SourceBytes = uint32_t(std::min<uint64_t>(SourceBytes, uint64_t(Sample.MaxLength()) * F.WaveFormatEx.nBlockAlign));
     uint8_t* Dest = nullptr;
     uint32_t DestBytes = SourceBytes;
-    const int32_t Result = ConvertWaveData(Source, Dest, SourceBytes, DestBytes, S, D, &Sample);
+    const int32_t Result = ConvertWaveData(Source, Dest, SourceBytes, DestBytes, S, D, nullptr, Driver);
     if (Result != 0) {
         std::free(Dest);
         return Result;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Units/audio/WAV.h"
+#include "platform/acm/ACM.h"
 
 class TFileMapping;
 
@@ -69,16 +70,27 @@ int32_t WAVChunkFound(TParseWAV& Sender, const TChunkID& ChunkID, const uint8_t*
 
 // Converts SourceBytes of audio in format S to format D into a new malloc block (Dest).
 // On entry DestBytes is the number of source bytes to scan for the kind of 32-bit data; on
-// success it is the output size. 0 on success, else the codec layer's code (5: out of memory).
+// success it is the output size. 0 on success, else ACMConvert's code (5: out of memory).
+// Sample (loop hints for the encoder) and Driver only reach ACMConvert.
 int32_t ConvertWaveData(const uint8_t* Source, uint8_t*& Dest, uint32_t SourceBytes,
                         uint32_t& DestBytes, const TWaveFormatBytes& S, const TWaveFormatBytes& D,
-                        TWAVSample* Sample);
+                        TWAVSample* Sample, HACMDRIVER Driver = nullptr);
 // Decodes a whole block into the sample, whose channels, format and rate match D.
 int32_t ConvertWaveDataToSample(const uint8_t* Source, uint32_t SourceBytes, TWAVSample& Sample,
-                                const TWaveFormatBytes& S, const TWaveFormatBytes& D);
+                                const TWaveFormatBytes& S, const TWaveFormatBytes& D,
+                                HACMDRIVER Driver = nullptr);
 
-// The compressed-format codec layer installs this; without it such data cannot be converted.
-// Output is a malloc block owned by the caller. 0 on success, 1..4 its failure points.
-extern int32_t (*ACMConvertHook)(const uint8_t* Source, uint32_t Count, uint8_t*& Output,
-                                 uint32_t& OutputSize, const TWaveFormatBytes& SourceFormat,
-                                 const TWaveFormatBytes& DestFormat, TWAVSample* Sample);
+// A conversion through the compression manager, in 64 KB source blocks, with progress and the
+// MaxLoadSeconds limit. Output is a malloc block owned by the caller. 0 on success; 1 no stream
+// between the formats, 2 no output size, 3 the header could not be prepared, 4 a step failed.
+int32_t ACMConvert(const uint8_t* Source, uint32_t Count, uint8_t*& Output, uint32_t& OutputSize,
+                   const TWaveFormatBytes& SourceFormat, const TWaveFormatBytes& DestFormat,
+                   TWAVSample* Sample, HACMDRIVER Driver);
+
+// The spans around loop and region edges that an Ogg Vorbis encoder is asked to keep intact.
+struct TACMLoopSegment {
+    int64_t Start, Length, LeadIn, LeadOut; // frames
+    bool operator==(const TACMLoopSegment&) const = default;
+};
+std::vector<TACMLoopSegment> ACMLoopSegments(const TWAVSample& Sample, double Rate);
+bool IsVorbisACMTag(uint16_t Tag);

@@ -1,4 +1,6 @@
-// Parses arbitrary bytes as WAV data; the first byte picks the loader flags.
+// Parses arbitrary bytes as WAV data; the first byte picks the loader flags. The compressed
+// seeds are short tones made by sox ("synth 0.03 sine 440", then "-e ima-adpcm", "-e ms-adpcm",
+// "-e u-law", "-e a-law"; "-e gsm-full-rate" from 0.1 s mono), each after a flags byte of 1.
 #include <cstddef>
 #include <cstdint>
 
