@@ -1,0 +1,35 @@
+#include "Units/audio/ElastiqueHandle.h"
+
+#include <dlfcn.h>
+
+#include "Units/base/QVLibrary.h"
+
+std::vector<void*> TElastiqueHandle::Load()
+{
+    std::lock_guard<std::mutex> G(FLock);
+    if (!FHandle) {
+        FHandle = LoadSharedDLL(u"Elastique.dll", true);
+        if (!FHandle)
+            return {};
+        for (const char* Name : FNames) {
+            void* Export = dlsym(FHandle, Name);
+            if (!Export) {
+                dlclose(FHandle);
+                FHandle = nullptr;
+                FExports.clear();
+                return {};
+            }
+            FExports.push_back(Export);
+        }
+    }
+    return FExports;
+}
+
+void TElastiqueHandle::Unload()
+{
+    std::lock_guard<std::mutex> G(FLock);
+    if (FHandle)
+        dlclose(FHandle);
+    FHandle = nullptr;
+    FExports.clear();
+}

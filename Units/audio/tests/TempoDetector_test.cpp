@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Units/audio/TempoDetector.h"
+#include "Units/audio/WAV.h"
+#include "Units/audio/tests/ClickTrack.h"
+
+namespace {
+
+// The beat tracker stands on aubio: its grid of marks lands on the clicks, but aubio's tracker
+// locks only after a few seconds, so the tempo is held to 0.1 BPM on 30 s and more.
+constexpr double TempoTolerance = 0.1;
+
+int32_t ClickAt(double BPM, int Beat, double Rate = 44100, double FirstBeat = 0.25)
+{
+    return int32_t(Round((FirstBeat + Beat * 60 / BPM) * Rate));
+}
+
+} // namespace
+
+TEST(TempoDetector, FindsTheTempoOfClickTracks)
+{
+    for (double BPM : {90.0, 97.0, 120.0, 140.0, 174.0}) {
+        std::unique_ptr<TWAVSample> S(ClickTrack(BPM, 30));
+        TTempoDetector D(S.get());
+        ASSERT_NE(D.AufTakt, nullptr);
+        D.Process(3);
+        EXPECT_NEAR(S->Tempo, BPM, TempoTolerance) << BPM;
+        EXPECT_TRUE(S->IsTempoSynced);
+        EXPECT_FALSE(S->IsTempoGuessed);
+    }
+}
+
+TEST(TempoDetector, BeatsBecomeBarBeatRegionsFromTheAccentedBeat)
+{
+    for (int Accent : {0, 2}) {
+        std::unique_ptr<TWAVSample> S(ClickTrack(120, 20, 44100, Accent));
+        S->AddRegion("old", 100, 200);
+        TTempoDetector D(S.get());
+        D.Process(2);
+        ASSERT_GE(S->RegionCount(), 30);
+        EXPECT_EQ(S->Regions[0].Name, "001:01");
+        EXPECT_EQ(S->Regions[0].Purpose, RP_Downbeat);
+        EXPECT_NEAR(S->Regions[0].SampleStart, ClickAt(120, Accent), 0.002 * 44100) << Accent;
+        EXPECT_EQ(S->Regions[1].Name, "001:02");
+        EXPECT_EQ(S->Regions[1].Purpose, RP_Beat);
+        EXPECT_EQ(S->Regions[5].Name, "002:02");
+        for (int i = 0; i < S->RegionCount(); i++) {
+            EXPECT_NE(S->Regions[size_t(i)].Name, "old");
+            EXPECT_NEAR(S->Regions[size_t(i)].SampleStart, ClickAt(120, Accent + i), 0.002 * 44100) << i;
+        }
+    }
+}
+
+TEST(TempoDetector, OnsetsBecomeRegionsAndTheFirstDownbeatIsSet)
+{
+    std::unique_ptr<TWAVSample> S(ClickTrack(100, 12, 48000, 1));
+    TTempoDetector D(S.get());
+    D.Process(1);
+    // 100 BPM from 0.25 s: 20 clicks in 12 s.
+    ASSERT_EQ(S->RegionCount(), 20);
+    for (int i = 0; i < 20; i++)
+        EXPECT_NEAR(S->Regions[size_t(i)].SampleStart, ClickAt(100, i, 48000), 0.002 * 48000) << i;
+
+    std::unique_ptr<TWAVSample> T(ClickTrack(100, 12, 48000, 1));
+    TTempoDetector E(T.get());
+    E.Process(3);
+    EXPECT_NEAR(T->GetFirstDownbeatPosition(), ClickAt(100, 1, 48000), 0.002 * 48000);
+    EXPECT_NEAR(T->Tempo, 100, 0.5);
+}
+
+TEST(TempoDetector, ShortLoopIsFedUntilTheTrackerLocks)
+{
+    // Two seconds of 120 BPM, one bar: fed until an estimate exists; its beats stay inside the
+    // sample.
+    std::unique_ptr<TWAVSample> S(ClickTrack(120, 2, 44100, 0, 0));
+    TTempoDetector D(S.get());
+    D.Process(2);
+    EXPECT_NEAR(S->Tempo, 120, 0.5);
+    ASSERT_EQ(S->RegionCount(), 4);
+    for (int i = 0; i < 4; i++)
+        EXPECT_NEAR(S->Regions[size_t(i)].SampleStart, ClickAt(120, i, 44100, 0), 0.002 * 44100);
+}
+
+TEST(TempoDetector, WithoutTrackerOrSoundTheSampleStaysAsItIs)
+{
+    std::unique_ptr<TWAVSample> S(ClickTrack(120, 12));
+    S->AddRegion("keep", 10, 20);
+    {
+        TTempoDetector D(S.get());
+        D.AufTakt->DestroyInstance();
+        D.AufTakt = nullptr; // as when the library is missing
+        D.Process(2);
+    }
+    TWAVSample Silence(1, WF_16I, 44100 * 5, true);
+    Silence.AddRegion("keep", 10, 20);
+    TTempoDetector E(&Silence);
+    E.Process(2);
+    for (TWAVSample* T : {S.get(), &Silence}) {
+        ASSERT_EQ(T->RegionCount(), 1);
+        EXPECT_EQ(T->Regions[0].Name, "keep");
+        EXPECT_EQ(T->Tempo, S->Tempo);
+        EXPECT_FALSE(T->IsTempoSynced);
+    }
+}
