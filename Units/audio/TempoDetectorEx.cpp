@@ -217,7 +217,13 @@ void TTempoDetectorEx::AdjustWAVSample(int32_t Mode)
     S.Tempo = Tempo;
     S.IsTempoSynced = true;
     S.IsTempoGuessed = false;
-    if (Mode == 2) {
+    if (Mode == 1) {
+        // Silence up to the next bar line of the tempo, and 2 frames more.
+        const float a = std::trunc(float(Downbeat) / 4);
+        const int64_t b = Round(S.BeatsToSamples(4 - (Downbeat - 4 * double(a)), 120));
+        if (b > 0 && b < MaxInt)
+            S.InsertSilence(0, int32_t(b + 1));
+    } else if (Mode == 2) {
         S.DeleteRegions(RegionMaskOf(RP_Downbeat));
         if (Downbeat > 0 && S.SamplesToMS(S.Length) >= 10000)
             S.SetFirstDownbeatPosition(

@@ -47,6 +47,25 @@ TEST(TempoDetectorEx, DownbeatFollowsTheAccentedBeat)
     }
 }
 
+TEST(TempoDetectorEx, SilenceBeforeTheSamplePutsTheDownbeatJustAfterABarLine)
+{
+    std::unique_ptr<TWAVSample> S(ClickTrack(100, 16, 44100, 1));
+    const int32_t OldLength = S->Length;
+    const float FirstClick = S->GetSampleAt(Round(0.25 * 44100), 0);
+    TTempoDetectorEx D;
+    D.Process(S.get());
+    D.AdjustWAVSample(1);
+    EXPECT_EQ(S->Tempo, D.Tempo);
+    // The downbeat near beat 1.42 moves to beat 4, 2 frames late.
+    const int32_t Inserted = int32_t(Round(S->BeatsToSamples(4 - D.Downbeat, 120))) + 2;
+    ASSERT_EQ(S->Length, OldLength + Inserted);
+    EXPECT_EQ(S->GetPeakFromTo(0, Inserted - 1), 0);
+    EXPECT_EQ(S->GetSampleAt(Inserted + Round(0.25 * 44100), 0), FirstClick);
+    const double AccentAt = (Inserted + (0.25 + 0.6) * 44100) / S->BeatsToSamples(1, 120);
+    EXPECT_NEAR(AccentAt, 4, 0.02);
+    EXPECT_EQ(S->GetFirstDownbeatRegion(), MaxInt);
+}
+
 TEST(TempoDetectorEx, ShortSamplesGiveNoTempoAndNoDownbeatUnderTenSeconds)
 {
     std::unique_ptr<TWAVSample> Short(ClickTrack(120, 0.9));
