@@ -1,0 +1,121 @@
+#include "Units/audio/PitchDetector.h"
+
+#include <string>
+#include <vector>
+
+#include "Units/audio/ElastiqueHandle.h"
+#include "Units/audio/SoundProcs.h"
+#include "Units/audio/WAV.h"
+#include "Units/base/AllTools_Progress.h"
+#include "Units/base/Rounding.h"
+#include "Units/base/SysTools.h"
+
+namespace {
+
+constexpr int32_t BlockFrames = 8192;
+constexpr int32_t ProgressStep = 65536;
+constexpr TWAVRegionMask AllButLoop = 254;
+
+TElastiqueHandle& Library()
+{
+    static TElastiqueHandle H({"SolPitchAn_CreateInstance", "SolPitchAn_CreatePitchMarks"});
+    return H;
+}
+
+} // namespace
+
+std::string PitchDetectorNoteName(int32_t Note)
+{
+    static const char* const Names[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    return Names[(Note + 1200) % 12] + std::to_string((Note + 1200) / 12 - 100);
+}
+
+TPitchDetector::TPitchDetector(TWAVSample* SetWAVSample) : WAVSample(SetWAVSample)
+{
+    const std::vector<void*> Exports = Library().Load();
+    if (Exports.empty())
+        return;
+    const auto CreateInstance = reinterpret_cast<TSolPitchAn_CreateInstance>(Exports[0]);
+    const auto CreatePitchMarks = reinterpret_cast<TSolPitchAn_CreatePitchMarks>(Exports[1]);
+    pm = CreatePitchMarks();
+    if (pm) {
+        pm->GenerateInitialBuffers(8192);
+        if (WAVSample)
+            Analysis = CreateInstance(pm, float(WAVSample->FSmpRate), WAVSample->FNumChans);
+    }
+}
+
+TPitchDetector::~TPitchDetector()
+{
+    if (Analysis)
+        Analysis->DestroyObject();
+    if (pm)
+        pm->DestroyObject();
+}
+
+void TPitchDetector::Feed()
+{
+    TWAVSample& S = *WAVSample;
+    const int32_t Chans = S.FNumChans;
+    std::vector<float> Interleaved(size_t(BlockFrames) * size_t(Chans));
+    TSplitStereoBuffer Planes;
+    if (Chans == 2)
+        AllocSplitBuffer(Planes, BlockFrames);
+    TVSTInput In{Chans == 2 ? Planes.Left : Interleaved.data(), Chans == 2 ? Planes.Right : nullptr};
+    TWAVLockData Lock;
+    int32_t NextProgress = 0;
+    for (int32_t Position = 0; Position < S.Length; Position += BlockFrames) {
+        const int32_t n = std::min(BlockFrames, S.Length - Position);
+        void* Dest = Interleaved.data();
+        if (!S.ConvertToFormatFromTo(Lock, Dest, Position, Position + n - 1, Chans, WF_32F))
+            break;
+        if (Chans == 2)
+            SplitStereo(Interleaved.data(), Planes, n);
+        Analysis->ProcessData(&In, n);
+        if (Position >= NextProgress) {
+            ReportThreadProgress(this, Position + n, S.Length);
+            NextProgress = Position + ProgressStep;
+        }
+    }
+    Lock.DeInit();
+    if (Chans == 2)
+        FreeSplitBuffer(Planes);
+}
+
+float TPitchDetector::Process(int32_t Mode)
+{
+    float Result = -1;
+    SegResults = nullptr;
+    SegResultsCount = 0;
+    if (!Analysis || !WAVSample)
+        return Result;
+    ResetFPU();
+    ResetMXCSR();
+    TWAVSample& S = *WAVSample;
+    Feed();
+    ReportThreadProgressText(this, "Computing segments...", 0, 0);
+    if (Analysis->DoSegmentation() == 0) {
+        AvgPitchDeviation = Analysis->GetAvgPitchDeviation();
+        if (Mode == 1)
+            S.DeleteRegions(AllButLoop);
+        SegResultsCount = Analysis->GetSegmentationResult(SegResults);
+        int32_t Longest = -1;
+        for (int32_t i = 0; i < SegResultsCount; i++) {
+            const TPitchSegmentationResult& Seg = SegResults[i];
+            const int64_t Note = Round(Seg.fPitch);
+            if (Note < 0 || Note > 127)
+                continue;
+            if (Mode == 1)
+                S.AddRegion(PitchDetectorNoteName(int32_t(Round(Seg.fPitch - AvgPitchDeviation))),
+                            Seg.iStartSamplePos, Seg.iEndSamplePos);
+            if (Seg.iLength > Longest) {
+                Longest = Seg.iLength;
+                Result = Seg.fPitch;
+            }
+        }
+        Result -= 12;
+    }
+    ResetFPU();
+    ResetMXCSR();
+    return Result;
+}
