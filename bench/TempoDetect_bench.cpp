@@ -1,6 +1,6 @@
 // Tempo detection of 60 s of a stereo drum pattern (a hit on every beat, a kick under every
-// other one): our exhaustive detector against aubio's own
-// beat tracker fed the same audio in the same run.
+// other one): our exhaustive detector, and our detector on the stretching library's beat
+// tracker, each against aubio's own beat tracker fed the same audio in the same run.
 #include <benchmark/benchmark.h>
 
 #include <aubio/aubio.h>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "Units/audio/TempoDetector.h"
 #include "Units/audio/TempoDetectorEx.h"
 #include "Units/audio/WAV.h"
 
@@ -48,7 +49,7 @@ TWAVSample& Pattern()
     return *S;
 }
 
-double OursTime = 0, ReferenceTime = 0;
+double OursTime = 0, TrackerTime = 0, ReferenceTime = 0;
 
 void BM_TempoDetectorEx(benchmark::State& State)
 {
@@ -61,6 +62,25 @@ void BM_TempoDetectorEx(benchmark::State& State)
     State.counters["bpm"] = Found;
 }
 BENCHMARK(BM_TempoDetectorEx)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_TempoDetector(benchmark::State& State)
+{
+    double Found = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        TWAVSample Copy(Pattern(), true); // the detector writes its result into the sample
+        State.ResumeTiming();
+        TTempoDetector D(&Copy);
+        if (!D.AufTakt) {
+            State.SkipWithError("the stretching library is missing");
+            return;
+        }
+        D.Process(3);
+        Found = Copy.Tempo;
+    }
+    State.counters["bpm"] = Found;
+}
+BENCHMARK(BM_TempoDetector)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_AubioTempo(benchmark::State& State)
 {
@@ -83,7 +103,7 @@ void BM_AubioTempo(benchmark::State& State)
     }
     State.counters["bpm"] = Found;
 }
-BENCHMARK(BM_AubioTempo)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AubioTempo)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -93,6 +113,8 @@ public:
         for (const Run& R : Runs) {
             if (R.benchmark_name().rfind("BM_TempoDetectorEx", 0) == 0)
                 OursTime = R.GetAdjustedCPUTime();
+            else if (R.benchmark_name().rfind("BM_TempoDetector/", 0) == 0)
+                TrackerTime = R.GetAdjustedCPUTime();
             else if (R.benchmark_name().rfind("BM_AubioTempo", 0) == 0)
                 ReferenceTime = R.GetAdjustedCPUTime();
         }
@@ -106,7 +128,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    if (ReferenceTime > 0)
+    if (ReferenceTime > 0) {
         std::printf("ratio tempo_detector_ex_vs_aubio_tempo: %.2f\n", OursTime / ReferenceTime);
+        std::printf("ratio tempo_detector_vs_aubio_tempo: %.2f\n", TrackerTime / ReferenceTime);
+    }
     benchmark::Shutdown();
 }

@@ -55,12 +55,9 @@ void TSpectralPrint::AnalyzeWAVSample(TWAVSample& WAVSample, int32_t x1, int32_t
 
     // A cosine fade-in over 5 ms keeps a cut in mid-wave from reading as a click.
     const int32_t Length = Copy.Length;
-    float* x = static_cast<float*>(static_cast<void*>(Copy.WAVP));
     const int32_t Fade = std::min<int32_t>(int32_t(Round(Copy.MSToSamples(5))), Length);
-    for (int32_t i = 0; i < Fade; i++) {
-        const double h = double(i + 1) / (Fade + 1);
-        x[i] *= float((std::cos((1 - h) * M_PI) + 1) * 0.5);
-    }
+    Copy.FadeFromTo(0, Fade - 1, 0, 1, 4, 0);
+    const float* x = static_cast<float*>(static_cast<void*>(Copy.WAVP));
 
     std::vector<float> Work(size_t(std::max(Length, 1)));
     float* Print = static_cast<float*>(static_cast<void*>(PrintWAVSample->WAVP));

@@ -178,7 +178,7 @@ private:
     void Open()
     {
         FTempo = new_aubio_tempo("default", uint_t(2 * FHop), uint_t(FHop), uint_t(FRate));
-        FOnset = new_aubio_onset("hfc", uint_t(4 * FHop), uint_t(FHop), uint_t(FRate));
+        FOnset = new_aubio_onset("hfc", uint_t(2 * FHop), uint_t(FHop), uint_t(FRate));
         FIn = new_fvec(uint_t(FHop));
         FTempoOut = new_fvec(2);
         FOnsetOut = new_fvec(1);
