@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Units/audio/ElastiqueFeed.h"
 #include "Units/audio/ElastiqueHandle.h"
-#include "Units/audio/SoundProcs.h"
 #include "Units/audio/WAV.h"
 #include "Units/base/AllTools_Progress.h"
 #include "Units/base/Rounding.h"
@@ -56,30 +56,14 @@ TPitchDetector::~TPitchDetector()
 void TPitchDetector::Feed()
 {
     TWAVSample& S = *WAVSample;
-    const int32_t Chans = S.FNumChans;
-    std::vector<float> Interleaved(size_t(BlockFrames) * size_t(Chans));
-    TSplitStereoBuffer Planes;
-    if (Chans == 2)
-        AllocSplitBuffer(Planes, BlockFrames);
-    TVSTInput In{Chans == 2 ? Planes.Left : Interleaved.data(), Chans == 2 ? Planes.Right : nullptr};
-    TWAVLockData Lock;
     int32_t NextProgress = 0;
-    for (int32_t Position = 0; Position < S.Length; Position += BlockFrames) {
-        const int32_t n = std::min(BlockFrames, S.Length - Position);
-        void* Dest = Interleaved.data();
-        if (!S.ConvertToFormatFromTo(Lock, Dest, Position, Position + n - 1, Chans, WF_32F))
-            break;
-        if (Chans == 2)
-            SplitStereo(Interleaved.data(), Planes, n);
+    FeedSamplePlanes(S, BlockFrames, [&](TVSTInput& In, int32_t Position, int32_t n) {
         Analysis->ProcessData(&In, n);
         if (Position >= NextProgress) {
             ReportThreadProgress(this, Position + n, S.Length);
             NextProgress = Position + ProgressStep;
         }
-    }
-    Lock.DeInit();
-    if (Chans == 2)
-        FreeSplitBuffer(Planes);
+    });
 }
 
 float TPitchDetector::Process(int32_t Mode)

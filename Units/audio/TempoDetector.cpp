@@ -1,12 +1,11 @@
 #include "Units/audio/TempoDetector.h"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "Units/audio/ElastiqueFeed.h"
 #include "Units/audio/ElastiqueHandle.h"
-#include "Units/audio/SoundProcs.h"
 #include "Units/audio/WAV.h"
 #include "Units/base/AllTools_Progress.h"
 #include "Units/base/Rounding.h"
@@ -58,25 +57,12 @@ TTempoDetector::~TTempoDetector()
 void TTempoDetector::Feed()
 {
     TWAVSample& S = *WAVSample;
-    const int32_t Chans = S.FNumChans;
-    std::vector<float> Interleaved(size_t(BlockFrames) * size_t(Chans));
-    TSplitStereoBuffer Planes;
-    if (Chans == 2)
-        AllocSplitBuffer(Planes, BlockFrames);
-    TVSTInput In{Chans == 2 ? Planes.Left : Interleaved.data(), Chans == 2 ? Planes.Right : nullptr};
-    TWAVLockData Lock;
     bool Estimated = false;
     double Total = 0;
     const double Enough = S.MSToSamples(60000);
-    int32_t NextProgress = 0;
     do {
-        for (int32_t Position = 0; Position < S.Length; Position += BlockFrames) {
-            const int32_t n = std::min(BlockFrames, S.Length - Position);
-            void* Dest = Interleaved.data();
-            if (!S.ConvertToFormatFromTo(Lock, Dest, Position, Position + n - 1, Chans, WF_32F))
-                break;
-            if (Chans == 2)
-                SplitStereo(Interleaved.data(), Planes, n);
+        int32_t NextProgress = 0;
+        const bool Complete = FeedSamplePlanes(S, BlockFrames, [&](TVSTInput& In, int32_t Position, int32_t n) {
             AufTakt->PreAnalysis(&In, n);
             if (!Estimated && AufTakt->IsBPMEstimateReady()) {
                 Estimated = true;
@@ -91,13 +77,11 @@ void TTempoDetector::Feed()
                 ReportThreadProgress(this, Position, S.Length);
                 NextProgress = Position + ProgressStep;
             }
-        }
+        });
+        if (!Complete)
+            break;
         Total += S.Length;
-        NextProgress = 0;
     } while (!Estimated && Total < Enough);
-    Lock.DeInit();
-    if (Chans == 2)
-        FreeSplitBuffer(Planes);
 }
 
 void TTempoDetector::Process(int32_t Mode)
