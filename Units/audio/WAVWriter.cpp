@@ -214,6 +214,30 @@ std::vector<uint8_t> FormatChunkOf(TWAVSample& Sample) {
 
 std::u16string ErrorText(int Error) { return Utf8ToUtf16(std::strerror(Error)); }
 
+// The saved file's stream: every large piece goes to the disk as soon as it is written, so the
+// closing sync waits only for what is still on its way.
+class TSaveStream : public THandleStream {
+public:
+    using THandleStream::THandleStream;
+    int32_t Write(const void* Buffer, int32_t Count) override {
+        const auto* Bytes = static_cast<const uint8_t*>(Buffer);
+        int32_t Done = 0;
+        while (Done < Count) {
+            const int64_t At = GetPosition();
+            const int32_t Written = THandleStream::Write(Bytes + Done, std::min(Count - Done, Piece));
+            if (Written <= 0)
+                break;
+            if (Written == Piece)
+                ::sync_file_range(FHandle, At, Written, SYNC_FILE_RANGE_WRITE);
+            Done += Written;
+        }
+        return Done;
+    }
+
+private:
+    static constexpr int32_t Piece = 4 << 20;
+};
+
 } // namespace
 
 void SetWAVInfoDefaults(const std::string& Title, const std::string& Comment, const std::string& Software) {
@@ -338,7 +362,7 @@ void SaveWAVFileFromTo(TWAVSample& Sample, const std::u16string& FileName, int32
     try {
         Saved = SaveFileThroughTemp(Utf16ToUtf8(FileName), [&](int Fd) {
             Created = true;
-            THandleStream Stream(Fd);
+            TSaveStream Stream(Fd);
             errno = 0;
             WriteWAVToStream(Sample, Stream, x1, x2, Flags);
             return true;

@@ -4,6 +4,10 @@
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -321,4 +325,105 @@ TEST(WAVWriter, SaveKeepsPermissionsOfTheReplacedFile) {
     struct stat St;
     ASSERT_EQ(stat(File.Path.c_str(), &St), 0);
     EXPECT_EQ(St.st_mode & 0777, 0640u);
+}
+
+// A folder that refuses new files: the save fails before it touches the old file. Without root
+// the folder's mode does it; root passes by modes, so there the folder is made immutable.
+TEST(WAVWriter, SaveIntoAReadOnlyFolderKeepsThePreviousFile) {
+    std::string Folder = "/tmp/vn_readonly_XXXXXX";
+    ASSERT_NE(mkdtemp(Folder.data()), nullptr);
+    const std::string Path = Folder + "/keep.wav";
+    Ramp Small(1, WF_16I, 100), Big(2, WF_16I, 1000);
+    SaveWAVFile(Small, Utf8ToUtf16(Path));
+    const std::string Before = ReadAll(Path);
+    chmod(Folder.c_str(), 0555);
+    const int Dir = open(Folder.c_str(), O_RDONLY | O_DIRECTORY);
+    int Flags = 0;
+    bool Immutable = false;
+    if (access(Folder.c_str(), W_OK) == 0 && ioctl(Dir, FS_IOC_GETFLAGS, &Flags) == 0) {
+        Flags |= FS_IMMUTABLE_FL;
+        Immutable = ioctl(Dir, FS_IOC_SETFLAGS, &Flags) == 0;
+    }
+    const bool ReadOnly = access(Folder.c_str(), W_OK) != 0 || Immutable;
+    std::u16string Message;
+    if (ReadOnly) {
+        try {
+            SaveWAVFile(Big, Utf8ToUtf16(Path));
+        } catch (const EFCreateError& E) {
+            Message = E.Message;
+        }
+    }
+    if (Immutable) {
+        Flags &= ~FS_IMMUTABLE_FL;
+        ioctl(Dir, FS_IOC_SETFLAGS, &Flags);
+    }
+    close(Dir);
+    chmod(Folder.c_str(), 0755);
+    const std::string After = ReadAll(Path);
+    std::remove(Path.c_str());
+    rmdir(Folder.c_str());
+    if (!ReadOnly)
+        GTEST_SKIP() << "no way to make a folder read-only here";
+    EXPECT_EQ(Message.rfind(u"Cannot create the file \"" + Utf8ToUtf16(Path) + u"\": ", 0), 0u) << Utf16ToUtf8(Message);
+    EXPECT_EQ(After, Before);
+}
+
+namespace {
+
+// A sample whose frames take more than 4 GB, as a compressed sample's may; they are a hole in
+// the file, so no disk is used.
+struct Past4GB : TWAVSample {
+    Past4GB() : TWAVSample(2, WF_16I, 10, true) {}
+    void WriteWAVPFromTo(TStream& Stream, int32_t, int32_t) override {
+        Stream.Seek(int64_t(5) << 30, TSeekOrigin::soCurrent);
+        const uint8_t Zero = 0;
+        Stream.WriteBuffer(&Zero, 1);
+    }
+};
+
+} // namespace
+
+TEST(WAVWriter, ImagesPast4GBAreRefused) {
+    TempFile File("writer_huge.wav");
+    Ramp Small(1, WF_16I, 100);
+    SaveWAVFile(Small, Utf8ToUtf16(File.Path));
+    const std::string Before = ReadAll(File.Path);
+    Past4GB Huge;
+    std::u16string Message;
+    try {
+        SaveWAVFile(Huge, Utf8ToUtf16(File.Path));
+    } catch (const EWriteError& E) {
+        Message = E.Message;
+    }
+    EXPECT_NE(Message.find(u"more than 4 GB"), std::u16string::npos) << Utf16ToUtf8(Message);
+    EXPECT_EQ(ReadAll(File.Path), Before);
+}
+
+// A disk-kept sample is written from its file views; when its file no longer holds the frames
+// the save fails instead of writing a file with a hole.
+TEST(WAVWriter, DiskKeptSampleIsSavedFromItsFileOrNotAtAll) {
+    TempFile Source("writer_source.wav"), Target("writer_target.wav");
+    Ramp Long(2, WF_16I, 300000);
+    SaveWAVFile(Long, Utf8ToUtf16(Source.Path));
+    TWAVSample Disk;
+    Disk.KeepOnDisk = true;
+    ASSERT_EQ(LoadWAVFile(Disk, Utf8ToUtf16(Source.Path)), 0);
+    ASSERT_FALSE(Disk.IsInRAM());
+    SaveWAVFile(Disk, Utf8ToUtf16(Target.Path));
+    TWAVSample Back;
+    ASSERT_EQ(LoadWAVFile(Back, Utf8ToUtf16(Target.Path)), 0);
+    ASSERT_EQ(Back.Length, Long.Length);
+    EXPECT_EQ(std::memcmp(Back.WAVP, Long.WAVP, size_t(Long.GetSize())), 0);
+
+    const std::string Before = ReadAll(Target.Path);
+    ASSERT_EQ(truncate(Source.Path.c_str(), 600000), 0);
+    std::u16string Message;
+    try {
+        SaveWAVFile(Disk, Utf8ToUtf16(Target.Path));
+    } catch (const EWriteError& E) {
+        Message = E.Message;
+    }
+    EXPECT_EQ(Message.rfind(u"Cannot save the file", 0), 0u) << Utf16ToUtf8(Message);
+    EXPECT_EQ(ReadAll(Target.Path), Before);
+    Disk.FreeWAVP(true);
 }
