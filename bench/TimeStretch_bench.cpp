@@ -6,14 +6,12 @@
 #include <rubberband/RubberBandStretcher.h>
 
 #include <cmath>
-#include <cstdio>
-#include <map>
 #include <numbers>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "Units/audio/TimeStretcher.h"
+#include "bench/RatioReporter.h"
 
 namespace {
 
@@ -43,8 +41,6 @@ const std::vector<float>& Source()
     }();
     return S;
 }
-
-std::map<std::string, double> Seconds; // real time per iteration, by benchmark
 
 void OurStretch(benchmark::State& State, int32_t Mode)
 {
@@ -101,33 +97,17 @@ BENCHMARK(BM_RubberBandFiner)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TimeStretchV2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RubberBandFaster)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run& R : Runs) {
-            const std::string Name = R.benchmark_name();
-            Seconds[Name.substr(0, Name.find('/'))] = R.real_accumulated_time / double(R.iterations);
-        }
-    }
-};
-
-double Ratio(const std::string& Reference, const std::string& Ours)
-{
-    return Seconds.count(Reference) && Seconds.count(Ours) && Seconds[Ours] > 0 ? Seconds[Reference] / Seconds[Ours]
-                                                                                : 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter Reporter;
+    TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    // Throughput of ours against Rubber Band alone (1: as fast; target 0.85 and above).
-    std::printf("ratio timestretch_v3_vs_rubberband_finer: %.2f\n", Ratio("BM_RubberBandFiner", "BM_TimeStretchV3"));
-    std::printf("ratio timestretch_v2_vs_rubberband_faster: %.2f\n", Ratio("BM_RubberBandFaster", "BM_TimeStretchV2"));
+    // Our throughput over Rubber Band's alone (1: as fast; the target is 0.85 and above).
+    Reporter.PrintRatio("timestretch_v3_throughput_vs_rubberband_finer", "BM_RubberBandFiner/iterations:3",
+                        "BM_TimeStretchV3/iterations:3");
+    Reporter.PrintRatio("timestretch_v2_throughput_vs_rubberband_faster", "BM_RubberBandFaster/iterations:3",
+                        "BM_TimeStretchV2/iterations:3");
     benchmark::Shutdown();
 }
