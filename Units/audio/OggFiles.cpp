@@ -1,7 +1,6 @@
 #include "Units/audio/OggFiles.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "Units/base/SysTools.h"
 #include "platform/dsp_ipp/ipps.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/FileWrite.h"
 #include "platform/win/LargePages.h"
 
 std::string OggioSoftwareText = "Velvona";
@@ -55,6 +55,30 @@ std::u16string LowerExtension(const std::u16string& FileName) {
     return Ext;
 }
 
+// True when the stream opened, took every frame and finished.
+bool EncodeSample(TWAVSample& Sample, const std::u16string& FileName, const TOggioSaveParams& P) {
+    TOggioHandle Handle = nullptr;
+    if (!OggSaveInit(FileName, P, Handle)) return false;
+    constexpr int32_t Chunk = 16384;
+    void* Buffer = std::malloc(size_t(Chunk) * sizeof(float) * Sample.FNumChans);
+    TWAVLockData Lock;
+    Lock.Init();
+    int32_t Position = 0;
+    while (Buffer && Position < Sample.Length) {
+        int32_t n = std::min(Chunk, Sample.Length - Position);
+        if (!Sample.ConvertToFormatFromTo(Lock, Buffer, Position, Position + n - 1, Sample.FNumChans, WF_32F) ||
+            !OggSaveEncode(Handle, static_cast<float*>(Buffer), n))
+            break;
+        Position += n;
+        ReportThreadProgress(nullptr, Position, Sample.Length);
+    }
+    Lock.DeInit();
+    const bool Finished = OggSaveFinish(Handle);
+    std::free(Buffer);
+    // An unfinished stream is as much a failure as a missing frame.
+    return Buffer && Position == Sample.Length && Finished;
+}
+
 int32_t SaveSampleToOggio(TWAVSample& Sample, const std::u16string& FileName, float Quality,
                           int32_t DefaultContainer, int32_t BitDepth) {
     if (FileName.empty() || Sample.FNumChans > 2 || Sample.FNumChans < 1) return 5;
@@ -71,31 +95,12 @@ int32_t SaveSampleToOggio(TWAVSample& Sample, const std::u16string& FileName, fl
     P.Flags = 1;
     P.Container = Ext == u".flac" ? 1 : Ext == u".ogg" ? 0 : DefaultContainer;
     P.FLACBits = BitDepth == 16 || BitDepth == 24 ? BitDepth : 0;
-    TOggioHandle Handle = nullptr;
-    if (!OggSaveInit(FileName, P, Handle)) return 5;
-
-    constexpr int32_t Chunk = 16384;
-    void* Buffer = std::malloc(size_t(Chunk) * sizeof(float) * Sample.FNumChans);
-    TWAVLockData Lock;
-    Lock.Init();
-    int32_t Position = 0;
-    while (Buffer && Position < Sample.Length) {
-        int32_t n = std::min(Chunk, Sample.Length - Position);
-        if (!Sample.ConvertToFormatFromTo(Lock, Buffer, Position, Position + n - 1, Sample.FNumChans, WF_32F) ||
-            !OggSaveEncode(Handle, static_cast<float*>(Buffer), n))
-            break;
-        Position += n;
-        ReportThreadProgress(nullptr, Position, Sample.Length);
-    }
-    Lock.DeInit();
-    bool Finished = OggSaveFinish(Handle);
-    std::free(Buffer);
-    // An unfinished stream is as much a failure as a missing frame.
-    if (Position < Sample.Length || !Buffer || !Finished) {
-        unlink(Utf16ToUtf8(FileName).c_str());
-        return 5;
-    }
-    return 0;
+    // The library writes to a file it opens by name: it gets the temporary through its
+    // descriptor, so an old file stays until the new one is complete.
+    const bool Saved = SaveFileThroughTemp(Utf16ToUtf8(FileName), [&](int Fd) {
+        return EncodeSample(Sample, Utf8ToUtf16("/proc/self/fd/" + std::to_string(Fd)), P);
+    });
+    return Saved ? 0 : 5;
 }
 
 } // namespace

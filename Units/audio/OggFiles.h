@@ -16,7 +16,8 @@ void UnloadOggioLibrary();
 // 0 success, 1 library missing, 3 neither 1 nor 2 channels, 4 the library failed or no memory,
 // else the library's own result.
 int32_t LoadOggFile(const std::u16string& FileName, TWAVSample& Sample);
-// 0 success, 5 any failure (no file is left behind once the stream was opened).
+// 0 success, 5 any failure (the file is written beside the target and renamed over it when
+// complete: a failed save leaves no new file and keeps an old one).
 int32_t SaveSampleAsOggOrFLAC(TWAVSample& Sample, const std::u16string& FileName, float Quality);
 int32_t SaveSampleAsFLAC(TWAVSample& Sample, const std::u16string& FileName, int32_t BitDepth,
                          float Quality);

@@ -143,6 +143,20 @@ TEST(OggFiles, SavedFilesDecodeWithTheTools) {
     ASSERT_EQ(LoadOggFile(T.Path16("x.FLAC"), Back), 0);
     EXPECT_EQ(Back.Title, u"Saved");
 
+    // Saving over a file replaces it whole and leaves nothing beside it.
+    const auto Files = [&] { return std::distance(std::filesystem::directory_iterator(T.Folder), {}); };
+    const auto Before = Files();
+    ASSERT_EQ(SaveSampleAsOggOrFLAC(S, T.Path16("z.wav"), 0.2f), 0);
+    EXPECT_EQ(Files(), Before);
+    ASSERT_EQ(LoadOggFile(T.Path16("z.wav"), Back), 0);
+    EXPECT_EQ(Back.Length, S.Length);
+    // A save the codec refuses keeps the old file as it was.
+    const auto Old = ReadBytes(T.Path("z.wav"));
+    S.FSmpRate = 0;
+    EXPECT_EQ(SaveSampleAsOggOrFLAC(S, T.Path16("z.wav"), 0.2f), 5);
+    EXPECT_EQ(ReadBytes(T.Path("z.wav")), Old);
+    EXPECT_EQ(Files(), Before);
+
     TWAVSample Wide(2, WF_16I, 10, false);
     Wide.FNumChans = 3;
     EXPECT_EQ(SaveSampleAsOggOrFLAC(Wide, T.Path16("w.ogg"), 0.5f), 5);
