@@ -33,6 +33,27 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// The position in List (ascending) nearest to x within Reach frames, or -1.
+template <class T>
+int64_t NearestWithin(const std::vector<T>& List, double x, double Reach)
+{
+    const auto It = std::lower_bound(List.begin(), List.end(), x, [](const T& e, double v) { return e.iPosition < v; });
+    int64_t Best = -1;
+    double BestDistance = Reach;
+    for (auto J : {It, It == List.begin() ? It : It - 1})
+        if (J != List.end() && std::fabs(J->iPosition - x) <= BestDistance) {
+            BestDistance = std::fabs(J->iPosition - x);
+            Best = J->iPosition;
+        }
+    return Best;
+}
+
+template <class T>
+void SortByPosition(std::vector<T>& List)
+{
+    std::sort(List.begin(), List.end(), [](const T& a, const T& b) { return a.iPosition < b.iPosition; });
+}
+
 // Frames per beat of the least-squares line through marks First..Last (index against position).
 double Slope(const std::vector<TAufTAKTBeat>& Marks, size_t First, size_t Last)
 {
@@ -140,6 +161,7 @@ public:
             (NumOfGridPoints > 0 && !pstBeatTrackState))
             return -1;
         FOnsets.assign(OnsetInfo, OnsetInfo + NumOfBeatInfoEntries);
+        SortByPosition(FOnsets);
         FRefined = FOnsets.size();
         FTracked.assign(pstBeatTrackState, pstBeatTrackState + NumOfGridPoints);
         FLock = BeatTrackLock;
@@ -277,20 +299,6 @@ private:
 
     float Accent(int32_t Position) const { return PeakFromTo(Position, Position + int64_t(AccentSpan * FRate)); }
 
-    // The onset nearest to x within Reach frames, or x.
-    int32_t Snap(double x, double Reach) const
-    {
-        auto It = std::lower_bound(FOnsets.begin(), FOnsets.end(), x,
-                                   [](const TAufTAKTOnset& O, double v) { return O.iPosition < v; });
-        double Best = x, BestDistance = Reach;
-        for (auto J : {It, It == FOnsets.begin() ? It : It - 1})
-            if (J != FOnsets.end() && std::fabs(J->iPosition - x) <= BestDistance) {
-                BestDistance = std::fabs(J->iPosition - x);
-                Best = J->iPosition;
-            }
-        return ToFrame(std::llround(Best));
-    }
-
     const int32_t FRate, FChans, FHop;
     aubio_tempo_t* FTempo = nullptr;
     aubio_onset_t* FOnset = nullptr;
@@ -327,35 +335,56 @@ int32_t TAubioBeatTracker::Process(float AdaptSpeed, int32_t DownBeatPos, TElBoo
         return 0;
     const double Period = Median(Intervals);
     const double Reach = SnapReach * Period;
+    std::vector<TAufTAKTBeat> Tracked = FTracked;
+    SortByPosition(Tracked);
+    const double End = std::max({double(FFed), Tracked.back().iPosition + Reach, FOnsets.back().iPosition + Reach});
 
-    // aubio's beats on the onsets, those that came too close after another dropped.
-    std::vector<int32_t> Beats;
-    for (const TAufTAKTBeat& B : FTracked) {
-        const int32_t x = Snap(B.iPosition, Reach);
-        if (Beats.empty() || x - Beats.back() >= 0.5 * Period)
-            Beats.push_back(x);
-    }
-    // Beats the tracker skipped, and the grid carried on to the start and the end.
-    std::vector<int32_t> Grid;
-    for (size_t i = 0; i < Beats.size(); i++) {
-        if (i > 0) {
-            const double Span = Beats[i] - Beats[i - 1];
-            const int64_t Gaps = std::llround(Span / Period);
-            for (int64_t k = 1; k < Gaps; k++)
-                Grid.push_back(Snap(Beats[i - 1] + Span * double(k) / double(Gaps), Reach));
+    // A beat on the onset nearest to where it is due; without one, on aubio's beat there, else
+    // where it is due.
+    auto Place = [&](double x, bool& OnOnset) {
+        int64_t p = NearestWithin(FOnsets, x, Reach);
+        OnOnset = p >= 0;
+        if (p < 0)
+            p = NearestWithin(Tracked, x, Reach);
+        return p >= 0 ? double(p) : x;
+    };
+    // From the first of aubio's beats, a beat after (or before) the other, each a period from
+    // the last; the period follows the beats that landed on onsets, aubio's period following
+    // the music too slowly and drifting off the beats between its corrections.
+    bool AnchorOnOnset = false;
+    double Anchor = Place(Tracked.front().iPosition, AnchorOnOnset);
+    for (const TAufTAKTBeat& B : Tracked)
+        if (NearestWithin(FOnsets, B.iPosition, Reach) >= 0) {
+            Anchor = Place(B.iPosition, AnchorOnOnset);
+            break;
         }
-        Grid.push_back(Beats[i]);
-    }
-    std::vector<int32_t> Before;
-    for (double x = Grid.front() - Period; x >= -Reach; x = Before.back() - Period)
-        Before.push_back(Snap(std::max(x, 0.0), Reach));
-    Grid.insert(Grid.begin(), Before.rbegin(), Before.rend());
-    for (double x = Grid.back() + Period; x + Reach < double(FFed); x = Grid.back() + Period)
-        Grid.push_back(Snap(x, Reach));
-
-    for (int32_t x : Grid)
-        if (FMarks.empty() || x > FMarks.back().iPosition)
-            FMarks.push_back({x, 0});
+    auto Walk = [&](double Direction) {
+        std::vector<double> Beats, Recent;
+        double Last = Anchor, Local = Period;
+        bool LastOnOnset = AnchorOnOnset;
+        for (;;) {
+            const double x = Last + Direction * Local;
+            if (x < -Reach || x + Reach >= End)
+                return Beats;
+            bool OnOnset;
+            const double p = Place(std::max(x, 0.0), OnOnset);
+            if (OnOnset && LastOnOnset) {
+                Recent.push_back(std::fabs(p - Last));
+                if (Recent.size() > 8)
+                    Recent.erase(Recent.begin());
+                Local = std::clamp(Median(Recent), Period * 2 / 3, Period * 3 / 2);
+            }
+            Beats.push_back(p);
+            Last = p;
+            LastOnOnset = OnOnset;
+        }
+    };
+    const std::vector<double> Before = Walk(-1), After = Walk(1);
+    for (auto It = Before.rbegin(); It != Before.rend(); ++It)
+        FMarks.push_back({ToFrame(std::llround(*It)), 0});
+    FMarks.push_back({ToFrame(std::llround(Anchor)), 0});
+    for (double x : After)
+        FMarks.push_back({ToFrame(std::llround(x)), 0});
     if (StartFromHere && DownBeatPos > 0)
         FMarks.erase(std::remove_if(FMarks.begin(), FMarks.end(),
                                     [&](const TAufTAKTBeat& B) { return B.iPosition < DownBeatPos; }),

@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Units/audio/TempoDetector.h"
 #include "Units/audio/WAV.h"
+#include "Units/base/AllTools_Progress.h"
 #include "Units/audio/tests/ClickTrack.h"
 
 namespace {
@@ -22,14 +24,26 @@ int32_t ClickAt(double BPM, int Beat, double Rate = 44100, double FirstBeat = 0.
 
 TEST(TempoDetector, FindsTheTempoOfClickTracks)
 {
+    std::string Estimate;
+    ThreadProgressCallback = [&](void*, int64_t, int64_t) {
+        if (ThreadProgressText.rfind("First estimation: ", 0) == 0)
+            Estimate = ThreadProgressText;
+    };
+    struct TUninstall {
+        ~TUninstall() { ThreadProgressCallback = nullptr; }
+    } Uninstall;
     for (double BPM : {90.0, 97.0, 120.0, 140.0, 174.0}) {
         std::unique_ptr<TWAVSample> S(ClickTrack(BPM, 30));
         TTempoDetector D(S.get());
         ASSERT_NE(D.AufTakt, nullptr);
+        Estimate.clear();
         D.Process(3);
         EXPECT_NEAR(S->Tempo, BPM, TempoTolerance) << BPM;
         EXPECT_TRUE(S->IsTempoSynced);
         EXPECT_FALSE(S->IsTempoGuessed);
+        // "First estimation: 120.000 BPM"
+        ASSERT_EQ(Estimate.size(), 28u + (BPM >= 100)) << Estimate;
+        EXPECT_NEAR(std::stod(Estimate.substr(18)), BPM, 1) << Estimate;
     }
 }
 
@@ -52,6 +66,26 @@ TEST(TempoDetector, BeatsBecomeBarBeatRegionsFromTheAccentedBeat)
             EXPECT_NEAR(S->Regions[size_t(i)].SampleStart, ClickAt(120, Accent + i), 0.002 * 44100) << i;
         }
     }
+}
+
+TEST(TempoDetector, BeatMarksFollowAChangingTempo)
+{
+    // From 100 to 130 BPM over 30 s.
+    const double Rate = 44100;
+    TWAVSample S(1, WF_32F, int32_t(30 * Rate), true);
+    std::vector<int32_t> Clicks;
+    for (double t = 0.25; t < 29.9; t += 60 / (100 + t))
+        Clicks.push_back(int32_t(Round(t * Rate)));
+    for (int32_t At : Clicks)
+        for (int32_t i = 0; i < 100; i++)
+            S.SetSampleAt(At + i, 0, i % 2 ? -0.4f : 0.4f);
+    TTempoDetector D(&S);
+    D.Process(2);
+    ASSERT_GE(S.RegionCount(), int32_t(Clicks.size()) - 3);
+    const size_t First = size_t(int32_t(Clicks.size()) - S.RegionCount()); // the downbeat's click
+    for (int32_t i = 0; i < S.RegionCount(); i++)
+        EXPECT_NEAR(S.Regions[size_t(i)].SampleStart, Clicks[First + size_t(i)], 0.002 * Rate) << i;
+    EXPECT_NEAR(S.Tempo, 115, 1);
 }
 
 TEST(TempoDetector, OnsetsBecomeRegionsAndTheFirstDownbeatIsSet)
