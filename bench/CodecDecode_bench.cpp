@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Units/audio/OggFiles.h"
+#include "bench/RatioReporter.h"
 #include "Units/audio/WAV.h"
 #include "Units/audio/WavPackFiles.h"
 #include "platform/win/CodePage.h"
@@ -157,23 +158,12 @@ BENCHMARK_CAPTURE(Reference, WavPack, "wv")->Unit(benchmark::kMillisecond)->UseR
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    struct Reporter : benchmark::ConsoleReporter {
-        std::map<std::string, double> Ours, Reference; // by codec
-        void ReportRuns(const std::vector<Run>& Runs) override {
-            for (const Run& R : Runs) {
-                if (R.run_type == Run::RT_Aggregate && R.aggregate_name != "median") continue;
-                const std::string Name = R.benchmark_name();
-                const size_t From = Name.find('/') + 1;
-                const std::string Codec = Name.substr(From, Name.find('/', From) - From);
-                (Name.rfind("Ours", 0) == 0 ? Ours : Reference)[Codec] = R.GetAdjustedRealTime();
-            }
-            ConsoleReporter::ReportRuns(Runs);
-        }
-    } R;
-    benchmark::RunSpecifiedBenchmarks(&R);
-    for (const auto& [Codec, Time] : R.Ours)
-        if (Time > 0 && R.Reference.count(Codec))
-            std::printf("ratio CodecDecode %s: %.2f\n", Codec.c_str(), R.Reference[Codec] / Time);
+    TRatioReporter Reporter(TRatioReporter::ctCPU);
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    // Speed against the library's own decode: above 1 we are faster.
+    for (const char* Codec : {"Vorbis", "FLAC", "WavPack"})
+        Reporter.PrintRatio((std::string("CodecDecode_") + Codec + "_speed_vs_library").c_str(),
+                            std::string("Reference/") + Codec + "/real_time", std::string("Ours/") + Codec + "/real_time");
     for (const char* Extension : {"ogg", "flac", "wv"})
         if (!FileFor(Extension).empty()) std::remove(FileFor(Extension).c_str());
     return 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Units/audio/MP3Files.h"
+#include "bench/RatioReporter.h"
 #include "Units/audio/WAV.h"
 #include "platform/win/CodePage.h"
 
@@ -92,18 +93,10 @@ BENCHMARK(BM_MP3Encode_Lame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    struct Reporter : benchmark::ConsoleReporter {
-        double Ours = 0, Lame = 0;
-        void ReportRuns(const std::vector<Run>& Runs) override {
-            for (const Run& R : Runs)
-                if (R.run_type != Run::RT_Aggregate || R.aggregate_name == "median")
-                    (R.benchmark_name().find("Ours") != std::string::npos ? Ours : Lame) = R.GetAdjustedRealTime();
-            ConsoleReporter::ReportRuns(Runs);
-        }
-    } R;
-    benchmark::RunSpecifiedBenchmarks(&R);
-    if (R.Ours > 0)
-        std::printf("ratio MP3Encode: %.2f\n", R.Lame / R.Ours);
+    TRatioReporter Reporter(TRatioReporter::ctCPU);
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    // Speed against libmp3lame alone: above 1 we are faster.
+    Reporter.PrintRatio("MP3Encode_speed_vs_lame", "BM_MP3Encode_Lame/real_time", "BM_MP3Encode_Ours/real_time");
     std::remove(OutPath().c_str());
     return 0;
 }
