@@ -133,6 +133,17 @@ TEST(WAVEdit, PasteInsertsReplacesAndMixes) {
     ASSERT_TRUE(S.PasteFromTo(Clip, x1, x2, 2));
     EXPECT_EQ(S.FNumChans, 2);
     EXPECT_EQ(S.FFormat, WF_32F);
+
+    // A clip of a higher rate brings the sample up to it first; the place moves with the rate.
+    TWAVSample Slow(1, WF_16I, 88200, true), Fast(1, WF_32F, 480, true);
+    Fast.SetSmpRate(48000, IP_None);
+    Fast.SetSampleAt(0, 0, .5f);
+    x1 = 44100;
+    ASSERT_TRUE(Slow.PasteFromTo(Fast, x1, x2, 0));
+    EXPECT_EQ(Slow.FSmpRate, 48000);
+    EXPECT_EQ(x1, 48000);
+    EXPECT_EQ(Slow.Length, 96000 + 480);
+    EXPECT_EQ(Slow.GetSampleAt(48000, 0), .5f);
 }
 
 TEST(WAVEdit, GainNormaliseAndCenter) {
@@ -402,6 +413,15 @@ TEST(WAVEdit, LossyNormaliseLowersAPeakByTurningThePhase) {
     const float Gain = N.LossyNormalizeFromTo(0, 1999, 1, true);
     EXPECT_NEAR(N.GetPeakFromTo(0, 1999), 1.0f, 1e-6);
     EXPECT_GT(Gain, 1.5f); // a click loses nearly half its peak
+
+    // A square wave has the lowest peak its level allows: every turn raises it.
+    Mono Square(std::vector<float>(4000, 0));
+    Square.SetSmpRate(8000, IP_None);
+    for (int32_t i = 0; i < 4000; ++i)
+        Square.SetSampleAt(i, 0, (i / 8) % 2 ? .5f : -.5f);
+    const std::vector<float> Before = Square.Values();
+    EXPECT_EQ(Square.LossyNormalizeFromTo(100, 3899, 1, false), .5f);
+    EXPECT_EQ(Square.Values(), Before);
 
     Mono Silent(std::vector<float>(100, 0));
     EXPECT_EQ(Silent.LossyNormalizeFromTo(0, 99, 1, false), 0);
