@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fcntl.h>
 #include <map>
 #include <random>
 #include <string>
@@ -13,13 +12,12 @@
 #include <sndfile.h>
 
 #include "Units/audio/WAVWriter.h"
+#include "bench/RatioReporter.h"
 #include "platform/win/CodePage.h"
 
 namespace {
 
 constexpr int32_t Frames = 10000000;
-
-std::map<std::string, double> Times;
 
 std::string Target(const char* Name) { return "/tmp/vn_bench_" + std::to_string(getpid()) + "_" + Name; }
 
@@ -81,30 +79,14 @@ BENCHMARK(BM_SaveWAV16_Sndfile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveWAVFloat_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveWAVFloat_Sndfile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run& R : Runs)
-            Times[R.benchmark_name()] = R.GetAdjustedRealTime();
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter Reporter;
+    TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    for (const char* Kind : {"16", "Float"}) {
-        // Single runs, or the medians of repeated ones.
-        auto Time = [](const std::string& Name) {
-            return Times.count(Name + "/real_time") ? Times[Name + "/real_time"] : Times[Name + "/real_time_median"];
-        };
-        const double Ours = Time(std::string("BM_SaveWAV") + Kind + "_Ours");
-        const double Ref = Time(std::string("BM_SaveWAV") + Kind + "_Sndfile");
-        if (Ours > 0)
-            std::printf("ratio wav_save_%s_vs_sndfile: %.2f\n", Kind, Ref / Ours);
-    }
+    // Above 1.0 our save is the faster.
+    Reporter.PrintRatio("wav_save_16_vs_sndfile", "BM_SaveWAV16_Sndfile/real_time", "BM_SaveWAV16_Ours/real_time");
+    Reporter.PrintRatio("wav_save_float_vs_sndfile", "BM_SaveWAVFloat_Sndfile/real_time", "BM_SaveWAVFloat_Ours/real_time");
     benchmark::Shutdown();
 }
