@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +66,36 @@ void ApplyTags(const std::u16string& FileName, TWAVSample& Sample) {
     }
 }
 
+// The system's MP3 decoder driver: searched for on each load until one is found; its handle
+// stays open until the program ends.
+struct TMP3Driver {
+    HACMDRIVERID ID = nullptr;
+    HACMDRIVER Handle = nullptr;
+    ~TMP3Driver() {
+        if (Handle)
+            acmDriverClose(Handle, 0);
+    }
+} MP3Driver;
+
+HACMDRIVER FindMP3Driver() {
+    if (!MP3Driver.ID)
+        acmDriverEnum([](HACMDRIVERID ID, uint32_t) {
+            ACMDRIVERDETAILS Details;
+            if (acmDriverDetails(ID, Details, 0) != MMSYSERR_NOERROR)
+                return true;
+            std::string Name = Details.szLongName;
+            std::transform(Name.begin(), Name.end(), Name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            const bool Found = Name.find("fraunhofer") != std::string::npos && Name.find("mpeg") != std::string::npos &&
+                               Name.find("layer-3") != std::string::npos;
+            if (Found)
+                MP3Driver.ID = ID;
+            return !Found;
+        }, ACM_DRIVERENUMF_NOLOCAL);
+    if (MP3Driver.ID && !MP3Driver.Handle && acmDriverOpen(&MP3Driver.Handle, MP3Driver.ID, 0) != MMSYSERR_NOERROR)
+        MP3Driver.Handle = nullptr;
+    return MP3Driver.Handle;
+}
+
 std::string TempoText(double Tempo) {
     char Text[40];
     std::snprintf(Text, sizeof(Text), "%.15g", Tempo);
@@ -94,8 +126,11 @@ int32_t LoadMP3File(const std::u16string& FileName, TWAVSample& Sample) {
     Sample.SetFormat(TWAVNumChans(Channels), WF_16I);
     Sample.SetSmpRate(Rate, IP_None);
     TWaveFormatBytes Dest = WaveFormatToBytes(*Sample.GetWaveFormatEx());
+    // Without a driver any decoder that takes the format may; data giving no audio is no MP3.
+    HACMDRIVER Driver = FindMP3Driver();
     if (Audio.size() > UINT32_MAX ||
-        ConvertWaveDataToSample(Audio.data(), uint32_t(Audio.size()), Sample, Source, Dest) != 0) {
+        ConvertWaveDataToSample(Audio.data(), uint32_t(Audio.size()), Sample, Source, Dest, Driver) != 0 ||
+        Sample.IsEmpty()) {
         Sample.Default(false);
         return 3;
     }

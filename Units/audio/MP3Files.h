@@ -8,7 +8,8 @@
 class TWAVSample;
 class TID3v2;
 
-// 0 success, 1 no MPEG audio found, 2 the file could not be read, 3 decoding failed.
+// 0 success, 1 no MPEG audio found, 2 the file could not be read, 3 decoding failed or gave
+// no audio. The encoder's delay and padding are left out, as the stream's info frame gives them.
 int32_t LoadMP3File(const std::u16string& FileName, TWAVSample& Sample);
 // 0 success, 3 more than 2 channels, 5 the encoder is unavailable, refuses the settings or
 // fails, or the file could not be written (an old file of that name is then kept). Tag:
