@@ -6,13 +6,13 @@
 #include <aubio/aubio.h>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "Units/audio/TempoDetector.h"
 #include "Units/audio/TempoDetectorEx.h"
 #include "Units/audio/WAV.h"
+#include "bench/RatioReporter.h"
 
 namespace {
 
@@ -48,8 +48,6 @@ TWAVSample& Pattern()
     static const std::unique_ptr<TWAVSample> S = MakePattern();
     return *S;
 }
-
-double OursTime = 0, TrackerTime = 0, ReferenceTime = 0;
 
 void BM_TempoDetectorEx(benchmark::State& State)
 {
@@ -105,32 +103,14 @@ void BM_AubioTempo(benchmark::State& State)
 }
 BENCHMARK(BM_AubioTempo)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run& R : Runs) {
-            if (R.benchmark_name().rfind("BM_TempoDetectorEx", 0) == 0)
-                OursTime = R.GetAdjustedCPUTime();
-            else if (R.benchmark_name().rfind("BM_TempoDetector/", 0) == 0)
-                TrackerTime = R.GetAdjustedCPUTime();
-            else if (R.benchmark_name().rfind("BM_AubioTempo", 0) == 0)
-                ReferenceTime = R.GetAdjustedCPUTime();
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter Reporter;
+    TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    if (ReferenceTime > 0) {
-        std::printf("ratio tempo_detector_ex_vs_aubio_tempo: %.2f\n", OursTime / ReferenceTime);
-        std::printf("ratio tempo_detector_vs_aubio_tempo: %.2f\n", TrackerTime / ReferenceTime);
-    }
+    Reporter.PrintRatio("tempo_detector_ex_vs_aubio_tempo", "BM_TempoDetectorEx/iterations:2", "BM_AubioTempo/iterations:5");
+    Reporter.PrintRatio("tempo_detector_vs_aubio_tempo", "BM_TempoDetector/iterations:5", "BM_AubioTempo/iterations:5");
     benchmark::Shutdown();
 }
