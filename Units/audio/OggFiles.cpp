@@ -8,6 +8,7 @@
 
 #include "Units/audio/WAV.h"
 #include "Units/audio/WAVFiles.h"
+#include "Units/audio/WAVWriter.h"
 #include "Units/base/AllTools_Progress.h"
 #include "Units/base/QVLibrary.h"
 #include "Units/base/Rounding.h"
@@ -16,8 +17,6 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/FileWrite.h"
 #include "platform/win/LargePages.h"
-
-std::string OggioSoftwareText = "Velvona";
 
 namespace {
 
@@ -89,7 +88,7 @@ int32_t SaveSampleToOggio(TWAVSample& Sample, const std::u16string& FileName, fl
     P.NumChannels = Sample.FNumChans;
     P.Quality = Quality;
     std::string Title = UnicodeToAnsi(Sample.GetTitle()), Comment = UnicodeToAnsi(Sample.Comments);
-    P.Software = OggioSoftwareText.c_str();
+    P.Software = WAVSoftwareText().c_str();
     P.Title = Title.c_str();
     P.Comment = Comment.c_str();
     P.Flags = 1;

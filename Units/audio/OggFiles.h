@@ -7,9 +7,6 @@
 
 class TWAVSample;
 
-// The text saved files name as their software.
-extern std::string OggioSoftwareText;
-
 bool LoadOggioLibrary();
 void UnloadOggioLibrary();
 

@@ -246,6 +246,8 @@ void SetWAVInfoDefaults(const std::string& Title, const std::string& Comment, co
     DefaultSoftware = Software;
 }
 
+const std::string& WAVSoftwareText() { return DefaultSoftware; }
+
 void PadChunkToEven(TStream& Stream) {
     const int64_t End = Stream.Seek(0, TSeekOrigin::soEnd);
     if ((End + UnwrittenBytes - ImageStart) & 1) {

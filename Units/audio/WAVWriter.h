@@ -25,6 +25,8 @@ extern int64_t WAVDataPosition;
 // Default INFO texts: the title and comment stand in for a sample's own when it has none; the
 // software text is written whenever set.
 void SetWAVInfoDefaults(const std::string& Title, const std::string& Comment, const std::string& Software);
+// The software text saved files carry ("ISFT" here, the encoder name in other formats).
+const std::string& WAVSoftwareText();
 
 // Writes frames x1..x2 (clamped to the sample) at the stream's position. Stream errors raise.
 // Not reentrant: one write at a time.

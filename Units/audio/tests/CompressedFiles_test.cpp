@@ -127,7 +127,9 @@ TEST(OggFiles, SavedFilesDecodeWithTheTools) {
     // The extension decides the container, in any letter case; other extensions take the default.
     ASSERT_EQ(SaveSampleAsOggOrFLAC(S, T.Path16("x.FLAC"), 5), 0);
     ASSERT_EQ(SaveSampleAsFLAC(S, T.Path16("y.wav"), 16, 5), 0);
+    SetWAVInfoDefaults("", "", "Velvona test"); // the software text WAV files carry
     ASSERT_EQ(SaveSampleAsOggOrFLAC(S, T.Path16("z.wav"), 0.5f), 0);
+    SetWAVInfoDefaults("", "", "");
     // Without a depth FLAC keeps 24 bits; sox reads both back to 16 bits.
     for (const char* Name : {"x.FLAC", "y.wav"}) {
         ASSERT_TRUE(RunTool("flac -s -d -f -o " + T.Path("d24.wav") + " " + T.Path(Name))) << Name;
@@ -138,6 +140,11 @@ TEST(OggFiles, SavedFilesDecodeWithTheTools) {
     ASSERT_TRUE(RunTool("oggdec -Q -o " + T.Path("z.dec.wav") + " " + T.Path("z.wav")));
     auto Got = ReadWav16(T.Path("z.dec.wav"));
     EXPECT_EQ(Got.size(), Tone().size());
+    if (ToolInstalled("vorbiscomment")) {
+        const std::string Comments = ToolOutput("vorbiscomment -l " + T.Path("z.wav"));
+        EXPECT_NE(Comments.find("TITLE=Saved"), std::string::npos) << Comments;
+        EXPECT_NE(Comments.find("ENCODER=Velvona test"), std::string::npos) << Comments;
+    }
     EXPECT_GE(BestSNR(Tone(), Got, 2, 0), 20);
     TWAVSample Back;
     ASSERT_EQ(LoadOggFile(T.Path16("x.FLAC"), Back), 0);
@@ -223,11 +230,17 @@ TEST(WavPackFiles, SavedFilesUnpackExactlyAndDamageFails) {
     ASSERT_EQ(LoadWavPackFile(Back, T.Path16("s.wv")), 0);
     ASSERT_EQ(Back.Length, 65536);
     EXPECT_EQ(std::memcmp(Back.WAVP, Values.data(), Values.size() * 2), 0);
-    // Hybrid modes save and load.
-    for (int32_t Quality : {-3, 256}) {
-        ASSERT_EQ(SaveSampleAsWavPack(S, T.Path16("h.wv"), Quality), 0) << Quality;
+    // Lossless very-high and the hybrid modes, as the files say.
+    struct Mode { int32_t Quality; TwvModeFlags Has, HasNot; };
+    for (const Mode& m : {Mode{0, wvmfLossless | wvmfVeryHigh, wvmfHybrid}, Mode{-3, wvmfHybrid, wvmfLossless},
+                          Mode{256, wvmfHybrid, wvmfLossless}}) {
+        ASSERT_EQ(SaveSampleAsWavPack(S, T.Path16("h.wv"), m.Quality), 0) << m.Quality;
+        FILE* F = std::fopen(T.Path("h.wv").c_str(), "rb");
+        const TwvModeFlags Got = TWavpackDecoder(F, nullptr, 0, 0).GetMode();
+        std::fclose(F);
+        EXPECT_EQ(Got & (m.Has | m.HasNot), m.Has) << m.Quality;
         TWAVSample H;
-        ASSERT_EQ(LoadWavPackFile(H, T.Path16("h.wv")), 0) << Quality;
+        ASSERT_EQ(LoadWavPackFile(H, T.Path16("h.wv")), 0) << m.Quality;
         EXPECT_EQ(H.Length, 65536);
     }
     for (int Kind = 0; Kind < 4; ++Kind) {
