@@ -12,7 +12,7 @@ namespace {
 
 constexpr int32_t Grain = 16;            // frames per entry of the level curve
 constexpr double MinOnsetGap = 0.03;     // s between two onsets
-constexpr double AccentSpan = 0.03;      // s after a mark that measure its accent
+constexpr double AccentSpan = 0.03;      // s after a mark that measures its accent
 constexpr double SnapReach = 0.25;       // of a beat: how far a beat moves to an onset
 constexpr size_t EstimateBeats = 8;      // tracked beats before a first estimate is given
 

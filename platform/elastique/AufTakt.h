@@ -1,8 +1,9 @@
 #pragma once
 // The beat tracker of our stretching library, standing on aubio. A pre-analysis is fed block by
-// block (onsets, tracked beats, a first tempo estimate); Process turns the tracked beats into
-// beat marks: snapped to the nearest onset, gaps filled, the grid carried on to both ends of
-// what was fed. Positions are frames counted from the first frame fed; tempos are in BPM.
+// block (onsets, aubio's beats, a first tempo estimate); Process makes the beat marks from
+// them: from aubio's first beat on an onset, a beat a period on from the last, on the onset
+// nearest to it, to both ends of what was fed. Positions are frames counted from the first
+// frame fed; tempos are in BPM.
 // Operations are declared in the slot order the program's binding expects; flags are 32-bit.
 #include <cstdint>
 

@@ -102,6 +102,17 @@ TEST(PitchDetector, DetunedNotesAreNamedAfterTheNearestNote)
     EXPECT_EQ(S->Regions[1].Name, "B5");
 }
 
+TEST(PitchDetector, ANoteAboveTheNoteRangeIsNeitherARegionNorTheAnswer)
+{
+    // At 96 kHz a tone of note 130 is found as one; it is the longest, but outside 0..127.
+    auto S = Tones({130, 130, 69}, 0.3, Sine, 96000);
+    TPitchDetector D(S.get());
+    EXPECT_NEAR(D.Process(1), 57, 0.1);
+    EXPECT_EQ(D.SegResultsCount, 2);
+    ASSERT_EQ(S->RegionCount(), 1);
+    EXPECT_EQ(S->Regions[0].Name, "A5");
+}
+
 TEST(PitchDetector, SilenceHasNoNoteAndNoAnalysisChangesNothing)
 {
     TWAVSample Silence(1, WF_16I, 44100, true);
