@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t Grain = 16;            // frames per entry of the level curve
+constexpr int32_t Grain = 64;            // frames per entry of the level curve (for accents)
 constexpr double MinOnsetGap = 0.03;     // s between two onsets
 constexpr double AccentSpan = 0.03;      // s after a mark that measures its accent
 constexpr double SnapReach = 0.25;       // of a beat: how far a beat moves to an onset
