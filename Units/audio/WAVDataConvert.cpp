@@ -1,5 +1,5 @@
-// Conversion of a WAV file's audio data into a sample's format: direct paths for 24-, 32- and
-// 64-bit data, and the compression manager for everything else.
+// Conversion of a WAV file's audio data into a sample's format: a copy of 16-bit data, direct
+// paths for 24-, 32- and 64-bit data, and the compression manager for everything else.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -14,7 +14,6 @@
 #include "Units/base/SysTools.h"
 
 namespace {
-
 
 TGUID GetGUID(const uint8_t* p) {
     TGUID G;

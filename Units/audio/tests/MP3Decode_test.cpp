@@ -7,7 +7,9 @@
 
 #include "CodecTestFiles.h"
 #include "Units/audio/MP3Files.h"
+#include "Units/audio/MP3Frames.h"
 #include "Units/audio/WAV.h"
+#include "Units/audio/WAVFiles.h"
 #include "platform/win/CodePage.h"
 
 using namespace vntest;
@@ -128,4 +130,26 @@ TEST(MP3Decode, DamagedFilesFailWithACodeAndAClearedSample) {
         const int32_t r = Load(b);
         EXPECT_TRUE(r == 0 || r == 1 || r == 3) << Bit;
     }
+}
+
+TEST(MP3Decode, MP3InAWAVFileLoadsLikeTheMP3File) {
+    if (!ToolsInstalled()) GTEST_SKIP() << "lame and mpg123 are needed";
+    TTempFolder T;
+    const std::vector<uint8_t> Stream = ReadBytes(MakeMP3(T, "t", 2, 32000, 16000, "-b 96"));
+    TWAVSample Want;
+    ASSERT_EQ(LoadMP3File(T.Path16("t.mp3"), Want), 0);
+    const std::vector<uint8_t> Format = MP3SourceFormat(2, 32000, 96, 432);
+    std::vector<uint8_t> File = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 30, 0, 0, 0};
+    File.insert(File.end(), Format.begin(), Format.end());
+    File.insert(File.end(), {'d', 'a', 't', 'a'});
+    for (int i = 0; i < 4; ++i) File.push_back(uint8_t(Stream.size() >> (8 * i)));
+    File.insert(File.end(), Stream.begin(), Stream.end());
+    const uint32_t Riff = uint32_t(File.size() - 8);
+    for (int i = 0; i < 4; ++i) File[4 + i] = uint8_t(Riff >> (8 * i));
+    WriteBytes(T.Path("mp3.wav"), File);
+    TWAVSample S;
+    ASSERT_EQ(LoadWAVFile(S, T.Path16("mp3.wav")), 0);
+    EXPECT_EQ(S.FSmpRate, 32000);
+    ASSERT_EQ(S.Length, Want.Length);
+    EXPECT_EQ(std::memcmp(S.WAVP, Want.WAVP, size_t(S.GetSize())), 0);
 }
