@@ -61,8 +61,13 @@ IppStatus ippsRealToCplx_32f(const Ipp32f* pSrcRe, const Ipp32f* pSrcIm, Ipp32fc
         return ippStsNullPtrErr;
     if (IppStatus S = Check(len))
         return S;
-    for (int i = 0; i < len; i++)
-        pDst[i] = {pSrcRe[i], pSrcIm ? pSrcIm[i] : 0.0f};
+    // Two loops, so that each vectorises (interleaving stereo sample blocks goes through here).
+    if (pSrcIm)
+        for (int i = 0; i < len; i++)
+            pDst[i] = {pSrcRe[i], pSrcIm[i]};
+    else
+        for (int i = 0; i < len; i++)
+            pDst[i] = {pSrcRe[i], 0.0f};
     return ippStsNoErr;
 }
 
