@@ -320,8 +320,13 @@ void WriteWAVToStream(TWAVSample& Sample, TStream& Stream, int32_t x1, int32_t x
         const std::vector<uint8_t> Fmt = FormatChunkOf(Sample);
         WriteRIFFChunk(Stream, "fmt ", Fmt.data(), uint32_t(Fmt.size()));
         if (Get16(Fmt.data()) != WAVE_FORMAT_PCM) {
+            // A codec at another rate holds its own frame count, not the sample's.
+            const double FormatRate = Get32(Fmt.data() + 4);
+            const int64_t FactFrames = FormatRate > 0 && FormatRate != Sample.FSmpRate
+                                           ? Round(double(Frames) * FormatRate / Sample.FSmpRate)
+                                           : Frames;
             uint8_t Fact[4];
-            Put32(Fact, uint32_t(Frames));
+            Put32(Fact, uint32_t(FactFrames));
             WriteRIFFChunk(Stream, "fact", Fact, 4);
         }
         const TOpenChunk Data = BeginChunk(Stream, "data");

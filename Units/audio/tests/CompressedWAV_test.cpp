@@ -2,6 +2,7 @@
 // hints, and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "CodecTestFiles.h"
@@ -102,7 +103,9 @@ TEST(CompressedWAV, UnknownCodecsAndDamageFailWithoutACrash) {
     auto Load = [&](const std::vector<uint8_t>& Bytes) {
         WriteBytes(T.Path("x.wav"), Bytes);
         const int32_t r = LoadWAVFile(S, T.Path16("x.wav"));
-        if (r != 0) EXPECT_TRUE(S.IsEmpty());
+        if (r != 0) {
+            EXPECT_TRUE(S.IsEmpty());
+        }
         return r;
     };
     struct Case { const char* Name; size_t Offset; uint16_t Value; };
@@ -240,6 +243,10 @@ TEST(CompressedWAV, ACodecAtAnotherRateRescalesRegions) {
         const double Scale = Rate / 44100.0;
         EXPECT_EQ(S.Regions[0].SampleStart, std::lrint(22050 * Scale)) << Tag;
         SaveWAVFile(S, T.Path16("c.wav"));
+        const std::vector<uint8_t> Image = ReadBytes(T.Path("c.wav"));
+        const auto Fact = std::search(Image.begin(), Image.end(), "fact", "fact" + 4);
+        ASSERT_NE(Fact, Image.end()) << Tag;
+        EXPECT_EQ(Get32(&Fact[8]), std::lrint(44100 * Scale)) << Tag;
         TWAVSample Back;
         ASSERT_EQ(LoadWAVFile(Back, T.Path16("c.wav")), 0) << Tag;
         EXPECT_EQ(Back.FSmpRate, Rate) << Tag;

@@ -141,8 +141,9 @@ TEST_F(EnvelopeTest, StartSkipsWhatHasNoTime)
         EXPECT_EQ(State.Mode, C.Mode) << C.Predelay << " " << C.Attack;
         EXPECT_EQ(State.Level, C.Level);
         Tick(Env, State, 3);
-        if (!C.Enabled)
+        if (!C.Enabled) {
             EXPECT_EQ(State.Level, C.Level); // disabled: the level never moves
+        }
     }
 }
 
