@@ -111,7 +111,7 @@ TEST(WAVFiles, ContainerFaults) {
 
     // A RIFF size beyond the file: the walk ends at the file's end, the data chunk is cut.
     auto Cut = Plain16(1, 100, {}, {});
-    Cut.resize(Cut.size() - 20);
+    Cut.erase(Cut.end() - 20, Cut.end());
     ASSERT_EQ(Load(S, Cut), 0);
     EXPECT_EQ(S.Length, 90);
     // A wrong RIFF size that streaming writers leave.
