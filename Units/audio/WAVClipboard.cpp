@@ -1,6 +1,5 @@
 #include "Units/audio/WAVClipboard.h"
 
-#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -61,7 +60,7 @@ int32_t LoadWAVFromClipboard(TWAVSample& Sample) {
         TMemoryStream Ref;
         ReadClipboardToStream(AudioClipboardFormat(), Ref);
         char Bytes[RefSize] = {};
-        std::memcpy(Bytes, Ref.Memory(), size_t(std::min(Ref.GetSize(), RefSize)));
+        Ref.Read(Bytes, int32_t(RefSize)); // a shorter block leaves zeros
         const char* Path = Bytes + RefPathOffset;
         return LoadWAVFile(Sample, AnsiToUnicode(std::string(Path, strnlen(Path, MaxRefPath + 1))));
     }

@@ -148,4 +148,7 @@ TEST_F(WAVClipboard, NothingOrBrokenDataOnTheClipboard) {
     Missing.insert(Missing.end(), Gone.begin(), Gone.end());
     PutOnClipboard(AudioClipboardFormat(), Missing);
     EXPECT_EQ(S.LoadFromClipboard(), WAVE_CannotOpen);
+
+    PutOnClipboard(AudioClipboardFormat(), {}); // another program's empty reference
+    EXPECT_EQ(S.LoadFromClipboard(), WAVE_CannotOpen);
 }
