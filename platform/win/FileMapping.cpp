@@ -100,7 +100,8 @@ uint32_t AllocationGranularity() {
 
 std::shared_ptr<TFileMapping> TFileMapping::OpenForReading(const std::u16string& FileName) {
     InstallBusHandler();
-    const int Handle = open(Utf16ToUtf8(FileName).c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK opening a pipe or a device named as a file would wait for it.
+    const int Handle = open(Utf16ToUtf8(FileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (Handle < 0)
         return nullptr;
     struct stat Info;

@@ -1,9 +1,14 @@
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Units/audio/WAVClipboard.h"
 #include "Units/audio/WAVFiles.h"
@@ -151,4 +156,24 @@ TEST_F(WAVClipboard, NothingOrBrokenDataOnTheClipboard) {
 
     PutOnClipboard(AudioClipboardFormat(), {}); // another program's empty reference
     EXPECT_EQ(S.LoadFromClipboard(), WAVE_CannotOpen);
+}
+
+TEST_F(WAVClipboard, ReferenceToAPipeFailsAtOnce) {
+    // Another program's reference may name anything; opening a pipe must not wait for a writer.
+    const std::string Pipe = Utf16ToUtf8(GetTempFolder()) + "Audio clipboard pipe " + std::to_string(getpid());
+    unlink(Pipe.c_str());
+    ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+    std::vector<uint8_t> Ref(268, 0);
+    std::memcpy(&Ref[4], Pipe.data(), Pipe.size());
+    PutOnClipboard(AudioClipboardFormat(), Ref);
+    auto Load = std::async(std::launch::async, [] {
+        TWAVSample S;
+        return S.LoadFromClipboard();
+    });
+    const bool Returned = Load.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!Returned) // let the waiting open through, so that the test can end
+        close(open(Pipe.c_str(), O_WRONLY | O_NONBLOCK));
+    EXPECT_TRUE(Returned);
+    EXPECT_EQ(Load.get(), WAVE_CannotOpen);
+    unlink(Pipe.c_str());
 }
