@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "Units/audio/WAV.h"
 #include "Units/audio/WAVFiles.h"
 #include "Units/audio/WAVWriter.h"
+#include "Units/base/AllTools_Progress.h"
 #include "WAVBuilder.h"
 #include "platform/win/CodePage.h"
 
@@ -400,8 +402,26 @@ TEST(WAVEdit, LossyNormaliseLowersAPeakByTurningThePhase) {
         S.SetSampleAt(i, 0, 0.1f * float(std::sin(i * 0.05)));
     S.SetSampleAt(2000, 0, 1);
     const double RMSBefore = S.GetRMSFromTo(500, 3500);
+    std::vector<std::string> Texts; // one per pass, as the filter starts filtering
+    ThreadProgressCallback = [&Texts](void*, int64_t, int64_t) {
+        const std::string& T = ThreadProgressText;
+        const bool Filtering = T.size() > 12 && T.compare(T.size() - 12, 12, "Filtering...") == 0;
+        if (Filtering && (Texts.empty() || Texts.back() != T))
+            Texts.push_back(T);
+    };
     const float Peak = S.LossyNormalizeFromTo(0, 3999, 1, false);
+    ThreadProgressCallback = nullptr;
     EXPECT_LT(Peak, 0.8f);
+    ASSERT_EQ(Texts.size(), 249u); // the final pass keeps the last text
+    EXPECT_EQ(Texts[0], "Pass 1/249: 0.0dB  1.00      Filtering...");
+    for (size_t i = 0; i < Texts.size(); ++i) {
+        const std::string Start = "Pass " + std::to_string(i + 1) + "/249: ";
+        ASSERT_EQ(Texts[i].rfind(Start, 0), 0u) << Texts[i];
+    }
+    // The best angle came before the last pass, whose text shows the gain it won.
+    char GainText[48];
+    std::snprintf(GainText, sizeof GainText, "%.1fdB  %.2f      ", 20 * std::log10(1 / Peak), 1 / Peak);
+    EXPECT_EQ(Texts[248], "Pass 249/249: " + std::string(GainText) + "Filtering...");
     EXPECT_EQ(S.Length, 4000 + 127); // the span ran to the end: the filter's tail is kept
     EXPECT_NEAR(S.GetPeakFromTo(0, S.Length - 1), Peak, 0.02);
     EXPECT_NEAR(S.GetRMSFromTo(500, 3500), RMSBefore, RMSBefore * 0.05);
