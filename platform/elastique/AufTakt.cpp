@@ -363,11 +363,12 @@ int32_t TAubioBeatTracker::Process(float AdaptSpeed, int32_t DownBeatPos, TElBoo
         double Last = Anchor, Local = Period;
         bool LastOnOnset = AnchorOnOnset;
         for (;;) {
-            const double x = Last + Direction * Local;
-            if (x < -Reach || x + Reach >= End)
-                return Beats;
+            // Where the beat lands decides: one before the first frame, clamped in, would sit
+            // off the grid and bend the tempo.
             bool OnOnset;
-            const double p = Place(std::max(x, 0.0), OnOnset);
+            const double p = Place(Last + Direction * Local, OnOnset);
+            if (p < 0 || p >= End)
+                return Beats;
             if (OnOnset && LastOnOnset) {
                 Recent.push_back(std::fabs(p - Last));
                 if (Recent.size() > 8)

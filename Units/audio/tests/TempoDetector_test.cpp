@@ -49,22 +49,28 @@ TEST(TempoDetector, FindsTheTempoOfClickTracks)
 
 TEST(TempoDetector, BeatsBecomeBarBeatRegionsFromTheAccentedBeat)
 {
-    for (int Accent : {0, 2}) {
-        std::unique_ptr<TWAVSample> S(ClickTrack(120, 20, 44100, Accent));
+    // With the first click 0.4 s in, the grid's beat before it lies 0.1 s before the sample and
+    // the last click a tenth of a beat before its end: every click is a beat, nothing else.
+    struct TCase {
+        int Accent;
+        double FirstBeat;
+    };
+    for (const TCase& c : {TCase{0, 0.25}, TCase{2, 0.25}, TCase{0, 0.4}, TCase{1, 0.45}}) {
+        std::unique_ptr<TWAVSample> S(ClickTrack(120, 20, 44100, c.Accent, c.FirstBeat));
         S->AddRegion("old", 100, 200);
         TTempoDetector D(S.get());
         D.Process(2);
-        ASSERT_GE(S->RegionCount(), 30);
+        const int Clicks = int((20 - c.FirstBeat) / 0.5) + 1;
+        ASSERT_EQ(S->RegionCount(), Clicks - c.Accent) << c.FirstBeat;
+        EXPECT_NEAR(S->Tempo, 120, 0.01) << c.FirstBeat;
         EXPECT_EQ(S->Regions[0].Name, "001:01");
         EXPECT_EQ(S->Regions[0].Purpose, RP_Downbeat);
-        EXPECT_NEAR(S->Regions[0].SampleStart, ClickAt(120, Accent), 0.002 * 44100) << Accent;
         EXPECT_EQ(S->Regions[1].Name, "001:02");
         EXPECT_EQ(S->Regions[1].Purpose, RP_Beat);
         EXPECT_EQ(S->Regions[5].Name, "002:02");
-        for (int i = 0; i < S->RegionCount(); i++) {
-            EXPECT_NE(S->Regions[size_t(i)].Name, "old");
-            EXPECT_NEAR(S->Regions[size_t(i)].SampleStart, ClickAt(120, Accent + i), 0.002 * 44100) << i;
-        }
+        for (int i = 0; i < S->RegionCount(); i++)
+            EXPECT_NEAR(S->Regions[size_t(i)].SampleStart, ClickAt(120, c.Accent + i, 44100, c.FirstBeat), 0.002 * 44100)
+                << c.FirstBeat << " " << i;
     }
 }
 
