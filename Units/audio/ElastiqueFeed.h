@@ -8,7 +8,10 @@
 
 class TWAVSample;
 
-// Block gets the planes, the block's first frame and its frame count. False when a block of
-// the sample could not be read (the blocks before it were fed).
+// Block gets the planes, the block's first frame and its frame count. After a whole pass,
+// Again (when given) says whether to feed the sample once more from frame 0; the buffers serve
+// every pass, a short sample being fed many times. False when a block of the sample could not
+// be read (the blocks before it were fed).
 bool FeedSamplePlanes(TWAVSample& Sample, int32_t BlockFrames,
-                      const std::function<void(TVSTInput& Planes, int32_t Position, int32_t Frames)>& Block);
+                      const std::function<void(TVSTInput& Planes, int32_t Position, int32_t Frames)>& Block,
+                      const std::function<bool()>& Again = nullptr);

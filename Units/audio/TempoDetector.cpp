@@ -60,9 +60,10 @@ void TTempoDetector::Feed()
     bool Estimated = false;
     double Total = 0;
     const double Enough = S.MSToSamples(60000);
-    do {
-        int32_t NextProgress = 0;
-        const bool Complete = FeedSamplePlanes(S, BlockFrames, [&](TVSTInput& In, int32_t Position, int32_t n) {
+    int32_t NextProgress = 0;
+    FeedSamplePlanes(
+        S, BlockFrames,
+        [&](TVSTInput& In, int32_t Position, int32_t n) {
             AufTakt->PreAnalysis(&In, n);
             if (!Estimated && AufTakt->IsBPMEstimateReady()) {
                 Estimated = true;
@@ -77,11 +78,12 @@ void TTempoDetector::Feed()
                 ReportThreadProgress(this, Position, S.Length);
                 NextProgress = Position + ProgressStep;
             }
+        },
+        [&] {
+            Total += S.Length;
+            NextProgress = 0;
+            return !Estimated && Total < Enough;
         });
-        if (!Complete)
-            break;
-        Total += S.Length;
-    } while (!Estimated && Total < Enough);
 }
 
 void TTempoDetector::Process(int32_t Mode)
