@@ -113,15 +113,17 @@ TEST(TempoDetector, OnsetsBecomeRegionsAndTheFirstDownbeatIsSet)
 
 TEST(TempoDetector, ShortLoopIsFedUntilTheTrackerLocks)
 {
-    // Two seconds of 120 BPM, one bar: fed until an estimate exists; its beats stay inside the
-    // sample.
-    std::unique_ptr<TWAVSample> S(ClickTrack(120, 2, 44100, 0, 0));
-    TTempoDetector D(S.get());
-    D.Process(2);
-    EXPECT_NEAR(S->Tempo, 120, 0.5);
-    ASSERT_EQ(S->RegionCount(), 4);
-    for (int i = 0; i < 4; i++)
-        EXPECT_NEAR(S->Regions[size_t(i)].SampleStart, ClickAt(120, i, 44100, 0), 0.002 * 44100);
+    // Two seconds of 120 BPM, one bar: fed until an estimate exists; its beats, and its onsets,
+    // stay inside the sample.
+    for (int32_t Mode : {2, 1}) {
+        std::unique_ptr<TWAVSample> S(ClickTrack(120, 2, 44100, 0, 0));
+        TTempoDetector D(S.get());
+        D.Process(Mode);
+        EXPECT_NEAR(S->Tempo, 120, 0.5);
+        ASSERT_EQ(S->RegionCount(), 4) << Mode;
+        for (int i = 0; i < 4; i++)
+            EXPECT_NEAR(S->Regions[size_t(i)].SampleStart, ClickAt(120, i, 44100, 0), 0.002 * 44100) << Mode;
+    }
 }
 
 TEST(TempoDetector, WithoutTrackerOrSoundTheSampleStaysAsItIs)
