@@ -109,15 +109,20 @@ TEST(DrumStretcher, HitsLandAtTheirStretchedPositionsWithTheirPeaks)
 TEST(DrumStretcher, TheFillContinuesTheDecay)
 {
     // In the gained time (past the source slice's length) the level follows the hit's decay:
-    // neither silence nor a new attack.
+    // neither silence nor a new attack, and falling at the hit's own rate (the fill alone,
+    // stretched, would fall slower; a level held from the measured end would not fall).
     TLoop L;
     Stretch(L.S, 1.5);
     const int32_t Ms = int32_t(Rate / 1000);
+    auto LevelDB = [&](int32_t Start, int32_t FromMs, int32_t ToMs) {
+        return 20 * std::log10(PeakFromTo(L.S, Start + FromMs * Ms, Start + ToMs * Ms));
+    };
     for (int32_t k = 0; k < 8; ++k) {
         const int32_t Start = int32_t(std::lround(L.Hits[size_t(k)] * 1.5));
         const double WantDB = 20 * std::log10(0.9 * DrumHitLevel(k)) - 8.686 * 280 / DrumHitDecayMS;
-        const double GotDB = 20 * std::log10(PeakFromTo(L.S, Start + 260 * Ms, Start + 300 * Ms));
-        EXPECT_NEAR(GotDB, WantDB, 6.0) << "hit " << k;
+        EXPECT_NEAR(LevelDB(Start, 260, 300), WantDB, 6.0) << "hit " << k;
+        EXPECT_NEAR(LevelDB(Start, 240, 280) - LevelDB(Start, 320, 360), 8.686 * 80 / DrumHitDecayMS, 2.5)
+            << "hit " << k;
     }
 }
 
@@ -178,6 +183,46 @@ TEST(DrumStretcher, MixedTailsKeepTheLength)
     for (int32_t k = 0; k < 8; ++k)
         EXPECT_NEAR(PeakNear(L.S, L.Hits[size_t(k)], 5 * Ms).first, L.Hits[size_t(k)], 1) << k;
     EXPECT_GT(PeakFromTo(L.S, L.Hits[1] - 20 * Ms, L.Hits[1] - 1), 0);
+}
+
+TEST(DrumStretcher, AtFactorOneSlicesComeBackWithTheirEndsDeclickedOrLooped)
+{
+    // Two slices of 2000 frames, each de-clicked over its last 20 ms; without regions the
+    // range is one slice, whose end crossfades into the frames before its middle.
+    for (bool Loop : {false, true}) {
+        TWAVSample S(1, WF_32F, 4000, true);
+        S.FSmpRate = S.FOrigSmpRate = Rate;
+        auto Source = [](int32_t i) { return float(0.5 * std::sin(0.01 * i) + 0.25); };
+        for (int32_t i = 0; i < S.Length; ++i)
+            S.SetSampleAt(i, 0, Source(i));
+        TDrumStretcher D;
+        D.StretchFactor = 1;
+        D.PitchFactor = 1;
+        if (Loop)
+            D.CFLoop = 0.5;
+        else
+            for (int32_t At : {0, 2000})
+                S.AddRegion("", At, MaxInt);
+        D.Init(&S);
+        int32_t x2 = S.Length - 1;
+        D.Process(0, x2);
+        ASSERT_EQ(x2, 3999);
+        ASSERT_EQ(S.Length, 4000);
+        const int32_t Kept = Loop ? 2000 : 2000 - int32_t(Rate * 0.02);
+        for (int32_t i = 0; i < S.Length; ++i) {
+            const int32_t InSlice = Loop ? i : i % 2000;
+            float Want = Source(i);
+            if (Loop && i >= Kept) {
+                const int32_t j = 4000 - i;
+                Want = Source(i) * float(j) / 2000 + Source(2000 - j) * (1 - float(j) / 2000);
+            }
+            if (InSlice < Kept || Loop)
+                ASSERT_NEAR(S.GetSampleAt(i, 0), Want, 1e-6) << Loop << " frame " << i;
+        }
+        if (!Loop)
+            for (int32_t End : {1999, 3999})
+                EXPECT_NEAR(S.GetSampleAt(End, 0), 0, 1e-3) << End;
+    }
 }
 
 TEST(DrumStretcher, RoundingCarriesFromSliceToSlice)
