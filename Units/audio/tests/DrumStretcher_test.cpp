@@ -145,6 +145,30 @@ TEST(DrumStretcher, EveryFillAndEnvelopeModeKeepsLengthAndAttacks)
             }
 }
 
+TEST(DrumStretcher, AddingKeepsTheSourceUntilShortlyBeforeItsMeasuredEnd)
+{
+    // The measured end of a 250 ms slice lies 230 ms in; adding crossfades over its last 20 ms,
+    // the crossfade mode from the end of the attack on.
+    const TLoop Source;
+    const int32_t Kept = int32_t(Rate * 0.205);
+    for (int32_t Env : {DE_Add, DE_Crossfade}) {
+        TLoop L;
+        Stretch(L.S, 1.5, DF_Stretch, Env);
+        ASSERT_EQ(L.S.RegionCount(), 8);
+        for (size_t k = 0; k < L.Hits.size(); ++k) {
+            const int32_t Start = L.S.Regions[k].SampleStart;
+            float Diff = 0;
+            for (int32_t i = 0; i < Kept; ++i)
+                for (int32_t c = 0; c < 2; ++c)
+                    Diff = std::max(Diff, std::abs(L.S.GetSampleAt(Start + i, c) - Source.S.GetSampleAt(L.Hits[k] + i, c)));
+            if (Env == DE_Add)
+                EXPECT_EQ(Diff, 0) << k;
+            else
+                EXPECT_GT(Diff, 1e-3) << k;
+        }
+    }
+}
+
 TEST(DrumStretcher, WithoutFillTheGainedTimeIsSilent)
 {
     TLoop L;
