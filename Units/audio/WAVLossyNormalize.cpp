@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "Units/audio/FFTFilter.h"
@@ -50,6 +51,8 @@ float TWAVSample::LossyNormalizeFromTo(int32_t x1, int32_t x2, float, bool DoNor
             ++b;
         b = std::clamp(b, 4, 20);
         TWAVSample EQ(2, WF_32F, (1 << b) + 1, false);
+        if (W.Length != n || EQ.IsEmpty())
+            throw std::bad_alloc(); // no room for the work copy: the span stays as it was
         TFFTFilter Filter;
         Filter.Init(&W);
         // Filters a fresh copy of the span through the phase turn Angle; the peak reached, or

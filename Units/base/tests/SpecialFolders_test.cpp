@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Units/base/FileFolderTools.h"
 #include "Units/base/x32x64.h"
@@ -143,4 +145,19 @@ TEST(SpecialFolders, TaskbarProgressNeedsAListThatShowsIt)
     EXPECT_TRUE(Log.empty());
     SetTaskbarListMaker(nullptr);
     EXPECT_FALSE(InitTaskbarList());
+}
+
+TEST(SpecialFolders, TheTemporaryFolderIsTheUsersOwn)
+{
+    TEnv Env;
+    Env.Set("TMPDIR", "/srv/scratch");
+    EXPECT_EQ(GetTempFolder(), u"/srv/scratch/");
+    Env.Set("TMPDIR", nullptr);
+    const std::string Folder = Utf16ToUtf8(GetTempFolder());
+    EXPECT_EQ(Folder, "/tmp/velvona-" + std::to_string(getuid()) + "/");
+    struct stat St;
+    ASSERT_EQ(lstat(Folder.c_str(), &St), 0);
+    EXPECT_TRUE(S_ISDIR(St.st_mode));
+    EXPECT_EQ(St.st_uid, getuid());
+    EXPECT_EQ(St.st_mode & 077, 0u);
 }
