@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Units/audio/KeyDetect.h"
 #include "Units/audio/PitchDetector.h"
 #include "Units/audio/WAV.h"
+#include "Units/base/AllTools_Progress.h"
 
 namespace {
 
@@ -132,4 +134,35 @@ TEST(PitchDetector, SilenceHasNoNoteAndNoAnalysisChangesNothing)
 
     EXPECT_EQ(PitchDetectorNoteName(60), "C5");
     EXPECT_EQ(PitchDetectorNoteName(-1), "B-1");
+}
+
+TEST(PitchDetector, ReportsEachBlockEndEvery65536FramesThenComputesSegments)
+{
+    auto S = Tones({69}, 2.0); // 88200 frames
+    TPitchDetector D(S.get());
+    struct TCall {
+        std::string Text;
+        int64_t Pos, Total;
+    };
+    std::vector<TCall> Calls;
+    ThreadProgressCallback = [&](void* Obj, int64_t Pos, int64_t Total) {
+        EXPECT_EQ(Obj, &D);
+        Calls.push_back({ThreadProgressText, Pos, Total});
+        ThreadProgressText.clear();
+    };
+    struct TUninstall {
+        ~TUninstall() { ThreadProgressCallback = nullptr; }
+    } Uninstall;
+    ThreadProgressText.clear(); // another test's text
+    D.Process(0);
+    ASSERT_EQ(Calls.size(), 3u);
+    EXPECT_EQ(Calls[0].Pos, 8192);
+    EXPECT_EQ(Calls[1].Pos, 73728);
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(Calls[size_t(i)].Total, 88200);
+        EXPECT_EQ(Calls[size_t(i)].Text, "");
+    }
+    EXPECT_EQ(Calls[2].Text, "Computing segments...");
+    EXPECT_EQ(Calls[2].Pos, 0);
+    EXPECT_EQ(Calls[2].Total, 0);
 }

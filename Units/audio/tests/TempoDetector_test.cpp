@@ -147,3 +147,30 @@ TEST(TempoDetector, WithoutTrackerOrSoundTheSampleStaysAsItIs)
         EXPECT_FALSE(T->IsTempoSynced);
     }
 }
+
+TEST(TempoDetector, ReportsProgressEvery131072FramesAndTheFirstEstimateOnce)
+{
+    std::unique_ptr<TWAVSample> S(ClickTrack(120, 30));
+    TTempoDetector D(S.get());
+    std::vector<int64_t> Positions;
+    std::vector<std::string> Texts;
+    ThreadProgressCallback = [&](void* Obj, int64_t Pos, int64_t Total) {
+        EXPECT_EQ(Obj, &D);
+        EXPECT_EQ(Total, S->Length);
+        if (ThreadProgressText.empty())
+            Positions.push_back(Pos);
+        else
+            Texts.push_back(ThreadProgressText);
+        ThreadProgressText.clear();
+    };
+    struct TUninstall {
+        ~TUninstall() { ThreadProgressCallback = nullptr; }
+    } Uninstall;
+    ThreadProgressText.clear(); // another test's text
+    D.Process(3);
+    ASSERT_EQ(Texts.size(), 1u);
+    EXPECT_EQ(Texts[0].rfind("First estimation: ", 0), 0u);
+    ASSERT_EQ(Positions.size(), 11u); // 30 s at 44100 Hz
+    for (size_t i = 0; i < Positions.size(); i++)
+        EXPECT_EQ(Positions[i], int64_t(i) * 131072);
+}
