@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -175,6 +176,7 @@ void TCustomMEnvelope::SmoothUp(int32_t Mode, double AttTime, double AttSlope, d
     double SpecialTimes[3];
     for (int K = 0; K < 3; ++K)
         SpecialTimes[K] = PointNums.Num(K) >= 0 ? Point_GetTime(PointNums.Num(K)) : -1;
+    const TMEnvPointNums OldNums = PointNums;
     ClearSpecialPoints();
     if (M < 1) {
         Update();
@@ -182,25 +184,35 @@ void TCustomMEnvelope::SmoothUp(int32_t Mode, double AttTime, double AttSlope, d
     }
 
     const double Step = Length / static_cast<double>(M);
-    std::vector<float> Frames(static_cast<size_t>(LeadIn + M + 1 + Tail));
-    float* Curve = Frames.data() + LeadIn;
-    ProcessBuffer_32FM(Curve, static_cast<int32_t>(M + 1), Step);
-    ippsAddC_32f_I(static_cast<float>(FCenterLevel), Curve, static_cast<int>(M + 1));
-    if (LeadIn > 0)
-        ippsSet_32f(Curve[0], Frames.data(), static_cast<int>(LeadIn));
-    // An envelope falls back to silence after its end; a map keeps its last level.
-    if (Tail > 0)
-        ippsSet_32f(MaxTime == MEnvNoMaxTime ? 0 : Curve[M], Curve + M + 1, static_cast<int>(Tail));
-    if (Convolve) {
+    // Renders and smooths the curve with its lead-in and tail.
+    auto Smoothed = [&] {
+        std::vector<float> Frames(static_cast<size_t>(LeadIn + M + 1 + Tail));
+        float* Curve = Frames.data() + LeadIn;
+        ProcessBuffer_32FM(Curve, static_cast<int32_t>(M + 1), Step);
+        ippsAddC_32f_I(static_cast<float>(FCenterLevel), Curve, static_cast<int>(M + 1));
+        if (LeadIn > 0)
+            ippsSet_32f(Curve[0], Frames.data(), static_cast<int>(LeadIn));
+        // An envelope falls back to silence after its end; a map keeps its last level.
+        if (Tail > 0)
+            ippsSet_32f(MaxTime == MEnvNoMaxTime ? 0 : Curve[M], Curve + M + 1, static_cast<int>(Tail));
+        if (!Convolve) {
+            SmoothBothWays(Frames, AttTime, AttSlope, DecTime, DecSlope);
+            return Frames;
+        }
         LeadIn += static_cast<int64_t>(Impulse.size() / 2);
-        Frames = Convolved(Frames, std::move(Impulse));
-    } else {
-        SmoothBothWays(Frames, AttTime, AttSlope, DecTime, DecSlope);
+        return Convolved(Frames, std::move(Impulse));
+    };
+    std::vector<float> Frames;
+    size_t First = 0;
+    try {
+        Frames = Smoothed();
+        First = static_cast<size_t>(LeadIn - Round(Ofs));
+        Points.reserve(Frames.size() - First);
+    } catch (const std::bad_alloc&) {
+        PointNums = OldNums; // out of memory: the curve stays as it was
+        throw;
     }
-
-    const size_t First = static_cast<size_t>(LeadIn - Round(Ofs));
     Points.clear();
-    Points.reserve(Frames.size() - First);
     for (size_t I = First; I < Frames.size(); ++I)
         Point_Append(I == First ? 0 : static_cast<float>(Step), Frames[I], 0);
     Update();

@@ -240,12 +240,14 @@ TEST(DrumStretcher, AtFactorOneSlicesComeBackWithTheirEndsDeclickedOrLooped)
                 const int32_t j = 4000 - i;
                 Want = Source(i) * float(j) / 2000 + Source(2000 - j) * (1 - float(j) / 2000);
             }
-            if (InSlice < Kept || Loop)
+            if (InSlice < Kept || Loop) {
                 ASSERT_NEAR(S.GetSampleAt(i, 0), Want, 1e-6) << Loop << " frame " << i;
+            }
         }
-        if (!Loop)
+        if (!Loop) {
             for (int32_t End : {1999, 3999})
                 EXPECT_NEAR(S.GetSampleAt(End, 0), 0, 1e-3) << End;
+        }
     }
 }
 
