@@ -53,9 +53,13 @@ template <typename T> struct PlanSet {
     typename Fftw<T>::Plan Inv[2];
 };
 
-// FFTW's planner is not re-entrant, and plans are kept until the process ends: a set-up made
-// again for a known length costs no planning.
+// Plans are kept until the process ends: a set-up made again for a known length costs no
+// planning. The lock guards the cache and our own planning.
 std::mutex PlannerLock;
+
+// aubio plans single-precision transforms with the same FFTW under a lock of its own, and
+// FFTW's planner is not re-entrant: let FFTW serialise every planner in the process.
+const bool FloatPlannerShared = (fftwf_make_planner_thread_safe(), true);
 
 template <typename T> struct PlanCache {
     std::map<int, PlanSet<T>> Sets;
