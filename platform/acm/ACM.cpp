@@ -28,8 +28,9 @@ namespace {
 
 const TACMDriver Drivers[] = {
     {"PCM", "PCM converter", ACMDRIVERDETAILS_SUPPORTF_CONVERTER, OpenPCMCodec, nullptr},
-    {"ADPCM, GSM 6.10, G.711", "IMA ADPCM, MS ADPCM, GSM 6.10, A-law and mu-law codec",
-     ACMDRIVERDETAILS_SUPPORTF_CODEC, OpenSndfileCodec, ListSndfileFormats},
+    {"ADPCM, G.711", "IMA ADPCM, MS ADPCM, A-law and mu-law codec", ACMDRIVERDETAILS_SUPPORTF_CODEC,
+     OpenSndfileCodec, ListSndfileFormats},
+    {"GSM 6.10", "GSM 6.10 codec", ACMDRIVERDETAILS_SUPPORTF_CODEC, OpenGSMCodec, ListGSMFormats},
     {"MPEG Layer-3", "MPEG Layer-3 decoder (mpg123)", ACMDRIVERDETAILS_SUPPORTF_CODEC, OpenMP3Codec, nullptr},
 };
 

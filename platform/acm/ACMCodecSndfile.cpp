@@ -1,4 +1,4 @@
-// IMA ADPCM, MS ADPCM, GSM 6.10, A-law and mu-law through libsndfile: each piece of whole blocks
+// IMA ADPCM, MS ADPCM, A-law and mu-law through libsndfile: each piece of whole blocks
 // is wrapped in a WAV image in memory and decoded or encoded as a file of its own.
 #include <sndfile.h>
 
@@ -93,7 +93,6 @@ struct TCodecKind {
 const TCodecKind Kinds[] = {
     {WAVE_TAG_IMA_ADPCM, SF_FORMAT_IMA_ADPCM, true, 1},
     {WAVE_TAG_MS_ADPCM, SF_FORMAT_MS_ADPCM, false, 0},
-    {WAVE_TAG_GSM610, SF_FORMAT_GSM610, true, 8},
     {WAVE_TAG_ALAW, SF_FORMAT_ALAW, true, 0},
     {WAVE_TAG_MULAW, SF_FORMAT_ULAW, true, 0},
 };
@@ -132,8 +131,6 @@ bool FormatOf(const TCodecKind& Kind, uint16_t Channels, uint32_t Rate, TACMForm
 }
 
 uint32_t FramesPerBlock(const TWaveFmt& F) {
-    if (F.Tag == WAVE_TAG_GSM610)
-        return 320;
     if (F.Tag == WAVE_TAG_IMA_ADPCM || F.Tag == WAVE_TAG_MS_ADPCM)
         return F.Extension.size() >= 2 ? Get16LE(F.Extension.data()) : 0;
     return 1;
@@ -273,12 +270,8 @@ void ListSndfileFormats(uint16_t Channels, uint32_t Rate, std::vector<TACMFormat
     for (const TCodecKind& K : Kinds) {
         if (!K.Encodes)
             continue;
-        // GSM 6.10 is a mono 8000 Hz codec; the converter before it changes rate and channels.
-        const bool GSM = K.Tag == WAVE_TAG_GSM610;
-        if (GSM && Channels != 1)
-            continue;
         TACMFormatBytes F;
-        if (FormatOf(K, Channels, GSM ? 8000 : Rate, F))
+        if (FormatOf(K, Channels, Rate, F))
             Formats.push_back(std::move(F));
     }
 }

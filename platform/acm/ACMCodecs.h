@@ -45,4 +45,6 @@ using TACMFormatLister = void (*)(uint16_t Channels, uint32_t Rate, std::vector<
 std::unique_ptr<TACMCodec> OpenPCMCodec(const TWaveFmt& Source, const TWaveFmt& Dest);
 std::unique_ptr<TACMCodec> OpenSndfileCodec(const TWaveFmt& Source, const TWaveFmt& Dest);
 void ListSndfileFormats(uint16_t Channels, uint32_t Rate, std::vector<TACMFormatBytes>& Formats);
+std::unique_ptr<TACMCodec> OpenGSMCodec(const TWaveFmt& Source, const TWaveFmt& Dest);
+void ListGSMFormats(uint16_t Channels, uint32_t Rate, std::vector<TACMFormatBytes>& Formats);
 std::unique_ptr<TACMCodec> OpenMP3Codec(const TWaveFmt& Source, const TWaveFmt& Dest);

@@ -256,3 +256,54 @@ TEST(CompressedWAV, ACodecAtAnotherRateRescalesRegions) {
         EXPECT_EQ(Back.LoopRegion.SampleStart, std::lrint(4410 * Scale)) << Tag;
     }
 }
+
+TEST(CompressedWAV, LongFilesDecodeAcrossBlocksAsTheToolDoes) {
+    if (!ToolInstalled("sox")) GTEST_SKIP() << "sox is needed";
+    // Each file spans several 64 KB pieces of compressed data: no piece boundary may show.
+    struct Case { const char* Name; const char* Encoding; int Channels, Rate, Seconds; };
+    const Case Cases[] = {
+        {"IMA ADPCM", "-e ima-adpcm", 2, 44100, 5}, {"MS ADPCM", "-e ms-adpcm", 2, 22050, 8},
+        {"mu-law", "-e u-law", 1, 22050, 7}, {"A-law", "-e a-law", 2, 44100, 2},
+        {"GSM 6.10", "-e gsm-full-rate", 1, 8000, 90},
+    };
+    TTempFolder T;
+    for (const Case& c : Cases) {
+        WriteWav16(T.Path("src.wav"), c.Channels, c.Rate, TestTone(c.Channels, c.Rate * c.Seconds, c.Rate));
+        ASSERT_TRUE(RunTool("sox " + T.Path("src.wav") + " " + c.Encoding + " " + T.Path("c.wav"))) << c.Name;
+        ASSERT_GT(ReadBytes(T.Path("c.wav")).size(), 2u * 65536) << c.Name;
+        ASSERT_TRUE(RunTool("sox " + T.Path("c.wav") + " -e signed -b 16 " + T.Path("d.wav"))) << c.Name;
+        const std::vector<int16_t> Tool = ReadWav16(T.Path("d.wav"));
+        TWAVSample S;
+        ASSERT_EQ(LoadWAVFile(S, T.Path16("c.wav")), 0) << c.Name;
+        ASSERT_GE(size_t(S.Length) * c.Channels, Tool.size()) << c.Name;
+        int Worst = 0;
+        size_t WorstAt = 0;
+        for (size_t i = 0; i < Tool.size(); ++i) {
+            const int v = int(std::lrint(S.GetSampleAt(int32_t(i / c.Channels), int32_t(i % c.Channels)) * 32768));
+            if (std::abs(v - Tool[i]) > Worst) {
+                Worst = std::abs(v - Tool[i]);
+                WorstAt = i / c.Channels;
+            }
+        }
+        EXPECT_EQ(Worst, 0) << c.Name << " at frame " << WorstAt;
+    }
+}
+
+TEST(CompressedWAV, LongSamplesEncodeAcrossBlocksAsTheToolDoes) {
+    if (!ToolInstalled("sox")) GTEST_SKIP() << "sox is needed";
+    // 20 s at 8000 Hz: five 64 KB pieces of frames, each encoded on from the state before it.
+    TTempFolder T;
+    std::vector<int16_t> Tone;
+    TCompressedWAVSample S;
+    MakeTone(S, 1, 8000 * 20, 8000, Tone);
+    TChooserScope Chooser(PickTag(0x31));
+    ASSERT_TRUE(S.PromptFormatDialog(true));
+    ASSERT_TRUE(S.Compress());
+    WriteWav16(T.Path("src.wav"), 1, 8000, Tone);
+    ASSERT_TRUE(RunTool("sox " + T.Path("src.wav") + " -e gsm-full-rate " + T.Path("c.wav")));
+    const std::vector<uint8_t> Tool = ReadBytes(T.Path("c.wav"));
+    const auto Data = std::search(Tool.begin(), Tool.end(), "data", "data" + 4);
+    ASSERT_NE(Data, Tool.end());
+    ASSERT_EQ(Get32(&Data[4]), S.CompSize);
+    EXPECT_TRUE(std::equal(S.CompWAVP, S.CompWAVP + S.CompSize, Data + 8));
+}

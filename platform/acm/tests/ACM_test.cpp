@@ -115,7 +115,7 @@ TEST(ACM, DriversAreListedAndOpened) {
         if (Details.szLongName.find("ADPCM") != std::string::npos) Codecs = Id;
         return true;
     }, ACM_DRIVERENUMF_NOLOCAL);
-    ASSERT_EQ(Names.size(), 3u);
+    ASSERT_EQ(Names.size(), 4u);
     ASSERT_TRUE(MP3 && Codecs);
     // A stream through a driver only opens when that driver does the conversion.
     HACMDRIVER Handle = nullptr;
@@ -211,6 +211,8 @@ TEST(ACM, CodecsRoundTripInBlocks) {
         ASSERT_TRUE(Convert(Codec, PCM(c.Channels, c.Rate), Whole, BackInPieces, c.DecodePiece, 101)) << c.Tag;
         ASSERT_TRUE(Convert(Codec, PCM(c.Channels, c.Rate), Pieces, PiecesBack)) << c.Tag;
         EXPECT_EQ(Whole.size(), Pieces.size()) << c.Tag;
+        if (c.Tag != WAVE_TAG_IMA_ADPCM) // its blocks restart the encoder's step size
+            EXPECT_EQ(Pieces, Whole) << c.Tag;
         const std::vector<int16_t> Decoded = Values16(Back), DecodedInPieces = Values16(BackInPieces);
         ASSERT_GE(Decoded.size(), Source.size()) << c.Tag;
         ASSERT_LT(Decoded.size(), Source.size() + 1024 * c.Channels) << c.Tag; // the last block's padding
@@ -222,7 +224,7 @@ TEST(ACM, CodecsRoundTripInBlocks) {
         };
         EXPECT_LT(RMSError(Source, Head(Back)), c.MaxRMS) << c.Tag;
         EXPECT_LT(RMSError(Source, Head(PiecesBack)), c.MaxRMS) << c.Tag;
-        EXPECT_LT(RMSError(Decoded, DecodedInPieces), c.Tag == WAVE_TAG_GSM610 ? 30 : 0.01) << c.Tag;
+        EXPECT_EQ(DecodedInPieces, Decoded) << c.Tag;
     }
 }
 
