@@ -51,6 +51,7 @@ TEST(MP3Decode, DecodesLikeTheToolWithRateChannelsAndTags) {
         {2, 44100, 44100, "-b 128 --add-id3v2 --tt Riff --tc \"Played loud\" --tv TBPM=128.5"},
         {1, 22050, 30000, "-b 64 --id3v1-only --tt Mono --tc Note"},
         {2, 48000, 20000, "-V 2"},
+        {2, 44100, 44100 * 15, "-b 192"}, // several 64 KB pieces of the stream
     };
     for (const Case& c : Cases) {
         const std::string File = MakeMP3(T, "t", c.Channels, c.Rate, c.Frames, c.Options);
