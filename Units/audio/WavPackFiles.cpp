@@ -32,9 +32,11 @@ using TFile = std::unique_ptr<FILE, TFileCloser>;
 int32_t DecodeInto(TWAVSample& Sample, FILE* File) {
     TWavpackDecoder Decoder(File, nullptr, wvofWrapper | wvof2chMax, 0);
     const int32_t Channels = Decoder.GetReducedChannels();
-    const int32_t Bits = Decoder.GetBitsPerSample(), Bytes = Decoder.GetBytesPerSample();
+    const int32_t Bytes = Decoder.GetBytesPerSample();
     const uint32_t Rate = Decoder.GetSampleRate();
-    if (Channels < 1 || Channels > 2 || Rate == 0 || Bits < 1 || Bits > 32) return 3;
+    if (Channels < 1 || Channels > 2 || Rate == 0 || Bytes < 1 || Bytes > 4) return 3;
+    // Values come justified to the top of their bytes, whatever their valid bits.
+    const int32_t ContainerBits = Bytes * 8;
     const bool IsFloat = (Decoder.GetMode() & wvmfFloat) != 0;
     const TWAVFormat Format = IsFloat || Bytes > 2 ? WF_32F : WF_16I;
     Sample.SetFormat(TWAVNumChans(Channels), Format);
@@ -60,11 +62,11 @@ int32_t DecodeInto(TWAVSample& Sample, FILE* File) {
         const int Values = int(n) * Channels;
         void* Dest = Sample.GetFrameAt(Done);
         if (Format == WF_16I)
-            ippsConvert_32s16s_Sfs(Buffer.data(), static_cast<Ipp16s*>(Dest), Values, Bits - 16);
+            ippsConvert_32s16s_Sfs(Buffer.data(), static_cast<Ipp16s*>(Dest), Values, ContainerBits - 16);
         else if (IsFloat)
             ippsCopy_8u(reinterpret_cast<const Ipp8u*>(Buffer.data()), static_cast<Ipp8u*>(Dest), Values * 4);
         else
-            ippsConvert_32s32f_Sfs(Buffer.data(), static_cast<Ipp32f*>(Dest), Values, Bits - 1);
+            ippsConvert_32s32f_Sfs(Buffer.data(), static_cast<Ipp32f*>(Dest), Values, ContainerBits - 1);
         Done += int32_t(n);
         ReportThreadProgress(nullptr, Done, Sample.Length);
         if (n < Block || Done >= Limit) break;

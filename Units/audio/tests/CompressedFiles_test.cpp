@@ -56,6 +56,31 @@ void Damage(const std::string& From, const std::string& To, bool Truncate, uint3
     WriteBytes(To, B);
 }
 
+// Stereo WAV with fewer valid bits than its container: the values fill the container from the
+// top, as WAV keeps them.
+std::vector<int32_t> WriteWavValidBits(const std::string& File, int ValidBits, int ContainerBits) {
+    const int Bytes = ContainerBits / 8, Frames = 3000;
+    std::vector<int32_t> Values;
+    std::vector<uint8_t> Data;
+    for (int i = 0; i < Frames * 2; ++i) {
+        const int32_t v = int32_t(std::lround(std::sin(i * 0.013) * 0.7 * (1 << (ValidBits - 1))))
+                          * (1 << (ContainerBits - ValidBits));
+        Values.push_back(v);
+        for (int b = 0; b < Bytes; ++b) Data.push_back(uint8_t(uint32_t(v) >> (8 * b)));
+    }
+    std::vector<uint8_t> B;
+    auto Put = [&](uint32_t v, int n) { for (int i = 0; i < n; ++i) B.push_back(uint8_t(v >> (8 * i))); };
+    B.insert(B.end(), {'R', 'I', 'F', 'F'}); Put(uint32_t(60 + Data.size()), 4);
+    B.insert(B.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}); Put(40, 4);
+    Put(0xFFFE, 2); Put(2, 2); Put(44100, 4); Put(44100 * 2 * Bytes, 4); Put(2 * Bytes, 2);
+    Put(uint32_t(ContainerBits), 2); Put(22, 2); Put(uint32_t(ValidBits), 2); Put(3, 4);
+    B.insert(B.end(), {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71}); // PCM
+    B.insert(B.end(), {'d', 'a', 't', 'a'}); Put(uint32_t(Data.size()), 4);
+    B.insert(B.end(), Data.begin(), Data.end());
+    WriteBytes(File, B);
+    return Values;
+}
+
 } // namespace
 
 TEST(OggFiles, FLACLoadsExactlyWithTitleAndComment) {
@@ -193,6 +218,25 @@ TEST(WavPackFiles, LoadsLikeTheToolAtEachDepth) {
                 std::memcpy(&v, &Raw[(size_t(i) * 2 + ch) * 4], 4);
                 ASSERT_EQ(At(S, i, ch), float(v >> Shift) * c.Scale) << c.Bits << " " << i;
             }
+    }
+}
+
+TEST(WavPackFiles, BitsShortOfTheirContainerKeepTheirLevel) {
+    if (!ToolInstalled("wavpack")) GTEST_SKIP() << "wavpack is needed";
+    TTempFolder T;
+    struct Case { int Valid, Container; TWAVFormat Format; };
+    for (const Case& c : {Case{20, 24, WF_32F}, Case{12, 16, WF_16I}}) {
+        const std::string Name = T.Path("v" + std::to_string(c.Valid));
+        const std::vector<int32_t> Values = WriteWavValidBits(Name + ".wav", c.Valid, c.Container);
+        ASSERT_TRUE(RunTool("wavpack -q -y -o " + Name + ".wv " + Name + ".wav 2>/dev/null"));
+        TWAVSample S;
+        ASSERT_EQ(LoadWavPackFile(S, Utf8ToUtf16(Name + ".wv")), 0) << c.Valid;
+        EXPECT_EQ(S.FFormat, c.Format) << c.Valid;
+        ASSERT_EQ(size_t(S.Length) * 2, Values.size()) << c.Valid;
+        for (int32_t i = 0; i < S.Length; i += 7)
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_EQ(At(S, i, ch), float(Values[size_t(i) * 2 + ch]) / float(1 << (c.Container - 1)))
+                    << c.Valid << " " << i;
     }
 }
 
