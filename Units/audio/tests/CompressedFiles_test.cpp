@@ -1,5 +1,8 @@
 // Ogg Vorbis, FLAC, WavPack and MP3 files against the independent command-line codecs.
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <random>
 
@@ -357,6 +360,37 @@ TEST(WavPackFiles, BindingErrorsNameWhatIsMissing) {
     FILE* Junk = std::fopen(T.Path("junk.wv").c_str(), "rb");
     EXPECT_EQ(Message([&] { TWavpackDecoder D(Junk, nullptr, 0, 0); }).rfind(u"Unable to open WavPack-stream! Error: \"", 0), 0u);
     std::fclose(Junk);
+}
+
+// A write that fails part way (the file size limit stands in for a full disk) fails the save
+// and leaves the old file as it was, with nothing beside it.
+TEST(CompressedFiles, AFailedWriteKeepsTheOldFile) {
+    TTempFolder T;
+    TWAVSample S(2, WF_16I, 400000, false);
+    auto* Values = reinterpret_cast<int16_t*>(S.WAVP);
+    for (int32_t i = 0; i < 800000; ++i) Values[i] = int16_t(std::sin(i * 0.01) * 9000 + (int64_t(i) * 7919 % 2000));
+    const std::vector<uint8_t> Old(100, 9);
+    struct Case { const char* Name; int32_t (*Save)(TWAVSample&, const std::u16string&); };
+    const Case Cases[] = {
+        {"a.ogg", [](TWAVSample& S, const std::u16string& F) { return SaveSampleAsOggOrFLAC(S, F, 0.3f); }},
+        {"a.flac", [](TWAVSample& S, const std::u16string& F) { return SaveSampleAsFLAC(S, F, 16, 5); }},
+        {"a.wv", [](TWAVSample& S, const std::u16string& F) { return SaveSampleAsWavPack(S, F, 0); }},
+        {"a.mp3", [](TWAVSample& S, const std::u16string& F) { return SaveSampleAsMP3(S, F, 128); }}};
+    for (const Case& c : Cases) {
+        WriteBytes(T.Path(c.Name), Old);
+        const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit Kept;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Kept), 0);
+        rlimit Small = Kept;
+        Small.rlim_cur = 20000;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
+        const int32_t Result = c.Save(S, T.Path16(c.Name));
+        setrlimit(RLIMIT_FSIZE, &Kept);
+        std::signal(SIGXFSZ, OldHandler);
+        EXPECT_EQ(Result, 5) << c.Name;
+        EXPECT_EQ(ReadBytes(T.Path(c.Name)), Old) << c.Name;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(T.Folder), {}), 4);
 }
 
 TEST(MP3Files, EncoderSettingsRecord) {
