@@ -63,7 +63,8 @@ int32_t LoadVorbis(const std::string& Path, TOggioLoadInfo& Info, TOggioProgress
     OggVorbis_File File;
     if (ov_fopen(Path.c_str(), &File) != 0) return OGGIO_CannotOpen;
     int32_t Result = 0;
-    vorbis_info* VI = ov_info(&File, -1);
+    // Opening a chained file leaves the decoder in its last link: start from the first.
+    vorbis_info* VI = ov_pcm_seek(&File, 0) == 0 ? ov_info(&File, -1) : nullptr;
     ogg_int64_t Total = ov_pcm_total(&File, -1);
     if (!VI || VI->channels < 1 || VI->rate < 1 || Total < 0) {
         ov_clear(&File);

@@ -123,6 +123,29 @@ TEST(OggFiles, MonoVorbisLoadsLikeTheToolDecodesIt) {
     EXPECT_EQ(S.Comments, u"Note");
 }
 
+TEST(OggFiles, ChainedVorbisStreamsLoadFromTheirFirstLink) {
+    if (!ToolInstalled("oggenc") || !ToolInstalled("oggdec")) GTEST_SKIP() << "vorbis-tools are needed";
+    TTempFolder T;
+    std::vector<int16_t> Want;
+    std::vector<uint8_t> Chain;
+    for (int Link = 0; Link < 2; ++Link) {
+        const std::string Name = T.Path("link" + std::to_string(Link));
+        WriteWav16(Name + ".wav", 2, 44100, TestTone(2, 30000 + 7000 * Link, 44100));
+        ASSERT_TRUE(RunTool("oggenc -Q -s " + std::to_string(Link + 1) + " -o " + Name + ".ogg " + Name + ".wav"));
+        ASSERT_TRUE(RunTool("oggdec -Q -o " + Name + ".dec.wav " + Name + ".ogg"));
+        const auto Decoded = ReadWav16(Name + ".dec.wav");
+        Want.insert(Want.end(), Decoded.begin(), Decoded.end());
+        const auto Bytes = ReadBytes(Name + ".ogg");
+        Chain.insert(Chain.end(), Bytes.begin(), Bytes.end());
+    }
+    WriteBytes(T.Path("chain.ogg"), Chain);
+    TWAVSample S;
+    ASSERT_EQ(LoadOggFile(T.Path16("chain.ogg"), S), 0);
+    ASSERT_EQ(size_t(S.Length) * 2, Want.size());
+    for (int32_t i = 0; i < S.Length; i += 13)
+        for (int c = 0; c < 2; ++c) ASSERT_NEAR(At(S, i, c) * 32768.0f, Want[size_t(i) * 2 + c], 1.01f) << i;
+}
+
 TEST(OggFiles, SixChannelsAndDamagedFilesFail) {
     if (!ToolInstalled("flac") || !ToolInstalled("oggenc")) GTEST_SKIP() << "flac and oggenc are needed";
     TTempFolder T;
