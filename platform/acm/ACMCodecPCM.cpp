@@ -1,5 +1,6 @@
 // The PCM converter: 8-, 16-, 24- and 32-bit integer or 32-bit float frames to 16-bit or float
-// frames of any channel count (the first source channels; a single one is repeated) and rate.
+// frames of any channel count (the first source channels; a single one is repeated; a mono
+// destination mixes them all) and rate.
 #include <samplerate.h>
 
 #include <algorithm>
@@ -43,14 +44,13 @@ public:
             uint8_t* o = Out.data() + At;
             for (uint32_t f = 0; f < Frames; ++f)
                 for (uint32_t c = 0; c < Dest.Channels; ++c, o += FloatDest ? 4 : 2) {
-                    const uint8_t* v = ValueAt(In, f, c);
                     if (FloatDest) {
-                        const float x = FloatSource ? GetFloat(v) : float(double(TopAligned(v)) * (1.0 / 2147483648.0));
+                        const float x = LevelAt(In, f, c);
                         std::memcpy(o, &x, 4);
                     } else {
                         // Integers keep their top 16 bits; floats use the bulk conversion's scale.
-                        const int16_t x = FloatSource ? Clamp16(std::clamp(GetFloat(v), -1.0f, 1.0f) * 32767.0)
-                                                      : int16_t(TopAligned(v) >> 16);
+                        const int16_t x = FloatSource ? Clamp16(std::clamp(FloatAt(In, f, c), -1.0f, 1.0f) * 32767.0)
+                                                      : int16_t(IntAt(In, f, c) >> 16);
                         Put16LE(o, uint16_t(x));
                     }
                 }
@@ -58,10 +58,8 @@ public:
         }
         std::vector<float> Input(size_t(Frames) * Dest.Channels);
         for (uint32_t f = 0; f < Frames; ++f)
-            for (uint32_t c = 0; c < Dest.Channels; ++c) {
-                const uint8_t* v = ValueAt(In, f, c);
-                Input[size_t(f) * Dest.Channels + c] = FloatSource ? GetFloat(v) : float(double(TopAligned(v)) * (1.0 / 2147483648.0));
-            }
+            for (uint32_t c = 0; c < Dest.Channels; ++c)
+                Input[size_t(f) * Dest.Channels + c] = LevelAt(In, f, c);
         return Resample(Input, Frames, End, Out);
     }
 
@@ -71,6 +69,28 @@ public:
     }
 
 private:
+    // A mono destination hears every source channel, not only the first.
+    bool MixesToMono() const { return Dest.Channels == 1 && Source.Channels > 1; }
+    int32_t IntAt(const uint8_t* In, uint32_t Frame, uint32_t Channel) const {
+        if (!MixesToMono())
+            return TopAligned(ValueAt(In, Frame, Channel));
+        int64_t Sum = 0;
+        for (uint32_t c = 0; c < Source.Channels; ++c)
+            Sum += TopAligned(ValueAt(In, Frame, c));
+        return int32_t(Sum / Source.Channels);
+    }
+    float FloatAt(const uint8_t* In, uint32_t Frame, uint32_t Channel) const {
+        if (!MixesToMono())
+            return GetFloat(ValueAt(In, Frame, Channel));
+        double Sum = 0;
+        for (uint32_t c = 0; c < Source.Channels; ++c)
+            Sum += GetFloat(ValueAt(In, Frame, c));
+        return float(Sum / Source.Channels);
+    }
+    // Either kind of source value as -1..1.
+    float LevelAt(const uint8_t* In, uint32_t Frame, uint32_t Channel) const {
+        return FloatSource ? FloatAt(In, Frame, Channel) : float(double(IntAt(In, Frame, Channel)) * (1.0 / 2147483648.0));
+    }
     const uint8_t* ValueAt(const uint8_t* In, uint32_t Frame, uint32_t Channel) const {
         return In + size_t(Frame) * Source.BlockAlign + std::min<uint32_t>(Channel, Source.Channels - 1u) * SourceBytes;
     }

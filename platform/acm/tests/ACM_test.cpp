@@ -168,6 +168,17 @@ TEST(ACM, PCMConverterMapsDepthsChannelsAndRates) {
     Out.clear();
     ASSERT_TRUE(Convert(PCM(3, 8000, 24), PCM(2, 8000), {0x12, 0x34, 0x56, 0, 0, 0x80, 9, 9, 9}, Out));
     EXPECT_EQ(Values16(Out), (std::vector<int16_t>{0x5634, -32768}));
+    // Mono hears both channels, at either rate.
+    for (const uint32_t Rate : {8000u, 16000u}) {
+        std::vector<int16_t> RightOnly;
+        for (int i = 0; i < 4000; ++i)
+            RightOnly.insert(RightOnly.end(), {0, int16_t(std::lrint(20000 * std::sin(2 * M_PI * 500 * i / 8000.0)))});
+        Out.clear();
+        ASSERT_TRUE(Convert(PCM(2, 8000), PCM(1, Rate), Bytes16(RightOnly), Out));
+        const std::vector<int16_t> Mono = Values16(Out);
+        const int16_t Peak = *std::max_element(Mono.begin() + 100, Mono.end() - 100);
+        EXPECT_NEAR(Peak, 10000, 100) << Rate;
+    }
     Out.clear();
     ASSERT_TRUE(Convert(PCM(1, 8000), PCM(1, 8000, 32, WAVE_TAG_IEEE_FLOAT), Bytes16({16384, -32768}), Out));
     float f[2];
@@ -211,8 +222,9 @@ TEST(ACM, CodecsRoundTripInBlocks) {
         ASSERT_TRUE(Convert(Codec, PCM(c.Channels, c.Rate), Whole, BackInPieces, c.DecodePiece, 101)) << c.Tag;
         ASSERT_TRUE(Convert(Codec, PCM(c.Channels, c.Rate), Pieces, PiecesBack)) << c.Tag;
         EXPECT_EQ(Whole.size(), Pieces.size()) << c.Tag;
-        if (c.Tag != WAVE_TAG_IMA_ADPCM) // its blocks restart the encoder's step size
+        if (c.Tag != WAVE_TAG_IMA_ADPCM) { // its blocks restart the encoder's step size
             EXPECT_EQ(Pieces, Whole) << c.Tag;
+        }
         const std::vector<int16_t> Decoded = Values16(Back), DecodedInPieces = Values16(BackInPieces);
         ASSERT_GE(Decoded.size(), Source.size()) << c.Tag;
         ASSERT_LT(Decoded.size(), Source.size() + 1024 * c.Channels) << c.Tag; // the last block's padding
