@@ -105,10 +105,27 @@ struct TFLACLoad {
     TOggioProgress Progress;
     void* User;
     int64_t Limit = 0;
+    int64_t Capacity = 0; // frames the channel arrays hold
     int64_t Done = 0;
     uint32_t Bits = 0;
+    bool KnownLength = false;
     bool Failed = false;
 };
+
+// Streams that do not say their length grow their channels as frames come, up to the limit.
+bool MakeRoom(TFLACLoad& L, int64_t Frames) {
+    if (Frames <= L.Capacity) return true;
+    const int64_t Capacity = std::min(L.Limit, std::max(Frames, L.Capacity * 2));
+    TOggioLoadInfo& Info = *L.Info;
+    for (int c = 0; c < Info.NumChannels; ++c) {
+        auto* Grown = static_cast<float*>(std::realloc(Info.Channels[c], size_t(Capacity) * sizeof(float)));
+        if (!Grown) return false;
+        Info.Channels[c] = Grown;
+        AskForLargePages(Grown, size_t(Capacity) * sizeof(float));
+    }
+    L.Capacity = Capacity;
+    return true;
+}
 
 FLAC__StreamDecoderWriteStatus FLACWrite(const FLAC__StreamDecoder*, const FLAC__Frame* Frame,
                                          const FLAC__int32* const Buffer[], void* Data) {
@@ -121,6 +138,10 @@ FLAC__StreamDecoderWriteStatus FLACWrite(const FLAC__StreamDecoder*, const FLAC_
     }
     const float Scale = 1.0f / float(1u << (L.Bits - 1));
     int64_t n = std::min<int64_t>(Frame->header.blocksize, L.Limit - L.Done);
+    if (!MakeRoom(L, L.Done + n)) {
+        L.Failed = true;
+        return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    }
     for (int c = 0; c < Info.NumChannels; ++c)
         for (int64_t i = 0; i < n; ++i) Info.Channels[c][L.Done + i] = float(Buffer[c][i]) * Scale;
     L.Done += n;
@@ -137,9 +158,10 @@ void FLACMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* M, voi
         Info.SampleRate = int32_t(S.sample_rate);
         Info.NumChannels = int32_t(S.channels);
         L.Bits = S.bits_per_sample;
-        // Streams that do not say their length grow no further than the limit allows.
-        L.Limit = FrameLimit(Info, S.total_samples ? int64_t(S.total_samples) : 0);
-        if (L.Bits < 4 || L.Bits > 32 || S.total_samples == 0 || !AllocChannels(Info, L.Limit))
+        L.KnownLength = S.total_samples != 0;
+        L.Limit = FrameLimit(Info, L.KnownLength ? int64_t(S.total_samples) : INT64_MAX);
+        L.Capacity = L.KnownLength ? L.Limit : std::min<int64_t>(L.Limit, 65536);
+        if (L.Bits < 4 || L.Bits > 32 || !AllocChannels(Info, L.Capacity))
             L.Failed = true;
     } else if (M->type == FLAC__METADATA_TYPE_VORBIS_COMMENT) {
         const auto& VC = M->data.vorbis_comment;
@@ -166,7 +188,7 @@ int32_t LoadFLAC(const std::string& Path, TOggioLoadInfo& Info, TOggioProgress P
         bool Ok = FLAC__stream_decoder_process_until_end_of_stream(D);
         // Stopping at the limit aborts the decoder on purpose.
         bool Complete = L.Limit > 0 && L.Done >= L.Limit;
-        if (L.Failed || !Info.Channels || (!Ok && !Complete) || L.Done < L.Limit)
+        if (L.Failed || !Info.Channels || (!Ok && !Complete) || (L.KnownLength && L.Done < L.Limit))
             Result = OGGIO_DecodeError;
     }
     Info.NumFrames = int32_t(L.Done);

@@ -102,6 +102,18 @@ TEST(OggFiles, FLACLoadsExactlyWithTitleAndComment) {
     EXPECT_EQ(S.Title, u"Tone");
     EXPECT_EQ(S.Comments, u"Made");
     EXPECT_EQ(S.SampleFileName, T.Path16("a.flac"));
+
+    // Encoded through a pipe, a stream does not say its length; it loads whole all the same.
+    std::vector<uint8_t> Raw(Tone().size() * 2);
+    std::memcpy(Raw.data(), Tone().data(), Raw.size());
+    WriteBytes(T.Path("in.raw"), Raw);
+    ASSERT_TRUE(RunTool("flac -s --force-raw-format --endian=little --sign=signed --channels=2 --bps=16 "
+                        "--sample-rate=44100 -c - < " + T.Path("in.raw") + " > " + T.Path("piped.flac") + " 2>/dev/null"));
+    TWAVSample P;
+    ASSERT_EQ(LoadOggFile(T.Path16("piped.flac"), P), 0);
+    ASSERT_EQ(P.Length, 40000);
+    for (int32_t i = 0; i < P.Length; i += 97)
+        for (int c = 0; c < 2; ++c) ASSERT_EQ(At(P, i, c), Tone()[size_t(i) * 2 + c] / 32768.0f) << i;
 }
 
 TEST(OggFiles, MonoVorbisLoadsLikeTheToolDecodesIt) {
