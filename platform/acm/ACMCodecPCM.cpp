@@ -71,21 +71,20 @@ public:
 private:
     // A mono destination hears every source channel, not only the first.
     bool MixesToMono() const { return Dest.Channels == 1 && Source.Channels > 1; }
-    int32_t IntAt(const uint8_t* In, uint32_t Frame, uint32_t Channel) const {
+    // What a destination channel hears of the source values, each read by Value.
+    template <typename TValue> double Heard(const uint8_t* In, uint32_t Frame, uint32_t Channel, TValue Value) const {
         if (!MixesToMono())
-            return TopAligned(ValueAt(In, Frame, Channel));
-        int64_t Sum = 0;
-        for (uint32_t c = 0; c < Source.Channels; ++c)
-            Sum += TopAligned(ValueAt(In, Frame, c));
-        return int32_t(Sum / Source.Channels);
-    }
-    float FloatAt(const uint8_t* In, uint32_t Frame, uint32_t Channel) const {
-        if (!MixesToMono())
-            return GetFloat(ValueAt(In, Frame, Channel));
+            return Value(ValueAt(In, Frame, Channel));
         double Sum = 0;
         for (uint32_t c = 0; c < Source.Channels; ++c)
-            Sum += GetFloat(ValueAt(In, Frame, c));
-        return float(Sum / Source.Channels);
+            Sum += Value(ValueAt(In, Frame, c));
+        return Sum / Source.Channels;
+    }
+    int32_t IntAt(const uint8_t* In, uint32_t Frame, uint32_t Channel) const {
+        return int32_t(Heard(In, Frame, Channel, [this](const uint8_t* v) { return double(TopAligned(v)); }));
+    }
+    float FloatAt(const uint8_t* In, uint32_t Frame, uint32_t Channel) const {
+        return float(Heard(In, Frame, Channel, GetFloat));
     }
     // Either kind of source value as -1..1.
     float LevelAt(const uint8_t* In, uint32_t Frame, uint32_t Channel) const {
