@@ -22,3 +22,50 @@ std::u16string LowerCase(std::u16string_view S)
             C = char16_t(C + 32);
     return R;
 }
+
+std::u16string Trim(std::u16string_view S)
+{
+    size_t First = 0, Last = S.size();
+    while (First < Last && S[First] <= u' ')
+        ++First;
+    while (Last > First && S[Last - 1] <= u' ')
+        --Last;
+    return std::u16string(S.substr(First, Last - First));
+}
+
+int32_t StrToIntDef(std::u16string_view S, int32_t Default)
+{
+    size_t i = 0;
+    const bool Negative = !S.empty() && S[0] == u'-';
+    if (!S.empty() && (S[0] == u'-' || S[0] == u'+'))
+        ++i;
+    uint32_t Base = 10;
+    if (i < S.size() && S[i] == u'$') {
+        Base = 16;
+        ++i;
+    } else if (i + 1 < S.size() && S[i] == u'0' && (S[i + 1] == u'x' || S[i + 1] == u'X')) {
+        Base = 16;
+        i += 2;
+    }
+    if (i == S.size())
+        return Default;
+    int64_t Value = 0;
+    for (; i < S.size(); ++i) {
+        const char16_t C = S[i];
+        uint32_t Digit;
+        if (C >= u'0' && C <= u'9')
+            Digit = C - u'0';
+        else if (Base == 16 && (C | 0x20) >= u'a' && (C | 0x20) <= u'f')
+            Digit = (C | 0x20) - u'a' + 10;
+        else
+            return Default;
+        Value = Value * Base + Digit;
+        if (Value > int64_t(UINT32_MAX))
+            return Default;
+    }
+    // Hexadecimal texts name the bits of a 32-bit value, as "$FFFFFFFF" is -1.
+    if (Base == 16 && !Negative)
+        return int32_t(uint32_t(Value));
+    Value = Negative ? -Value : Value;
+    return Value < INT32_MIN || Value > INT32_MAX ? Default : int32_t(Value);
+}

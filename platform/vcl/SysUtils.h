@@ -1,5 +1,6 @@
 #pragma once
 // The exception base of the program: a message in UTF-16, readable as UTF-8 through what().
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -17,3 +18,8 @@ private:
 // Letter case of the ASCII letters only, as file names and keys compare.
 std::u16string UpperCase(std::u16string_view S);
 std::u16string LowerCase(std::u16string_view S);
+// Without the control characters and spaces at both ends.
+std::u16string Trim(std::u16string_view S);
+// A decimal number with an optional sign, or hexadecimal after "$" or "0x"; Default for any
+// other text and for values outside 32 bits.
+int32_t StrToIntDef(std::u16string_view S, int32_t Default);
