@@ -1,5 +1,6 @@
 #include "engine/files/PluginStateFile.h"
 
+#include "Units/audio/RIFFBytes.h"
 #include "Units/base/AllTools_Text.h"
 #include "Units/base/StreamChunk.h"
 #include "engine/files/PluginRecord.h"
@@ -29,16 +30,10 @@ constexpr uint32_t SettingsFlags = 0x407908;
 constexpr uint32_t SettingsFlag64Bit = 0x400;
 constexpr uint32_t SettingsFlagVerified = 0x100000;
 
-void PutInt(uint8_t* P, uint32_t V)
-{
-    for (int K = 0; K < 4; ++K)
-        P[K] = uint8_t(V >> (8 * K));
-}
-
 void WriteIntChunk(TStream& Stream, int32_t ID, int32_t Value)
 {
     uint8_t B[4];
-    PutInt(B, uint32_t(Value));
+    Put32(B, uint32_t(Value));
     WriteStreamChunk(Stream, ID, 4, B);
 }
 
@@ -90,23 +85,23 @@ void WriteWrapperStateChunks(TStream& Stream, const TPluginIdentity& Identity, b
                              const std::string& VendorName, TStream* Preset)
 {
     uint8_t Version[4];
-    PutInt(Version, WrapperStateVersion);
+    Put32(Version, WrapperStateVersion);
     Stream.WriteBuffer(Version, 4);
 
     uint8_t Settings[25] = {};
-    PutInt(Settings + 1, 0xFFFFFFFF);
-    PutInt(Settings + 5, 0xFFFFFFFF);
+    Put32(Settings + 1, 0xFFFFFFFF);
+    Put32(Settings + 5, 0xFFFFFFFF);
     uint32_t Flags = SettingsFlags;
     if (Is64Bit)
         Flags |= SettingsFlag64Bit;
     if (Verified && !Identity.Combined)
         Flags |= SettingsFlagVerified;
-    PutInt(Settings + 9, Flags);
+    Put32(Settings + 9, Flags);
     Settings[17] = 1;
     WriteStreamChunk(Stream, ChunkSettings, sizeof(Settings), Settings);
 
     uint8_t Class[16] = {};
-    PutInt(Class, uint32_t(Identity.PluginClass));
+    Put32(Class, uint32_t(Identity.PluginClass));
     WriteStreamChunk(Stream, ChunkClass, sizeof(Class), Class);
     if (Identity.PluginClass == 0 || Identity.PluginClass == 4)
         WriteIntChunk(Stream, ChunkUniqueID, Identity.UniqueID);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Units/audio/RIFFBytes.h"
 #include "Units/base/AllTools_Text.h"
 #include "platform/vcl/Classes.h"
 
@@ -12,33 +13,14 @@ constexpr char DataChunkID[4] = {'V', 'N', 'd', 't'};
 constexpr uint32_t HeaderLength = 6;
 constexpr int ChunkHeaderSize = 8;
 
-void PutU16(uint8_t* P, uint16_t V)
-{
-    P[0] = uint8_t(V);
-    P[1] = uint8_t(V >> 8);
-}
-
-void PutU32(uint8_t* P, uint32_t V)
-{
-    for (int K = 0; K < 4; ++K)
-        P[K] = uint8_t(V >> (8 * K));
-}
-
-uint16_t GetU16(const uint8_t* P) { return uint16_t(P[0] | (P[1] << 8)); }
-
-uint32_t GetU32(const uint8_t* P)
-{
-    return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
-}
-
 int64_t WriteHeaderChunk(TStream& Target, TStreamFormat Format, int32_t ChanCount, int32_t PPQ)
 {
     uint8_t Bytes[14];
     std::memcpy(Bytes, HeaderChunkID, 4);
-    PutU32(Bytes + 4, HeaderLength);
-    PutU16(Bytes + 8, Format);
-    PutU16(Bytes + 10, uint16_t(ChanCount));
-    PutU16(Bytes + 12, uint16_t(PPQ));
+    Put32(Bytes + 4, HeaderLength);
+    Put16(Bytes + 8, Format);
+    Put16(Bytes + 10, uint16_t(ChanCount));
+    Put16(Bytes + 12, uint16_t(PPQ));
     Target.WriteBuffer(Bytes, sizeof(Bytes));
     const int64_t DataChunkPos = Target.GetPosition();
     const uint8_t Placeholder[ChunkHeaderSize] = {};
@@ -67,7 +49,7 @@ void TStreamFrameWriter::Finish()
     const int64_t DataLength = Stream->GetPosition() - DataChunkPos - ChunkHeaderSize;
     uint8_t Bytes[ChunkHeaderSize];
     std::memcpy(Bytes, DataChunkID, 4);
-    PutU32(Bytes + 4, uint32_t(DataLength));
+    Put32(Bytes + 4, uint32_t(DataLength));
     Stream->SetPosition(DataChunkPos);
     Stream->WriteBuffer(Bytes, ChunkHeaderSize);
 }
@@ -80,9 +62,9 @@ bool TStreamFrameReader::ReadHeaderChunk()
 {
     if (DataBufferSize < StreamHeaderSize || std::memcmp(DataBuffer, HeaderChunkID, 4) != 0)
         return false;
-    Format = GetU16(DataBuffer + 8);
-    ChanCount = GetU16(DataBuffer + 10);
-    PPQ = GetU16(DataBuffer + 12);
+    Format = Get16(DataBuffer + 8);
+    ChanCount = Get16(DataBuffer + 10);
+    PPQ = Get16(DataBuffer + 12);
     return true;
 }
 
@@ -90,11 +72,11 @@ bool TStreamFrameReader::EnterDataChunk()
 {
     if (DataBufferSize < StreamHeaderSize)
         return false;
-    const int64_t ChunkPos = ChunkHeaderSize + int64_t(GetU32(DataBuffer + 4));
+    const int64_t ChunkPos = ChunkHeaderSize + int64_t(Get32(DataBuffer + 4));
     if (ChunkPos + ChunkHeaderSize > DataBufferSize || std::memcmp(DataBuffer + ChunkPos, DataChunkID, 4) != 0)
         return false;
     FPos = ChunkPos + ChunkHeaderSize;
-    GoalPos = FPos + int64_t(GetU32(DataBuffer + ChunkPos + 4));
+    GoalPos = FPos + int64_t(Get32(DataBuffer + ChunkPos + 4));
     FInEvent = false;
     return true;
 }
