@@ -51,7 +51,7 @@ constexpr TSymbolWord SymbolWords[] = {
 
 } // namespace
 
-std::string ReadRtfGroup(std::string_view Text, size_t& Pos)
+std::string TRtfParser::ReadGroup(std::string_view Text, size_t& Pos)
 {
     std::string Group;
     int Depth = 0;
@@ -75,7 +75,7 @@ std::string ReadRtfGroup(std::string_view Text, size_t& Pos)
     return Group;
 }
 
-TRtfToken ReadRtfToken(std::string_view Text, size_t& Pos)
+TRtfToken TRtfParser::ReadToken(std::string_view Text, size_t& Pos)
 {
     if (Pos >= Text.size() || Text[Pos] != '\\')
         return {};
@@ -109,7 +109,7 @@ TRtfToken ReadRtfToken(std::string_view Text, size_t& Pos)
     const std::string_view W = Word;
     const auto Rest = [&](size_t From) { return std::string(W.substr(From)); };
     if (W[0] == '*') {
-        ReadRtfGroup(Text, Pos);
+        ReadGroup(Text, Pos);
         return {};
     }
     if (W.starts_with("uc") || W.starts_with("ul"))
@@ -141,9 +141,9 @@ TRtfToken ReadRtfToken(std::string_view Text, size_t& Pos)
         return {rtkWord, Word};
     }
     if (W == "fonttbl")
-        return {rtkFontTable, ReadRtfGroup(Text, Pos)};
+        return {rtkFontTable, ReadGroup(Text, Pos)};
     if (W == "filetbl" || W == "colortbl" || W == "stylesheet" || W == "listtable") {
-        ReadRtfGroup(Text, Pos);
+        ReadGroup(Text, Pos);
         return {};
     }
     if (W.starts_with("ansicpg"))
@@ -226,7 +226,7 @@ std::u16string TRtfParser::ExtractPlainText(std::string_view Text)
 void TRtfParser::ReadControls()
 {
     for (;;) {
-        const TRtfToken Token = ReadRtfToken(Data, CurrentIndex);
+        const TRtfToken Token = ReadToken(Data, CurrentIndex);
         const bool Hex = Token.Kind == rtkHexEscape;
         if (!Hex)
             FlushEscapes();
@@ -347,7 +347,7 @@ void TRtfParser::ReadFontTable(std::string_view Table)
             ++Pos;
             break;
         case '\\': {
-            const TRtfToken Token = ReadRtfToken(Table, Pos);
+            const TRtfToken Token = ReadToken(Table, Pos);
             if (Token.Kind == rtkFontNumber)
                 Entry.Index = ParseNumber(Token.Text).value_or(-1);
             else if (Token.Kind == rtkFontCharSet)

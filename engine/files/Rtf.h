@@ -52,6 +52,11 @@ public:
     // How many fallback characters follow a Unicode character.
     int32_t UnicodeFallbackCount = 1;
 
+    // Reads one control at Pos of Text (nothing when Text[Pos] is not a backslash).
+    static TRtfToken ReadToken(std::string_view Text, size_t& Pos);
+    // The rest of the current group up to its closing brace (consumed, not copied).
+    static std::string ReadGroup(std::string_view Text, size_t& Pos);
+
 private:
     void ReadControls();
     void Act(const TRtfToken& Token);
@@ -62,10 +67,6 @@ private:
     void ReadText();
 };
 
-// Reads one control at Pos of Text (nothing when Text[Pos] is not a backslash).
-TRtfToken ReadRtfToken(std::string_view Text, size_t& Pos);
-// The rest of the current group up to its closing brace (consumed, not copied).
-std::string ReadRtfGroup(std::string_view Text, size_t& Pos);
 // The code page of a font charset; Fallback for charsets without one.
 int32_t CharSetToCodePage(int32_t CharSet, int32_t Fallback);
 
