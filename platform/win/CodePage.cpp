@@ -1,6 +1,9 @@
 #include "platform/win/CodePage.h"
 
+#include <cerrno>
 #include <cstdint>
+
+#include <iconv.h>
 
 namespace {
 
@@ -126,3 +129,98 @@ std::u16string AnsiToUnicode(std::string_view Text)
 }
 
 std::string UnicodeToAnsi(std::u16string_view Text) { return Utf16ToUtf8(Text); }
+
+// ---------------------------------------------------------------- Windows code pages
+
+namespace {
+
+constexpr uint32_t SystemCodePage = 0;
+constexpr uint32_t SymbolCodePage = 42;
+constexpr uint32_t WesternCodePage = 1252;
+
+// The iconv name of a Windows code page; null for one that glibc lacks.
+const char* IconvName(uint32_t CodePage)
+{
+    switch (CodePage) {
+    case 437: return "CP437";
+    case 850: return "CP850";
+    case 874: return "CP874";
+    case 932: return "CP932";
+    case 936: return "CP936";
+    case 949: return "CP949";
+    case 950: return "CP950";
+    case 1250: return "CP1250";
+    case 1251: return "CP1251";
+    case 1253: return "CP1253";
+    case 1254: return "CP1254";
+    case 1255: return "CP1255";
+    case 1256: return "CP1256";
+    case 1257: return "CP1257";
+    case 1258: return "CP1258";
+    case 1361: return "CP1361";
+    case 10000: return "MACINTOSH";
+    case 10007: return "MAC-CYRILLIC";
+    case 10029: return "MAC-CENTRALEUROPE";
+    default: return nullptr;
+    }
+}
+
+std::u16string SymbolToUnicode(std::string_view Bytes)
+{
+    std::u16string Out;
+    Out.reserve(Bytes.size());
+    for (unsigned char Ch : Bytes)
+        Out += Ch >= 0x20 ? char16_t(0xF000 + Ch) : char16_t(Ch);
+    return Out;
+}
+
+std::u16string IconvToUnicode(uint32_t CodePage, const char* Name, std::string_view Bytes)
+{
+    const iconv_t Cd = iconv_open("UTF-16LE", Name);
+    if (Cd == iconv_t(-1))
+        throw ECodePageError(CodePage);
+    std::u16string Out;
+    char* In = const_cast<char*>(Bytes.data());
+    size_t InLeft = Bytes.size();
+    char16_t Buffer[256];
+    while (InLeft > 0) {
+        char* OutPtr = reinterpret_cast<char*>(Buffer);
+        size_t OutLeft = sizeof(Buffer);
+        const size_t R = iconv(Cd, &In, &InLeft, &OutPtr, &OutLeft);
+        const size_t Got = (sizeof(Buffer) - OutLeft) / 2;
+        for (size_t K = 0; K < Got; ++K) {
+            const uint8_t* B = reinterpret_cast<const uint8_t*>(Buffer + K);
+            Out += char16_t(B[0] | (B[1] << 8));
+        }
+        if (R == size_t(-1) && errno != E2BIG) {
+            // An undefined byte, or a lead byte with nothing after it.
+            Out += u'\uFFFD';
+            ++In;
+            --InLeft;
+        }
+    }
+    iconv_close(Cd);
+    return Out;
+}
+
+} // namespace
+
+ECodePageError::ECodePageError(uint32_t CodePage)
+    : std::runtime_error("No conversion for code page " + std::to_string(CodePage))
+{
+}
+
+std::u16string CodePageToUnicode(uint32_t CodePage, std::string_view Bytes)
+{
+    if (CodePage == SystemCodePage)
+        return AnsiToUnicode(Bytes);
+    if (CodePage == SymbolCodePage)
+        return SymbolToUnicode(Bytes);
+    // The Windows form keeps its five undefined bytes, which glibc refuses.
+    if (CodePage == WesternCodePage)
+        return Cp1252ToUtf16(Bytes);
+    const char* Name = IconvName(CodePage);
+    if (!Name)
+        throw ECodePageError(CodePage);
+    return IconvToUnicode(CodePage, Name, Bytes);
+}
