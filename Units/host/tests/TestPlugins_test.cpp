@@ -1,6 +1,5 @@
 // The test plugins that other folders' tests render: each must do exactly what it claims.
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>

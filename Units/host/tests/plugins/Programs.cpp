@@ -2,7 +2,6 @@
 // it is created; passes its input through. Built as ManyParams (40,000 parameters, one preset
 // "Default") and as Programs (one parameter, presets with repeated names).
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "TestPlug.h"
@@ -24,12 +23,6 @@ public:
     {
         PlugHost->Dispatcher(HostTag, HostPresetsChanged, 0, ProgramCount);
     }
-    intptr_t Dispatcher(intptr_t ID, intptr_t Index, intptr_t Value) override
-    {
-        if (ID == 9 && Index >= 0 && Index < ProgramCount)
-            FProgram = int32_t(Index);
-        return TTestPlug::Dispatcher(ID, Index, Value);
-    }
     void GetName(int32_t Section, int32_t Index, int32_t, char* Name) override
     {
         Name[0] = 0;
@@ -46,7 +39,6 @@ public:
     }
 private:
     std::vector<int32_t> FParams;
-    int32_t FProgram = 0;
 };
 
 VN_EXPORT_TEST_PLUG(TProgramsPlug)
