@@ -1,0 +1,41 @@
+#pragma once
+// The calls a recording object received: slot index and arguments, in order. Pointers are kept
+// as their address, values behind reference parameters as the value.
+#include <cstdint>
+#include <initializer_list>
+
+struct TRecordedCall {
+    int32_t Slot = -1;
+    int32_t ArgCount = 0;
+    double Args[8] = {};
+    bool operator==(const TRecordedCall&) const = default;
+};
+
+struct TCallLog {
+    int32_t Count = 0;
+    TRecordedCall Calls[256];
+
+    // Fixed storage: a recorder may be called on the audio thread.
+    void Add(int32_t Slot, std::initializer_list<double> Args)
+    {
+        if (Count == int32_t(sizeof(Calls) / sizeof(Calls[0])))
+            return;
+        TRecordedCall& Call = Calls[Count++];
+        Call.Slot = Slot;
+        Call.ArgCount = int32_t(Args.size());
+        int32_t I = 0;
+        for (double A : Args)
+            Call.Args[I++] = A;
+    }
+};
+
+inline double PtrArg(const void* P) { return double(reinterpret_cast<uintptr_t>(P)); }
+
+// The recorder plugin's extra export.
+using TGetCallLog = TCallLog* (*)();
+constexpr const char* GetCallLogName = "GetCallLog";
+
+// Recorder Dispatcher IDs: call every host slot once with fixed arguments, through the raw
+// vtable or through the class declarations.
+constexpr intptr_t RecorderCallHostRaw = 1000;
+constexpr intptr_t RecorderCallHostDeclared = 1001;
