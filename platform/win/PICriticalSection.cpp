@@ -6,6 +6,7 @@
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <xmmintrin.h>
 
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
@@ -18,6 +19,8 @@
 #endif
 
 namespace {
+
+constexpr int32_t SpinCount = 256;
 
 uint32_t CurrentThreadId()
 {
@@ -67,6 +70,12 @@ void TPICriticalSection::Enter()
 {
     if (TryEnter())
         return;
+    // Holds are short: a brief spin usually saves the sleep and the wake-up.
+    for (int32_t I = 0; I < SpinCount; ++I) {
+        _mm_pause();
+        if (FWord.load(std::memory_order_relaxed) == 0 && TryEnter())
+            return;
+    }
     // The kernel queues us by priority, boosts the owner and returns with the word ours.
     while (Futex(FWord, FUTEX_LOCK_PI_PRIVATE) != 0)
         if (errno != EINTR && errno != EAGAIN)
