@@ -36,7 +36,8 @@ TMixResources::TMixResources(TMixEngineLinks& Links, TEngineGUIPosts& GUIPosts, 
 
 TMixResources::~TMixResources()
 {
-    FreeVoicePools();
+    if (TriggerQueue || ThreadBank)
+        FreeVoicePools();
 }
 
 void TMixResources::CreateVoicePools()

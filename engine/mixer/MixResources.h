@@ -48,6 +48,12 @@ public:
     // Lays the mix block out for slices of SliceLength + 32 frames. On the audio thread inside
     // a buffer (ResetMasterPos false) for slices up to MixBufferLength it allocates nothing.
     void AllocMixBuffers(int32_t SliceLength, bool ResetMasterPos);
+    // Inside a buffer: grows the mix buffers when a slice longer than their capacity comes.
+    void FitSlice(int32_t SliceLength)
+    {
+        if (SliceLength > SliceCapacity())
+            AllocMixBuffers(SliceLength, false);
+    }
     void ConfigureMasterMonitor();
 
     int32_t SliceCapacity() const { return MixBlock.SliceCapacity(); }

@@ -22,10 +22,15 @@ namespace {
 
 constexpr int32_t SpinCount = 256;
 
+// Initial-exec: the platform library is loaded with the engine by dlopen, and a dynamic TLS
+// block would be allocated on a thread's first lock, which may be on the audio thread.
+thread_local uint32_t CachedThreadId __attribute__((tls_model("initial-exec"))) = 0;
+
 uint32_t CurrentThreadId()
 {
-    thread_local const uint32_t Id = uint32_t(gettid());
-    return Id;
+    if (CachedThreadId == 0)
+        CachedThreadId = uint32_t(gettid());
+    return CachedThreadId;
 }
 
 long Futex(std::atomic<uint32_t>& Word, int Op)

@@ -87,6 +87,18 @@ TEST(MixResources, ALengthChangeReturnsTheSliceCapacityTo160)
     }
 }
 
+TEST(MixResources, OnlyASliceLongerThanTheCapacityGrowsTheBuffers)
+{
+    TMixTestRig Rig;
+    TMixResources& Mix = Rig.Mix;
+    Rig.Links.HostTempBufferCalls = 0;
+    Mix.FitSlice(160);
+    EXPECT_EQ(Rig.Links.HostTempBufferCalls, 0);
+    Mix.FitSlice(161);
+    EXPECT_EQ(Rig.Links.HostTempBufferCalls, 1);
+    EXPECT_EQ(Mix.SliceCapacity(), 193);
+}
+
 TEST(MixResources, MetersAreSetUpForTheMainContextOnARateChange)
 {
     struct TMeterLinks : TRecordingMixEngineLinks {

@@ -27,7 +27,7 @@ struct TSliceRun {
         if (Len > Mix.SliceCapacity()) {
             float* const Start = Mix.MixBlock.BlockStart();
             const ptrdiff_t Offset = Mix.MixBlock.Tracks[0].Buffer - Start;
-            Mix.AllocMixBuffers(Len, false);
+            Mix.FitSlice(Len);
             MasterKept = MasterKept && Mix.MixBlock.BlockStart() == Start &&
                          Mix.MixBlock.Tracks[0].Buffer - Start == Offset;
         }
