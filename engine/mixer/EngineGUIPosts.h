@@ -1,0 +1,64 @@
+#pragma once
+// What the engine posts to the GUI thread: deferred refreshes, keyboard and control messages,
+// hints, the project-changed mark and debug-log lines. The main window installs its own; the
+// recording default keeps what was posted. The first two are called from the audio thread and
+// must neither block nor allocate.
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class TEngineGUIPosts {
+public:
+    virtual ~TEngineGUIPosts() = default;
+    virtual void PostVisualUpdate(int32_t Kind) = 0;
+    // Id 1 a channel keyboard key, 6 a control refresh for an event ID.
+    virtual void PushMsg(int32_t Id, int32_t Index, int32_t Value) = 0;
+    // GUI and editing threads only.
+    virtual void ShowHintMsg(const std::u16string& Text) = 0;
+    virtual void SetProjectChanged() = 0;
+    virtual void AppendDebugLogLine(const std::string& Text) = 0;
+};
+
+class TRecordingGUIPosts : public TEngineGUIPosts {
+public:
+    struct TPosted {
+        int32_t Id, Index, Value;  // a visual update has Id -1 and its kind as Value
+    };
+    static constexpr int32_t MaxPosted = 1024;
+
+    void PostVisualUpdate(int32_t Kind) override { Keep({-1, 0, Kind}); }
+    void PushMsg(int32_t Id, int32_t Index, int32_t Value) override { Keep({Id, Index, Value}); }
+    void ShowHintMsg(const std::u16string& Text) override
+    {
+        std::lock_guard<std::mutex> Lock(FTextLock);
+        Hints.push_back(Text);
+    }
+    void SetProjectChanged() override { ProjectChangedCount.fetch_add(1); }
+    void AppendDebugLogLine(const std::string& Text) override
+    {
+        std::lock_guard<std::mutex> Lock(FTextLock);
+        DebugLog.push_back(Text);
+    }
+
+    int32_t PostedCount() const { return std::min(FPostedCount.load(), MaxPosted); }
+    const TPosted& Posted(int32_t I) const { return FPosted[I]; }
+
+    std::vector<std::u16string> Hints;
+    std::vector<std::string> DebugLog;
+    std::atomic<int32_t> ProjectChangedCount{0};
+
+private:
+    // Lock-free: the audio thread may post. Posts beyond MaxPosted are only counted.
+    void Keep(TPosted P)
+    {
+        const int32_t I = FPostedCount.fetch_add(1);
+        if (I < MaxPosted)
+            FPosted[I] = P;
+    }
+    TPosted FPosted[MaxPosted] = {};
+    std::atomic<int32_t> FPostedCount{0};
+    std::mutex FTextLock;
+};

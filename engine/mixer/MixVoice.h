@@ -1,0 +1,3 @@
+#pragma once
+// A note voice of the voice pool; its state and rendering come with the voice code.
+class TMixVoice {};
