@@ -123,11 +123,12 @@ template <class F> void TRecChannel::ForEachSourceEvent(const TRecChannel* Sourc
 {
     std::vector<uint8_t> Snapshot;
     const uint8_t* Events = Source->FEvents;
+    const int32_t N = Source->FCount;
     if (Source == this) {
         Snapshot.assign(FEvents, FEvents + BufferSize());
         Events = Snapshot.data();
     }
-    for (int32_t I = std::max(From, 0); I < Source->FCount; ++I)
+    for (int32_t I = std::max(From, 0); I < N; ++I)
         if (!Each(static_cast<const void*>(Events + int64_t(I) * Source->FEventSize)))
             break;
 }
