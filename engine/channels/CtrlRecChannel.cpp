@@ -16,26 +16,31 @@ void TCtrlRecChannel::InitEvent(void* Event) const { *static_cast<TRecEvent*>(Ev
 
 int32_t TCtrlRecChannel::InsertTimedEvent(const void* Event)
 {
-    TRecEvent New;
-    std::memcpy(&New, Event, sizeof(New));
-    MovePosToTime(WritePos, New.Time);
-    for (; WritePos < Count() && this->Event(WritePos).Time == New.Time; ++WritePos) {
-        TRecEvent& E = this->Event(WritePos);
-        if (E.ID == New.ID || E.ID == DeletedEventID) {
-            E.ID = New.ID;
-            E.Value = New.Value;
-            return WritePos;
-        }
-    }
-    InsertEvents(WritePos, 1);
-    this->Event(WritePos) = New;
-    return WritePos++;
+    int32_t Value;
+    std::memcpy(&Value, static_cast<const uint8_t*>(Event) + 8, 4);
+    return AddEventAtTime(RecordTime(Event), RecordID(Event), Value);
 }
 
 int32_t TCtrlRecChannel::AddEventAtTime(int32_t SetTime, int32_t SetID, int32_t SetValue)
 {
-    const TRecEvent E{SetTime, SetID, SetValue};
-    return InsertTimedEvent(&E);
+    if (IsAfterLast(SetTime)) {
+        GrowCount(1);
+        WritePos = Count();
+        Event(WritePos - 1) = {SetTime, SetID, SetValue};
+        return WritePos - 1;
+    }
+    MovePosToTime(WritePos, SetTime);
+    for (; WritePos < Count() && Event(WritePos).Time == SetTime; ++WritePos) {
+        TRecEvent& E = Event(WritePos);
+        if (E.ID == SetID || E.ID == DeletedEventID) {
+            E.ID = SetID;
+            E.Value = SetValue;
+            return WritePos;
+        }
+    }
+    InsertEvents(WritePos, 1);
+    Event(WritePos) = {SetTime, SetID, SetValue};
+    return WritePos++;
 }
 
 void TCtrlRecChannel::Clean()

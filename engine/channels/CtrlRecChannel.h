@@ -4,7 +4,7 @@
 #include "Units/audio/BSpline.h"
 #include "engine/channels/RecChannel.h"
 
-class TCtrlRecChannel : public TBrivoRecChannel {
+class TCtrlRecChannel final : public TBrivoRecChannel {
 public:
     TCtrlRecChannel() : TBrivoRecChannel(sizeof(TRecEvent)) {}
 

@@ -58,8 +58,13 @@ int32_t TNoteRecChannel::GetEventsLength() const
 
 int32_t TNoteRecChannel::InsertTimedEvent(const void* Event)
 {
-    MovePosToTime(WritePos, RecordTime(Event));
-    InsertEvents(WritePos, 1);
+    if (IsAfterLast(RecordTime(Event))) {
+        GrowCount(1);
+        WritePos = Count() - 1;
+    } else {
+        MovePosToTime(WritePos, RecordTime(Event));
+        InsertEvents(WritePos, 1);
+    }
     std::memcpy(GetEventAtPos(WritePos), Event, size_t(EventSize()));
     return WritePos++;
 }
@@ -73,12 +78,10 @@ int32_t TNoteRecChannel::AppendEvent(const void* Event)
 
 void TNoteRecChannel::Clean()
 {
-    for (int32_t I = 0; I < Count(); ++I) {
-        TNoteEvent& E = Note(I);
-        if (E.Length > HeldNoteLength - 1 || E.Time < 0)
-            E.ID = DeletedEventID;
-    }
-    TRecChannel::Clean();
+    RemoveWhere([](const void* P) {
+        const TNoteEvent& E = *static_cast<const TNoteEvent*>(P);
+        return E.ID == DeletedEventID || E.Length > HeldNoteLength - 1 || E.Time < 0;
+    });
 }
 
 int32_t TNoteRecChannel::AddNoteEvent(int32_t SetTime, int32_t SetID, int32_t SetLength, int32_t SetNoteNum,

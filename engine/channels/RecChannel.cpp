@@ -7,6 +7,8 @@
 namespace {
 
 constexpr int32_t SpareEvents = 128;
+// Large channels grow by a quarter so that a long recording reallocates rarely.
+constexpr int32_t GrowthDivisor = 4;
 
 } // namespace
 
@@ -26,13 +28,14 @@ void TRecChannel::Reallocate(int32_t NewCapacity)
     FCapacity = NewCapacity;
 }
 
-void TRecChannel::GrowCount(int32_t nEvents)
+void TRecChannel::GrowStorage(int32_t nEvents)
 {
     const int64_t NewCount = int64_t(FCount) + nEvents;
     if (NewCount > FCapacity) {
-        if (NewCount + SpareEvents > INT32_MAX / FEventSize)
+        const int64_t NewCapacity = NewCount + std::max<int64_t>(SpareEvents, NewCount / GrowthDivisor);
+        if (NewCapacity > INT32_MAX / FEventSize)
             throw std::bad_alloc();
-        Reallocate(int32_t(NewCount + SpareEvents));
+        Reallocate(int32_t(NewCapacity));
     }
     FCount = int32_t(NewCount);
 }
@@ -197,33 +200,9 @@ void TRecChannel::Sort()
     }
 }
 
-void TRecChannel::SetReadTime(int32_t Time)
-{
-    ReadTime = Time;
-    if (ReadPos > FCount)
-        ReadPos = FCount;
-    const int32_t Due = Time == INT32_MIN ? INT32_MIN : Time - 1;
-    if ((ReadPos < FCount && RecordTime(GetEventAtPos(ReadPos)) < Due) ||
-        (ReadPos > 0 && RecordTime(GetEventAtPos(ReadPos - 1)) >= Due))
-        MovePosToTime(ReadPos, Due);
-}
-
 void TRecChannel::Clean()
 {
-    int32_t Kept = 0, NewReadPos = ReadPos;
-    for (int32_t I = 0; I < FCount; ++I) {
-        const void* E = GetEventAtPos(I);
-        if (RecordID(E) == DeletedEventID) {
-            if (I < ReadPos)
-                --NewReadPos;
-            continue;
-        }
-        if (Kept != I)
-            std::memcpy(GetEventAtPos(Kept), E, size_t(FEventSize));
-        ++Kept;
-    }
-    FCount = Kept;
-    ReadPos = std::min(NewReadPos, FCount);
+    RemoveWhere([](const void* E) { return RecordID(E) == DeletedEventID; });
 }
 
 void TRecChannel::ScanEvents(TEventFilterProc FilterProc)

@@ -61,7 +61,17 @@ public:
 
     // Playback: SetReadTime(tick + 1), then TakeReadEvent until it gives nullptr yields the
     // events of that tick. Neither allocates; in steady playback neither searches.
-    void SetReadTime(int32_t Time);
+    void SetReadTime(int32_t Time)
+    {
+        ReadTime = Time;
+        if (ReadPos > FCount)
+            ReadPos = FCount;
+        // Searches only when the position is out of step with the time.
+        const int32_t Due = Time == INT32_MIN ? INT32_MIN : Time - 1;
+        if ((ReadPos < FCount && RecordTime(GetEventAtPos(ReadPos)) < Due) ||
+            (ReadPos > 0 && RecordTime(GetEventAtPos(ReadPos - 1)) >= Due))
+            MovePosToTime(ReadPos, Due);
+    }
     void* TakeReadEvent()
     {
         if (ReadPos >= FCount || RecordTime(GetEventAtPos(ReadPos)) >= ReadTime)
@@ -96,7 +106,15 @@ protected:
     explicit TRecChannel(int32_t SetEventSize) : FEventSize(SetEventSize) {}
 
     // Grows Count by nEvents, reallocating with room to spare when the array is full.
-    void GrowCount(int32_t nEvents);
+    void GrowCount(int32_t nEvents)
+    {
+        if (int64_t(FCount) + nEvents <= FCapacity)
+            FCount += nEvents;
+        else
+            GrowStorage(nEvents);
+    }
+    // An event at Time goes after every event: the usual case while recording, with no search.
+    bool IsAfterLast(int32_t Time) const { return FCount == 0 || RecordTime(GetEventAtPos(FCount - 1)) < Time; }
     // Walks Source's events from index From while Each(Event) returns true, on a snapshot when
     // a channel merges into itself (insertion would move the events being read).
     template <class F> void ForEachSourceEvent(const TRecChannel* Source, int32_t From, F Each) const;
@@ -109,6 +127,8 @@ protected:
     }
     static constexpr int32_t MaxEventSize = 32;
     int32_t FirstEventAtOrAfter(int32_t Time) const;
+    // Removes the events for which Drop(Event) holds, moving the kept ones in runs.
+    template <class F> void RemoveWhere(F Drop);
 
 private:
     uint8_t* FEvents = nullptr;
@@ -117,6 +137,7 @@ private:
     int32_t FCapacity = 0;
 
     void Reallocate(int32_t NewCapacity);
+    void GrowStorage(int32_t nEvents);
 };
 
 template <class F> void TRecChannel::ForEachSourceEvent(const TRecChannel* Source, int32_t From, F Each) const
@@ -131,6 +152,26 @@ template <class F> void TRecChannel::ForEachSourceEvent(const TRecChannel* Sourc
     for (int32_t I = std::max(From, 0); I < N; ++I)
         if (!Each(static_cast<const void*>(Events + int64_t(I) * Source->FEventSize)))
             break;
+}
+
+template <class F> void TRecChannel::RemoveWhere(F Drop)
+{
+    int32_t Kept = 0, NewReadPos = ReadPos, I = 0;
+    while (I < FCount) {
+        if (Drop(static_cast<const void*>(GetEventAtPos(I)))) {
+            NewReadPos -= I < ReadPos;
+            ++I;
+            continue;
+        }
+        const int32_t Run = I;
+        while (I < FCount && !Drop(static_cast<const void*>(GetEventAtPos(I))))
+            ++I;
+        if (Kept != Run)
+            std::memmove(GetEventAtPos(Kept), GetEventAtPos(Run), size_t(I - Run) * size_t(FEventSize));
+        Kept += I - Run;
+    }
+    FCount = Kept;
+    ReadPos = std::min(NewReadPos, FCount);
 }
 
 // An event channel that the mix routine plays from a start tick.
