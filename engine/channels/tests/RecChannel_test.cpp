@@ -451,3 +451,77 @@ TEST(RecChannel, RangedNoteMerge)
         EXPECT_EQ(NStr(Notes(Dest)), NStr(Want)) << "flags " << Cs.Flags;
     }
 }
+
+TEST(RecChannel, LevelLineSetsOneLevelOfTheMatchingNotes)
+{
+    TNoteRecChannel C;
+    Fill(C, {{-3, 0x10, 1}, {0, 0x10, 1}, {5, 0x13, 1}, {5, 0x20, 1}, {5, 0x10, 1, 60, 0, NF_Selected}, {10, 0x10, 1},
+             {20, 0x10, 1}, {25, 0x10, 1}});
+    C.LevelLineFromTo(10, 0, 10, 0x10, 5, 300, 0, 0); // reversed ends; 300 keeps its low 8 bits
+    const int Want[] = {0, 0, 150, 100, 100, 300 & 0xFF, 300 & 0xFF, 100};
+    for (int32_t I = 0; I < C.Count(); ++I)
+        EXPECT_EQ(C.Note(I).Levels.Velocity, Want[I]) << I;
+}
+
+TEST(RecChannel, EndNoteEventClosesTheLastMatchingHeldNote)
+{
+    TNoteRecChannel C;
+    Fill(C, {{0, 1, HeldNoteLength + 2, 60}, {2, 1, HeldNoteLength + 2, 61}, {3, 1, HeldNoteLength + 1, 60}});
+    C.EndNoteEvent(10, 1, 2, 60, 33, 1);
+    C.EndNoteEvent(3, 1, 2, 0x7FFFFFFF, 5, 4);
+    EXPECT_EQ(C.Note(0).Length, 10);
+    EXPECT_EQ(C.Note(0).Release, 33);
+    EXPECT_EQ(C.Note(1).Length, 4); // the minimum length
+    EXPECT_EQ(C.Note(2).Length, HeldNoteLength + 1);
+}
+
+TEST(RecChannel, ControllerValueConversionsAndFloatLines)
+{
+    TCtrlRecChannel C;
+    Fill(C, {{0, 1, 0}, {1, 1, 50}, {2, 1, 100}});
+    C.IntToFloat(0, 100, true);
+    EXPECT_EQ(C.Event(1).FloatValue(), 0.5f);
+    EXPECT_EQ(C.Event(2).FloatValue(), 1.0f);
+    C.IntToFloat(0, 200, false);
+    EXPECT_EQ(CStr(C), CStr({{0, 1, 0}, {1, 1, 100}, {2, 1, 200}}));
+    C.IntToFloat(7, 7, true);
+    EXPECT_EQ(C.Event(2).FloatValue(), 0.0f);
+
+    TCtrlRecChannel F;
+    F.LineFromTo(0, 2, 1, 0, 1048576, true);
+    ASSERT_EQ(F.Count(), 3);
+    EXPECT_EQ(F.Event(1).FloatValue(), 0.5f);
+    EXPECT_EQ(F.Event(2).FloatValue(), 1.0f);
+
+    TCtrlRecChannel I;
+    I.LineFromTo(-2, 2, 1, 0, 400, false); // ticks before 0 are not written
+    EXPECT_EQ(CStr(I), CStr({{0, 1, 200}, {1, 1, 300}, {2, 1, 400}}));
+    I.LineFromTo(-5, -1, 1, 0, 400, false);
+    EXPECT_EQ(I.Count(), 3);
+}
+
+TEST(RecChannel, GroupDeletesAndSelectionFilters)
+{
+    TNoteRecChannel C;
+    Fill(C, {{0, 1, 4, 60, 1}, {1, 2, 4, 60, 0}, {2, 1, HeldNoteLength, 60, 1}, {3, 1, HeldNoteLength, 60, 0}});
+    C.DeleteNoteEvent(9, true);
+    C.DeleteNoteEvent(0, true);
+    EXPECT_EQ(NStr(Notes(C)), NStr({{1, 2, 4, 60, 0}, {3, 1, HeldNoteLength, 60, 0}}));
+
+    SetEventFilterIDRange(1, 1);
+    ResetEventFilterTimeRange();
+    EXPECT_EQ(C.FilterSelectedEvents(StandardEventFilterA, false), 0);
+    EXPECT_EQ(C.Count(), 2);
+    // Nothing selected: the filter runs over every event, and what it marked goes.
+    EXPECT_EQ(C.FilterSelectedEvents(StandardEventFilterA, true), 0);
+    EXPECT_EQ(NStr(Notes(C)), NStr({{1, 2, 4, 60, 0}}));
+
+    Fill(C, {{1, 2, 4, 62, 0, 5}, {4, 2, 4, 60, 0, 5}});
+    C.SelByEdge(2, 2, 5, 0x7FFFFFFF); // ends at 5
+    EXPECT_EQ(C.SelCount, 2);
+    C.SelByColor(2, 2, 5);
+    EXPECT_EQ(C.GetSelectionFlags(), NF_Selected);
+    EXPECT_EQ(C.SelCount, 3);
+    EXPECT_EQ(C.FilterSelectedEvents(StandardEventFilterB, false), 3); // every selected ID is outside 1..1
+    EXPECT_EQ(C.Count(), 0);
+}
