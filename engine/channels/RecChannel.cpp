@@ -180,24 +180,34 @@ void TRecChannel::AddEvent(int32_t SetTime, int32_t SetID, int32_t SetValue)
 
 void TRecChannel::Sort()
 {
-    alignas(8) uint8_t Moving[MaxEventSize];
-    for (int32_t I = 0; I + 1 < FCount; ++I) {
-        const int32_t T = RecordTime(GetEventAtPos(I + 1));
-        if (T >= RecordTime(GetEventAtPos(I)))
-            continue;
-        // Lands ahead of the events of its time that are already in order.
-        int32_t Lo = 0, Hi = I;
-        while (Lo < Hi) {
-            const int32_t Mid = (Lo + Hi) / 2;
-            if (RecordTime(GetEventAtPos(Mid)) < T)
-                Lo = Mid + 1;
-            else
-                Hi = Mid;
-        }
-        std::memcpy(Moving, GetEventAtPos(I + 1), size_t(FEventSize));
-        std::memmove(GetEventAtPos(Lo + 1), GetEventAtPos(Lo), size_t(I + 1 - Lo) * size_t(FEventSize));
-        std::memcpy(GetEventAtPos(Lo), Moving, size_t(FEventSize));
+    int32_t First = 1;
+    while (First < FCount && RecordTime(GetEventAtPos(First)) >= RecordTime(GetEventAtPos(First - 1)))
+        ++First;
+    if (First >= FCount)
+        return;
+    // The order of an insertion sort that re-inserts each event found earlier than the one before
+    // it ahead of the equal times already in order, without its quadratic moves (files can hold
+    // any order): per time, the moved events come first, the last moved first, then the events
+    // that were in order, in their order.
+    struct TKey {
+        int32_t Time;
+        int64_t Order;
+        int32_t Index;
+    };
+    std::vector<TKey> Keys(static_cast<size_t>(FCount));
+    int32_t Latest = INT32_MIN;
+    for (int32_t I = 0; I < FCount; ++I) {
+        const int32_t T = RecordTime(GetEventAtPos(I));
+        const bool Moved = T < Latest;
+        Latest = std::max(Latest, T);
+        Keys[size_t(I)] = {T, Moved ? -int64_t(I) - 1 : I, I};
     }
+    std::sort(Keys.begin(), Keys.end(),
+              [](const TKey& A, const TKey& B) { return A.Time != B.Time ? A.Time < B.Time : A.Order < B.Order; });
+    std::vector<uint8_t> Sorted(static_cast<size_t>(BufferSize()));
+    for (size_t I = 0; I < Keys.size(); ++I)
+        std::memcpy(Sorted.data() + I * size_t(FEventSize), GetEventAtPos(Keys[I].Index), size_t(FEventSize));
+    std::memcpy(FEvents, Sorted.data(), Sorted.size());
 }
 
 void TRecChannel::Clean()

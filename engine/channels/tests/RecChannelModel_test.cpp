@@ -309,3 +309,19 @@ TEST(RecChannelModel, ControllerScriptsMatchTheModel)
         }
     }
 }
+
+TEST(RecChannelModel, SortOfAnyOrderMatchesTheInsertionSort)
+{
+    for (int Script = 0; Script < 200; ++Script) {
+        TScript S{unsigned(5000 + Script)};
+        std::vector<TRecEvent> Model;
+        for (int I = S.Between(0, 200); I > 0; --I)
+            Model.push_back({S.Between(0, 9), I, 0});
+        TCtrlRecChannel Chan;
+        Chan.ReadFrom(Model.data(), int64_t(Model.size() * sizeof(TRecEvent)));
+        ModelSort(Model);
+        ExpectSame(Model, Chan, Script, 0);
+        if (HasFatalFailure())
+            return;
+    }
+}
