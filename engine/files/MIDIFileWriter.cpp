@@ -39,6 +39,12 @@ void TMidiWriter::WriteVarLen(uint32_t Value)
     WriteBytes(Buffer + 5 - Count, size_t(Count));
 }
 
+void TMidiWriter::WriteBlock(const void* Data, size_t Size)
+{
+    WriteVarLen(uint32_t(Size));
+    WriteBytes(Data, Size);
+}
+
 void TMidiWriter::WriteDelta(int32_t Time)
 {
     const int64_t Delta = std::max<int64_t>(int64_t(Time) - PreviousEventTime, 0);
@@ -86,16 +92,14 @@ void TMidiWriter::WriteEvent(const TMidiEvent& Event)
         WriteDelta(E.Time());
         WriteByte(0xFF);
         WriteByte(E.FStatus);
-        WriteVarLen(uint32_t(E.FData.size()));
-        WriteBytes(E.FData.data(), E.FData.size());
+        WriteBlock(E.FData.data(), E.FData.size());
         return;
     }
     case mekSysExEvent: {
         const auto& E = static_cast<const TSysExEvent&>(Event);
         WriteDelta(E.Time());
         WriteByte(0xF0);
-        WriteVarLen(uint32_t(E.FData.size()));
-        WriteBytes(E.FData.data(), E.FData.size());
+        WriteBlock(E.FData.data(), E.FData.size());
         return;
     }
     case mekMarker: {
@@ -103,8 +107,7 @@ void TMidiWriter::WriteEvent(const TMidiEvent& Event)
         WriteDelta(E.Time());
         WriteByte(0xFF);
         WriteByte(0x06);
-        WriteVarLen(uint32_t(E.FName.size()));
-        WriteBytes(E.FName.data(), E.FName.size());
+        WriteBlock(E.FName.data(), E.FName.size());
         return;
     }
     default: throw EMidiWriterUnknownEvent();

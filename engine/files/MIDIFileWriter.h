@@ -1,6 +1,7 @@
 #pragma once
 // Writes the chunks and events of a Standard MIDI File, in order, under a small state machine:
 // header, then tracks, each started, filled and ended. Running status is never used.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/files/MIDIFileEvents.h"
@@ -38,6 +39,7 @@ private:
     void WriteByte(uint8_t Value) { WriteBytes(&Value, 1); }
     void WriteBigEndian(uint32_t Value, int Bytes);
     void WriteVarLen(uint32_t Value);
+    void WriteBlock(const void* Data, size_t Size); // its length, then its bytes
     void WriteDelta(int32_t Time);
 
     int64_t TrackStartPos = 0;
