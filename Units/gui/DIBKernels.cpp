@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 
 #include "Units/base/Rounding.h"
 #include "Units/gui/DIBArith.h"
@@ -136,13 +137,10 @@ void BlendFillRow32(const uint8_t* Src, uint8_t* Dst, int32_t Width, uint64_t Co
 
 void FillRow32(uint8_t* Row, uint32_t Value, int32_t Count)
 {
-    const __m128i v = _mm_set1_epi32(int32_t(Value));
-    int32_t x = 0;
-    for (; x + 16 <= Count; x += 16)
-        for (int k = 0; k < 4; ++k)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(Row + 4 * (x + 4 * k)), v);
-    for (; x < Count; ++x)
-        std::memcpy(Row + 4 * x, &Value, 4);
+    // The C library's wide fill picks the widest stores the processor has.
+    static_assert(sizeof(wchar_t) == 4);
+    if (Count > 0)
+        std::wmemset(reinterpret_cast<wchar_t*>(Row), wchar_t(Value), size_t(Count));
 }
 
 void FillColumn32(uint8_t* First, uint32_t Value, int32_t Count, int64_t Stride)
