@@ -94,5 +94,17 @@ IppStatus ippsSet_16s(Ipp16s val, Ipp16s* pDst, int len) { return SetBlock(val, 
 IppStatus ippsSet_32s(Ipp32s val, Ipp32s* pDst, int len) { return SetBlock(val, pDst, len); }
 IppStatus ippsSet_32f(Ipp32f val, Ipp32f* pDst, int len) { return SetBlock(val, pDst, len); }
 IppStatus ippsSet_64f(Ipp64f val, Ipp64f* pDst, int len) { return SetBlock(val, pDst, len); }
+IppStatus ippsSet_64s(Ipp64s val, Ipp64s* pDst, int len) { return SetBlock(val, pDst, len); }
+
+IppStatus ippsOrC_32u_I(Ipp32u val, Ipp32u* pSrcDst, int len)
+{
+    if (!pSrcDst)
+        return ippStsNullPtrErr;
+    if (len <= 0)
+        return ippStsSizeErr;
+    for (int i = 0; i < len; ++i)
+        pSrcDst[i] |= val;
+    return ippStsNoErr;
+}
 IppStatus ippsSet_32fc(Ipp32fc val, Ipp32fc* pDst, int len) { return SetBlock(val, pDst, len); }
 IppStatus ippsSet_64fc(Ipp64fc val, Ipp64fc* pDst, int len) { return SetBlock(val, pDst, len); }

@@ -1,0 +1,277 @@
+#pragma once
+// The drawing surface of the GUI: a bitmap over a reference-counted pixel store that several
+// bitmaps can share. Rows are stored top-down with a stride padded to 4 bytes; 32-bit pixels are
+// the bytes blue, green, red, alpha (0xAARRGGBB read as a number), alpha premultiplied; drawing
+// opacities run 0..256, 256 being opaque.
+//
+// Defined in: DIBmp.cpp (pixel formats, stores, sizing), DIBmp_Pixels.cpp (pixel routines and
+// modes, the segment weight table), DIBmp_Clip.cpp (clip rectangle, origin, rectangle copies,
+// growing and cropping), DIBmp_Fills.cpp (rectangle fills, frames, gradients, patterns). The row
+// kernels are in DIBKernels.h.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/vcl/Graphics.h"
+#include "platform/win/DeviceContext.h"
+#include "platform/win/WinTypes.h"
+
+struct TDIBPixelFormat {
+    uint32_t RBitMask, GBitMask, BBitMask;
+    uint32_t RBitCount, GBitCount, BBitCount;
+    uint32_t RShift, GShift, BShift;
+    uint32_t RBitCount2, GBitCount2, BBitCount2;
+};
+TDIBPixelFormat PixelFormatFromCounts(uint32_t R, uint32_t G, uint32_t B);
+TDIBPixelFormat PixelFormatFromMasks(uint32_t RMask, uint32_t GMask, uint32_t BMask);
+// Consecutive set bits from the lowest set one (bits 0..30).
+uint32_t MaskBitCount(uint32_t Mask);
+uint32_t PackRGB(const TDIBPixelFormat& Format, uint32_t r, uint32_t g, uint32_t b);
+void UnpackRGB(const TDIBPixelFormat& Format, uint32_t v, uint8_t& r, uint8_t& g, uint8_t& b);
+uint32_t SwapRB(uint32_t C); // swaps the first and third byte
+
+// Colour tables: 256 entries of the bytes blue, green, red, reserved.
+using TRGBQuads = std::array<uint32_t, 256>;
+void PaletteEntriesToRGBQuads(const uint32_t* Entries, TRGBQuads& Quads);
+void RGBQuadsToPaletteEntries(const TRGBQuads& Quads, uint32_t* Entries);
+
+constexpr uint32_t clNone = 0x1FFFFFFF;
+
+enum TPixelMode : uint8_t { PM_Normal, PM_Add, PM_Sub, PM_ColPlane, PM_Mul };
+
+// Coverage 0..256 to opacity: row r holds round(256 x (n / 256)^e), e = 1, 5/6, 2/3, 1/2.
+using TSegWeight = int32_t;
+extern const std::array<std::array<int32_t, 257>, 4> SegWeights;
+
+template <typename T> struct TRectA {
+    T Left, Top, Right, Bottom;
+};
+
+enum TFillRectVGradFlag : uint32_t { FRVG_Alt = 1, FRVG_AltCurve = 2, FRVG_NoDitherOrigin = 4 };
+using TFillRectVGradFlags = uint32_t;
+
+// Four colour components 0..255; component k holds byte k of a pixel.
+struct TFColor {
+    float R = 0, G = 0, B = 0, A = 0;
+    static TFColor FromPixel(uint32_t C);
+    TFColor Add(const TFColor& O) const { return {R + O.R, G + O.G, B + O.B, A + O.A}; }
+    TFColor Sub(const TFColor& O) const { return {R - O.R, G - O.G, B - O.B, A - O.A}; }
+    TFColor Lighten_Mul(float F) const { return {R * F, G * F, B * F, A * F}; }
+};
+
+// A pixel store; bitmaps hold references to it and the last one to let go frees it.
+class TDIBSharedImage {
+public:
+    TDIBSharedImage() = default;
+    ~TDIBSharedImage();
+    TDIBSharedImage(const TDIBSharedImage&) = delete;
+    TDIBSharedImage& operator=(const TDIBSharedImage&) = delete;
+
+    // A store of W x H pixels: the info block, the colour table and the pixel memory (not
+    // cleared). Stores above 2^31 - 1 bytes raise std::bad_alloc before anything is allocated.
+    static TDIBSharedImage* Make(int32_t W, int32_t H, int32_t BitCount, const TDIBPixelFormat& Format,
+                                 const TRGBQuads& ColorTable, bool MemoryImage, bool Compressed);
+    // A store of the same size, format, table and pixels, a memory image or not as asked.
+    TDIBSharedImage* Copy(bool MemoryImage) const;
+    TDCSurface Surface() const; // the pixels as a device context sees them
+
+    void Reference() { FRefCount.fetch_add(1, std::memory_order_relaxed); }
+    void Release(); // frees the store with the last reference
+    int32_t RefCount() const { return FRefCount.load(std::memory_order_acquire); }
+
+    int32_t FBitCount = 0;
+    std::vector<uint8_t> FBitmapInfo; // header, 16-bit masks, the used table entries
+    int32_t FBitmapInfoSize = 0;
+    TRGBQuads FColorTable{};
+    int32_t FColorTablePos = 40;
+    HDC FDC = nullptr; // the memory device context of a section store
+    HANDLE FHandle = nullptr; // a section's token
+    int32_t FPaletteCount = 0;
+    uint8_t* FPBits = nullptr;
+    TDIBPixelFormat FPixelFormat{};
+    int32_t FSize = 0;
+    int64_t FWidthBytes = 0;
+    int32_t FWidth = 0;
+    int32_t FHeight = 0;
+    bool FChangePalette = false;
+    bool FCompressed = false;
+    bool FMemoryImage = true;
+
+private:
+    void InitImage(int32_t BitCount, const TDIBPixelFormat& Format, const TRGBQuads& ColorTable, bool MemoryImage,
+                   bool Compressed);
+    void AllocPixels(int32_t W, int32_t H);
+
+    std::unique_ptr<uint8_t[]> FPixels;
+    std::atomic<int32_t> FRefCount{1};
+};
+
+// The one store without pixels that every empty bitmap shares.
+TDIBSharedImage& EmptyDIBImage();
+
+class TDIB : public TGraphic {
+public:
+    TDIB();
+    // CreateFormatted: its own store of at least 1 x 1 pixels (not cleared), PPI 0.
+    TDIB(int32_t SetWidth, int32_t SetHeight, int32_t SetBitCount, bool SetMemory);
+    // CreateFrom: the size, bit count and store kind of DIB, with its pixels when CopyContent.
+    TDIB(const TDIB& DIB, bool CopyContent);
+    ~TDIB() override;
+    TDIB(const TDIB&) = delete;
+    TDIB& operator=(const TDIB&) = delete;
+
+    // Size and store.
+    // Same size, bit count and masks keep the store; a side <= 0 clears; else a new store
+    // whose pixels are undefined.
+    void SetSize(int32_t AWidth, int32_t AHeight, int32_t ABitCount);
+    void Resize(int32_t AWidth, int32_t AHeight); // keeps the picture, anchored top-left
+    void SetWidth(int32_t Value) override;
+    void SetHeight(int32_t Value) override;
+    void Clear();
+    bool GetEmpty() const override { return FImage->FSize == 0; }
+    int32_t GetWidth() const override { return FWidth; }
+    int32_t GetHeight() const override { return FHeight; }
+    void SetImage(TDIBSharedImage* Image);
+    // A private copy of a shared or compressed store, or of one of the other kind.
+    void PrepareWrite(bool KeepMemory);
+    TDIBSharedImage& Image() const { return *FImage; }
+
+    int32_t BitCount() const { return FBitCount; }
+    int32_t ByteCount() const { return FByteCount; }
+    int32_t Width() const { return FWidth; }
+    int32_t Height() const { return FHeight; }
+    int32_t Size() const { return FImage->FSize; }
+    int64_t WidthBytes() const { return FWidthBytes; }
+    int64_t Pitch() const { return FWidthBytes; }
+    int64_t Stride() const { return FWidthBytes; }
+    int64_t NextLine() const { return FWidthBytes; }
+    const uint8_t* BitmapInfo() const { return FImage->FBitmapInfo.data(); }
+    int32_t BitmapInfoSize() const { return FImage->FBitmapInfoSize; }
+    const TRGBQuads& ColorTable() const { return FImage->FColorTable; }
+    int32_t PaletteCount() const { return FImage->FPaletteCount; }
+    const TDIBPixelFormat* NowPixelFormat() const { return &FImage->FPixelFormat; }
+    HDC CanvasDC() const { return FImage->FDC; }
+    HANDLE Handle() const { return FImage->FHandle; }
+    uint8_t* PBits_Direct() const { return FPBits; }
+    uint8_t* PBits() const { return FPBits; }
+    uint8_t* TopPBits() const { return FPBits; }
+    uint8_t* ImagePBits() const { return FImage->FPBits; }
+    uint8_t* GetScanLine(int64_t Y) const { return FPBits + Y * FWidthBytes; }
+
+    // Pixel routines: x and y from the origin, unchecked.
+    TPixelMode PixelMode() const { return FPixelMode; }
+    void SetPixelMode(TPixelMode Value);
+    uint32_t ReadPixel(int64_t x, int64_t y) const { return (this->*FReadPixel)(x, y); }
+    void DrawPixel(int64_t x, int64_t y, uint32_t Color) { (this->*FDrawPixel)(x, y, Color); }
+    void BlendPixel(int64_t x, int64_t y, uint32_t Color, int32_t Alpha) { (this->*FBlendPixel)(x, y, Color, Alpha); }
+    uint8_t* GetPixelP(int64_t y) const { return FPBits + y * FWidthBytes; }
+    uint8_t* GetPixelP(int64_t x, int64_t y) const { return GetPixelP(y) + x * FByteCount; }
+    uint32_t GetPixelColor(int32_t X, int32_t Y) const; // a TColor, clNone outside
+
+    uint32_t ReadPixel_24(int64_t x, int64_t y) const;
+    uint32_t ReadPixel_32(int64_t x, int64_t y) const;
+    void DrawPixel_24(int64_t x, int64_t y, uint32_t Color);
+    void DrawPixel_32(int64_t x, int64_t y, uint32_t Color);
+    void BlendPixel_24(int64_t x, int64_t y, uint32_t Color, int32_t Alpha);
+    void BlendPixel_32(int64_t x, int64_t y, uint32_t Color, int32_t Alpha);
+    void DrawPixel_Add_24(int64_t x, int64_t y, uint32_t Color);
+    void DrawPixel_Add_32(int64_t x, int64_t y, uint32_t Color);
+    void BlendPixel_Add_24(int64_t x, int64_t y, uint32_t Color, int32_t Alpha);
+    void BlendPixel_Add_32(int64_t x, int64_t y, uint32_t Color, int32_t Alpha);
+    void DrawPixel_Sub_24(int64_t x, int64_t y, uint32_t Color);
+    void DrawPixel_Sub_32(int64_t x, int64_t y, uint32_t Color);
+    void BlendPixel_Sub_24(int64_t x, int64_t y, uint32_t Color, int32_t Alpha);
+    void BlendPixel_Sub_32(int64_t x, int64_t y, uint32_t Color, int32_t Alpha);
+    void DrawPixel_ColPlane(int64_t x, int64_t y, uint32_t Color);
+    void BlendPixel_ColPlane(int64_t x, int64_t y, uint32_t Color, int32_t Alpha);
+
+    // Clip rectangle and origin; results say whether the new clip or result is not empty.
+    // Flag 1 would also clip the vector canvas, which bitmaps do not have yet.
+    const TRect& ClipR() const { return FClipR; }
+    const TPoint& OrgP() const { return FOrgP; }
+    bool SetClipR(const TRect& R, int32_t Flags);
+    bool MergeClipR(const TRect& R1, const TRect& R2, int32_t Flags);
+    bool MergeClipR(const TRect& R, int32_t Flags) { return MergeClipR(R, FClipR, Flags); }
+    bool MergeClipR(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t Flags)
+    {
+        return MergeClipR(TRect{Left, Top, Right, Bottom}, FClipR, Flags);
+    }
+    bool IsClipREmpty() const;
+    void NoClipR();
+    void SaveClipR(TRect& R) const { R = FClipR; }
+    bool RestoreClipR(const TRect& R, int32_t Flags) { return SetClipR(R, Flags); }
+    bool IntersectClipR(TRect& SourceRect) const { return IntersectClipR(SourceRect, SourceRect); }
+    bool IntersectClipR(const TRect& SourceRect, TRect& DestRect) const;
+    bool RectInClipR(const TRect& R) const;
+    bool ClipRInRect(const TRect& R) const;
+    // Clips a copy of SourceRect (in this bitmap) to (DestX, DestY) of DestDIB: against the
+    // destination's clip rectangle and against this bitmap's store.
+    bool ClipDestPointSourceRect(const TDIB& DestDIB, int32_t& DestX, int32_t& DestY, TRect& SourceRect) const;
+    TRect GetRect() const { return {0, 0, FWidth, FHeight}; }
+    void MoveOrg(int32_t x, int32_t y, int32_t Flags);
+    void SetDitherOrigin(int32_t x, int32_t y)
+    {
+        DitherX = uint8_t(x);
+        DitherY = uint8_t(y);
+    }
+    void ResetDitherOrigin() { DitherX = DitherY = 0; }
+
+    // Rectangle copies, SourceRect from this bitmap's origin, the point from the destination's.
+    void DrawPart(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& SourceRect) const;
+    void DrawPart(HDC DestDC, int32_t DestX, int32_t DestY, const TRect& SourceRect) const;
+    void DrawPartWH(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& XYWH) const;
+    void DrawPartWH(HDC DestDC, int32_t DestX, int32_t DestY, const TRect& XYWH) const;
+    void DrawPart_Managed(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& SourceRect, int32_t Flags) const;
+    // The source rectangle with a border of its edge pixels (Mode <> 0) or of zeros around it;
+    // nothing when the block does not fit either bitmap.
+    void CopyPartWithBorder(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& SourceRect, const TRect& Border,
+                            int32_t Mode) const;
+    void Inflate(TRect Ofs, int32_t Mode, uint32_t Color);
+    void Border(const TRect& Ofs, int32_t Mode, uint32_t Color);
+    bool IsRowEmpty(int32_t y) const;
+    bool IsColEmpty(int32_t x) const;
+    void AutoShrink(int32_t Flags);
+
+    // Fills; each clips to the clip rectangle first.
+    void FillRect(const TRect& R, uint32_t Color, int32_t Alpha);
+    void DrawRect(const TRect& R, uint32_t Color, int32_t Alpha, int32_t w);
+    void FramedRect(const TRect& R, uint32_t FrameColor, uint32_t FillColor, int32_t Alpha, int32_t w);
+    void Frame3D(const TRect& R, uint32_t TLColor, uint32_t BRColor, int32_t Alpha);
+    void FillOutsideRect(const TRect& R, uint32_t Color, int32_t Alpha);
+    void FillRect_A(const TRectA<float>& R, uint32_t Color, int32_t Alpha, TSegWeight Weight);
+    void FillRectVGrad(const TRect& R, uint32_t Color1, uint32_t Color2, int32_t Alpha, TFillRectVGradFlags Flags);
+    void FillRow_Dithered(const TRect& R, const TFColor& Color, int32_t Alpha);
+    void FillRect_Pattern(const TRect& R, uint32_t Color1, uint32_t Color2, uint32_t Color3, int32_t Pattern);
+    void DrawPixel_Safe(int32_t x, int32_t y, uint32_t Color);
+    void ForceAlpha(const TRect& R);
+
+    TDIBPixelFormat PixelFormat; // the format the next SetSize gives a new store
+    int32_t PPI = 96;
+    bool PremulAlpha = true;
+    int32_t PixelMode_ColPlane = 0; // the byte that PM_ColPlane writes
+    uint8_t DitherX = 0, DitherY = 0;
+    TPoint DrawOfs;
+    int32_t DitherMode = 0;
+
+private:
+    void SyncFromImage();
+    void UpdatePBits();
+    // One row of the dithered fill at y with the row's colour; x0..x1 already clipped.
+    void FillDitheredRow(int32_t y, int32_t x0, int32_t x1, const TFColor& Color, float Scale, int32_t Alpha);
+
+    TDIBSharedImage* FImage;
+    uint8_t* FPBits = nullptr;
+    TPoint FOrgP;
+    int32_t FBitCount = 0;
+    int32_t FByteCount = 0;
+    int64_t FWidthBytes = 0;
+    int32_t FWidth = 0;
+    int32_t FHeight = 0;
+    TPixelMode FPixelMode = PM_Normal;
+    TRect FClipR;
+    uint32_t (TDIB::*FReadPixel)(int64_t, int64_t) const = &TDIB::ReadPixel_32;
+    void (TDIB::*FDrawPixel)(int64_t, int64_t, uint32_t) = &TDIB::DrawPixel_32;
+    void (TDIB::*FBlendPixel)(int64_t, int64_t, uint32_t, int32_t) = &TDIB::BlendPixel_32;
+};

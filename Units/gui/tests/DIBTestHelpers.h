@@ -1,0 +1,35 @@
+#pragma once
+// Bitmaps with known content for the drawing tests.
+#include <cstdint>
+#include <random>
+
+#include "Units/gui/DIBmp.h"
+
+// A W x H bitmap of BitCount bits whose bytes are random from Seed.
+inline void FillRandom(TDIB& B, uint32_t Seed)
+{
+    std::mt19937 Rng(Seed);
+    for (int32_t y = 0; y < B.Height(); ++y) {
+        uint8_t* Row = B.ImagePBits() + y * B.Stride();
+        for (int64_t i = 0; i < B.Stride(); ++i)
+            Row[i] = uint8_t(Rng());
+    }
+}
+
+inline bool SamePixels(const TDIB& A, const TDIB& B)
+{
+    for (int32_t y = 0; y < A.Height(); ++y)
+        for (int32_t x = 0; x < A.Width() * A.ByteCount(); ++x)
+            if (A.ImagePBits()[y * A.Stride() + x] != B.ImagePBits()[y * B.Stride() + x])
+                return false;
+    return true;
+}
+
+inline uint32_t StorePixel(const TDIB& B, int32_t x, int32_t y)
+{
+    const uint8_t* p = B.ImagePBits() + y * B.Stride() + x * B.ByteCount();
+    uint32_t v = 0;
+    for (int k = 0; k < B.ByteCount(); ++k)
+        v |= uint32_t(p[k]) << (8 * k);
+    return v;
+}

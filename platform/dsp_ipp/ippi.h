@@ -1,0 +1,42 @@
+#pragma once
+// Image primitives under their conventional ippi names and signatures: our own code. Images are
+// a first-pixel pointer and a row step in bytes; a region (width, height) of <= 0 does nothing
+// and answers ippStsSizeErr. C3 and C4 are three- and four-byte pixels; AC4 four-byte pixels
+// whose fourth byte is left alone.
+#include "platform/dsp_ipp/ipps.h"
+
+struct IppiSize {
+    int width;
+    int height;
+};
+
+IppStatus ippiCopy_8u_C4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize);
+IppStatus ippiCopy_8u_C3R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize);
+IppStatus ippiCopy_8u_C3AC4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize);
+IppStatus ippiCopy_8u_AC4C3R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize);
+// One byte a pixel into the byte of four-byte pixels that pDst points at.
+IppStatus ippiCopy_8u_C1C4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize);
+// Byte rows; flags 1 asks for stores that bypass the cache (a hint only).
+IppStatus ippiCopyManaged_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
+                                 int flags);
+IppStatus ippiSet_8u_C3R(const Ipp8u value[3], Ipp8u* pDst, int dstStep, IppiSize roiSize);
+
+// The source region is copied into the larger destination region at (leftBorderWidth,
+// topBorderHeight); the border around it is the constant pixel, or repeats the nearest edge pixel.
+IppStatus ippiCopyConstBorder_8u_C3R(const Ipp8u* pSrc, int srcStep, IppiSize srcRoiSize, Ipp8u* pDst, int dstStep,
+                                     IppiSize dstRoiSize, int topBorderHeight, int leftBorderWidth,
+                                     const Ipp8u value[3]);
+IppStatus ippiCopyConstBorder_8u_C4R(const Ipp8u* pSrc, int srcStep, IppiSize srcRoiSize, Ipp8u* pDst, int dstStep,
+                                     IppiSize dstRoiSize, int topBorderHeight, int leftBorderWidth,
+                                     const Ipp8u value[4]);
+IppStatus ippiCopyReplicateBorder_8u_C3R(const Ipp8u* pSrc, int srcStep, IppiSize srcRoiSize, Ipp8u* pDst,
+                                         int dstStep, IppiSize dstRoiSize, int topBorderHeight, int leftBorderWidth);
+IppStatus ippiCopyReplicateBorder_8u_C4R(const Ipp8u* pSrc, int srcStep, IppiSize srcRoiSize, Ipp8u* pDst,
+                                         int dstStep, IppiSize dstRoiSize, int topBorderHeight, int leftBorderWidth);
+
+// In place, saturating, per-channel constant; the result is scaled by 2^-scaleFactor and
+// rounded to nearest, ties to even.
+IppStatus ippiAddC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, int scaleFactor);
+IppStatus ippiAddC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, int scaleFactor);
+IppStatus ippiSubC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, int scaleFactor);
+IppStatus ippiSubC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, int scaleFactor);
