@@ -1,6 +1,7 @@
 # Outside libraries, all from Debian packages (scripts/packages.txt).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
 
 pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3 fftw3f)
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
