@@ -48,7 +48,7 @@ void TCachedFont::InkBounds(double& Left, double& Top, double& Right, double& Bo
         X1 = std::min(X1, L), Y1 = std::min(Y1, T), X2 = std::max(X2, R), Y2 = std::max(Y2, B);
     };
     for (const TPlacedGlyph& G : FLayout.Glyphs) {
-        const TGlyph& Glyph = FFace->Glyph(G.Code);
+        const TGlyph& Glyph = *G.Glyph;
         if (Glyph.Width > 0 && Glyph.Rows > 0)
             Add(int64_t(G.X) + Glyph.Left, int64_t(G.Baseline) - Glyph.Top, int64_t(G.X) + Glyph.Left + Glyph.Width,
                 int64_t(G.Baseline) - Glyph.Top + Glyph.Rows);
@@ -75,7 +75,7 @@ void TCachedFont::Draw(const TQFTextParams& Params)
     TCoverageRamp Ramp;
     for (const TPlacedGlyph& G : FLayout.Glyphs) {
         Ramp.Prepare(G.Color, Params.Alpha, G.Opacity);
-        BlendGlyph(Target, FFace->Glyph(G.Code), G.X, G.Baseline, Ramp);
+        BlendGlyph(Target, *G.Glyph, G.X, G.Baseline, Ramp);
     }
     const TQuickFontMetrics& M = FFace->Metrics();
     const int32_t Thickness = std::max(1, int32_t(std::lround(M.UnderlineH)));

@@ -132,13 +132,15 @@ void TFontFace::ReadMetrics()
     FMetrics.UnderlineH = float(std::max(1.0, FFace->underline_thickness * YScale));
 }
 
-const TGlyph& TFontFace::Glyph(char32_t Code)
+const TGlyph& TFontFace::LookUp(char32_t Code)
 {
     auto Found = FGlyphs.find(Code);
     if (Found != FGlyphs.end())
         return Found->second;
     TGlyph& Glyph = FGlyphs.emplace(Code, Render(Code)).first->second;
     FBytesUsed += int64_t(sizeof(TGlyph) + Glyph.Coverage.size());
+    if (Code < 128)
+        FAscii[Code] = &Glyph;
     return Glyph;
 }
 

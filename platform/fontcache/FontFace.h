@@ -33,12 +33,18 @@ public:
     ~TFontFace();
 
     std::mutex& Lock() { return FLock; }
-    const TGlyph& Glyph(char32_t Code);
+    const TGlyph& Glyph(char32_t Code)
+    {
+        if (Code < 128 && FAscii[Code])
+            return *FAscii[Code];
+        return LookUp(Code);
+    }
     const TQuickFontMetrics& Metrics() const { return FMetrics; }
     int64_t BytesUsed() const { return FBytesUsed.load(std::memory_order_relaxed); }
 
 private:
     TFontFace(std::shared_ptr<TFreeType> Library, FT_FaceRec_* Face, const TQuickFontProperties& Properties);
+    const TGlyph& LookUp(char32_t Code);
     TGlyph Render(char32_t Code);
     void ReadMetrics();
 
@@ -49,6 +55,7 @@ private:
     uint8_t FGamma[256];
     TQuickFontMetrics FMetrics{};
     std::unordered_map<char32_t, TGlyph> FGlyphs;
+    const TGlyph* FAscii[128] = {}; // the common glyphs without a hash lookup
     std::atomic<int64_t> FBytesUsed{0}; // read by the statistics without the lock
     std::mutex FLock;
 };

@@ -4,9 +4,8 @@
 
 namespace {
 
-inline void BlendPixel(uint8_t* Pixel, uint32_t Color, int32_t A)
+inline void BlendPixel(uint8_t* Pixel, const int32_t* C, int32_t A)
 {
-    const int32_t C[4] = {int32_t(Color & 0xFF), int32_t((Color >> 8) & 0xFF), int32_t((Color >> 16) & 0xFF), 255};
     for (int32_t K = 0; K < 4; ++K)
         Pixel[K] = uint8_t(Pixel[K] + (((C[K] - Pixel[K]) * A) >> 8)); // >> floors negative values
 }
@@ -22,6 +21,10 @@ void TCoverageRamp::Prepare(uint32_t AColor, int32_t AAlpha, int32_t AOpacity)
     Color = AColor;
     Alpha = AAlpha;
     Opacity = AOpacity;
+    Channels[0] = int32_t(Color & 0xFF);
+    Channels[1] = int32_t((Color >> 8) & 0xFF);
+    Channels[2] = int32_t((Color >> 16) & 0xFF);
+    Channels[3] = 255;
     const int64_t Scale = int64_t(Alpha) * (Color >> 24) * Opacity;
     for (int64_t Coverage = 0; Coverage < 256; ++Coverage)
         Weight[Coverage] = uint16_t(std::min<int64_t>(256, Coverage * Scale / (255LL * 255 * 255)));
@@ -37,7 +40,7 @@ void BlendGlyph(const TPixelTarget& Target, const TGlyph& Glyph, int32_t PenX, i
         uint8_t* Pixel = Target.Buffer + Y * Target.Stride + XStart * 4;
         for (int64_t X = XStart; X < XEnd; ++X, ++Coverage, Pixel += 4)
             if (const int32_t A = Ramp.Weight[*Coverage])
-                BlendPixel(Pixel, Ramp.Color, A);
+                BlendPixel(Pixel, Ramp.Channels, A);
     }
 }
 
@@ -48,5 +51,5 @@ void BlendBar(const TPixelTarget& Target, int32_t X1, int32_t Y1, int32_t X2, in
         return;
     for (int64_t Y = std::max(Y1, Target.ClipTop); Y < std::min(Y2, Target.ClipBottom); ++Y)
         for (int64_t X = std::max(X1, Target.ClipLeft); X < std::min(X2, Target.ClipRight); ++X)
-            BlendPixel(Target.Buffer + Y * Target.Stride + X * 4, Ramp.Color, A);
+            BlendPixel(Target.Buffer + Y * Target.Stride + X * 4, Ramp.Channels, A);
 }

@@ -15,6 +15,7 @@ struct TPixelTarget {
 struct TCoverageRamp {
     uint32_t Color = 0;
     int32_t Alpha = -1, Opacity = -1;
+    int32_t Channels[4] = {}; // blue, green, red, alpha
     uint16_t Weight[256];
 
     void Prepare(uint32_t AColor, int32_t AAlpha, int32_t AOpacity);

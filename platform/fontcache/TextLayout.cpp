@@ -9,33 +9,6 @@ namespace {
 
 constexpr char32_t Ellipsis = 0x2026;
 
-enum class TItemKind { Glyph, Silent, Break };
-
-// One character of the text: a glyph, something that takes no space, or a line break.
-struct TItem {
-    char32_t Code = 0;
-    int32_t Index = 0, Units = 1; // its UTF-16 units
-    TItemKind Kind = TItemKind::Glyph;
-    bool Underline = false;
-    bool Elided = false;
-    uint32_t Color = 0;
-    int32_t Opacity = 255;
-    double Width = 0;
-};
-
-struct TLine {
-    size_t First = 0, End = 0;  // items
-    bool EndsParagraph = true; // a hard break or the text's end, not a wrap
-    int64_t EllipsisBefore = -1; // item the ellipsis is drawn in front of
-    double ExtraPerGap = 0;
-    int32_t Gaps = 0; // where ExtraPerGap goes: spaces, or every glyph when GapsAreSpaces is false
-    bool GapsAreSpaces = true;
-    size_t GapEnd = 0; // items from here on get no extra space
-    uint32_t EllipsisColor = 0;
-    int32_t EllipsisOpacity = 255;
-    double Width = 0; // visible width, without trailing spaces
-};
-
 double Finite(double Value, double Default)
 {
     return std::isfinite(Value) ? Value : Default;
@@ -46,16 +19,16 @@ bool IsSpace(char32_t Code)
     return Code == ' ' || Code == '\t' || Code == 0xA0;
 }
 
-std::vector<TItem> ReadItems(TFontFace& Face, const TQFTextParams& P, double XSpacing, bool OneLine)
+void ReadItems(TFontFace& Face, const TQFTextParams& P, double XSpacing, bool OneLine, std::vector<TLayoutItem>& Items)
 {
-    std::vector<TItem> Items;
+    Items.clear();
     if (!P.s)
-        return Items;
+        return;
     TInlineStyle Style;
     int32_t CodeOpacity = 255;
     bool UnderlineNext = false;
     for (int32_t I = 0; P.s[I];) {
-        TItem Item;
+        TLayoutItem Item;
         Item.Index = I;
         char32_t C = P.s[I];
         if (C >= 0xD800 && C < 0xDC00 && P.s[I + 1] >= 0xDC00 && P.s[I + 1] < 0xE000) {
@@ -65,39 +38,39 @@ std::vector<TItem> ReadItems(TFontFace& Face, const TQFTextParams& P, double XSp
         I += Item.Units;
         Item.Code = C;
         switch (InTextCodeClass(C)) {
-        case 1: Style = InlineStyleOf(C); Item.Kind = TItemKind::Silent; break;
-        case 2: CodeOpacity = int32_t(C - OpacityCodeFirst); Item.Kind = TItemKind::Silent; break;
+        case 1: Style = InlineStyleOf(C); Item.Kind = TLayoutItemKind::Silent; break;
+        case 2: CodeOpacity = int32_t(C - OpacityCodeFirst); Item.Kind = TLayoutItemKind::Silent; break;
         default:
             if (C == '\r' || C == '\n')
-                Item.Kind = OneLine ? TItemKind::Silent : TItemKind::Break;
+                Item.Kind = OneLine ? TLayoutItemKind::Silent : TLayoutItemKind::Break;
             else if (C == '&' && !(P.Format & tfNoAccelerator) && !UnderlineNext && P.s[I]) {
                 // "&x" underlines x; "&&" is one "&".
-                Item.Kind = TItemKind::Silent;
+                Item.Kind = TLayoutItemKind::Silent;
                 UnderlineNext = true;
                 Items.push_back(Item);
                 continue;
             }
         }
-        if (Item.Kind == TItemKind::Glyph) {
+        if (Item.Kind == TLayoutItemKind::Glyph) {
             Item.Underline = (UnderlineNext && C != '&') || Style.Underline;
             Item.Color = Style.OwnColor && !(P.Format & tfAllInColor) ? Style.Color : P.Color;
             Item.Opacity = CodeOpacity * Style.Opacity / 255;
-            Item.Width = Face.Glyph(C).Advance + XSpacing;
+            Item.Glyph = &Face.Glyph(C);
+            Item.Width = Item.Glyph->Advance + XSpacing;
         }
         UnderlineNext = false;
         // A CR LF pair is one break.
-        if (C == '\n' && !Items.empty() && Items.back().Code == '\r' && Items.back().Kind == TItemKind::Break)
-            Item.Kind = TItemKind::Silent;
+        if (C == '\n' && !Items.empty() && Items.back().Code == '\r' && Items.back().Kind == TLayoutItemKind::Break)
+            Item.Kind = TLayoutItemKind::Silent;
         Items.push_back(Item);
     }
-    return Items;
 }
 
-double VisibleWidth(const std::vector<TItem>& Items, size_t First, size_t End)
+double VisibleWidth(const std::vector<TLayoutItem>& Items, size_t First, size_t End)
 {
     double Width = 0, Trailing = 0;
     for (size_t I = First; I < End; ++I) {
-        if (Items[I].Elided || Items[I].Kind != TItemKind::Glyph)
+        if (Items[I].Elided || Items[I].Kind != TLayoutItemKind::Glyph)
             continue;
         Width += Items[I].Width;
         Trailing = IsSpace(Items[I].Code) ? Trailing + Items[I].Width : 0;
@@ -105,24 +78,25 @@ double VisibleWidth(const std::vector<TItem>& Items, size_t First, size_t End)
     return Width - Trailing;
 }
 
-std::vector<TLine> BreakLines(const std::vector<TItem>& Items, uint32_t Format, double MaxWidth, bool OneLine)
+void BreakLines(const std::vector<TLayoutItem>& Items, uint32_t Format, double MaxWidth, bool OneLine,
+                std::vector<TLayoutLine>& Lines)
 {
     const bool Wrap = !OneLine && (Format & (tfWrapAnywhere | tfWrapWords)) && MaxWidth > 0;
-    std::vector<TLine> Lines;
-    TLine Line;
+    Lines.clear();
+    TLayoutLine Line;
     double Width = 0;
     size_t AfterSpace = 0; // first item after the line's last space, 0 when none
     for (size_t I = 0; I < Items.size(); ++I) {
-        const TItem& Item = Items[I];
-        if (Item.Kind == TItemKind::Break) {
+        const TLayoutItem& Item = Items[I];
+        if (Item.Kind == TLayoutItemKind::Break) {
             Line.End = I + 1;
             Lines.push_back(Line);
-            Line = TLine{I + 1, I + 1};
+            Line = TLayoutLine{I + 1, I + 1};
             Width = 0;
             AfterSpace = 0;
             continue;
         }
-        if (Item.Kind != TItemKind::Glyph)
+        if (Item.Kind != TLayoutItemKind::Glyph)
             continue;
         // Spaces may hang past the edge; anything else that does not fit starts a new line.
         if (Wrap && !IsSpace(Item.Code) && Width + Item.Width > MaxWidth + 1e-9 &&
@@ -131,10 +105,10 @@ std::vector<TLine> BreakLines(const std::vector<TItem>& Items, uint32_t Format, 
             Line.End = BreakAt;
             Line.EndsParagraph = false;
             Lines.push_back(Line);
-            Line = TLine{BreakAt, BreakAt};
+            Line = TLayoutLine{BreakAt, BreakAt};
             Width = 0;
             for (size_t J = BreakAt; J < I; ++J)
-                Width += Items[J].Kind == TItemKind::Glyph ? Items[J].Width : 0;
+                Width += Items[J].Kind == TLayoutItemKind::Glyph ? Items[J].Width : 0;
             AfterSpace = 0;
         }
         Width += Item.Width;
@@ -143,15 +117,14 @@ std::vector<TLine> BreakLines(const std::vector<TItem>& Items, uint32_t Format, 
     }
     Line.End = Items.size();
     Lines.push_back(Line);
-    return Lines;
 }
 
 // Hides characters of a line too wide for MaxWidth and marks where the ellipsis goes.
-void Elide(std::vector<TItem>& Items, TLine& Line, uint32_t Format, double MaxWidth, double EllipsisWidth)
+void Elide(std::vector<TLayoutItem>& Items, TLayoutLine& Line, uint32_t Format, double MaxWidth, double EllipsisWidth)
 {
     std::vector<size_t> Visible;
     for (size_t I = Line.First; I < Line.End; ++I)
-        if (Items[I].Kind == TItemKind::Glyph)
+        if (Items[I].Kind == TLayoutItemKind::Glyph)
             Visible.push_back(I);
     const double Room = MaxWidth - EllipsisWidth;
     double Kept = 0;
@@ -177,7 +150,7 @@ void Elide(std::vector<TItem>& Items, TLine& Line, uint32_t Format, double MaxWi
     Line.EllipsisBefore = int64_t(Tail < Visible.size() ? Visible[Tail] : Line.End);
 }
 
-void Spread(const std::vector<TItem>& Items, TLine& Line, double MaxWidth, double MaxGap, bool SpacesOnly)
+void Spread(const std::vector<TLayoutItem>& Items, TLayoutLine& Line, double MaxWidth, double MaxGap, bool SpacesOnly)
 {
     const double Missing = MaxWidth - Line.Width;
     if (Missing <= 0)
@@ -185,10 +158,10 @@ void Spread(const std::vector<TItem>& Items, TLine& Line, double MaxWidth, doubl
     int32_t Spaces = 0, Glyphs = 0;
     size_t LastVisible = Line.First;
     for (size_t I = Line.First; I < Line.End; ++I)
-        if (Items[I].Kind == TItemKind::Glyph && !IsSpace(Items[I].Code))
+        if (Items[I].Kind == TLayoutItemKind::Glyph && !IsSpace(Items[I].Code))
             LastVisible = I;
     for (size_t I = Line.First; I < LastVisible; ++I)
-        if (Items[I].Kind == TItemKind::Glyph && !Items[I].Elided) {
+        if (Items[I].Kind == TLayoutItemKind::Glyph && !Items[I].Elided) {
             ++Glyphs;
             Spaces += IsSpace(Items[I].Code);
         }
@@ -219,10 +192,13 @@ void LayoutText(TFontFace& Face, const TQFTextParams& P, TTextLayout& Layout)
     const double Top = Finite(P.Top, 0), Bottom = Finite(P.Bottom, 0);
     const double MaxWidth = Right - Left;
 
-    std::vector<TItem> Items = ReadItems(Face, P, XSpacing, OneLine);
-    std::vector<TLine> Lines = BreakLines(Items, Format, MaxWidth, OneLine);
-    const double EllipsisWidth = Face.Glyph(Ellipsis).Advance + XSpacing;
-    for (TLine& Line : Lines) {
+    std::vector<TLayoutItem>& Items = Layout.Items;
+    std::vector<TLayoutLine>& Lines = Layout.Lines;
+    ReadItems(Face, P, XSpacing, OneLine, Items);
+    BreakLines(Items, Format, MaxWidth, OneLine, Lines);
+    const TGlyph& EllipsisGlyph = Face.Glyph(Ellipsis);
+    const double EllipsisWidth = EllipsisGlyph.Advance + XSpacing;
+    for (TLayoutLine& Line : Lines) {
         Line.Width = VisibleWidth(Items, Line.First, Line.End);
         if ((Format & (tfEndEllipsis | tfMiddleEllipsis)) && MaxWidth > 0 && Line.Width > MaxWidth + 1e-9) {
             Elide(Items, Line, Format, MaxWidth, EllipsisWidth);
@@ -246,11 +222,13 @@ void LayoutText(TFontFace& Face, const TQFTextParams& P, TTextLayout& Layout)
     Layout.Glyphs.clear();
     Layout.Underlines.clear();
     Layout.CharPos.clear();
-    Layout.CharPos.reserve(Items.empty() ? 1 : size_t(Items.back().Index + Items.back().Units) + 1);
+    const bool Cells = Format & tfCharPos;
+    if (Cells)
+        Layout.CharPos.reserve(Items.empty() ? 1 : size_t(Items.back().Index + Items.back().Units) + 1);
     Layout.Left = Layout.Right = 0;
     double BoxLeft = INFINITY, BoxRight = -INFINITY, Pen = Left;
     for (size_t L = 0; L < Lines.size(); ++L) {
-        const TLine& Line = Lines[L];
+        const TLayoutLine& Line = Lines[L];
         const double Spread = Line.ExtraPerGap * Line.Gaps;
         const double Width = Line.Width + Spread;
         const int32_t Align = Format & tfHorzMask;
@@ -261,28 +239,29 @@ void LayoutText(TFontFace& Face, const TQFTextParams& P, TTextLayout& Layout)
         const int32_t Baseline = ToPixel(LineTop) + M.Baseline;
         for (size_t I = Line.First; I <= Line.End; ++I) {
             if (int64_t(I) == Line.EllipsisBefore) {
-                Layout.Glyphs.push_back({Ellipsis, ToPixel(Pen), Baseline, Line.EllipsisColor, Line.EllipsisOpacity});
+                Layout.Glyphs.push_back({&EllipsisGlyph, ToPixel(Pen), Baseline, Line.EllipsisColor, Line.EllipsisOpacity});
                 Pen += EllipsisWidth;
             }
             if (I == Line.End)
                 break;
-            const TItem& Item = Items[I];
+            const TLayoutItem& Item = Items[I];
             double Cell = 0;
-            if (Item.Kind == TItemKind::Glyph && !Item.Elided) {
+            if (Item.Kind == TLayoutItemKind::Glyph && !Item.Elided) {
                 Cell = Item.Width;
                 if (Line.Gaps > 0 && I < Line.GapEnd && (!Line.GapsAreSpaces || IsSpace(Item.Code)))
                     Cell += Line.ExtraPerGap;
                 if (!IsSpace(Item.Code))
-                    Layout.Glyphs.push_back({Item.Code, ToPixel(Pen), Baseline, Item.Color, Item.Opacity});
+                    Layout.Glyphs.push_back({Item.Glyph, ToPixel(Pen), Baseline, Item.Color, Item.Opacity});
                 if (Item.Underline)
                     Layout.Underlines.push_back({ToPixel(Pen), ToPixel(Pen + Item.Width), Baseline, Item.Color, Item.Opacity});
             }
-            for (int32_t U = 0; U < Item.Units; ++U)
+            for (int32_t U = 0; Cells && U < Item.Units; ++U)
                 Layout.CharPos.push_back({float(U == 0 ? Pen : Pen + Cell), float(Pen + Cell), float(LineTop)});
             Pen += Cell;
         }
     }
-    Layout.CharPos.push_back({float(Pen), float(Pen), float(LinesTop + TextHeight)});
+    if (Cells)
+        Layout.CharPos.push_back({float(Pen), float(Pen), float(LinesTop + TextHeight)});
     Layout.Left = BoxLeft;
     Layout.Right = BoxRight;
     Layout.Top = LinesTop;

@@ -25,7 +25,7 @@ constexpr uint32_t tfMeasureUnmoved = 0x200000;
 constexpr uint32_t tfCharPos = 0x8000000;
 
 struct TPlacedGlyph {
-    char32_t Code;
+    const TGlyph* Glyph;
     int32_t X, Baseline; // pen position in pixels
     uint32_t Color;
     int32_t Opacity; // 0..255
@@ -37,14 +37,45 @@ struct TPlacedUnderline {
     int32_t Opacity;
 };
 
+enum class TLayoutItemKind { Glyph, Silent, Break };
+
+// One character of the text: a glyph, something that takes no space, or a line break.
+struct TLayoutItem {
+    char32_t Code = 0;
+    const TGlyph* Glyph = nullptr;
+    int32_t Index = 0, Units = 1; // its UTF-16 units
+    TLayoutItemKind Kind = TLayoutItemKind::Glyph;
+    bool Underline = false;
+    bool Elided = false;
+    uint32_t Color = 0;
+    int32_t Opacity = 255;
+    double Width = 0;
+};
+
+struct TLayoutLine {
+    size_t First = 0, End = 0;  // items
+    bool EndsParagraph = true; // a hard break or the text's end, not a wrap
+    int64_t EllipsisBefore = -1; // item the ellipsis is drawn in front of
+    double ExtraPerGap = 0;
+    int32_t Gaps = 0; // where ExtraPerGap goes: spaces, or every glyph when GapsAreSpaces is false
+    bool GapsAreSpaces = true;
+    size_t GapEnd = 0; // items from here on get no extra space
+    uint32_t EllipsisColor = 0;
+    int32_t EllipsisOpacity = 255;
+    double Width = 0; // visible width, without trailing spaces
+};
+
 struct TTextLayout {
     std::vector<TPlacedGlyph> Glyphs;
     std::vector<TPlacedUnderline> Underlines;
     std::vector<TQFCharPos> CharPos; // one a UTF-16 unit, then the closing entry
     double Left = 0, Top = 0, Right = 0, Bottom = 0;
+    // Working storage kept between calls.
+    std::vector<TLayoutItem> Items;
+    std::vector<TLayoutLine> Lines;
 };
 
-// Face's lock held by the caller.
+// Face's lock held by the caller. CharPos is filled only when the format asks for it.
 void LayoutText(TFontFace& Face, const TQFTextParams& Params, TTextLayout& Layout);
 // Pixel coordinate of a layout position, kept inside the integer range.
 int32_t ToPixel(double Value);
