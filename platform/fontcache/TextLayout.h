@@ -8,14 +8,18 @@
 
 // Format word bits.
 constexpr uint32_t tfHorzMask = 0x3;           // 0 left, 1 right, 2 and 3 centred
-constexpr uint32_t tfVertMask = 0x38;          // any of these: one line
+// Any of these makes one line: 8 top, 16 bottom, 24 and 48.. middle, 32 capitals centred,
+// 40 lower case (the x-height) centred; 0 lays out several lines from the top.
+constexpr uint32_t tfVertMask = 0x38;
 constexpr uint32_t tfEndEllipsis = 0x40;
 constexpr uint32_t tfStartEllipsis = 0xC0;     // with the end bit
 constexpr uint32_t tfMiddleEllipsis = 0x100;
 constexpr uint32_t tfWrapAnywhere = 0x400;
 constexpr uint32_t tfWrapWords = 0x800;
-constexpr uint32_t tfFillWidth = 0x2000;       // alone: one line spread to the full width
-constexpr uint32_t tfJustify = 0x6000;         // both bits: wrapped lines spread to the full width
+constexpr uint32_t tfFillWidth = 0x2000;       // alone: one line's letters spread, at most MaxXSpacing each
+constexpr uint32_t tfJustify = 0x6000;         // both bits: wrapped lines spread at their spaces
+// 0x4000 alone changes nothing, and neither does 0x4000000 (an editable text): it lays out as
+// it is shown, so the caret's cells match the drawing.
 constexpr uint32_t tfNoAccelerator = 0x8000;
 constexpr uint32_t tfAllInColor = 0x20000;
 constexpr uint32_t tfClipToRect = 0x40000;

@@ -153,6 +153,14 @@ TEST_F(TextLayout, JustifiedLinesReachTheRightEdge)
         }
     EXPECT_GE(Lines, 1);
     EXPECT_LT(Out.Cells[Text.size() - 1].x2, Right - 1); // the paragraph's last line stays as it is
+
+    // One line filling its width spreads its letters, each gap by at most MaxXSpacing (8).
+    const double Natural = Width(u"abcdefghij");
+    const TLaidOut Filled = Lay(u"abcdefghij", 0x2008, 10, 20, 10 + Natural + 9 * 3, 120);
+    EXPECT_NEAR(Filled.Cells[9].x2, 10 + Natural + 9 * 3, 1e-3);
+    EXPECT_NEAR(Filled.Cells[1].x1 - Filled.Cells[0].x1, Filled.Cells[0].x2 - Filled.Cells[0].x1, 1e-4);
+    const TLaidOut Capped = Lay(u"abcdefghij", 0x2008, 10, 20, 10 + Natural + 9 * 20, 120);
+    EXPECT_NEAR(Capped.Cells[9].x2, 10 + Natural + 9 * 8, 1e-3);
 }
 
 TEST_F(TextLayout, CodesAndAcceleratorsChangeTheDrawing)
