@@ -225,7 +225,6 @@ void LayoutText(TFontFace& Face, const TQFTextParams& P, TTextLayout& Layout)
     const bool Cells = Format & tfCharPos;
     if (Cells)
         Layout.CharPos.reserve(Items.empty() ? 1 : size_t(Items.back().Index + Items.back().Units) + 1);
-    Layout.Left = Layout.Right = 0;
     double BoxLeft = INFINITY, BoxRight = -INFINITY, Pen = Left;
     for (size_t L = 0; L < Lines.size(); ++L) {
         const TLayoutLine& Line = Lines[L];
