@@ -122,5 +122,6 @@ void FontCache_CleanUp();
 // Kind 0 the mixer's bank, 1 the GUI's; nullptr when no source was handed in.
 TSharedThreadBank* FontCache_AcquireSharedThreadBank(int32_t Kind);
 void FontCache_SetThreadBankSource(TThreadBankSource Source);
-// The clock is made on the first call, on the thread that will run its callbacks.
+// The clock is made on the first call, on the thread that will run its callbacks; each hold is
+// given back with Release on that thread.
 TSharedAnimTimer* AcquireSharedAnimTimer();
