@@ -20,6 +20,7 @@ void AddGainLR(const float* Src, float* Dst, int32_t Count, float GainL, float G
 {
     const typename V::T G = V::Pairs(GainL, GainR);
     int32_t i = 0;
+#pragma GCC unroll 4
     for (; i + V::Frames <= Count; i += V::Frames)
         V::Store(Dst + 2 * i, V::Add(V::Load(Dst + 2 * i), V::Mul(V::Load(Src + 2 * i), G)));
     for (; i < Count; i++) {
@@ -31,14 +32,27 @@ void AddGainLR(const float* Src, float* Dst, int32_t Count, float GainL, float G
 template <typename V>
 void AddRampLR(const float* Src, float* Dst, int32_t Count, float GainL, float GainR, float IncL, float IncR)
 {
-    const typename V::T G = V::Pairs(GainL, GainR), Inc = V::Pairs(IncL, IncR);
-    const typename V::T Step = V::Set(float(V::Frames));
-    typename V::T Frame = V::FrameIndexes();
+    using T = typename V::T;
+    const T G = V::Pairs(GainL, GainR), Inc = V::Pairs(IncL, IncR);
+    auto Mix = [&](int32_t At, T Frame) {
+        const T Gain = V::Add(G, V::Mul(Frame, Inc));
+        V::Store(Dst + 2 * At, V::Add(V::Load(Dst + 2 * At), V::Mul(V::Load(Src + 2 * At), Gain)));
+    };
+    // Four vectors a step, their frame numbers offset from one running value: a single chain of
+    // additions from vector to vector would bound the speed by the adder's latency.
+    constexpr int32_t F = V::Frames;
+    const T Step1 = V::Set(float(F)), Step2 = V::Set(float(2 * F)), Step3 = V::Set(float(3 * F));
+    const T Step4 = V::Set(float(4 * F));
+    T Frame = V::FrameIndexes();
     int32_t i = 0;
-    for (; i + V::Frames <= Count; i += V::Frames, Frame = V::Add(Frame, Step)) {
-        const typename V::T Gain = V::Add(G, V::Mul(Frame, Inc));
-        V::Store(Dst + 2 * i, V::Add(V::Load(Dst + 2 * i), V::Mul(V::Load(Src + 2 * i), Gain)));
+    for (; i + 4 * F <= Count; i += 4 * F, Frame = V::Add(Frame, Step4)) {
+        Mix(i, Frame);
+        Mix(i + F, V::Add(Frame, Step1));
+        Mix(i + 2 * F, V::Add(Frame, Step2));
+        Mix(i + 3 * F, V::Add(Frame, Step3));
     }
+    for (; i + F <= Count; i += F, Frame = V::Add(Frame, Step1))
+        Mix(i, Frame);
     for (; i < Count; i++) {
         const float F = float(i);
         Dst[2 * i] += Src[2 * i] * (GainL + F * IncL);
@@ -51,6 +65,7 @@ void AddGainLRMono(const float* Src, float* Dst, int32_t Count, float GainL, flo
 {
     const typename V::T G = V::Pairs(GainL, GainR);
     int32_t i = 0;
+#pragma GCC unroll 2
     for (; i + 2 * V::Frames <= Count; i += 2 * V::Frames) {
         typename V::T A, B;
         V::Widen(V::Load(Src + i), A, B);
@@ -66,17 +81,26 @@ void AddGainLRMono(const float* Src, float* Dst, int32_t Count, float GainL, flo
 template <typename V>
 void AddRampLRMono(const float* Src, float* Dst, int32_t Count, float GainL, float GainR, float IncL, float IncR)
 {
-    const typename V::T G = V::Pairs(GainL, GainR), Inc = V::Pairs(IncL, IncR);
-    const typename V::T Half = V::Set(float(V::Frames)), Step = V::Set(float(2 * V::Frames));
-    typename V::T Frame = V::FrameIndexes();
+    using T = typename V::T;
+    const T G = V::Pairs(GainL, GainR), Inc = V::Pairs(IncL, IncR);
+    // Two mono vectors a step (four stereo vectors), frame numbers offset as in AddRampLR.
+    constexpr int32_t F = V::Frames;
+    const T Step1 = V::Set(float(F)), Step2 = V::Set(float(2 * F)), Step3 = V::Set(float(3 * F));
+    const T Step4 = V::Set(float(4 * F));
+    auto Mix = [&](int32_t At, T Values, T Frame) {
+        const T Gain = V::Add(G, V::Mul(Frame, Inc));
+        V::Store(Dst + 2 * At, V::Add(V::Load(Dst + 2 * At), V::Mul(Values, Gain)));
+    };
+    T Frame = V::FrameIndexes();
     int32_t i = 0;
-    for (; i + 2 * V::Frames <= Count; i += 2 * V::Frames, Frame = V::Add(Frame, Step)) {
-        typename V::T A, B;
+    for (; i + 4 * F <= Count; i += 4 * F, Frame = V::Add(Frame, Step4)) {
+        T A, B, C, D;
         V::Widen(V::Load(Src + i), A, B);
-        const typename V::T GainA = V::Add(G, V::Mul(Frame, Inc));
-        const typename V::T GainB = V::Add(G, V::Mul(V::Add(Frame, Half), Inc));
-        V::Store(Dst + 2 * i, V::Add(V::Load(Dst + 2 * i), V::Mul(A, GainA)));
-        V::Store(Dst + 2 * i + V::Width, V::Add(V::Load(Dst + 2 * i + V::Width), V::Mul(B, GainB)));
+        V::Widen(V::Load(Src + i + 2 * F), C, D);
+        Mix(i, A, Frame);
+        Mix(i + F, B, V::Add(Frame, Step1));
+        Mix(i + 2 * F, C, V::Add(Frame, Step2));
+        Mix(i + 3 * F, D, V::Add(Frame, Step3));
     }
     for (; i < Count; i++) {
         const float F = float(i);
@@ -90,6 +114,7 @@ void AddGain(const float* Src, float* Dst, int32_t Count, float Gain)
 {
     const typename V::T G = V::Set(Gain);
     int32_t i = 0;
+#pragma GCC unroll 4
     for (; i + V::Width <= Count; i += V::Width)
         V::Store(Dst + i, V::Add(V::Load(Dst + i), V::Mul(V::Load(Src + i), G)));
     for (; i < Count; i++)
