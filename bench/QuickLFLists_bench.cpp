@@ -74,6 +74,8 @@ void BM_MsgHandlerFourWriters(benchmark::State& State)
                 ++Received;
             }
         });
+    // How far the ring grew while the reader fell behind.
+    State.counters["ring_items"] = Handler.Capacity() + 1;
 }
 BENCHMARK(BM_MsgHandlerFourWriters)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -104,6 +104,9 @@ TLFFIFOItem* TLFFIFO::Advance(TLFFIFOItem* Limit)
         return nullptr;
     TLFFIFOItem* Next = Read->NextItem.load(std::memory_order_acquire);
     ReadItem.store(Next, std::memory_order_release);
+    // The item after it is fetched while the caller handles this one: a drain pass walks a
+    // chain of items that writers on other processors have just filled.
+    __builtin_prefetch(Next->NextItem.load(std::memory_order_relaxed));
     return Next;
 }
 

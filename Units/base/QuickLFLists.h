@@ -9,11 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// The size of a cache line: items and the fields of different threads sit on lines of their
-// own, so a writer filling one item never evicts the line the reader is reading.
+// The size of a cache line: the reader's and the writers' fields sit on lines of their own, so
+// a post does not take the reader's line away and a pop does not take the writers'.
 inline constexpr size_t CacheLineBytes = 64;
 
-class alignas(CacheLineBytes) TLFFIFOItem {
+class TLFFIFOItem {
 public:
     virtual ~TLFFIFOItem() = default;
     std::atomic<TLFFIFOItem*> NextItem{nullptr};
