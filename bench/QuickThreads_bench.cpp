@@ -89,8 +89,9 @@ public:
             std::lock_guard<std::mutex> Guard(Lock);
             Job = Code;
             Tasks = Count;
-            Next.store(0);
+            // Done first: a late worker of the last run that takes a new task counts it after.
             Done.store(0);
+            Next.store(0);
             ++Generation;
         }
         Wake.notify_all();
