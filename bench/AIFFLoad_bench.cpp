@@ -1,13 +1,16 @@
-// AIFF loading against sox converting the same file to raw float: five minutes of 24-bit stereo.
+// AIFF loading against libsndfile reading the same file in-process into 32-bit integers (the
+// 24-bit values whole): five minutes of 24-bit stereo (target: a time ratio of at most 1).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include <sndfile.h>
+
+#include "bench/RatioReporter.h"
 #include "Units/audio/SmpLoader_AIFF.h"
 #include "Units/audio/WAV.h"
 #include "platform/win/CodePage.h"
@@ -59,41 +62,29 @@ void BM_LoadAIFF_Ours(benchmark::State& State) {
 }
 BENCHMARK(BM_LoadAIFF_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// sox reads the file and writes raw float to a pipe that is drained here.
-void BM_LoadAIFF_Sox(benchmark::State& State) {
-    const std::string Command = "sox " + FiveMinutes() + " -t f32 -";
-    std::vector<char> Buffer(1 << 20);
+void BM_LoadAIFF_Sndfile(benchmark::State& State) {
     for (auto _ : State) {
-        FILE* p = popen(Command.c_str(), "r");
-        if (!p) {
-            State.SkipWithError("sox missing");
+        SF_INFO Info = {};
+        SNDFILE* f = sf_open(FiveMinutes().c_str(), SFM_READ, &Info);
+        if (!f) {
+            State.SkipWithError("libsndfile cannot open the file");
             break;
         }
-        size_t Total = 0;
-        while (size_t n = std::fread(Buffer.data(), 1, Buffer.size(), p))
-            Total += n;
-        if (pclose(p) != 0 || Total == 0)
-            State.SkipWithError("sox failed");
-        benchmark::DoNotOptimize(Total);
+        std::vector<int> Data(size_t(Info.frames) * Info.channels);
+        sf_readf_int(f, Data.data(), Info.frames);
+        sf_close(f);
+        benchmark::DoNotOptimize(Data.data());
     }
 }
-BENCHMARK(BM_LoadAIFF_Sox)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadAIFF_Sndfile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    struct Reporter : benchmark::ConsoleReporter {
-        double Ours = 0, Sox = 0;
-        void ReportRuns(const std::vector<Run>& Runs) override {
-            for (const Run& R : Runs)
-                (R.benchmark_name().find("Ours") != std::string::npos ? Ours : Sox) = R.GetAdjustedRealTime();
-            ConsoleReporter::ReportRuns(Runs);
-        }
-    } R;
-    benchmark::RunSpecifiedBenchmarks(&R);
-    if (R.Ours > 0)
-        std::printf("ratio AIFFLoad: %.2f\n", R.Sox / R.Ours);
+    TRatioReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    Reporter.PrintRatio("AIFFLoad_vs_sndfile", "BM_LoadAIFF_Ours/real_time", "BM_LoadAIFF_Sndfile/real_time");
     std::remove(FiveMinutes().c_str());
     return 0;
 }

@@ -1,5 +1,5 @@
-// The lookahead peak follower over a 441-value window against a naive sliding maximum that
-// scans the whole window for every value.
+// The lookahead peak follower over a 441-value window against the standard sliding maximum: a
+// monotonic deque, amortised O(1) per value (target: at least as fast, a time ratio of at most 1).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "Units/audio/PeakLookahead.h"
 
 namespace {
@@ -28,8 +29,6 @@ const std::vector<float>& Signal()
     return S;
 }
 
-double OursPerValue = 0, NaivePerValue = 0;
-
 void BM_PeakLookahead(benchmark::State& State)
 {
     TPeakLookahead L;
@@ -43,46 +42,46 @@ void BM_PeakLookahead(benchmark::State& State)
 }
 BENCHMARK(BM_PeakLookahead);
 
-void BM_NaiveSlidingMax(benchmark::State& State)
+// Keeps (time, magnitude) pairs with falling magnitudes: each new value drops the smaller ones
+// at the back, and the front leaves once it is older than the window.
+void BM_MonotonicDequeMax(benchmark::State& State)
 {
-    std::vector<float> Ring(Window, 0.0f), Out(Block);
-    int32_t Pos = 0;
+    struct TEntry {
+        int64_t Time;
+        float Value;
+    };
+    constexpr size_t Ring = 512;  // a power of two above Window: the deque never holds more
+    static_assert(Ring > Window);
+    std::vector<TEntry> Deque(Ring);
+    size_t Front = 0, Count = 0;
+    int64_t Time = 0;
+    std::vector<float> Out(Block);
     for (auto _ : State) {
-        for (int32_t I = 0; I < Block; ++I) {
-            Ring[Pos] = std::fabs(Signal()[I]);
-            if (++Pos == Window)
-                Pos = 0;
-            Out[I] = *std::max_element(Ring.begin(), Ring.end());
+        for (int32_t I = 0; I < Block; ++I, ++Time) {
+            const float V = std::fabs(Signal()[I]);
+            while (Count > 0 && Deque[(Front + Count - 1) % Ring].Value <= V)
+                --Count;
+            Deque[(Front + Count) % Ring] = {Time, V};
+            ++Count;
+            if (Deque[Front].Time <= Time - Window) {
+                Front = (Front + 1) % Ring;
+                --Count;
+            }
+            Out[I] = Deque[Front].Value;
         }
         benchmark::DoNotOptimize(Out.data());
     }
     State.SetItemsProcessed(State.iterations() * Block);
 }
-BENCHMARK(BM_NaiveSlidingMax);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run& R : Runs) {
-            const double PerIteration = R.GetAdjustedRealTime();
-            if (R.benchmark_name() == "BM_PeakLookahead")
-                OursPerValue = PerIteration;
-            else if (R.benchmark_name() == "BM_NaiveSlidingMax")
-                NaivePerValue = PerIteration;
-        }
-    }
-};
+BENCHMARK(BM_MonotonicDequeMax);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter Reporter;
+    TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    if (OursPerValue > 0)
-        std::printf("ratio peak_lookahead_speedup: %.2f\n", NaivePerValue / OursPerValue);
+    Reporter.PrintRatio("peak_lookahead_vs_monotonic_deque", "BM_PeakLookahead", "BM_MonotonicDequeMax");
     benchmark::Shutdown();
 }

@@ -1,5 +1,7 @@
-// The playback interpolator against libsamplerate, its kernels against each other, the voices
-// one core renders in real time, and whole-sample rate conversion against soxr.
+// The playback interpolator against libsamplerate (speed on noise, SNR of both on the same
+// sweep), its kernels against each other, the voices one core renders in real time, and
+// whole-sample rate conversion against soxr (target: at 90 dB SNR or more, at least half of
+// soxr VHQ's speed).
 #include <benchmark/benchmark.h>
 
 #include <samplerate.h>
@@ -95,6 +97,68 @@ void BM_SrcSincFastest(benchmark::State& State)
 }
 BENCHMARK(BM_SrcSincFastest);
 
+// A logarithmic sweep from 20 Hz to High over the second of source; frame positions are in
+// source frames. Both tops stay below the band the kernel keeps at this speed: 8 kHz is well
+// inside both contenders' pass bands, 16 kHz tests how far up they stay clean.
+constexpr double SweepLow = 20;
+
+double SweepAt(double Frame, double High)
+{
+    const double T = Frame / 44100.0, K = std::log(High / SweepLow);
+    return 0.5 * std::sin(2 * Pi * SweepLow / K * (std::exp(T * K) - 1));
+}
+
+std::vector<float> SweepSource(double High)
+{
+    std::vector<float> V(2 * size_t(InFrames));
+    for (int32_t I = 0; I < InFrames; ++I)
+        V[2 * I] = V[2 * I + 1] = float(SweepAt(I, High));
+    return V;
+}
+
+// SNR in dB of the left channel against the sweep read exactly at k x Speed, edges left out.
+double SweepSNR(const float* Out, int64_t Frames, double High)
+{
+    double Signal = 0, Noise = 0;
+    for (int64_t K = 200; K < Frames - 200; ++K) {
+        const double Want = SweepAt(K * Speed, High);
+        Signal += Want * Want;
+        Noise += (Out[2 * K] - Want) * (Out[2 * K] - Want);
+    }
+    return 10 * std::log10(Signal / Noise);
+}
+
+double Sinc12SweepSNR(double High)
+{
+    const std::vector<float> In = SweepSource(High);
+    TWAVSample S(2, WF_32F, InFrames, false);
+    std::copy(In.begin(), In.end(), reinterpret_cast<float*>(S.WAVP));
+    TResampler R;
+    R.SetWAVSample(&S, false);
+    R.SetIPMethod(IP_Sinc12);
+    R.SetStep(Speed);
+    std::vector<float> Out(2 * size_t(OutFrames));
+    R.Process_32F(Out.data(), OutFrames, false);
+    return SweepSNR(Out.data(), OutFrames, High);
+}
+
+double SrcSweepSNR(double High)
+{
+    const std::vector<float> In = SweepSource(High);
+    int Error = 0;
+    SRC_STATE* Src = src_new(SRC_SINC_FASTEST, 2, &Error);
+    std::vector<float> Out(2 * size_t(InFrames));
+    SRC_DATA D{};
+    D.data_in = In.data();
+    D.input_frames = InFrames;
+    D.data_out = Out.data();
+    D.output_frames = OutFrames;
+    D.src_ratio = 1.0 / Speed;
+    src_process(Src, &D);
+    src_delete(Src);
+    return SweepSNR(Out.data(), D.output_frames_gen, High);
+}
+
 // One voice: 512-frame blocks of a looped stereo sample at a semitone up, as the mixer renders.
 void BM_Sinc12VoiceBlock(benchmark::State& State)
 {
@@ -187,6 +251,42 @@ void BM_SoxrVeryHigh(benchmark::State& State)
 }
 BENCHMARK(BM_SoxrVeryHigh)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Whole-sample conversion SNR on a second of sweep to 18 kHz, 44.1 to 48 kHz, against the
+// sweep read exactly at the output frames' times.
+double ScaledSweepSNR(const float* Out, int64_t Frames)
+{
+    double Signal = 0, Noise = 0;
+    for (int64_t K = 500; K < Frames - 500; ++K) {
+        const double Want = SweepAt(K * 44100.0 / 48000.0, 18000);
+        Signal += Want * Want;
+        Noise += (Out[2 * K] - Want) * (Out[2 * K] - Want);
+    }
+    return 10 * std::log10(Signal / Noise);
+}
+
+double ScaleAllSweepSNR(TIPMethod Method)
+{
+    const std::vector<float> In = SweepSource(18000);
+    TWAVSample S(2, WF_32F, InFrames, false);
+    std::copy(In.begin(), In.end(), reinterpret_cast<float*>(S.WAVP));
+    S.Looped = false;
+    ScaleAll(S, 48000.0 / 44100, Method, nullptr);
+    return ScaledSweepSNR(reinterpret_cast<const float*>(S.WAVP), S.Length);
+}
+
+double SoxrSweepSNR()
+{
+    const std::vector<float> In = SweepSource(18000);
+    const size_t OutLength = size_t(std::lround(InFrames * 48000.0 / 44100));
+    std::vector<float> Out(2 * OutLength);
+    const soxr_io_spec_t Io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t Quality = soxr_quality_spec(SOXR_VHQ, 0);
+    size_t Done = 0;
+    soxr_oneshot(44100, 48000, 2, In.data(), InFrames, nullptr, Out.data(), OutLength, &Done, &Io, &Quality,
+                 nullptr);
+    return ScaledSweepSNR(Out.data(), int64_t(Done));
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& Runs) override
@@ -213,15 +313,23 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     // Throughput ratios (above 1: the second is faster). Both sinc renders produce the same
     // number of frames from the same source.
-    std::printf("ratio sinc12_vs_src_sinc_fastest: %.2f\n", Ratio("BM_SrcSincFastest", "BM_Sinc12"));
+    std::printf("ratio sinc12_vs_src_sinc_fastest: %.2f (sweep SNR to 8 kHz %.1f dB, libsamplerate %.1f dB; "
+                "to 16 kHz %.1f dB, libsamplerate %.1f dB)\n",
+                Ratio("BM_SrcSincFastest", "BM_Sinc12"), Sinc12SweepSNR(8000), SrcSweepSNR(8000),
+                Sinc12SweepSNR(16000), SrcSweepSNR(16000));
     std::printf("ratio linear_vs_sinc12: %.2f\n", Ratio("BM_Sinc12", "BM_Linear"));
     std::printf("ratio sixpoint_vs_sinc12: %.2f\n", Ratio("BM_Sinc12", "BM_Hermite"));
     if (Seconds.count("BM_Sinc12VoiceBlock"))
         std::printf("sinc12 stereo voices in real time on one core (44.1 kHz, 512-frame blocks): %.0f\n",
                     VoiceBlock / 44100.0 / Seconds["BM_Sinc12VoiceBlock"]);
-    std::printf("ratio scaleall_sinc64_vs_soxr_vhq: %.2f (SNR %.1f dB, soxr %.1f dB)\n",
-                Ratio("BM_SoxrVeryHigh", "BM_ScaleAllSinc64"), OurSNR[IP_Sinc64], SoxrSNR);
-    std::printf("ratio scaleall_sinc256_vs_soxr_vhq: %.2f (SNR %.1f dB, soxr %.1f dB)\n",
-                Ratio("BM_SoxrVeryHigh", "BM_ScaleAllSinc256"), OurSNR[IP_Sinc256], SoxrSNR);
+    const double SoxrSweep = SoxrSweepSNR();
+    std::printf("ratio scaleall_sinc64_vs_soxr_vhq: %.2f (1 kHz SNR %.1f dB, soxr %.1f dB; sweep SNR %.1f dB, "
+                "soxr %.1f dB)\n",
+                Ratio("BM_SoxrVeryHigh", "BM_ScaleAllSinc64"), OurSNR[IP_Sinc64], SoxrSNR,
+                ScaleAllSweepSNR(IP_Sinc64), SoxrSweep);
+    std::printf("ratio scaleall_sinc256_vs_soxr_vhq: %.2f (1 kHz SNR %.1f dB, soxr %.1f dB; sweep SNR %.1f dB, "
+                "soxr %.1f dB)\n",
+                Ratio("BM_SoxrVeryHigh", "BM_ScaleAllSinc256"), OurSNR[IP_Sinc256], SoxrSNR,
+                ScaleAllSweepSNR(IP_Sinc256), SoxrSweep);
     benchmark::Shutdown();
 }

@@ -1,22 +1,21 @@
-// Stereo mix-add over 512 frames with a fixed gain and with a gain ramp, against memcpy of the
-// same bytes (target: at most 1.5x); float to 16-bit and back over 10 M values against a plain
-// scalar loop (target: at least 2x faster).
+// Stereo mix-add over 512 frames with a fixed gain and with a gain ramp, for each kernel set,
+// against memcpy of the same bytes (targets: at most 1.5x with AVX2, 2x with SSE2); float to
+// 16-bit and back against plain scalar loops built without vectorisation (target: at least 2x
+// faster, a ratio of at most 0.5), on blocks that stay in cache as the engine's blocks do.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "bench/RatioReporter.h"
 #include "Units/audio/SoundProcs.h"
+#include "Units/audio/SoundProcsKernels.h"
 
 namespace {
 
 constexpr int32_t MixFrames = 512;
-constexpr int32_t ConvertValues = 10000000;
+constexpr int32_t ConvertValues = 16384;
 
 std::vector<float> Signal(size_t N)
 {
@@ -26,43 +25,36 @@ std::vector<float> Signal(size_t N)
     return V;
 }
 
-void BM_AddGainLR(benchmark::State& State)
+template <typename TMix> void MixBench(benchmark::State& State, TMix Mix)
 {
     const std::vector<float> Src = Signal(2 * MixFrames);
     std::vector<float> Dst(2 * MixFrames, 0.0f);
     for (auto _ : State) {
-        AddGainLR_32FS(Src.data(), Dst.data(), MixFrames, 0.5f, -0.5f);
+        Mix(Src.data(), Dst.data());
         benchmark::DoNotOptimize(Dst.data());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_AddGainLR);
 
-void BM_AddRampLR(benchmark::State& State)
+void BM_AddGainLR(benchmark::State& State, const TSoundProcsKernels* K)
 {
-    const std::vector<float> Src = Signal(2 * MixFrames);
-    std::vector<float> Dst(2 * MixFrames, 0.0f);
-    for (auto _ : State) {
-        AddRampLR_32FS(Src.data(), Dst.data(), MixFrames, 0.5f, -0.5f, 0.0001f, 0.0002f);
-        benchmark::DoNotOptimize(Dst.data());
-        benchmark::ClobberMemory();
-    }
+    MixBench(State, [K](const float* S, float* D) { K->AddGainLR_32FS(S, D, MixFrames, 0.5f, -0.5f); });
 }
-BENCHMARK(BM_AddRampLR);
+
+void BM_AddRampLR(benchmark::State& State, const TSoundProcsKernels* K)
+{
+    MixBench(State, [K](const float* S, float* D) {
+        K->AddRampLR_32FS(S, D, MixFrames, 0.5f, -0.5f, 0.0001f, 0.0002f);
+    });
+}
 
 void BM_MemcpyMixBytes(benchmark::State& State)
 {
-    const std::vector<float> Src = Signal(2 * MixFrames);
-    std::vector<float> Dst(2 * MixFrames, 0.0f);
-    for (auto _ : State) {
-        std::memcpy(Dst.data(), Src.data(), sizeof(float) * 2 * MixFrames);
-        benchmark::DoNotOptimize(Dst.data());
-        benchmark::ClobberMemory();
-    }
+    MixBench(State, [](const float* S, float* D) { std::memcpy(D, S, sizeof(float) * 2 * MixFrames); });
 }
 BENCHMARK(BM_MemcpyMixBytes);
 
-// The straightforward loop a first version would have: round with lrintf, clamp, store.
+// The straightforward loops a first version would have: round with lrintf, clamp, store.
 __attribute__((noinline, optimize("no-tree-vectorize"))) void ScalarToInt16(const float* Src, int16_t* Dst, int32_t N,
                                                                           float Scale)
 {
@@ -79,45 +71,67 @@ __attribute__((noinline, optimize("no-tree-vectorize"))) void ScalarToFloat(cons
         Dst[i] = float(Src[i]) * Scale;
 }
 
-void BM_ConvertRoundTrip(benchmark::State& State)
-{
-    const std::vector<float> Src = Signal(ConvertValues);
-    std::vector<int16_t> I16(ConvertValues);
-    std::vector<float> Back(ConvertValues);
-    for (auto _ : State) {
-        FloatToInt16(Src.data(), I16.data(), ConvertValues, 32767.0f);
-        Int16ToFloat(I16.data(), Back.data(), ConvertValues, 1.0f / 32768);
-        benchmark::DoNotOptimize(Back.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_ConvertRoundTrip)->Unit(benchmark::kMillisecond);
+struct TConvertData {
+    std::vector<float> Src = Signal(ConvertValues), Back = std::vector<float>(ConvertValues);
+    std::vector<int16_t> I16 = std::vector<int16_t>(ConvertValues);
+};
 
-void BM_ScalarConvertRoundTrip(benchmark::State& State)
+template <typename TToInt16, typename TToFloat>
+void ConvertBench(benchmark::State& State, int Directions, TToInt16 ToInt16, TToFloat ToFloat)
 {
-    const std::vector<float> Src = Signal(ConvertValues);
-    std::vector<int16_t> I16(ConvertValues);
-    std::vector<float> Back(ConvertValues);
+    TConvertData D;
+    ToInt16(D.Src.data(), D.I16.data(), ConvertValues, 32767.0f);
     for (auto _ : State) {
-        ScalarToInt16(Src.data(), I16.data(), ConvertValues, 32767.0f);
-        ScalarToFloat(I16.data(), Back.data(), ConvertValues, 1.0f / 32768);
-        benchmark::DoNotOptimize(Back.data());
+        if (Directions & 1)
+            ToInt16(D.Src.data(), D.I16.data(), ConvertValues, 32767.0f);
+        if (Directions & 2)
+            ToFloat(D.I16.data(), D.Back.data(), ConvertValues, 1.0f / 32768);
+        benchmark::DoNotOptimize(D.I16.data());
+        benchmark::DoNotOptimize(D.Back.data());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_ScalarConvertRoundTrip)->Unit(benchmark::kMillisecond);
+
+void BM_Convert(benchmark::State& State, int Directions)
+{
+    ConvertBench(State, Directions, FloatToInt16, Int16ToFloat);
+}
+
+void BM_ScalarConvert(benchmark::State& State, int Directions)
+{
+    ConvertBench(State, Directions, ScalarToInt16, ScalarToFloat);
+}
+
+BENCHMARK_CAPTURE(BM_Convert, ToInt16, 1);
+BENCHMARK_CAPTURE(BM_ScalarConvert, ToInt16, 1);
+BENCHMARK_CAPTURE(BM_Convert, ToFloat, 2);
+BENCHMARK_CAPTURE(BM_ScalarConvert, ToFloat, 2);
+BENCHMARK_CAPTURE(BM_Convert, RoundTrip, 3);
+BENCHMARK_CAPTURE(BM_ScalarConvert, RoundTrip, 3);
 
 } // namespace
 
 int main(int Argc, char** Argv)
 {
     benchmark::Initialize(&Argc, Argv);
+    std::vector<const TSoundProcsKernels*> Sets = {&SSE2Kernels};
+    if (ProcessorHasAVX2())
+        Sets.push_back(&AVX2Kernels);
+    for (const TSoundProcsKernels* K : Sets) {
+        benchmark::RegisterBenchmark((std::string("BM_AddGainLR/") + K->Name).c_str(), BM_AddGainLR, K);
+        benchmark::RegisterBenchmark((std::string("BM_AddRampLR/") + K->Name).c_str(), BM_AddRampLR, K);
+    }
     TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    Reporter.PrintRatio("mix_gain_vs_memcpy", "BM_AddGainLR", "BM_MemcpyMixBytes", 3);
-    Reporter.PrintRatio("mix_ramp_vs_memcpy", "BM_AddRampLR", "BM_MemcpyMixBytes", 3);
+    for (const TSoundProcsKernels* K : Sets) {
+        const std::string Set = K->Name;
+        Reporter.PrintRatio(("mix_gain_vs_memcpy_" + Set).c_str(), "BM_AddGainLR/" + Set, "BM_MemcpyMixBytes", 3);
+        Reporter.PrintRatio(("mix_ramp_vs_memcpy_" + Set).c_str(), "BM_AddRampLR/" + Set, "BM_MemcpyMixBytes", 3);
+    }
     // Below 1 is faster: the target speed-up of 2x is a ratio of at most 0.5.
-    Reporter.PrintRatio("int16_convert_vs_scalar", "BM_ConvertRoundTrip", "BM_ScalarConvertRoundTrip", 3);
+    for (const char* Direction : {"ToInt16", "ToFloat", "RoundTrip"})
+        Reporter.PrintRatio((std::string("int16_convert_vs_scalar_") + Direction).c_str(),
+                            std::string("BM_Convert/") + Direction, std::string("BM_ScalarConvert/") + Direction, 3);
     benchmark::Shutdown();
     return 0;
 }

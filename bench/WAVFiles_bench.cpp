@@ -1,5 +1,6 @@
-// WAV loading against libsndfile reading the same file to float; opening a long file kept on
-// disk; building display peaks against a plain min/max loop over the same frames.
+// WAV loading against libsndfile reading the same 16-bit file into 16-bit values, the type our
+// loader keeps; opening a long file kept on disk; building display peaks against a plain min/max
+// loop over the same frames (target for both: at least as fast, a time ratio of at most 1).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include <sndfile.h>
 
+#include "bench/RatioReporter.h"
 #include "Units/audio/WAVFiles.h"
 #include "platform/win/CodePage.h"
 
@@ -61,8 +63,6 @@ const std::string& OneHour() {
     return Path;
 }
 
-std::map<std::string, double> Times;
-
 void BM_LoadWAV_Ours(benchmark::State& State) {
     TWAVSample S;
     const std::u16string Path = Utf8ToUtf16(FiveMinutes());
@@ -78,8 +78,8 @@ void BM_LoadWAV_Sndfile(benchmark::State& State) {
     for (auto _ : State) {
         SF_INFO Info = {};
         SNDFILE* f = sf_open(FiveMinutes().c_str(), SFM_READ, &Info);
-        std::vector<float> Data(size_t(Info.frames) * Info.channels);
-        sf_readf_float(f, Data.data(), Info.frames);
+        std::vector<short> Data(size_t(Info.frames) * Info.channels);
+        sf_readf_short(f, Data.data(), Info.frames);
         sf_close(f);
         benchmark::DoNotOptimize(Data.data());
     }
@@ -141,26 +141,15 @@ void BM_MipMap_ScalarLoop(benchmark::State& State) {
 }
 BENCHMARK(BM_MipMap_ScalarLoop)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run& R : Runs)
-            Times[R.benchmark_name()] = R.GetAdjustedRealTime();
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter Reporter;
+    TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    if (Times["BM_LoadWAV_Ours"] > 0)
-        std::printf("ratio wav_load_vs_sndfile: %.2f\n", Times["BM_LoadWAV_Sndfile"] / Times["BM_LoadWAV_Ours"]);
-    if (Times["BM_MipMap_Ours"] > 0)
-        std::printf("ratio mipmap_vs_scalar: %.2f\n", Times["BM_MipMap_ScalarLoop"] / Times["BM_MipMap_Ours"]);
-    std::printf("open one hour on disk: %.3f ms\n", Times["BM_OpenOneHourOnDisk"]);
+    Reporter.PrintRatio("wav_load_vs_sndfile", "BM_LoadWAV_Ours", "BM_LoadWAV_Sndfile");
+    Reporter.PrintRatio("mipmap_vs_scalar", "BM_MipMap_Ours", "BM_MipMap_ScalarLoop");
+    std::printf("open one hour on disk: %.3f ms\n", Reporter.Times["BM_OpenOneHourOnDisk"]);
     std::remove(FiveMinutes().c_str());
     std::remove(OneHour().c_str());
     benchmark::Shutdown();

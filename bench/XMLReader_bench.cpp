@@ -52,6 +52,7 @@ int main(int Argc, char** Argv)
     benchmark::Initialize(&Argc, Argv);
     TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
+    // Time, ours over the reference: at most 1 is the target.
     Reporter.PrintRatio("XMLReader_vs_expat", "BM_LightweightScanner", "BM_ExpatReference");
     return 0;
 }

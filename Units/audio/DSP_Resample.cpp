@@ -17,6 +17,10 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
+// The widest kernel SetStep may choose, at the widest frame (64-bit stereo): reserved when the
+// resampler is made, so a speed change on the audio thread never allocates.
+constexpr int32_t EdgeBufferBytes = (2 * MaxIPNumPoints) << 4;
+
 int32_t PointsOf(TIPMethod Method)
 {
     static constexpr int32_t Points[] = {1, 1, 3, 8, 12, 16, 32, 64, 128, 256, 256};
@@ -40,6 +44,10 @@ void SplitPositions(double* Fractions, const void** Frames, int32_t Count, doubl
 TResampler::TResampler()
 {
     LockData.Init();
+    FakeBuffer = static_cast<uint8_t*>(std::aligned_alloc(32, size_t(EdgeBufferBytes)));
+    if (!FakeBuffer)
+        throw std::bad_alloc();  // as the scratch block does
+    FakeBufferLength = EdgeBufferBytes;
 }
 
 TResampler::~TResampler()
@@ -147,14 +155,6 @@ void TResampler::ApplyNumPoints(int32_t N)
         SetSincConstants(N, k_fcpi > 0 ? k_fcpi : Pi);
     FIPNumPoints = N;
     UpdateHotZone();
-    const int32_t Need = ((2 * N << FrameShift) + 31) & ~31;
-    if (Need > FakeBufferLength) {
-        std::free(FakeBuffer);
-        FakeBuffer = static_cast<uint8_t*>(std::aligned_alloc(32, size_t(Need)));
-        FakeBufferLength = FakeBuffer ? Need : 0;
-        if (!FakeBuffer)
-            throw std::bad_alloc();  // as the scratch block does
-    }
     FakeBufferMid = FakeBuffer + ((N - 1) << FrameShift);
 }
 

@@ -2,10 +2,12 @@
 
 #include <cstring>
 
-// Plain loops written so that the compiler vectorises them (four lanes, two stereo frames per
-// step, the remainder frame by frame); the mixing loops are unrolled, which halves their loop
-// overhead. Ramped gains are formed as start + i x increment, which
-// vectorises and does not drift over a block.
+#include "Units/audio/SoundProcsKernels.h"
+
+// The mix-add and 16-bit conversion kernels are hand-vectorised per instruction set
+// (SoundProcsKernels.h); the rest are plain loops written so that the compiler vectorises them.
+// Ramped gains are formed as start + i x increment, which vectorises and does not drift over a
+// block.
 namespace {
 
 inline uint32_t Bits(float X)
@@ -24,53 +26,6 @@ inline float FromBits(uint32_t U)
 
 constexpr uint32_t SignBit = 0x80000000u;
 constexpr uint32_t MagnitudeMask = 0x7FFFFFFFu;
-
-void AddGainLR_32FS_SSE(const float* __restrict Src, float* __restrict Dst, int32_t Count, float GainL, float GainR)
-{
-#pragma GCC unroll 4
-    for (int32_t i = 0; i < Count; i++) {
-        Dst[2 * i] += Src[2 * i] * GainL;
-        Dst[2 * i + 1] += Src[2 * i + 1] * GainR;
-    }
-}
-
-void AddRampLR_32FS_SSE(const float* __restrict Src, float* __restrict Dst, int32_t Count, float GainL, float GainR,
-                        float IncL, float IncR)
-{
-#pragma GCC unroll 4
-    for (int32_t i = 0; i < Count; i++) {
-        const float F = float(i);
-        Dst[2 * i] += Src[2 * i] * (GainL + F * IncL);
-        Dst[2 * i + 1] += Src[2 * i + 1] * (GainR + F * IncR);
-    }
-}
-
-void AddGainLR_32FM_32FS_SSE(const float* __restrict Src, float* __restrict Dst, int32_t Count, float GainL, float GainR)
-{
-#pragma GCC unroll 4
-    for (int32_t i = 0; i < Count; i++) {
-        Dst[2 * i] += Src[i] * GainL;
-        Dst[2 * i + 1] += Src[i] * GainR;
-    }
-}
-
-void AddRampLR_32FM_32FS_SSE(const float* __restrict Src, float* __restrict Dst, int32_t Count, float GainL,
-                             float GainR, float IncL, float IncR)
-{
-#pragma GCC unroll 4
-    for (int32_t i = 0; i < Count; i++) {
-        const float F = float(i);
-        Dst[2 * i] += Src[i] * (GainL + F * IncL);
-        Dst[2 * i + 1] += Src[i] * (GainR + F * IncR);
-    }
-}
-
-void AddGain_32FM_SSE(const float* __restrict Src, float* __restrict Dst, int32_t Count, float Gain)
-{
-#pragma GCC unroll 4
-    for (int32_t i = 0; i < Count; i++)
-        Dst[i] += Src[i] * Gain;
-}
 
 // Src may be Dst: each value is read before it is written.
 void CopyGain_32FM_SSE(const float* Src, float* Dst, int32_t Count, float Gain)
@@ -135,39 +90,55 @@ int32_t ApplyMatrix_32FS_SSE(const float* Src, float* Dst, int32_t Count, const 
 
 } // namespace
 
-TAddGainLRProc AddGainLR_32FS = AddGainLR_32FS_SSE;
-TAddRampLRProc AddRampLR_32FS = AddRampLR_32FS_SSE;
-TAddGainLRProc AddGainLR_32FM_32FS = AddGainLR_32FM_32FS_SSE;
-TAddRampLRProc AddRampLR_32FM_32FS = AddRampLR_32FM_32FS_SSE;
-TGainProc AddGain_32FM = AddGain_32FM_SSE;
+TAddGainLRProc AddGainLR_32FS;
+TAddRampLRProc AddRampLR_32FS;
+TAddGainLRProc AddGainLR_32FM_32FS;
+TAddRampLRProc AddRampLR_32FM_32FS;
+TGainProc AddGain_32FM;
 TGainProc CopyGain_32FM = CopyGain_32FM_SSE;
 TGainProc CopyGain_32FS = CopyGain_32FS_SSE;
 TRampProc CopyRamp_32FS = CopyRamp_32FS_SSE;
 TGainProc MixDownGain_32FS_32FM = MixDownGain_32FS_32FM_SSE;
 TApplyMatrixProc ApplyMatrix_32FS = ApplyMatrix_32FS_SSE;
 
+bool ProcessorHasAVX2()
+{
+    return __builtin_cpu_supports("avx2");
+}
+
+namespace {
+
+TToInt16Proc ToInt16Kernel;
+TToFloatProc ToFloatKernel;
+
+// Installs the widest kernel set this processor runs, once at start-up.
+const bool KernelsInstalled = [] {
+    const TSoundProcsKernels& K = ProcessorHasAVX2() ? AVX2Kernels : SSE2Kernels;
+    AddGainLR_32FS = K.AddGainLR_32FS;
+    AddRampLR_32FS = K.AddRampLR_32FS;
+    AddGainLR_32FM_32FS = K.AddGainLR_32FM_32FS;
+    AddRampLR_32FM_32FS = K.AddRampLR_32FM_32FS;
+    AddGain_32FM = K.AddGain_32FM;
+    ToInt16Kernel = K.FloatToInt16;
+    ToFloatKernel = K.Int16ToFloat;
+    return true;
+}();
+
+} // namespace
+
 void FloatToInt16Stereo(const float* Src, int16_t* Dst, int32_t Frames, float Scale)
 {
     FloatToInt16(Src, Dst, 2 * Frames, Scale);
 }
 
-void FloatToInt16(const float* __restrict Src, int16_t* __restrict Dst, int32_t Count, float Scale)
+void FloatToInt16(const float* Src, int16_t* Dst, int32_t Count, float Scale)
 {
-    // Adding and taking away 1.5 x 2^23 rounds to nearest, ties to even (the program's rounding
-    // mode); values beyond the 16-bit range saturate, NaN gives 0.
-    constexpr float RoundMagic = 12582912.0f;
-    for (int32_t i = 0; i < Count; i++) {
-        float X = Src[i] * Scale;
-        X = X == X ? X : 0.0f;
-        X = X < -32768.0f ? -32768.0f : (X > 32767.0f ? 32767.0f : X);
-        Dst[i] = int16_t(int32_t((X + RoundMagic) - RoundMagic));
-    }
+    ToInt16Kernel(Src, Dst, Count, Scale);
 }
 
-void Int16ToFloat(const int16_t* __restrict Src, float* __restrict Dst, int32_t Count, float Scale)
+void Int16ToFloat(const int16_t* Src, float* Dst, int32_t Count, float Scale)
 {
-    for (int32_t i = 0; i < Count; i++)
-        Dst[i] = float(Src[i]) * Scale;
+    ToFloatKernel(Src, Dst, Count, Scale);
 }
 
 void AllocSplitBuffer(TSplitStereoBuffer& Buffer, int32_t Frames)
@@ -239,14 +210,9 @@ void ApplyGainCurve_32FS(const float* Src, float* Dst, const float* Curve, int32
     }
 }
 
-void AddRampSame_32FS(const float* __restrict Src, float* __restrict Dst, int32_t Frames, float Gain, float Inc)
+void AddRampSame_32FS(const float* Src, float* Dst, int32_t Frames, float Gain, float Inc)
 {
-#pragma GCC unroll 4
-    for (int32_t i = 0; i < Frames; i++) {
-        const float G = Gain + float(i) * Inc;
-        Dst[2 * i] += Src[2 * i] * G;
-        Dst[2 * i + 1] += Src[2 * i + 1] * G;
-    }
+    AddRampLR_32FS(Src, Dst, Frames, Gain, Gain, Inc, Inc);
 }
 
 void GetBufferPeak(const float* Buffer, int32_t Count, float& Peak)

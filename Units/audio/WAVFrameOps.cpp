@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 
 void StereoToMono(const float* Source, float* Dest, int64_t Frames) {
     for (int64_t i = 0; i < Frames; ++i)
@@ -15,45 +16,92 @@ void MonoToStereo(const float* __restrict Source, float* __restrict Dest, int64_
 
 namespace {
 
-// Separate loops for one and two channels, so that each vectorises.
-template <typename T>
-void MinMaxOf(const T* __restrict Data, int64_t Frames, int Chans, int Chan, T Lowest, T Highest, T& Min, T& Max) {
-    if (Chans == 1) {
-        T Lo = Highest, Hi = Lowest;
-        for (int64_t i = 0; i < Frames; ++i) {
-            Lo = std::min(Lo, Data[i]);
-            Hi = std::max(Hi, Data[i]);
-        }
-        Min = Lo;
-        Max = Hi;
-        return;
+// Lane-wise minimum and maximum over the interleaved values, two vectors a step; lane l holds
+// channel l mod Chans since every lane count is even, so folding the lanes by 64 and then 32
+// bits leaves each channel's result in its own lane. The vector operations keep the running
+// value on a NaN, as std::min and std::max do.
+struct TInt16Lanes {
+    using T = int16_t;
+    using V = __m128i;
+    static constexpr int Lanes = 8;
+    static V Load(const T* P) { return _mm_loadu_si128(reinterpret_cast<const V*>(P)); }
+    static V Set(T X) { return _mm_set1_epi16(X); }
+    static V Min(V A, V B) { return _mm_min_epi16(A, B); }
+    static V Max(V A, V B) { return _mm_max_epi16(A, B); }
+    // Lanes 0 and 1 end up holding the fold of the even and of the odd lanes; with one channel
+    // lane 0 holds the fold of all.
+    template <typename TOp> static T Fold(V X, int Chans, int Chan, TOp Op)
+    {
+        X = Op(X, _mm_shuffle_epi32(X, 0x4E));
+        X = Op(X, _mm_shuffle_epi32(X, 0xB1));
+        if (Chans == 1)
+            X = Op(X, _mm_shufflelo_epi16(X, 0xB1));
+        return T(Chan == 0 ? _mm_extract_epi16(X, 0) : _mm_extract_epi16(X, 1));
     }
-    T Lo[2] = {Highest, Highest}, Hi[2] = {Lowest, Lowest};
-    for (int64_t i = 0; i < Frames; ++i)
-        for (int c = 0; c < 2; ++c) {
-            Lo[c] = std::min(Lo[c], Data[2 * i + c]);
-            Hi[c] = std::max(Hi[c], Data[2 * i + c]);
+};
+
+struct TFloatLanes {
+    using T = float;
+    using V = __m128;
+    static constexpr int Lanes = 4;
+    static V Load(const T* P) { return _mm_loadu_ps(P); }
+    static V Set(T X) { return _mm_set1_ps(X); }
+    // The new values first: on a NaN the second operand, the running value, is kept.
+    static V Min(V A, V B) { return _mm_min_ps(B, A); }
+    static V Max(V A, V B) { return _mm_max_ps(B, A); }
+    template <typename TOp> static T Fold(V X, int Chans, int Chan, TOp Op)
+    {
+        X = Op(X, _mm_movehl_ps(X, X));
+        if (Chans == 1)
+            X = Op(X, _mm_shuffle_ps(X, X, 0x55));
+        return _mm_cvtss_f32(Chan == 0 ? X : _mm_shuffle_ps(X, X, 0x55));
+    }
+};
+
+template <typename L>
+void MinMaxOf(const typename L::T* Data, int64_t Frames, int Chans, int Chan, typename L::T Lowest,
+              typename L::T Highest, typename L::T& Min, typename L::T& Max)
+{
+    using T = typename L::T;
+    const int64_t Count = Frames * Chans;
+    T Lo = Highest, Hi = Lowest;
+    int64_t i = 0;
+    if (Count >= 2 * L::Lanes) {
+        typename L::V Lo0 = L::Set(Highest), Lo1 = Lo0, Hi0 = L::Set(Lowest), Hi1 = Hi0;
+        for (; i + 2 * L::Lanes <= Count; i += 2 * L::Lanes) {
+            const typename L::V A = L::Load(Data + i), B = L::Load(Data + i + L::Lanes);
+            Lo0 = L::Min(Lo0, A);
+            Hi0 = L::Max(Hi0, A);
+            Lo1 = L::Min(Lo1, B);
+            Hi1 = L::Max(Hi1, B);
         }
-    Min = Lo[Chan];
-    Max = Hi[Chan];
+        Lo = L::Fold(L::Min(Lo0, Lo1), Chans, Chan, L::Min);
+        Hi = L::Fold(L::Max(Hi0, Hi1), Chans, Chan, L::Max);
+    }
+    for (i += Chans == 1 ? 0 : Chan; i < Count; i += Chans) {
+        Lo = std::min(Lo, Data[i]);
+        Hi = std::max(Hi, Data[i]);
+    }
+    Min = Lo;
+    Max = Hi;
 }
 
 } // namespace
 
 void MinMaxInt16(const int16_t* Data, int64_t Count, int16_t& Min, int16_t& Max) {
-    MinMaxOf<int16_t>(Data, Count, 1, 0, INT16_MIN, INT16_MAX, Min, Max);
+    MinMaxOf<TInt16Lanes>(Data, Count, 1, 0, INT16_MIN, INT16_MAX, Min, Max);
 }
 
 void MinMaxFloat(const float* Data, int64_t Count, float& Min, float& Max) {
-    MinMaxOf<float>(Data, Count, 1, 0, -INFINITY, INFINITY, Min, Max);
+    MinMaxOf<TFloatLanes>(Data, Count, 1, 0, -INFINITY, INFINITY, Min, Max);
 }
 
 void MinMaxInt16Chan(const int16_t* Data, int64_t Frames, int Chans, int Chan, int16_t& Min, int16_t& Max) {
-    MinMaxOf<int16_t>(Data, Frames, Chans, Chan, INT16_MIN, INT16_MAX, Min, Max);
+    MinMaxOf<TInt16Lanes>(Data, Frames, Chans, Chan, INT16_MIN, INT16_MAX, Min, Max);
 }
 
 void MinMaxFloatChan(const float* Data, int64_t Frames, int Chans, int Chan, float& Min, float& Max) {
-    MinMaxOf<float>(Data, Frames, Chans, Chan, -INFINITY, INFINITY, Min, Max);
+    MinMaxOf<TFloatLanes>(Data, Frames, Chans, Chan, -INFINITY, INFINITY, Min, Max);
 }
 
 namespace {

@@ -20,6 +20,27 @@ int16_t FloatToDisplay(float v) {
     return int16_t(std::clamp<int64_t>(Round(double(v) * 16384), -32768, 32767));
 }
 
+// Frames read through one lock while the mipmap is built: whole blocks at a time, so that
+// the per-block cost is the kernel alone.
+constexpr int32_t MipMapPieceFrames = 65536;
+
+// The half-scale peak of Frames frames at Data: of one channel, or of all values for mono or
+// ChanSel -1.
+T16IDPeak PeakOfFrames(const void* Data, int64_t Frames, int32_t NumChans, TWAVFormat Format, TWAVChanSel ChanSel) {
+    const bool AllValues = NumChans == 1 || ChanSel < 0;
+    const int Chans = AllValues ? 1 : NumChans;
+    const int64_t Count = AllValues ? Frames * NumChans : Frames;
+    const int Chan = AllValues ? 0 : ChanSel;
+    if (Format == WF_16I) {
+        int16_t Min, Max;
+        MinMaxInt16Chan(static_cast<const int16_t*>(Data), Count, Chans, Chan, Min, Max);
+        return {int16_t(Min >> 1), int16_t(Max >> 1)};
+    }
+    float Min, Max;
+    MinMaxFloatChan(static_cast<const float*>(Data), Count, Chans, Chan, Min, Max);
+    return {FloatToDisplay(Min), FloatToDisplay(Max)};
+}
+
 } // namespace
 
 void TWAVSample::MoveToRAM() {
@@ -84,12 +105,22 @@ TWAVMipMap& TWAVSample::GetMipMap(int32_t SetBlockSize, TWAVChanSel SetChanSel) 
     M.Length = int32_t((int64_t(Length) + SetBlockSize - 1) / SetBlockSize);
     M.Min.resize(size_t(M.Length));
     M.Max.resize(size_t(M.Length));
-    for (int32_t i = First; i < M.Length; ++i) {
-        const int32_t Start = int32_t(int64_t(i) * SetBlockSize);
-        T16IDPeak Peak;
-        GetDisplayPeak(Start, std::min(SetBlockSize, Length - Start), SetChanSel, Peak);
-        M.Min[size_t(i)] = Peak.Min;
-        M.Max[size_t(i)] = Peak.Max;
+    const int32_t PieceBlocks = std::max(1, MipMapPieceFrames / SetBlockSize);
+    for (int32_t i = First; i < M.Length; i += PieceBlocks) {
+        const int64_t Start = int64_t(i) * SetBlockSize;
+        const int64_t Frames = std::min<int64_t>(int64_t(PieceBlocks) * SetBlockSize, Length - Start);
+        const auto* Data = static_cast<const uint8_t*>(
+            DisplayLockData.LockDataFromTo(*this, int32_t(Start), int32_t(Start + Frames - 1)));
+        for (int32_t k = 0; k < PieceBlocks && i + k < M.Length; ++k) {
+            const int64_t Offset = int64_t(k) * SetBlockSize;
+            // A span that cannot be locked leaves its blocks at 0.
+            const T16IDPeak Peak = Data ? PeakOfFrames(Data + (Offset << FFrameShift),
+                                                       std::min<int64_t>(SetBlockSize, Frames - Offset), FNumChans,
+                                                       FFormat, SetChanSel)
+                                        : T16IDPeak();
+            M.Min[size_t(i + k)] = Peak.Min;
+            M.Max[size_t(i + k)] = Peak.Max;
+        }
     }
     return M;
 }
@@ -102,22 +133,7 @@ void TWAVSample::GetDisplayPeak(int32_t Position, int32_t BlockLength, TWAVChanS
     const void* Data = DisplayLockData.LockDataFromTo(*this, x1, x2);
     if (!Data)
         return;
-    const int64_t Frames = x2 - x1 + 1;
-    const bool AllValues = FNumChans == 1 || ChanSel < 0;
-    const int Chans = AllValues ? 1 : FNumChans;
-    const int64_t Count = AllValues ? Frames * FNumChans : Frames;
-    const int Chan = AllValues ? 0 : ChanSel;
-    if (FFormat == WF_16I) {
-        int16_t Min, Max;
-        MinMaxInt16Chan(static_cast<const int16_t*>(Data), Count, Chans, Chan, Min, Max);
-        Peak.Min = int16_t(Min >> 1);
-        Peak.Max = int16_t(Max >> 1);
-    } else {
-        float Min, Max;
-        MinMaxFloatChan(static_cast<const float*>(Data), Count, Chans, Chan, Min, Max);
-        Peak.Min = FloatToDisplay(Min);
-        Peak.Max = FloatToDisplay(Max);
-    }
+    Peak = PeakOfFrames(Data, x2 - x1 + 1, FNumChans, FFormat, ChanSel);
 }
 
 void TWAVSample::GetDisplayPeak_MipMap(int32_t Position, int32_t BlockLength, TWAVChanSel ChanSel,

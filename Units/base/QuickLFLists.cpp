@@ -44,6 +44,7 @@ void TLFFIFO::Reset(int32_t SetLength)
             break;
     ReadItem.store(FirstItem, std::memory_order_release);
     WriteItem.store(FirstItem, std::memory_order_release);
+    ReadSeen = FirstItem;
 }
 
 // The new item is linked fully before it becomes reachable, and it becomes readable only when
@@ -71,8 +72,11 @@ TLFFIFOItem* TLFFIFO::TakeFreeItem()
         return nullptr;
     TLFFIFOItem* Written = WriteItem.load(std::memory_order_relaxed);
     TLFFIFOItem* Free = Written->NextItem.load(std::memory_order_relaxed);
+    if (Free != ReadSeen)
+        return Free;
     // The acquire pairs with the reader's release of ReadItem: it has finished with the item.
-    if (Free != ReadItem.load(std::memory_order_acquire))
+    ReadSeen = ReadItem.load(std::memory_order_acquire);
+    if (Free != ReadSeen)
         return Free;
     return GrowAfter(Written) ? Written->NextItem.load(std::memory_order_relaxed) : nullptr;
 }
@@ -100,6 +104,9 @@ TLFFIFOItem* TLFFIFO::Advance(TLFFIFOItem* Limit)
         return nullptr;
     TLFFIFOItem* Next = Read->NextItem.load(std::memory_order_acquire);
     ReadItem.store(Next, std::memory_order_release);
+    // The item after it is fetched while the caller handles this one: a drain pass walks a
+    // chain of items that writers on other processors have just filled.
+    __builtin_prefetch(Next->NextItem.load(std::memory_order_relaxed));
     return Next;
 }
 
@@ -127,13 +134,15 @@ TLFFIFOItem* TLFFIFO::PopNext()
 
 namespace {
 
-// A holder that was preempted needs the processor: spin briefly, then yield, then sleep a
-// moment so that a holder of lower priority gets to run.
+// Waiters spin a little longer each round, so that several of them do not keep taking the
+// lock's line from the holder. A holder that was preempted needs the processor: after the
+// spinning, yield, then sleep a moment so that a holder of lower priority gets to run.
 void BackOff(int Round)
 {
-    if (Round < 64) {
-        _mm_pause();
-    } else if (Round < 128) {
+    if (Round < 10) {
+        for (int Pause = 1 << Round; Pause > 0; --Pause)
+            _mm_pause();
+    } else if (Round < 74) {
         sched_yield();
     } else {
         timespec Nap{0, 20000};
@@ -146,9 +155,8 @@ void BackOff(int Round)
 void TWritersLock::Enter()
 {
     int Round = 0;
-    while (FLocked.exchange(true, std::memory_order_acquire))
-        while (FLocked.load(std::memory_order_relaxed))
-            BackOff(Round++);
+    while (FLocked.load(std::memory_order_relaxed) || FLocked.exchange(true, std::memory_order_acquire))
+        BackOff(Round++);
 }
 
 TLFFIFOItem* TLFFIFO_MW::Push()

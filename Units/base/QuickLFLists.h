@@ -6,7 +6,12 @@
 // reader only moves ReadItem forward, and a full ring grows by inserting an item between
 // WriteItem and ReadItem, where the reader cannot be looking.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+
+// The size of a cache line: the reader's and the writers' fields sit on lines of their own, so
+// a post does not take the reader's line away and a pop does not take the writers'.
+inline constexpr size_t CacheLineBytes = 64;
 
 class TLFFIFOItem {
 public:
@@ -24,6 +29,16 @@ public:
     intptr_t ID = 0;
     intptr_t Index = 0;
     intptr_t Value = 0;
+};
+
+// Serialises writers for a few pointer moves. It spins instead of taking a mutex, because the
+// audio thread posts and must never block on the kernel or be trapped by a lock.
+class TWritersLock {
+public:
+    void Enter();
+    void Leave() { FLocked.store(false, std::memory_order_release); }
+private:
+    std::atomic<bool> FLocked{false};
 };
 
 // One writer thread and one reader thread.
@@ -68,22 +83,20 @@ private:
     TLFFIFOItem* Advance(TLFFIFOItem* Limit);
 
     TLFFIFOItem* FirstItem = nullptr;
-    std::atomic<TLFFIFOItem*> ReadItem{nullptr};
-    std::atomic<TLFFIFOItem*> WriteItem{nullptr};
-    TLFFIFOItem* WriteItem_First = nullptr;
     TLFFIFOItemClass ItemClass = nullptr;
     std::atomic<int32_t> FCapacity{0};
     std::atomic<int32_t> FMaxCapacity{2147483647};
-};
+    // The reader's line.
+    alignas(CacheLineBytes) std::atomic<TLFFIFOItem*> ReadItem{nullptr};
+    TLFFIFOItem* WriteItem_First = nullptr;
+    // The writer's line. ReadSeen is a ReadItem the writer loaded earlier: the reader only moves
+    // forward, so an item short of it is free without reading the reader's line again.
+    alignas(CacheLineBytes) std::atomic<TLFFIFOItem*> WriteItem{nullptr};
+    TLFFIFOItem* ReadSeen = nullptr;
 
-// Serialises writers for a few pointer moves. It spins instead of taking a mutex, because the
-// audio thread posts and must never block on the kernel or be trapped by a lock.
-class TWritersLock {
-public:
-    void Enter();
-    void Leave() { FLocked.store(false, std::memory_order_release); }
-private:
-    std::atomic<bool> FLocked{false};
+protected:
+    // The multi-writer queue's lock, on the line its holder works on anyway.
+    TWritersLock ThreadSafeCS;
 };
 
 // Any number of writers, one reader that takes no lock.
@@ -93,8 +106,6 @@ public:
     // Holds the writers' lock when it returns an item (until PushNext); leaves it on nullptr.
     TLFFIFOItem* Push() override;
     void PushNext() override;
-protected:
-    TWritersLock ThreadSafeCS;
 };
 
 // The process-wide message handler: any thread posts, the GUI thread's message pass drains.

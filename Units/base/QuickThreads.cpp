@@ -1,5 +1,6 @@
 #include "Units/base/QuickThreads.h"
 
+#include "Units/base/ProcessorCount.h"
 #include "Units/base/SysTools.h"
 #include "Units/base/VistaUtil.h"
 #include "platform/win/ThreadPriority.h"
@@ -7,15 +8,11 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
-#include <unistd.h>
 #include <xmmintrin.h>
 
 namespace {
 
-const int32_t Processors = [] {
-    long Count = sysconf(_SC_NPROCESSORS_ONLN);
-    return Count > 0 ? int32_t(Count) : 1;
-}();
+const int32_t Processors = CountUsableProcessors();
 
 // A worker handed work again within this time wakes without the scheduler's latency.
 constexpr int32_t WorkerSpinMicroseconds = 100;

@@ -69,7 +69,7 @@ static_assert(offsetof(TSTBTaskGroup, OnExecute) == 8);
 static_assert(offsetof(TSTBTaskGroup, DoneEvent) == 24);
 static_assert(sizeof(TSTBTaskGroup) == 64);
 
-// Logical processors, read once at start (1 when the system reports none).
+// Processors this process may use, counted once at start (see ProcessorCount.h).
 int32_t ProcessorCount();
 
 class TSharedThreadBank {

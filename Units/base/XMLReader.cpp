@@ -50,8 +50,15 @@ size_t FindNoCase(std::string_view Text, std::string_view LowerNeedle, size_t Fr
     const char FirstUpper = First >= 'a' && First <= 'z' ? char(First - 'a' + 'A') : First;
     const size_t Last = Text.size() - LowerNeedle.size();
     for (size_t I = From; I <= Last; ++I) {
-        if (Text[I] != First && Text[I] != FirstUpper)
+        if (First == FirstUpper) {
+            // Every needle the scanner looks for starts with '<': the library's search jumps
+            // to the candidates.
+            I = Text.find(First, I);
+            if (I > Last)
+                return std::string_view::npos;
+        } else if (Text[I] != First && Text[I] != FirstUpper) {
             continue;
+        }
         size_t K = 1;
         while (K < LowerNeedle.size() && Lower(Text[I + K]) == LowerNeedle[K])
             ++K;

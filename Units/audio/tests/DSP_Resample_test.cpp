@@ -396,6 +396,32 @@ TEST(Resampler, SpeedChangesBetweenBlocksKeepThePositionTrack)
     }
 }
 
+TEST(Resampler, VoiceSpeedChangesNeverAllocate)
+{
+    // A voice sets its speed on the audio thread before each block; a fast step widens the
+    // kernel up to its cap, and the edge buffer must already hold it.
+    auto S = MakeSample(3000, 2, WF_16I, [](int32_t I, int Ch) { return std::sin(0.05 * I + Ch) * 0.9; });
+    S->LoopRegion.SampleStart = 200;
+    S->LoopRegion.SampleEnd = 2799;
+    TResampler R;
+    R.SetWAVSample(S.get(), true);
+    R.PrepareTempBuffers(256);
+    std::vector<float> Out(2 * 256);
+    struct Case {
+        double Step;
+        int32_t Points;
+    };
+    vntest::AudioThreadScope Rt;
+    for (const Case& K : {Case{1.5, 12}, Case{40, 40}, Case{130.2, 132}, Case{2000, 512}, Case{0.3, 12},
+                          Case{-7.9, 12}, Case{600, 512}, Case{1.0, 12}}) {
+        R.SetStep(K.Step);
+        ASSERT_EQ(R.GetIPNumPoints(), K.Points) << K.Step;
+        ASSERT_EQ(R.ProcessEx_32F(Out.data(), 256, false), 256) << K.Step;
+        for (float V : Out)
+            ASSERT_LE(std::fabs(V), 2.0f) << K.Step;
+    }
+}
+
 TEST(Resampler, PitchAndPosition)
 {
     auto S = MakeSample(1000, 1, WF_32F, Ramp);

@@ -1,4 +1,5 @@
 #include "Units/audio/SoundProcs.h"
+#include "Units/audio/SoundProcsKernels.h"
 #include "Units/base/testing/RealtimeTrap.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,121 @@ TEST(SoundProcs, MixKernelsMatchScalarReference)
             Want[2 * i + 1] = Stereo[2 * i + 1] * Mono[i];
         }
         ASSERT_EQ(Got, Want) << "ApplyGainCurve_32FS " << N;
+    }
+}
+
+// Every kernel set this processor runs, the installed one last.
+std::vector<const TSoundProcsKernels*> RunnableKernelSets()
+{
+    std::vector<const TSoundProcsKernels*> Sets = {&SSE2Kernels};
+    if (ProcessorHasAVX2())
+        Sets.push_back(&AVX2Kernels);
+    return Sets;
+}
+
+TEST(SoundProcs, EveryKernelSetEqualsTheScalarReferenceBitForBit)
+{
+    EXPECT_EQ(AddGainLR_32FS, RunnableKernelSets().back()->AddGainLR_32FS) << "the widest set is installed";
+    // Odd lengths around both vector widths, starting off the 16- and 32-byte boundaries.
+    const int32_t Counts[] = {0, 1, 3, 5, 7, 9, 15, 17, 31, 33, 255, 1021};
+    const float GL = 0.8f, GR = -0.3f, IL = 0.0021f, IR = -0.0013f;
+    for (const TSoundProcsKernels* K : RunnableKernelSets()) {
+        for (int32_t N : Counts) {
+            for (int32_t Offset : {0, 1, 3}) {
+                const std::vector<float> Src = RandomValues(2 * N + Offset, N + 7);
+                const std::vector<float> Base = RandomValues(2 * N + Offset + 1, N + 8);
+                const float* S = Src.data() + Offset;
+                auto Check = [&](const char* What, auto Run, auto Reference) {
+                    std::vector<float> Got(Base), Want(Base);
+                    RealTime([&] { Run(Got.data() + Offset); });
+                    Reference(Want.data() + Offset);
+                    ASSERT_EQ(Got, Want) << K->Name << " " << What << " count " << N << " offset " << Offset;
+                };
+                Check("AddGainLR_32FS", [&](float* D) { K->AddGainLR_32FS(S, D, N, GL, GR); },
+                      [&](float* D) {
+                          for (int32_t i = 0; i < N; i++) {
+                              D[2 * i] += S[2 * i] * GL;
+                              D[2 * i + 1] += S[2 * i + 1] * GR;
+                          }
+                      });
+                Check("AddRampLR_32FS", [&](float* D) { K->AddRampLR_32FS(S, D, N, GL, GR, IL, IR); },
+                      [&](float* D) {
+                          for (int32_t i = 0; i < N; i++) {
+                              D[2 * i] += S[2 * i] * (GL + float(i) * IL);
+                              D[2 * i + 1] += S[2 * i + 1] * (GR + float(i) * IR);
+                          }
+                      });
+                Check("AddGainLR_32FM_32FS", [&](float* D) { K->AddGainLR_32FM_32FS(S, D, N, GL, GR); },
+                      [&](float* D) {
+                          for (int32_t i = 0; i < N; i++) {
+                              D[2 * i] += S[i] * GL;
+                              D[2 * i + 1] += S[i] * GR;
+                          }
+                      });
+                Check("AddRampLR_32FM_32FS", [&](float* D) { K->AddRampLR_32FM_32FS(S, D, N, GL, GR, IL, IR); },
+                      [&](float* D) {
+                          for (int32_t i = 0; i < N; i++) {
+                              D[2 * i] += S[i] * (GL + float(i) * IL);
+                              D[2 * i + 1] += S[i] * (GR + float(i) * IR);
+                          }
+                      });
+                Check("AddGain_32FM", [&](float* D) { K->AddGain_32FM(S, D, 2 * N, GR); },
+                      [&](float* D) {
+                          for (int32_t i = 0; i < 2 * N; i++)
+                              D[i] += S[i] * GR;
+                      });
+            }
+        }
+    }
+}
+
+TEST(SoundProcs, EveryKernelSetConvertsInt16AsTheScalarReference)
+{
+    // Saturation edges, ties, infinities, NaN, signed zero and denormals, between random values.
+    const float Inf = std::numeric_limits<float>::infinity(), NaN = std::numeric_limits<float>::quiet_NaN();
+    const float Edges[] = {32767.0f, 32767.49f, 32767.5f, 32768.0f,  32766.5f, -32768.0f, -32768.5f, -32769.0f,
+                           -32767.5f, 0.5f,     -0.5f,    1.5f,      -2.5f,    1e30f,     -1e30f,    Inf,
+                           -Inf,      NaN,      -NaN,     -0.0f,     1e-40f,   -1e-40f,   65535.0f,  -3e9f};
+    std::vector<float> Values = RandomValues(1021, 99, 40000.0f);
+    for (size_t i = 0; i < std::size(Edges); i++)
+        Values[i * 37 + 5] = Edges[i];
+    auto Reference = [](float X) {
+        if (X != X)
+            return int16_t(0);
+        return int16_t(std::nearbyint(std::fmax(-32768.0f, std::fmin(32767.0f, X))));
+    };
+    std::vector<int16_t> All(65536 + 3);
+    for (int32_t i = 0; i < 65536; i++)
+        All[i + 3] = int16_t(i - 32768);
+
+    for (const TSoundProcsKernels* K : RunnableKernelSets()) {
+        for (int32_t N : {0, 1, 7, 15, 17, 31, 33, 1000}) {
+            for (int32_t Offset : {0, 1, 3}) {
+                std::vector<int16_t> Out(N + 1, 5);
+                const float* S = Values.data() + Offset;
+                RealTime([&] { K->FloatToInt16(S, Out.data(), N, 1.0f); });
+                for (int32_t i = 0; i < N; i++)
+                    ASSERT_EQ(Out[i], Reference(S[i])) << K->Name << " " << S[i] << " count " << N;
+                ASSERT_EQ(Out[N], 5) << "nothing written past the end";
+            }
+        }
+        // Scaling comes before rounding: 1.0 at 32767 is 32767, just beyond it saturates.
+        const float Scaled[] = {1.0f, -1.0f, 1.0001f, -1.0001f, 0.5f / 32767, 1.5f / 32767, 0, 0,
+                                1.0f, -1.0f, 1.0001f, -1.0001f, 0.5f / 32767, 1.5f / 32767, 0, 0};
+        int16_t Out[16];
+        K->FloatToInt16(Scaled, Out, 16, 32767.0f);
+        for (int i = 0; i < 16; i++)
+            ASSERT_EQ(Out[i], Reference(Scaled[i] * 32767.0f)) << K->Name << " " << Scaled[i];
+
+        // From offset 3 every 16-bit value is converted; offset 1 gives an odd count.
+        for (int32_t Offset : {0, 1, 3}) {
+            const int32_t N = Offset == 1 ? 65535 : 65536;
+            std::vector<float> Back(N + 1, 5.0f);
+            RealTime([&] { K->Int16ToFloat(All.data() + Offset, Back.data(), N, 1.0f / 32768); });
+            for (int32_t i = 0; i < N; i++)
+                ASSERT_EQ(Back[i], float(All[i + Offset]) * (1.0f / 32768)) << K->Name << " " << i;
+            ASSERT_EQ(Back[N], 5.0f);
+        }
     }
 }
 

@@ -1,9 +1,13 @@
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Units/audio/WAV.h"
+#include "Units/audio/WAVFrameOps.h"
 
 namespace {
 
@@ -82,4 +86,43 @@ TEST(WAVMipMaps, MipMapOnlyWidensToWholeBlocks) {
     EXPECT_EQ(Exact.Min, -8192);
     S.GetDisplayPeak_MipMap(1500, 500, -1, Widened, &M, true);
     EXPECT_EQ(Widened.Max, 8192);
+}
+
+TEST(WAVMipMaps, PeakKernelsEqualAScalarScan) {
+    // Every length up to past two vector steps and a long one, from unaligned starts, per channel.
+    std::mt19937 Random(9);
+    std::vector<int16_t> I16(2 * 1000 + 8);
+    std::vector<float> F32(I16.size());
+    for (size_t i = 0; i < I16.size(); ++i) {
+        I16[i] = int16_t(Random() % 65536 - 32768);
+        F32[i] = float(int(Random() % 20001) - 10000) / 4096.0f;
+    }
+    F32[37] = std::numeric_limits<float>::quiet_NaN(); // skipped, as std::min and std::max skip it
+    std::vector<int64_t> Lengths;
+    for (int64_t n = 0; n <= 40; ++n)
+        Lengths.push_back(n);
+    Lengths.push_back(999);
+    for (int Chans : {1, 2})
+        for (int Chan = 0; Chan < Chans; ++Chan)
+            for (int Offset : {0, 1, 3})
+                for (int64_t Frames : Lengths) {
+                    const int16_t* A = I16.data() + Offset;
+                    const float* B = F32.data() + Offset;
+                    int16_t WantLo = INT16_MAX, WantHi = INT16_MIN;
+                    float WantFLo = INFINITY, WantFHi = -INFINITY;
+                    for (int64_t x = 0; x < Frames; ++x) {
+                        WantLo = std::min(WantLo, A[x * Chans + Chan]);
+                        WantHi = std::max(WantHi, A[x * Chans + Chan]);
+                        WantFLo = std::min(WantFLo, B[x * Chans + Chan]);
+                        WantFHi = std::max(WantFHi, B[x * Chans + Chan]);
+                    }
+                    int16_t Lo, Hi;
+                    float FLo, FHi;
+                    MinMaxInt16Chan(A, Frames, Chans, Chan, Lo, Hi);
+                    MinMaxFloatChan(B, Frames, Chans, Chan, FLo, FHi);
+                    ASSERT_EQ(Lo, WantLo) << Chans << " " << Chan << " " << Offset << " " << Frames;
+                    ASSERT_EQ(Hi, WantHi) << Chans << " " << Chan << " " << Offset << " " << Frames;
+                    ASSERT_EQ(FLo, WantFLo) << Chans << " " << Chan << " " << Offset << " " << Frames;
+                    ASSERT_EQ(FHi, WantFHi) << Chans << " " << Chan << " " << Offset << " " << Frames;
+                }
 }

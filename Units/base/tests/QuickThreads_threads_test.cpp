@@ -1,4 +1,5 @@
 #include "Units/base/QuickThreads.h"
+#include "Units/base/ProcessorCount.h"
 #include "Units/base/testing/RealtimeTrap.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <set>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -53,7 +53,7 @@ struct TGroup {
 TEST(ThreadBank, EveryTaskRunsExactlyOnceWithAndWithoutTheCallerHelping)
 {
     TBank Bank(3);
-    EXPECT_EQ(Bank->GetThreadCount(), int32_t(sysconf(_SC_NPROCESSORS_ONLN)));
+    EXPECT_EQ(Bank->GetThreadCount(), CountUsableProcessors());
     for (int32_t Flags : {0, stgfHelpInExecute, stgfHelpInWait, stgfHelpInExecute | stgfHelpInWait}) {
         TTally Tally;
         Tally.Work = std::chrono::microseconds(200);
