@@ -80,15 +80,30 @@ void TSongState::ClearPositionChanges()
     FPositionChangeCount = 0;
 }
 
+int32_t TSongState::PositionChangeCount()
+{
+    TPICriticalSectionLock Pos(PosLock);
+    return FPositionChangeCount;
+}
+
+TPositionChange TSongState::PositionChange(int32_t Index)
+{
+    TPICriticalSectionLock Pos(PosLock);
+    return FPositionChanges[size_t(Index)];
+}
+
 double TSongState::GetSongPlayTime() { return std::max(SamplesToTicksF(double(GetHeardSamplePos())), double(LastSetPos)); }
 
 int32_t TSongState::GetPlayPosTicks() { return int32_t(Round(SamplesToTicks(double(GetHeardSamplePos())))); }
+
+// Signed, so that a time stamp a little ahead of the clock is no jump of 49 days.
+int32_t TSongState::MSSinceMIDIMessage() { return int32_t(FClock.NowMS() - *MIDIMessageTimeMS); }
 
 int32_t TSongState::GetRecordTime()
 {
     double Ticks = SamplesToTicks(double(GetHeardSamplePos()));
     if (MIDIMessageTimeMS)
-        Ticks -= MSToTicks(FClock.NowMS() - *MIDIMessageTimeMS);
+        Ticks -= MSToTicks(MSSinceMIDIMessage());
     const int32_t Time = int32_t(Round(Ticks));
     return AllowEarlierRecordTimes ? Time : std::max(Time, LastSetPos);
 }
@@ -97,6 +112,6 @@ double TSongState::GetPlayTimeMS()
 {
     double MS = double(GetOutputSamplePos()) * 1000 / FMix.MixSampleRate;
     if (MIDIMessageTimeMS)
-        MS -= FClock.NowMS() - *MIDIMessageTimeMS;
+        MS -= MSSinceMIDIMessage();
     return MS;
 }

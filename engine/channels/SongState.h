@@ -76,8 +76,8 @@ public:
     // the newest entry replaces the last.
     void AddPositionChange(int64_t OutputSample, int64_t Tick0Sample);
     void ClearPositionChanges();
-    int32_t PositionChangeCount() const { return FPositionChangeCount; }
-    TPositionChange PositionChange(int32_t Index) const { return FPositionChanges[size_t(Index)]; }
+    int32_t PositionChangeCount();
+    TPositionChange PositionChange(int32_t Index);
 
     // Tempo and time base.
     double GetProjectTempo() const { return ProjectTempo / 1000.0; }
@@ -167,6 +167,7 @@ public:
 private:
     void ApplyPPQ(int32_t NewPPQ);
     void UpdateSamplesPerTick();
+    int32_t MSSinceMIDIMessage();
     void RescaleHeardPositions(double Ratio);
     void RegisterScanSites();
 
