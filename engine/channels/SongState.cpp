@@ -1,6 +1,7 @@
 #include "engine/channels/SongState.h"
 
 #include <atomic>
+#include <initializer_list>
 
 #include "Units/audio/SongTiming.h"
 #include "engine/mixer/MixResources.h"
@@ -50,8 +51,9 @@ void TSongState::Leave(TScanLock Lock)
 
 void TSongState::RegisterScanSites()
 {
-    for (TRecChannel* Channel : {static_cast<TRecChannel*>(&GlobalCtrlEvents), static_cast<TRecChannel*>(&RecCtrlEvents),
-                                 static_cast<TRecChannel*>(&RecNoteEvents), static_cast<TRecChannel*>(&ScoreLogNotes)})
+    const std::initializer_list<TRecChannel*> GlobalChannels = {&GlobalCtrlEvents, &RecCtrlEvents, &RecNoteEvents,
+                                                                &ScoreLogNotes};
+    for (TRecChannel* Channel : GlobalChannels)
         Scan.Register(ssGlobalChannels, "global channel",
                       [Channel](TEventFilterProc Proc) { Channel->FilterEvents(Proc); });
     Scan.Register(ssSongPlaylist, "song playlist", [this](TEventFilterProc Proc) { SongPlaylist.FilterEvents(Proc); });
