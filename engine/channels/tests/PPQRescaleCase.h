@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+enum TPPQRescaleKind { pkNote, pkCtrl, pkPatternItem, pkChannelClip, pkScoreLog, pkMarker };
+
+struct TPPQRescaleTimes {
+    int32_t Time, Length, ClipStart, ClipEnd;
+};
+
+struct TPPQRescaleCase {
+    TPPQRescaleKind Kind;
+    int32_t ID;
+    int32_t OldPPQ, NewPPQ;
+    TPPQRescaleTimes Before, After;
+};
