@@ -149,6 +149,7 @@ HWND SetFocus(HWND Wnd)
     }
     if (!IsWindow(Wnd) || !IsWindowEnabled(Wnd))
         return nullptr;
+    HWND Before = GetFocus();
     HWND Top = GetAncestorRoot(Wnd);
     if (Top != Read(&TActivation::Active) && Activatable(Top, nullptr)) {
         Activate(Top, WA_ACTIVE);
@@ -157,12 +158,12 @@ HWND SetFocus(HWND Wnd)
     }
     HWND Old = Exchange(&TActivation::Focus, Wnd);
     if (Old == Wnd)
-        return Old;
+        return Before;
     if (Old)
         SendMessage(Old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(Wnd), 0);
     if (Read(&TActivation::Focus) == Wnd)
         SendMessage(Wnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(Old), 0);
-    return Old;
+    return Before;
 }
 
 HWND GetFocus()

@@ -109,8 +109,10 @@ bool TranslateMessage(const TMsg& Msg)
                              GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0);
     if (!C)
         return false;
+    // Ahead of the input still queued, as the next message taken.
     PostInputMessage(TMsg{Msg.hwnd, Msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, WPARAM(C), Msg.lParam,
-                          Msg.time, Msg.pt, Msg.ExtraInfo});
+                          Msg.time, Msg.pt, Msg.ExtraInfo},
+                     true);
     return true;
 }
 
@@ -121,12 +123,12 @@ void FeedKey(uint16_t VirtualKey, bool IsDown, uint8_t ScanCode, bool Extended)
         std::lock_guard<std::mutex> Guard(Keys().Lock);
         auto& P = Keys().Physical;
         Previous = P[VirtualKey & 0xFF] & Down;
+        Alt = VirtualKey == VK_MENU || (P[VK_MENU] & Down);
         P[VirtualKey & 0xFF] = IsDown ? Down : 0;
-        Alt = P[VK_MENU] & Down;
         Control = P[VK_CONTROL] & Down;
     }
     HWND Target = GetFocus();
-    bool System = (Alt && !Control) || VirtualKey == VK_F10 || (VirtualKey == VK_MENU && !Control);
+    bool System = (Alt && !Control) || VirtualKey == VK_F10;
     if (!Target) {
         // Without a focus the active window gets the keys as system keys.
         Target = GetActiveWindow();

@@ -148,12 +148,15 @@ void DeliverSentMessages(TThreadQueue& Queue)
     }
 }
 
-bool Enqueue(const std::shared_ptr<TThreadQueue>& Queue, const TMsg& Msg)
+bool Enqueue(const std::shared_ptr<TThreadQueue>& Queue, const TMsg& Msg, bool First = false)
 {
     std::lock_guard<std::mutex> Guard(Queue->Wait.Lock);
     if (!Queue->Alive)
         return false;
-    Queue->Posted.push_back(Msg);
+    if (First)
+        Queue->Posted.push_front(Msg);
+    else
+        Queue->Posted.push_back(Msg);
     Queue->NewSinceWait = true;
     WindowBackend().Wake(Queue->Wait);
     return true;
@@ -220,10 +223,10 @@ LRESULT CallProcedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sen
     return (*Proc)(Wnd, Msg, WParam, LParam);
 }
 
-bool PostInputMessage(const TMsg& Msg)
+bool PostInputMessage(const TMsg& Msg, bool First)
 {
     std::shared_ptr<TWindow> Window = FindWindow(Msg.hwnd);
-    return Window && Enqueue(Window->Queue, Msg);
+    return Window && Enqueue(Window->Queue, Msg, First);
 }
 
 bool CallHooks(TThreadQueue& Queue, int Kind, int Code, WPARAM WParam, LPARAM LParam)

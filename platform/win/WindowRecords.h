@@ -116,8 +116,9 @@ void InputForgetsWindow(HWND Wnd);
 void FocusForgetsWindow(HWND Wnd);
 // Whether Wnd is Root or inside it.
 bool InTree(HWND Root, HWND Wnd);
-// Queues input for the window's thread with its time, cursor and extra information.
-bool PostInputMessage(const TMsg& Msg);
+// Queues input for the window's thread with its time, cursor and extra information; First
+// puts it ahead of everything queued.
+bool PostInputMessage(const TMsg& Msg, bool First = false);
 // The top-level window of Wnd, or Wnd itself; called with the table lock held.
 HWND RootOfLocked(HWND Wnd);
 // The WM_SIZE kind of the window's state: restored, minimised or maximised.
