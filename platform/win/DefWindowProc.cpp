@@ -4,6 +4,7 @@
 #include "platform/win/Keyboard.h"
 #include "platform/win/Monitors.h"
 #include "platform/win/MouseInput.h"
+#include "platform/win/Touch.h"
 #include "platform/win/WindowRecords.h"
 
 using namespace wincore;
@@ -45,17 +46,13 @@ bool Inside(const TRect& R, TPoint P)
 
 LRESULT HitTest(HWND Wnd, TPoint P)
 {
-    TRect Window, Client{0, 0, 0, 0};
-    GetWindowRect(Wnd, Window);
-    GetClientRect(Wnd, Client);
-    TPoint Origin{0, 0};
-    ClientToScreen(Wnd, Origin);
-    Client = TRect{Origin.X, Origin.Y, Origin.X + Client.Right, Origin.Y + Client.Bottom};
-    if (!Inside(Window, P))
+    TRect Window, Client;
+    DWORD Style;
+    if (!ScreenGeometry(Wnd, Window, Client, Style) || !Inside(Window, P))
         return HTNOWHERE;
     if (Inside(Client, P))
         return HTCLIENT;
-    TFrame F = FrameOf(DWORD(GetWindowLongPtr(Wnd, GWL_STYLE)));
+    TFrame F = FrameOf(Style);
     if (F.Sizing) {
         bool Left = P.X < Window.Left + F.Side, Right = P.X >= Window.Right - F.Side;
         bool Top = P.Y < Window.Top + F.Side, Bottom = P.Y >= Window.Bottom - F.Side;
@@ -90,9 +87,8 @@ int16_t AppCommandOf(WPARAM Key)
 // A child passes these to its parent.
 LRESULT ToParent(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-    bool Child = (GetWindowLongPtr(Wnd, GWL_STYLE) & WS_CHILD) != 0;
-    HWND Parent = GetParent(Wnd);
-    return Child && Parent ? SendMessage(Parent, Msg, WParam, LParam) : 0;
+    HWND Parent = ParentOfChild(Wnd);
+    return Parent ? SendMessage(Parent, Msg, WParam, LParam) : 0;
 }
 
 void ClampToMinMax(HWND Wnd, TWindowPos& Pos)
@@ -153,12 +149,11 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
         return Parent ? Parent : MA_ACTIVATE;
     }
     case WM_SETCURSOR: {
-        if (ToParent(Wnd, Msg, WParam, LParam))
+        uintptr_t ClassCursor = 0;
+        HWND Parent = ParentOfChild(Wnd, &ClassCursor);
+        if (Parent && SendMessage(Parent, Msg, WParam, LParam))
             return 1;
         int16_t Hit = int16_t(LParam & 0xFFFF);
-        uintptr_t ClassCursor = 0;
-        if (std::shared_ptr<TWindow> W = FindWindow(Wnd))
-            ClassCursor = W->ClassCursor;
         if (Hit == HTCLIENT && ClassCursor) {
             SetCursor(ClassCursor);
             return 1;
@@ -183,6 +178,12 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
         return 0;
     case WM_NCACTIVATE:
         return 1;
+    case WM_TOUCH:
+        MouseFromPrimaryContact(Wnd, WParam, LParam);
+        return 0;
+    case WM_GESTURE:
+        CloseGestureInfoHandle(reinterpret_cast<HGESTUREINFO>(LParam));
+        return 0;
     default:
         return 0;
     }

@@ -3,6 +3,7 @@
 // headless runs script the user with them. Mouse input is routed to the window under the
 // pointer (or the capture) and keys to the focus, into the queue of the window's thread.
 #include <string>
+#include <vector>
 
 #include "platform/win/WinTypes.h"
 
@@ -17,5 +18,15 @@ void FeedMouseWheel(int32_t Delta, bool Horizontal = false);
 void FeedKey(uint16_t VirtualKey, bool Down, uint8_t ScanCode = 0, bool Extended = false);
 // Text typed without keys (an input method, another layout): WM_CHAR per UTF-16 unit.
 void FeedText(const std::u16string& Text);
+// One frame of a touch screen: each contact with its id, screen point and event
+// (TOUCHEVENTF_DOWN, _MOVE or _UP); Width and Height the contact's size, 0 when unknown.
+struct TTouchContactFeed {
+    DWORD ID = 0;
+    TPoint At;
+    DWORD Event = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+void FeedTouch(const std::vector<TTouchContactFeed>& Frame);
 // Another program comes to the front: the active window and the program are deactivated.
 void FeedOtherProgramActivated();

@@ -92,6 +92,12 @@ void NoteKeyTaken(const TMsg& Msg)
     }
 }
 
+WPARAM ModifierFlags()
+{
+    std::lock_guard<std::mutex> Guard(Keys().Lock);
+    return (Keys().Taken[VK_SHIFT] & Down ? MK_SHIFT : 0) | (Keys().Taken[VK_CONTROL] & Down ? MK_CONTROL : 0);
+}
+
 } // namespace wincore
 
 int16_t GetKeyState(int32_t VirtualKey)

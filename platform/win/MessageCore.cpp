@@ -25,8 +25,8 @@ std::shared_ptr<TWindow> FindWindow(HWND Wnd)
 {
     TWindowTable& T = Table();
     std::lock_guard<std::recursive_mutex> Guard(T.Lock);
-    auto Found = T.Windows.find(Wnd);
-    return Found == T.Windows.end() ? nullptr : Found->second;
+    const std::shared_ptr<TWindow>* Slot = T.Slot(Wnd);
+    return Slot ? *Slot : nullptr;
 }
 
 } // namespace wincore
@@ -64,6 +64,9 @@ struct TThreadQueueOwner {
         {
             TWindowTable& T = Table();
             std::lock_guard<std::recursive_mutex> Guard(T.Lock);
+            for (auto& Slot : T.Slots)
+                if (Slot && Slot->Queue == Queue)
+                    Slot.reset();
             std::erase_if(T.Windows, [this](const auto& W) { return W.second->Queue == Queue; });
             std::erase_if(T.TopLevel, [&T](HWND W) { return !T.Windows.contains(W); });
         }
@@ -177,8 +180,8 @@ HWND AddWindow(std::shared_ptr<TWindow> Window)
 {
     TWindowTable& T = Table();
     std::lock_guard<std::recursive_mutex> Guard(T.Lock);
-    HWND Wnd = reinterpret_cast<HWND>(T.NextHandle);
-    T.NextHandle += 4;
+    HWND Wnd = reinterpret_cast<HWND>(TWindowTable::FirstHandle + 4 * T.Slots.size());
+    T.Slots.push_back(Window);
     T.Windows.emplace(Wnd, std::move(Window));
     return Wnd;
 }
@@ -191,7 +194,7 @@ void RemoveWindow(HWND Wnd)
     {
         TWindowTable& T = Table();
         std::lock_guard<std::recursive_mutex> Guard(T.Lock);
-        T.Windows.erase(Wnd);
+        T.Forget(Wnd);
     }
     std::vector<std::shared_ptr<TSentMessage>> Pending;
     {
@@ -207,20 +210,27 @@ void RemoveWindow(HWND Wnd)
 
 LRESULT CallProcedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent)
 {
+    std::shared_ptr<TWindow> Window = FindWindow(Wnd);
+    return Window ? CallProcedureOf(*Window, Wnd, Msg, WParam, LParam, Sent) : 0;
+}
+
+LRESULT CallProcedureOf(const TWindow& Window, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent)
+{
     std::shared_ptr<const TWndProc> Proc;
     {
-        TWindowTable& T = Table();
-        std::lock_guard<std::recursive_mutex> Guard(T.Lock);
-        auto Found = T.Windows.find(Wnd);
-        if (Found == T.Windows.end())
-            return 0;
-        Proc = Found->second->Proc;
+        std::lock_guard<std::recursive_mutex> Guard(Table().Lock);
+        Proc = Window.Proc;
     }
-    if (Sent) {
+    return CallWith(*Proc, Window, Wnd, Msg, WParam, LParam, Sent);
+}
+
+LRESULT CallWith(const TWndProc& Proc, const TWindow& Window, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent)
+{
+    if (Sent && !Window.Queue->Hooks.empty()) {
         TCwpStruct Call{LParam, WParam, Msg, Wnd};
         CallHooks(*CurrentQueue(), WH_CALLWNDPROC_KIND, 0, 1, reinterpret_cast<LPARAM>(&Call));
     }
-    return (*Proc)(Wnd, Msg, WParam, LParam);
+    return Proc(Wnd, Msg, WParam, LParam);
 }
 
 bool PostInputMessage(const TMsg& Msg, bool First)
@@ -260,11 +270,20 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-    std::shared_ptr<TWindow> Window = FindWindow(Wnd);
+    std::shared_ptr<TWindow> Window;
+    std::shared_ptr<const TWndProc> Proc;
+    {
+        // One look under the lock: sending is on the path of every routed mouse move.
+        std::lock_guard<std::recursive_mutex> Guard(Table().Lock);
+        if (const std::shared_ptr<TWindow>* Slot = Table().Slot(Wnd); Slot && *Slot) {
+            Window = *Slot;
+            Proc = Window->Proc;
+        }
+    }
     if (!Window)
         return 0;
     if (Window->Owner == std::this_thread::get_id())
-        return CallProcedure(Wnd, Msg, WParam, LParam, true);
+        return CallWith(*Proc, *Window, Wnd, Msg, WParam, LParam, true);
 
     const std::shared_ptr<TThreadQueue>& Mine = CurrentQueue();
     auto Sent = std::make_shared<TSentMessage>();

@@ -55,9 +55,9 @@ bool Inside(const TRect& R, TPoint P)
 // area). Table lock held.
 HWND DeepestLocked(const std::vector<HWND>& List, TPoint Local, const std::set<HWND>& Excluded, bool TopLevel)
 {
-    auto& Windows = Table().Windows;
+    const TWindowTable& T = Table();
     for (HWND Wnd : List) {
-        const TWindow& W = *Windows.at(Wnd);
+        const TWindow& W = *T.Record(Wnd);
         if (!(W.Style & WS_VISIBLE) || (W.ExStyle & WS_EX_TRANSPARENT) || Excluded.contains(Wnd) ||
             !Inside(W.Rect, Local))
             continue;
@@ -89,7 +89,7 @@ THit HitTestAt(TPoint Screen)
         {
             std::lock_guard<std::recursive_mutex> Guard(Table().Lock);
             Wnd = DeepestLocked(Table().TopLevel, Screen, Excluded, true);
-            Disabled = Wnd && (Table().Windows.at(Wnd)->Style & WS_DISABLED);
+            Disabled = Wnd && (Table().Record(Wnd)->Style & WS_DISABLED);
         }
         if (!Wnd)
             return THit{};
@@ -100,16 +100,6 @@ THit HitTestAt(TPoint Screen)
             return THit{Wnd, Code};
         Excluded.insert(Wnd);
     }
-}
-
-WPARAM KeyFlags()
-{
-    WPARAM Flags = 0;
-    if (GetKeyState(VK_SHIFT) < 0)
-        Flags |= MK_SHIFT;
-    if (GetKeyState(VK_CONTROL) < 0)
-        Flags |= MK_CONTROL;
-    return Flags;
 }
 
 WPARAM ButtonFlag(uint16_t Button)
@@ -255,7 +245,7 @@ void Route(uint16_t Button, bool Down, TPointerKind Kind)
     }
     TPoint Local = Screen;
     ScreenToClient(Hit.Wnd, Local);
-    Post(Hit.Wnd, Client, Held | KeyFlags() | XButton, PackPoint(Local.X, Local.Y), Screen, Extra);
+    Post(Hit.Wnd, Client, Held | ModifierFlags() | XButton, PackPoint(Local.X, Local.Y), Screen, Extra);
 }
 
 bool IsMouseMessage(UINT M)
@@ -297,6 +287,7 @@ void InputForgetsWindow(HWND Wnd)
             S.Under = nullptr;
     }
     FocusForgetsWindow(Wnd);
+    TouchForgetsWindow(Wnd);
 }
 
 } // namespace wincore
@@ -403,6 +394,6 @@ void FeedMouseWheel(int32_t Delta, bool Horizontal)
         std::lock_guard<std::mutex> Guard(State().Lock);
         Held = State().Buttons;
     }
-    Post(Target, Horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, Held | KeyFlags() | (WPARAM(uint16_t(int16_t(Delta))) << 16),
+    Post(Target, Horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, Held | ModifierFlags() | (WPARAM(uint16_t(int16_t(Delta))) << 16),
          PackPoint(Screen.X, Screen.Y), Screen, 0);
 }

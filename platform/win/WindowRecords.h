@@ -78,10 +78,31 @@ struct TWindow {
 };
 
 struct TWindowTable {
+    static constexpr uintptr_t FirstHandle = 0x100;
     std::recursive_mutex Lock;
     std::unordered_map<HWND, std::shared_ptr<TWindow>> Windows;
+    // The same records by handle number, for lookups on the input path; handles are never
+    // given out twice.
+    std::vector<std::shared_ptr<TWindow>> Slots;
     std::vector<HWND> TopLevel; // front first
-    uintptr_t NextHandle = 0x100;
+
+    // With the lock held; nullptr for no window.
+    const std::shared_ptr<TWindow>* Slot(HWND Wnd) const
+    {
+        uintptr_t Offset = reinterpret_cast<uintptr_t>(Wnd) - FirstHandle;
+        return Offset % 4 == 0 && Offset / 4 < Slots.size() ? &Slots[Offset / 4] : nullptr;
+    }
+    TWindow* Record(HWND Wnd) const
+    {
+        const std::shared_ptr<TWindow>* S = Slot(Wnd);
+        return S ? S->get() : nullptr;
+    }
+    void Forget(HWND Wnd)
+    {
+        Windows.erase(Wnd);
+        if (const std::shared_ptr<TWindow>* S = Slot(Wnd))
+            const_cast<std::shared_ptr<TWindow>*>(S)->reset();
+    }
 };
 
 TWindowTable& Table();
@@ -95,6 +116,14 @@ constexpr int WH_CALLWNDPROC_KIND = 4;
 // Calls the window's procedure on its owner thread; a sent message passes the thread's
 // WH_CALLWNDPROC hooks first.
 LRESULT CallProcedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent);
+LRESULT CallProcedureOf(const TWindow& Window, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent);
+LRESULT CallWith(const TWndProc& Proc, const TWindow& Window, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent);
+// A window's outer and client rectangles on the screen with its style, read at once.
+bool ScreenGeometry(HWND Wnd, TRect& Window, TRect& Client, DWORD& Style);
+// The parent of a child window, nullptr for others, and the window's class cursor.
+HWND ParentOfChild(HWND Wnd, uintptr_t* ClassCursor = nullptr);
+// MK_SHIFT and MK_CONTROL as the keys stand.
+WPARAM ModifierFlags();
 // Called as the owner thread takes a message from its queue: input messages update the input
 // state and pass the WH_MOUSE hooks. False when a hook took the message.
 bool PassTakenMessage(TThreadQueue& Queue, TMsg& Msg);
@@ -114,6 +143,9 @@ void PassActivationOn(HWND From);
 // children.
 void InputForgetsWindow(HWND Wnd);
 void FocusForgetsWindow(HWND Wnd);
+void TouchForgetsWindow(HWND Wnd);
+// DefWindowProc of WM_TOUCH: the primary contact as mouse input, then the batch is closed.
+void MouseFromPrimaryContact(HWND Wnd, WPARAM WParam, LPARAM LParam);
 // Whether Wnd is Root or inside it.
 bool InTree(HWND Root, HWND Wnd);
 // Queues input for the window's thread with its time, cursor and extra information; First

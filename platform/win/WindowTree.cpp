@@ -69,13 +69,10 @@ std::vector<HWND>* SiblingsLocked(const TWindow& W)
 TPoint ClientOriginLocked(HWND Wnd)
 {
     TPoint Origin;
-    while (Wnd) {
-        auto Found = Table().Windows.find(Wnd);
-        if (Found == Table().Windows.end())
-            break;
-        Origin.X += Found->second->Client.Left;
-        Origin.Y += Found->second->Client.Top;
-        Wnd = Found->second->Parent;
+    while (const TWindow* W = Table().Record(Wnd)) {
+        Origin.X += W->Client.Left;
+        Origin.Y += W->Client.Top;
+        Wnd = W->Parent;
     }
     return Origin;
 }
@@ -892,6 +889,29 @@ bool EnableWindow(HWND Wnd, bool Enable)
 }
 
 namespace wincore {
+
+bool ScreenGeometry(HWND Wnd, TRect& Window, TRect& Client, DWORD& Style)
+{
+    TLock Guard(Table().Lock);
+    const TWindow* Found = Table().Record(Wnd);
+    if (!Found)
+        return false;
+    const TWindow& W = *Found;
+    TPoint Origin = ClientOriginLocked(W.Parent);
+    Window = Offset(W.Rect, Origin.X, Origin.Y);
+    Client = Offset(W.Client, Origin.X, Origin.Y);
+    Style = W.Style;
+    return true;
+}
+
+HWND ParentOfChild(HWND Wnd, uintptr_t* ClassCursor)
+{
+    TLock Guard(Table().Lock);
+    const TWindow* W = Table().Record(Wnd);
+    if (ClassCursor)
+        *ClassCursor = W ? W->ClassCursor : 0;
+    return W && (W->Style & WS_CHILD) ? W->Parent : nullptr;
+}
 
 WPARAM SizeKindOf(HWND Wnd)
 {
