@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include "platform/win/Focus.h"
 #include "platform/win/Monitors.h"
@@ -312,4 +314,38 @@ TEST_F(WindowTree, DisablingSendsWmEnableAndDropsTheFocus)
     EXPECT_EQ(SetFocus(Child.Wnd), nullptr);
     EXPECT_TRUE(EnableWindow(Child.Wnd, true));
     EXPECT_TRUE(IsWindowEnabled(Child.Wnd));
+}
+
+namespace {
+
+// Keeps what the desktop would be told.
+class TMirrorBackend : public THeadlessBackend {
+public:
+    void MirrorWindow(HWND Wnd, const TWindowMirror& State) override { Mirrored[Wnd] = State; }
+    void ForgetWindow(HWND Wnd) override { Forgotten.push_back(Wnd); }
+    std::map<HWND, TWindowMirror> Mirrored;
+    std::vector<HWND> Forgotten;
+};
+
+} // namespace
+
+TEST_F(WindowTree, TheBackendMirrorsTopLevelWindowsButNoChildren)
+{
+    auto Owned = std::make_unique<TMirrorBackend>();
+    TMirrorBackend& Backend = *Owned;
+    SetWindowBackend(std::move(Owned));
+    {
+        TRecordedWindow Top(Log, {WS_POPUP, WS_EX_NOACTIVATE, {10, 10, 60, 60}});
+        TRecordedWindow Child(Log, {WS_CHILD | WS_VISIBLE, 0, {0, 0, 5, 5}, Top.Wnd});
+        ShowWindow(Top.Wnd, SW_SHOWNA);
+        MoveWindow(Top.Wnd, 20, 30, 50, 50, true);
+        EXPECT_FALSE(Backend.Mirrored.contains(Child.Wnd));
+        ASSERT_TRUE(Backend.Mirrored.contains(Top.Wnd));
+        EXPECT_TRUE(Backend.Mirrored[Top.Wnd].Visible);
+        EXPECT_EQ(Backend.Mirrored[Top.Wnd].Rect, (TRect{20, 30, 70, 80}));
+        DestroyWindow(Top.Wnd);
+        EXPECT_FALSE(Backend.Mirrored[Top.Wnd].Visible);
+        EXPECT_EQ(Backend.Forgotten, std::vector<HWND>{Top.Wnd});
+    }
+    SetWindowBackend(std::make_unique<THeadlessBackend>());
 }
