@@ -221,12 +221,13 @@ LRESULT CallProcedureOf(const TWindow& Window, HWND Wnd, UINT Msg, WPARAM WParam
         std::lock_guard<std::recursive_mutex> Guard(Table().Lock);
         Proc = Window.Proc;
     }
-    return CallWith(*Proc, Window, Wnd, Msg, WParam, LParam, Sent);
+    return CallWith(*Proc, Wnd, Msg, WParam, LParam, Sent);
 }
 
-LRESULT CallWith(const TWndProc& Proc, const TWindow& Window, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent)
+LRESULT CallWith(const TWndProc& Proc, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent)
 {
-    if (Sent && !Window.Queue->Hooks.empty()) {
+    // Procedures run on their owner thread: its hooks are this thread's.
+    if (Sent && !CurrentQueue()->Hooks.empty()) {
         TCwpStruct Call{LParam, WParam, Msg, Wnd};
         CallHooks(*CurrentQueue(), WH_CALLWNDPROC_KIND, 0, 1, reinterpret_cast<LPARAM>(&Call));
     }
@@ -275,15 +276,16 @@ LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     {
         // One look under the lock: sending is on the path of every routed mouse move.
         std::lock_guard<std::recursive_mutex> Guard(Table().Lock);
-        if (const std::shared_ptr<TWindow>* Slot = Table().Slot(Wnd); Slot && *Slot) {
+        const std::shared_ptr<TWindow>* Slot = Table().Slot(Wnd);
+        if (!Slot || !*Slot)
+            return 0;
+        if ((*Slot)->Owner == std::this_thread::get_id())
+            Proc = (*Slot)->Proc;
+        else
             Window = *Slot;
-            Proc = Window->Proc;
-        }
     }
-    if (!Window)
-        return 0;
-    if (Window->Owner == std::this_thread::get_id())
-        return CallWith(*Proc, *Window, Wnd, Msg, WParam, LParam, true);
+    if (Proc)
+        return CallWith(*Proc, Wnd, Msg, WParam, LParam, true);
 
     const std::shared_ptr<TThreadQueue>& Mine = CurrentQueue();
     auto Sent = std::make_shared<TSentMessage>();

@@ -117,7 +117,7 @@ constexpr int WH_CALLWNDPROC_KIND = 4;
 // WH_CALLWNDPROC hooks first.
 LRESULT CallProcedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent);
 LRESULT CallProcedureOf(const TWindow& Window, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent);
-LRESULT CallWith(const TWndProc& Proc, const TWindow& Window, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent);
+LRESULT CallWith(const TWndProc& Proc, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent);
 // A window's outer and client rectangles on the screen with its style, read at once.
 bool ScreenGeometry(HWND Wnd, TRect& Window, TRect& Client, DWORD& Style);
 // The parent of a child window, nullptr for others, and the window's class cursor.
