@@ -3,24 +3,28 @@
 #include "Units/base/Rounding.h"
 #include "platform/win/Avrt.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Monitors.h"
 #include "platform/win/WindowBackend.h"
 
 HRESULT (*DwmEnableBlurBehindWindow)(HWND, const TDwmBlurBehind&) = nullptr;
 HRESULT (*DwmEnableMMCSS)(BOOL) = nullptr;
 HRESULT (*DwmGetCompositionTimingInfo)(HWND, TDwmTimingInfo&) = nullptr;
 HRESULT (*DwmIsCompositionEnabled)(BOOL&) = nullptr;
-BOOL (*IsProcessDPIAware)() = nullptr;
-BOOL (*LogicalToPhysicalPoint)(HWND, TPoint&) = nullptr;
-BOOL (*PhysicalToLogicalPoint)(HWND, TPoint&) = nullptr;
-BOOL (*GetPhysicalCursorPos)(TPoint&) = nullptr;
-BOOL (*SetPhysicalCursorPos)(int32_t, int32_t) = nullptr;
+// Physical and logical coordinates are the same here: the window core works in one space.
+BOOL (*IsProcessDPIAware)() = [] { return BOOL(1); };
+BOOL (*LogicalToPhysicalPoint)(HWND, TPoint&) = [](HWND, TPoint&) { return BOOL(1); };
+BOOL (*PhysicalToLogicalPoint)(HWND, TPoint&) = [](HWND, TPoint&) { return BOOL(1); };
+BOOL (*GetPhysicalCursorPos)(TPoint&) = [](TPoint& P) { return BOOL(GetCursorPos(P)); };
+BOOL (*SetPhysicalCursorPos)(int32_t, int32_t) = [](int32_t X, int32_t Y) { return BOOL(SetCursorPos(X, Y)); };
 BOOL (*UpdateLayeredWindowIndirect)(HWND, const void*) = nullptr;
 HANDLE (*AvSetMmThreadCharacteristicsA)(const char*, DWORD*) = avrt::AvSetMmThreadCharacteristicsA;
 BOOL (*AvSetMmThreadPriority)(HANDLE, int32_t) = avrt::AvSetMmThreadPriority;
 BOOL (*AvRevertMmThreadCharacteristics)(HANDLE) = avrt::AvRevertMmThreadCharacteristics;
 DWORD (*PowerGetActiveScheme)(TGUID&) = nullptr;
 DWORD (*PowerSetActiveScheme)(const TGUID&) = nullptr;
-HRESULT (*GetDpiForMonitor)(HANDLE, int32_t, UINT&, UINT&) = nullptr;
+HRESULT (*GetDpiForMonitor)(HANDLE, int32_t, UINT&, UINT&) = [](HANDLE Monitor, int32_t Kind, UINT& X, UINT& Y) {
+    return GetDpiForMonitorOf(static_cast<HMONITOR>(Monitor), Kind, X, Y);
+};
 
 namespace {
 

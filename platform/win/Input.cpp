@@ -37,17 +37,6 @@ std::vector<TKeyInput> TakeSentKeyboardInput()
     return Sent;
 }
 
-int32_t GetSystemMetrics(int32_t Index)
-{
-    switch (Index) {
-    case SM_CXSCREEN: return 1920;
-    case SM_CYSCREEN: return 1080;
-    case SM_CXDRAG:
-    case SM_CYDRAG: return 4;
-    default: return 0;
-    }
-}
-
 HCURSOR SetCursor(HCURSOR Cursor)
 {
     std::lock_guard<std::mutex> G(State().Lock);

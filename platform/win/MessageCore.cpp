@@ -1,7 +1,10 @@
+#include "platform/win/Hooks.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WindowBackend.h"
+#include "platform/win/WindowRecords.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -10,47 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
-
-struct TThreadQueue;
-
-struct TSentMessage {
-    TMsg Msg;
-    std::shared_ptr<TThreadQueue> Sender;
-    LRESULT Result = 0;
-    bool Done = false; // guarded by the sender's queue lock
-};
-
-struct TTimer {
-    HWND Wnd;
-    UINT_PTR ID;
-    UINT Elapse;
-    uint32_t Due;
-    TIMERPROC Proc;
-};
-
-// One per thread that has windows or pumps messages; Wait.Lock guards the rest.
-struct TThreadQueue {
-    TMessageWait Wait;
-    std::deque<TMsg> Posted;
-    std::deque<std::shared_ptr<TSentMessage>> Sent;
-    std::vector<TTimer> Timers;
-    bool QuitPosted = false;
-    int32_t QuitCode = 0;
-    bool Alive = true;
-};
-
-struct TWindow {
-    TWndProc Proc;
-    std::shared_ptr<TThreadQueue> Queue;
-    std::thread::id Owner;
-};
-
-struct TWindowTable {
-    std::mutex Lock;
-    std::unordered_map<HWND, std::shared_ptr<TWindow>> Windows;
-    uintptr_t NextHandle = 0x100;
-};
+namespace wincore {
 
 TWindowTable& Table()
 {
@@ -61,10 +24,16 @@ TWindowTable& Table()
 std::shared_ptr<TWindow> FindWindow(HWND Wnd)
 {
     TWindowTable& T = Table();
-    std::lock_guard<std::mutex> Guard(T.Lock);
-    auto Found = T.Windows.find(Wnd);
-    return Found == T.Windows.end() ? nullptr : Found->second;
+    std::lock_guard<std::recursive_mutex> Guard(T.Lock);
+    const std::shared_ptr<TWindow>* Slot = T.Slot(Wnd);
+    return Slot ? *Slot : nullptr;
 }
+
+} // namespace wincore
+
+using namespace wincore;
+
+namespace {
 
 void Complete(TSentMessage& Sent, LRESULT Result)
 {
@@ -94,8 +63,12 @@ struct TThreadQueueOwner {
             return;
         {
             TWindowTable& T = Table();
-            std::lock_guard<std::mutex> Guard(T.Lock);
+            std::lock_guard<std::recursive_mutex> Guard(T.Lock);
+            for (auto& Slot : T.Slots)
+                if (Slot && Slot->Queue == Queue)
+                    Slot.reset();
             std::erase_if(T.Windows, [this](const auto& W) { return W.second->Queue == Queue; });
+            std::erase_if(T.TopLevel, [&T](HWND W) { return !T.Windows.contains(W); });
         }
         std::vector<std::shared_ptr<TSentMessage>> Pending;
         {
@@ -109,13 +82,6 @@ struct TThreadQueueOwner {
 };
 
 thread_local TThreadQueueOwner ThisThread;
-
-const std::shared_ptr<TThreadQueue>& CurrentQueue()
-{
-    if (!ThisThread.Queue)
-        ThisThread.Queue = std::make_shared<TThreadQueue>();
-    return ThisThread.Queue;
-}
 
 bool Matches(const TMsg& Msg, HWND Filter, UINT Min, UINT Max)
 {
@@ -179,52 +145,56 @@ void DeliverSentMessages(TThreadQueue& Queue)
             Sent = std::move(Queue.Sent.front());
             Queue.Sent.pop_front();
         }
-        std::shared_ptr<TWindow> Window = FindWindow(Sent->Msg.hwnd);
-        LRESULT Result = Window ? Window->Proc(Sent->Msg.hwnd, Sent->Msg.message, Sent->Msg.wParam,
-                                               Sent->Msg.lParam)
-                                : 0;
+        LRESULT Result = CallProcedure(Sent->Msg.hwnd, Sent->Msg.message, Sent->Msg.wParam,
+                                       Sent->Msg.lParam, true);
         Complete(*Sent, Result);
     }
 }
 
-bool Enqueue(const std::shared_ptr<TThreadQueue>& Queue, const TMsg& Msg)
+bool Enqueue(const std::shared_ptr<TThreadQueue>& Queue, const TMsg& Msg, bool First = false)
 {
     std::lock_guard<std::mutex> Guard(Queue->Wait.Lock);
     if (!Queue->Alive)
         return false;
-    Queue->Posted.push_back(Msg);
+    if (First)
+        Queue->Posted.push_front(Msg);
+    else
+        Queue->Posted.push_back(Msg);
+    Queue->NewSinceWait = true;
     WindowBackend().Wake(Queue->Wait);
     return true;
 }
 
 } // namespace
 
-HWND AllocateHWnd(TWndProc Proc)
+namespace wincore {
+
+const std::shared_ptr<TThreadQueue>& CurrentQueue()
 {
-    auto Window = std::make_shared<TWindow>(TWindow{std::move(Proc), CurrentQueue(), std::this_thread::get_id()});
+    if (!ThisThread.Queue)
+        ThisThread.Queue = std::make_shared<TThreadQueue>();
+    return ThisThread.Queue;
+}
+
+HWND AddWindow(std::shared_ptr<TWindow> Window)
+{
     TWindowTable& T = Table();
-    std::lock_guard<std::mutex> Guard(T.Lock);
-    HWND Wnd = reinterpret_cast<HWND>(T.NextHandle);
-    T.NextHandle += 4;
+    std::lock_guard<std::recursive_mutex> Guard(T.Lock);
+    HWND Wnd = reinterpret_cast<HWND>(TWindowTable::FirstHandle + 4 * T.Slots.size());
+    T.Slots.push_back(Window);
     T.Windows.emplace(Wnd, std::move(Window));
     return Wnd;
 }
 
-void DeallocateHWnd(HWND Wnd)
-{
-    DestroyWindow(Wnd);
-}
-
-bool DestroyWindow(HWND Wnd)
+void RemoveWindow(HWND Wnd)
 {
     std::shared_ptr<TWindow> Window = FindWindow(Wnd);
-    if (!Window || Window->Owner != std::this_thread::get_id())
-        return false;
-    Window->Proc(Wnd, WM_DESTROY, 0, 0);
+    if (!Window)
+        return;
     {
         TWindowTable& T = Table();
-        std::lock_guard<std::mutex> Guard(T.Lock);
-        T.Windows.erase(Wnd);
+        std::lock_guard<std::recursive_mutex> Guard(T.Lock);
+        T.Forget(Wnd);
     }
     std::vector<std::shared_ptr<TSentMessage>> Pending;
     {
@@ -236,17 +206,58 @@ bool DestroyWindow(HWND Wnd)
     }
     for (auto& S : Pending)
         Complete(*S, 0);
-    return true;
 }
+
+LRESULT CallProcedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent)
+{
+    std::shared_ptr<TWindow> Window = FindWindow(Wnd);
+    return Window ? CallProcedureOf(*Window, Wnd, Msg, WParam, LParam, Sent) : 0;
+}
+
+LRESULT CallProcedureOf(const TWindow& Window, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent)
+{
+    std::shared_ptr<const TWndProc> Proc;
+    {
+        std::lock_guard<std::recursive_mutex> Guard(Table().Lock);
+        Proc = Window.Proc;
+    }
+    return CallWith(*Proc, Wnd, Msg, WParam, LParam, Sent);
+}
+
+LRESULT CallWith(const TWndProc& Proc, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent)
+{
+    // Procedures run on their owner thread: its hooks are this thread's.
+    if (Sent && !CurrentQueue()->Hooks.empty()) {
+        TCwpStruct Call{LParam, WParam, Msg, Wnd};
+        CallHooks(*CurrentQueue(), WH_CALLWNDPROC_KIND, 0, 1, reinterpret_cast<LPARAM>(&Call));
+    }
+    return Proc(Wnd, Msg, WParam, LParam);
+}
+
+bool PostInputMessage(const TMsg& Msg, bool First)
+{
+    std::shared_ptr<TWindow> Window = FindWindow(Msg.hwnd);
+    return Window && Enqueue(Window->Queue, Msg, First);
+}
+
+bool CallHooks(TThreadQueue& Queue, int Kind, int Code, WPARAM WParam, LPARAM LParam)
+{
+    auto Found = Queue.Hooks.find(Kind);
+    if (Found == Queue.Hooks.end())
+        return false;
+    // A copy: a hook may unhook itself.
+    auto Hooks = Found->second;
+    for (auto& [Handle, Proc] : Hooks)
+        if (Proc(Code, WParam, LParam) != 0)
+            return true;
+    return false;
+}
+
+} // namespace wincore
 
 bool IsWindow(HWND Wnd)
 {
     return Wnd && FindWindow(Wnd) != nullptr;
-}
-
-LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM)
-{
-    return 0;
 }
 
 bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
@@ -260,11 +271,21 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-    std::shared_ptr<TWindow> Window = FindWindow(Wnd);
-    if (!Window)
-        return 0;
-    if (Window->Owner == std::this_thread::get_id())
-        return Window->Proc(Wnd, Msg, WParam, LParam);
+    std::shared_ptr<TWindow> Window;
+    std::shared_ptr<const TWndProc> Proc;
+    {
+        // One look under the lock: sending is on the path of every routed mouse move.
+        std::lock_guard<std::recursive_mutex> Guard(Table().Lock);
+        const std::shared_ptr<TWindow>* Slot = Table().Slot(Wnd);
+        if (!Slot || !*Slot)
+            return 0;
+        if ((*Slot)->Owner == std::this_thread::get_id())
+            Proc = (*Slot)->Proc;
+        else
+            Window = *Slot;
+    }
+    if (Proc)
+        return CallWith(*Proc, Wnd, Msg, WParam, LParam, true);
 
     const std::shared_ptr<TThreadQueue>& Mine = CurrentQueue();
     auto Sent = std::make_shared<TSentMessage>();
@@ -330,9 +351,16 @@ bool KillTimer(HWND Wnd, UINT_PTR IDEvent)
 bool PeekMessage(TMsg& Msg, HWND Filter, UINT Min, UINT Max, UINT RemoveMsg)
 {
     TThreadQueue& Queue = *CurrentQueue();
-    DeliverSentMessages(Queue);
-    std::lock_guard<std::mutex> Guard(Queue.Wait.Lock);
-    return TakeQueued(Queue, Msg, Filter, Min, Max, RemoveMsg);
+    for (;;) {
+        DeliverSentMessages(Queue);
+        {
+            std::lock_guard<std::mutex> Guard(Queue.Wait.Lock);
+            if (!TakeQueued(Queue, Msg, Filter, Min, Max, RemoveMsg))
+                return false;
+        }
+        if (!(RemoveMsg & PM_REMOVE) || PassTakenMessage(Queue, Msg))
+            return true;
+    }
 }
 
 bool GetMessage(TMsg& Msg, HWND Filter, UINT Min, UINT Max)
@@ -343,8 +371,12 @@ bool GetMessage(TMsg& Msg, HWND Filter, UINT Min, UINT Max)
         std::unique_lock<std::mutex> Held(Queue.Wait.Lock);
         if (!Queue.Sent.empty())
             continue;
-        if (TakeQueued(Queue, Msg, Filter, Min, Max, PM_REMOVE))
-            return Msg.message != WM_QUIT;
+        if (TakeQueued(Queue, Msg, Filter, Min, Max, PM_REMOVE)) {
+            Held.unlock();
+            if (PassTakenMessage(Queue, Msg))
+                return Msg.message != WM_QUIT;
+            continue;
+        }
         WindowBackend().WaitForMessages(Queue.Wait, Held, NextTimerDue(Queue, Filter, Min, Max));
     }
 }
@@ -355,8 +387,60 @@ LRESULT DispatchMessage(const TMsg& Msg)
         reinterpret_cast<TIMERPROC>(Msg.lParam)(Msg.hwnd, WM_TIMER, Msg.wParam, Msg.time);
         return 0;
     }
-    std::shared_ptr<TWindow> Window = Msg.hwnd ? FindWindow(Msg.hwnd) : nullptr;
-    return Window ? Window->Proc(Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam) : 0;
+    return Msg.hwnd ? CallProcedure(Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam, false) : 0;
+}
+
+bool WaitMessage()
+{
+    TThreadQueue& Queue = *CurrentQueue();
+    for (;;) {
+        DeliverSentMessages(Queue);
+        std::unique_lock<std::mutex> Held(Queue.Wait.Lock);
+        if (Queue.NewSinceWait || Queue.QuitPosted) {
+            Queue.NewSinceWait = false;
+            return true;
+        }
+        std::optional<uint32_t> Next = NextTimerDue(Queue, nullptr, 0, 0);
+        if (Next && IsDue(*Next, GetTickCount()))
+            return true;
+        WindowBackend().WaitForMessages(Queue.Wait, Held, Next);
+    }
+}
+
+LPARAM GetMessageExtraInfo()
+{
+    return CurrentQueue()->ExtraInfo;
+}
+
+HHOOK SetWindowsHookEx(int32_t Kind, THookProcedure Proc, void*, DWORD ThreadId)
+{
+    static std::atomic<HHOOK> NextHook{1};
+    if ((Kind != WH_MOUSE && Kind != WH_CALLWNDPROC) || !Proc || (ThreadId != 0 && ThreadId != GetCurrentThreadId()))
+        return 0;
+    HHOOK Hook = NextHook++;
+    auto& Chain = CurrentQueue()->Hooks[Kind];
+    Chain.insert(Chain.begin(), {Hook, std::move(Proc)});
+    return Hook;
+}
+
+bool UnhookWindowsHookEx(HHOOK Hook)
+{
+    for (auto& [Kind, Chain] : CurrentQueue()->Hooks)
+        if (std::erase_if(Chain, [Hook](const auto& H) { return H.first == Hook; }) > 0)
+            return true;
+    return false;
+}
+
+LRESULT CallNextHookEx(HHOOK, int32_t, WPARAM, LPARAM)
+{
+    return 0;
+}
+
+DWORD GetCurrentThreadId()
+{
+    static std::atomic<DWORD> Next{1};
+    thread_local DWORD Mine = Next++;
+    return Mine;
 }
 
 DWORD GetTickCount()

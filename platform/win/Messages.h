@@ -26,6 +26,8 @@ struct TMsg {
     WPARAM wParam = 0;
     LPARAM lParam = 0;
     DWORD time = 0;
+    TPoint pt = {};       // the cursor, for input messages
+    LPARAM ExtraInfo = 0; // for input messages: GetMessageExtraInfo while it is handled
 };
 
 using TWndProc = std::function<LRESULT(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)>;
@@ -61,6 +63,9 @@ bool PeekMessage(TMsg& Msg, HWND Filter, UINT Min, UINT Max, UINT RemoveMsg);
 // Waits for a message; false when it is WM_QUIT.
 bool GetMessage(TMsg& Msg, HWND Filter, UINT Min, UINT Max);
 LRESULT DispatchMessage(const TMsg& Msg);
+
+// A small number naming the calling thread, never 0.
+DWORD GetCurrentThreadId();
 
 // Milliseconds of the window system's clock (virtual in the headless backend).
 DWORD GetTickCount();

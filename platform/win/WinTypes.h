@@ -20,6 +20,7 @@ using HANDLE = void*;
 struct TPoint {
     int32_t X = 0;
     int32_t Y = 0;
+    bool operator==(const TPoint&) const = default;
 };
 
 // Right and Bottom are exclusive where a test says so.

@@ -1,5 +1,7 @@
 #include "platform/win/WindowBackend.h"
 
+#include "platform/win/TimerQueues.h"
+
 namespace {
 
 std::unique_ptr<TWindowBackend>& Installed()
@@ -38,9 +40,30 @@ void THeadlessBackend::WaitForMessages(TMessageWait& Wait, std::unique_lock<std:
         Wait.Signal.wait(Held);
         return;
     }
+    uint32_t Now = TickCount();
+    if (int32_t(*Deadline - Now) > 0) {
+        Held.unlock(); // timer-queue callbacks may post to this very thread
+        RunClockTo(*Deadline);
+        Held.lock();
+    }
+}
+
+void THeadlessBackend::RunClockTo(uint32_t Target)
+{
+    for (;;) {
+        uint32_t Now = TickCount();
+        std::optional<uint32_t> Due = NextTimerQueueDue();
+        if (!Due || int32_t(*Due - Target) > 0)
+            break;
+        if (int32_t(*Due - Now) > 0) {
+            std::lock_guard<std::mutex> Guard(FLock);
+            FClock = *Due;
+        }
+        RunDueTimerQueueCallbacks(TickCount());
+    }
     std::lock_guard<std::mutex> Guard(FLock);
-    if (int32_t(*Deadline - FClock) > 0)
-        FClock = *Deadline;
+    if (int32_t(Target - FClock) > 0)
+        FClock = Target;
 }
 
 void THeadlessBackend::Wake(TMessageWait& Wait)
@@ -64,8 +87,61 @@ bool THeadlessBackend::CursorPos(TPoint& Position)
 
 void THeadlessBackend::AdvanceClock(uint32_t Milliseconds)
 {
+    RunClockTo(TickCount() + Milliseconds);
+}
+
+void THeadlessBackend::MoveCursor(TPoint Position)
+{
+    SetCursorPos(Position);
+}
+
+std::vector<TMonitorDesc> THeadlessBackend::Monitors()
+{
     std::lock_guard<std::mutex> Guard(FLock);
-    FClock += Milliseconds;
+    return FMonitors;
+}
+
+uint32_t THeadlessBackend::DigitizerFlags()
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    return FDigitizer;
+}
+
+uint32_t THeadlessBackend::MaximumTouches()
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    return FMaxTouches;
+}
+
+bool THeadlessBackend::CursorShadow()
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    return FCursorShadow;
+}
+
+uint64_t THeadlessBackend::PerformanceCounter()
+{
+    return uint64_t(TickCount()) * 10000;
+}
+
+void THeadlessBackend::SetMonitors(std::vector<TMonitorDesc> Monitors)
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    if (!Monitors.empty())
+        FMonitors = std::move(Monitors);
+}
+
+void THeadlessBackend::SetDigitizer(uint32_t Flags, uint32_t MaximumTouches)
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    FDigitizer = Flags;
+    FMaxTouches = MaximumTouches;
+}
+
+void THeadlessBackend::SetCursorShadow(bool On)
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    FCursorShadow = On;
 }
 
 void THeadlessBackend::SetDisplayFrequency(uint32_t Hertz)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/win/WinTypes.h"
 
@@ -15,6 +16,25 @@
 struct TMessageWait {
     std::mutex Lock;
     std::condition_variable Signal;
+};
+
+// A display: its whole area and work area (without bars) in screen coordinates, the
+// pixels per inch the program should use and those the panel really has.
+struct TMonitorDesc {
+    TRect Area;
+    TRect Work;
+    uint32_t Ppi = 96;
+    uint32_t RawPpi = 96;
+    bool operator==(const TMonitorDesc&) const = default;
+};
+
+// What a desktop backend shows of a top-level or popup window; child windows never reach it.
+struct TWindowMirror {
+    TRect Rect;
+    bool Visible = false;
+    uint32_t Style = 0;
+    uint32_t ExStyle = 0;
+    HWND Owner = nullptr;
 };
 
 class TWindowBackend {
@@ -31,6 +51,18 @@ public:
     // False when the display settings cannot be read.
     virtual bool DisplayFrequency(uint32_t& Hertz) = 0;
     virtual bool CursorPos(TPoint& Position) = 0;
+    virtual void MoveCursor(TPoint Position) = 0;
+    // The first is the primary display; never empty.
+    virtual std::vector<TMonitorDesc> Monitors() = 0;
+    // The SM_DIGITIZER flags and the SM_MAXIMUMTOUCHES count; 0 without a touch screen.
+    virtual uint32_t DigitizerFlags() = 0;
+    virtual uint32_t MaximumTouches() = 0;
+    virtual bool CursorShadow() = 0;
+    // 100-nanosecond ticks of a monotonic clock.
+    virtual uint64_t PerformanceCounter() = 0;
+    // Top-level and popup windows as they change and when they go.
+    virtual void MirrorWindow(HWND, const TWindowMirror&) {}
+    virtual void ForgetWindow(HWND) {}
 };
 
 class THeadlessBackend : public TWindowBackend {
@@ -42,16 +74,36 @@ public:
     void Wake(TMessageWait& Wait) override;
     bool DisplayFrequency(uint32_t& Hertz) override;
     bool CursorPos(TPoint& Position) override;
+    void MoveCursor(TPoint Position) override;
+    std::vector<TMonitorDesc> Monitors() override;
+    uint32_t DigitizerFlags() override;
+    uint32_t MaximumTouches() override;
+    bool CursorShadow() override;
+    uint64_t PerformanceCounter() override; // follows the virtual clock
 
+    // Moves the clock; timer-queue callbacks that fall due on the way run, in order, each at
+    // its own time, before it returns.
     void AdvanceClock(uint32_t Milliseconds);
     void SetDisplayFrequency(uint32_t Hertz); // 0: the settings cannot be read (the default)
+    // Only moves the cursor; routed mouse input goes through InputFeed.h.
     void SetCursorPos(TPoint Position);
+    // Default: one 1920 x 1080 display at 96 pixels per inch, a 40-pixel bar at the bottom.
+    void SetMonitors(std::vector<TMonitorDesc> Monitors);
+    void SetDigitizer(uint32_t Flags, uint32_t MaximumTouches);
+    void SetCursorShadow(bool On);
 
 private:
+    // Runs due timer-queue callbacks up to Target, moving the clock to each one's time.
+    void RunClockTo(uint32_t Target);
+
     std::mutex FLock;
     uint32_t FClock = 0;
     uint32_t FDisplayFrequency = 0;
     TPoint FCursor;
+    std::vector<TMonitorDesc> FMonitors{{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96, 96}};
+    uint32_t FDigitizer = 0;
+    uint32_t FMaxTouches = 0;
+    bool FCursorShadow = true;
 };
 
 TWindowBackend& WindowBackend();

@@ -1,5 +1,6 @@
 #include "platform/win/Messages.h"
 #include "platform/win/WindowBackend.h"
+#include "platform/win/WindowTree.h"
 
 #include <gtest/gtest.h>
 
@@ -68,14 +69,14 @@ TEST(MessageCore, DestroyedWindowsGetWmDestroyAndLoseTheirMessages)
     PostMessage(Other.Wnd, WM_USER, 0, 0);
     SetTimer(Wnd, 1, 10);
     EXPECT_TRUE(DestroyWindow(Wnd));
-    EXPECT_EQ(Seen, std::vector<UINT>{WM_DESTROY});
+    EXPECT_EQ(Seen, (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
     EXPECT_FALSE(IsWindow(Wnd));
     EXPECT_FALSE(PostMessage(Wnd, WM_USER, 0, 0));
     EXPECT_EQ(SendMessage(Wnd, WM_USER, 0, 0), 0);
     EXPECT_EQ(SetTimer(Wnd, 2, 10), 0u);
     Headless().AdvanceClock(50);
     EXPECT_EQ(PumpReady(), 1); // only the other window's message
-    EXPECT_EQ(Seen.size(), 1u);
+    EXPECT_EQ(Seen.size(), 2u);
 }
 
 TEST(MessageCore, TimersFollowTheVirtualClock)

@@ -1,0 +1,47 @@
+#pragma once
+// Keys as the window core delivers them: WM_KEYDOWN and WM_KEYUP (WM_SYSKEY* while Alt is
+// held) to the focus, the previous-state bit 30 on repeats, characters from TranslateMessage,
+// the key state as the thread has taken its messages, and media keys as WM_APPCOMMAND.
+#include "platform/win/WindowTree.h"
+
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_SYSKEYUP = 0x0105;
+constexpr UINT WM_SYSCHAR = 0x0106;
+constexpr UINT WM_APPCOMMAND = 0x0319;
+
+constexpr uint16_t VK_BACK = 0x08;
+constexpr uint16_t VK_TAB = 0x09;
+constexpr uint16_t VK_RETURN = 0x0D;
+constexpr uint16_t VK_ESCAPE = 0x1B;
+constexpr uint16_t VK_CAPITAL = 0x14;
+constexpr uint16_t VK_SPACE = 0x20;
+constexpr uint16_t VK_LEFT = 0x25;
+constexpr uint16_t VK_UP = 0x26;
+constexpr uint16_t VK_RIGHT = 0x27;
+constexpr uint16_t VK_DOWN = 0x28;
+constexpr uint16_t VK_DELETE = 0x2E;
+constexpr uint16_t VK_F1 = 0x70;
+constexpr uint16_t VK_VOLUME_MUTE = 0xAD;
+constexpr uint16_t VK_VOLUME_DOWN = 0xAE;
+constexpr uint16_t VK_VOLUME_UP = 0xAF;
+constexpr uint16_t VK_MEDIA_NEXT_TRACK = 0xB0;
+constexpr uint16_t VK_MEDIA_PREV_TRACK = 0xB1;
+constexpr uint16_t VK_MEDIA_STOP = 0xB2;
+constexpr uint16_t VK_MEDIA_PLAY_PAUSE = 0xB3;
+
+constexpr int16_t APPCOMMAND_VOLUME_MUTE = 8;
+constexpr int16_t APPCOMMAND_VOLUME_DOWN = 9;
+constexpr int16_t APPCOMMAND_VOLUME_UP = 10;
+constexpr int16_t APPCOMMAND_MEDIA_NEXTTRACK = 11;
+constexpr int16_t APPCOMMAND_MEDIA_PREVIOUSTRACK = 12;
+constexpr int16_t APPCOMMAND_MEDIA_STOP = 13;
+constexpr int16_t APPCOMMAND_MEDIA_PLAY_PAUSE = 14;
+constexpr uint16_t FAPPCOMMAND_KEY = 0;
+inline int16_t GET_APPCOMMAND_LPARAM(LPARAM L) { return int16_t(uint16_t(uint32_t(L) >> 16) & ~0xF000); }
+
+// The key's state as of the last message this thread took: bit 15 down, bit 0 toggled.
+int16_t GetKeyState(int32_t VirtualKey);
+// WM_KEYDOWN of a key with a character posts WM_CHAR (WM_SYSCHAR for WM_SYSKEYDOWN); true
+// when it did.
+bool TranslateMessage(const TMsg& Msg);

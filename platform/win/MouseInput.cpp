@@ -1,0 +1,399 @@
+#include "platform/win/MouseInput.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "platform/win/Focus.h"
+#include "platform/win/Hooks.h"
+#include "platform/win/InputFeed.h"
+#include "platform/win/Keyboard.h"
+#include "platform/win/Monitors.h"
+#include "platform/win/WindowRecords.h"
+
+using namespace wincore;
+
+namespace {
+
+struct TClick {
+    UINT Down = 0; // the client button-down message, 0 for none
+    HWND Wnd = nullptr;
+    bool NonClient = false;
+    DWORD Time = 0;
+    TPoint At;
+};
+
+struct TMouseState {
+    std::mutex Lock;
+    HWND Capture = nullptr;
+    WPARAM Buttons = 0; // MK_ flags of the held buttons
+    TClick Last;
+    HWND Tracked = nullptr;
+    bool TrackedNonClient = false;
+    HWND Under = nullptr; // where the last input went
+    bool UnderNonClient = false;
+    UINT DoubleClickTime = 500;
+};
+
+TMouseState& State()
+{
+    static TMouseState S;
+    return S;
+}
+
+struct THit {
+    HWND Wnd = nullptr;
+    LRESULT Code = HTNOWHERE;
+};
+
+bool Inside(const TRect& R, TPoint P)
+{
+    return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
+
+// Rectangles alone: the deepest window under Local (coordinates of the list's parent client
+// area). Table lock held.
+HWND DeepestLocked(const std::vector<HWND>& List, TPoint Local, const std::set<HWND>& Excluded, bool TopLevel)
+{
+    const TWindowTable& T = Table();
+    for (HWND Wnd : List) {
+        const TWindow& W = *T.Record(Wnd);
+        if (!(W.Style & WS_VISIBLE) || (W.ExStyle & WS_EX_TRANSPARENT) || Excluded.contains(Wnd) ||
+            !Inside(W.Rect, Local))
+            continue;
+        if (!TopLevel && (W.Style & WS_DISABLED))
+            continue;
+        if (W.Style & WS_DISABLED)
+            return Wnd;
+        TPoint Inner{Local.X - W.Client.Left, Local.Y - W.Client.Top};
+        if (HWND Child = DeepestLocked(W.Children, Inner, Excluded, false))
+            return Child;
+        return Wnd;
+    }
+    return nullptr;
+}
+
+LPARAM PackPoint(int32_t X, int32_t Y)
+{
+    return LPARAM(uint32_t(uint16_t(X)) | (uint32_t(uint16_t(Y)) << 16));
+}
+
+// WM_NCHITTEST from the front: a window answering HTTRANSPARENT passes the point to what lies
+// below it. A disabled top-level window is hit as HTERROR.
+THit HitTestAt(TPoint Screen)
+{
+    std::set<HWND> Excluded;
+    for (;;) {
+        HWND Wnd;
+        bool Disabled;
+        {
+            std::lock_guard<std::recursive_mutex> Guard(Table().Lock);
+            Wnd = DeepestLocked(Table().TopLevel, Screen, Excluded, true);
+            Disabled = Wnd && (Table().Record(Wnd)->Style & WS_DISABLED);
+        }
+        if (!Wnd)
+            return THit{};
+        if (Disabled)
+            return THit{Wnd, HTERROR};
+        LRESULT Code = SendMessage(Wnd, WM_NCHITTEST, 0, PackPoint(Screen.X, Screen.Y));
+        if (Code != HTTRANSPARENT)
+            return THit{Wnd, Code};
+        Excluded.insert(Wnd);
+    }
+}
+
+WPARAM ButtonFlag(uint16_t Button)
+{
+    switch (Button) {
+    case VK_LBUTTON: return MK_LBUTTON;
+    case VK_RBUTTON: return MK_RBUTTON;
+    case VK_MBUTTON: return MK_MBUTTON;
+    case VK_XBUTTON1: return MK_XBUTTON1;
+    case VK_XBUTTON2: return MK_XBUTTON2;
+    default: return 0;
+    }
+}
+
+// Client messages of a button: down, up, double click.
+struct TButtonMessages {
+    UINT Down, Up, Double;
+};
+
+TButtonMessages ClientMessages(uint16_t Button)
+{
+    switch (Button) {
+    case VK_LBUTTON: return {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK};
+    case VK_RBUTTON: return {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK};
+    case VK_MBUTTON: return {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK};
+    default: return {WM_XBUTTONDOWN, WM_XBUTTONUP, WM_XBUTTONDBLCLK};
+    }
+}
+
+// WM_NCxxx are the client messages less 0x160 (0x200 - 0xA0).
+UINT NonClientOf(UINT ClientMessage)
+{
+    return ClientMessage - (WM_MOUSEMOVE - WM_NCMOUSEMOVE);
+}
+
+LPARAM ExtraInfoOf(TPointerKind Kind)
+{
+    switch (Kind) {
+    case TPointerKind::Pen: return MI_WP_SIGNATURE;
+    case TPointerKind::Touch: return MI_WP_SIGNATURE | MI_TOUCH_FLAG;
+    default: return 0;
+    }
+}
+
+TPoint Cursor()
+{
+    TPoint P;
+    WindowBackend().CursorPos(P);
+    return P;
+}
+
+void Post(HWND Wnd, UINT Message, WPARAM WParam, LPARAM LParam, TPoint Screen, LPARAM Extra)
+{
+    PostInputMessage(TMsg{Wnd, Message, WParam, LParam, GetTickCount(), Screen, Extra});
+}
+
+// A tracked window that the pointer left hears of it once.
+void CheckLeave(HWND Now, bool NonClient)
+{
+    HWND Left = nullptr;
+    bool LeftNonClient = false;
+    {
+        std::lock_guard<std::mutex> Guard(State().Lock);
+        TMouseState& S = State();
+        S.Under = Now;
+        S.UnderNonClient = NonClient;
+        if (S.Tracked && (S.Tracked != Now || S.TrackedNonClient != NonClient)) {
+            Left = S.Tracked;
+            LeftNonClient = S.TrackedNonClient;
+            S.Tracked = nullptr;
+        }
+    }
+    if (Left)
+        PostMessage(Left, LeftNonClient ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
+}
+
+// Whether the click makes a double click with the one before; records it otherwise.
+bool IsDoubleClick(HWND Wnd, bool NonClient, UINT Down, TPoint At, DWORD Time)
+{
+    bool Enabled = NonClient;
+    if (std::shared_ptr<TWindow> W = FindWindow(Wnd))
+        Enabled = Enabled || (W->ClassStyle & CS_DBLCLKS);
+    std::lock_guard<std::mutex> Guard(State().Lock);
+    TClick& Last = State().Last;
+    bool Double = Enabled && Last.Down == Down && Last.Wnd == Wnd && Last.NonClient == NonClient &&
+                  Time - Last.Time <= State().DoubleClickTime &&
+                  std::abs(At.X - Last.At.X) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                  std::abs(At.Y - Last.At.Y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    Last = Double ? TClick{} : TClick{Down, Wnd, NonClient, Time, At};
+    return Double;
+}
+
+// WM_MOUSEACTIVATE for a click into a window whose top-level window is not active; false when
+// the click is eaten.
+bool ClickActivates(HWND Wnd, LRESULT Hit, UINT Message)
+{
+    HWND Top = GetAncestorRoot(Wnd);
+    if (Top == GetForegroundWindow())
+        return true;
+    LRESULT Answer = SendMessage(Wnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(Top),
+                                 LPARAM(uint32_t(uint16_t(Hit)) | (Message << 16)));
+    bool NoActivate = (GetWindowLongPtr(Top, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
+    if ((Answer == MA_ACTIVATE || Answer == MA_ACTIVATEANDEAT) && !NoActivate && IsWindow(Top) &&
+        !(GetWindowLongPtr(Top, GWL_STYLE) & WS_CHILD))
+        Activate(Top, WA_CLICKACTIVE);
+    return Answer != MA_ACTIVATEANDEAT && Answer != MA_NOACTIVATEANDEAT;
+}
+
+// Routes a move (Button 0) or a button change at the cursor.
+void Route(uint16_t Button, bool Down, TPointerKind Kind)
+{
+    TPoint Screen = Cursor();
+    LPARAM Extra = ExtraInfoOf(Kind);
+    WPARAM Held;
+    HWND Capture;
+    {
+        std::lock_guard<std::mutex> Guard(State().Lock);
+        if (Button)
+            State().Buttons = Down ? State().Buttons | ButtonFlag(Button) : State().Buttons & ~ButtonFlag(Button);
+        Held = State().Buttons;
+        Capture = State().Capture;
+    }
+    TButtonMessages Messages = ClientMessages(Button);
+    UINT Client = !Button ? WM_MOUSEMOVE : Down ? Messages.Down : Messages.Up;
+    THit Hit = Capture ? THit{Capture, HTCLIENT} : HitTestAt(Screen);
+    CheckLeave(Hit.Wnd, Hit.Code != HTCLIENT);
+    if (!Hit.Wnd)
+        return;
+    if (!Capture)
+        SendMessage(Hit.Wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(Hit.Wnd),
+                    LPARAM(uint32_t(uint16_t(Hit.Code)) | (Client << 16)));
+    if (Hit.Code == HTERROR || !IsWindow(Hit.Wnd))
+        return;
+    bool NonClient = Hit.Code != HTCLIENT;
+    if (Button && Down && !Capture && !ClickActivates(Hit.Wnd, Hit.Code, NonClient ? NonClientOf(Client) : Client))
+        return;
+    if (Button && Down && IsDoubleClick(Hit.Wnd, NonClient, Client, Screen, GetTickCount()))
+        Client = Messages.Double;
+    WPARAM XButton = Button == VK_XBUTTON1 ? WPARAM(1) << 16 : Button == VK_XBUTTON2 ? WPARAM(2) << 16 : 0;
+    if (NonClient) {
+        Post(Hit.Wnd, NonClientOf(Client), WPARAM(Hit.Code) | XButton, PackPoint(Screen.X, Screen.Y), Screen, Extra);
+        return;
+    }
+    TPoint Local = Screen;
+    ScreenToClient(Hit.Wnd, Local);
+    Post(Hit.Wnd, Client, Held | ModifierFlags() | XButton, PackPoint(Local.X, Local.Y), Screen, Extra);
+}
+
+bool IsMouseMessage(UINT M)
+{
+    return (M >= WM_MOUSEFIRST && M <= WM_MOUSELAST) || (M >= WM_NCMOUSEMOVE && M <= WM_NCXBUTTONDBLCLK);
+}
+
+} // namespace
+
+namespace wincore {
+
+void NoteKeyTaken(const TMsg& Msg);
+
+bool PassTakenMessage(TThreadQueue& Queue, TMsg& Msg)
+{
+    bool Mouse = IsMouseMessage(Msg.message);
+    if (Mouse || (Msg.message >= WM_KEYDOWN && Msg.message <= WM_KEYLAST))
+        Queue.ExtraInfo = Msg.ExtraInfo;
+    NoteKeyTaken(Msg);
+    if (!Mouse)
+        return true;
+    bool NonClient = Msg.message < WM_MOUSEFIRST;
+    TMouseHookStruct Info{Msg.pt, Msg.hwnd, UINT(NonClient ? Msg.wParam & 0xFFFF : HTCLIENT), Msg.ExtraInfo};
+    return !CallHooks(Queue, WH_MOUSE, HC_ACTION, Msg.message, reinterpret_cast<LPARAM>(&Info));
+}
+
+void InputForgetsWindow(HWND Wnd)
+{
+    if (InTree(Wnd, GetCapture()))
+        ReleaseCapture();
+    {
+        std::lock_guard<std::mutex> Guard(State().Lock);
+        TMouseState& S = State();
+        if (InTree(Wnd, S.Tracked))
+            S.Tracked = nullptr;
+        if (InTree(Wnd, S.Last.Wnd))
+            S.Last = TClick{};
+        if (InTree(Wnd, S.Under))
+            S.Under = nullptr;
+    }
+    FocusForgetsWindow(Wnd);
+    TouchForgetsWindow(Wnd);
+}
+
+} // namespace wincore
+
+HWND SetCapture(HWND Wnd)
+{
+    if (!IsWindow(Wnd))
+        return nullptr;
+    HWND Old;
+    {
+        std::lock_guard<std::mutex> Guard(State().Lock);
+        Old = State().Capture;
+        State().Capture = Wnd;
+    }
+    if (Old && Old != Wnd)
+        SendMessage(Old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(Wnd));
+    return Old;
+}
+
+bool ReleaseCapture()
+{
+    HWND Old;
+    {
+        std::lock_guard<std::mutex> Guard(State().Lock);
+        Old = State().Capture;
+        State().Capture = nullptr;
+    }
+    if (Old)
+        SendMessage(Old, WM_CAPTURECHANGED, 0, 0);
+    return true;
+}
+
+HWND GetCapture()
+{
+    std::lock_guard<std::mutex> Guard(State().Lock);
+    return State().Capture;
+}
+
+UINT GetDoubleClickTime()
+{
+    std::lock_guard<std::mutex> Guard(State().Lock);
+    return State().DoubleClickTime;
+}
+
+bool SetDoubleClickTime(UINT Milliseconds)
+{
+    std::lock_guard<std::mutex> Guard(State().Lock);
+    State().DoubleClickTime = Milliseconds ? Milliseconds : 500;
+    return true;
+}
+
+bool TrackMouseEvent(TTrackMouseEvent& Track)
+{
+    if (!IsWindow(Track.hwndTrack) || !(Track.dwFlags & TME_LEAVE))
+        return false;
+    bool NonClient = (Track.dwFlags & TME_NONCLIENT) != 0;
+    bool Over;
+    {
+        std::lock_guard<std::mutex> Guard(State().Lock);
+        TMouseState& S = State();
+        if (Track.dwFlags & TME_CANCEL) {
+            if (S.Tracked == Track.hwndTrack && S.TrackedNonClient == NonClient)
+                S.Tracked = nullptr;
+            return true;
+        }
+        Over = S.Under == Track.hwndTrack && S.UnderNonClient == NonClient;
+        if (Over) {
+            S.Tracked = Track.hwndTrack;
+            S.TrackedNonClient = NonClient;
+        }
+    }
+    if (!Over)
+        PostMessage(Track.hwndTrack, NonClient ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
+    return true;
+}
+
+HWND WindowFromPoint(TPoint Screen)
+{
+    return HitTestAt(Screen).Wnd;
+}
+
+void FeedMouseMove(TPoint Screen, TPointerKind Kind)
+{
+    WindowBackend().MoveCursor(Screen);
+    Route(0, false, Kind);
+}
+
+void FeedMouseButton(uint16_t Button, bool Down, TPointerKind Kind)
+{
+    if (ButtonFlag(Button))
+        Route(Button, Down, Kind);
+}
+
+void FeedMouseWheel(int32_t Delta, bool Horizontal)
+{
+    TPoint Screen = Cursor();
+    HWND Target = GetCapture();
+    if (!Target)
+        Target = HitTestAt(Screen).Wnd;
+    if (!Target)
+        return;
+    WPARAM Held;
+    {
+        std::lock_guard<std::mutex> Guard(State().Lock);
+        Held = State().Buttons;
+    }
+    Post(Target, Horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, Held | ModifierFlags() | (WPARAM(uint16_t(int16_t(Delta))) << 16),
+         PackPoint(Screen.X, Screen.Y), Screen, 0);
+}

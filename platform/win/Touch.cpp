@@ -1,0 +1,216 @@
+#include "platform/win/Touch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "platform/win/GestureRecogniser.h"
+#include "platform/win/InputFeed.h"
+#include "platform/win/MouseInput.h"
+#include "platform/win/WindowRecords.h"
+
+using namespace wincore;
+
+namespace {
+
+struct TContact {
+    HWND Target = nullptr;
+    bool Primary = false;
+    bool Gesture = false; // the target is not registered: the recogniser has it
+};
+
+struct TTouchState {
+    std::mutex Lock;
+    std::map<HWND, UINT> Registered;
+    std::map<HWND, UINT> HitTesting;
+    std::map<DWORD, TContact> Contacts;
+    std::map<HTOUCHINPUT, std::vector<TTouchInput>> Batches;
+    uintptr_t NextHandle = 1;
+};
+
+TTouchState& State()
+{
+    static TTouchState S;
+    return S;
+}
+
+TTouchInput RecordOf(const TTouchContactFeed& C, bool Primary)
+{
+    TTouchInput R;
+    R.x = C.At.X * 100;
+    R.y = C.At.Y * 100;
+    R.dwID = C.ID;
+    R.dwFlags = C.Event | (C.Event & TOUCHEVENTF_UP ? 0 : TOUCHEVENTF_INRANGE) | (Primary ? TOUCHEVENTF_PRIMARY : 0);
+    R.dwTime = GetTickCount();
+    R.dwExtraInfo = uintptr_t(MI_WP_SIGNATURE | MI_TOUCH_FLAG);
+    if (C.Width > 0 && C.Height > 0) {
+        R.dwMask = TOUCHINPUTMASKF_CONTACTAREA;
+        R.cxContact = DWORD(C.Width) * 100;
+        R.cyContact = DWORD(C.Height) * 100;
+    }
+    return R;
+}
+
+// The contact's window: where it went down, or the window of the gesture under way.
+TContact Place(TTouchState& S, const TTouchContactFeed& C, std::unique_lock<std::mutex>& Held)
+{
+    auto Found = S.Contacts.find(C.ID);
+    if (Found != S.Contacts.end())
+        return Found->second;
+    if (!(C.Event & TOUCHEVENTF_DOWN))
+        return TContact{};
+    bool Primary = S.Contacts.empty();
+    Held.unlock();
+    HWND Target = GestureTarget();
+    if (!Target)
+        Target = WindowFromPoint(C.At);
+    Held.lock();
+    TContact Contact{Target, Primary, Target && !S.Registered.contains(Target)};
+    if (Target)
+        S.Contacts[C.ID] = Contact;
+    return Contact;
+}
+
+} // namespace
+
+bool RegisterTouchWindow(HWND Wnd, UINT Flags)
+{
+    if (!IsWindow(Wnd))
+        return false;
+    std::lock_guard<std::mutex> Guard(State().Lock);
+    State().Registered[Wnd] = Flags;
+    return true;
+}
+
+bool UnregisterTouchWindow(HWND Wnd)
+{
+    std::lock_guard<std::mutex> Guard(State().Lock);
+    return State().Registered.erase(Wnd) > 0;
+}
+
+bool IsTouchWindow(HWND Wnd, UINT* Flags)
+{
+    std::lock_guard<std::mutex> Guard(State().Lock);
+    auto Found = State().Registered.find(Wnd);
+    if (Found == State().Registered.end())
+        return false;
+    if (Flags)
+        *Flags = Found->second;
+    return true;
+}
+
+bool GetTouchInputInfo(HTOUCHINPUT Input, UINT Count, TTouchInput* Inputs, int32_t Size)
+{
+    std::lock_guard<std::mutex> Guard(State().Lock);
+    auto Found = State().Batches.find(Input);
+    if (Found == State().Batches.end() || Size != int32_t(sizeof(TTouchInput)) || !Inputs ||
+        Count > Found->second.size())
+        return false;
+    std::copy_n(Found->second.begin(), Count, Inputs);
+    return true;
+}
+
+bool CloseTouchInputHandle(HTOUCHINPUT Input)
+{
+    std::lock_guard<std::mutex> Guard(State().Lock);
+    return State().Batches.erase(Input) > 0;
+}
+
+bool RegisterTouchHitTestingWindow(HWND Wnd, UINT Value)
+{
+    if (!IsWindow(Wnd) || Value > TOUCH_HIT_TESTING_NONE)
+        return false;
+    std::lock_guard<std::mutex> Guard(State().Lock);
+    State().HitTesting[Wnd] = Value;
+    return true;
+}
+
+bool EvaluateProximityToRect(const TRect& Control, const TTouchHitTestingInput& Input,
+                             TTouchHitTestingProximityEvaluation& Evaluation)
+{
+    if (Control.Right <= Control.Left || Control.Bottom <= Control.Top)
+        return false;
+    TPoint P = Input.point;
+    TPoint Nearest{std::clamp(P.X, Control.Left, Control.Right - 1), std::clamp(P.Y, Control.Top, Control.Bottom - 1)};
+    const TRect& Box = Input.boundingBox;
+    bool Reaches = Nearest.X >= Box.Left && Nearest.X < Box.Right && Nearest.Y >= Box.Top && Nearest.Y < Box.Bottom;
+    Evaluation.adjustedPoint = Reaches ? Nearest : P;
+    if (Nearest.X == P.X && Nearest.Y == P.Y) {
+        Evaluation.score = TOUCH_HIT_TESTING_PROXIMITY_CLOSEST;
+        return true;
+    }
+    if (!Reaches) {
+        Evaluation.score = TOUCH_HIT_TESTING_PROXIMITY_FARTHEST;
+        return true;
+    }
+    // Measured against the farthest corner of the contact area from the touch point.
+    double Reach = std::max(std::hypot(double(std::max(P.X - Box.Left, Box.Right - 1 - P.X)),
+                                       double(std::max(P.Y - Box.Top, Box.Bottom - 1 - P.Y))),
+                            1.0);
+    double Away = std::hypot(double(Nearest.X - P.X), double(Nearest.Y - P.Y));
+    Evaluation.score = uint16_t(1 + std::lround(std::min(Away / Reach, 1.0) * 4093));
+    return true;
+}
+
+void FeedTouch(const std::vector<TTouchContactFeed>& Frame)
+{
+    TTouchState& S = State();
+    std::map<HWND, std::vector<TTouchInput>> Batches;
+    std::vector<std::pair<HWND, TTouchContactFeed>> ForGestures;
+    {
+        std::unique_lock<std::mutex> Held(S.Lock);
+        for (const TTouchContactFeed& C : Frame) {
+            TContact Contact = Place(S, C, Held);
+            if (!Contact.Target)
+                continue;
+            if (Contact.Gesture)
+                ForGestures.emplace_back(Contact.Target, C);
+            else
+                Batches[Contact.Target].push_back(RecordOf(C, Contact.Primary));
+            if (C.Event & TOUCHEVENTF_UP)
+                S.Contacts.erase(C.ID);
+        }
+    }
+    for (auto& [Target, Records] : Batches) {
+        HTOUCHINPUT Handle;
+        {
+            std::lock_guard<std::mutex> Guard(S.Lock);
+            Handle = reinterpret_cast<HTOUCHINPUT>(S.NextHandle++);
+            S.Batches[Handle] = Records;
+        }
+        PostInputMessage(TMsg{Target, WM_TOUCH, WPARAM(Records.size()), reinterpret_cast<LPARAM>(Handle), GetTickCount(),
+                              TPoint{Records[0].x / 100, Records[0].y / 100}, LPARAM(MI_WP_SIGNATURE | MI_TOUCH_FLAG)});
+    }
+    for (auto& [Target, C] : ForGestures)
+        RecogniseTouch(Target, C);
+}
+
+namespace wincore {
+
+void MouseFromPrimaryContact(HWND, WPARAM WParam, LPARAM LParam)
+{
+    auto Input = reinterpret_cast<HTOUCHINPUT>(LParam);
+    std::vector<TTouchInput> Records(WParam & 0xFFFF);
+    if (GetTouchInputInfo(Input, UINT(Records.size()), Records.data(), sizeof(TTouchInput)))
+        for (const TTouchInput& R : Records)
+            if (R.dwFlags & TOUCHEVENTF_PRIMARY) {
+                FeedMouseMove(TPoint{R.x / 100, R.y / 100}, TPointerKind::Touch);
+                if (R.dwFlags & (TOUCHEVENTF_DOWN | TOUCHEVENTF_UP))
+                    FeedMouseButton(VK_LBUTTON, (R.dwFlags & TOUCHEVENTF_DOWN) != 0, TPointerKind::Touch);
+            }
+    CloseTouchInputHandle(Input);
+}
+
+void TouchForgetsWindow(HWND Wnd)
+{
+    {
+        std::lock_guard<std::mutex> Guard(State().Lock);
+        State().Registered.erase(Wnd);
+        State().HitTesting.erase(Wnd);
+        std::erase_if(State().Contacts, [Wnd](const auto& C) { return C.second.Target == Wnd; });
+    }
+    GesturesForgetWindow(Wnd);
+}
+
+} // namespace wincore
