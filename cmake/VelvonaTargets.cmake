@@ -3,7 +3,8 @@
 #   vn_folder(NAME DIR [SHARED] [LIBS libs...])
 #     DIR/*.cpp                     -> library vn_NAME (nothing when the folder has no sources yet)
 #     DIR/tests/*_test.cpp          -> test binary NAME_tests, CTest label NAME
-#     DIR/tests/*_threads_test.cpp  -> test binary NAME_threads_tests, labels NAME and threads
+#     DIR/tests/*_threads_test.cpp  -> test binary NAME_threads_tests, label NAME_threads, which
+#                                      both -L NAME and -L threads select
 #                                      (the ThreadSanitizer build runs only these)
 #     DIR/tests/fuzz/*_fuzz.cpp     -> a fuzz target each; its corpus is DIR/tests/corpus/<stem>/
 #     DIR/tests/*.cpp (others)      -> test helpers compiled into the folder's test binaries
@@ -56,7 +57,7 @@ function(vn_folder_tests NAME DIR LIB)
     vn_test_binary(${NAME}_tests "${plain_tests};${helpers}" ${LIB} ${DIR} "${NAME}")
   endif()
   if(thread_tests)
-    vn_test_binary(${NAME}_threads_tests "${thread_tests};${helpers}" ${LIB} ${DIR} "${NAME};threads")
+    vn_test_binary(${NAME}_threads_tests "${thread_tests};${helpers}" ${LIB} ${DIR} "${NAME}_threads")
     set_property(GLOBAL APPEND PROPERTY VN_THREAD_TEST_TARGETS ${NAME}_threads_tests)
   endif()
   if(NOT VN_SANITIZE STREQUAL "thread")
@@ -64,15 +65,14 @@ function(vn_folder_tests NAME DIR LIB)
   endif()
 endfunction()
 
-function(vn_test_binary TARGET SOURCES LIB DIR LABELS)
+# One label only: gtest_discover_tests cannot pass a list of labels through to the tests.
+function(vn_test_binary TARGET SOURCES LIB DIR LABEL)
   add_executable(${TARGET} ${SOURCES})
   target_link_libraries(${TARGET} PRIVATE ${LIB} vn_testing vn_rttrap GTest::gtest GTest::gtest_main)
   target_compile_definitions(${TARGET} PRIVATE VN_TEST_DATA="${VN_ROOT}/${DIR}/tests/data")
   vn_use_test_pch(${TARGET})
-  # The list of labels is one property value, so its separators must survive the discovery script.
-  string(REPLACE ";" "\\;" labels "${LABELS}")
   gtest_discover_tests(${TARGET} TEST_PREFIX "${TARGET}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS "${labels}" TIMEOUT 600)
+    PROPERTIES LABELS ${LABEL} TIMEOUT 600)
 endfunction()
 
 # Every fuzz target is also built with a replay driver and run over its corpus as a test;
