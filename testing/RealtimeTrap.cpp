@@ -105,6 +105,10 @@ void* NextMalloc(size_t Size) { return Resolved() ? GNext.Malloc(Size) : BootAll
 __attribute__((constructor(101))) void ResolveEarly() { Resolved(); }
 } // namespace
 
+// LeakSanitizer leaves the dynamic linker's own blocks alone by the caller of malloc; through
+// the trap that caller is this file, so the one block dlopen keeps unreferenced is named here.
+extern "C" const char* __lsan_default_suppressions() { return "leak:_dl_map_object_deps\n"; }
+
 namespace vntest {
 AudioThreadScope::AudioThreadScope() : FWasOn(GOnAudioThread) { GOnAudioThread = true; }
 AudioThreadScope::~AudioThreadScope() { GOnAudioThread = FWasOn; }
