@@ -23,7 +23,7 @@ rm -rf "$out" && mkdir -p "$out"
 for name in "${targets[@]}"; do
   bin=build/release/bench/$name
   echo "running $name" >&2
-  "$bin" --benchmark_out="$out/$name.json" --benchmark_out_format=json >"$out/$name.txt" 2>&1 ||
+  "$bin" --benchmark_color=false --benchmark_out="$out/$name.json" --benchmark_out_format=json >"$out/$name.txt" 2>&1 ||
     echo "$name failed: see $out/$name.txt" >&2
 done
 
@@ -76,7 +76,8 @@ out = pathlib.Path(sys.argv[1])
 for text in sorted(out.glob("*.txt")):
     bench = text.stem
     found = times(out / f"{bench}.json")
-    for m in re.finditer(r"^ratio ([^:]+): ([0-9.eE+-]+|nan|inf)", text.read_text(errors="replace"), re.M):
+    plain = re.sub(r"\x1b\[[0-9;]*m", "", text.read_text(errors="replace"))
+    for m in re.finditer(r"^ratio ([^:]+): ([0-9.eE+-]+|nan|inf)", plain, re.M):
         case, ratio = m.group(1), float(m.group(2))
         ours, ref, target = CASES.get(case, ("", "", ""))
         rows.append((bench, case, found.get(ours, "-"), found.get(ref, "-"), f"{ratio:.3g}", target or "-", met(ratio, target)))
