@@ -3,11 +3,16 @@
 #   vn_folder(NAME DIR [SHARED] [LIBS libs...])
 #     DIR/*.cpp                     -> library vn_NAME (nothing when the folder has no sources yet)
 #     DIR/tests/*_test.cpp          -> test binary NAME_tests, CTest label NAME
-#     DIR/tests/*_threads_test.cpp  -> test binary NAME_threads_tests, labels NAME and threads
+#     DIR/tests/*_threads_test.cpp  -> test binary NAME_threads_tests, label NAME_threads, which
+#                                      both -L NAME and -L threads select
 #                                      (the ThreadSanitizer build runs only these)
 #     DIR/tests/fuzz/*_fuzz.cpp     -> a fuzz target each; its corpus is DIR/tests/corpus/<stem>/
 #     DIR/tests/*.cpp (others)      -> test helpers compiled into the folder's test binaries
+#
+# Each test of a binary is its own CTest entry (NAME_tests.Suite.Test), found when CTest runs.
 set(VN_ROOT ${CMAKE_SOURCE_DIR})
+include(GoogleTest)
+include(cmake/Precompiled.cmake)
 
 function(vn_folder NAME DIR)
   cmake_parse_arguments(F "SHARED" "" "LIBS" ${ARGN})
@@ -30,6 +35,7 @@ function(vn_folder NAME DIR)
   endif()
   target_include_directories(vn_${NAME} PUBLIC ${VN_ROOT})
   target_link_libraries(vn_${NAME} PUBLIC ${F_LIBS} Threads::Threads)
+  vn_use_library_pch(vn_${NAME})
   vn_folder_tests(${NAME} ${DIR} vn_${NAME})
 endfunction()
 
@@ -51,7 +57,7 @@ function(vn_folder_tests NAME DIR LIB)
     vn_test_binary(${NAME}_tests "${plain_tests};${helpers}" ${LIB} ${DIR} "${NAME}")
   endif()
   if(thread_tests)
-    vn_test_binary(${NAME}_threads_tests "${thread_tests};${helpers}" ${LIB} ${DIR} "${NAME};threads")
+    vn_test_binary(${NAME}_threads_tests "${thread_tests};${helpers}" ${LIB} ${DIR} "${NAME}_threads")
     set_property(GLOBAL APPEND PROPERTY VN_THREAD_TEST_TARGETS ${NAME}_threads_tests)
   endif()
   if(NOT VN_SANITIZE STREQUAL "thread")
@@ -59,13 +65,14 @@ function(vn_folder_tests NAME DIR LIB)
   endif()
 endfunction()
 
-function(vn_test_binary TARGET SOURCES LIB DIR LABELS)
+# One label only: gtest_discover_tests cannot pass a list of labels through to the tests.
+function(vn_test_binary TARGET SOURCES LIB DIR LABEL)
   add_executable(${TARGET} ${SOURCES})
-  target_link_libraries(${TARGET} PRIVATE ${LIB} vn_rttrap GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${TARGET} PRIVATE ${LIB} vn_testing vn_rttrap GTest::gtest GTest::gtest_main)
   target_compile_definitions(${TARGET} PRIVATE VN_TEST_DATA="${VN_ROOT}/${DIR}/tests/data")
-  vn_link_rttrap(${TARGET})
-  add_test(NAME ${TARGET} COMMAND ${TARGET} --gtest_brief=1)
-  set_tests_properties(${TARGET} PROPERTIES LABELS "${LABELS}" TIMEOUT 900)
+  vn_use_test_pch(${TARGET})
+  gtest_discover_tests(${TARGET} TEST_PREFIX "${TARGET}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS ${LABEL} TIMEOUT 600)
 endfunction()
 
 # Every fuzz target is also built with a replay driver and run over its corpus as a test;
@@ -81,20 +88,10 @@ function(vn_fuzz_targets NAME DIR LIB)
       target_link_options(${target} PRIVATE -fsanitize=fuzzer)
       target_link_libraries(${target} PRIVATE ${LIB})
     else()
-      add_executable(${target} ${src} ${VN_ROOT}/Units/base/testing/FuzzReplayMain.cpp)
+      add_executable(${target} ${src} ${VN_ROOT}/testing/FuzzReplayMain.cpp)
       target_link_libraries(${target} PRIVATE ${LIB})
       add_test(NAME ${target}_replay COMMAND ${target} ${corpus})
       set_tests_properties(${target}_replay PROPERTIES LABELS "${NAME};fuzz")
     endif()
   endforeach()
-endfunction()
-
-# The real-time trap: test binaries route our code's allocations and mutex locks through it.
-add_library(vn_rttrap OBJECT ${VN_ROOT}/Units/base/testing/RealtimeTrap.cpp)
-target_include_directories(vn_rttrap PUBLIC ${VN_ROOT})
-
-function(vn_link_rttrap TARGET)
-  target_link_options(${TARGET} PRIVATE
-    -Wl,--wrap=malloc -Wl,--wrap=calloc -Wl,--wrap=realloc -Wl,--wrap=posix_memalign
-    -Wl,--wrap=aligned_alloc -Wl,--wrap=pthread_mutex_lock)
 endfunction()

@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the whole suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the thread tests under ThreadSanitizer.
+# UndefinedBehaviorSanitizer, then the thread tests under ThreadSanitizer. Ends with the list of
+# skipped tests. Unity builds (batches of 8 files) keep a cold build short; they live in their own
+# build folders, so that developer builds in build/asan and build/tsan stay per file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=${VN_JOBS:-$(nproc)}
 # Let ccache hit across clones in other folders (CI builds a fresh clone).
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVN_SANITIZE=address >/dev/null
-cmake --build build/asan -j "$jobs"
+cmake -S . -B build/ci-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVN_SANITIZE=address "${unity[@]}" >/dev/null
+cmake --build build/ci-asan -j "$jobs"
 
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVN_SANITIZE=thread >/dev/null
-cmake --build build/tsan -j "$jobs" --target vn_threads_tests
+cmake -S . -B build/ci-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVN_SANITIZE=thread "${unity[@]}" >/dev/null
+cmake --build build/ci-tsan -j "$jobs" --target vn_threads_tests
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+log=build/ci-tests.log
+: >"$log"
 status=0
-ctest --test-dir build/tsan -L threads --output-on-failure -j "$jobs" || status=1
-ctest --test-dir build/asan --output-on-failure -j "$jobs" || status=1
+ctest --test-dir build/ci-tsan -L threads --output-on-failure -j "$jobs" 2>&1 | tee -a "$log" || status=1
+ctest --test-dir build/ci-asan --output-on-failure -j "$jobs" 2>&1 | tee -a "$log" || status=1
+
+echo "Skipped tests:"
+grep -E '\(Skipped\)$' "$log" | sed -E 's/^[[:space:]]*[0-9]+ - /  /; s/ \(Skipped\)$//' || echo "  none"
 exit $status

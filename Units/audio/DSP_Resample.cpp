@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
+constexpr double ResamplePi = std::numbers::pi;
 
 // The widest kernel SetStep may choose, at the widest frame (64-bit stereo): reserved when the
 // resampler is made, so a speed change on the audio thread never allocates.
@@ -152,7 +152,7 @@ void TResampler::ApplyNumPoints(int32_t N)
 {
     // Every count above 3 selects the sinc kernel, so its constants follow from 4 points up.
     if (N != FIPNumPoints && N > 3)
-        SetSincConstants(N, k_fcpi > 0 ? k_fcpi : Pi);
+        SetSincConstants(N, k_fcpi > 0 ? k_fcpi : ResamplePi);
     FIPNumPoints = N;
     UpdateHotZone();
     FakeBufferMid = FakeBuffer + ((N - 1) << FrameShift);
@@ -180,7 +180,7 @@ void TResampler::SetStep(double SpeedValue)
     if (FIPNumPoints <= 3)
         return;
     const double V = std::fabs(Step);
-    const double W = FIPFilter && V > 1 ? Pi / V : Pi;
+    const double W = FIPFilter && V > 1 ? ResamplePi / V : ResamplePi;
     SetSincConstants(FIPNumPoints, W);
     // Reading fast, the kernel widens to cover at least one source span per output frame.
     const int32_t Widened = int32_t(Round(std::min(V, 2.0 * MaxIPNumPoints)) + 3) & ~3;

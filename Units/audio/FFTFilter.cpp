@@ -22,7 +22,7 @@ constexpr TCopyFromFlags CopyEverything = CF_CopyFileNames | CF_CopyStrings | CF
                                           CF_CopyRegions | CF_CopyTempo | CF_CopySampler | CF_CopyLoaderFlags |
                                           CF_CopyMisc | CF_CopyAudio | CF_CopyChanSettings;
 
-float* FramesOf(TWAVSample& S) { return reinterpret_cast<float*>(S.WAVP); }
+float* FloatFramesOf(TWAVSample& S) { return reinterpret_cast<float*>(S.WAVP); }
 
 std::string RateText(double Rate) { return "Resampling to " + std::to_string(Round(Rate)) + "Hz"; }
 
@@ -106,7 +106,7 @@ void TFFTFilter::SmoothEQ(TWAVSample& EQBuffer, float Cutoff)
     const int32_t L = (int32_t(1) << GetFFTOrder(int32_t(Round(512.0 / Cutoff)))) + 1;
     const float C = float(L) * Cutoff;
     TWAVSample Kernel(1, WF_32F, L, false);
-    float* K = FramesOf(Kernel);
+    float* K = FloatFramesOf(Kernel);
     for (int32_t I = 0; I < L; ++I) {
         const float X = float(I) * (4.0f / C);
         K[I] = std::exp(-0.5f * X * X);
@@ -121,7 +121,7 @@ void TFFTFilter::SmoothEQ(TWAVSample& EQBuffer, float Cutoff)
     const int32_t B = EQBuffer.Length, Chans = EQBuffer.FNumChans;
     if (!EQBuffer.InsertBlock(B, B, true) || !EQBuffer.InsertBlock(0, B, true))
         return;
-    float* F = FramesOf(EQBuffer);
+    float* F = FloatFramesOf(EQBuffer);
     for (int32_t C2 = 0; C2 < Chans; ++C2) {
         const float First = F[size_t(B) * Chans + C2], Last = F[size_t(2 * B - 1) * Chans + C2];
         for (int32_t I = 0; I < B; ++I) {
@@ -149,7 +149,7 @@ void TFFTFilter::ComputeBlur(int32_t Amount, int32_t Seed)
         const uint32_t Start = Seed == MaxInt
             ? uint32_t(std::chrono::steady_clock::now().time_since_epoch().count())
             : uint32_t(Seed);
-        float* F = FramesOf(Imp);
+        float* F = FloatFramesOf(Imp);
         for (int32_t C = 0; C < Imp.FNumChans; ++C) {
             std::mt19937 Rng(Start);
             std::normal_distribution<float> Gauss(0.0f, 1.0f);
@@ -193,7 +193,7 @@ void TFFTFilter::FinalizeImpulse()
     FFIROfs = x1;
 
     const int32_t Chans = Imp.FNumChans;
-    const float* F = FramesOf(Imp);
+    const float* F = FloatFramesOf(Imp);
     double M = 0.0;
     for (int32_t C = 0; C < Chans; ++C) {
         double Sum = 0.0;
@@ -243,7 +243,7 @@ void TFFTFilter::Process(int32_t& x1, int32_t& x2)
 
     // Impulse spectra once per call; a mono impulse serves every channel.
     std::vector<std::vector<float>> ImpSpectra(ImpChans, std::vector<float>(N, 0.0f));
-    const float* ImpFrames = FramesOf(Imp);
+    const float* ImpFrames = FloatFramesOf(Imp);
     for (int32_t C = 0; C < ImpChans; ++C) {
         for (int32_t I = 0; I < std::min(G, N); ++I)
             ImpSpectra[C][I] = ImpFrames[size_t(I) * ImpChans + C];
@@ -263,8 +263,8 @@ void TFFTFilter::Process(int32_t& x1, int32_t& x2)
     Peak = 0.0f;
 
     std::vector<float> Frame(N), Spectrum(N);
-    const float* In = FramesOf(S);
-    float* OutFrames = FramesOf(Out);
+    const float* In = FloatFramesOf(S);
+    float* OutFrames = FloatFramesOf(Out);
     for (int32_t B = Start; B <= End; B += M) {
         // The part of the block that comes from the sample; the rest reads as silence.
         int32_t From = std::max(B, 0), To = std::min(B + N - 1, S.Length - 1);
@@ -316,12 +316,12 @@ void TFFTFilter::Mix(int32_t x1, int32_t x2)
             Level = S.GetRMSFromTo(x1, x2) / OutRMS;
     }
     const float V = float(FWetVol * Level);
-    float* O = FramesOf(Out);
+    float* O = FloatFramesOf(Out);
     if (V != 1.0f) {
         const int32_t Last = std::min(x2 + (FAddTail ? FFIRDelay : 0) - x1, Out.Length - 1);
         ippsMulC_32f_I(V, O, (Last + 1) * Chans);
     }
-    float* F = FramesOf(S) + size_t(x1) * Chans;
+    float* F = FloatFramesOf(S) + size_t(x1) * Chans;
     const size_t Values = size_t(x2 - x1 + 1) * Chans;
     if (FDryVol != 0.0f)
         AddGain_32FM(F, O, int32_t(Values), FDryVol);
@@ -345,8 +345,8 @@ void TFFTFilter::MixTail(int32_t x1, int32_t& x2)
     const int32_t Count = std::min({x2 - OldX2, Out.Length - First, S.Length - 1 - OldX2});
     if (Count <= 0)
         return;
-    const float* O = FramesOf(Out) + size_t(First) * Chans;
-    float* F = FramesOf(S) + size_t(OldX2 + 1) * Chans;
+    const float* O = FloatFramesOf(Out) + size_t(First) * Chans;
+    float* F = FloatFramesOf(S) + size_t(OldX2 + 1) * Chans;
     ippsAdd_32f_I(O, F, Count * Chans);
     S.Invalidate(false);
 }

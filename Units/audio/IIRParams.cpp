@@ -3,7 +3,7 @@
 #include <cmath>
 
 namespace {
-inline double FlushTiny(double X) { return std::fabs(X) <= 5.9604644775390625e-8 ? 0.0 : X; }
+inline double FlushTinyCoefficient(double X) { return std::fabs(X) <= 5.9604644775390625e-8 ? 0.0 : X; }
 } // namespace
 
 void ResetFilterState(TIIRParams& Params)
@@ -30,10 +30,10 @@ void SpringFollow_32FS(TIIRParams& Params, const float* Src, float* Dst, int32_t
         Dst[2 * i + 1] = float(TR);
         U += StiffnessInc;
     }
-    M.LPos = FlushTiny(TL);
-    M.RPos = FlushTiny(TR);
-    M.LSpeed = FlushTiny(VL);
-    M.RSpeed = FlushTiny(VR);
+    M.LPos = FlushTinyCoefficient(TL);
+    M.RPos = FlushTinyCoefficient(TR);
+    M.LSpeed = FlushTinyCoefficient(VL);
+    M.RSpeed = FlushTinyCoefficient(VR);
 }
 
 void SpringHighPass_32FM(TIIRParams& Params, const float* Src, float* Dst, int32_t Count)
@@ -48,6 +48,6 @@ void SpringHighPass_32FM(TIIRParams& Params, const float* Src, float* Dst, int32
         V = D * F;
         Dst[i] = float(X - T);
     }
-    M.LPos = FlushTiny(T);
-    M.LSpeed = FlushTiny(V);
+    M.LPos = FlushTinyCoefficient(T);
+    M.LSpeed = FlushTinyCoefficient(V);
 }

@@ -31,7 +31,7 @@ struct TOggioEntries {
     decltype(&OggioSaveFinish) SaveFinish = nullptr;
 } Oggio;
 
-template <typename T> void Bind(T& Entry, const char* Name) {
+template <typename T> void BindOggio(T& Entry, const char* Name) {
     Entry = reinterpret_cast<T>(dlsym(Oggio.Handle, Name));
 }
 
@@ -55,7 +55,7 @@ std::u16string LowerExtension(const std::u16string& FileName) {
 }
 
 // True when the stream opened, took every frame and finished.
-bool EncodeSample(TWAVSample& Sample, const std::u16string& FileName, const TOggioSaveParams& P) {
+bool EncodeOggSample(TWAVSample& Sample, const std::u16string& FileName, const TOggioSaveParams& P) {
     TOggioHandle Handle = nullptr;
     if (!OggSaveInit(FileName, P, Handle)) return false;
     constexpr int32_t Chunk = 16384;
@@ -97,7 +97,7 @@ int32_t SaveSampleToOggio(TWAVSample& Sample, const std::u16string& FileName, fl
     // The library writes to a file it opens by name: it gets the temporary through its
     // descriptor, so an old file stays until the new one is complete.
     const bool Saved = SaveFileThroughTemp(Utf16ToUtf8(FileName), [&](int Fd) {
-        return EncodeSample(Sample, Utf8ToUtf16("/proc/self/fd/" + std::to_string(Fd)), P);
+        return EncodeOggSample(Sample, Utf8ToUtf16("/proc/self/fd/" + std::to_string(Fd)), P);
     });
     return Saved ? 0 : 5;
 }
@@ -108,13 +108,13 @@ bool LoadOggioLibrary() {
     if (Oggio.Handle) return true;
     Oggio.Handle = LoadSharedDLL(u"oggio_x64.dll", true);
     if (!Oggio.Handle) return false;
-    Bind(Oggio.LoadFileW, "OggioLoadFileW");
-    Bind(Oggio.LoadFile, "OggioLoadFile");
-    Bind(Oggio.FreeInfo, "OggioFreeInfo");
-    Bind(Oggio.SaveInitW, "OggioSaveInitW");
-    Bind(Oggio.SaveInit, "OggioSaveInit");
-    Bind(Oggio.SaveEncode, "OggioSaveEncode");
-    Bind(Oggio.SaveFinish, "OggioSaveFinish");
+    BindOggio(Oggio.LoadFileW, "OggioLoadFileW");
+    BindOggio(Oggio.LoadFile, "OggioLoadFile");
+    BindOggio(Oggio.FreeInfo, "OggioFreeInfo");
+    BindOggio(Oggio.SaveInitW, "OggioSaveInitW");
+    BindOggio(Oggio.SaveInit, "OggioSaveInit");
+    BindOggio(Oggio.SaveEncode, "OggioSaveEncode");
+    BindOggio(Oggio.SaveFinish, "OggioSaveFinish");
     if (Oggio.LoadFileW && Oggio.FreeInfo && Oggio.SaveInitW && Oggio.SaveEncode && Oggio.SaveFinish)
         return true;
     UnloadOggioLibrary();

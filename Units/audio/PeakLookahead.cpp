@@ -23,7 +23,7 @@ float MaxOfGroups(const float* Values, int32_t Groups)
 }
 
 int32_t CeilDiv(int32_t A, int32_t B) { return (A + B - 1) / B; }
-int32_t RoundUpTo4(int32_t A) { return (A + 3) & ~3; }
+int32_t RoundUpToFour(int32_t A) { return (A + 3) & ~3; }
 
 } // namespace
 
@@ -46,8 +46,8 @@ void TPeakLookahead::SetBufferSize(int32_t Value)
     FBlockSize = int32_t(1) << K;
     FBlockAnd = FBlockSize - 1;
     FBlockNotAnd = ~FBlockAnd;
-    ValueBufferLength = RoundUpTo4(Value);
-    BlockBufferLength = FBlockSize == 1 ? 0 : RoundUpTo4(CeilDiv(Value, FBlockSize));
+    ValueBufferLength = RoundUpToFour(Value);
+    BlockBufferLength = FBlockSize == 1 ? 0 : RoundUpToFour(CeilDiv(Value, FBlockSize));
     FStorage.assign(static_cast<size_t>(ValueBufferLength + BlockBufferLength), 0.0f);
     ValueBuffer = FStorage.data();
     BlockBuffer = ValueBuffer + ValueBufferLength;

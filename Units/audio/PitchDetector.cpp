@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr int32_t BlockFrames = 8192;
-constexpr int32_t ProgressStep = 65536;
-constexpr TWAVRegionMask AllButLoop = 254;
+constexpr int32_t PitchBlockFrames = 8192;
+constexpr int32_t PitchProgressStep = 65536;
+constexpr TWAVRegionMask PitchAllButLoop = 254;
 
-TElastiqueHandle& Library()
+TElastiqueHandle& PitchLibrary()
 {
     static TElastiqueHandle H({"SolPitchAn_CreateInstance", "SolPitchAn_CreatePitchMarks"});
     return H;
@@ -32,7 +32,7 @@ std::string PitchDetectorNoteName(int32_t Note)
 
 TPitchDetector::TPitchDetector(TWAVSample* SetWAVSample) : WAVSample(SetWAVSample)
 {
-    const std::vector<void*> Exports = Library().Load();
+    const std::vector<void*> Exports = PitchLibrary().Load();
     if (Exports.empty())
         return;
     const auto CreateInstance = reinterpret_cast<TSolPitchAn_CreateInstance>(Exports[0]);
@@ -57,11 +57,11 @@ void TPitchDetector::Feed()
 {
     TWAVSample& S = *WAVSample;
     int32_t NextProgress = 0;
-    FeedSamplePlanes(S, BlockFrames, [&](TVSTInput& In, int32_t Position, int32_t n) {
+    FeedSamplePlanes(S, PitchBlockFrames, [&](TVSTInput& In, int32_t Position, int32_t n) {
         Analysis->ProcessData(&In, n);
         if (Position >= NextProgress) {
             ReportThreadProgress(this, Position + n, S.Length);
-            NextProgress = Position + ProgressStep;
+            NextProgress = Position + PitchProgressStep;
         }
     });
 }
@@ -81,7 +81,7 @@ float TPitchDetector::Process(int32_t Mode)
     if (Analysis->DoSegmentation() == 0) {
         AvgPitchDeviation = Analysis->GetAvgPitchDeviation();
         if (Mode == 1)
-            S.DeleteRegions(AllButLoop);
+            S.DeleteRegions(PitchAllButLoop);
         SegResultsCount = Analysis->GetSegmentationResult(SegResults);
         int32_t Longest = -1;
         for (int32_t i = 0; i < SegResultsCount; i++) {

@@ -19,7 +19,7 @@ TDrumSynthLibrary DS2WAV;
 namespace {
 
 template <typename F>
-bool Bind(void* Handle, const char* Name, F& Entry) {
+bool BindRenderer(void* Handle, const char* Name, F& Entry) {
     Entry = reinterpret_cast<F>(dlsym(Handle, Name));
     return Entry != nullptr;
 }
@@ -35,8 +35,8 @@ bool BindPresetRenderer() {
         return false;
     TPresetRendererLibrary L;
     L.Handle = Handle;
-    if (!(Bind(Handle, "_createPreset@0", L.CreatePreset) && Bind(Handle, "_deletePreset@4", L.DeletePreset) &&
-          Bind(Handle, "_loadPreset@8", L.LoadPreset) && Bind(Handle, "_genPreset@8", L.GenPreset))) {
+    if (!(BindRenderer(Handle, "_createPreset@0", L.CreatePreset) && BindRenderer(Handle, "_deletePreset@4", L.DeletePreset) &&
+          BindRenderer(Handle, "_loadPreset@8", L.LoadPreset) && BindRenderer(Handle, "_genPreset@8", L.GenPreset))) {
         dlclose(Handle);
         return false;
     }
@@ -52,7 +52,7 @@ bool BindDrumSynth() {
         return false;
     TDrumSynthLibrary L;
     L.Handle = Handle;
-    if (!(Bind(Handle, "ds2mem", L.DS2Mem) && Bind(Handle, "ds2buf", L.DS2Buf))) {
+    if (!(BindRenderer(Handle, "ds2mem", L.DS2Mem) && BindRenderer(Handle, "ds2buf", L.DS2Buf))) {
         dlclose(Handle);
         return false;
     }

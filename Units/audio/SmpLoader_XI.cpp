@@ -23,9 +23,9 @@ constexpr int32_t XILoopBits = 0x03;
 int32_t Int32At(const uint8_t* p) { return int32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
 int16_t Int16At(const uint8_t* p) { return int16_t(p[0] | p[1] << 8); }
 
-struct TView {
+struct TXIView {
     const uint8_t* Bytes = nullptr;
-    ~TView() { if (Bytes) TFileMapping::UnmapView(Bytes); }
+    ~TXIView() { if (Bytes) TFileMapping::UnmapView(Bytes); }
 };
 
 int32_t Decode(const uint8_t* Bytes, uint64_t Size, const std::string& FileName, TWAVSample& Sample) {
@@ -84,7 +84,7 @@ int32_t LoadXIFile(const std::string& FileName, TWAVSample& Sample) {
     const auto Mapping = TFileMapping::OpenForReading(AnsiToUnicode(FileName));
     if (!Mapping)
         return XI_CannotOpen;
-    TView View;
+    TXIView View;
     View.Bytes = Mapping->MapView(0, Mapping->Size());
     if (!View.Bytes)
         return XI_CannotMap;

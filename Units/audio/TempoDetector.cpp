@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr int32_t BlockFrames = 16384;
-constexpr int32_t ProgressStep = 131072;
-constexpr TWAVRegionMask AllButLoop = 254;
+constexpr int32_t TempoBlockFrames = 16384;
+constexpr int32_t TempoProgressStep = 131072;
+constexpr TWAVRegionMask TempoAllButLoop = 254;
 
-TElastiqueHandle& Library()
+TElastiqueHandle& TempoLibrary()
 {
     static TElastiqueHandle H({"Auftakt_CreateInstance"});
     return H;
@@ -35,7 +35,7 @@ std::string BarBeatName(int32_t k)
 
 TAuftakt_CreateInstance LoadAufTAKT()
 {
-    const std::vector<void*> Exports = Library().Load();
+    const std::vector<void*> Exports = TempoLibrary().Load();
     return Exports.empty() ? nullptr : reinterpret_cast<TAuftakt_CreateInstance>(Exports[0]);
 }
 
@@ -62,7 +62,7 @@ void TTempoDetector::Feed()
     const double Enough = S.MSToSamples(60000);
     int32_t NextProgress = 0;
     FeedSamplePlanes(
-        S, BlockFrames,
+        S, TempoBlockFrames,
         [&](TVSTInput& In, int32_t Position, int32_t n) {
             AufTakt->PreAnalysis(&In, n);
             if (!Estimated && AufTakt->IsBPMEstimateReady()) {
@@ -76,7 +76,7 @@ void TTempoDetector::Feed()
             }
             if (Position >= NextProgress) {
                 ReportThreadProgress(this, Position, S.Length);
-                NextProgress = Position + ProgressStep;
+                NextProgress = Position + TempoProgressStep;
             }
         },
         [&] {
@@ -103,7 +103,7 @@ void TTempoDetector::Process(int32_t Mode)
         float Lock = 0;
         AufTakt->GetPreAnalysisResult(Onsets, Count, Tracked, GridPoints, Lock);
         if (Count > 0 && Onsets) {
-            S.DeleteRegions(AllButLoop);
+            S.DeleteRegions(TempoAllButLoop);
             // A short sample was fed more than once: the repeats' onsets lie past its end.
             for (int32_t i = 0; i < Count; i++)
                 if (Onsets[i].iPosition >= 0 && Onsets[i].iPosition < S.Length)
@@ -116,7 +116,7 @@ void TTempoDetector::Process(int32_t Mode)
     if (n > 0) {
         const int32_t d = AufTakt->GetFirstDownBeatEstimate(4);
         if (Mode == 2)
-            S.DeleteRegions(AllButLoop);
+            S.DeleteRegions(TempoAllButLoop);
         double Sum = 0;
         for (int32_t i = 0; i < n; i++) {
             TAufTAKTBeat Mark{0, 0};

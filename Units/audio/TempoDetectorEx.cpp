@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double AnalysisRate = 44100;
+constexpr double ExAnalysisRate = 44100;
 constexpr int32_t PhaseSteps = 192;
 constexpr int32_t CoarseSteps = 5000; // 50..100 BPM in 0.01 steps
 
@@ -44,7 +44,7 @@ std::string FavoriteText(double Best, double Testing)
 
 TTempoDetectorEx::TTempoDetectorEx() : SpecWAVSample(new TWAVSample(1, WF_32F, 0, true))
 {
-    SpecWAVSample->FSmpRate = SpecWAVSample->FOrigSmpRate = AnalysisRate / HopLength;
+    SpecWAVSample->FSmpRate = SpecWAVSample->FOrigSmpRate = ExAnalysisRate / HopLength;
 }
 
 TTempoDetectorEx::~TTempoDetectorEx() { delete SpecWAVSample; }
@@ -73,7 +73,7 @@ void TTempoDetectorEx::BuildSpectrum()
     Copy.SetWAVP(static_cast<uint8_t*>(Data), Src.Length);
     Copy.FSmpRate = Copy.FOrigSmpRate = Src.FSmpRate;
     ReportThreadProgressText(this, "Resampling...", 0, 0);
-    Copy.SetSmpRate(AnalysisRate, IP_Linear);
+    Copy.SetSmpRate(ExAnalysisRate, IP_Linear);
 
     // A short loop is analysed as its own repetitions, so that the search sees enough beats.
     const int32_t L = Copy.Length;

@@ -43,7 +43,7 @@ TElastiqueBinding& Binding()
 }
 
 template <class T>
-T Bind(void* Handle, const char* Name)
+T BindStretcher(void* Handle, const char* Name)
 {
     return reinterpret_cast<T>(dlsym(Handle, Name));
 }
@@ -75,11 +75,11 @@ bool LoadElastique()
         if (!B.Handle)
             return false;
         auto& F = B.Factories;
-        F.ElPro = Bind<TElPro_CreateInstance>(B.Handle, "ElPro_CreateInstance");
-        F.ElProDirect = Bind<TElPro_CreateInstance>(B.Handle, "ElProDirect_CreateInstance");
-        F.ElProV3 = Bind<TElProV3_CreateInstance>(B.Handle, "ElProV3_CreateInstance");
-        F.ElProV3Direct = Bind<TElProV3_CreateInstance>(B.Handle, "ElProV3Direct_CreateInstance");
-        F.ElResampleSource = Bind<TElResampleSource_CreateInstance>(B.Handle, "ElResampleSource_CreateInstance");
+        F.ElPro = BindStretcher<TElPro_CreateInstance>(B.Handle, "ElPro_CreateInstance");
+        F.ElProDirect = BindStretcher<TElPro_CreateInstance>(B.Handle, "ElProDirect_CreateInstance");
+        F.ElProV3 = BindStretcher<TElProV3_CreateInstance>(B.Handle, "ElProV3_CreateInstance");
+        F.ElProV3Direct = BindStretcher<TElProV3_CreateInstance>(B.Handle, "ElProV3Direct_CreateInstance");
+        F.ElResampleSource = BindStretcher<TElResampleSource_CreateInstance>(B.Handle, "ElResampleSource_CreateInstance");
         if (!F.ElPro || !F.ElProDirect || !F.ElProV3 || !F.ElProV3Direct)
             B.UnloadLocked();
     }

@@ -7,15 +7,15 @@
 
 namespace {
 
-inline uint32_t Bits(float X)
+inline uint32_t FloatBits(float X)
 {
     uint32_t U;
     std::memcpy(&U, &X, sizeof U);
     return U;
 }
 
-inline bool IsPlusZero(float X) { return Bits(X) == 0; }
-inline bool BelowSilence(float X) { return (Bits(X) & 0x7FFFFFFFu) < Bits(NearSilence); }
+inline bool IsPlusZero(float X) { return FloatBits(X) == 0; }
+inline bool BelowSilence(float X) { return (FloatBits(X) & 0x7FFFFFFFu) < FloatBits(NearSilence); }
 
 // Steps 2 to 4 of the ramp rule from Start toward Target; D = Target - Start is not +0.
 void RampFrom(float& Inc, float& End, float Start, float Target, float D, float MaxStep, int32_t Length)

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t BlockFrames = 1024;
+constexpr int32_t ResampleBlockFrames = 1024;
 
 struct TFreeBlock {
     void operator()(float* Block) const { std::free(Block); }
@@ -37,8 +37,8 @@ bool RenderScaled(TWAVSample& Sample, double Mul, TIPMethod IPMethod, bool IPFil
     R.SetStep(1.0 / Mul);
     // Every frame of the block is written, even where rounding of the position reaches the end.
     R.FFullProcess = true;
-    for (int32_t Done = 0; Done < NewLength; Done += BlockFrames) {
-        const int32_t Count = std::min(BlockFrames, NewLength - Done);
+    for (int32_t Done = 0; Done < NewLength; Done += ResampleBlockFrames) {
+        const int32_t Count = std::min(ResampleBlockFrames, NewLength - Done);
         // Nothing written while the position is still inside: the window could not be mapped.
         if (R.ProcessFileMap_32F(Block + size_t(Done) * C, Count, false) <= 0 && R.Pos < R.ZoneX2)
             return false;

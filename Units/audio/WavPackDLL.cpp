@@ -81,7 +81,7 @@ struct TWavpackEntries {
     int (*FlushSamples)(void*) = nullptr;
 } WV;
 
-template <typename T> void Bind(T& Entry, const char* Name) {
+template <typename T> void BindWavPack(T& Entry, const char* Name) {
     Entry = reinterpret_cast<T>(dlsym(WV.Handle, Name));
 }
 
@@ -102,28 +102,28 @@ bool LoadWavpackLibrary() {
     if (WV.Handle) return true;
     WV.Handle = LoadSharedDLL(u"WavpackDLL_x64.dll", true);
     if (!WV.Handle) return false;
-    Bind(WV.OpenFileInputEx, "WavpackOpenFileInputEx");
-    Bind(WV.GetMode, "WavpackGetMode");
-    Bind(WV.GetErrorMessage, "WavpackGetErrorMessage");
-    Bind(WV.UnpackSamples, "WavpackUnpackSamples");
-    Bind(WV.GetNumSamples, "WavpackGetNumSamples");
-    Bind(WV.GetNumErrors, "WavpackGetNumErrors");
-    Bind(WV.CloseFile, "WavpackCloseFile");
-    Bind(WV.GetSampleRate, "WavpackGetSampleRate");
-    Bind(WV.GetNumChannels, "WavpackGetNumChannels");
-    Bind(WV.GetBitsPerSample, "WavpackGetBitsPerSample");
-    Bind(WV.GetBytesPerSample, "WavpackGetBytesPerSample");
-    Bind(WV.GetReducedChannels, "WavpackGetReducedChannels");
-    Bind(WV.GetWrapperBytes, "WavpackGetWrapperBytes");
-    Bind(WV.GetWrapperData, "WavpackGetWrapperData");
-    Bind(WV.FreeWrapper, "WavpackFreeWrapper");
-    Bind(WV.SeekTrailingWrapper, "WavpackSeekTrailingWrapper");
-    Bind(WV.OpenFileOutput, "WavpackOpenFileOutput");
-    Bind(WV.SetConfiguration, "WavpackSetConfiguration");
-    Bind(WV.AddWrapper, "WavpackAddWrapper");
-    Bind(WV.PackInit, "WavpackPackInit");
-    Bind(WV.PackSamples, "WavpackPackSamples");
-    Bind(WV.FlushSamples, "WavpackFlushSamples");
+    BindWavPack(WV.OpenFileInputEx, "WavpackOpenFileInputEx");
+    BindWavPack(WV.GetMode, "WavpackGetMode");
+    BindWavPack(WV.GetErrorMessage, "WavpackGetErrorMessage");
+    BindWavPack(WV.UnpackSamples, "WavpackUnpackSamples");
+    BindWavPack(WV.GetNumSamples, "WavpackGetNumSamples");
+    BindWavPack(WV.GetNumErrors, "WavpackGetNumErrors");
+    BindWavPack(WV.CloseFile, "WavpackCloseFile");
+    BindWavPack(WV.GetSampleRate, "WavpackGetSampleRate");
+    BindWavPack(WV.GetNumChannels, "WavpackGetNumChannels");
+    BindWavPack(WV.GetBitsPerSample, "WavpackGetBitsPerSample");
+    BindWavPack(WV.GetBytesPerSample, "WavpackGetBytesPerSample");
+    BindWavPack(WV.GetReducedChannels, "WavpackGetReducedChannels");
+    BindWavPack(WV.GetWrapperBytes, "WavpackGetWrapperBytes");
+    BindWavPack(WV.GetWrapperData, "WavpackGetWrapperData");
+    BindWavPack(WV.FreeWrapper, "WavpackFreeWrapper");
+    BindWavPack(WV.SeekTrailingWrapper, "WavpackSeekTrailingWrapper");
+    BindWavPack(WV.OpenFileOutput, "WavpackOpenFileOutput");
+    BindWavPack(WV.SetConfiguration, "WavpackSetConfiguration");
+    BindWavPack(WV.AddWrapper, "WavpackAddWrapper");
+    BindWavPack(WV.PackInit, "WavpackPackInit");
+    BindWavPack(WV.PackSamples, "WavpackPackSamples");
+    BindWavPack(WV.FlushSamples, "WavpackFlushSamples");
     return true;
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t BlockFrames = 65536;
+constexpr uint32_t WavPackBlockFrames = 65536;
 
 struct TFileCloser {
     void operator()(FILE* F) const { std::fclose(F); }
@@ -52,7 +52,7 @@ int32_t DecodeInto(TWAVSample& Sample, FILE* File) {
     // The library clears a block of all the file's channels before it fills the reduced ones;
     // files of more than 8 channels unpack in shorter blocks to keep that buffer small.
     const int32_t FileChannels = std::max(Channels, Decoder.GetNumChannels());
-    const uint32_t Block = BlockFrames * 8 / uint32_t(std::max(FileChannels, 8));
+    const uint32_t Block = WavPackBlockFrames * 8 / uint32_t(std::max(FileChannels, 8));
     std::vector<int32_t> Buffer(size_t(Block) * FileChannels);
     int32_t Done = 0;
     for (;;) {
@@ -111,12 +111,12 @@ bool WriteWavPack(TWAVSample& Sample, FILE* File, int32_t Quality) {
     const uint32_t HeaderSize = uint32_t(WAVDataPosition), ImageSize = uint32_t(Image.GetSize());
     if (!Encoder.SetWrapperData(ImageBytes, HeaderSize)) return false;
 
-    std::vector<int32_t> Buffer(size_t(BlockFrames) * Sample.FNumChans);
+    std::vector<int32_t> Buffer(size_t(WavPackBlockFrames) * Sample.FNumChans);
     TWAVLockData Lock;
     Lock.Init();
     bool Ok = true;
-    for (int32_t Position = 0; Ok && Position < Sample.Length; Position += int32_t(BlockFrames)) {
-        const int32_t n = std::min<int32_t>(BlockFrames, Sample.Length - Position);
+    for (int32_t Position = 0; Ok && Position < Sample.Length; Position += int32_t(WavPackBlockFrames)) {
+        const int32_t n = std::min<int32_t>(WavPackBlockFrames, Sample.Length - Position);
         const void* Source = Lock.LockDataFromTo(Sample, Position, Position + n - 1);
         const int Values = n * Sample.FNumChans;
         if (!Source) Ok = false;

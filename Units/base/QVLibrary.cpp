@@ -13,7 +13,7 @@ namespace {
 
 const std::u16string PathsKey = u"Software\\Quorvane\\Shared\\Paths";
 
-bool IsDelimiter(char16_t C) { return C == u'/' || C == u'\\'; }
+bool IsPathDelimiter(char16_t C) { return C == u'/' || C == u'\\'; }
 
 std::u16string ToLower(std::u16string S)
 {
@@ -33,7 +33,7 @@ std::u16string Normalised(std::u16string Path)
 std::u16string FolderOf(const std::u16string& Path)
 {
     size_t I = Path.size();
-    while (I > 0 && !IsDelimiter(Path[I - 1]))
+    while (I > 0 && !IsPathDelimiter(Path[I - 1]))
         --I;
     return Path.substr(0, I);
 }
@@ -87,7 +87,7 @@ bool FileExists(const std::u16string& Path)
 
 void AddBackslash(std::u16string& Path)
 {
-    if (!Path.empty() && !IsDelimiter(Path.back()))
+    if (!Path.empty() && !IsPathDelimiter(Path.back()))
         Path += u'/';
 }
 

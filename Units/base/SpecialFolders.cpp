@@ -100,7 +100,7 @@ TTaskbar& Taskbar()
     return T;
 }
 
-std::u16string Trimmed(const std::u16string& S)
+std::u16string TrimmedText(const std::u16string& S)
 {
     size_t B = 0, E = S.size();
     while (B < E && S[B] <= u' ')
@@ -175,8 +175,8 @@ void SetTaskbarProgressValue(HWND Window, int64_t Completed, int64_t Total)
 
 bool SetEnvVar(const std::u16string& Name, const std::u16string& Value)
 {
-    const std::u16string N = Trimmed(Name);
+    const std::u16string N = TrimmedText(Name);
     if (N.empty())
         return false;
-    return setenv(Utf16ToUtf8(N).c_str(), Utf16ToUtf8(Trimmed(Value)).c_str(), 1) == 0;
+    return setenv(Utf16ToUtf8(N).c_str(), Utf16ToUtf8(TrimmedText(Value)).c_str(), 1) == 0;
 }

@@ -60,7 +60,7 @@ TVersion Split(std::u16string_view Text)
     return V;
 }
 
-std::u16string Number(uint32_t V) { return Utf8ToUtf16(std::to_string(V)); }
+std::u16string VersionNumber(uint32_t V) { return Utf8ToUtf16(std::to_string(V)); }
 
 } // namespace
 
@@ -73,9 +73,9 @@ uint64_t VersionStrToWords(std::u16string_view Text)
 std::u16string VersionToShortStr(std::u16string_view Text)
 {
     const TVersion V = Split(Text);
-    std::u16string S = Number(V.Part[0]) + u"." + Number(V.Part[1]);
-    if (V.Part[2] || V.Part[3]) S += u"." + Number(V.Part[2]);
-    if (V.Part[3]) S += u"." + Number(V.Part[3]);
+    std::u16string S = VersionNumber(V.Part[0]) + u"." + VersionNumber(V.Part[1]);
+    if (V.Part[2] || V.Part[3]) S += u"." + VersionNumber(V.Part[2]);
+    if (V.Part[3]) S += u"." + VersionNumber(V.Part[3]);
     return S;
 }
 
@@ -83,7 +83,7 @@ std::u16string VersionToStr3(std::u16string_view Text, int32_t& Build)
 {
     const TVersion V = Split(Text);
     Build = int32_t(V.Part[3]);
-    return Number(V.Part[0]) + u"." + Number(V.Part[1]) + u"." + Number(V.Part[2]);
+    return VersionNumber(V.Part[0]) + u"." + VersionNumber(V.Part[1]) + u"." + VersionNumber(V.Part[2]);
 }
 
 int32_t GetMajorVersion(std::u16string_view Text) { return int32_t(Split(Text).Part[0]); }

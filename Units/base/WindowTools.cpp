@@ -15,7 +15,7 @@ char16_t NullValueGlyph = u'\u22EF';
 
 namespace {
 
-TWindowToolsHooks Hooks;
+TWindowToolsHooks WindowHooks;
 int32_t InitCount = 0;
 TPoint DragOrigin;
 int32_t BusyCount = 0;
@@ -73,14 +73,14 @@ std::u16string PictureOf(const std::string& Format)
 
 void SetWindowToolsHooks(TWindowToolsHooks NewHooks)
 {
-    Hooks = std::move(NewHooks);
+    WindowHooks = std::move(NewHooks);
 }
 
 void InitWindowTools()
 {
     if (InitCount++ > 0)
         return;
-    const bool HasSegoe = Hooks.HasSystemFont && Hooks.HasSystemFont("Segoe UI");
+    const bool HasSegoe = WindowHooks.HasSystemFont && WindowHooks.HasSystemFont("Segoe UI");
     UIFontName = HasSegoe ? "Segoe UI" : "Tahoma";
     UIFontFileName = HasSegoe ? "segoeui" : "arial";
     NullValueGlyph = HasSegoe ? u'\u22EF' : u'-';
@@ -193,10 +193,10 @@ void BeginBusyCursor()
     if (BusyCount == 0) {
         if (!IsCursorShowing())
             return;
-        const bool Fancy = Hooks.FancyAnimationLevel && Hooks.FancyAnimationLevel() >= 3;
+        const bool Fancy = WindowHooks.FancyAnimationLevel && WindowHooks.FancyAnimationLevel() >= 3;
         KeptCursor = SetCursor(Fancy ? IDC_ARROW : BusyCursor);
-        if (Fancy && Hooks.StartWaitAnim)
-            Hooks.StartWaitAnim();
+        if (Fancy && WindowHooks.StartWaitAnim)
+            WindowHooks.StartWaitAnim();
     }
     ++BusyCount;
 }
@@ -205,8 +205,8 @@ void EndBusyCursor()
 {
     if (BusyCount == 0 || --BusyCount > 0)
         return;
-    if (Hooks.StopWaitAnim)
-        Hooks.StopWaitAnim();
+    if (WindowHooks.StopWaitAnim)
+        WindowHooks.StopWaitAnim();
     SetCursor(KeptCursor);
 }
 

@@ -5,7 +5,7 @@
 namespace {
 
 template <typename T, typename TOp>
-IppStatus Map1(const T* pSrc, T* pDst, int len, TOp Op)
+IppStatus MapMath1(const T* pSrc, T* pDst, int len, TOp Op)
 {
     if (!pSrc || !pDst)
         return ippStsNullPtrErr;
@@ -18,7 +18,7 @@ IppStatus Map1(const T* pSrc, T* pDst, int len, TOp Op)
 
 IppStatus LnFull(const Ipp32f* pSrc, Ipp32f* pDst, int len)
 {
-    return Map1(pSrc, pDst, len, [](float A) { return std::log(A); });
+    return MapMath1(pSrc, pDst, len, [](float A) { return std::log(A); });
 }
 
 } // namespace
@@ -29,12 +29,12 @@ IppStatus ippsLn_32f_A24(const Ipp32f* pSrc, Ipp32f* pDst, int len) { return LnF
 
 IppStatus ippsExp_32f_I(Ipp32f* pSrcDst, int len)
 {
-    return Map1(pSrcDst, pSrcDst, len, [](float A) { return std::exp(A); });
+    return MapMath1(pSrcDst, pSrcDst, len, [](float A) { return std::exp(A); });
 }
 
 IppStatus ippsSin_64f_A50(const Ipp64f* pSrc, Ipp64f* pDst, int len)
 {
-    return Map1(pSrc, pDst, len, [](double A) { return std::sin(A); });
+    return MapMath1(pSrc, pDst, len, [](double A) { return std::sin(A); });
 }
 
 IppStatus ippsAtan2_32f_A21(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pDst, int len)

@@ -4,7 +4,7 @@
 
 namespace {
 
-inline IppStatus Check(int len) { return len > 0 ? ippStsNoErr : ippStsSizeErr; }
+inline IppStatus CheckLength(int len) { return len > 0 ? ippStsNoErr : ippStsSizeErr; }
 
 // Modified Bessel function of the first kind, order 0, by its power series.
 double BesselI0(double X)
@@ -24,7 +24,7 @@ IppStatus ippsPowerSpectr_32fc(const Ipp32fc* pSrc, Ipp32f* pDst, int len)
 {
     if (!pSrc || !pDst)
         return ippStsNullPtrErr;
-    if (IppStatus S = Check(len))
+    if (IppStatus S = CheckLength(len))
         return S;
     for (int i = 0; i < len; i++)
         pDst[i] = pSrc[i].re * pSrc[i].re + pSrc[i].im * pSrc[i].im;
@@ -35,7 +35,7 @@ IppStatus ippsMagnitude_32fc(const Ipp32fc* pSrc, Ipp32f* pDst, int len)
 {
     if (!pSrc || !pDst)
         return ippStsNullPtrErr;
-    if (IppStatus S = Check(len))
+    if (IppStatus S = CheckLength(len))
         return S;
     for (int i = 0; i < len; i++)
         pDst[i] = std::sqrt(pSrc[i].re * pSrc[i].re + pSrc[i].im * pSrc[i].im);
@@ -46,7 +46,7 @@ IppStatus ippsCplxToReal_32fc(const Ipp32fc* pSrc, Ipp32f* pDstRe, Ipp32f* pDstI
 {
     if (!pSrc || !pDstRe || !pDstIm)
         return ippStsNullPtrErr;
-    if (IppStatus S = Check(len))
+    if (IppStatus S = CheckLength(len))
         return S;
     for (int i = 0; i < len; i++) {
         pDstRe[i] = pSrc[i].re;
@@ -59,7 +59,7 @@ IppStatus ippsRealToCplx_32f(const Ipp32f* pSrcRe, const Ipp32f* pSrcIm, Ipp32fc
 {
     if (!pSrcRe || !pDst)
         return ippStsNullPtrErr;
-    if (IppStatus S = Check(len))
+    if (IppStatus S = CheckLength(len))
         return S;
     // Two loops, so that each vectorises (interleaving stereo sample blocks goes through here).
     if (pSrcIm)
@@ -75,7 +75,7 @@ IppStatus ippsMulPack_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pDst
 {
     if (!pSrc1 || !pSrc2 || !pDst)
         return ippStsNullPtrErr;
-    if (IppStatus S = Check(len))
+    if (IppStatus S = CheckLength(len))
         return S;
     // DC and (for even lengths) the value at N/2 are real; the pairs between are complex.
     pDst[0] = pSrc1[0] * pSrc2[0];
@@ -130,7 +130,7 @@ IppStatus ippsWinKaiser_32f_I(Ipp32f* pSrcDst, int len, Ipp32f alpha)
 {
     if (!pSrcDst)
         return ippStsNullPtrErr;
-    if (IppStatus S = Check(len))
+    if (IppStatus S = CheckLength(len))
         return S;
     if (len == 1)
         return ippStsNoErr;

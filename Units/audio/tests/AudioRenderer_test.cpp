@@ -3,7 +3,7 @@
 #include "Units/audio/AudioTexts.h"
 #include "Units/audio/HzToOctScale.h"
 #include "Units/audio/WAV.h"
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 
 #include <gtest/gtest.h>
 

@@ -8,25 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/win/CodePage.h"
 
 namespace vntest {
-
-TTempFolder::TTempFolder() {
-    std::string Pattern = (std::filesystem::temp_directory_path() / "velvona-codec-XXXXXX").string();
-    Folder = mkdtemp(Pattern.data());
-}
-
-TTempFolder::~TTempFolder() {
-    std::error_code Ignored;
-    std::filesystem::remove_all(Folder, Ignored);
-}
-
-std::u16string TTempFolder::Path16(const std::string& Name) const { return Utf8ToUtf16(Path(Name)); }
-
-bool ToolInstalled(const char* Tool) {
-    return RunTool(std::string("command -v ") + Tool + " >/dev/null 2>&1");
-}
 
 bool RunTool(const std::string& Command) { return std::system(Command.c_str()) == 0; }
 

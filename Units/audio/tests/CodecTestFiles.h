@@ -1,25 +1,15 @@
 #pragma once
-// Temporary files and the independent command-line codecs for the compressed-format tests.
+// The independent command-line codecs for the compressed-format tests.
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "testing/OutsideTools.h"
+#include "testing/TempFolder.h"
+
 namespace vntest {
 
-// A folder removed with everything in it when the object goes.
-class TTempFolder {
-public:
-    TTempFolder();
-    ~TTempFolder();
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
-    std::string Path(const std::string& Name) const { return Folder + "/" + Name; }
-    std::u16string Path16(const std::string& Name) const;
-    std::string Folder;
-};
-
-bool ToolInstalled(const char* Tool);
 // Runs a command line made by the test itself (no outside text in it); true on exit code 0.
 bool RunTool(const std::string& Command);
 // What the command prints (both streams); empty when it fails.

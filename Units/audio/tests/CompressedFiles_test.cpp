@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "CodecTestFiles.h"
+#include "testing/ScopedOverride.h"
 #include "Units/audio/ID3v2.h"
 #include "Units/audio/MP3Files.h"
 #include "Units/audio/OggFiles.h"
@@ -87,7 +88,7 @@ std::vector<int32_t> WriteWavValidBits(const std::string& File, int ValidBits, i
 } // namespace
 
 TEST(OggFiles, FLACLoadsExactlyWithTitleAndComment) {
-    if (!ToolInstalled("flac")) GTEST_SKIP() << "flac is needed";
+    VN_REQUIRE_TOOLS("flac");
     TTempFolder T;
     WriteWav16(T.Path("in.wav"), 2, 44100, Tone());
     ASSERT_TRUE(RunTool("flac -s -f -T TITLE=Tone -T COMMENT=Made -o " + T.Path("a.flac") + " " + T.Path("in.wav")));
@@ -117,7 +118,7 @@ TEST(OggFiles, FLACLoadsExactlyWithTitleAndComment) {
 }
 
 TEST(OggFiles, MonoVorbisLoadsLikeTheToolDecodesIt) {
-    if (!ToolInstalled("oggenc") || !ToolInstalled("oggdec")) GTEST_SKIP() << "vorbis-tools are needed";
+    VN_REQUIRE_TOOLS("oggenc", "oggdec");
     TTempFolder T;
     WriteWav16(T.Path("in.wav"), 1, 44100, TestTone(1, 1000, 44100));
     ASSERT_TRUE(RunTool("oggenc -Q -t Title -c COMMENT=Note -o " + T.Path("m.ogg") + " " + T.Path("in.wav")));
@@ -136,7 +137,7 @@ TEST(OggFiles, MonoVorbisLoadsLikeTheToolDecodesIt) {
 }
 
 TEST(OggFiles, ChainedVorbisStreamsLoadFromTheirFirstLink) {
-    if (!ToolInstalled("oggenc") || !ToolInstalled("oggdec")) GTEST_SKIP() << "vorbis-tools are needed";
+    VN_REQUIRE_TOOLS("oggenc", "oggdec");
     TTempFolder T;
     std::vector<int16_t> Want;
     std::vector<uint8_t> Chain;
@@ -159,7 +160,7 @@ TEST(OggFiles, ChainedVorbisStreamsLoadFromTheirFirstLink) {
 }
 
 TEST(OggFiles, SixChannelsAndDamagedFilesFail) {
-    if (!ToolInstalled("flac") || !ToolInstalled("oggenc")) GTEST_SKIP() << "flac and oggenc are needed";
+    VN_REQUIRE_TOOLS("flac", "oggenc");
     TTempFolder T;
     WriteWav16(T.Path("six.wav"), 6, 22050, TestTone(6, 3000, 22050));
     ASSERT_TRUE(RunTool("flac -s -f --channel-map=none -o " + T.Path("six.flac") + " " + T.Path("six.wav")));
@@ -181,8 +182,7 @@ TEST(OggFiles, SixChannelsAndDamagedFilesFail) {
 }
 
 TEST(OggFiles, SavedFilesDecodeWithTheTools) {
-    if (!ToolInstalled("flac") || !ToolInstalled("oggdec") || !ToolInstalled("sox"))
-        GTEST_SKIP() << "flac, oggdec and sox are needed";
+    VN_REQUIRE_TOOLS("flac", "oggdec", "sox", "vorbiscomment");
     TTempFolder T;
     TWAVSample S(2, WF_16I, 40000, false);
     std::memcpy(S.WAVP, Tone().data(), Tone().size() * 2);
@@ -203,11 +203,9 @@ TEST(OggFiles, SavedFilesDecodeWithTheTools) {
     ASSERT_TRUE(RunTool("oggdec -Q -o " + T.Path("z.dec.wav") + " " + T.Path("z.wav")));
     auto Got = ReadWav16(T.Path("z.dec.wav"));
     EXPECT_EQ(Got.size(), Tone().size());
-    if (ToolInstalled("vorbiscomment")) {
-        const std::string Comments = ToolOutput("vorbiscomment -l " + T.Path("z.wav"));
-        EXPECT_NE(Comments.find("TITLE=Saved"), std::string::npos) << Comments;
-        EXPECT_NE(Comments.find("ENCODER=Velvona test"), std::string::npos) << Comments;
-    }
+    const std::string Comments = ToolOutput("vorbiscomment -l " + T.Path("z.wav"));
+    EXPECT_NE(Comments.find("TITLE=Saved"), std::string::npos) << Comments;
+    EXPECT_NE(Comments.find("ENCODER=Velvona test"), std::string::npos) << Comments;
     EXPECT_GE(BestSNR(Tone(), Got, 2, 0), 20);
     TWAVSample Back;
     ASSERT_EQ(LoadOggFile(T.Path16("x.FLAC"), Back), 0);
@@ -234,7 +232,7 @@ TEST(OggFiles, SavedFilesDecodeWithTheTools) {
 }
 
 TEST(WavPackFiles, LoadsLikeTheToolAtEachDepth) {
-    if (!ToolInstalled("wavpack") || !ToolInstalled("sox")) GTEST_SKIP() << "wavpack and sox are needed";
+    VN_REQUIRE_TOOLS("wavpack", "sox");
     TTempFolder T;
     WriteWav16(T.Path("in.wav"), 2, 44100, Tone());
     struct Case { const char* Bits; TWAVFormat Format; float Scale; };
@@ -260,7 +258,7 @@ TEST(WavPackFiles, LoadsLikeTheToolAtEachDepth) {
 }
 
 TEST(WavPackFiles, BitsShortOfTheirContainerKeepTheirLevel) {
-    if (!ToolInstalled("wavpack")) GTEST_SKIP() << "wavpack is needed";
+    VN_REQUIRE_TOOLS("wavpack");
     TTempFolder T;
     struct Case { int Valid, Container; TWAVFormat Format; };
     for (const Case& c : {Case{20, 24, WF_32F}, Case{12, 16, WF_16I}}) {
@@ -279,7 +277,7 @@ TEST(WavPackFiles, BitsShortOfTheirContainerKeepTheirLevel) {
 }
 
 TEST(WavPackFiles, SixChannelsReduceToTwoAndTheLimitStopsBetweenBlocks) {
-    if (!ToolInstalled("wavpack")) GTEST_SKIP() << "wavpack is needed";
+    VN_REQUIRE_TOOLS("wavpack");
     TTempFolder T;
     const std::vector<int16_t> Six = TestTone(6, 100000, 44100);
     WriteWav16(T.Path("six.wav"), 6, 44100, Six);
@@ -291,15 +289,13 @@ TEST(WavPackFiles, SixChannelsReduceToTwoAndTheLimitStopsBetweenBlocks) {
     for (int32_t i = 0; i < S.Length; i += 101)
         for (int c = 0; c < 2; ++c) ASSERT_EQ(At(S, i, c), Six[size_t(i) * 6 + c] / 32768.0f) << i;
     // One second of a longer file: the first block of 65536 frames is kept whole.
-    const float Kept = MaxLoadSeconds;
-    MaxLoadSeconds = 1;
+    const vntest::TScopedOverride Limit(MaxLoadSeconds, 1.0f);
     EXPECT_EQ(LoadWavPackFile(S, T.Path16("six.wv")), 0);
-    MaxLoadSeconds = Kept;
     EXPECT_EQ(S.Length, 65536);
 }
 
 TEST(WavPackFiles, SavedFilesUnpackExactlyAndDamageFails) {
-    if (!ToolInstalled("wvunpack")) GTEST_SKIP() << "wvunpack is needed";
+    VN_REQUIRE_TOOLS("wvunpack");
     TTempFolder T;
     // 65536 frames: the last unpack call returns nothing.
     std::vector<int16_t> Values = TestTone(2, 65536, 44100);
@@ -339,7 +335,7 @@ TEST(WavPackFiles, SavedFilesUnpackExactlyAndDamageFails) {
 }
 
 TEST(WavPackFiles, TheWAVImageIsTheWrapper) {
-    if (!ToolInstalled("wvunpack") || !ToolInstalled("wavpack")) GTEST_SKIP() << "wavpack and wvunpack are needed";
+    VN_REQUIRE_TOOLS("wvunpack", "wavpack");
     TTempFolder T;
     TWAVSample Int16(2, WF_16I, 40000, false), Float(1, WF_32F, 999, false);
     std::memcpy(Int16.WAVP, Tone().data(), Tone().size() * 2);
@@ -451,7 +447,7 @@ TEST(MP3Files, EncoderSettingsRecord) {
 }
 
 TEST(MP3Files, SavedFilesDecodeWithTheTool) {
-    if (!ToolInstalled("mpg123")) GTEST_SKIP() << "mpg123 is needed";
+    VN_REQUIRE_TOOLS("mpg123");
     TTempFolder T;
     TWAVSample S(2, WF_16I, 40000, false);
     std::memcpy(S.WAVP, Tone().data(), Tone().size() * 2);

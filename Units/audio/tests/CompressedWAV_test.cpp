@@ -6,10 +6,11 @@
 #include <cmath>
 
 #include "CodecTestFiles.h"
+#include "testing/ScopedOverride.h"
 #include "Units/audio/CompressedWAV.h"
 #include "Units/audio/RIFFBytes.h"
 #include "Units/audio/WAVWriter.h"
-#include "Units/base/AllTools_Progress.h"
+#include "testing/ProgressRecorder.h"
 
 using namespace vntest;
 
@@ -55,7 +56,7 @@ void MakeTone(TWAVSample& S, int Channels, int Frames, int Rate, std::vector<int
 } // namespace
 
 TEST(CompressedWAV, SoxFilesLoadWithinTheirCodecsError) {
-    if (!ToolInstalled("sox")) GTEST_SKIP() << "sox is needed";
+    VN_REQUIRE_TOOLS("sox");
     struct Case { const char* Name; const char* Encoding; int Channels, Rate; double MaxRMS; };
     const Case Cases[] = {
         {"IMA ADPCM", "-e ima-adpcm", 2, 44100, 600}, {"MS ADPCM", "-e ms-adpcm", 2, 22050, 250},
@@ -92,7 +93,7 @@ TEST(CompressedWAV, SoxFilesLoadWithinTheirCodecsError) {
 }
 
 TEST(CompressedWAV, UnknownCodecsAndDamageFailWithoutACrash) {
-    if (!ToolInstalled("sox")) GTEST_SKIP() << "sox is needed";
+    VN_REQUIRE_TOOLS("sox");
     TTempFolder T;
     WriteWav16(T.Path("src.wav"), 2, 22050, TestTone(2, 6000, 22050));
     ASSERT_TRUE(RunTool("sox " + T.Path("src.wav") + " -e ima-adpcm " + T.Path("c.wav")));
@@ -132,24 +133,22 @@ TEST(CompressedWAV, UnknownCodecsAndDamageFailWithoutACrash) {
 }
 
 TEST(CompressedWAV, LoadStopsAfterMaxLoadSecondsAndReportsProgress) {
-    if (!ToolInstalled("sox")) GTEST_SKIP() << "sox is needed";
+    VN_REQUIRE_TOOLS("sox");
     TTempFolder T;
     WriteWav16(T.Path("src.wav"), 2, 44100, TestTone(2, 44100 * 6, 44100));
     ASSERT_TRUE(RunTool("sox " + T.Path("src.wav") + " -e ima-adpcm " + T.Path("c.wav")));
-    std::vector<std::pair<int64_t, int64_t>> Reports;
-    ThreadProgressCallback = [&](void*, int64_t Pos, int64_t Total) { Reports.emplace_back(Pos, Total); };
-    TWAVSample Whole;
-    ASSERT_EQ(LoadWAVFile(Whole, T.Path16("c.wav")), 0);
-    ThreadProgressCallback = nullptr;
-    EXPECT_GE(Whole.Length, 44100 * 6);
-    ASSERT_GE(Reports.size(), 3u); // one per 64 KB block
-    EXPECT_EQ(Reports.back().first, Reports.back().second);
+    {
+        vntest::TProgressRecorder Progress;
+        TWAVSample Whole;
+        ASSERT_EQ(LoadWAVFile(Whole, T.Path16("c.wav")), 0);
+        EXPECT_GE(Whole.Length, 44100 * 6);
+        ASSERT_GE(Progress.Calls.size(), 3u); // one per 64 KB block
+        EXPECT_EQ(Progress.Calls.back().Pos, Progress.Calls.back().Total);
+    }
     // The limit is checked between blocks: a little more than a second, far less than six.
-    MaxLoadSeconds = 1;
+    const vntest::TScopedOverride Limit(MaxLoadSeconds, 1.0f);
     TWAVSample Short;
-    const int32_t Result = LoadWAVFile(Short, T.Path16("c.wav"));
-    MaxLoadSeconds = 0;
-    ASSERT_EQ(Result, 0);
+    ASSERT_EQ(LoadWAVFile(Short, T.Path16("c.wav")), 0);
     EXPECT_GE(Short.Length, 44100);
     EXPECT_LT(Short.Length, 44100 * 3);
 }
@@ -192,7 +191,7 @@ TEST(CompressedWAV, CompressNeedsAChosenFormat) {
 }
 
 TEST(CompressedWAV, SavedFilesDecodeWithTheToolAndKeepRegions) {
-    if (!ToolInstalled("sox")) GTEST_SKIP() << "sox is needed";
+    VN_REQUIRE_TOOLS("sox");
     TTempFolder T;
     std::vector<int16_t> Tone;
     TWAVSample Edited;
@@ -258,7 +257,7 @@ TEST(CompressedWAV, ACodecAtAnotherRateRescalesRegions) {
 }
 
 TEST(CompressedWAV, LongFilesDecodeAcrossBlocksAsTheToolDoes) {
-    if (!ToolInstalled("sox")) GTEST_SKIP() << "sox is needed";
+    VN_REQUIRE_TOOLS("sox");
     // Each file spans several 64 KB pieces of compressed data: no piece boundary may show.
     struct Case { const char* Name; const char* Encoding; int Channels, Rate, Seconds; };
     const Case Cases[] = {
@@ -290,7 +289,7 @@ TEST(CompressedWAV, LongFilesDecodeAcrossBlocksAsTheToolDoes) {
 }
 
 TEST(CompressedWAV, LongSamplesEncodeAcrossBlocksAsTheToolDoes) {
-    if (!ToolInstalled("sox")) GTEST_SKIP() << "sox is needed";
+    VN_REQUIRE_TOOLS("sox");
     // 20 s at 8000 Hz: five 64 KB pieces of frames, each encoded on from the state before it.
     TTempFolder T;
     std::vector<int16_t> Tone;

@@ -5,7 +5,7 @@
 #include "Units/audio/PhaseAcc.h"
 #include "Units/audio/WaveShapes.h"
 #include "Units/audio/ZeroCross.h"
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 
 #include <gtest/gtest.h>
 

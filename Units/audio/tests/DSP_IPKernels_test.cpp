@@ -1,6 +1,6 @@
 #include "Units/audio/DSP_IPKernels.h"
 
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Units/audio/DSP_Resample.h"
 
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 #include "WAVBuilder.h"
 #include "platform/win/FileMapping.h"
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
+constexpr double ResamplerPi = std::numbers::pi;
 
 // A float or 16-bit sample whose frame i, channel c holds Value(i, c).
 std::unique_ptr<TWAVSample> MakeSample(int32_t Frames, int C, TWAVFormat Format,
@@ -32,7 +32,7 @@ std::unique_ptr<TWAVSample> MakeSample(int32_t Frames, int C, TWAVFormat Format,
     return S;
 }
 
-double Ramp(int32_t I, int Ch) { return (I % 1000) * 0.0005 + Ch * 0.25; }
+double RampValue(int32_t I, int Ch) { return (I % 1000) * 0.0005 + Ch * 0.25; }
 
 float FrameValue(const TWAVSample& S, int32_t I, int Ch)
 {
@@ -62,7 +62,7 @@ std::vector<float> Render(TResampler& R, int32_t Length, int Blocks, bool NeedSt
 
 TEST(Resampler, BindingSetsZoneLoopAndDefaults)
 {
-    auto S = MakeSample(1000, 2, WF_16I, Ramp);
+    auto S = MakeSample(1000, 2, WF_16I, RampValue);
     S->LoopRegion.SampleStart = 100;
     S->LoopRegion.SampleEnd = 199;
     TResampler R;
@@ -102,7 +102,7 @@ TEST(Resampler, BindingSetsZoneLoopAndDefaults)
 
 TEST(Resampler, PointCountsAndKernelWidening)
 {
-    auto S = MakeSample(100, 1, WF_32F, Ramp);
+    auto S = MakeSample(100, 1, WF_32F, RampValue);
     TResampler R;
     R.SetWAVSample(S.get(), false);
     struct Case {
@@ -119,19 +119,19 @@ TEST(Resampler, PointCountsAndKernelWidening)
     R.SetIPMethod(IP_Sinc64);
     R.SetStep(80);
     EXPECT_EQ(R.GetIPNumPoints(), 80);
-    EXPECT_DOUBLE_EQ(R.k_fcpi, Pi / 80);
+    EXPECT_DOUBLE_EQ(R.k_fcpi, ResamplerPi / 80);
     R.SetStep(1);
     EXPECT_EQ(R.GetIPNumPoints(), 64);
-    EXPECT_DOUBLE_EQ(R.k_fcpi, Pi);
+    EXPECT_DOUBLE_EQ(R.k_fcpi, ResamplerPi);
     EXPECT_EQ(R.SinCB, -2.0);
     R.FIPFilter = false;
     R.SetStep(2);
-    EXPECT_DOUBLE_EQ(R.k_fcpi, Pi);
+    EXPECT_DOUBLE_EQ(R.k_fcpi, ResamplerPi);
 
     // The sinc constants also hold for 4 to 6 points.
     R.SetIPNumPoints(4);
-    EXPECT_DOUBLE_EQ(R.SincDiv, Pi / 4);
-    EXPECT_DOUBLE_EQ(R.CosCB, 2 * std::cos(Pi / 4));
+    EXPECT_DOUBLE_EQ(R.SincDiv, ResamplerPi / 4);
+    EXPECT_DOUBLE_EQ(R.CosCB, 2 * std::cos(ResamplerPi / 4));
 }
 
 TEST(Resampler, StepOneCopiesInsideAndInterpolatesAtEdges)
@@ -160,7 +160,7 @@ TEST(Resampler, LoopWrapsAtLoopPointsForEveryKernel)
     // Integral positions read the source frames with every kernel: frames 0..199, then 100..199
     // again and again.
     for (TIPMethod M : {IP_Linear, IP_Hermite, IP_Sinc12, IP_Sinc64}) {
-        auto S = MakeSample(1000, 2, WF_32F, Ramp);
+        auto S = MakeSample(1000, 2, WF_32F, RampValue);
         S->LoopRegion.SampleStart = 100;
         S->LoopRegion.SampleEnd = 199;
         TResampler R;
@@ -184,7 +184,7 @@ TEST(Resampler, LoopJoinCarriesLoopEndAfterFirstPass)
     // The loop holds whole periods of a sine, the frames around it silence: at a fractional
     // position just after the loop start, the first pass interpolates with the silence, later
     // passes with the loop end, and the loop end with the loop start: the sine runs on seamlessly.
-    const double W = 2 * Pi / 50;
+    const double W = 2 * ResamplerPi / 50;
     auto S = MakeSample(3000, 1, WF_32F, [&](int32_t I, int) { return I < 1000 || I >= 2000 ? 0.0 : std::sin(W * I); });
     S->LoopRegion.SampleStart = 1000;
     S->LoopRegion.SampleEnd = 1999;
@@ -209,7 +209,7 @@ TEST(Resampler, LoopJoinCarriesLoopEndAfterFirstPass)
 
 TEST(Resampler, ZoneEndWithAndWithoutFullProcess)
 {
-    auto S = MakeSample(1000, 1, WF_32F, Ramp);
+    auto S = MakeSample(1000, 1, WF_32F, RampValue);
     struct Case {
         bool Full, Zero;
     };
@@ -266,7 +266,7 @@ TEST(Resampler, EmptyNoKernelAndMonoWidening)
     R.SetWAVSample(&Wide, false);
     EXPECT_EQ(R.Process_32F(Out.data(), 32, false), 0);
 
-    auto Mono = MakeSample(3000, 1, WF_16I, Ramp);
+    auto Mono = MakeSample(3000, 1, WF_16I, RampValue);
     R.SetWAVSample(Mono.get(), false);
     R.SetStep(0.77);
     const std::vector<float> Pairs = Render(R, 700, 2, true);
@@ -280,7 +280,7 @@ TEST(Resampler, BackwardPlay)
     // Backward from the end of a looped sample: through the loop while it has been passed,
     // then on to the zone start, where the position holds. Unlooped, a position past the end
     // comes back to the last frame.
-    auto S = MakeSample(400, 1, WF_32F, Ramp);
+    auto S = MakeSample(400, 1, WF_32F, RampValue);
     S->LoopRegion.SampleStart = 100;
     S->LoopRegion.SampleEnd = 199;
     for (bool Ex : {true, false}) {
@@ -320,7 +320,7 @@ TEST(Resampler, BandLimitWhenReadingFast)
 {
     // Reading at step 2, a sine at 0.75 of the source band folds back unless the sinc cut-off
     // follows the step.
-    auto S = MakeSample(20000, 1, WF_32F, [](int32_t I, int) { return std::sin(0.75 * Pi * I); });
+    auto S = MakeSample(20000, 1, WF_32F, [](int32_t I, int) { return std::sin(0.75 * ResamplerPi * I); });
     for (bool Filter : {true, false}) {
         TResampler R;
         R.SetWAVSample(S.get(), false);
@@ -342,7 +342,7 @@ TEST(Resampler, BandLimitWhenReadingFast)
 
 TEST(Resampler, RandomAccessPositions)
 {
-    auto S = MakeSample(500, 2, WF_16I, Ramp);
+    auto S = MakeSample(500, 2, WF_16I, RampValue);
     TResampler R;
     R.SetWAVSample(S.get(), false);
     R.SetIPMethod(IP_Linear);
@@ -424,7 +424,7 @@ TEST(Resampler, VoiceSpeedChangesNeverAllocate)
 
 TEST(Resampler, PitchAndPosition)
 {
-    auto S = MakeSample(1000, 1, WF_32F, Ramp);
+    auto S = MakeSample(1000, 1, WF_32F, RampValue);
     TResampler R;
     R.SetWAVSample(S.get(), false, 100, 199);
     R.SetPitch(1200, 0.5);

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 
 namespace {
 
 // Stereo frames numbered 1, 2, 3...: left = n, right = -n.
-std::vector<float> Ramp(int32_t Frames)
+std::vector<float> RampFrames(int32_t Frames)
 {
     std::vector<float> V(2 * Frames);
     for (int32_t I = 0; I < Frames; ++I) {
@@ -26,9 +26,9 @@ TEST(BasicDelay, LengthZeroLeavesBuffersUntouched)
     TBasicDelay_32FS Line;
     Line.SetBufferLength(0);
     EXPECT_EQ(Line.GetBufferLength(), 0);
-    std::vector<float> V = Ramp(5);
+    std::vector<float> V = RampFrames(5);
     Line.Process_Normal(V.data(), 5);
-    EXPECT_EQ(V, Ramp(5));
+    EXPECT_EQ(V, RampFrames(5));
 }
 
 TEST(BasicDelay, DelaysByExactlyItsLengthAcrossCallsOfAnySize)
@@ -39,13 +39,13 @@ TEST(BasicDelay, DelaysByExactlyItsLengthAcrossCallsOfAnySize)
             Line.SetBufferLength(Length);
             ASSERT_EQ(Line.GetBufferLength(), Length);
             const int32_t Frames = 50;
-            std::vector<float> V = Ramp(Frames);
+            std::vector<float> V = RampFrames(Frames);
             {
                 vntest::AudioThreadScope Rt;
                 for (int32_t At = 0; At < Frames; At += Chunk)
                     Line.Process_Normal(V.data() + 2 * At, std::min(Chunk, Frames - At));
             }
-            const std::vector<float> In = Ramp(Frames);
+            const std::vector<float> In = RampFrames(Frames);
             for (int32_t I = 0; I < Frames; ++I) {
                 const float L = I < Length ? 0.0f : In[2 * (I - Length)];
                 const float R = I < Length ? 0.0f : In[2 * (I - Length) + 1];
@@ -60,10 +60,10 @@ TEST(BasicDelay, NewLengthClearsTheRing)
 {
     TBasicDelay_32FS Line;
     Line.SetBufferLength(2);
-    std::vector<float> V = Ramp(2);
+    std::vector<float> V = RampFrames(2);
     Line.Process_Normal(V.data(), 2);
     Line.SetBufferLength(2);
-    V = Ramp(2);
+    V = RampFrames(2);
     Line.Process_Normal(V.data(), 2);
     EXPECT_EQ(V, std::vector<float>(4, 0.0f));
 }

@@ -5,7 +5,7 @@
 #include "Units/audio/Envelope.h"
 #include "Units/audio/SongTiming.h"
 #include "Units/base/mt19937.h"
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 
 namespace {
 

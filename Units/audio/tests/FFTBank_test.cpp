@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<float> Sine(int32_t Length, double Cycles, int32_t Period)
+std::vector<float> SineValues(int32_t Length, double Cycles, int32_t Period)
 {
     std::vector<float> V(Length);
     for (int32_t I = 0; I < Length; ++I)
@@ -88,7 +88,7 @@ TEST(FFTBank, SineShowsAtItsBinWithItsTrueFrequency)
     Bank.SetMode(1);
     Bank.ComputeWindow(1024, 2, 0.0f);
     ASSERT_EQ(Bank.InputLength(), 1025);
-    const std::vector<float> Source = Sine(Bank.InputLength(), 40.3, 1024);
+    const std::vector<float> Source = SineValues(Bank.InputLength(), 40.3, 1024);
     std::vector<float> Dest(2 * 513);
     std::vector<uint8_t> Temp(Bank.TempBufferSize());
     EXPECT_FALSE(Bank.ProcessPowerSpectrum(Source.data(), Dest.data(), Temp.data()));
@@ -109,8 +109,8 @@ TEST(FFTBank, MergeTakesShorterEntryAboveValidLength)
     Bank.ComputeWindow(512, 2, 0.0f);
     Bank.UpdateValidLengths(60, 8.0f); // entry 0 keeps 60 bins, entry 1 all
     ASSERT_EQ(Bank.SubFFT[0]->ValidLength, 60);
-    std::vector<float> Source = Sine(Bank.InputLength(), 20.0, 512);
-    const std::vector<float> High = Sine(Bank.InputLength(), 150.5, 512);
+    std::vector<float> Source = SineValues(Bank.InputLength(), 20.0, 512);
+    const std::vector<float> High = SineValues(Bank.InputLength(), 150.5, 512);
     for (size_t I = 0; I < Source.size(); ++I)
         Source[I] += 0.5f * High[I] * float(I) / 512.0f;
     std::vector<uint8_t> Temp(Bank.TempBufferSize());

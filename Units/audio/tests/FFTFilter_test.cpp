@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
+constexpr double FilterPi = std::numbers::pi;
 
 // A float sample of Length frames whose channel C at frame I is Value(I, C).
 template <typename F>
@@ -54,7 +54,7 @@ TEST(FFTFilter, FlatCurveGivesBackTheRangeInPlace)
     ASSERT_EQ(F.ImpulseWAVSample().Length, 2048);
     EXPECT_EQ(F.FIRDelay(), 1023);
     EXPECT_FALSE(F.AddTail());
-    const float Centre = float(0.5 + 0.5 * std::cos(Pi / 2049));
+    const float Centre = float(0.5 + 0.5 * std::cos(FilterPi / 2049));
     EXPECT_NEAR(F.ImpulseWAVSample().GetSampleAt(1024, 0), Centre, 1e-6);
 
     int32_t x1 = 1000, x2 = 4999;
@@ -73,7 +73,7 @@ TEST(FFTFilter, LowPassCurveAttenuatesAHighSineByItsGain)
 {
     // 0 dB below a quarter of Nyquist, 0.1 above it.
     auto LowPass = Curve(513, 1.0f, 0.1f, 128);
-    const double WLow = 2 * Pi * 0.05, WHigh = 2 * Pi * 0.3;
+    const double WLow = 2 * FilterPi * 0.05, WHigh = 2 * FilterPi * 0.3;
     auto S = MakeSample(2, 20000, 44100, [&](int32_t I, int32_t C) {
         return C == 0 ? std::sin(WLow * I) : std::sin(WHigh * I);
     });
@@ -83,7 +83,7 @@ TEST(FFTFilter, LowPassCurveAttenuatesAHighSineByItsGain)
     int32_t x1 = 0, x2 = 19999;
     F.Process(x1, x2);
     F.Mix(x1, x2);
-    const double Centre = 0.5 + 0.5 * std::cos(Pi / 1025);
+    const double Centre = 0.5 + 0.5 * std::cos(FilterPi / 1025);
     EXPECT_NEAR(Amplitude(*S, 0, 2000, 17999, WLow), Centre, 5e-3);
     EXPECT_NEAR(Amplitude(*S, 1, 2000, 17999, WHigh), 0.1 * Centre, 5e-3);
 }

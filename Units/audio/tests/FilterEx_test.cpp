@@ -8,13 +8,13 @@
 
 #include "Units/audio/AudioRenderer.h"
 #include "Units/audio/tests/FilterResponse.h"
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 
 using vntest::BiquadMagnitude;
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
+constexpr double FilterExPi = std::numbers::pi;
 
 TFilterExParams Designed(int32_t Kind, double A, double Alpha, double W)
 {
@@ -30,7 +30,7 @@ double Magnitude(const TFilterExParams& P, double W) { return BiquadMagnitude(P.
 
 TEST(FilterEx, DesignedKindsHaveTheirTextbookResponse)
 {
-    const double W0 = 2 * Pi * 1000 / 44100, Q = 2.0, Alpha = std::sin(W0) / (2 * Q);
+    const double W0 = 2 * FilterExPi * 1000 / 44100, Q = 2.0, Alpha = std::sin(W0) / (2 * Q);
     const double A = std::pow(10.0, 12.0 / 40.0); // 12 dB
     const double Beta = std::sqrt((A * A + 1) / 1.0 - (A - 1) * (A - 1)); // shelf slope 1
     const struct { int32_t Kind; double A, Alpha, AtDC, AtW0, AtNyquist; } Cases[] = {
@@ -46,7 +46,7 @@ TEST(FilterEx, DesignedKindsHaveTheirTextbookResponse)
     for (const auto& C : Cases) {
         const TFilterExParams P = Designed(C.Kind, C.A, C.Alpha, W0);
         EXPECT_NEAR(Magnitude(P, 0), C.AtDC, 1e-9) << "kind " << C.Kind;
-        EXPECT_NEAR(Magnitude(P, Pi), C.AtNyquist, 1e-9) << "kind " << C.Kind;
+        EXPECT_NEAR(Magnitude(P, FilterExPi), C.AtNyquist, 1e-9) << "kind " << C.Kind;
         if (C.AtW0 >= 0) {
             EXPECT_NEAR(Magnitude(P, W0), C.AtW0, 1e-9) << "kind " << C.Kind;
         }

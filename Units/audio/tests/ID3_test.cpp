@@ -185,7 +185,7 @@ TEST(ID3v2, SaveReplacesTheOldTagAndKeepsTheAudio) {
 }
 
 TEST(ID3v2, TagsReadBackByAnIndependentReader) {
-    if (!ToolInstalled("mpg123") || !ToolInstalled("lame")) GTEST_SKIP() << "mpg123 and lame are needed";
+    VN_REQUIRE_TOOLS("mpg123", "lame");
     TTempFolder T;
     WriteWav16(T.Path("t.wav"), 1, 44100, TestTone(1, 4410, 44100));
     ASSERT_TRUE(RunTool("lame --quiet -t " + T.Path("t.wav") + " " + T.Path("t.mp3")));
@@ -201,7 +201,7 @@ TEST(ID3v2, TagsReadBackByAnIndependentReader) {
 }
 
 TEST(ID3v2, TagsOfTheTagToolBothWays) {
-    if (!ToolInstalled("id3v2") || !ToolInstalled("lame")) GTEST_SKIP() << "id3v2 and lame are needed";
+    VN_REQUIRE_TOOLS("id3v2", "lame");
     TTempFolder T;
     WriteWav16(T.Path("t.wav"), 1, 44100, TestTone(1, 4410, 44100));
     ASSERT_TRUE(RunTool("lame --quiet " + T.Path("t.wav") + " " + T.Path("t.mp3")));

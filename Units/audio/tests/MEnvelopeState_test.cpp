@@ -13,6 +13,7 @@
 #include "Units/audio/StreamFields.h"
 #include "Units/audio/tests/MEnvelopeTestCurves.h"
 #include "platform/vcl/Classes.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -232,8 +233,8 @@ TEST(MEnvelopeState, MaxTimeFitsTheLoadedCurve)
 
 TEST(MEnvelopeState, BnvFiles)
 {
-    const auto Dir = std::filesystem::temp_directory_path() / ("vn_bnv_" + std::to_string(getpid()));
-    std::filesystem::create_directories(Dir);
+    const vntest::TTempFolder Temp;
+    const std::filesystem::path Dir = Temp.Folder;
     const std::filesystem::path File = Dir / "curve.bnv";
     TMEnvelope Env;
     MakeRichEnvelope(Env);
@@ -253,5 +254,4 @@ TEST(MEnvelopeState, BnvFiles)
     EXPECT_FALSE(Untouched.SaveRestoreState_File(Name16 + u".missing", false));
     EXPECT_FALSE(Untouched.SaveRestoreState_File(u"/nonexistent-folder/x.bnv", true));
     EXPECT_EQ(SaveBytes(Untouched), Before);
-    std::filesystem::remove_all(Dir);
 }

@@ -9,7 +9,7 @@
 #include "Units/audio/MMap.h"
 #include "Units/audio/WAV.h"
 #include "Units/audio/tests/MEnvelopeTestCurves.h"
-#include "Units/base/AllTools_Progress.h"
+#include "testing/ProgressRecorder.h"
 
 namespace {
 
@@ -219,12 +219,11 @@ TEST(AnalyzeWAVSample, PointsFollowTheAmplitudeOfADecayingTone)
 {
     const auto Tone = DecayingTone(0.8);
     TWAVSample& S = *Tone;
-    std::string Text;
-    ThreadProgressCallback = [&Text](void*, int64_t, int64_t) { Text = ThreadProgressText; };
+    vntest::TProgressRecorder Progress;
     TMEnvelope E;
     E.AnalyzeWAVSample(S, 1, 20, 0);
-    ThreadProgressCallback = nullptr;
-    EXPECT_EQ(Text, "Decimating envelope points...");
+    ASSERT_FALSE(Progress.Calls.empty());
+    EXPECT_EQ(Progress.Calls.back().Text, "Decimating envelope points...");
     EXPECT_GT(E.NumPoints(), 10);
     EXPECT_LT(E.NumPoints(), 22050 / 4);
     EXPECT_EQ(E.PointNums.Sus, -1);

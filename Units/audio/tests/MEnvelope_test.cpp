@@ -7,7 +7,7 @@
 
 #include "Units/audio/MEnvelope.h"
 #include "Units/audio/tests/MEnvelopeTestCurves.h"
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 
 namespace {
 

@@ -16,8 +16,6 @@ using namespace vntest;
 
 namespace {
 
-bool ToolsInstalled() { return ToolInstalled("lame") && ToolInstalled("mpg123"); }
-
 // The largest difference, in 16-bit steps, between the tool's values and the sample's.
 int MaxDifference(const std::vector<int16_t>& Tool, const TWAVSample& S) {
     int Worst = 0;
@@ -44,7 +42,7 @@ std::vector<int16_t> ToolDecode(const TTempFolder& T, const std::string& File) {
 } // namespace
 
 TEST(MP3Decode, DecodesLikeTheToolWithRateChannelsAndTags) {
-    if (!ToolsInstalled()) GTEST_SKIP() << "lame and mpg123 are needed";
+    VN_REQUIRE_TOOLS("lame", "mpg123");
     TTempFolder T;
     struct Case { int Channels, Rate, Frames; const char* Options; };
     const Case Cases[] = {
@@ -80,7 +78,7 @@ TEST(MP3Decode, DecodesLikeTheToolWithRateChannelsAndTags) {
 }
 
 TEST(MP3Decode, TagsAndJunkBeforeTheFramesAreSkipped) {
-    if (!ToolsInstalled()) GTEST_SKIP() << "lame and mpg123 are needed";
+    VN_REQUIRE_TOOLS("lame", "mpg123");
     TTempFolder T;
     const std::vector<uint8_t> Plain = ReadBytes(MakeMP3(T, "t", 2, 44100, 22050, "-b 160"));
     TWAVSample Want;
@@ -106,7 +104,7 @@ TEST(MP3Decode, TagsAndJunkBeforeTheFramesAreSkipped) {
 }
 
 TEST(MP3Decode, DamagedFilesFailWithACodeAndAClearedSample) {
-    if (!ToolsInstalled()) GTEST_SKIP() << "lame and mpg123 are needed";
+    VN_REQUIRE_TOOLS("lame", "mpg123");
     TTempFolder T;
     const std::vector<uint8_t> Good = ReadBytes(MakeMP3(T, "t", 1, 22050, 8000, "-b 32"));
     TWAVSample S;
@@ -134,7 +132,7 @@ TEST(MP3Decode, DamagedFilesFailWithACodeAndAClearedSample) {
 }
 
 TEST(MP3Decode, MP3InAWAVFileLoadsLikeTheMP3File) {
-    if (!ToolsInstalled()) GTEST_SKIP() << "lame and mpg123 are needed";
+    VN_REQUIRE_TOOLS("lame", "mpg123");
     TTempFolder T;
     const std::vector<uint8_t> Stream = ReadBytes(MakeMP3(T, "t", 2, 32000, 16000, "-b 96"));
     TWAVSample Want;

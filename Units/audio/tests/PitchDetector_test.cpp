@@ -8,7 +8,7 @@
 #include "Units/audio/KeyDetect.h"
 #include "Units/audio/PitchDetector.h"
 #include "Units/audio/WAV.h"
-#include "Units/base/AllTools_Progress.h"
+#include "testing/ProgressRecorder.h"
 
 namespace {
 
@@ -140,21 +140,11 @@ TEST(PitchDetector, ReportsEachBlockEndEvery65536FramesThenComputesSegments)
 {
     auto S = Tones({69}, 2.0); // 88200 frames
     TPitchDetector D(S.get());
-    struct TCall {
-        std::string Text;
-        int64_t Pos, Total;
-    };
-    std::vector<TCall> Calls;
-    ThreadProgressCallback = [&](void* Obj, int64_t Pos, int64_t Total) {
-        EXPECT_EQ(Obj, &D);
-        Calls.push_back({ThreadProgressText, Pos, Total});
-        ThreadProgressText.clear();
-    };
-    struct TUninstall {
-        ~TUninstall() { ThreadProgressCallback = nullptr; }
-    } Uninstall;
-    ThreadProgressText.clear(); // another test's text
+    vntest::TProgressRecorder Progress(vntest::TProgressRecorder::ClearText);
     D.Process(0);
+    const std::vector<vntest::TProgressCall>& Calls = Progress.Calls;
+    for (const vntest::TProgressCall& C : Calls)
+        EXPECT_EQ(C.Obj, &D);
     ASSERT_EQ(Calls.size(), 3u);
     EXPECT_EQ(Calls[0].Pos, 8192);
     EXPECT_EQ(Calls[1].Pos, 73728);

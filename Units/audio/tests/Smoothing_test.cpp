@@ -1,5 +1,5 @@
 #include "Units/audio/Smoothing.h"
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 
 #include <gtest/gtest.h>
 

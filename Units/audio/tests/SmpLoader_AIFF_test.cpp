@@ -13,6 +13,7 @@
 #include "Units/audio/WAVFiles.h"
 #include "WAVBuilder.h"
 #include "platform/win/CodePage.h"
+#include "testing/OutsideTools.h"
 
 namespace {
 
@@ -76,13 +77,10 @@ uint8_t* FindChunk(std::vector<uint8_t>& File, const char* ID, uint32_t& Size) {
     return nullptr;
 }
 
-bool HaveSox() { return std::system("sox --version >/dev/null 2>&1") == 0; }
-
 } // namespace
 
 TEST(AIFFFiles, SoxFilesLoadAsTheirWAV) {
-    if (!HaveSox())
-        GTEST_SKIP() << "sox is not installed";
+    VN_REQUIRE_TOOLS("sox");
     struct Case { const char* WAV; int Bits; const char* Kind; int PatchBits; TWAVFormat Format; };
     // "sowt" is the sox AIFC with its data swapped; 12 and 20 bits are the 16- and 24-bit files
     // announcing fewer bits in the same containers.

@@ -33,7 +33,7 @@ std::vector<uint8_t> MakeXI(const XISample& S, uint16_t Count = 1, const std::st
     return B.Bytes;
 }
 
-int32_t Load(const std::vector<uint8_t>& Bytes, TWAVSample& Sample) {
+int32_t LoadXI(const std::vector<uint8_t>& Bytes, TWAVSample& Sample) {
     TempFile F("xi.xi");
     F.Write(Bytes);
     return LoadXIFile(F.Path, Sample);
@@ -55,7 +55,7 @@ TEST(XIFiles, DecodesDeltasOfBothWidths) {
     XISample Eight;
     Eight.Data = {10, 10, uint8_t(-20)};
     TWAVSample S;
-    ASSERT_EQ(Load(MakeXI(Eight), S), 0);
+    ASSERT_EQ(LoadXI(MakeXI(Eight), S), 0);
     EXPECT_EQ(Left(S), (std::vector<int16_t>{2560, 5120, 0}));
     EXPECT_EQ(S.FNumChans, 2);
     EXPECT_EQ(S.FFormat, WF_16I);
@@ -65,7 +65,7 @@ TEST(XIFiles, DecodesDeltasOfBothWidths) {
     XISample Sixteen; // the running sum wraps at 16 bits; an odd byte is not a frame
     Sixteen.Type = 0x10;
     Sixteen.Data = {0x30, 0x75, 0x30, 0x75, 0x01, 0x00, 0x7F};
-    ASSERT_EQ(Load(MakeXI(Sixteen, 3), S), 0);
+    ASSERT_EQ(LoadXI(MakeXI(Sixteen, 3), S), 0);
     EXPECT_EQ(Left(S), (std::vector<int16_t>{30000, -5536, -5535}));
 }
 
@@ -85,7 +85,7 @@ TEST(XIFiles, LoopsAsStoredOrDropped) {
         X.LoopLength = C.Length;
         X.Data.assign(8, 1);
         TWAVSample S;
-        ASSERT_EQ(Load(MakeXI(X), S), 0);
+        ASSERT_EQ(LoadXI(MakeXI(X), S), 0);
         EXPECT_EQ(S.LoopRegion.SampleStart, C.WantStart) << C.Start << "," << C.Length;
         EXPECT_EQ(S.LoopRegion.SampleEnd, C.WantEnd) << C.Start << "," << C.Length;
         EXPECT_EQ(XISampleTypeFlags, C.WantFlags) << C.Start << "," << C.Length;
@@ -97,7 +97,7 @@ TEST(XIFiles, NameLosesItsPadding) {
     X.Name = std::string("bass  \0junk", 11);
     X.Data = {1};
     TWAVSample S;
-    ASSERT_EQ(Load(MakeXI(X), S), 0);
+    ASSERT_EQ(LoadXI(MakeXI(X), S), 0);
     EXPECT_EQ(XIInstrumentName, "bass");
 }
 
@@ -123,7 +123,7 @@ TEST(XIFiles, RefusesWhatIsNotAWholeInstrument) {
     };
     for (const Case& C : Cases) {
         TWAVSample S;
-        EXPECT_EQ(Load(C.Bytes, S), C.Want) << C.What;
+        EXPECT_EQ(LoadXI(C.Bytes, S), C.Want) << C.What;
     }
     TWAVSample S;
     EXPECT_EQ(LoadXIFile("/nonexistent/folder/a.xi", S), XI_CannotOpen);

@@ -9,26 +9,22 @@
 #include "Units/audio/SliceGrid.h"
 #include "Units/audio/SmpLoader.h"
 #include "Units/audio/WAV.h"
-#include "Units/base/AllTools_Progress.h"
+#include "testing/ProgressRecorder.h"
 #include "WAVBuilder.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win/CodePage.h"
 
 namespace {
 
-struct ProgressLog {
-    std::vector<std::string> Texts;
-    ProgressLog() {
-        ThreadProgressText.clear();
-        ThreadProgressCallback = [this](void* Obj, int64_t Pos, int64_t Total) {
-            EXPECT_EQ(Obj, nullptr);
-            EXPECT_EQ(Pos, 0);
-            EXPECT_EQ(Total, 0);
-            Texts.push_back(ThreadProgressText);
-        };
+// The texts of the reports, which name no object and no position.
+std::vector<std::string> TextsOf(const vntest::TProgressRecorder& Progress) {
+    for (const vntest::TProgressCall& C : Progress.Calls) {
+        EXPECT_EQ(C.Obj, nullptr);
+        EXPECT_EQ(C.Pos, 0);
+        EXPECT_EQ(C.Total, 0);
     }
-    ~ProgressLog() { ThreadProgressCallback = nullptr; }
-};
+    return Progress.Texts();
+}
 
 std::vector<uint8_t> SmallWAV() {
     WAVBuilder B;
@@ -76,15 +72,15 @@ TEST(SampleFileTypes, LoadingTextNamesTheVerb) {
         {"x/Song.flac", "Decoding: song.flac"},
     };
     for (const Case& C : Cases) {
-        ProgressLog Log;
+        vntest::TProgressRecorder Progress;
         TWAVSample S;
         EXPECT_NE(LoadSampleFile(S, AnsiToUnicode(std::string("/nonexistent/") + C.File)), 0);
-        EXPECT_EQ(Log.Texts, std::vector<std::string>{C.Text});
+        EXPECT_EQ(TextsOf(Progress), std::vector<std::string>{C.Text});
     }
-    ProgressLog Log; // an unknown kind does nothing at all
+    vntest::TProgressRecorder Progress; // an unknown kind does nothing at all
     TWAVSample S;
     EXPECT_EQ(LoadSampleFile(S, u"/nonexistent/song.wave"), -1);
-    EXPECT_TRUE(Log.Texts.empty());
+    EXPECT_TRUE(Progress.Calls.empty());
 }
 
 TEST(SampleFileTypes, ChannelKindsNeedTheChannelsSettings) {

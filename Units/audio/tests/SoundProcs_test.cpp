@@ -1,6 +1,6 @@
 #include "Units/audio/SoundProcs.h"
 #include "Units/audio/SoundProcsKernels.h"
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 
 #include <gtest/gtest.h>
 

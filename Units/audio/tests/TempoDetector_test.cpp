@@ -6,7 +6,7 @@
 
 #include "Units/audio/TempoDetector.h"
 #include "Units/audio/WAV.h"
-#include "Units/base/AllTools_Progress.h"
+#include "testing/ProgressRecorder.h"
 #include "Units/audio/tests/ClickTrack.h"
 
 namespace {
@@ -24,20 +24,16 @@ int32_t ClickAt(double BPM, int Beat, double Rate = 44100, double FirstBeat = 0.
 
 TEST(TempoDetector, FindsTheTempoOfClickTracks)
 {
-    std::string Estimate;
-    ThreadProgressCallback = [&](void*, int64_t, int64_t) {
-        if (ThreadProgressText.rfind("First estimation: ", 0) == 0)
-            Estimate = ThreadProgressText;
-    };
-    struct TUninstall {
-        ~TUninstall() { ThreadProgressCallback = nullptr; }
-    } Uninstall;
     for (double BPM : {90.0, 97.0, 120.0, 140.0, 174.0}) {
         std::unique_ptr<TWAVSample> S(ClickTrack(BPM, 30));
         TTempoDetector D(S.get());
         ASSERT_NE(D.AufTakt, nullptr);
-        Estimate.clear();
+        vntest::TProgressRecorder Progress;
         D.Process(3);
+        std::string Estimate;
+        for (const std::string& Text : Progress.Texts())
+            if (Text.rfind("First estimation: ", 0) == 0)
+                Estimate = Text;
         EXPECT_NEAR(S->Tempo, BPM, TempoTolerance) << BPM;
         EXPECT_TRUE(S->IsTempoSynced);
         EXPECT_FALSE(S->IsTempoGuessed);
@@ -152,22 +148,18 @@ TEST(TempoDetector, ReportsProgressEvery131072FramesAndTheFirstEstimateOnce)
 {
     std::unique_ptr<TWAVSample> S(ClickTrack(120, 30));
     TTempoDetector D(S.get());
+    vntest::TProgressRecorder Progress(vntest::TProgressRecorder::ClearText);
+    D.Process(3);
     std::vector<int64_t> Positions;
     std::vector<std::string> Texts;
-    ThreadProgressCallback = [&](void* Obj, int64_t Pos, int64_t Total) {
-        EXPECT_EQ(Obj, &D);
-        EXPECT_EQ(Total, S->Length);
-        if (ThreadProgressText.empty())
-            Positions.push_back(Pos);
+    for (const vntest::TProgressCall& C : Progress.Calls) {
+        EXPECT_EQ(C.Obj, &D);
+        EXPECT_EQ(C.Total, S->Length);
+        if (C.Text.empty())
+            Positions.push_back(C.Pos);
         else
-            Texts.push_back(ThreadProgressText);
-        ThreadProgressText.clear();
-    };
-    struct TUninstall {
-        ~TUninstall() { ThreadProgressCallback = nullptr; }
-    } Uninstall;
-    ThreadProgressText.clear(); // another test's text
-    D.Process(3);
+            Texts.push_back(C.Text);
+    }
     ASSERT_EQ(Texts.size(), 1u);
     EXPECT_EQ(Texts[0].rfind("First estimation: ", 0), 0u);
     ASSERT_EQ(Positions.size(), 11u); // 30 s at 44100 Hz

@@ -152,7 +152,7 @@ protected:
     }
 };
 
-std::vector<float> Ramp(int32_t Frames, int32_t Chans)
+std::vector<float> RampInterleaved(int32_t Frames, int32_t Chans)
 {
     std::vector<float> V(size_t(Frames) * Chans);
     for (size_t i = 0; i < V.size(); ++i)
@@ -170,7 +170,7 @@ TEST_F(StandInEngine, EveryModeWritesExactlyTheDestinationLength)
                 ASSERT_EQ(T.CreateInstance(256, Chans, 44100, Mode), 0);
                 ASSERT_EQ(Made.back()->V3, !UsesElastiqueV2(Mode));
                 EXPECT_EQ(Made.back()->Code, ElastiqueModeCode(Mode));
-                const std::vector<float> Src = Ramp(L.Source, Chans);
+                const std::vector<float> Src = RampInterleaved(L.Source, Chans);
                 std::vector<float> Dest(size_t(L.Dest + 1) * Chans, -7.0f);
                 T.TimeStretchWave_32F(Src.data(), Dest.data(), L.Source, L.Dest, 1.0, Chans, WF_32F);
                 for (int32_t c = 0; c < Chans; ++c)
@@ -185,7 +185,7 @@ TEST_F(StandInEngine, AFailingEngineLeavesTheRestSilent)
     TStandIn::FailAfter = 3;
     TTimeStretcher T;
     ASSERT_EQ(T.CreateInstance(256, 2, 44100, TS_E3Generic), 0);
-    const std::vector<float> Src = Ramp(4000, 2);
+    const std::vector<float> Src = RampInterleaved(4000, 2);
     std::vector<float> Dest(4000 * 2, -7.0f);
     T.TimeStretchWave_32F(Src.data(), Dest.data(), 4000, 4000, 1.0, 2, WF_32F);
     for (int32_t i = 0; i < 3 * 256 * 2; ++i)
@@ -216,7 +216,7 @@ TEST_F(StandInEngine, FactorCurveHoldsTheVersion3EngineAboveSix)
     for (int i = 0; i < 6; ++i)
         Curve.SetSampleAt(i, 0, Factors[i]);
     T.FactorsWAVSample = &Curve;
-    const std::vector<float> Src = Ramp(3000, 1);
+    const std::vector<float> Src = RampInterleaved(3000, 1);
     std::vector<float> Dest(6 * 256);
     T.TimeStretchWave_32F(Src.data(), Dest.data(), 3000, 6 * 256, 1.0, 1, WF_32F);
     EXPECT_EQ(Made.back()->Holds, (std::vector<bool>{true, false, true, false}));
@@ -334,8 +334,8 @@ TEST_F(StandInEngine, SliceModesSliceASampleWithoutRegionsAtItsHits)
 
 namespace {
 
-// Frequency from the zero crossings of the middle half.
-double Frequency(const std::vector<float>& V, int32_t Chans, double Rate)
+// ZeroCrossFrequency from the zero crossings of the middle half.
+double ZeroCrossFrequency(const std::vector<float>& V, int32_t Chans, double Rate)
 {
     const size_t Frames = V.size() / Chans;
     const size_t A = Frames / 4, B = Frames * 3 / 4;
@@ -355,7 +355,7 @@ double Frequency(const std::vector<float>& V, int32_t Chans, double Rate)
     return Crossings * Rate / (Last - First);
 }
 
-std::vector<float> Sine(int32_t Frames, int32_t Chans, double Hz, double Rate)
+std::vector<float> SineFrames(int32_t Frames, int32_t Chans, double Hz, double Rate)
 {
     std::vector<float> V(size_t(Frames) * Chans);
     for (int32_t i = 0; i < Frames; ++i)
@@ -375,11 +375,11 @@ TEST(RealEngine, OctaveShiftAndStretchKeepTheirPitch)
         TTimeStretcher T;
         ASSERT_EQ(T.CreateInstance(256, C.Chans, Rate, C.Mode), 0);
         const int32_t N = 44100;
-        const std::vector<float> Src = Sine(N, C.Chans, 440, Rate);
+        const std::vector<float> Src = SineFrames(N, C.Chans, 440, Rate);
         const int32_t D = int32_t(N * C.Time);
         std::vector<float> Dest(size_t(D) * C.Chans);
         T.TimeStretchWave_32F(Src.data(), Dest.data(), N, D, C.Pitch, C.Chans, WF_32F);
-        EXPECT_NEAR(Frequency(Dest, C.Chans, Rate), C.WantHz, C.WantHz * 0.01) << C.Mode << " " << C.Time;
+        EXPECT_NEAR(ZeroCrossFrequency(Dest, C.Chans, Rate), C.WantHz, C.WantHz * 0.01) << C.Mode << " " << C.Time;
         // The sound runs to the end: no gap, no lost tail.
         float Peak = 0;
         for (size_t i = Dest.size() * 96 / 100; i < Dest.size() * 98 / 100; ++i)

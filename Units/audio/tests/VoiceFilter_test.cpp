@@ -8,7 +8,7 @@
 
 #include "Units/audio/AudioRenderer.h"
 #include "Units/audio/tests/FilterResponse.h"
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 
 namespace {
 

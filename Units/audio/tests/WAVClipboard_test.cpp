@@ -50,8 +50,8 @@ protected:
     void TearDown() override { SetClipboardStore(nullptr); }
 };
 
-struct Ramp : TWAVSample {
-    explicit Ramp(int32_t Frames) : TWAVSample(2, WF_16I, Frames, true) {
+struct ClipRamp : TWAVSample {
+    explicit ClipRamp(int32_t Frames) : TWAVSample(2, WF_16I, Frames, true) {
         auto* v = reinterpret_cast<int16_t*>(WAVP);
         for (int32_t i = 0; i < 2 * Frames; ++i)
             v[i] = int16_t(i * 977);
@@ -81,7 +81,7 @@ void PutOnClipboard(UINT Format, const std::vector<uint8_t>& Bytes) {
 } // namespace
 
 TEST_F(WAVClipboard, SpanRoundTripsAsWaveData) {
-    Ramp S(100);
+    ClipRamp S(100);
     EXPECT_FALSE(TWAVSample::IsInClipboard());
     S.CopyFromTo(10, 59);
     EXPECT_TRUE(TWAVSample::IsInClipboard());
@@ -99,7 +99,7 @@ TEST_F(WAVClipboard, SpanRoundTripsAsWaveData) {
 }
 
 TEST_F(WAVClipboard, CutPutsTheSpanOnTheClipboard) {
-    Ramp S(100), Original(100);
+    ClipRamp S(100), Original(100);
     S.DeleteFromTo(40, 79, true);
     EXPECT_EQ(S.Length, 60);
     TWAVSample Pasted;
@@ -113,7 +113,7 @@ TEST_F(WAVClipboard, CutPutsTheSpanOnTheClipboard) {
 
 TEST_F(WAVClipboard, LargeSpanGoesThroughTheTemporaryFile) {
     SetClipboardStore(std::make_unique<TSmallClipboard>(1000));
-    Ramp S(5000);
+    ClipRamp S(5000);
     CopyWAVToClipboard(S, 100, 4099, 0);
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_WAVE));
     ASSERT_TRUE(TWAVSample::IsInClipboard());
@@ -138,7 +138,7 @@ TEST_F(WAVClipboard, LargeSpanGoesThroughTheTemporaryFile) {
 }
 
 TEST_F(WAVClipboard, NothingOrBrokenDataOnTheClipboard) {
-    Ramp S(10);
+    ClipRamp S(10);
     EXPECT_EQ(S.LoadFromClipboard(), WAVE_NoClipboardData);
     EXPECT_TRUE(S.IsEmpty()); // loading starts from a default sample
     ASSERT_TRUE(SetClipboardText(u"no audio"));

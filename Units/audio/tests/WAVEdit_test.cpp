@@ -11,7 +11,7 @@
 #include "Units/audio/WAV.h"
 #include "Units/audio/WAVFiles.h"
 #include "Units/audio/WAVWriter.h"
-#include "Units/base/AllTools_Progress.h"
+#include "testing/ProgressRecorder.h"
 #include "WAVBuilder.h"
 #include "platform/win/CodePage.h"
 
@@ -402,15 +402,14 @@ TEST(WAVEdit, LossyNormaliseLowersAPeakByTurningThePhase) {
         S.SetSampleAt(i, 0, 0.1f * float(std::sin(i * 0.05)));
     S.SetSampleAt(2000, 0, 1);
     const double RMSBefore = S.GetRMSFromTo(500, 3500);
+    vntest::TProgressRecorder Progress;
+    const float Peak = S.LossyNormalizeFromTo(0, 3999, 1, false);
     std::vector<std::string> Texts; // one per pass, as the filter starts filtering
-    ThreadProgressCallback = [&Texts](void*, int64_t, int64_t) {
-        const std::string& T = ThreadProgressText;
+    for (const std::string& T : Progress.Texts()) {
         const bool Filtering = T.size() > 12 && T.compare(T.size() - 12, 12, "Filtering...") == 0;
         if (Filtering && (Texts.empty() || Texts.back() != T))
             Texts.push_back(T);
-    };
-    const float Peak = S.LossyNormalizeFromTo(0, 3999, 1, false);
-    ThreadProgressCallback = nullptr;
+    }
     EXPECT_LT(Peak, 0.8f);
     ASSERT_EQ(Texts.size(), 249u); // the final pass keeps the last text
     EXPECT_EQ(Texts[0], "Pass 1/249: 0.0dB  1.00      Filtering...");

@@ -11,19 +11,19 @@
 
 namespace {
 
-std::vector<uint8_t> ReadFile(const std::string& Name) {
+std::vector<uint8_t> ReadFixtureFile(const std::string& Name) {
     std::ifstream f(std::string(VN_TEST_DATA) + "/" + Name, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
 std::vector<float> ReadFloats(const std::string& Name) {
-    const auto Bytes = ReadFile(Name);
+    const auto Bytes = ReadFixtureFile(Name);
     std::vector<float> v(Bytes.size() / 4);
     std::memcpy(v.data(), Bytes.data(), v.size() * 4);
     return v;
 }
 
-int32_t Parse(TWAVSample& S, const std::vector<uint8_t>& Bytes) {
+int32_t ParseFixture(TWAVSample& S, const std::vector<uint8_t>& Bytes) {
     S.Default(true);
     S.LoadACIDMarkers = true;
     TParseWAV P;
@@ -51,7 +51,7 @@ const Fixture Fixtures[] = {
 TEST(WAVFixtures, ReadAsTheirWriterReadsThem) {
     for (const Fixture& f : Fixtures) {
         TWAVSample S;
-        ASSERT_EQ(Parse(S, ReadFile(std::string(f.Name) + ".wav")), 0) << f.Name;
+        ASSERT_EQ(ParseFixture(S, ReadFixtureFile(std::string(f.Name) + ".wav")), 0) << f.Name;
         const auto Want = ReadFloats(std::string(f.Name) + ".f32");
         EXPECT_EQ(S.FNumChans, f.Chans) << f.Name;
         EXPECT_EQ(S.FFormat, f.Format) << f.Name;
@@ -70,12 +70,12 @@ TEST(WAVFixtures, ReadAsTheirWriterReadsThem) {
 TEST(WAVFixtures, DamagedCopiesFailCleanly) {
     std::mt19937 Random(8);
     for (const Fixture& f : Fixtures) {
-        const auto File = ReadFile(std::string(f.Name) + ".wav");
+        const auto File = ReadFixtureFile(std::string(f.Name) + ".wav");
         TWAVSample S;
-        ASSERT_EQ(Parse(S, File), 0);
+        ASSERT_EQ(ParseFixture(S, File), 0);
         const int32_t FullLength = S.Length;
         for (size_t n = 1; n < File.size(); ++n) {
-            const int32_t Result = Parse(S, std::vector<uint8_t>(File.begin(), File.begin() + std::ptrdiff_t(n)));
+            const int32_t Result = ParseFixture(S, std::vector<uint8_t>(File.begin(), File.begin() + std::ptrdiff_t(n)));
             ASSERT_TRUE(Result == 0 || Result == WAVE_NotWAV) << f.Name << " " << n;
             ASSERT_TRUE(Result == 0 ? S.Length <= FullLength : S.IsEmpty()) << f.Name << " " << n;
         }
@@ -84,7 +84,7 @@ TEST(WAVFixtures, DamagedCopiesFailCleanly) {
             const int Flips = 1 + int(Random() % 4);
             for (int i = 0; i < Flips; ++i)
                 Copy[Random() % Copy.size()] ^= uint8_t(1u << (Random() % 8));
-            const int32_t Result = Parse(S, Copy);
+            const int32_t Result = ParseFixture(S, Copy);
             ASSERT_TRUE(Result >= 0 && Result <= 3) << f.Name;
             if (Result != 0)
                 ASSERT_TRUE(S.IsEmpty()) << f.Name;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Units/audio/WAV.h"
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 #include "WAVBuilder.h"
 #include "platform/win/FileMapping.h"
 

@@ -2,6 +2,7 @@
 
 #include "Units/audio/AudioRenderer.h"
 #include "Units/base/AllTools_Progress.h"
+#include "testing/ProgressRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,14 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
+constexpr double WAVResamplePi = std::numbers::pi;
 
 void FillSine(TWAVSample& S, double Freq)
 {
     const int C = S.FNumChans;
     for (int32_t I = 0; I < S.Length; ++I)
         for (int Ch = 0; Ch < C; ++Ch) {
-            const double V = 0.5 * std::sin(2 * Pi * Freq * I / S.FSmpRate + Ch);
+            const double V = 0.5 * std::sin(2 * WAVResamplePi * Freq * I / S.FSmpRate + Ch);
             if (S.FFormat == WF_32F)
                 reinterpret_cast<float*>(S.WAVP)[I * C + Ch] = float(V);
             else
@@ -36,13 +37,13 @@ double SineSNR(const TWAVSample& S, int Ch, double Freq, int32_t Margin)
     const int C = S.FNumChans;
     double Ss = 0, Sc = 0, Cc = 0, Xs = 0, Xc = 0;
     for (int32_t I = Margin; I < S.Length - Margin; ++I) {
-        const double A = 2 * Pi * Freq * I / S.FSmpRate, Sn = std::sin(A), Cs = std::cos(A), V = X[I * C + Ch];
+        const double A = 2 * WAVResamplePi * Freq * I / S.FSmpRate, Sn = std::sin(A), Cs = std::cos(A), V = X[I * C + Ch];
         Ss += Sn * Sn, Sc += Sn * Cs, Cc += Cs * Cs, Xs += V * Sn, Xc += V * Cs;
     }
     const double Det = Ss * Cc - Sc * Sc, a = (Xs * Cc - Xc * Sc) / Det, b = (Xc * Ss - Xs * Sc) / Det;
     double Signal = 0, Noise = 0;
     for (int32_t I = Margin; I < S.Length - Margin; ++I) {
-        const double A = 2 * Pi * Freq * I / S.FSmpRate, Fit = a * std::sin(A) + b * std::cos(A);
+        const double A = 2 * WAVResamplePi * Freq * I / S.FSmpRate, Fit = a * std::sin(A) + b * std::cos(A);
         Signal += Fit * Fit;
         Noise += (X[I * C + Ch] - Fit) * (X[I * C + Ch] - Fit);
     }
@@ -124,8 +125,7 @@ TEST(WAVResample, AutoResampleToTheOutputRateWithProgress)
 {
     TAudioRenderer Renderer;
     Renderer.SetSmpRate(48000);
-    std::vector<std::pair<int64_t, int64_t>> Reports;
-    ThreadProgressCallback = [&](void*, int64_t Pos, int64_t Total) { Reports.emplace_back(Pos, Total); };
+    vntest::TProgressRecorder Progress;
     for (bool Resample : {false, true}) {
         TWAVSample S(2, WF_16I, 4410, false);
         FillSine(S, 1000);
@@ -135,7 +135,9 @@ TEST(WAVResample, AutoResampleToTheOutputRateWithProgress)
         EXPECT_EQ(S.FSmpRate, Resample ? 48000 : 44100);
         EXPECT_EQ(S.FOrigSmpRate, 44100);
     }
-    ThreadProgressCallback = nullptr;
+    std::vector<std::pair<int64_t, int64_t>> Reports;
+    for (const vntest::TProgressCall& C : Progress.Calls)
+        Reports.emplace_back(C.Pos, C.Total);
     const std::vector<std::pair<int64_t, int64_t>> Want = {{1024, 4800}, {2048, 4800}, {3072, 4800},
                                                            {4096, 4800}, {4800, 4800}};
     EXPECT_EQ(Reports, Want);
@@ -183,8 +185,8 @@ TEST(WAVResample, PreFilteredShrinkRemovesWhatWouldFoldBack)
         TWAVSample S(2, WF_32F, 48000, false);
         float* X = reinterpret_cast<float*>(S.WAVP);
         for (int32_t I = 0; I < S.Length; ++I) {
-            X[2 * I] = float(0.5 * std::sin(2 * Pi * 5000 * I / 48000));
-            X[2 * I + 1] = float(0.5 * std::sin(2 * Pi * 12400 * I / 48000));
+            X[2 * I] = float(0.5 * std::sin(2 * WAVResamplePi * 5000 * I / 48000));
+            X[2 * I + 1] = float(0.5 * std::sin(2 * WAVResamplePi * 12400 * I / 48000));
         }
         S.FSmpRate = 48000;
         S.Looped = false;

@@ -19,6 +19,7 @@
 #include "WAVBuilder.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/SysUtils.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -330,9 +331,9 @@ TEST(WAVWriter, SaveKeepsPermissionsOfTheReplacedFile) {
 // A folder that refuses new files: the save fails before it touches the old file. Without root
 // the folder's mode does it; root passes by modes, so there the folder is made immutable.
 TEST(WAVWriter, SaveIntoAReadOnlyFolderKeepsThePreviousFile) {
-    std::string Folder = "/tmp/vn_readonly_XXXXXX";
-    ASSERT_NE(mkdtemp(Folder.data()), nullptr);
-    const std::string Path = Folder + "/keep.wav";
+    const vntest::TTempFolder Temp;
+    const std::string& Folder = Temp.Folder;
+    const std::string Path = Temp.Path("keep.wav");
     Ramp Small(1, WF_16I, 100), Big(2, WF_16I, 1000);
     SaveWAVFile(Small, Utf8ToUtf16(Path));
     const std::string Before = ReadAll(Path);
@@ -360,8 +361,6 @@ TEST(WAVWriter, SaveIntoAReadOnlyFolderKeepsThePreviousFile) {
     close(Dir);
     chmod(Folder.c_str(), 0755);
     const std::string After = ReadAll(Path);
-    std::remove(Path.c_str());
-    rmdir(Folder.c_str());
     if (!ReadOnly)
         GTEST_SKIP() << "no way to make a folder read-only here";
     EXPECT_EQ(Message.rfind(u"Cannot create the file \"" + Utf8ToUtf16(Path) + u"\": ", 0), 0u) << Utf16ToUtf8(Message);

@@ -2,6 +2,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Messages.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TTempDir {
-    fs::path Path;
-    TTempDir()
-    {
-        std::string Template = (fs::temp_directory_path() / "vn_watch_XXXXXX").string();
-        Path = mkdtemp(Template.data());
-    }
-    ~TTempDir() { fs::remove_all(Path); }
+struct TWatchedDir {
+    vntest::TTempFolder Temp;
+    fs::path Path = Temp.Folder;
     std::string Folder() const { return Path.string() + "/"; }
     void Write(const fs::path& Name, const char* Text = "x") const { std::ofstream(Path / Name) << Text; }
 };
@@ -92,7 +88,7 @@ std::u16string MessageOf(const std::function<void()>& Action)
 
 TEST(DirectoryWatch, FolderNamesAndTheirErrors)
 {
-    TTempDir Dir;
+    TWatchedDir Dir;
     TDirectoryWatch Watch;
     EXPECT_EQ(Watch.Directory(), "/");
     EXPECT_FALSE(Watch.Active());
@@ -121,7 +117,7 @@ TEST(DirectoryWatch, FolderNamesAndTheirErrors)
 
 TEST(DirectoryWatch, ABurstOfChangesGivesOneOnChange)
 {
-    TTempDir Dir;
+    TWatchedDir Dir;
     TWatched W;
     W.Watch.SetDirectory(Dir.Folder());
     W.Watch.SetActive(true);
@@ -143,7 +139,7 @@ TEST(DirectoryWatch, ABurstOfChangesGivesOneOnChange)
 
 TEST(DirectoryWatch, MovingTheWatchAndWatchingSubFolders)
 {
-    TTempDir First, Second;
+    TWatchedDir First, Second;
     TWatched W;
     W.Watch.SetDirectory(First.Folder());
     W.Watch.SetActive(true);
@@ -174,7 +170,7 @@ TEST(DirectoryWatch, MovingTheWatchAndWatchingSubFolders)
 
 TEST(DirectoryWatch, FiltersChooseTheKindsOfChange)
 {
-    TTempDir Dir;
+    TWatchedDir Dir;
     Dir.Write("existing", "");
     TWatched W;
     W.Watch.SetDirectory(Dir.Folder());

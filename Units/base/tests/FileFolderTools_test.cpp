@@ -9,7 +9,8 @@
 #include <unistd.h>
 
 #include "Units/base/MessageBoxHook.h"
-#include "Units/base/testing/TempVelvonaHome.h"
+#include "testing/TempFolder.h"
+#include "testing/TempVelvonaHome.h"
 #include "platform/vcl/Registry.h"
 #include "platform/win/CodePage.h"
 
@@ -19,13 +20,8 @@ namespace {
 
 // A private folder tree for one test, removed afterwards.
 struct TTree {
-    fs::path Root;
-    TTree()
-    {
-        std::string Pattern = (fs::temp_directory_path() / "vn-shell-XXXXXX").string();
-        Root = mkdtemp(Pattern.data());
-    }
-    ~TTree() { fs::remove_all(Root); }
+    vntest::TTempFolder Temp;
+    fs::path Root = Temp.Folder;
     void File(const std::string& Rel, const std::string& Bytes = "x")
     {
         fs::create_directories((Root / Rel).parent_path());

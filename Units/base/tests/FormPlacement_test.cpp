@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Units/base/testing/TempVelvonaHome.h"
+#include "testing/TempVelvonaHome.h"
 #include "platform/win/CodePage.h"
 
 namespace {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "Units/base/testing/LocalHttpServer.h"
+#include "testing/LocalHttpServer.h"
+#include "testing/ScopedOverride.h"
+#include "testing/TempFolder.h"
 #include "platform/win/CodePage.h"
 
 TEST(NetTools, EncodesUrlsAndXmlTexts)
@@ -74,8 +76,8 @@ TEST(NetTools, DownloadsTextsDecodedFromUtf8)
 
 TEST(NetTools, OpensTargetsAsOneArgumentOfTheOpener)
 {
-    const auto Dir = std::filesystem::temp_directory_path() / ("vn-open-" + std::to_string(getpid()));
-    std::filesystem::create_directories(Dir);
+    const vntest::TTempFolder Temp;
+    const std::filesystem::path Dir = Temp.Folder;
     const auto Log = Dir / "args";
     {
         std::ofstream Script(Dir / "xdg-open");
@@ -83,8 +85,7 @@ TEST(NetTools, OpensTargetsAsOneArgumentOfTheOpener)
                << "[ \"$1\" != fail ] \n";
     }
     chmod((Dir / "xdg-open").c_str(), 0755);
-    const std::string OldPath = getenv("PATH");
-    setenv("PATH", (Dir.string() + ":" + OldPath).c_str(), 1);
+    const vntest::TScopedEnv Path("PATH", (Dir.string() + ":" + getenv("PATH")).c_str());
 
     auto Logged = [&] {
         std::ifstream F(Log);
@@ -97,7 +98,4 @@ TEST(NetTools, OpensTargetsAsOneArgumentOfTheOpener)
     EXPECT_FALSE(ShellOpenA("--help", 1));
     EXPECT_FALSE(ShellOpenA("", 1));
     EXPECT_FALSE(std::filesystem::exists(Log));
-
-    setenv("PATH", OldPath.c_str(), 1);
-    std::filesystem::remove_all(Dir);
 }

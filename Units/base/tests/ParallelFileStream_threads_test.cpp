@@ -1,5 +1,6 @@
 #include "Units/base/ParallelFileStream.h"
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
+#include "testing/TempFolder.h"
 #include "platform/win/CodePage.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TTempDir {
-    fs::path Path;
-    TTempDir()
-    {
-        std::string Template = (fs::temp_directory_path() / "vn_pfs_XXXXXX").string();
-        Path = mkdtemp(Template.data());
-    }
-    ~TTempDir() { fs::remove_all(Path); }
+struct TStreamDir {
+    vntest::TTempFolder Temp;
+    fs::path Path = Temp.Folder;
     std::u16string File(const char* Name) const { return Utf8ToUtf16((Path / Name).string()); }
     std::string Contents(const char* Name) const
     {
@@ -35,7 +31,7 @@ struct TTempDir {
 
 TEST(ParallelFileStream, PendingBytesReachTheFileBeforeSeekReadAndClose)
 {
-    TTempDir Dir;
+    TStreamDir Dir;
     {
         TParallelFileStream S(Dir.File("a.bin"), fmCreate);
         S.WriteBuffer("0123456789", 10);
@@ -62,7 +58,7 @@ TEST(ParallelFileStream, PendingBytesReachTheFileBeforeSeekReadAndClose)
 
 TEST(ParallelFileStream, TheWriterThreadFlushesOnItsOwn)
 {
-    TTempDir Dir;
+    TStreamDir Dir;
     TParallelFileStream S(Dir.File("c.bin"), fmCreate);
     std::string Block(100000, 'r');
     S.WriteBuffer(Block.data(), int64_t(Block.size()));
@@ -74,7 +70,7 @@ TEST(ParallelFileStream, TheWriterThreadFlushesOnItsOwn)
 
 TEST(ParallelFileStream, OneSharedThreadWhileAnyStreamIsOpen)
 {
-    TTempDir Dir;
+    TStreamDir Dir;
     EXPECT_EQ(ParallelFileStreamThreadSerial(), 0u);
     auto First = std::make_unique<TParallelFileStream>(Dir.File("1"), fmCreate);
     auto Second = std::make_unique<TParallelFileStream>(Dir.File("2"), fmCreate);
@@ -111,7 +107,7 @@ TEST(ParallelFileStream, AFailedWriteIsReportedNotLost)
 
 TEST(ParallelFileStream, WritesOnTheAudioThreadNeitherAllocateNorLockOnceWarm)
 {
-    TTempDir Dir;
+    TStreamDir Dir;
     TParallelFileStream S(Dir.File("rt.bin"), fmCreate);
     char Block[1024] = {};
     for (int Warm = 0; Warm < 2; ++Warm) { // both buffers get their size

@@ -10,7 +10,7 @@
 
 #include "Units/base/DXPluginReg.h"
 #include "Units/base/GenericTransport.h"
-#include "Units/base/testing/TempVelvonaHome.h"
+#include "testing/TempVelvonaHome.h"
 #include "platform/vcl/Registry.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/RegisteredMessages.h"

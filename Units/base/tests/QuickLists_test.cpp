@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 
 namespace {
 

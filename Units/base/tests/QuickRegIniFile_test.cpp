@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Units/base/testing/TempVelvonaHome.h"
+#include "testing/TempVelvonaHome.h"
 
 namespace {
 
-const std::u16string FileKey = u"Software\\Quorvane\\Velvona 12";
+const std::u16string IniFileKey = u"Software\\Quorvane\\Velvona 12";
 
 // The raw registry value, as another program would see it.
 std::pair<uint32_t, std::vector<uint8_t>> Raw(const std::u16string& Key, const std::u16string& Name)
@@ -28,9 +28,9 @@ std::pair<uint32_t, std::vector<uint8_t>> Raw(const std::u16string& Key, const s
 TEST(QuickRegIniFile, EntriesAsStoredAndReadBack)
 {
     vntest::TTempVelvonaHome Home;
-    TQuickRegIniFile Ini(FileKey);
+    TQuickRegIniFile Ini(IniFileKey);
     Ini.WriteInteger(u"Mixer", u"Count", -5);
-    EXPECT_EQ(Raw(FileKey + u"\\Mixer", u"Count"), (std::pair<uint32_t, std::vector<uint8_t>>{REG_SZ, {'-', 0, '5', 0, 0, 0}}));
+    EXPECT_EQ(Raw(IniFileKey + u"\\Mixer", u"Count"), (std::pair<uint32_t, std::vector<uint8_t>>{REG_SZ, {'-', 0, '5', 0, 0, 0}}));
     EXPECT_EQ(Ini.ReadInteger(u"Mixer", u"Count", 9), -5);
     Ini.WriteString(u"Mixer", u"Word", u"abc");
     Ini.WriteString(u"Mixer", u"Huge", u"2147483648");
@@ -50,7 +50,7 @@ TEST(QuickRegIniFile, EntriesAsStoredAndReadBack)
     EXPECT_TRUE(Ini.ReadBool(u"Mixer", u"Missing", true));
 
     Ini.WriteDateTime(u"Times", u"Noon", 1.5); // 31 December 1899, 12:00
-    const auto [Type, Data] = Raw(FileKey + u"\\Times", u"Noon");
+    const auto [Type, Data] = Raw(IniFileKey + u"\\Times", u"Noon");
     ASSERT_EQ(Type, REG_BINARY);
     ASSERT_EQ(Data.size(), 8u);
     double Stored;
@@ -68,7 +68,7 @@ TEST(QuickRegIniFile, EntriesAsStoredAndReadBack)
     EXPECT_EQ(Ini.ReadInteger(u"Mixer", u"Count", 9), 9);
 
     RegistryUseFiles(Home.Folder); // what was written reached the file
-    TQuickRegIniFile Again(FileKey);
+    TQuickRegIniFile Again(IniFileKey);
     EXPECT_EQ(Again.ReadDateTime(u"Times", u"Noon", 0), 1.5);
     EXPECT_EQ(Again.ReadInteger(u"Mixer", u"Count", 9), 9);
 }
@@ -76,10 +76,10 @@ TEST(QuickRegIniFile, EntriesAsStoredAndReadBack)
 TEST(QuickRegIniFile, EntriesOfAnotherTypeRaise)
 {
     vntest::TTempVelvonaHome Home(vntest::TTempVelvonaHome::Memory);
-    TQuickRegIniFile Ini(FileKey);
+    TQuickRegIniFile Ini(IniFileKey);
     {
         TRegistry R;
-        ASSERT_TRUE(R.OpenKey(FileKey + u"\\S", true));
+        ASSERT_TRUE(R.OpenKey(IniFileKey + u"\\S", true));
         R.WriteInteger(u"Dword", 3);
         R.WriteString(u"Text", u"1.5");
         const uint8_t Four[4] = {};

@@ -1,6 +1,6 @@
 #include "Units/base/QuickThreads.h"
 #include "Units/base/ProcessorCount.h"
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Units/base/testing/TempVelvonaHome.h"
+#include "testing/TempVelvonaHome.h"
 #include "platform/vcl/Registry.h"
 
 namespace {
@@ -36,7 +36,7 @@ struct TRaw {
     bool Found = false;
 };
 
-TRaw Raw(const std::u16string& Key, const std::u16string& Name, HKEY RootKey = HKEY_CURRENT_USER)
+TRaw RawValue(const std::u16string& Key, const std::u16string& Name, HKEY RootKey = HKEY_CURRENT_USER)
 {
     TRaw R;
     HKEY K = nullptr;
@@ -104,22 +104,22 @@ TEST(RegSettings, EverythingWrittenThroughTheFileReadsBackInTheFixedLayout)
     EXPECT_TRUE(S.GetAsBoolField("List", "custom", 1));
 
     // The layout, as another program reads it.
-    const TRaw Text = Raw(Root16 + u"\\Dir", u"Name");
+    const TRaw Text = RawValue(Root16 + u"\\Dir", u"Name");
     EXPECT_EQ(Text.Type, REG_SZ);
-    EXPECT_EQ(Raw(Root16, u"Count").Data, Dword(uint32_t(-9)));
-    EXPECT_EQ(Raw(Root16, u"Scan").Data, Dword(0));
-    const TRaw Gain = Raw(Root16, u"Gain");
+    EXPECT_EQ(RawValue(Root16, u"Count").Data, Dword(uint32_t(-9)));
+    EXPECT_EQ(RawValue(Root16, u"Scan").Data, Dword(0));
+    const TRaw Gain = RawValue(Root16, u"Gain");
     ASSERT_EQ(Gain.Type, REG_BINARY);
     ASSERT_EQ(Gain.Data.size(), 8u);
     double Stored;
     std::memcpy(&Stored, Gain.Data.data(), 8);
     EXPECT_EQ(Stored, double(0.1f)); // the float widened, not 0.1
-    EXPECT_EQ(Raw(Root16 + u"\\Ints", u"Count").Data, Dword(3));
-    EXPECT_EQ(Raw(Root16 + u"\\Ints", u"2").Data, Dword(12));
-    EXPECT_EQ(Raw(Root16 + u"\\List", u"Count").Data, Dword(2));
-    EXPECT_EQ(Raw(Root16 + u"\\List\\0", u"path").Type, REG_SZ);
-    EXPECT_EQ(Raw(Root16 + u"\\List\\1", u"plugclass").Data, Dword(2));
-    EXPECT_EQ(Raw(Root16 + u"\\List\\1", u"selected").Data, Dword(1));
+    EXPECT_EQ(RawValue(Root16 + u"\\Ints", u"Count").Data, Dword(3));
+    EXPECT_EQ(RawValue(Root16 + u"\\Ints", u"2").Data, Dword(12));
+    EXPECT_EQ(RawValue(Root16 + u"\\List", u"Count").Data, Dword(2));
+    EXPECT_EQ(RawValue(Root16 + u"\\List\\0", u"path").Type, REG_SZ);
+    EXPECT_EQ(RawValue(Root16 + u"\\List\\1", u"plugclass").Data, Dword(2));
+    EXPECT_EQ(RawValue(Root16 + u"\\List\\1", u"selected").Data, Dword(1));
 }
 
 TEST(RegSettings, DefaultsAndBackupPathsWhenNothingIsStored)
@@ -256,9 +256,9 @@ TEST(RegSettings, ShrunkListsRecordBackupFieldsAndUpperCaseNames)
     EXPECT_EQ(S.GetAsStringField("List", "path", 0), "/old");
     S.SetListCount("Ints", 3);
     S.WriteSettings();
-    EXPECT_TRUE(Raw(Root16 + u"\\Ints", u"4").Found); // a longer list's values stay
-    EXPECT_EQ(Raw(Root16 + u"\\List\\0", u"path").Type, REG_SZ);
-    EXPECT_FALSE(Raw(Root16 + u"\\List\\0", u"folder").Found);
+    EXPECT_TRUE(RawValue(Root16 + u"\\Ints", u"4").Found); // a longer list's values stay
+    EXPECT_EQ(RawValue(Root16 + u"\\List\\0", u"path").Type, REG_SZ);
+    EXPECT_FALSE(RawValue(Root16 + u"\\List\\0", u"folder").Found);
     S.ReadSettings();
     EXPECT_EQ(S.GetListCount("Ints"), 3);
 
@@ -287,6 +287,6 @@ TEST(RegSettings, SettingsUnderTheMachineKey)
     S.SetAsString("Paths\\Shared DLLs", "/opt/quorvane/");
     S.SetAsInt("\\\\HKCU\\Software\\Quorvane\\Shared\\Flag", 1);
     S.WriteSettings();
-    EXPECT_EQ(Raw(u"Software\\Quorvane\\Shared\\Paths", u"Shared DLLs", HKEY_LOCAL_MACHINE).Type, REG_SZ);
-    EXPECT_EQ(Raw(u"Software\\Quorvane\\Shared", u"Flag").Data, Dword(1));
+    EXPECT_EQ(RawValue(u"Software\\Quorvane\\Shared\\Paths", u"Shared DLLs", HKEY_LOCAL_MACHINE).Type, REG_SZ);
+    EXPECT_EQ(RawValue(u"Software\\Quorvane\\Shared", u"Flag").Data, Dword(1));
 }

@@ -12,6 +12,7 @@
 #include "Units/base/FileFolderTools.h"
 #include "Units/base/x32x64.h"
 #include "platform/win/CodePage.h"
+#include "testing/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -45,8 +46,8 @@ private:
 
 TEST(SpecialFolders, FollowTheXdgVariablesAndUserDirs)
 {
-    std::string Pattern = (fs::temp_directory_path() / "vn-xdg-XXXXXX").string();
-    const fs::path Home = mkdtemp(Pattern.data());
+    const vntest::TTempFolder Temp;
+    const fs::path Home = Temp.Folder;
     TEnv Env;
     Env.Set("HOME", Home.c_str());
     Env.Set("XDG_CONFIG_HOME", nullptr);
@@ -79,7 +80,6 @@ TEST(SpecialFolders, FollowTheXdgVariablesAndUserDirs)
 
     EXPECT_EQ(GetShellFolderPathA(CSIDL_PROGRAM_FILES, true), "/opt/");
     EXPECT_EQ(GetShellFolderPathA(CSIDL_PROGRAM_FILES_COMMON, false), "/usr/local/lib/");
-    fs::remove_all(Home);
 }
 
 TEST(SpecialFolders, EnvironmentVariablesAreTrimmed)

@@ -12,7 +12,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes StreamBytes(TMemoryStream& S)
+Bytes ChunkStreamBytes(TMemoryStream& S)
 {
     const auto* P = static_cast<const uint8_t*>(S.Memory());
     return Bytes(P, P + S.GetSize());
@@ -27,7 +27,7 @@ struct Seen {
 
 // The users' loop: read a header, then the data into a buffer of the size expected, or skip
 // containers whole.
-std::vector<Seen> ReadAll(const Bytes& B, int64_t Expected = 8)
+std::vector<Seen> ReadAllChunks(const Bytes& B, int64_t Expected = 8)
 {
     TReadMemoryStream S(B.data(), int64_t(B.size()));
     std::vector<Seen> Out;
@@ -53,7 +53,7 @@ std::vector<Seen> ReadAll(const Bytes& B, int64_t Expected = 8)
     return Out;
 }
 
-Bytes SampleStream()
+Bytes SampleChunkStream()
 {
     TMemoryStream S;
     WriteStreamChunk(S, 7, 3, "abc");
@@ -61,7 +61,7 @@ Bytes SampleStream()
     WriteStreamChunk(S, 0, 12 + 2, nullptr); // container header, its child follows
     WriteStreamChunk(S, 9, 2, "xy");
     WriteStreamChunk(S, -5, 10, "0123456789");
-    return StreamBytes(S);
+    return ChunkStreamBytes(S);
 }
 
 } // namespace
@@ -72,7 +72,7 @@ TEST(ChunkStream, HeaderLayout)
     S.WriteBuffer("zz", 2);
     EXPECT_EQ(WriteStreamChunk(S, 7, 3, "\x01\x02\x03"), 2);
     const Bytes Expected = {'z', 'z', 7, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3};
-    EXPECT_EQ(StreamBytes(S), Expected);
+    EXPECT_EQ(ChunkStreamBytes(S), Expected);
 
     TMemoryStream T;
     WriteTextChunk(T, -2, u"");
@@ -81,7 +81,7 @@ TEST(ChunkStream, HeaderLayout)
     const Bytes Text = {0xFE, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0,
                         1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 'A', 'b',
                         3, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0xC3, 0xA9};
-    EXPECT_EQ(StreamBytes(T), Text);
+    EXPECT_EQ(ChunkStreamBytes(T), Text);
 }
 
 TEST(ChunkStream, DataReadsEndAtTheChunkEnd)
@@ -114,7 +114,7 @@ TEST(ChunkStream, DataReadsEndAtTheChunkEnd)
 
 TEST(ChunkStream, ContainerShowsItsFirstChildAndSkipsWhole)
 {
-    const Bytes B = SampleStream();
+    const Bytes B = SampleChunkStream();
     TReadMemoryStream S(B.data(), int64_t(B.size()));
     TStreamChunk C;
     ASSERT_TRUE(ReadStreamChunkHeader(S, C));
@@ -132,7 +132,7 @@ TEST(ChunkStream, ContainerShowsItsFirstChildAndSkipsWhole)
     SkipStreamChunk(S, C);
     EXPECT_EQ(S.GetPosition(), ContainerStart + 26);
 
-    EXPECT_EQ(ReadAll(B), (std::vector<Seen>{{7, {'a', 'b', 'c'}}, {54, {'S', 'y', 'n', 't', 'h'}}, {0, {}},
+    EXPECT_EQ(ReadAllChunks(B), (std::vector<Seen>{{7, {'a', 'b', 'c'}}, {54, {'S', 'y', 'n', 't', 'h'}}, {0, {}},
                                               {-5, {'0', '1', '2', '3', '4', '5', '6', '7'}}}));
 }
 
@@ -165,10 +165,10 @@ TEST(ChunkStream, BadHeadersEndTheLoop)
 
 TEST(ChunkStream, TruncatedAndCorruptedStreams)
 {
-    const Bytes B = SampleStream();
-    const std::vector<Seen> All = ReadAll(B);
+    const Bytes B = SampleChunkStream();
+    const std::vector<Seen> All = ReadAllChunks(B);
     for (size_t Len = 0; Len <= B.size(); ++Len) {
-        const std::vector<Seen> Got = ReadAll(Bytes(B.begin(), B.begin() + Len));
+        const std::vector<Seen> Got = ReadAllChunks(Bytes(B.begin(), B.begin() + Len));
         // Whole chunks read as before; only the last one seen may be cut short.
         ASSERT_LE(Got.size(), All.size());
         for (size_t I = 0; I < Got.size(); ++I) {
@@ -184,6 +184,6 @@ TEST(ChunkStream, TruncatedAndCorruptedStreams)
         Bytes C = B;
         for (int Flips = 1 + int(Rng() % 4); Flips > 0; --Flips)
             C[Rng() % C.size()] ^= uint8_t(1u << (Rng() % 8));
-        ReadAll(C, int64_t(Rng() % 16));
+        ReadAllChunks(C, int64_t(Rng() % 16));
     }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/CodePage.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -52,17 +53,14 @@ std::vector<uint8_t> Build(const THeader& H)
 
 class TScratch {
 public:
-    TScratch() : Folder(std::filesystem::temp_directory_path() / ("pekind-" + std::to_string(getpid()))) {
-        std::filesystem::create_directories(Folder);
-    }
-    ~TScratch() { std::filesystem::remove_all(Folder); }
     std::u16string File(const std::vector<uint8_t>& Bytes)
     {
         const auto P = Folder / ("f" + std::to_string(Count++));
         std::ofstream(P, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
         return AnsiToUnicode(P.string());
     }
-    std::filesystem::path Folder;
+    vntest::TTempFolder Temp;
+    std::filesystem::path Folder = Temp.Folder;
     int Count = 0;
 };
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 #include "Units/host/tests/RecordingHost.h"
 #include "Units/host/tests/TestPlugins.h"
 #include "Units/host/tests/plugins/TestPlugParams.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 
 namespace {
 

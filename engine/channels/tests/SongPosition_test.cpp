@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Units/base/Rounding.h"
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 #include "engine/channels/tests/SongStateFixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 #include "engine/channels/tests/SongStateFixture.h"
 
 namespace {

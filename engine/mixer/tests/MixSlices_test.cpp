@@ -1,6 +1,6 @@
 #include "engine/mixer/tests/MixTestRig.h"
 
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 #include "engine/mixer/VoiceTrigger.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "engine/mixer/WAVMonitor.h"
 #include "engine/mixer/tests/MonitorFrames.h"
 
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Units/base/testing/LocalHttpServer.h"
+#include "testing/LocalHttpServer.h"
 
 TEST(HttpClient, ReportsStatusFollowsRedirectsAndSendsNoCacheRequests)
 {

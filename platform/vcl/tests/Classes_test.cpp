@@ -1,4 +1,5 @@
 #include "platform/vcl/Classes.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,8 @@ TEST(MemoryStream, ReadOnlyMemoryRefusesWrites)
 
 TEST(FileStream, RoundTripAndErrors)
 {
-    const auto Dir = std::filesystem::temp_directory_path() / ("vn_fs_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(Dir);
+    const vntest::TTempFolder Temp;
+    const std::filesystem::path Dir = Temp.Folder;
     const std::u16string Name = (Dir / "a.bin").u16string();
     {
         TFileStream F(Name, fmCreate);
@@ -61,5 +62,4 @@ TEST(FileStream, RoundTripAndErrors)
     EXPECT_THROW(TFileStream((Dir / "missing").u16string(), fmOpenRead), EFOpenError);
     EXPECT_THROW(TFileStream((Dir / "no" / "x").u16string(), fmCreate), EFCreateError);
     EXPECT_THROW(TFileStream(Dir.u16string(), fmOpenRead), EFOpenError);
-    std::filesystem::remove_all(Dir);
 }

@@ -11,21 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/TempFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 class FileWrite : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string Pattern = (fs::temp_directory_path() / "vn-filewrite-XXXXXX").string();
-        ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
-        Dir = Pattern;
-        Target = Dir + "/target.bin";
-    }
-    void TearDown() override { fs::remove_all(Dir); }
-
     std::string Contents() const
     {
         std::ifstream In(Target, std::ios::binary);
@@ -41,7 +34,9 @@ protected:
         return stat(Path.c_str(), &Info) == 0 ? Info.st_mode & 07777 : 0;
     }
 
-    std::string Dir, Target;
+    vntest::TTempFolder Temp;
+    std::string Dir = Temp.Folder;
+    std::string Target = Temp.Path("target.bin");
 };
 
 TEST_F(FileWrite, SaveReplacesTheTargetAndKeepsItsPermissions)

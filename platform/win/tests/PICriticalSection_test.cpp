@@ -1,6 +1,6 @@
 #include "platform/win/PICriticalSection.h"
 
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 
 #include <gtest/gtest.h>
 

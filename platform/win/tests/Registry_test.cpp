@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Units/base/testing/TempVelvonaHome.h"
+#include "testing/TempVelvonaHome.h"
 #include "platform/vcl/Registry.h"
 #include "platform/win/RegistryHive.h"
 

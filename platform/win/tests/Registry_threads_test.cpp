@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Units/base/testing/TempVelvonaHome.h"
+#include "testing/TempVelvonaHome.h"
 
 TEST(RegistryThreads, ThreadsWritingAndReadingOneKeyKeepEveryValue)
 {

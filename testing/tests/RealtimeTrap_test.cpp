@@ -1,4 +1,5 @@
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
+#include "platform/vcl/Classes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,4 +23,14 @@ TEST(RealtimeTrapDeathTest, AllocationAndLocksAbort)
     EXPECT_DEATH(({ vntest::AudioThreadScope S; void* volatile P = std::malloc(10); std::free(P); }), "malloc");
     static std::mutex M;
     EXPECT_DEATH(({ vntest::AudioThreadScope S; std::lock_guard<std::mutex> L(M); }), "pthread_mutex_lock");
+}
+
+// The trap stands in for the C library's allocator in every shared library: a memory stream
+// growing inside libvnplatform.so reallocates there, and the backtrace shows that library.
+TEST(RealtimeTrapDeathTest, AllocationInsideThePlatformLibraryAborts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TMemoryStream Stream;
+    EXPECT_DEATH(({ vntest::AudioThreadScope S; Stream.SetSize(4096); }),
+                 "real-time violation on the audio thread: realloc.*libvnplatform\\.so");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Test builds only: while an AudioThreadScope is alive on a thread, any heap allocation or
-// mutex lock made by our code on that thread aborts the process with a backtrace.
+// mutex lock made on that thread aborts the process with a backtrace: by our code, by
+// libvnplatform.so or by an outside library it calls.
 
 namespace vntest {
 

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds the release configuration with the benchmarks, runs every benchmark binary and prints
+# one table of where the hot paths stand: benchmark, case, our time, the reference's time, the
+# ratio the binary prints, its target and whether the target is met.
+#   bash bench/run_all.sh [name-filter]     e.g. bash bench/run_all.sh FFT
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${VN_JOBS:-$(nproc)}
+filter=${1:-}
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVN_BENCH=ON -DVN_TESTS=OFF >/dev/null
+# With a filter, only the benchmarks it names are built.
+targets=()
+for src in bench/*_bench.cpp; do
+  name=$(basename "$src" .cpp)
+  [[ -z "$filter" || "$name" == *"$filter"* ]] && targets+=("$name")
+done
+[ ${#targets[@]} -gt 0 ] || { echo "no benchmark matches '$filter'" >&2; exit 1; }
+cmake --build build/release -j "$jobs" --target "${targets[@]}" >/dev/null
+
+out=build/release/bench-results
+rm -rf "$out" && mkdir -p "$out"
+for name in "${targets[@]}"; do
+  bin=build/release/bench/$name
+  echo "running $name" >&2
+  "$bin" --benchmark_color=false --benchmark_out="$out/$name.json" --benchmark_out_format=json >"$out/$name.txt" 2>&1 ||
+    echo "$name failed: see $out/$name.txt" >&2
+done
+
+# Each case: the ratio line's name, our benchmark, the reference benchmark and the target on the
+# printed ratio (empty: none set). The ratio is the binary's own, in the direction it prints.
+python3 - "$out" <<'PY'
+import json, pathlib, re, sys
+CASES = {
+    "EventStream_vs_bytecopy": ("BM_EventStreamWriteRead", "BM_ByteCopyReference", ""),
+    "MEnvelope_ParamsProcess_vs_exp": ("BM_ParamsProcess", "BM_ExpReference", "<=2"),
+    "MP3Decode_speed_vs_mpg123": ("BM_MP3Decode_Ours/real_time", "BM_MP3Decode_Mpg123/real_time", ""),
+    "MP3Encode_speed_vs_lame": ("BM_MP3Encode_Ours/real_time", "BM_MP3Encode_Lame/real_time", ""),
+    "MsgHandler_throughput_vs_mutex_deque": ("BM_MsgHandlerFourWriters/real_time", "BM_MutexDequeFourWriters/real_time", ""),
+    "BufList_vs_heap_records": ("BM_BufListSteadyState", "BM_HeapRecordsReference", ""),
+    "EmptyGroup_vs_fork_join": ("BM_EmptyGroupRoundTrip/real_time", "BM_EmptyForkJoin/real_time", ""),
+    "Group8x50us_vs_fork_join": ("BM_Group8x50us/real_time", "BM_ForkJoin8x50us/real_time", ""),
+    "mix_gain_vs_memcpy": ("BM_AddGainLR", "BM_MemcpyMixBytes", "<=1.5"),
+    "mix_ramp_vs_memcpy": ("BM_AddRampLR", "BM_MemcpyMixBytes", "<=1.5"),
+    "int16_convert_vs_scalar": ("BM_ConvertRoundTrip", "BM_ScalarConvertRoundTrip", "<=0.5"),
+    "tempo_detector_ex_vs_aubio_tempo": ("BM_TempoDetectorEx/iterations:2", "BM_AubioTempo/iterations:5", ""),
+    "tempo_detector_vs_aubio_tempo": ("BM_TempoDetector/iterations:5", "BM_AubioTempo/iterations:5", ""),
+    "timestretch_v3_throughput_vs_rubberband_finer": ("BM_TimeStretchV3/iterations:3", "BM_RubberBandFiner/iterations:3", ">=0.85"),
+    "timestretch_v2_throughput_vs_rubberband_faster": ("BM_TimeStretchV2/iterations:3", "BM_RubberBandFaster/iterations:3", ">=0.85"),
+    "wav_save_16_vs_sndfile": ("BM_SaveWAV16_Ours/real_time", "BM_SaveWAV16_Sndfile/real_time", ""),
+    "wav_save_float_vs_sndfile": ("BM_SaveWAVFloat_Ours/real_time", "BM_SaveWAVFloat_Sndfile/real_time", ""),
+    "wav_load_vs_sndfile": ("BM_LoadWAV_Ours", "BM_LoadWAV_Sndfile", ""),
+    "mipmap_vs_scalar": ("BM_MipMap_Ours", "BM_MipMap_ScalarLoop", ""),
+    "XMLReader_vs_expat": ("BM_LightweightScanner", "BM_ExpatReference", ""),
+    "fft4096_vs_fftw": ("BM_LayerForward", "BM_FftwForward", "<=1.15"),
+    "peak_lookahead_speedup": ("BM_PeakLookahead", "BM_NaiveSlidingMax", ""),
+}
+for codec in ("Vorbis", "FLAC", "WavPack"):
+    CASES[f"CodecDecode_{codec}_speed_vs_library"] = (f"Ours/{codec}/real_time", f"Reference/{codec}/real_time", "")
+
+def times(json_file):
+    try:
+        runs = json.loads(json_file.read_text()).get("benchmarks", [])
+    except (OSError, ValueError):
+        return {}
+    return {r["name"]: f'{r["real_time"]:.4g} {r["time_unit"]}' for r in runs if r.get("run_type") != "aggregate"}
+
+def met(ratio, target):
+    if not target:
+        return "-"
+    op, bound = target[:2], float(target[2:])
+    return "yes" if (ratio <= bound if op == "<=" else ratio >= bound) else "NO"
+
+rows = [("benchmark", "case", "ours", "reference", "ratio", "target", "met?")]
+out = pathlib.Path(sys.argv[1])
+for text in sorted(out.glob("*.txt")):
+    bench = text.stem
+    found = times(out / f"{bench}.json")
+    plain = re.sub(r"\x1b\[[0-9;]*m", "", text.read_text(errors="replace"))
+    for m in re.finditer(r"^ratio ([^:]+): ([0-9.eE+-]+|nan|inf)", plain, re.M):
+        case, ratio = m.group(1), float(m.group(2))
+        ours, ref, target = CASES.get(case, ("", "", ""))
+        rows.append((bench, case, found.get(ours, "-"), found.get(ref, "-"), f"{ratio:.3g}", target or "-", met(ratio, target)))
+    if len(rows) == 1 or rows[-1][0] != bench:
+        rows.append((bench, "(no ratio printed)", "-", "-", "-", "-", "-"))
+widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
+for r in rows:
+    print("  ".join(c.ljust(w) for c, w in zip(r, widths)).rstrip())
+PY

@@ -1,0 +1,1 @@
+// Compiles the precompiled headers; no code of its own.

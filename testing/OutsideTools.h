@@ -1,0 +1,28 @@
+#pragma once
+// Tests that need an outside program (sox, flac, lame, …) start with VN_REQUIRE_TOOLS. On a
+// developer's machine a missing tool skips the test; under CI (CI=true), where the set-up script
+// installs every tool, it fails the test with the tool's name.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace vntest {
+
+bool ToolInstalled(const char* Tool);
+
+struct TToolCheck {
+    std::string Missing; // the missing tools' names, separated by spaces; empty when all are there
+    bool Fails;          // a missing tool fails the test rather than skipping it
+};
+TToolCheck CheckTools(std::initializer_list<const char*> Tools);
+
+} // namespace vntest
+
+#define VN_REQUIRE_TOOLS(...)                                                                      \
+    if (const ::vntest::TToolCheck VnToolCheck = ::vntest::CheckTools({__VA_ARGS__});              \
+        VnToolCheck.Missing.empty()) {                                                             \
+    } else if (VnToolCheck.Fails)                                                                  \
+        GTEST_FAIL() << "outside tool missing under CI: " << VnToolCheck.Missing;                  \
+    else                                                                                           \
+        GTEST_SKIP() << "outside tool missing: " << VnToolCheck.Missing
