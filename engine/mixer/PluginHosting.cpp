@@ -1,0 +1,27 @@
+#include "engine/mixer/PluginHosting.h"
+
+#include "Units/base/MessageBoxHook.h"
+#include "Units/base/NetTools.h"
+#include "engine/mixer/MixResources.h"
+
+TPluginHosting::TPluginHosting(TMixResources& SetMix, TEngineGUIPosts& SetPosts, TPluginLinks& SetLinks)
+    : Mix(SetMix), Posts(SetPosts), Links(SetLinks)
+{
+    for (TFXTrack& Track : FXTracks)
+        Track.ProcessableSlots.reserve(FXSlotCount);
+}
+
+double TPluginHosting::SamplesPerTick() const
+{
+    return Mix.MixSampleRate * 60.0 / (Song.Tempo * Song.PPQ);
+}
+
+int32_t TPluginHosting::SmartDisableSamples() const { return Mix.SmartDisableSamples; }
+
+int32_t TPluginLinks::WarningWithButtons(const std::u16string& Text, const std::vector<std::u16string>&)
+{
+    HintMessageBox(Text, MB_OK);
+    return -1;
+}
+
+void TPluginLinks::OpenWebPage(const std::u16string& URL) { ::OpenWebPage(URL); }
