@@ -1,8 +1,6 @@
 #include "PluginSlotRig.h"
 
 #include "Units/base/SysTools.h"
-#define VN_PLUG_NAME "Idle"
-#include "Units/host/tests/plugins/TestPlug.h"
 
 #include <bit>
 #include <gtest/gtest.h>

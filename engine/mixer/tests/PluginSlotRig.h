@@ -7,6 +7,9 @@
 #include "Units/host/tests/TestPlugins.h"
 #include "Units/host/tests/plugins/CallLog.h"
 #include "engine/mixer/PluginRacks.h"
+// In-process fakes of plugins share the test plugins' base.
+#define VN_PLUG_NAME "Fake"
+#include "Units/host/tests/plugins/TestPlug.h"
 
 #include <dlfcn.h>
 #include <memory>
