@@ -7,6 +7,7 @@
 #include "Units/host/BrivoPlugLoader.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/MixResources.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 
 #include <algorithm>
@@ -25,22 +26,6 @@ std::u16string RemoveHintPrefixCodes(std::u16string S)
     while (S.size() >= 2 && S[0] == u'^')
         S.erase(0, 2);
     return S;
-}
-
-std::u16string Trimmed(const std::u16string& S)
-{
-    const size_t First = S.find_first_not_of(u" \t");
-    if (First == std::u16string::npos)
-        return {};
-    return S.substr(First, S.find_last_not_of(u" \t") - First + 1);
-}
-
-bool SameTextIgnoringCase(std::u16string_view A, std::u16string_view B)
-{
-    auto Lower = [](char16_t C) { return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C; };
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [&](char16_t X, char16_t Y) {
-               return Lower(X) == Lower(Y);
-           });
 }
 
 } // namespace
@@ -118,7 +103,7 @@ int32_t TDSPPlugin::OpenBrivoPlugin(const std::u16string& DLLName)
 bool TDSPPlugin::CheckIfSame(const TPluginID& PluginID) const
 {
     return Hosting.Song.Loading && IsNative() && IsNativePlugClass(PluginID.PlugClass) &&
-           SameTextIgnoringCase(Utf8ToUtf16(PluginID.FileName), DLLFileName);
+           LowerCase(Utf8ToUtf16(PluginID.FileName)) == LowerCase(DLLFileName);
 }
 
 void TDSPPlugin::ClosePlugin()
@@ -277,7 +262,7 @@ void TDSPPlugin::ListParams(TStringList& List, int32_t MaxCount) const
     if (!IsNative())
         return;
     for (int32_t I = 0; I < std::min(NumParams, MaxCount); ++I) {
-        const std::u16string Name = Trimmed(RemoveHintPrefixCodes(GetParamName(I)));
+        const std::u16string Name = Trim(RemoveHintPrefixCodes(GetParamName(I)));
         if (!Name.empty())
             List.AddObject(Name, reinterpret_cast<void*>(intptr_t(I)));
     }

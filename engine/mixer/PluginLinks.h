@@ -33,6 +33,16 @@ public:
     virtual TChanPlugin* Channel(int32_t) { return nullptr; }
     // Full path of a VST or VST3 plugin file from its name; empty when not found.
     virtual std::string LocatePluginFile(const std::string& /*Name*/, bool /*Flag*/, int32_t /*PlugClass*/) { return {}; }
+    // The plugin whose editor window has the focus; nullptr when the focus is elsewhere.
+    virtual TDSPPlugin* FocusedEditorPlugin() { return nullptr; }
+    // The rename dialog at a screen point: name, colour and icon, with the name presets of
+    // PresetsFile; false when cancelled.
+    virtual bool RenameDialog(int32_t /*X*/, int32_t /*Y*/, const std::u16string& /*Caption*/, std::u16string& /*Name*/,
+                              int32_t& /*Color*/, int32_t& /*IconIndex*/, const std::u16string& /*PresetsFile*/,
+                              int32_t /*Options*/)
+    {
+        return false;
+    }
     // nullptr: no editor windows (a headless engine).
     virtual std::unique_ptr<TPluginEditorWindow> CreateEditorWindow(TDSPPlugin*) { return nullptr; }
     // A warning box with extra buttons; the result is the index of the extra button chosen, or

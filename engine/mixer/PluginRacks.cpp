@@ -6,6 +6,7 @@
 #include "Units/base/ProgramPaths.h"
 #include "engine/mixer/FXTrackNames.h"
 #include "engine/mixer/MixResources.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 
 #include <bit>
@@ -50,17 +51,6 @@ bool IsWrappedPlugClass(int32_t PlugClass)
 }
 
 intptr_t FloatBits(double Value) { return intptr_t(std::bit_cast<uint32_t>(float(Value))); }
-
-bool SameTextIgnoringCase(std::u16string_view A, std::u16string_view B)
-{
-    auto Lower = [](char16_t C) { return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C; };
-    if (A.size() != B.size())
-        return false;
-    for (size_t I = 0; I < A.size(); ++I)
-        if (Lower(A[I]) != Lower(B[I]))
-            return false;
-    return true;
-}
 
 std::u16string FileNameOnly(const std::u16string& Path)
 {
@@ -355,6 +345,18 @@ void TExPlugin::AddToPlugLists()
     Hosting.MIDITickPluginList.AddRemoveUnique(Self, WantMIDITick);
 }
 
+void TExPlugin::PromptName(int32_t X, int32_t Y, int32_t Options)
+{
+    std::u16string Name = GetValidName(0);
+    int32_t NewColor = Color, NewIcon = IconIndex;
+    const std::u16string Presets = ProgramFolder + u"System/Config/NamePresets_MixerSlot.txt";
+    if (!Hosting.Links.RenameDialog(X, Y, u"Plugin name", Name, NewColor, NewIcon, Presets, Options | 4))
+        return;
+    IconIndex = NewIcon;
+    SetColor(NewColor);
+    SetName(Name);
+}
+
 // ---------------------------------------------------------------- TChanPlugin
 
 TChanPlugin::TChanPlugin(TPluginHosting& SetHosting) : TExPlugin(SetHosting)
@@ -558,7 +560,25 @@ void TPluginRack::UpdateValid()
         Hosting.Links.RebuildMixerThreadingMap();
 }
 
+void TPluginRack::MenuBtnMouseDown(bool ShiftOrMiddle, int32_t ScreenX, int32_t ScreenY)
+{
+    if (!IsValid())
+        return;
+    if (ShiftOrMiddle)
+        PromptName(ScreenX, ScreenY, 0);
+    else
+        ShowEditor(-1);
+}
+
 // ---------------------------------------------------------------- helpers
+
+TDSPPlugin* GetFocusedPlugin(TPluginHosting& Hosting) { return Hosting.Links.FocusedEditorPlugin(); }
+
+intptr_t DispatchToFocusedPlugin(TPluginHosting& Hosting, intptr_t ID, intptr_t Index, intptr_t Value)
+{
+    TDSPPlugin* Plugin = GetFocusedPlugin(Hosting);
+    return Plugin && Plugin->IsNative() ? Plugin->BrivoPlug->Dispatcher(ID, Index, Value) : 0;
+}
 
 TExPlugin* GetPluginFromEventID(TPluginHosting& Hosting, int32_t ID)
 {
@@ -623,7 +643,7 @@ void AddMissingPluginName(TPluginHosting& Hosting, const std::u16string& FileNam
     const std::u16string Name = FileNameOnly(FileName);
     TStringList& Missing = Hosting.MissingPluginFileList;
     for (int32_t I = 0; I < Missing.Count(); ++I)
-        if (SameTextIgnoringCase(Missing.Strings(I), Name))
+        if (LowerCase(Missing.Strings(I)) == LowerCase(Name))
             return;
     Missing.Add(Name);
 }

@@ -34,6 +34,7 @@ public:
 
     virtual void SetWantTP(bool Value);
     virtual bool CanTPNow() const { return CanTP; }
+    virtual void PromptName(int32_t X, int32_t Y, int32_t Options);
     void SetCanTP(bool Value);
     bool CanSDNow() const;
     // Puts the slot into the processing lists it belongs to now, under the mixer lock.
@@ -117,6 +118,8 @@ public:
     void SetWantTP(bool Value) override;
     bool CanTPNow() const override;
     void UpdateValid();
+    // The slot button: Shift or the middle button renames, else the editor is toggled.
+    void MenuBtnMouseDown(bool ShiftOrMiddle, int32_t ScreenX, int32_t ScreenY);
     TFXTrack& FXTrack() const { return Hosting.FXTracks[Track]; }
 
     int32_t Track = 0;
@@ -137,6 +140,11 @@ inline void DecodeFXSlotID(int32_t ID, int32_t& Track, int32_t& Slot)
 }
 // The channel or mixer slot an event ID belongs to; nullptr for none.
 TExPlugin* GetPluginFromEventID(TPluginHosting& Hosting, int32_t ID);
+
+// The plugin of the focused editor window, and a dispatcher message to it when it is native
+// (0 otherwise).
+TDSPPlugin* GetFocusedPlugin(TPluginHosting& Hosting);
+intptr_t DispatchToFocusedPlugin(TPluginHosting& Hosting, intptr_t ID, intptr_t Index, intptr_t Value);
 
 // Broadcasts over the opened slots.
 void ResetAllPlugins(TPluginHosting& Hosting);

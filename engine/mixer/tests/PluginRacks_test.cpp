@@ -368,4 +368,37 @@ TEST_F(PluginSlots, BroadcastsReachEveryOpenedNativePlugin)
     EXPECT_EQ(Log->Calls[3].Args[0], 13);
 }
 
+TEST_F(PluginSlots, TheSlotButtonRenamesOrTogglesTheEditor)
+{
+    TPluginRack Slot(Hosting, 1, 0);
+    Slot.MenuBtnMouseDown(false, 0, 0);  // an empty slot does nothing
+    EXPECT_EQ(Links.LastWindow, nullptr);
+    ASSERT_EQ(Slot.OpenPlugin(NativePluginID("Effects/Gain/Gain.dll", PlugClass_NativeEffect)), 0);
+    Slot.MenuBtnMouseDown(false, 0, 0);
+    ASSERT_NE(Links.LastWindow, nullptr);
+    EXPECT_TRUE(Links.LastWindow->Visible());
+    Slot.MenuBtnMouseDown(false, 0, 0);
+    EXPECT_FALSE(Links.LastWindow->Visible());
+
+    Slot.MenuBtnMouseDown(true, 10, 20);  // cancelled
+    EXPECT_EQ(Slot.PluginName, u"");
+    Links.NewName = u"Crunch";
+    Slot.MenuBtnMouseDown(true, 10, 20);
+    EXPECT_EQ(Links.Renames.back(), u"Plugin name|Gain|System/Config/NamePresets_MixerSlot.txt|4");
+    EXPECT_EQ(Slot.PluginName, u"Crunch");
+    EXPECT_EQ(Slot.Color, 0x123456);
+    EXPECT_EQ(Slot.IconIndex, 7);
+}
+
+TEST_F(PluginSlots, OnlyAFocusedNativePluginAnswersADispatch)
+{
+    TTestChannel Chan(Hosting);
+    EXPECT_EQ(DispatchToFocusedPlugin(Hosting, 77, 0, 0), 0);
+    ASSERT_EQ(Chan.OpenPlugin(NativePluginID(RecorderFile)), 0);
+    Links.Focused = &Chan;
+    EXPECT_EQ(GetFocusedPlugin(Hosting), &Chan);
+    EXPECT_EQ(DispatchToFocusedPlugin(Hosting, 77, 0, 0), 78);  // the recorder answers id + 1
+    Links.Focused = nullptr;
+}
+
 } // namespace

@@ -76,6 +76,16 @@ public:
         return Choice;
     }
     void OpenWebPage(const std::u16string& URL) override { OpenedURLs.push_back(URL); }
+    TDSPPlugin* FocusedEditorPlugin() override { return Focused; }
+    bool RenameDialog(int32_t, int32_t, const std::u16string& Caption, std::u16string& Name, int32_t& Color,
+                      int32_t& Icon, const std::u16string& PresetsFile, int32_t Options) override
+    {
+        Renames.push_back(Caption + u"|" + Name + u"|" + PresetsFile + u"|" + std::u16string(1, char16_t(u'0' + Options)));
+        Name = NewName;
+        Color = 0x123456;
+        Icon = 7;
+        return !NewName.empty();
+    }
 
     std::vector<std::string> Calls;
     int32_t ThreadedIndexRebuilds = 0;
@@ -85,6 +95,9 @@ public:
     std::vector<std::u16string> WarningButtons;
     int32_t Choice = -1;
     std::vector<std::u16string> OpenedURLs;
+    TDSPPlugin* Focused = nullptr;
+    std::vector<std::u16string> Renames;
+    std::u16string NewName;  // the rename dialog's answer; empty: cancelled
 };
 
 // A channel as the slots see it: records the channel steps of opening.
