@@ -290,7 +290,12 @@ void TExPlugin::SetWantSD(bool Value)
     IsSD.store(Value && CanSDNow(), std::memory_order_relaxed);
 }
 
-void TExPlugin::ShowEditor(int32_t Value) { TDSPPlugin::ShowEditor(Value); }
+void TExPlugin::ShowEditor(int32_t Value)
+{
+    TDSPPlugin::ShowEditor(Value);
+    if (EditorForm)
+        CheckNumPresets();
+}
 
 bool TExPlugin::CanSDNow() const
 {

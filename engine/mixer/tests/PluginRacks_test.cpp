@@ -43,6 +43,19 @@ TEST_F(PluginSlots, ShortTrackNamesKeepDigitsAndConsonants)
     EXPECT_EQ(GetFXTrackName(Hosting, 104, false), u"Текущий");
 }
 
+TEST_F(PluginSlots, RenamingATrackUpdatesItsSlotCaptionsAndTellsThePlugins)
+{
+    TPluginRack Slot(Hosting, 4, 3);
+    ASSERT_EQ(Slot.OpenPlugin(NativePluginID(RecorderFile, PlugClass_NativeEffect)), 0);
+    Slot.ShowEditor(1);
+    TCallLog* Log = RecorderLog(Slot);
+    Log->Count = 0;
+    SetFXTrackName(Hosting, 4, u"Drums");
+    EXPECT_EQ(Links.LastWindow->Caption, u"Recorder\uE5A0 (Drums)\uE5FF");
+    ASSERT_EQ(Log->Count, 1);
+    EXPECT_EQ(Log->Calls[0].Args[0], 25);
+}
+
 TEST_F(PluginSlots, SlotIDsEncodeTrackAndSlotAndFindTheirPlugin)
 {
     TPluginRack Slot(Hosting, 37, 9);
