@@ -210,6 +210,30 @@ std::u16string TDSPPlugin::GetUID() const
     return SanitizeFileName(PluginUID.empty() ? OrigPluginName : PluginUID);
 }
 
+std::u16string TDSPPlugin::GetHelpFileName(bool Trigger) const
+{
+    const size_t Dot = DLLFileName.find_last_of(u'.');
+    const size_t Slash = DLLFileName.find_last_of(u"/\\");
+    const std::u16string Page =
+        (Dot != std::u16string::npos && (Slash == std::u16string::npos || Dot > Slash) ? DLLFileName.substr(0, Dot)
+                                                                                       : DLLFileName) + u".htm";
+    const std::u16string UID = GetUID();
+    for (int32_t I = 0; I < Hosting.HelpPluginUIDs.Count(); ++I)
+        if (Hosting.HelpPluginUIDs.Strings(I) == UID) {
+            const std::u16string Topic = Hosting.MainHelpFile + u"::/html/plugins/" +
+                                         Page.substr(Slash == std::u16string::npos ? 0 : Slash + 1);
+            if (Trigger)
+                Hosting.Links.DisplayHelpTopic(Topic);
+            return Topic;
+        }
+    std::error_code Ignored;
+    if (DLLFileName.empty() || !std::filesystem::is_regular_file(std::filesystem::path(Utf16ToUtf8(Page)), Ignored))
+        return {};
+    if (Trigger)
+        Hosting.Links.OpenFileMaximized(Page);
+    return Page;
+}
+
 void TDSPPlugin::ListBrivoPresets(int32_t Num)
 {
     PresetNameT.Clear();

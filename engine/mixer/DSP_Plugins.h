@@ -101,6 +101,9 @@ public:
     virtual void SetUID(const std::u16string& Value) { PluginUID = Value; }
     std::u16string GetUID() const;
 
+    // The plugin's help page (with Trigger also shown); empty when there is none.
+    std::u16string GetHelpFileName(bool Trigger) const;
+
     // Presets and parameters.
     virtual void CheckNumPresets() {}
     void ListBrivoPresets(int32_t Num);

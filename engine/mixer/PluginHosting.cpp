@@ -4,6 +4,10 @@
 #include "Units/base/NetTools.h"
 #include "engine/mixer/MixResources.h"
 
+namespace {
+constexpr int32_t SW_SHOWMAXIMIZED = 3;
+}
+
 TPluginHosting::TPluginHosting(TMixResources& SetMix, TEngineGUIPosts& SetPosts, TPluginLinks& SetLinks)
     : Mix(SetMix), Posts(SetPosts), Links(SetLinks)
 {
@@ -25,3 +29,5 @@ int32_t TPluginLinks::WarningWithButtons(const std::u16string& Text, const std::
 }
 
 void TPluginLinks::OpenWebPage(const std::u16string& URL) { ::OpenWebPage(URL); }
+
+void TPluginLinks::OpenFileMaximized(const std::u16string& FileName) { ShellOpen(FileName, SW_SHOWMAXIMIZED); }

@@ -75,6 +75,8 @@ public:
     TQuickList GlobalPluginList;  // every slot with an opened plugin, in opening order
     TStringList MissingPluginWarnedList;
     TStringList MissingPluginFileList;
+    TStringList HelpPluginUIDs;   // plugins documented in the main help file
+    std::u16string MainHelpFile;
     TPluginID LastPluginID;  // the identity being opened
     bool SlotClosing = false;  // a mixer slot is being closed: its SetEnabled gives false
 

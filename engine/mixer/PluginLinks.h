@@ -49,4 +49,7 @@ public:
     // -1 for the box's own button. The default shows the text and chooses none.
     virtual int32_t WarningWithButtons(const std::u16string& Text, const std::vector<std::u16string>& Buttons);
     virtual void OpenWebPage(const std::u16string& URL);
+    // Help: a topic of the main help file, and a file opened with the desktop's program.
+    virtual void DisplayHelpTopic(const std::u16string&) {}
+    virtual void OpenFileMaximized(const std::u16string& FileName);
 };

@@ -240,6 +240,21 @@ TEST_F(PluginBase, UniqueIDIsASafeFileName)
     EXPECT_EQ(Chan.PluginName, u"");
 }
 
+TEST_F(PluginBase, HelpComesFromTheMainHelpFileOrAPageBesideTheLibrary)
+{
+    TTestChannel Chan(Hosting);
+    EXPECT_EQ(Chan.GetHelpFileName(true), u"");
+    ASSERT_EQ(Chan.OpenPlugin(NativePluginID(ToneFile)), 0);
+    EXPECT_EQ(Chan.GetHelpFileName(true), u"");  // no page beside the test plugin
+    EXPECT_TRUE(Links.HelpShown.empty());
+    Hosting.MainHelpFile = u"/opt/velvona/Help/Velvona.chm";
+    Hosting.HelpPluginUIDs.Add(u"Tone");
+    EXPECT_EQ(Chan.GetHelpFileName(false), u"/opt/velvona/Help/Velvona.chm::/html/plugins/Tone.htm");
+    EXPECT_TRUE(Links.HelpShown.empty());
+    Chan.GetHelpFileName(true);
+    ASSERT_EQ(Links.HelpShown.size(), 1u);
+}
+
 TEST_F(PluginBase, EditorWindowKeepsItsStateInTheFlags)
 {
     TPluginRack Slot(Hosting, 1, 0);

@@ -77,6 +77,8 @@ public:
     }
     void OpenWebPage(const std::u16string& URL) override { OpenedURLs.push_back(URL); }
     TDSPPlugin* FocusedEditorPlugin() override { return Focused; }
+    void DisplayHelpTopic(const std::u16string& Topic) override { HelpShown.push_back(Topic); }
+    void OpenFileMaximized(const std::u16string& FileName) override { HelpShown.push_back(FileName); }
     bool RenameDialog(int32_t, int32_t, const std::u16string& Caption, std::u16string& Name, int32_t& Color,
                       int32_t& Icon, const std::u16string& PresetsFile, int32_t Options) override
     {
@@ -97,6 +99,7 @@ public:
     std::vector<std::u16string> OpenedURLs;
     TDSPPlugin* Focused = nullptr;
     std::vector<std::u16string> Renames;
+    std::vector<std::u16string> HelpShown;
     std::u16string NewName;  // the rename dialog's answer; empty: cancelled
 };
 
