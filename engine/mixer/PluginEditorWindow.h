@@ -1,0 +1,42 @@
+#pragma once
+// What the plugin slots ask of a plugin's editor window; the window itself comes with the
+// editor GUI, which installs its factory in the plugin links.
+#include <cstdint>
+#include <string>
+
+class TDSPPlugin;
+
+class TPluginEditorWindow {
+public:
+    virtual ~TPluginEditorWindow() = default;
+    virtual void SetPlugin(TDSPPlugin* Plugin) = 0;
+    virtual bool Visible() const = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual void Focus() = 0;
+    // Parented: a child of the main window's work area; else a top-level window.
+    virtual bool Parented() const = 0;
+    virtual void SetParented(bool Value) = 0;
+    // Moves between the work area and the desktop keeping the screen position.
+    virtual void MoveParentKeepingPosition(bool Parented) = 0;
+    virtual bool Maximized() const = 0;
+    virtual void SetMaximized(bool Value) = 0;
+    virtual bool CaptionOnly() const = 0;
+    virtual void SetCaptionOnly(bool Value) = 0;
+    virtual void MakeResizable() = 0;
+    virtual int32_t SheetIndex() const = 0;  // 0 = the plugin's own editor page
+    virtual void SetSheetIndex(int32_t Value) = 0;
+    virtual void SetSettingsButtonDown(bool Value) = 0;
+    virtual void SetSettingsButtonVisible(bool Value) = 0;
+    virtual int32_t ClientLeft() const = 0;
+    virtual int32_t ClientTop() const = 0;
+    virtual void MoveClientTo(int32_t Left, int32_t Top) = 0;
+    virtual void RunShowHandler() = 0;
+    virtual void SetPlugEditorVisible(bool Value) = 0;
+    virtual void SetNoResize(int32_t Flags) = 0;
+    virtual void SetCaption(const std::u16string& Caption) = 0;
+    virtual void SetCaptionHint(const std::u16string& Hint) = 0;
+    virtual void UnhookEvents() = 0;  // activate, deactivate, resize, show and hide
+    // Refreshes the controls with the automatic re-layout suspended, then re-lays out.
+    virtual void RefreshControlsAndLayout() = 0;
+};

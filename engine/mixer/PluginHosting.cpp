@@ -1,0 +1,33 @@
+#include "engine/mixer/PluginHosting.h"
+
+#include "Units/base/MessageBoxHook.h"
+#include "Units/base/NetTools.h"
+#include "engine/mixer/MixResources.h"
+
+namespace {
+constexpr int32_t SW_SHOWMAXIMIZED = 3;
+}
+
+TPluginHosting::TPluginHosting(TMixResources& SetMix, TEngineGUIPosts& SetPosts, TPluginLinks& SetLinks)
+    : Mix(SetMix), Posts(SetPosts), Links(SetLinks)
+{
+    for (TFXTrack& Track : FXTracks)
+        Track.ProcessableSlots.reserve(FXSlotCount);
+}
+
+double TPluginHosting::SamplesPerTick() const
+{
+    return Mix.MixSampleRate * 60.0 / (Song.Tempo * Song.PPQ);
+}
+
+int32_t TPluginHosting::SmartDisableSamples() const { return Mix.SmartDisableSamples; }
+
+int32_t TPluginLinks::WarningWithButtons(const std::u16string& Text, const std::vector<std::u16string>&)
+{
+    HintMessageBox(Text, MB_OK);
+    return -1;
+}
+
+void TPluginLinks::OpenWebPage(const std::u16string& URL) { ::OpenWebPage(URL); }
+
+void TPluginLinks::OpenFileMaximized(const std::u16string& FileName) { ShellOpen(FileName, SW_SHOWMAXIMIZED); }
