@@ -1,6 +1,6 @@
 #include "PluginSlotRig.h"
 
-#include "Units/base/testing/RealtimeTrap.h"
+#include "testing/RealtimeTrap.h"
 
 #include <atomic>
 #include <chrono>
