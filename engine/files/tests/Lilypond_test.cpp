@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "MIDIFileTesting.h"
 #include "platform/win/CodePage.h"
@@ -24,6 +26,7 @@ namespace {
 const char* const FakeMidi2ly = R"SH(#!/bin/sh
 { pwd; for a in "$0" "$@"; do echo "$a"; done; } > "$VN_FAKE_LOG/midi2ly.args"
 [ "$VN_FAKE_FAIL" = midi2ly ] && exit 1
+[ "$VN_FAKE_FAIL" = hang ] && exec sleep 60
 for a in "$@"; do
   case "$a" in --include-header=*) cp "${a#--include-header=}" "$VN_FAKE_LOG/header" ;; esac
   last="$a"
@@ -184,6 +187,21 @@ TEST_F(ScoreExport, FailureAtAnyStepOpensNothingAndLeavesNoIntermediates) {
         EXPECT_FALSE(fs::exists(Source));
         EXPECT_EQ(ReadText(Dest), "an earlier export");
     }
+}
+
+TEST_F(ScoreExport, ProgramEndEndsARunningConversion) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("VN_FAKE_FAIL", "hang", 1);
+    const auto Start = std::chrono::steady_clock::now();
+    EXPECT_EXIT(
+        {
+            StartScoreConversion(Source, "", true, false, false);
+            while (!fs::exists(Log / "midi2ly.args"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::exit(0); // the library's teardown ends the tool and joins the thread
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(30));
 }
 
 TEST_F(ScoreExport, MissingSourceRunsNothing) {
