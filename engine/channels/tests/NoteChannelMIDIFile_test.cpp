@@ -3,6 +3,7 @@
 #include "engine/channels/NoteChannelMIDIFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
