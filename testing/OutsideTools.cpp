@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 
@@ -9,6 +10,10 @@ namespace vntest {
 
 bool ToolInstalled(const char* Tool)
 {
+    // A Python module is named by its Debian package, "python3-NAME"; the system Python must import it.
+    const std::string_view Name = Tool;
+    if (Name.starts_with("python3-"))
+        return std::system(("/usr/bin/python3 -c 'import " + std::string(Name.substr(8)) + "' >/dev/null 2>&1").c_str()) == 0;
     const char* Path = std::getenv("PATH");
     std::string_view Rest = Path ? Path : "";
     while (!Rest.empty()) {

@@ -3,6 +3,7 @@
 #include "engine/channels/NoteChannelMIDIFile.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "engine/channels/CtrlRecChannel.h"
 #include "engine/channels/NoteRecChannel.h"
 #include "platform/win/CodePage.h"
+#include "testing/OutsideTools.h"
 
 namespace {
 
@@ -119,12 +121,6 @@ std::string Output(const std::string& Command)
     return pclose(Pipe) == 0 ? Text : std::string();
 }
 
-bool ToolsInstalled()
-{
-    return std::system("command -v midicsv >/dev/null 2>&1") == 0 &&
-           std::system("/usr/bin/python3 -c 'import mido' >/dev/null 2>&1") == 0;
-}
-
 std::string NoteLines(const std::string& Csv)
 {
     std::istringstream In(Csv);
@@ -151,12 +147,7 @@ class NoteChannelMIDIFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (ToolsInstalled())
-            return;
-        const char* CI = std::getenv("CI");
-        if (CI && std::strcmp(CI, "true") == 0)
-            FAIL() << "midicsv or python3-mido not installed (scripts/packages.txt)";
-        GTEST_SKIP() << "midicsv or python3-mido not installed (see scripts/packages.txt)";
+        VN_REQUIRE_TOOLS("midicsv", "python3-mido");
     }
     std::string Csv(const char* Name) const { return Output("midicsv " + (Folder.Path / Name).string()); }
     TFolder Folder;

@@ -3,6 +3,7 @@
 #include "engine/files/Lilypond.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 
 #include "MIDIFileTesting.h"
 #include "platform/win/CodePage.h"
+#include "testing/OutsideTools.h"
 
 namespace fs = std::filesystem;
 
@@ -247,13 +249,7 @@ TEST_F(ScoreExport, LongTextsAreCutAt511Bytes) {
 }
 
 TEST(ScoreExportTools, RealEngraverPrintsTheTitleAsText) {
-    const bool Installed = std::system("command -v midi2ly >/dev/null && command -v lilypond >/dev/null && "
-                                       "command -v pdftotext >/dev/null") == 0;
-    if (!Installed) {
-        if (vnmidi::RunningInCI())
-            FAIL() << "lilypond or poppler-utils not installed (scripts/packages.txt)";
-        GTEST_SKIP() << "lilypond or poppler-utils not installed (see scripts/packages.txt)";
-    }
+    VN_REQUIRE_TOOLS("midi2ly", "lilypond", "pdftotext");
     const fs::path Root = fs::temp_directory_path() / ("velvona-engrave-" + std::to_string(getpid()));
     fs::create_directories(Root / "bin");
     WriteScript(Root / "bin" / "xdg-open", "#!/bin/sh\nexit 0\n");

@@ -303,24 +303,6 @@ std::string Output(const std::string& Command)
     return pclose(Pipe) == 0 ? Text : std::string();
 }
 
-std::string MissingTools(std::initializer_list<const char*> Tools)
-{
-    std::string Missing;
-    for (const char* Tool : Tools) {
-        const bool Found = std::strcmp(Tool, "mido") == 0 ? Run("/usr/bin/python3 -c 'import mido'")
-                                                           : Run(std::string("command -v ") + Tool);
-        if (!Found)
-            Missing += (Missing.empty() ? "" : ", ") + std::string(std::strcmp(Tool, "mido") == 0 ? "python3-mido" : Tool);
-    }
-    return Missing;
-}
-
-bool RunningInCI()
-{
-    const char* CI = std::getenv("CI");
-    return CI && std::strcmp(CI, "true") == 0;
-}
-
 TListing MidicsvListing(const std::string& File)
 {
     TListing L;

@@ -46,20 +46,8 @@ Bytes ReadFile(const std::string& Path);
 bool Run(const std::string& Command);
 std::string Output(const std::string& Command); // empty when the command fails
 // The names of the tools in the list that are not installed; "mido" asks for python3-mido.
-std::string MissingTools(std::initializer_list<const char*> Tools);
 TListing MidicsvListing(const std::string& File);
 TListing MidoListing(const std::string& File);
-bool RunningInCI();
 
 } // namespace vnmidi
 
-// CI installs every package: a missing tool fails there and is skipped elsewhere.
-#define VN_REQUIRE_MIDI_TOOLS(...)                                                           \
-    do {                                                                                     \
-        const std::string Missing_ = vnmidi::MissingTools({__VA_ARGS__});                    \
-        if (!Missing_.empty()) {                                                             \
-            if (vnmidi::RunningInCI())                                                       \
-                FAIL() << "not installed: " << Missing_ << " (scripts/packages.txt)";        \
-            GTEST_SKIP() << "not installed: " << Missing_ << " (see scripts/packages.txt)";  \
-        }                                                                                    \
-    } while (false)

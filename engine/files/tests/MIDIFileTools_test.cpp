@@ -4,6 +4,7 @@
 
 #include "MIDIFileTesting.h"
 #include "platform/win/CodePage.h"
+#include "testing/OutsideTools.h"
 
 using namespace vnmidi;
 
@@ -156,7 +157,7 @@ const std::vector<std::string>& ToolFiles()
 } // namespace
 
 TEST(MIDIFileTools, ToolMadeFilesReadAsTheToolsListThem) {
-    VN_REQUIRE_MIDI_TOOLS("midicsv", "csvmidi", "mido");
+    VN_REQUIRE_TOOLS("midicsv", "csvmidi", "python3-mido");
     for (const std::string& File : ToolFiles()) {
         SCOPED_TRACE(File);
         const TListing Csv = MidicsvListing(File);
@@ -170,7 +171,7 @@ TEST(MIDIFileTools, ToolMadeFilesReadAsTheToolsListThem) {
 }
 
 TEST(MIDIFileTools, WrittenFilesReadBackTheSame) {
-    VN_REQUIRE_MIDI_TOOLS("midicsv", "csvmidi", "mido");
+    VN_REQUIRE_TOOLS("midicsv", "csvmidi", "python3-mido");
     const std::vector<std::string>& Files = ToolFiles();
     for (size_t I = 0; I < Files.size(); ++I) {
         SCOPED_TRACE(Files[I]);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win/CodePage.h"
+#include "testing/OutsideTools.h"
 
 namespace {
 
@@ -40,15 +41,6 @@ std::vector<std::string> AsciiWords(const std::string& Utf8)
     if (Words.back().empty())
         Words.pop_back();
     return Words;
-}
-
-// A test that needs an outside tool fails under CI without it, and skips elsewhere.
-bool HaveTool(const char* Tool)
-{
-    const bool Found = std::system(("command -v " + std::string(Tool) + " >/dev/null 2>&1").c_str()) == 0;
-    if (!Found && std::getenv("CI") && std::string(std::getenv("CI")) == "true")
-        ADD_FAILURE() << Tool << " is not installed (scripts/packages.txt)";
-    return Found;
 }
 
 std::string RunTool(const std::string& Command)
@@ -135,8 +127,7 @@ TEST(Rtf, EveryPrefixOfTheFixturesEndsInsideTheText)
 
 TEST(Rtf, SameWordsAsUnrtf)
 {
-    if (!HaveTool("unrtf"))
-        GTEST_SKIP() << "unrtf is not installed";
+    VN_REQUIRE_TOOLS("unrtf");
     // unrtf ignores font charsets, so fcharset204.rtf has no second opinion here.
     for (const char* Name : Fixtures) {
         if (std::string(Name) == "fcharset204.rtf")
