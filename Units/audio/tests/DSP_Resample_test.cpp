@@ -207,6 +207,40 @@ TEST(Resampler, LoopJoinCarriesLoopEndAfterFirstPass)
         ASSERT_NEAR(Out[I], std::sin(W * (1990.25 + I)), 2e-4) << I;
 }
 
+TEST(Resampler, LoopBeyondTheBoundZoneReadsTheSamplesOwnFrames)
+{
+    // Zone 50..150 bound, then a loop 20..100 set without NoBleeding: every pass plays frames
+    // 20..49 as they are in the sample, exactly as when the whole sample is bound.
+    auto S = MakeSample(200, 1, WF_32F, [](int32_t I, int) { return std::sin(0.21 * I) + 0.3 * std::cos(0.05 * I); });
+    for (TIPMethod M : {IP_Linear, IP_Sinc12}) {
+        TResampler Zoned, Whole;
+        Zoned.SetWAVSample(S.get(), true, 50, 150);
+        Whole.SetWAVSample(S.get(), true);
+        Whole.SetPosition(50);
+        for (TResampler* R : {&Zoned, &Whole}) {
+            R->SetIPMethod(M);
+            R->SetZone(20, 100, false);
+            R->SetStep(1.3);
+        }
+        const std::vector<float> Got = Render(Zoned, 64, 8), Want = Render(Whole, 64, 8);
+        EXPECT_EQ(Got, Want) << M;
+        EXPECT_GE(Zoned.FLoopCount, 5);
+        if (M != IP_Linear)
+            continue;
+        // Linear interpolation between the real frames, pass after pass.
+        double Pos = 50;
+        for (size_t I = 0; I < Got.size(); ++I, Pos += 1.3) {
+            if (Pos >= 101)
+                Pos += 20 - 101;
+            const int32_t L = int32_t(Pos);
+            const double F = Pos - L;
+            const int32_t Next = L + 1 > 100 ? 20 : L + 1;  // the loop join
+            const double Expected = FrameValue(*S, L, 0) * (1 - F) + FrameValue(*S, Next, 0) * F;
+            ASSERT_NEAR(Got[I], Expected, 1e-5) << "frame " << I << " at " << Pos;
+        }
+    }
+}
+
 TEST(Resampler, ZoneEndWithAndWithoutFullProcess)
 {
     auto S = MakeSample(1000, 1, WF_32F, Ramp);
