@@ -113,8 +113,7 @@ void TResampler::BindFormat(int32_t SetNumChans, TWAVFormat SetFormat)
     // No kernel reads 64-bit float data: such a sample plays as an empty one.
     if (!GetIPProc(IPKind_Linear, NumChans, Format))
         ZoneX1 = ZoneX2 = LoopX1 = LoopX2 = 0;
-    // The asked count, not one widened for a fast step, carries over to the new format.
-    int32_t N = MinIPNumPoints ? MinIPNumPoints : FIPNumPoints;
+    int32_t N = FIPNumPoints;
     if (N == 0)
         N = DefaultIPNumPoints;
     SetIPNumPoints(N);

@@ -124,6 +124,14 @@ TEST(Resampler, PointCountsAndKernelWidening)
     EXPECT_EQ(R.GetIPNumPoints(), 64);
     EXPECT_DOUBLE_EQ(R.k_fcpi, Pi);
     EXPECT_EQ(R.SinCB, -2.0);
+    // Binding again keeps the count in use, widened or not, as the one asked for.
+    R.SetStep(80);
+    R.SetWAVSample(S.get(), false);
+    EXPECT_EQ(R.GetIPNumPoints(), 80);
+    EXPECT_EQ(R.MinIPNumPoints, 80);
+    EXPECT_EQ(R.Step, 1.0);
+    R.SetIPMethod(IP_Sinc64);
+
     R.FIPFilter = false;
     R.SetStep(2);
     EXPECT_DOUBLE_EQ(R.k_fcpi, Pi);
