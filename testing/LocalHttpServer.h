@@ -21,6 +21,7 @@ struct TScriptedAnswer {
     std::string Headers; // extra header lines, each ending in \r\n
     std::string Body;
     int DelayMs = 0;
+    bool Endless = false; // no length: Body is sent again and again until the client hangs up
 };
 
 class TLocalHttpServer {
@@ -118,15 +119,23 @@ private:
         // A delay ends early when the server stops.
         for (int Waited = 0; Waited < A.DelayMs && !FStop; Waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const std::string Reply = "HTTP/1.1 " + std::to_string(A.Status) + " X\r\nContent-Length: " +
-                                  std::to_string(A.Body.size()) + "\r\nConnection: close\r\n" +
-                                  A.Headers + "\r\n" + A.Body;
-        for (size_t Sent = 0; Sent < Reply.size();) {
-            const ssize_t N = send(C, Reply.data() + Sent, Reply.size() - Sent, MSG_NOSIGNAL);
+        const std::string Length = A.Endless ? "" : "Content-Length: " + std::to_string(A.Body.size()) + "\r\n";
+        if (!SendAll(C, "HTTP/1.1 " + std::to_string(A.Status) + " X\r\n" + Length + "Connection: close\r\n" +
+                            A.Headers + "\r\n" + A.Body))
+            return;
+        while (A.Endless && !FStop && SendAll(C, A.Body)) {
+        }
+    }
+
+    static bool SendAll(int C, const std::string& Bytes)
+    {
+        for (size_t Sent = 0; Sent < Bytes.size();) {
+            const ssize_t N = send(C, Bytes.data() + Sent, Bytes.size() - Sent, MSG_NOSIGNAL);
             if (N <= 0)
-                return;
+                return false;
             Sent += size_t(N);
         }
+        return true;
     }
 
     int FListener = -1;

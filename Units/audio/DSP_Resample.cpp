@@ -121,8 +121,7 @@ void TResampler::BindFormat(int32_t SetNumChans, TWAVFormat SetFormat)
     // No kernel reads 64-bit float data: such a sample plays as an empty one.
     if (!GetIPProc(IPKind_Linear, NumChans, Format))
         ZoneX1 = ZoneX2 = LoopX1 = LoopX2 = 0;
-    // The asked count, not one widened for a fast step, carries over to the new format.
-    int32_t N = MinIPNumPoints ? MinIPNumPoints : FIPNumPoints;
+    int32_t N = FIPNumPoints;
     if (N == 0)
         N = DefaultIPNumPoints;
     SetIPNumPoints(N);
@@ -139,11 +138,15 @@ void TResampler::PrepareTempBuffers(int32_t MaxLength)
 
 void TResampler::UpdateHotZone()
 {
-    // Clamped to the zone as well: a loop set through SetZone may reach beyond it.
-    const int32_t Start = FLoopCount <= 0 ? ZoneX1 : std::max(LoopX1, ZoneX1);
+    // A loop set through SetZone may reach beyond the zone: its frames are read as they are, as
+    // far as the sample has data.
+    const int32_t DataLength = FWAVSample ? FWAVSample->Length : 0;
+    ReadX1 = std::max(std::min(ZoneX1, LoopX1), 0);
+    ReadX2 = std::min(std::max(ZoneX2, LoopX2), DataLength);
+    const int32_t Start = FLoopCount <= 0 ? ZoneX1 : std::max(LoopX1, ReadX1);
     const int32_t N = FIPNumPoints;
     HotX1 = int64_t(Start) + N - 1;
-    HotX2 = int64_t(std::min(LoopX2, ZoneX2)) - N;
+    HotX2 = int64_t(std::min(LoopX2, ReadX2)) - N;
     SafeHotX1 = HotX1 + 3;
     SafeHotX2 = HotX2 - 3;
 }
@@ -233,12 +236,12 @@ void TResampler::FillEdgeBuffer(int64_t L)
     auto Put = [&](int32_t K, int64_t S) {
         uint8_t* Dest = FakeBufferMid + (int64_t(K) << FrameShift);
         const uint8_t* Src;
-        if (S < ZoneX1)
-            Src = FZeroOutside ? nullptr : WAVP + (int64_t(ZoneX1) << FrameShift);
-        else if (S < ZoneX2)
+        if (S < ReadX1)
+            Src = FZeroOutside ? nullptr : WAVP + (int64_t(ReadX1) << FrameShift);
+        else if (S < ReadX2)
             Src = WAVP + (S << FrameShift);
         else
-            Src = FZeroOutside ? nullptr : WAVP + (int64_t(ZoneX2 - 1) << FrameShift);
+            Src = FZeroOutside ? nullptr : WAVP + (int64_t(ReadX2 - 1) << FrameShift);
         if (Src)
             std::memcpy(Dest, Src, size_t(Bytes));
         else
@@ -403,8 +406,8 @@ int32_t TResampler::ProcessFileMap_32F(float* DestBuffer, int32_t Length, bool N
         if (FLoopCount > 0)
             Last = std::max<int64_t>(Last, LoopX2 - 1);
     }
-    First = std::clamp<int64_t>(First - Margin, ZoneX1, ZoneX2 - 1);
-    Last = std::clamp<int64_t>(Last + Margin, ZoneX1, ZoneX2 - 1);
+    First = std::clamp<int64_t>(First - Margin, ReadX1, ReadX2 - 1);
+    Last = std::clamp<int64_t>(Last + Margin, ReadX1, ReadX2 - 1);
     if (!LockData.LockDataFromTo(*FWAVSample, int32_t(First), int32_t(Last)))
         return 0;
     // Tells the read-ahead thread where playing has got to.
@@ -427,8 +430,8 @@ int32_t TResampler::ProcessRand_32F(float* DestBuffer, int32_t Length, bool Need
     if (FWAVSample && !FWAVSample->IsInRAM()) {
         const auto [Lo, Hi] = std::minmax_element(Positions, Positions + Length);
         const int32_t Margin = FIPNumPoints + 4;
-        const int64_t First = std::clamp<int64_t>(Trunc(*Lo) - Margin, ZoneX1, ZoneX2 - 1);
-        const int64_t Last = std::clamp<int64_t>(Trunc(*Hi) + Margin, ZoneX1, ZoneX2 - 1);
+        const int64_t First = std::clamp<int64_t>(Trunc(*Lo) - Margin, ReadX1, ReadX2 - 1);
+        const int64_t Last = std::clamp<int64_t>(Trunc(*Hi) + Margin, ReadX1, ReadX2 - 1);
         if (!LockData.LockDataFromTo(*FWAVSample, int32_t(First), int32_t(Last)))
             return 0;
         WAVP = LockData.WAVP;

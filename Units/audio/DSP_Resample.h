@@ -39,6 +39,7 @@ public:
     TGrowBuffer LocalGrowBuffer;
     TGrowBuffer* FGrowBuffer = &LocalGrowBuffer;
     TAudioRenderer* FAudioRenderer = nullptr;
+    int32_t ReadX1 = 0, ReadX2 = 0;  // frames the kernels may read: the zone and the loop, within the data
     int64_t HotX1 = 0, HotX2 = 0;          // frames whose whole kernel neighbourhood is data
     int64_t SafeHotX1 = 0, SafeHotX2 = 0;  // the same narrowed by 3 frames each side
     bool FIPFilter = true;       // band-limit the sinc kernel when reading faster than 1

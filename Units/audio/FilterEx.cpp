@@ -33,6 +33,18 @@ void RunStereo(const TFilterExParams& P, double* S, const T* Src, T* Dst, int32_
     S[FX_y1L] = y1L; S[FX_y1R] = y1R; S[FX_y2L] = y2L; S[FX_y2R] = y2R;
 }
 
+// beta is sqrt(A) / Q of the shelf's poles. Steep slopes at high gains drive Q to infinity and
+// beyond (no real beta): the poles reach the unit circle and the filter rings for ever. Q stops at
+// MaxShelfQ instead, which leaves every shelf below it as it was and keeps the gain at DC and
+// Nyquist (neither depends on beta).
+constexpr double MaxShelfQ = 5.0;
+
+double ShelfBeta(double A, double Slope)
+{
+    const double Radicand = (A * A + 1) / Slope - (A - 1) * (A - 1);
+    return std::sqrt(std::max(Radicand, A / (MaxShelfQ * MaxShelfQ)));
+}
+
 } // namespace
 
 void FilterEx_Design(TFilterExParams& P, double A, double Alpha, double SinW, double CosW)
@@ -144,8 +156,7 @@ void FilterEx_Update(TFilterExParams& P, const TAudioRenderer& Renderer)
         AlphaOrBeta = SinW / (2 * ((double(std::pow(1001.0f, P.Q)) - 1) * 0.0999 + 0.1));
     } else {
         A = std::pow(10.0, double(P.Gain) * 0.025);
-        // Steep slopes at high gains have no real beta; the steepest real one is 0, not a NaN.
-        AlphaOrBeta = std::sqrt(std::max(0.0, (A * A + 1) / (double(P.Q) * 1.9 + 0.1) - (A - 1) * (A - 1)));
+        AlphaOrBeta = ShelfBeta(A, double(P.Q) * 1.9 + 0.1);
     }
     FilterEx_Design(P, A, AlphaOrBeta, SinW, CosW);
 }

@@ -11,6 +11,7 @@
 #include "Units/base/Rounding.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/FileWrite.h"
 
 namespace {
 
@@ -215,17 +216,17 @@ void ApplySliceGridFile(TWAVSample& Sample, const std::u16string& FileName, bool
     }
 }
 
-void SaveSliceGridFile(TWAVSample& Sample, const std::u16string& FileName)
+bool SaveSliceGridFile(TWAVSample& Sample, const std::u16string& FileName)
 {
     if (Sample.Regions.empty() || !(Sample.FOrigSmpRate > 0))
-        return;
-    const std::u16string GridName = SliceGridFileName(FileName);
+        return true;
     try {
         TMemoryStream Grid;
         BuildSliceGrid(Sample, Grid, Sample.FSmpRate / Sample.FOrigSmpRate);
-        Grid.SaveToFile(GridName);
-    } catch (...) {
-        std::error_code Error;
-        std::filesystem::remove(Utf16ToUtf8(GridName), Error); // no partial grid is left
+        // Through a temporary file: a failed save keeps the old grid.
+        return SaveFileThroughTemp(Utf16ToUtf8(SliceGridFileName(FileName)), Grid.Memory(),
+                                   static_cast<size_t>(Grid.GetSize()));
+    } catch (const std::exception&) {
+        return false;
     }
 }

@@ -28,4 +28,6 @@ void BuildSliceGrid(TWAVSample& Sample, TStream& Stream, double x);
 
 std::u16string SliceGridFileName(const std::u16string& AudioFileName);
 void ApplySliceGridFile(TWAVSample& Sample, const std::u16string& FileName, bool OnlyWithoutRegions);
-void SaveSliceGridFile(TWAVSample& Sample, const std::u16string& FileName);
+// False when the grid could not be written; an old grid file is then kept as it was. A sample
+// without regions or a known original rate has no grid to write.
+bool SaveSliceGridFile(TWAVSample& Sample, const std::u16string& FileName);

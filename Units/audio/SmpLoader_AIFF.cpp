@@ -228,6 +228,7 @@ int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
             R.SampleEnd = MaxInt;
             Sample.Regions.push_back(std::move(R));
         };
+        Sample.Regions.reserve(Sample.Regions.size() + Info.Markers.size() + Info.Transients.size());
         for (const TMarker& M : Info.Markers)
             if (!(M.ID >= 0 && M.ID <= 255 && LoopMarkers.test(size_t(M.ID))))
                 AddMarkerRegion(M.Name, M.Position);

@@ -1,6 +1,8 @@
 // Regions and the loop of a sample: lookups, edits, sorting and rescaling.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "Units/audio/WAV.h"
 #include "Units/base/Rounding.h"
@@ -141,6 +143,31 @@ void TWAVSample::DeleteRegionsFromTo(int32_t x1, int32_t x2, TWAVRegionMask Mask
     CheckRegions(false, false, RM_All);
 }
 
+namespace {
+
+// Numbers the regions so that identical ones (start, end, key, purpose, name and info) share a
+// number; returns how many numbers were given.
+int32_t NumberIdenticalRegions(const TWAVRegions& Regions, std::vector<int32_t>& Numbers) {
+    auto Key = [&](size_t i) {
+        const TWAVRegion& R = Regions[i];
+        return std::tie(R.SampleStart, R.SampleEnd, R.KeyNum, R.Purpose, R.Name, R.Info);
+    };
+    std::vector<size_t> Order(Regions.size());
+    for (size_t i = 0; i < Order.size(); ++i)
+        Order[i] = i;
+    std::sort(Order.begin(), Order.end(), [&](size_t a, size_t b) { return Key(a) < Key(b); });
+    Numbers.assign(Regions.size(), 0);
+    int32_t Count = 0;
+    for (size_t k = 0; k < Order.size(); ++k) {
+        if (k > 0 && Key(Order[k - 1]) != Key(Order[k]))
+            ++Count;
+        Numbers[Order[k]] = Count;
+    }
+    return Regions.empty() ? 0 : Count + 1;
+}
+
+} // namespace
+
 void TWAVSample::CheckRegions(bool AdaptCuePoints, bool RemoveDuplicates, TWAVRegionMask Mask) {
     if ((Mask & RegionMaskOf(RP_Loop)) && LoopRegion.SampleStart >= 0) {
         LoopRegion.SampleEnd = std::min(LoopRegion.SampleEnd, Length - 1);
@@ -148,25 +175,32 @@ void TWAVSample::CheckRegions(bool AdaptCuePoints, bool RemoveDuplicates, TWAVRe
     }
     if (!(Mask & ~RegionMaskOf(RP_Loop)))
         return;
+    // Each region is checked once, in the order the walk below reaches it; a region is a
+    // duplicate when an identical one has not been reached yet. Counting what is still to come
+    // keeps that walk linear for files with tens of thousands of markers.
+    std::vector<int32_t> Numbers, StillToCome;
+    if (RemoveDuplicates) {
+        StillToCome.assign(size_t(NumberIdenticalRegions(Regions, Numbers)), 0);
+        for (int32_t N : Numbers)
+            ++StillToCome[size_t(N)];
+    }
     size_t i = 0;
     while (i < Regions.size()) {
         TWAVRegion& R = Regions[i];
-        if (RemoveDuplicates)
-            for (size_t j = i + 1; j < Regions.size(); ++j) {
-                const TWAVRegion& Q = Regions[j];
-                if (Q.SampleStart == R.SampleStart && Q.SampleEnd == R.SampleEnd &&
-                    Q.KeyNum == R.KeyNum && Q.Purpose == R.Purpose && Q.Name == R.Name &&
-                    Q.Info == R.Info) {
-                    R.SampleStart = -1;
-                    break;
-                }
-            }
+        if (RemoveDuplicates && --StillToCome[size_t(Numbers[i])] > 0)
+            R.SampleStart = -1;
         if (R.SampleStart >= 0 && R.SampleStart < R.SampleEnd && R.SampleStart < Length) {
             ++i;
         } else {
-            if (i + 1 < Regions.size())
+            // The last region takes the place of the removed one and is checked next.
+            if (i + 1 < Regions.size()) {
                 R = std::move(Regions.back());
+                if (RemoveDuplicates)
+                    Numbers[i] = Numbers.back();
+            }
             Regions.pop_back();
+            if (RemoveDuplicates)
+                Numbers.pop_back();
         }
     }
     SortRegions();
@@ -181,20 +215,26 @@ void TWAVSample::CheckRegions(bool AdaptCuePoints, bool RemoveDuplicates, TWAVRe
     }
 }
 
+// Stable: regions with equal starts keep their order.
 void TWAVSample::SortRegions(int32_t& Num) {
-    bool Swapped = true;
-    while (Swapped) {
-        Swapped = false;
-        for (size_t i = 0; i + 1 < Regions.size(); ++i)
-            if (Regions[i + 1].SampleStart < Regions[i].SampleStart) {
-                std::swap(Regions[i], Regions[i + 1]);
-                if (Num == int32_t(i))
-                    Num = int32_t(i + 1);
-                else if (Num == int32_t(i + 1))
-                    Num = int32_t(i);
-                Swapped = true;
-            }
+    auto ByStart = [](const TWAVRegion& a, const TWAVRegion& b) { return a.SampleStart < b.SampleStart; };
+    if (std::is_sorted(Regions.begin(), Regions.end(), ByStart))
+        return;
+    std::vector<size_t> Order(Regions.size());
+    for (size_t i = 0; i < Order.size(); ++i)
+        Order[i] = i;
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&](size_t a, size_t b) { return ByStart(Regions[a], Regions[b]); });
+    TWAVRegions Sorted;
+    Sorted.reserve(Regions.size());
+    int32_t Moved = Num;
+    for (size_t k = 0; k < Order.size(); ++k) {
+        if (int32_t(Order[k]) == Num)
+            Moved = int32_t(k);
+        Sorted.push_back(std::move(Regions[Order[k]]));
     }
+    Regions = std::move(Sorted);
+    Num = Moved;
 }
 
 void TWAVSample::ScaleRegions(double Mul) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,18 @@ int64_t FrameLimit(const TOggioLoadInfo& Info, int64_t Total) {
     return Limit;
 }
 
+// A length the file claims may be damaged: the first allocation holds no more frames than this
+// many per byte of the file (far more than Vorbis or FLAC give for sound), later ones grow as
+// frames arrive.
+constexpr int64_t FramesPerFileByte = 64;
+
+int64_t FirstCapacity(const std::string& Path, int64_t Limit) {
+    std::error_code Error;
+    const auto Size = std::filesystem::file_size(Path, Error);
+    const int64_t Bound = Error ? 65536 : std::max<int64_t>(65536, int64_t(Size) * FramesPerFileByte);
+    return std::min(Limit, Bound);
+}
+
 bool AllocChannels(TOggioLoadInfo& Info, int64_t Frames) {
     Info.Channels = static_cast<float**>(std::calloc(size_t(Info.NumChannels), sizeof(float*)));
     if (!Info.Channels) return false;
@@ -56,6 +69,20 @@ bool AllocChannels(TOggioLoadInfo& Info, int64_t Frames) {
         if (!Info.Channels[c]) return false;
         AskForLargePages(Info.Channels[c], size_t(Frames) * sizeof(float));
     }
+    return true;
+}
+
+// The channels grow as frames come, up to the limit.
+bool MakeRoom(TOggioLoadInfo& Info, int64_t& Capacity, int64_t Limit, int64_t Frames) {
+    if (Frames <= Capacity) return true;
+    const int64_t Grown = std::min(Limit, std::max(Frames, Capacity * 2));
+    for (int c = 0; c < Info.NumChannels; ++c) {
+        auto* Channel = static_cast<float*>(std::realloc(Info.Channels[c], size_t(Grown) * sizeof(float)));
+        if (!Channel) return false;
+        Info.Channels[c] = Channel;
+        AskForLargePages(Channel, size_t(Grown) * sizeof(float));
+    }
+    Capacity = Grown;
     return true;
 }
 
@@ -76,7 +103,8 @@ int32_t LoadVorbis(const std::string& Path, TOggioLoadInfo& Info, TOggioProgress
         for (int i = 0; i < VC->comments; ++i)
             TakeComment(Info, VC->user_comments[i], size_t(VC->comment_lengths[i]));
     int64_t Limit = FrameLimit(Info, Total);
-    if (!AllocChannels(Info, Limit)) Result = OGGIO_OutOfMemory;
+    int64_t Capacity = FirstCapacity(Path, Limit);
+    if (!AllocChannels(Info, Capacity)) Result = OGGIO_OutOfMemory;
     int64_t Done = 0;
     while (Result == 0 && Done < Limit) {
         float** PCM = nullptr;
@@ -88,6 +116,10 @@ int32_t LoadVorbis(const std::string& Path, TOggioLoadInfo& Info, TOggioProgress
         // A chained stream may change its channel count: keep the first section's channels.
         int Channels = std::min(Info.NumChannels, ov_info(&File, Section)->channels);
         n = long(std::min<int64_t>(n, Limit - Done));
+        if (!MakeRoom(Info, Capacity, Limit, Done + n)) {
+            Result = OGGIO_OutOfMemory;
+            break;
+        }
         for (int c = 0; c < Info.NumChannels; ++c)
             if (c < Channels) std::memcpy(Info.Channels[c] + Done, PCM[c], size_t(n) * sizeof(float));
             else std::memset(Info.Channels[c] + Done, 0, size_t(n) * sizeof(float));
@@ -104,6 +136,7 @@ struct TFLACLoad {
     TOggioLoadInfo* Info;
     TOggioProgress Progress;
     void* User;
+    std::string Path;
     int64_t Limit = 0;
     int64_t Capacity = 0; // frames the channel arrays hold
     int64_t Done = 0;
@@ -112,20 +145,6 @@ struct TFLACLoad {
     bool Failed = false;
 };
 
-// Streams that do not say their length grow their channels as frames come, up to the limit.
-bool MakeRoom(TFLACLoad& L, int64_t Frames) {
-    if (Frames <= L.Capacity) return true;
-    const int64_t Capacity = std::min(L.Limit, std::max(Frames, L.Capacity * 2));
-    TOggioLoadInfo& Info = *L.Info;
-    for (int c = 0; c < Info.NumChannels; ++c) {
-        auto* Grown = static_cast<float*>(std::realloc(Info.Channels[c], size_t(Capacity) * sizeof(float)));
-        if (!Grown) return false;
-        Info.Channels[c] = Grown;
-        AskForLargePages(Grown, size_t(Capacity) * sizeof(float));
-    }
-    L.Capacity = Capacity;
-    return true;
-}
 
 FLAC__StreamDecoderWriteStatus FLACWrite(const FLAC__StreamDecoder*, const FLAC__Frame* Frame,
                                          const FLAC__int32* const Buffer[], void* Data) {
@@ -138,7 +157,7 @@ FLAC__StreamDecoderWriteStatus FLACWrite(const FLAC__StreamDecoder*, const FLAC_
     }
     const float Scale = 1.0f / float(1u << (L.Bits - 1));
     int64_t n = std::min<int64_t>(Frame->header.blocksize, L.Limit - L.Done);
-    if (!MakeRoom(L, L.Done + n)) {
+    if (!MakeRoom(Info, L.Capacity, L.Limit, L.Done + n)) {
         L.Failed = true;
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     }
@@ -160,7 +179,7 @@ void FLACMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* M, voi
         L.Bits = S.bits_per_sample;
         L.KnownLength = S.total_samples != 0;
         L.Limit = FrameLimit(Info, L.KnownLength ? int64_t(S.total_samples) : INT64_MAX);
-        L.Capacity = L.KnownLength ? L.Limit : std::min<int64_t>(L.Limit, 65536);
+        L.Capacity = L.KnownLength ? FirstCapacity(L.Path, L.Limit) : std::min<int64_t>(L.Limit, 65536);
         if (L.Bits < 4 || L.Bits > 32 || !AllocChannels(Info, L.Capacity))
             L.Failed = true;
     } else if (M->type == FLAC__METADATA_TYPE_VORBIS_COMMENT) {
@@ -177,7 +196,7 @@ void FLACError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*
 int32_t LoadFLAC(const std::string& Path, TOggioLoadInfo& Info, TOggioProgress Progress, void* User) {
     FLAC__StreamDecoder* D = FLAC__stream_decoder_new();
     if (!D) return OGGIO_OutOfMemory;
-    TFLACLoad L{&Info, Progress, User};
+    TFLACLoad L{&Info, Progress, User, Path};
     FLAC__stream_decoder_set_metadata_respond(D, FLAC__METADATA_TYPE_VORBIS_COMMENT);
     FLAC__stream_decoder_set_md5_checking(D, false);
     int32_t Result = 0;

@@ -116,9 +116,9 @@ std::shared_ptr<TFileMapping> TFileMapping::OpenForReading(const std::u16string&
 TFileMapping::~TFileMapping() { close(FHandle); }
 
 const uint8_t* TFileMapping::MapView(uint64_t Offset, uint64_t Length) const {
-    struct stat Info;
-    if (Length == 0 || Offset % AllocationGranularity() != 0 || fstat(FHandle, &Info) != 0 ||
-        Offset > uint64_t(Info.st_size) || Length > uint64_t(Info.st_size) - Offset)
+    // Bounded by the size at opening, not the present one: of a file cut short since, what
+    // remains reads as it was and the pages past its end read as zeros (see OnBusError).
+    if (Length == 0 || Offset % AllocationGranularity() != 0 || Offset > FSize || Length > FSize - Offset)
         return nullptr;
     TViewSlot* Slot = ClaimSlot();
     if (!Slot)

@@ -19,7 +19,8 @@ public:
 
     uint64_t Size() const { return FSize; } // when opened
     // A read-only view of Length bytes at Offset (a multiple of the granularity); null when the
-    // span is empty, does not lie inside the file as it is now, or cannot be mapped.
+    // span is empty, does not lie inside the file as it was opened, or cannot be mapped. Pages
+    // past the end of a file cut short since read as zeros and mark the view faulted.
     const uint8_t* MapView(uint64_t Offset, uint64_t Length) const;
     static void UnmapView(const void* View);
     // True once a read of the view went beyond the end of its file.

@@ -82,10 +82,11 @@ void AppendQuoted(std::string& Out, std::string_view Utf8)
     Out += '"';
 }
 
+// "\\" separates the names of a path, so a name holding one must escape it as the reader allows.
 void AppendKeyName(std::string& Out, std::u16string_view Name)
 {
     for (unsigned char C : Utf16ToUtf8(Name)) {
-        if (C == '%' || IsControl(C)) {
+        if (C == '%' || C == '\\' || IsControl(C)) {
             Out += '%';
             AppendHexByte(Out, C);
         } else {

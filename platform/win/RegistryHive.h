@@ -13,8 +13,8 @@
 //   end
 //
 // Types: sz, expand, multi (texts), dword, qword, binary, and hex(N) for any other type or for
-// text data that the text forms could not give back byte for byte. In key paths "%" and control
-// characters are written as %HH; in quoted texts "\" and '"' are escaped and control characters
+// text data that the text forms could not give back byte for byte. In key names "%", "\" and
+// control characters are written as %HH; in quoted texts "\" and '"' are escaped and control characters
 // written as \n, \r, \t or \xHH.
 #include <cstdint>
 #include <map>

@@ -1,4 +1,5 @@
 // Ogg Vorbis, FLAC, WavPack and MP3 files against the independent command-line codecs.
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "Units/audio/WavPackDLL.h"
 #include "Units/audio/WavPackFiles.h"
 #include "platform/lame/LameEnc.h"
+#include "platform/oggio/Oggio.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win/CodePage.h"
 
@@ -179,6 +181,81 @@ TEST(OggFiles, SixChannelsAndDamagedFilesFail) {
             EXPECT_TRUE(D.IsEmpty()) << Name << " " << Kind;
         }
     EXPECT_NE(LoadOggFile(T.Path16("missing.ogg"), S), 0);
+}
+
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+namespace {
+
+size_t AllocatedBytes() {
+    if (__sanitizer_get_current_allocated_bytes)
+        return __sanitizer_get_current_allocated_bytes();
+    const struct mallinfo2 M = mallinfo2();
+    return M.uordblks + M.hblkhd;
+}
+
+// Ogg pages carry a CRC over the page with its own field zero.
+void SetOggPageCRC(std::vector<uint8_t>& B, size_t Page, size_t Length) {
+    for (int i = 0; i < 4; ++i) B[Page + 22 + i] = 0;
+    uint32_t CRC = 0;
+    for (size_t i = Page; i < Page + Length; ++i) {
+        CRC ^= uint32_t(B[i]) << 24;
+        for (int k = 0; k < 8; ++k) CRC = CRC & 0x80000000u ? CRC << 1 ^ 0x04C11DB7u : CRC << 1;
+    }
+    for (int i = 0; i < 4; ++i) B[Page + 22 + i] = uint8_t(CRC >> (8 * i));
+}
+
+struct TPeak {
+    size_t Before = AllocatedBytes(), Peak = 0;
+    static void Progress(void* User, int64_t, int64_t) {
+        auto& P = *static_cast<TPeak*>(User);
+        P.Peak = std::max(P.Peak, AllocatedBytes() - std::min(AllocatedBytes(), P.Before));
+    }
+};
+
+} // namespace
+
+// A damaged length field must not make the loader reserve what the file cannot hold.
+TEST(OggFiles, ClaimedLengthsBeyondTheFileReserveLittle) {
+    TTempFolder T;
+    // Long enough for Vorbis to need several audio pages: the length comes from the last one.
+    TWAVSample S(1, WF_16I, 200000, false);
+    for (int32_t i = 0; i < 200000; ++i) reinterpret_cast<int16_t*>(S.WAVP)[i] = int16_t(std::sin(i * 0.03) * 8000);
+    ASSERT_EQ(SaveSampleAsFLAC(S, T.Path16("a.flac"), 16, 5), 0);
+    ASSERT_EQ(SaveSampleAsOggOrFLAC(S, T.Path16("a.ogg"), 0.3f), 0);
+
+    auto Flac = ReadBytes(T.Path("a.flac"));
+    ASSERT_EQ(std::memcmp(Flac.data(), "fLaC", 4), 0);
+    Flac[8 + 13] |= 0x0F; // STREAMINFO total_samples: all 36 bits set
+    for (int i = 14; i < 18; ++i) Flac[8 + i] = 0xFF;
+    WriteBytes(T.Path("huge.flac"), Flac);
+
+    auto Ogg = ReadBytes(T.Path("a.ogg"));
+    size_t Page = 0, Last = 0, LastLength = 0;
+    while (Page + 27 <= Ogg.size() && std::memcmp(&Ogg[Page], "OggS", 4) == 0) {
+        size_t Length = 27 + Ogg[Page + 26];
+        for (int k = 0; k < Ogg[Page + 26]; ++k) Length += Ogg[Page + 27 + k];
+        Last = Page;
+        LastLength = Length;
+        Page += Length;
+    }
+    ASSERT_EQ(Page, Ogg.size());
+    for (int i = 0; i < 8; ++i) Ogg[Last + 6 + i] = i == 5 ? 0x10 : 0; // granule 2^44
+    SetOggPageCRC(Ogg, Last, LastLength);
+    WriteBytes(T.Path("huge.ogg"), Ogg);
+
+    for (const char* Name : {"huge.flac", "huge.ogg"}) {
+        TOggioLoadInfo Info{};
+        TPeak Peak;
+        const int32_t Result = OggioLoadFile(T.Path(Name).c_str(), &Info, &TPeak::Progress, &Peak);
+        EXPECT_EQ(Result, OGGIO_DecodeError) << Name; // the frames promised are not there
+        EXPECT_GT(Peak.Peak, 0u) << Name;
+        EXPECT_LT(Peak.Peak, size_t(64) << 20) << Name << " of " << ReadBytes(T.Path(Name)).size() << " bytes";
+        OggioFreeInfo(&Info);
+        TWAVSample D;
+        EXPECT_NE(LoadOggFile(T.Path16(Name), D), 0) << Name;
+        EXPECT_TRUE(D.IsEmpty()) << Name;
+    }
 }
 
 TEST(OggFiles, SavedFilesDecodeWithTheTools) {

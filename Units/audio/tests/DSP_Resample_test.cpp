@@ -124,6 +124,14 @@ TEST(Resampler, PointCountsAndKernelWidening)
     EXPECT_EQ(R.GetIPNumPoints(), 64);
     EXPECT_DOUBLE_EQ(R.k_fcpi, ResamplerPi);
     EXPECT_EQ(R.SinCB, -2.0);
+    // Binding again keeps the count in use, widened or not, as the one asked for.
+    R.SetStep(80);
+    R.SetWAVSample(S.get(), false);
+    EXPECT_EQ(R.GetIPNumPoints(), 80);
+    EXPECT_EQ(R.MinIPNumPoints, 80);
+    EXPECT_EQ(R.Step, 1.0);
+    R.SetIPMethod(IP_Sinc64);
+
     R.FIPFilter = false;
     R.SetStep(2);
     EXPECT_DOUBLE_EQ(R.k_fcpi, ResamplerPi);
@@ -205,6 +213,40 @@ TEST(Resampler, LoopJoinCarriesLoopEndAfterFirstPass)
     Out = Render(R, 40, 1);
     for (int I = 0; I < 40; ++I)
         ASSERT_NEAR(Out[I], std::sin(W * (1990.25 + I)), 2e-4) << I;
+}
+
+TEST(Resampler, LoopBeyondTheBoundZoneReadsTheSamplesOwnFrames)
+{
+    // Zone 50..150 bound, then a loop 20..100 set without NoBleeding: every pass plays frames
+    // 20..49 as they are in the sample, exactly as when the whole sample is bound.
+    auto S = MakeSample(200, 1, WF_32F, [](int32_t I, int) { return std::sin(0.21 * I) + 0.3 * std::cos(0.05 * I); });
+    for (TIPMethod M : {IP_Linear, IP_Sinc12}) {
+        TResampler Zoned, Whole;
+        Zoned.SetWAVSample(S.get(), true, 50, 150);
+        Whole.SetWAVSample(S.get(), true);
+        Whole.SetPosition(50);
+        for (TResampler* R : {&Zoned, &Whole}) {
+            R->SetIPMethod(M);
+            R->SetZone(20, 100, false);
+            R->SetStep(1.3);
+        }
+        const std::vector<float> Got = Render(Zoned, 64, 8), Want = Render(Whole, 64, 8);
+        EXPECT_EQ(Got, Want) << M;
+        EXPECT_GE(Zoned.FLoopCount, 5);
+        if (M != IP_Linear)
+            continue;
+        // Linear interpolation between the real frames, pass after pass.
+        double Pos = 50;
+        for (size_t I = 0; I < Got.size(); ++I, Pos += 1.3) {
+            if (Pos >= 101)
+                Pos += 20 - 101;
+            const int32_t L = int32_t(Pos);
+            const double F = Pos - L;
+            const int32_t Next = L + 1 > 100 ? 20 : L + 1;  // the loop join
+            const double Expected = FrameValue(*S, L, 0) * (1 - F) + FrameValue(*S, Next, 0) * F;
+            ASSERT_NEAR(Got[I], Expected, 1e-5) << "frame " << I << " at " << Pos;
+        }
+    }
 }
 
 TEST(Resampler, ZoneEndWithAndWithoutFullProcess)

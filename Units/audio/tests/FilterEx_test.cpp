@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -182,13 +183,91 @@ TEST(FilterEx, UpdateMapsKnobsAndLimitsTheFrequency)
     FilterEx_Update(High, Renderer);
     EXPECT_EQ(High.Freq, Renderer.FilterMaxFreq);
 
-    // A steep shelf at a high gain still gives finite coefficients.
-    TFilterExParams Steep;
-    Steep.FType = FilterEx_HighShelf;
-    Steep.Gain = 30;
-    Steep.Freq = 5000;
-    Steep.Q = 1.0f;
-    FilterEx_Update(Steep, Renderer);
-    for (double V : {Steep.b0, Steep.b1, Steep.b2, Steep.a1, Steep.a2})
-        EXPECT_TRUE(std::isfinite(V));
+}
+
+namespace {
+
+TFilterExParams Shelf(int32_t Kind, float Gain, float Freq, float Knob)
+{
+    TAudioRenderer Renderer; // 44100 Hz
+    TFilterExParams P;
+    P.FType = Kind;
+    P.Gain = Gain;
+    P.Freq = Freq;
+    P.Q = Knob;
+    FilterEx_Update(P, Renderer);
+    return P;
+}
+
+} // namespace
+
+TEST(FilterEx, SteepShelvesAtHighGainsDecayAndKeepTheirGain)
+{
+    const struct { int32_t Kind; float Gain, Freq, Knob; } Cases[] = {
+        {FilterEx_LowShelf, 24, 1000, 1.0f},
+        {FilterEx_HighShelf, -24, 1000, 1.0f},
+        {FilterEx_LowShelf, 40, 200, 0.7f},
+        {FilterEx_HighShelf, 30, 5000, 1.0f},
+        {FilterEx_LowShelf, 22.8f, 1000, 1.0f}, // just inside the steepest real slope
+    };
+    for (const auto& C : Cases) {
+        const TFilterExParams P = Shelf(C.Kind, C.Gain, C.Freq, C.Knob);
+        const double Asked = std::pow(10.0, C.Gain / 20.0);
+        const double Shelved = Magnitude(P, C.Kind == FilterEx_LowShelf ? 0 : Pi);
+        const double Other = Magnitude(P, C.Kind == FilterEx_LowShelf ? Pi : 0);
+        EXPECT_NEAR(Shelved, Asked, 1e-9 * Asked) << C.Gain << " dB";
+        EXPECT_NEAR(Other, 1.0, 1e-9) << C.Gain << " dB";
+
+        // A burst of noise, then 2 s of silence: the last second must be exactly zero in both
+        // stereo kernels.
+        const int32_t Block = 512, Burst = 8, Silence = 2 * 44100 / Block;
+        std::vector<float> Buf32(2 * Block);
+        std::vector<double> Buf64(2 * Block);
+        double State32[FX_StateCount] = {}, State64[FX_StateCount] = {};
+        uint32_t Seed = 1;
+        float Peak32 = 0;
+        double Peak64 = 0;
+        for (int32_t B = 0; B < Burst + Silence; ++B) {
+            for (int32_t I = 0; I < 2 * Block; ++I) {
+                Seed = Seed * 1664525u + 1013904223u;
+                const float Noise = B < Burst ? float(int32_t(Seed)) / 2147483648.0f : 0.0f;
+                Buf32[I] = Noise;
+                Buf64[I] = Noise;
+            }
+            FilterEx_32FS(P, State32, Buf32.data(), Buf32.data(), Block);
+            FilterEx_64FS(P, State64, Buf64.data(), Buf64.data(), Block);
+            if (B >= Burst + Silence / 2)
+                for (int32_t I = 0; I < 2 * Block; ++I) {
+                    Peak32 = std::max(Peak32, std::fabs(Buf32[I]));
+                    Peak64 = std::max(Peak64, std::fabs(Buf64[I]));
+                }
+        }
+        EXPECT_EQ(Peak32, 0.0f) << "kind " << C.Kind << ", " << C.Gain << " dB";
+        EXPECT_EQ(Peak64, 0.0) << "kind " << C.Kind << ", " << C.Gain << " dB";
+    }
+}
+
+TEST(FilterEx, ShelvesOfTheUsualRangeKeepTheirCoefficients)
+{
+    // The slope formula as given, for shelves whose poles lie well inside the unit circle.
+    const struct { int32_t Kind; float Gain, Freq, Knob; } Cases[] = {
+        {FilterEx_LowShelf, 12, 1000, 1.0f},  {FilterEx_LowShelf, 22, 1000, 1.0f},
+        {FilterEx_LowShelf, -18, 80, 0.3f},   {FilterEx_LowShelf, 40, 300, 0.47f},
+        {FilterEx_LowShelf, 0, 1000, 1.0f},   {FilterEx_HighShelf, 6, 8000, 0.5f},
+        {FilterEx_HighShelf, -22, 1000, 1.0f}, {FilterEx_HighShelf, 24, 12000, 0.9f},
+        {FilterEx_HighShelf, -40, 3000, 0.0f}, {FilterEx_HighShelf, 30, 2000, 0.7f},
+    };
+    TAudioRenderer Renderer;
+    for (const auto& C : Cases) {
+        const TFilterExParams P = Shelf(C.Kind, C.Gain, C.Freq, C.Knob);
+        const double A = std::pow(10.0, double(C.Gain) * 0.025);
+        const double Beta = std::sqrt((A * A + 1) / (double(C.Knob) * 1.9 + 0.1) - (A - 1) * (A - 1));
+        const double W = double(C.Freq) * Renderer.OmegaMul;
+        const TFilterExParams Expected = Designed(C.Kind, A, Beta, W);
+        EXPECT_EQ(P.b0, Expected.b0) << C.Gain << " dB, knob " << C.Knob;
+        EXPECT_EQ(P.b1, Expected.b1) << C.Gain << " dB, knob " << C.Knob;
+        EXPECT_EQ(P.b2, Expected.b2) << C.Gain << " dB, knob " << C.Knob;
+        EXPECT_EQ(P.a1, Expected.a1) << C.Gain << " dB, knob " << C.Knob;
+        EXPECT_EQ(P.a2, Expected.a2) << C.Gain << " dB, knob " << C.Knob;
+    }
 }

@@ -4,12 +4,15 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "Units/audio/ReadSampleTempo.h"
 #include "Units/audio/SliceGrid.h"
 #include "Units/audio/WAV.h"
 #include "platform/vcl/Classes.h"
+#include "platform/win/FileWrite.h"
 #include "platform/win/CodePage.h"
 
 namespace {
@@ -200,6 +203,44 @@ TEST(SliceGrid, RefusedFilesLeavePositionsUntouched)
     }
 }
 
+// The file size limit stands in for a full disk: the write fails part way.
+TEST(SliceGrid, SaveThatCannotBeWrittenKeepsTheOldGridAndSaysSo)
+{
+    const std::string Dir = ::testing::TempDir() + "gridfull" + std::to_string(getpid());
+    std::filesystem::create_directories(Dir);
+    const std::u16string Audio = Utf8ToUtf16(Dir + "/loop.wav");
+    const std::string GridPath = Utf16ToUtf8(SliceGridFileName(Audio));
+    const std::string Old(300, 'g');
+    ASSERT_TRUE(SaveFileThroughTemp(GridPath, Old.data(), Old.size()));
+
+    TWAVSample S(1, WF_16I, 44100, true);
+    S.FOrigSmpRate = 44100;
+    S.Regions.resize(20);
+    for (int i = 0; i < 20; i++) {
+        InitWAVRegion(S.Regions[i]);
+        S.Regions[i].SampleStart = i * 2000;
+        S.Regions[i].Name = "slice " + std::to_string(i);
+    }
+    const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit Kept;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Kept), 0);
+    rlimit Small = Kept;
+    Small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
+    const bool Saved = SaveSliceGridFile(S, Audio);
+    setrlimit(RLIMIT_FSIZE, &Kept);
+    std::signal(SIGXFSZ, OldHandler);
+    EXPECT_FALSE(Saved);
+    TFileStream F(SliceGridFileName(Audio), fmOpenRead);
+    std::string Now(size_t(F.GetSize()), '\0');
+    F.ReadBuffer(Now.data(), int32_t(Now.size()));
+    EXPECT_EQ(Now, Old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1);
+
+    EXPECT_TRUE(SaveSliceGridFile(S, Audio));
+    std::filesystem::remove_all(Dir);
+}
+
 TEST(SliceGrid, FileRoundTripThroughAResampledSample)
 {
     const std::string Dir = ::testing::TempDir() + "grid" + std::to_string(getpid());
@@ -216,7 +257,7 @@ TEST(SliceGrid, FileRoundTripThroughAResampledSample)
         S.Regions[i].SampleStart = Starts[i];
     }
     S.Regions[1].Name = "snare";
-    SaveSliceGridFile(S, Audio);
+    ASSERT_TRUE(SaveSliceGridFile(S, Audio));
 
     TFileStream F(SliceGridFileName(Audio), fmOpenRead);
     TdqGridHeader Header;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "Units/audio/SmpLoader_AIFF.h"
 #include "Units/audio/WAV.h"
@@ -212,6 +213,38 @@ TEST(AIFFFiles, MarkersInstrumentAndBeats) {
     Plain.LoadRegions = false;
     ASSERT_EQ(Load(NoRegions.Form("AIFF"), Plain), 0);
     EXPECT_EQ(Plain.RegionCount(), 0);
+}
+
+// The format's largest marker count, positions out of order and every position used twice:
+// all load, sorted by position, markers at one position in the order of the file.
+TEST(AIFFFiles, SixtyFiveThousandMarkersLoadInOrder) {
+    constexpr uint32_t Count = 65535, Frames = 30000;
+    AIFFBuilder Mark;
+    Mark.U16(Count);
+    for (uint32_t i = 0; i < Count; ++i) {
+        const std::string Name = "m" + std::to_string(i);
+        Mark.U16(i + 1).U32(i * 7919 % Frames).U8(uint32_t(Name.size())).Text(Name);
+        if (Name.size() % 2 == 0)
+            Mark.U8(0);
+    }
+    AIFFBuilder B;
+    B.Chunk("COMM", Comm(1, Frames, 16)).Chunk("MARK", Mark.Bytes).Chunk("SSND", Ssnd(std::vector<uint8_t>(Frames * 2, 0)));
+    TWAVSample S;
+    ASSERT_EQ(Load(B.Form("AIFF"), S), 0);
+    ASSERT_EQ(S.RegionCount(), int32_t(Count));
+    int64_t Previous = -1;
+    for (int32_t n = 0; n < S.RegionCount(); ++n) {
+        const TWAVRegion& R = S.Regions[size_t(n)];
+        const int64_t FileIndex = std::stoll(R.Name.substr(1));
+        ASSERT_EQ(R.SampleStart, FileIndex * 7919 % Frames) << n;
+        if (n > 0) {
+            const TWAVRegion& P = S.Regions[size_t(n - 1)];
+            ASSERT_LE(P.SampleStart, R.SampleStart) << n;
+            if (P.SampleStart == R.SampleStart)
+                ASSERT_LT(Previous, FileIndex) << n;
+        }
+        Previous = FileIndex;
+    }
 }
 
 TEST(AIFFFiles, TransientsOnlyWhenAsked) {

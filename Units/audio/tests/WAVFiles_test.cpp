@@ -246,6 +246,26 @@ TEST(WAVFiles, CuePointsLabelsAndRegions) {
     EXPECT_EQ(S.LoopRegion.Name, "Sustain"); // the loop's label is read regardless
 }
 
+// 40,000 cue points out of order: all load, sorted by position.
+TEST(WAVFiles, FortyThousandCuePointsLoadInOrder) {
+    constexpr uint32_t Count = 40000, Frames = 50000;
+    WAVBuilder Chunks;
+    Chunks.Chunk("cue ", Body([&](WAVBuilder& b) {
+        b.U32(Count);
+        for (uint32_t i = 0; i < Count; ++i)
+            b.U32(i + 1).U32(i * 7919 % Frames).Text("data").U32(0).U32(0).U32(i * 7919 % Frames);
+    }));
+    TWAVSample S;
+    ASSERT_EQ(Load(S, Plain16(1, Frames, Chunks)), 0);
+    ASSERT_EQ(S.RegionCount(), int32_t(Count));
+    for (int32_t n = 0; n < S.RegionCount(); ++n) {
+        const TWAVRegion& R = S.Regions[size_t(n)];
+        ASSERT_EQ(R.SampleStart, int64_t(R.ID - 1) * 7919 % Frames) << n;
+        if (n > 0)
+            ASSERT_LT(S.Regions[size_t(n - 1)].SampleStart, R.SampleStart) << n;
+    }
+}
+
 TEST(WAVFiles, AcidSliceMarkers) {
     auto Strc = [](uint32_t Sensitivity, std::vector<std::pair<uint32_t, std::pair<uint32_t, float>>> Entries) {
         return Body([&](WAVBuilder& b) {

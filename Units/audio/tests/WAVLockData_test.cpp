@@ -1,8 +1,10 @@
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Units/audio/DSP_Resample.h"
 #include "Units/audio/WAV.h"
 #include "testing/RealtimeTrap.h"
 #include "WAVBuilder.h"
@@ -88,6 +90,41 @@ TEST_F(DiskKept, CopiesShareTheMapping) {
     Lock.DeInit();
 }
 
+// The file loses its second half after loading: the first half plays exactly as before, the
+// rest as silence.
+TEST_F(DiskKept, AHalfTruncatedFileReadsItsFirstHalf) {
+    TWAVSample Mem(2, WF_16I, Frames, true);
+    for (int64_t i = 0; i < int64_t(Frames) * 2; ++i)
+        reinterpret_cast<int16_t*>(Mem.WAVP)[i] = ValueAt(i);
+    const int32_t Kept = Frames / 2;
+    ASSERT_EQ(truncate(File.Path.c_str(), 44 + int64_t(Kept) * 4), 0);
+    TResampler FromDisk, FromMem;
+    for (TResampler* R : {&FromDisk, &FromMem}) {
+        R->SetWAVSample(R == &FromDisk ? &S : &Mem, false);
+        R->SetIPMethod(IP_Sinc16);
+        R->SetStep(1.0);
+        R->FCanCopy = false;
+        R->PrepareTempBuffers(1000);
+    }
+    std::vector<float> A(2000), B(2000);
+    for (int32_t Block = 0; Block < Frames / 1000; ++Block) {
+        ASSERT_EQ(FromDisk.ProcessFileMap_32F(A.data(), 1000, false), 1000) << Block;
+        ASSERT_EQ(FromMem.ProcessFileMap_32F(B.data(), 1000, false), 1000);
+        const int32_t Start = Block * 1000;
+        for (int32_t i = 0; i < 1000; ++i) {
+            const int32_t Frame = Start + i;
+            if (Frame + 16 < Kept) { // the kernel reaches 16 frames ahead
+                ASSERT_EQ(A[2 * i], B[2 * i]) << Frame;
+                ASSERT_EQ(A[2 * i + 1], B[2 * i + 1]) << Frame;
+            } else if (Frame >= Kept + 16) {
+                ASSERT_EQ(A[2 * i], 0.0f) << Frame;
+                ASSERT_EQ(A[2 * i + 1], 0.0f) << Frame;
+            }
+        }
+    }
+    EXPECT_TRUE(FromDisk.LockData.ViewFaulted());
+}
+
 TEST_F(DiskKept, ATruncatedFileNeverKillsTheProcess) {
     TWAVLockData Lock;
     auto* Data = static_cast<const int16_t*>(Lock.LockDataFromTo(S, 150000, 150100));
@@ -97,8 +134,16 @@ TEST_F(DiskKept, ATruncatedFileNeverKillsTheProcess) {
     EXPECT_EQ(Data[0], 0);
     EXPECT_TRUE(Lock.ViewFaulted());
     Lock.DeInit();
-    // New views beyond the end are refused; moving to memory fails and empties the sample.
-    EXPECT_EQ(Lock.LockDataFromTo(S, 150000, 150100), nullptr);
+    // New views read what is left as before, and silence past it.
+    Data = static_cast<const int16_t*>(Lock.LockDataFromTo(S, 150000, 150100));
+    ASSERT_NE(Data, nullptr);
+    EXPECT_EQ(Data[0], 0);
+    EXPECT_TRUE(Lock.ViewFaulted());
+    Data = static_cast<const int16_t*>(Lock.LockDataFromTo(S, 0, 1000));
+    ASSERT_NE(Data, nullptr);
+    EXPECT_EQ(Data[0], ValueAt(0));
+    Lock.DeInit();
+    // Moving to memory fails and empties the sample: the frames past the end are lost.
     S.MoveToRAM();
     EXPECT_TRUE(S.IsInRAM());
     EXPECT_EQ(S.Length, 0);

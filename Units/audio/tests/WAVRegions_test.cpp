@@ -2,6 +2,8 @@
 
 #include "Units/audio/WAV.h"
 
+#include <random>
+
 namespace {
 
 TWAVRegion Region(int32_t Start, int32_t End, TWAVRegionPurpose Purpose = RP_Beat,
@@ -89,6 +91,65 @@ TEST_F(RegionsTest, DuplicatesKeepTheLast) {
     EXPECT_EQ(S.Regions[1].Name, "b");
     EXPECT_TRUE(S.RegionIsDuplicate(1));
     EXPECT_FALSE(S.RegionIsDuplicate(0));
+}
+
+namespace {
+
+// The check written out as its rules read: a scan for a later identical region for each one,
+// the last region moved over each removed one, then swaps of neighbours until none is needed.
+void CheckRegionsByTheRules(TWAVSample& S) {
+    TWAVRegions& Rs = S.Regions;
+    size_t i = 0;
+    while (i < Rs.size()) {
+        TWAVRegion& R = Rs[i];
+        for (size_t j = i + 1; j < Rs.size(); ++j) {
+            const TWAVRegion& Q = Rs[j];
+            if (Q.SampleStart == R.SampleStart && Q.SampleEnd == R.SampleEnd && Q.KeyNum == R.KeyNum &&
+                Q.Purpose == R.Purpose && Q.Name == R.Name && Q.Info == R.Info) {
+                R.SampleStart = -1;
+                break;
+            }
+        }
+        if (R.SampleStart >= 0 && R.SampleStart < R.SampleEnd && R.SampleStart < S.Length) {
+            ++i;
+        } else {
+            if (i + 1 < Rs.size())
+                R = Rs.back();
+            Rs.pop_back();
+        }
+    }
+    for (bool Swapped = true; Swapped;) {
+        Swapped = false;
+        for (size_t k = 0; k + 1 < Rs.size(); ++k)
+            if (Rs[k + 1].SampleStart < Rs[k].SampleStart) {
+                std::swap(Rs[k], Rs[k + 1]);
+                Swapped = true;
+            }
+    }
+}
+
+} // namespace
+
+TEST_F(RegionsTest, CheckWithDuplicatesGivesTheOrderOfItsRules) {
+    // Few distinct values, so that duplicates, equal starts and invalid regions abound.
+    std::mt19937 Random(7);
+    for (int Round = 0; Round < 200; ++Round) {
+        TWAVRegions Rs(Random() % 60);
+        for (size_t i = 0; i < Rs.size(); ++i) {
+            Rs[i] = Region(int32_t(Random() % 8) * 700 - 700, Random() % 4 ? MaxInt : int32_t(Random() % 8) * 700,
+                           Random() % 2 ? RP_Beat : RP_Region, Random() % 3 ? "" : "n");
+            Rs[i].KeyNum = int32_t(Random() % 2) - 1;
+            Rs[i].ID = int32_t(i); // tells the regions apart in the result
+        }
+        TWAVSample Want{1, WF_16I, 5000, true};
+        Want.Regions = Rs;
+        CheckRegionsByTheRules(Want);
+        S.Regions = Rs;
+        S.CheckRegions(false, true, RM_All);
+        ASSERT_EQ(S.RegionCount(), Want.RegionCount()) << "round " << Round;
+        for (int32_t n = 0; n < S.RegionCount(); ++n)
+            ASSERT_EQ(S.Regions[size_t(n)].ID, Want.Regions[size_t(n)].ID) << "round " << Round << ", region " << n;
+    }
 }
 
 TEST_F(RegionsTest, DeleteFromToByEitherEnd) {

@@ -44,3 +44,21 @@ TEST(HttpClient, FailsOnADeadPortASlowServerAndOtherSchemes)
     EXPECT_FALSE(HttpGet(Server.Url("/slow"), "Velvona", R, 300));
     EXPECT_TRUE(R.Body.empty());
 }
+
+TEST(HttpClient, BodiesPastTheLimitFailAndAreDropped)
+{
+    vntest::TLocalHttpServer Server;
+    Server.Answer("/endless", {200, "", std::string(65536, 'x'), 0, true});
+    Server.Answer("/long", {200, "", std::string(300000, 'y'), 0});
+    Server.Answer("/fits", {200, "", std::string(100000, 'z'), 0});
+    THttpResponse R;
+    EXPECT_FALSE(HttpGet(Server.Url("/endless"), "Velvona", R));
+    EXPECT_EQ(R.Error, "The answer is larger than " + std::to_string(DefaultMaxBodyBytes) + " bytes");
+    EXPECT_TRUE(R.Body.empty());
+    // A length said in advance fails before the body comes.
+    EXPECT_FALSE(HttpGet(Server.Url("/long"), "Velvona", R, 60000, 200000));
+    EXPECT_EQ(R.Error, "The answer is larger than 200000 bytes");
+    EXPECT_TRUE(R.Body.empty());
+    ASSERT_TRUE(HttpGet(Server.Url("/fits"), "Velvona", R, 60000, 100000)) << R.Error;
+    EXPECT_EQ(R.Body.size(), 100000u);
+}

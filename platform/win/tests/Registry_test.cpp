@@ -292,6 +292,33 @@ TEST(RegistryHive, TextFormRoundTripsAndRejectsMalformedLines)
     EXPECT_EQ(Key.Values.size(), 1u);
     EXPECT_EQ(Key.Keys.at(u"C\nD").Values.at(u"").Data, (std::vector<uint8_t>{1, 0, 0, 0}));
 
+    // Every character a name or text may hold comes back from the file as it went in.
+    const std::u16string Names[] = {u"\\", u"a\\b", u"%", u"%5c", u"a=b", u"[x]", u"]", u"[", u"line\nbreak",
+                                    u"cr\r", u"tab\t", u"\"q\"", u"\u00e9t\u00e9 \u65e5\u672c", u"#", u"@", u"\x7f"};
+    for (const std::u16string& Name : Names) {
+        vnreg::TNode Hive;
+        vnreg::TNode& Key = Hive.Keys[vnreg::FoldName(Name)];
+        Key.Name = Name;
+        vnreg::TValue V{Name, 1, {}};
+        for (char16_t C : Name + u'\0') {
+            V.Data.push_back(uint8_t(C & 0xFF));
+            V.Data.push_back(uint8_t(C >> 8));
+        }
+        Key.Values[vnreg::FoldName(Name)] = V;
+        const std::string Text = vnreg::FormatHive(Hive);
+        vnreg::TNode Read;
+        ASSERT_TRUE(vnreg::ParseHive(Text, Read)) << Text;
+        ASSERT_EQ(Read.Keys.size(), 1u) << Text;
+        const vnreg::TNode& Back = Read.Keys.begin()->second;
+        EXPECT_EQ(Back.Name, Name) << Text;
+        ASSERT_EQ(Back.Values.size(), 1u) << Text;
+        EXPECT_EQ(Back.Values.begin()->second.Name, Name) << Text;
+        EXPECT_EQ(Back.Values.begin()->second.Data, V.Data) << Text;
+    }
+    vnreg::TNode Backslash;
+    ASSERT_TRUE(vnreg::ParseHive("Velvona registry 1\n[%5c]\nend\n", Backslash));
+    EXPECT_EQ(vnreg::FormatHive(Backslash), "Velvona registry 1\n[%5c]\nend\n");
+
     const char* const Bad[] = {
         "",                                              // nothing
         "Velvona registry 2\nend\n",                     // unknown version
