@@ -16,7 +16,7 @@ struct TActivation {
     bool AppActive = false;
 };
 
-TActivation& State()
+TActivation& FocusState()
 {
     static TActivation S;
     return S;
@@ -24,16 +24,16 @@ TActivation& State()
 
 HWND Exchange(HWND TActivation::*Field, HWND Value)
 {
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    HWND Old = State().*Field;
-    State().*Field = Value;
+    std::lock_guard<std::mutex> Guard(FocusState().Lock);
+    HWND Old = FocusState().*Field;
+    FocusState().*Field = Value;
     return Old;
 }
 
 HWND Read(HWND TActivation::*Field)
 {
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    return State().*Field;
+    std::lock_guard<std::mutex> Guard(FocusState().Lock);
+    return FocusState().*Field;
 }
 
 std::vector<HWND> TopLevelWindows()
@@ -92,12 +92,12 @@ void Activate(HWND Top, WPARAM How)
     HWND Old = Read(&TActivation::Active);
     bool AppWasActive;
     {
-        std::lock_guard<std::mutex> Guard(State().Lock);
-        AppWasActive = State().AppActive;
+        std::lock_guard<std::mutex> Guard(FocusState().Lock);
+        AppWasActive = FocusState().AppActive;
         if (Old == Top && AppWasActive)
             return;
-        State().Active = Top;
-        State().AppActive = true;
+        FocusState().Active = Top;
+        FocusState().AppActive = true;
     }
     SetWindowPos(Top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (Old != Top)
@@ -132,9 +132,9 @@ void PassActivationOn(HWND From)
 void FocusForgetsWindow(HWND Wnd)
 {
     DropFocusInside(Wnd);
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    if (State().Active == Wnd)
-        State().Active = nullptr;
+    std::lock_guard<std::mutex> Guard(FocusState().Lock);
+    if (FocusState().Active == Wnd)
+        FocusState().Active = nullptr;
 }
 
 } // namespace wincore
@@ -186,8 +186,8 @@ HWND GetActiveWindow()
 
 HWND GetForegroundWindow()
 {
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    return State().AppActive ? State().Active : nullptr;
+    std::lock_guard<std::mutex> Guard(FocusState().Lock);
+    return FocusState().AppActive ? FocusState().Active : nullptr;
 }
 
 bool SetForegroundWindow(HWND Wnd)
@@ -200,12 +200,12 @@ void FeedOtherProgramActivated()
 {
     HWND Old;
     {
-        std::lock_guard<std::mutex> Guard(State().Lock);
-        if (!State().AppActive)
+        std::lock_guard<std::mutex> Guard(FocusState().Lock);
+        if (!FocusState().AppActive)
             return;
-        State().AppActive = false;
-        Old = State().Active;
-        State().Active = nullptr;
+        FocusState().AppActive = false;
+        Old = FocusState().Active;
+        FocusState().Active = nullptr;
     }
     ReleaseCapture();
     Deactivate(Old, nullptr);

@@ -48,7 +48,7 @@ struct TGestureState {
     DWORD NextInstance = 1;
 };
 
-TGestureState& State()
+TGestureState& GestureState()
 {
     static TGestureState S;
     return S;
@@ -110,13 +110,13 @@ namespace wincore {
 
 HWND GestureTarget()
 {
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    return State().Session.Target;
+    std::lock_guard<std::mutex> Guard(GestureState().Lock);
+    return GestureState().Session.Target;
 }
 
 void RecogniseTouch(HWND Target, const TTouchContactFeed& Contact)
 {
-    TGestureState& S = State();
+    TGestureState& S = GestureState();
     std::vector<TMsg> Out;
     bool Notify = false;
     TGestureNotifyStruct NotifyRecord;
@@ -197,19 +197,19 @@ void RecogniseTouch(HWND Target, const TTouchContactFeed& Contact)
 
 void GesturesForgetWindow(HWND Wnd)
 {
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    State().Wanted.erase(Wnd);
-    if (State().Session.Target == Wnd)
-        State().Session = TSession{};
+    std::lock_guard<std::mutex> Guard(GestureState().Lock);
+    GestureState().Wanted.erase(Wnd);
+    if (GestureState().Session.Target == Wnd)
+        GestureState().Session = TSession{};
 }
 
 } // namespace wincore
 
 bool GetGestureInfo(HGESTUREINFO Gesture, TGestureInfo& Info)
 {
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    auto Found = State().Handles.find(Gesture);
-    if (Found == State().Handles.end() || Info.cbSize != sizeof(TGestureInfo))
+    std::lock_guard<std::mutex> Guard(GestureState().Lock);
+    auto Found = GestureState().Handles.find(Gesture);
+    if (Found == GestureState().Handles.end() || Info.cbSize != sizeof(TGestureInfo))
         return false;
     Info = Found->second;
     return true;
@@ -217,16 +217,16 @@ bool GetGestureInfo(HGESTUREINFO Gesture, TGestureInfo& Info)
 
 bool CloseGestureInfoHandle(HGESTUREINFO Gesture)
 {
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    return State().Handles.erase(Gesture) > 0;
+    std::lock_guard<std::mutex> Guard(GestureState().Lock);
+    return GestureState().Handles.erase(Gesture) > 0;
 }
 
 bool SetGestureConfig(HWND Wnd, DWORD, UINT Count, const TGestureConfig* Configs, UINT Size)
 {
     if (!IsWindow(Wnd) || Size != sizeof(TGestureConfig) || (Count && !Configs))
         return false;
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    auto& Wanted = State().Wanted[Wnd];
+    std::lock_guard<std::mutex> Guard(GestureState().Lock);
+    auto& Wanted = GestureState().Wanted[Wnd];
     for (UINT I = 0; I < Count; ++I) {
         const TGestureConfig& C = Configs[I];
         for (DWORD ID : {GID_PAN, GID_TWOFINGERTAP, GID_PRESSANDTAP})

@@ -14,7 +14,7 @@ struct TInputState {
     std::vector<UINT> Periods;
 };
 
-TInputState& State()
+TInputState& InputState()
 {
     static TInputState S;
     return S;
@@ -24,41 +24,41 @@ TInputState& State()
 
 UINT SendKeyboardInput(std::span<const TKeyInput> Events)
 {
-    std::lock_guard<std::mutex> G(State().Lock);
-    State().Sent.insert(State().Sent.end(), Events.begin(), Events.end());
+    std::lock_guard<std::mutex> G(InputState().Lock);
+    InputState().Sent.insert(InputState().Sent.end(), Events.begin(), Events.end());
     return UINT(Events.size());
 }
 
 std::vector<TKeyInput> TakeSentKeyboardInput()
 {
-    std::lock_guard<std::mutex> G(State().Lock);
+    std::lock_guard<std::mutex> G(InputState().Lock);
     std::vector<TKeyInput> Sent;
-    Sent.swap(State().Sent);
+    Sent.swap(InputState().Sent);
     return Sent;
 }
 
 HCURSOR SetCursor(HCURSOR Cursor)
 {
-    std::lock_guard<std::mutex> G(State().Lock);
-    return std::exchange(State().Cursor, Cursor);
+    std::lock_guard<std::mutex> G(InputState().Lock);
+    return std::exchange(InputState().Cursor, Cursor);
 }
 
 HCURSOR GetCursor()
 {
-    std::lock_guard<std::mutex> G(State().Lock);
-    return State().Cursor;
+    std::lock_guard<std::mutex> G(InputState().Lock);
+    return InputState().Cursor;
 }
 
 bool IsCursorShowing()
 {
-    std::lock_guard<std::mutex> G(State().Lock);
-    return State().Showing;
+    std::lock_guard<std::mutex> G(InputState().Lock);
+    return InputState().Showing;
 }
 
 void SetCursorShowing(bool Showing)
 {
-    std::lock_guard<std::mutex> G(State().Lock);
-    State().Showing = Showing;
+    std::lock_guard<std::mutex> G(InputState().Lock);
+    InputState().Showing = Showing;
 }
 
 bool timeGetDevCaps(TTimeCaps& Caps)
@@ -72,15 +72,15 @@ bool timeBeginPeriod(UINT Period)
     const TTimeCaps Caps;
     if (Period < Caps.wPeriodMin || Period > Caps.wPeriodMax)
         return false;
-    std::lock_guard<std::mutex> G(State().Lock);
-    State().Periods.push_back(Period);
+    std::lock_guard<std::mutex> G(InputState().Lock);
+    InputState().Periods.push_back(Period);
     return true;
 }
 
 bool timeEndPeriod(UINT Period)
 {
-    std::lock_guard<std::mutex> G(State().Lock);
-    auto& P = State().Periods;
+    std::lock_guard<std::mutex> G(InputState().Lock);
+    auto& P = InputState().Periods;
     const auto Found = std::find(P.begin(), P.end(), Period);
     if (Found == P.end())
         return false;
@@ -90,6 +90,6 @@ bool timeEndPeriod(UINT Period)
 
 std::vector<UINT> ActiveTimerPeriods()
 {
-    std::lock_guard<std::mutex> G(State().Lock);
-    return State().Periods;
+    std::lock_guard<std::mutex> G(InputState().Lock);
+    return InputState().Periods;
 }

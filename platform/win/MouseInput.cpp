@@ -35,7 +35,7 @@ struct TMouseState {
     UINT DoubleClickTime = 500;
 };
 
-TMouseState& State()
+TMouseState& MouseState()
 {
     static TMouseState S;
     return S;
@@ -162,8 +162,8 @@ void CheckLeave(HWND Now, bool NonClient)
     HWND Left = nullptr;
     bool LeftNonClient = false;
     {
-        std::lock_guard<std::mutex> Guard(State().Lock);
-        TMouseState& S = State();
+        std::lock_guard<std::mutex> Guard(MouseState().Lock);
+        TMouseState& S = MouseState();
         S.Under = Now;
         S.UnderNonClient = NonClient;
         if (S.Tracked && (S.Tracked != Now || S.TrackedNonClient != NonClient)) {
@@ -182,10 +182,10 @@ bool IsDoubleClick(HWND Wnd, bool NonClient, UINT Down, TPoint At, DWORD Time)
     bool Enabled = NonClient;
     if (std::shared_ptr<TWindow> W = FindWindow(Wnd))
         Enabled = Enabled || (W->ClassStyle & CS_DBLCLKS);
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    TClick& Last = State().Last;
+    std::lock_guard<std::mutex> Guard(MouseState().Lock);
+    TClick& Last = MouseState().Last;
     bool Double = Enabled && Last.Down == Down && Last.Wnd == Wnd && Last.NonClient == NonClient &&
-                  Time - Last.Time <= State().DoubleClickTime &&
+                  Time - Last.Time <= MouseState().DoubleClickTime &&
                   std::abs(At.X - Last.At.X) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
                   std::abs(At.Y - Last.At.Y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
     Last = Double ? TClick{} : TClick{Down, Wnd, NonClient, Time, At};
@@ -216,11 +216,11 @@ void Route(uint16_t Button, bool Down, TPointerKind Kind)
     WPARAM Held;
     HWND Capture;
     {
-        std::lock_guard<std::mutex> Guard(State().Lock);
+        std::lock_guard<std::mutex> Guard(MouseState().Lock);
         if (Button)
-            State().Buttons = Down ? State().Buttons | ButtonFlag(Button) : State().Buttons & ~ButtonFlag(Button);
-        Held = State().Buttons;
-        Capture = State().Capture;
+            MouseState().Buttons = Down ? MouseState().Buttons | ButtonFlag(Button) : MouseState().Buttons & ~ButtonFlag(Button);
+        Held = MouseState().Buttons;
+        Capture = MouseState().Capture;
     }
     TButtonMessages Messages = ClientMessages(Button);
     UINT Client = !Button ? WM_MOUSEMOVE : Down ? Messages.Down : Messages.Up;
@@ -277,8 +277,8 @@ void InputForgetsWindow(HWND Wnd)
     if (InTree(Wnd, GetCapture()))
         ReleaseCapture();
     {
-        std::lock_guard<std::mutex> Guard(State().Lock);
-        TMouseState& S = State();
+        std::lock_guard<std::mutex> Guard(MouseState().Lock);
+        TMouseState& S = MouseState();
         if (InTree(Wnd, S.Tracked))
             S.Tracked = nullptr;
         if (InTree(Wnd, S.Last.Wnd))
@@ -298,9 +298,9 @@ HWND SetCapture(HWND Wnd)
         return nullptr;
     HWND Old;
     {
-        std::lock_guard<std::mutex> Guard(State().Lock);
-        Old = State().Capture;
-        State().Capture = Wnd;
+        std::lock_guard<std::mutex> Guard(MouseState().Lock);
+        Old = MouseState().Capture;
+        MouseState().Capture = Wnd;
     }
     if (Old && Old != Wnd)
         SendMessage(Old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(Wnd));
@@ -311,9 +311,9 @@ bool ReleaseCapture()
 {
     HWND Old;
     {
-        std::lock_guard<std::mutex> Guard(State().Lock);
-        Old = State().Capture;
-        State().Capture = nullptr;
+        std::lock_guard<std::mutex> Guard(MouseState().Lock);
+        Old = MouseState().Capture;
+        MouseState().Capture = nullptr;
     }
     if (Old)
         SendMessage(Old, WM_CAPTURECHANGED, 0, 0);
@@ -322,20 +322,20 @@ bool ReleaseCapture()
 
 HWND GetCapture()
 {
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    return State().Capture;
+    std::lock_guard<std::mutex> Guard(MouseState().Lock);
+    return MouseState().Capture;
 }
 
 UINT GetDoubleClickTime()
 {
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    return State().DoubleClickTime;
+    std::lock_guard<std::mutex> Guard(MouseState().Lock);
+    return MouseState().DoubleClickTime;
 }
 
 bool SetDoubleClickTime(UINT Milliseconds)
 {
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    State().DoubleClickTime = Milliseconds ? Milliseconds : 500;
+    std::lock_guard<std::mutex> Guard(MouseState().Lock);
+    MouseState().DoubleClickTime = Milliseconds ? Milliseconds : 500;
     return true;
 }
 
@@ -346,8 +346,8 @@ bool TrackMouseEvent(TTrackMouseEvent& Track)
     bool NonClient = (Track.dwFlags & TME_NONCLIENT) != 0;
     bool Over;
     {
-        std::lock_guard<std::mutex> Guard(State().Lock);
-        TMouseState& S = State();
+        std::lock_guard<std::mutex> Guard(MouseState().Lock);
+        TMouseState& S = MouseState();
         if (Track.dwFlags & TME_CANCEL) {
             if (S.Tracked == Track.hwndTrack && S.TrackedNonClient == NonClient)
                 S.Tracked = nullptr;
@@ -391,8 +391,8 @@ void FeedMouseWheel(int32_t Delta, bool Horizontal)
         return;
     WPARAM Held;
     {
-        std::lock_guard<std::mutex> Guard(State().Lock);
-        Held = State().Buttons;
+        std::lock_guard<std::mutex> Guard(MouseState().Lock);
+        Held = MouseState().Buttons;
     }
     Post(Target, Horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, Held | ModifierFlags() | (WPARAM(uint16_t(int16_t(Delta))) << 16),
          PackPoint(Screen.X, Screen.Y), Screen, 0);

@@ -29,7 +29,7 @@ struct TTouchState {
     uintptr_t NextHandle = 1;
 };
 
-TTouchState& State()
+TTouchState& TouchState()
 {
     static TTouchState S;
     return S;
@@ -78,22 +78,22 @@ bool RegisterTouchWindow(HWND Wnd, UINT Flags)
 {
     if (!IsWindow(Wnd))
         return false;
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    State().Registered[Wnd] = Flags;
+    std::lock_guard<std::mutex> Guard(TouchState().Lock);
+    TouchState().Registered[Wnd] = Flags;
     return true;
 }
 
 bool UnregisterTouchWindow(HWND Wnd)
 {
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    return State().Registered.erase(Wnd) > 0;
+    std::lock_guard<std::mutex> Guard(TouchState().Lock);
+    return TouchState().Registered.erase(Wnd) > 0;
 }
 
 bool IsTouchWindow(HWND Wnd, UINT* Flags)
 {
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    auto Found = State().Registered.find(Wnd);
-    if (Found == State().Registered.end())
+    std::lock_guard<std::mutex> Guard(TouchState().Lock);
+    auto Found = TouchState().Registered.find(Wnd);
+    if (Found == TouchState().Registered.end())
         return false;
     if (Flags)
         *Flags = Found->second;
@@ -102,9 +102,9 @@ bool IsTouchWindow(HWND Wnd, UINT* Flags)
 
 bool GetTouchInputInfo(HTOUCHINPUT Input, UINT Count, TTouchInput* Inputs, int32_t Size)
 {
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    auto Found = State().Batches.find(Input);
-    if (Found == State().Batches.end() || Size != int32_t(sizeof(TTouchInput)) || !Inputs ||
+    std::lock_guard<std::mutex> Guard(TouchState().Lock);
+    auto Found = TouchState().Batches.find(Input);
+    if (Found == TouchState().Batches.end() || Size != int32_t(sizeof(TTouchInput)) || !Inputs ||
         Count > Found->second.size())
         return false;
     std::copy_n(Found->second.begin(), Count, Inputs);
@@ -113,16 +113,16 @@ bool GetTouchInputInfo(HTOUCHINPUT Input, UINT Count, TTouchInput* Inputs, int32
 
 bool CloseTouchInputHandle(HTOUCHINPUT Input)
 {
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    return State().Batches.erase(Input) > 0;
+    std::lock_guard<std::mutex> Guard(TouchState().Lock);
+    return TouchState().Batches.erase(Input) > 0;
 }
 
 bool RegisterTouchHitTestingWindow(HWND Wnd, UINT Value)
 {
     if (!IsWindow(Wnd) || Value > TOUCH_HIT_TESTING_NONE)
         return false;
-    std::lock_guard<std::mutex> Guard(State().Lock);
-    State().HitTesting[Wnd] = Value;
+    std::lock_guard<std::mutex> Guard(TouchState().Lock);
+    TouchState().HitTesting[Wnd] = Value;
     return true;
 }
 
@@ -155,7 +155,7 @@ bool EvaluateProximityToRect(const TRect& Control, const TTouchHitTestingInput& 
 
 void FeedTouch(const std::vector<TTouchContactFeed>& Frame)
 {
-    TTouchState& S = State();
+    TTouchState& S = TouchState();
     std::map<HWND, std::vector<TTouchInput>> Batches;
     std::vector<std::pair<HWND, TTouchContactFeed>> ForGestures;
     {
@@ -205,10 +205,10 @@ void MouseFromPrimaryContact(HWND, WPARAM WParam, LPARAM LParam)
 void TouchForgetsWindow(HWND Wnd)
 {
     {
-        std::lock_guard<std::mutex> Guard(State().Lock);
-        State().Registered.erase(Wnd);
-        State().HitTesting.erase(Wnd);
-        std::erase_if(State().Contacts, [Wnd](const auto& C) { return C.second.Target == Wnd; });
+        std::lock_guard<std::mutex> Guard(TouchState().Lock);
+        TouchState().Registered.erase(Wnd);
+        TouchState().HitTesting.erase(Wnd);
+        std::erase_if(TouchState().Contacts, [Wnd](const auto& C) { return C.second.Target == Wnd; });
     }
     GesturesForgetWindow(Wnd);
 }

@@ -213,8 +213,8 @@ TEST(FilterEx, SteepShelvesAtHighGainsDecayAndKeepTheirGain)
     for (const auto& C : Cases) {
         const TFilterExParams P = Shelf(C.Kind, C.Gain, C.Freq, C.Knob);
         const double Asked = std::pow(10.0, C.Gain / 20.0);
-        const double Shelved = Magnitude(P, C.Kind == FilterEx_LowShelf ? 0 : Pi);
-        const double Other = Magnitude(P, C.Kind == FilterEx_LowShelf ? Pi : 0);
+        const double Shelved = Magnitude(P, C.Kind == FilterEx_LowShelf ? 0 : FilterExPi);
+        const double Other = Magnitude(P, C.Kind == FilterEx_LowShelf ? FilterExPi : 0);
         EXPECT_NEAR(Shelved, Asked, 1e-9 * Asked) << C.Gain << " dB";
         EXPECT_NEAR(Other, 1.0, 1e-9) << C.Gain << " dB";
 

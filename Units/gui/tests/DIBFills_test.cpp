@@ -5,13 +5,6 @@
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/tests/DIBTestHelpers.h"
 
-namespace {
-
-uint8_t Lim(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
-int32_t F256(int32_t v) { return int32_t(std::floor(v / 256.0)); }
-
-} // namespace
-
 TEST(DIBFills, FillRectByBitCountAndMode)
 {
     const uint32_t Color = 0x80C04020;
@@ -40,11 +33,11 @@ TEST(DIBFills, FillRectByBitCountAndMode)
                         else if (Normal && C.Bits == 32)
                             e = (c * A + d * (256 - A)) / 256;
                         else if (Normal)
-                            e = Lim(F256(c * A) + F256(d * (256 - A)));
+                            e = Clamp8(FloorDiv256(c * A) + FloorDiv256(d * (256 - A)));
                         else if (M == PM_Add)
-                            e = Lim(d + std::min(255, F256(c * A)));
+                            e = Clamp8(d + std::min(255, FloorDiv256(c * A)));
                         else if (M == PM_Sub)
-                            e = Lim(d - std::min(255, F256(c * A)));
+                            e = Clamp8(d - std::min(255, FloorDiv256(c * A)));
                     }
                     ASSERT_EQ(B.GetPixelP(x, y)[k], e)
                         << C.Bits << " bits, mode " << int(C.Mode) << ", A " << C.Alpha << " at " << x << "," << y

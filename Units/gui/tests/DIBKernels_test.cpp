@@ -11,9 +11,6 @@
 
 namespace {
 
-int32_t Floor256(int32_t v) { return int32_t(std::floor(v / 256.0)); }
-uint8_t Lim(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
-
 struct Rows {
     // Width pixels a row plus some slack, two rows, strides odd in pixels.
     explicit Rows(int32_t Width, uint32_t Seed) : Stride(4 * (Width + 3)), Src(2 * Stride), Dst(2 * Stride)
@@ -59,18 +56,18 @@ TEST(DIBKernels, AlphaBlendKernels)
 {
     Check("BlendPremulRow",
           [](Rows& R, int32_t W) { BlendPremulRow(R.Src.data(), R.Dst.data(), W, 2, R.Stride, R.Stride); },
-          [](const uint8_t* s, const uint8_t* d, int k, int32_t) { return Lim(s[k] + Floor256((d[k] + 1) * (255 - s[3]))); });
+          [](const uint8_t* s, const uint8_t* d, int k, int32_t) { return Clamp8(s[k] + FloorDiv256((d[k] + 1) * (255 - s[3]))); });
     for (int32_t a : {1, 77, 128, 255})
         Check("BlendPremulRowAlpha",
               [a](Rows& R, int32_t W) { BlendPremulRowAlpha(R.Src.data(), R.Dst.data(), W, 2, R.Stride, R.Stride, a); },
               [a](const uint8_t* s, const uint8_t* d, int k, int32_t) {
-                  const int32_t sk = Floor256(s[k] * a), sA = Floor256(s[3] * a);
-                  return Lim(sk + Floor256((d[k] + 1) * (255 - sA)));
+                  const int32_t sk = FloorDiv256(s[k] * a), sA = FloorDiv256(s[3] * a);
+                  return Clamp8(sk + FloorDiv256((d[k] + 1) * (255 - sA)));
               });
     for (int32_t a : {0, 1, 128, 256, 300})
         Check("BlendRowAlpha",
               [a](Rows& R, int32_t W) { BlendRowAlpha(R.Src.data(), R.Dst.data(), W, 2, R.Stride, R.Stride, a); },
-              [a](const uint8_t* s, const uint8_t* d, int k, int32_t) { return Lim(d[k] + Floor256((s[k] - d[k]) * a)); });
+              [a](const uint8_t* s, const uint8_t* d, int k, int32_t) { return Clamp8(d[k] + FloorDiv256((s[k] - d[k]) * a)); });
 }
 
 TEST(DIBKernels, PremulEdges)
@@ -102,19 +99,19 @@ TEST(DIBKernels, FillAndScaleKernels)
     }
     Check("ScaleRow", [](Rows& R, int32_t W) { ScaleRow(R.Dst.data(), R.Dst.data(), W, 300);
                                                ScaleRow(R.Dst.data() + R.Stride, R.Dst.data() + R.Stride, W, 300); },
-          [](const uint8_t*, const uint8_t* d, int k, int32_t) { return Lim(d[k] * 300 / 256); });
+          [](const uint8_t*, const uint8_t* d, int k, int32_t) { return Clamp8(d[k] * 300 / 256); });
     const uint16_t F[4] = {0, 128, 256, 600};
     Check("ScaleRowTo", [&](Rows& R, int32_t W) { ScaleRowTo(R.Src.data(), R.Dst.data(), W, F);
                                                   ScaleRowTo(R.Src.data() + R.Stride, R.Dst.data() + R.Stride, W, F); },
-          [&](const uint8_t* s, const uint8_t*, int k, int32_t) { return Lim(s[k] * F[k] / 256); });
+          [&](const uint8_t* s, const uint8_t*, int k, int32_t) { return Clamp8(s[k] * F[k] / 256); });
     const uint32_t Block[4] = {0x01020304, 0x80808080, 0xFFFFFFFF, 0x00000000};
     const auto* B = reinterpret_cast<const uint8_t*>(Block);
     Check("AddBlockRow", [&](Rows& R, int32_t W) { AddBlockRow(R.Dst.data(), R.Dst.data(), W, Block);
                                                    AddBlockRow(R.Dst.data() + R.Stride, R.Dst.data() + R.Stride, W, Block); },
-          [&](const uint8_t*, const uint8_t* d, int k, int32_t x) { return Lim(d[k] + B[4 * (x % 4) + k]); });
+          [&](const uint8_t*, const uint8_t* d, int k, int32_t x) { return Clamp8(d[k] + B[4 * (x % 4) + k]); });
     Check("SubBlockRow", [&](Rows& R, int32_t W) { SubBlockRow(R.Dst.data(), R.Dst.data(), W, Block);
                                                    SubBlockRow(R.Dst.data() + R.Stride, R.Dst.data() + R.Stride, W, Block); },
-          [&](const uint8_t*, const uint8_t* d, int k, int32_t x) { return Lim(d[k] - B[4 * (x % 4) + k]); });
+          [&](const uint8_t*, const uint8_t* d, int k, int32_t x) { return Clamp8(d[k] - B[4 * (x % 4) + k]); });
     Check("FillBlockRow", [&](Rows& R, int32_t W) { FillBlockRow(Block, R.Dst.data(), W);
                                                     FillBlockRow(Block, R.Dst.data() + R.Stride, W); },
           [&](const uint8_t*, const uint8_t*, int k, int32_t x) { return B[4 * (x % 4) + k]; });
@@ -125,7 +122,7 @@ TEST(DIBKernels, FillAndScaleKernels)
         Grey[i] = i * 19 - 200;
     Check("AddGreyRow", [&](Rows& R, int32_t W) { AddGreyRow(R.Dst.data(), R.Dst.data(), W, Grey.data());
                                                   AddGreyRow(R.Dst.data() + R.Stride, R.Dst.data() + R.Stride, W, Grey.data()); },
-          [&](const uint8_t*, const uint8_t* d, int k, int32_t x) { return Lim(d[k] + std::clamp(Grey[x], 0, 255)); });
+          [&](const uint8_t*, const uint8_t* d, int k, int32_t x) { return Clamp8(d[k] + std::clamp(Grey[x], 0, 255)); });
 }
 
 TEST(DIBKernels, BlendFillRow24AndGlow)
@@ -137,7 +134,7 @@ TEST(DIBKernels, BlendFillRow24AndGlow)
             b = uint8_t(Rng());
         const uint32_t K = 0x00F08010;
         for (int32_t i = 0; i < 3 * Width; ++i)
-            Expected[i] = Lim(int32_t((K >> (8 * (i % 3))) & 255) + Floor256(Row[i] * 200));
+            Expected[i] = Clamp8(int32_t((K >> (8 * (i % 3))) & 255) + FloorDiv256(Row[i] * 200));
         BlendFillRow24(Row.data(), Row.data(), Width, K, 200);
         ASSERT_EQ(Row, Expected) << Width;
     }
@@ -153,8 +150,8 @@ TEST(DIBKernels, BlendFillRow24AndGlow)
             const int32_t w = std::clamp(int32_t(std::nearbyint(W[i])), -32768, 32767);
             for (int k = 0; k < 4; ++k) {
                 const int32_t Kk = int16_t(((i % 4 < 2) ? K1 : K2) >> (16 * k));
-                const int32_t Sum = std::clamp(Kk + Floor256(Row[4 * i + k] * w), -32768, 32767);
-                Expected[4 * i + k] = Lim(int32_t(std::floor(Sum / 64.0)));
+                const int32_t Sum = std::clamp(Kk + FloorDiv256(Row[4 * i + k] * w), -32768, 32767);
+                Expected[4 * i + k] = Clamp8(int32_t(std::floor(Sum / 64.0)));
             }
         }
         BlendGlowRow(Row.data(), Row.data(), Count, W.data(), K1, K2);

@@ -1,9 +1,14 @@
 #pragma once
 // Bitmaps with known content for the drawing tests.
+#include <cmath>
 #include <cstdint>
 #include <random>
 
 #include "Units/gui/DIBmp.h"
+
+// Expected values of the tests: a byte limited to 0..255, and floor(v / 256) for any sign.
+inline uint8_t Clamp8(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline int32_t FloorDiv256(int32_t v) { return int32_t(std::floor(v / 256.0)); }
 
 // A W x H bitmap of BitCount bits whose bytes are random from Seed.
 inline void FillRandom(TDIB& B, uint32_t Seed)

@@ -145,14 +145,6 @@ Bytes RawOfCsvRecord(const std::vector<std::string>& F)
 
 } // namespace
 
-Bytes Cat(std::initializer_list<Bytes> Parts)
-{
-    Bytes All;
-    for (const Bytes& P : Parts)
-        All.insert(All.end(), P.begin(), P.end());
-    return All;
-}
-
 Bytes Header(uint16_t Format, uint16_t Tracks, uint16_t Division, uint32_t Length)
 {
     Bytes B{'M', 'T', 'h', 'd'};

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/files/MIDIFileParser.h"
+#include "engine/files/tests/ByteTesting.h"
 
 namespace vnmidi {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Cat(std::initializer_list<Bytes> Parts);
 Bytes Header(uint16_t Format, uint16_t Tracks, uint16_t Division, uint32_t Length = 6);
 // "MTrk", the length, the events, then End of Track unless told otherwise.
 Bytes Track(const Bytes& Events, bool EndOfTrack = true);

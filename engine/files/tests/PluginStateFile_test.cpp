@@ -6,25 +6,12 @@
 #include <vector>
 
 #include "Units/base/StreamChunk.h"
+#include "engine/files/tests/ByteTesting.h"
 #include "platform/vcl/Classes.h"
 
 namespace {
 
 using TBytes = std::vector<uint8_t>;
-
-TBytes Bytes(TMemoryStream& S)
-{
-    const auto* P = static_cast<const uint8_t*>(S.Memory());
-    return {P, P + S.GetSize()};
-}
-
-TBytes Cat(std::initializer_list<TBytes> Parts)
-{
-    TBytes Out;
-    for (const TBytes& P : Parts)
-        Out.insert(Out.end(), P.begin(), P.end());
-    return Out;
-}
 
 TBytes Int32(uint32_t V) { return {uint8_t(V), uint8_t(V >> 8), uint8_t(V >> 16), uint8_t(V >> 24)}; }
 TBytes Int64(uint64_t V) { return Cat({Int32(uint32_t(V)), Int32(uint32_t(V >> 32))}); }
@@ -59,7 +46,7 @@ TBytes StateFile(const TPluginDescription& D, TStreamFormat Format = sfPlugin)
 {
     TMemoryStream S;
     WritePluginStateFile(S, Format, D);
-    return Bytes(S);
+    return StreamBytes(S);
 }
 
 std::vector<int32_t> ChunkIDs(const TBytes& State)
@@ -92,7 +79,7 @@ TBytes WrapperState(const TPluginIdentity& Id, bool Is64Bit, bool Verified, cons
 {
     TMemoryStream S;
     WriteWrapperStateChunks(S, Id, Is64Bit, Verified, Vendor, Preset);
-    return Bytes(S);
+    return StreamBytes(S);
 }
 
 } // namespace

@@ -6,15 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/files/tests/ByteTesting.h"
 #include "platform/vcl/Classes.h"
 
 namespace {
-
-std::vector<uint8_t> Bytes(TMemoryStream& S)
-{
-    const auto* P = static_cast<const uint8_t*>(S.Memory());
-    return {P, P + S.GetSize()};
-}
 
 std::vector<uint8_t> Hex(std::initializer_list<int> Values) { return {Values.begin(), Values.end()}; }
 
@@ -66,7 +61,7 @@ TEST(StreamFrame, HeaderBytesOfEveryFormat)
         W.Finish();
         const std::vector<uint8_t> Want = {'V', 'N', 'h', 'd', 6, 0, 0, 0, uint8_t(Format), 0, 0x45, 0x23, 96, 0,
                                            'V', 'N', 'd', 't', 0, 0, 0, 0};
-        EXPECT_EQ(Bytes(S), Want) << "format " << Format;
+        EXPECT_EQ(StreamBytes(S), Want) << "format " << Format;
     }
 }
 
@@ -84,7 +79,7 @@ TEST(StreamFrame, FinishPatchesTheDataLengthAndStopsBehindIt)
     EXPECT_EQ(W.DataChunkPos, 3 + 14);
     EXPECT_EQ(S.GetPosition(), W.DataChunkPos + 8);
     EXPECT_EQ(S.GetSize(), W.DataChunkPos + 8 + EventBytes);
-    const std::vector<uint8_t> B = Bytes(S);
+    const std::vector<uint8_t> B = StreamBytes(S);
     EXPECT_EQ(std::vector<uint8_t>(B.begin() + W.DataChunkPos, B.begin() + W.DataChunkPos + 8),
               Hex({'V', 'N', 'd', 't', int(EventBytes), 0, 0, 0}));
     // The version is 8-bit, the name after it UTF-16.
@@ -161,7 +156,7 @@ TEST(StreamFrame, TextModeFollowsTheVersionEvent)
         W.Unicode = C.Unicode; // as an older writer would have written the rest
         W.StoreString(ID_Name, u"Звук");
         W.Finish();
-        const TWalk R = Walk(Bytes(S));
+        const TWalk R = Walk(StreamBytes(S));
         const std::u16string Label = C.Version.value_or(u"none");
         ASSERT_EQ(R.Texts.size(), C.Version ? 2u : 1u) << std::string(Label.begin(), Label.end());
         EXPECT_EQ(R.Texts.back(), u"Звук") << std::string(Label.begin(), Label.end());

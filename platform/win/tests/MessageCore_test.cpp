@@ -6,6 +6,11 @@
 
 #include <vector>
 
+#include "platform/win/tests/WindowFixture.h"
+
+using wintest::Headless;
+using wintest::PumpReady;
+
 namespace {
 
 struct TRecorder {
@@ -16,25 +21,6 @@ struct TRecorder {
     });
     ~TRecorder() { DeallocateHWnd(Wnd); }
 };
-
-// Dispatches everything that is ready now.
-int PumpReady()
-{
-    int Count = 0;
-    TMsg Msg;
-    while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE)) {
-        DispatchMessage(Msg);
-        ++Count;
-    }
-    return Count;
-}
-
-THeadlessBackend& Headless()
-{
-    THeadlessBackend* B = HeadlessBackend();
-    EXPECT_NE(B, nullptr);
-    return *B;
-}
 
 } // namespace
 
