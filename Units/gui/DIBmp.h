@@ -6,7 +6,9 @@
 //
 // Defined in: DIBmp.cpp (pixel formats, stores, sizing), DIBmp_Pixels.cpp (pixel routines and
 // modes, the segment weight table), DIBmp_Clip.cpp (clip rectangle, origin, rectangle copies,
-// growing and cropping), DIBmp_Fills.cpp (rectangle fills, frames, gradients, patterns). The row
+// growing and cropping), DIBmp_Fills.cpp (rectangle fills, frames, gradients, patterns),
+// DIBmp_Stores.cpp (store kinds, canvas, assignment, painting, bit-count changes),
+// DIBmp_Palettes.cpp (colour tables and the shared palettes), DIBmp_RLE.cpp (RLE expansion). The row
 // kernels are in DIBKernels.h.
 #include <array>
 #include <atomic>
@@ -36,6 +38,44 @@ uint32_t SwapRB(uint32_t C); // swaps the first and third byte
 using TRGBQuads = std::array<uint32_t, 256>;
 void PaletteEntriesToRGBQuads(const uint32_t* Entries, TRGBQuads& Quads);
 void RGBQuadsToPaletteEntries(const TRGBQuads& Quads, uint32_t* Entries);
+
+// Every entry i: red, green and blue from R, G and B bits of i (red highest), spread to 0..255.
+void BuildUniformPalette(TRGBQuads& Table, int32_t R, int32_t G, int32_t B);
+// The first entry of the Count nearest to the 0x00RRGGBB colour (squared distance).
+int32_t NearestColorIndex(const TRGBQuads& Table, int32_t Count, uint32_t Color);
+
+// A palette handle: a token of the palette manager for one shared colour table.
+struct HPALETTE__;
+using HPALETTE = HPALETTE__*;
+
+// Shares palettes between stores with byte-equal colour tables (GUI thread only).
+class TPaletteManager {
+public:
+    ~TPaletteManager();
+    // One more reference to the palette of the first Count entries, made when none has them.
+    HPALETTE CreatePalette(const TRGBQuads& Table, int32_t Count);
+    // Drops one reference (the palette goes with the last) and clears Palette.
+    void DeletePalette(HPALETTE& Palette);
+    // The 256 entries of a palette handle, as 0x00BBGGRR palette entries; false for no palette.
+    bool GetPaletteEntries(HPALETTE Palette, uint32_t* Entries) const;
+    int32_t Count() const { return int32_t(FList.size()); }
+
+private:
+    struct TPaletteItem {
+        int32_t ID = 0;
+        int32_t RefCount = 0;
+        TRGBQuads ColorTable{};
+        int32_t ColorTableCount = 0;
+        HPALETTE Palette() { return reinterpret_cast<HPALETTE>(this); }
+    };
+    std::vector<std::unique_ptr<TPaletteItem>> FList;
+};
+TPaletteManager& PaletteManager();
+
+// Expands BMP RLE8 or RLE4 data (rows bottom-up) into a cleared top-down W x H image of 8 or
+// 4 bits: writes only inside the image and stops where the data ends.
+void ExpandRLE(const uint8_t* Data, int64_t Size, int32_t BitCount, uint8_t* Dst, int32_t W, int32_t H,
+               int64_t Stride);
 
 constexpr uint32_t clNone = 0x1FFFFFFF;
 
@@ -73,8 +113,16 @@ public:
     // cleared). Stores above 2^31 - 1 bytes raise std::bad_alloc before anything is allocated.
     static TDIBSharedImage* Make(int32_t W, int32_t H, int32_t BitCount, const TDIBPixelFormat& Format,
                                  const TRGBQuads& ColorTable, bool MemoryImage, bool Compressed);
-    // A store of the same size, format, table and pixels, a memory image or not as asked.
+    // A compressed store of W x H pixels holding Size bytes of RLE data.
+    static TDIBSharedImage* MakeCompressed(int32_t W, int32_t H, int32_t BitCount, const TRGBQuads& ColorTable,
+                                           const uint8_t* Data, int32_t Size);
+    // A store of the same size, format, table and pixels (or RLE data), a memory image or not as asked.
     TDIBSharedImage* Copy(bool MemoryImage) const;
+    // The same, with RLE data expanded.
+    TDIBSharedImage* CopyExpanded(bool MemoryImage) const;
+    void SetColorTable(const TRGBQuads& Table);
+    // The shared palette of the used table entries; none without a table.
+    HPALETTE GetPaletteHandle();
     TDCSurface Surface() const; // the pixels as a device context sees them
 
     void Reference() { FRefCount.fetch_add(1, std::memory_order_relaxed); }
@@ -88,6 +136,7 @@ public:
     int32_t FColorTablePos = 40;
     HDC FDC = nullptr; // the memory device context of a section store
     HANDLE FHandle = nullptr; // a section's token
+    HPALETTE FPalette = nullptr;
     int32_t FPaletteCount = 0;
     uint8_t* FPBits = nullptr;
     TDIBPixelFormat FPixelFormat{};
@@ -137,6 +186,26 @@ public:
     // A private copy of a shared or compressed store, or of one of the other kind.
     void PrepareWrite(bool KeepMemory);
     TDIBSharedImage& Image() const { return *FImage; }
+
+    // Store kinds: a section with a DC and token, plain memory, RLE data expanded.
+    void AllocHandle();
+    void FreeHandle();
+    void Decompress();
+    // The canvas on the store's DC (the store becomes a section on first use).
+    TCanvas& GetCanvas();
+    TCanvas* DirectCanvas() const { return FCanvas.get(); }
+    // Another bit count keeping the picture; v <= 0 clears.
+    void SetBitCount(int32_t Value);
+    void ConvertBitCount(int32_t Value);
+    void UpdatePalette(const TRGBQuads& NewPalette);
+    HPALETTE GetPalette();
+    void SetPalette(HPALETTE Value); // takes the handle's entries and deletes the handle
+    // Nil clears; a bitmap shares its store; a picture as its graphic; other graphics are drawn
+    // at 24 bits.
+    void Assign(const TPersistent& Source) override;
+    void Assign(const TPersistent* Source);
+    // The top-left pixels 1:1 into Rect, never scaled.
+    void Draw(TCanvas& ACanvas, const TRect& Rect) override;
 
     int32_t BitCount() const { return FBitCount; }
     int32_t ByteCount() const { return FByteCount; }
@@ -257,11 +326,16 @@ public:
 
 private:
     void SyncFromImage();
+    void AttachNewImage(TDIBSharedImage* Image); // attaches a store just made and drops our reference
+    void ConvertToDirectColor(const TDIB& Old);
+    void CopyIndices(const TDIB& Old);
+    void MapToTable(const TDIB& Old);
     void UpdatePBits();
     // One row of the dithered fill at y with the row's colour; x0..x1 already clipped.
     void FillDitheredRow(int32_t y, int32_t x0, int32_t x1, const TFColor& Color, float Scale, int32_t Alpha);
 
     TDIBSharedImage* FImage;
+    std::unique_ptr<TCanvas> FCanvas;
     uint8_t* FPBits = nullptr;
     TPoint FOrgP;
     int32_t FBitCount = 0;
