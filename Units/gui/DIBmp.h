@@ -34,6 +34,12 @@ uint32_t PackRGB(const TDIBPixelFormat& Format, uint32_t r, uint32_t g, uint32_t
 void UnpackRGB(const TDIBPixelFormat& Format, uint32_t v, uint8_t& r, uint8_t& g, uint8_t& b);
 uint32_t SwapRB(uint32_t C); // swaps the first and third byte
 
+// The platform's alpha blend of W x H pixels from (SX, SY) of Source to (X, Y) of Dest's surface
+// (24 or 32 bits), clipped to both and to Dest's clip box: constant opacity Alpha (0..255) and,
+// when PerPixel, the source's premultiplied alpha.
+void AlphaBlendToDC(HDC Dest, int32_t X, int32_t Y, int32_t W, int32_t H, const TDCSurface& Source, int32_t SX,
+                    int32_t SY, int32_t Alpha, bool PerPixel);
+
 // Colour tables: 256 entries of the bytes blue, green, red, reserved.
 using TRGBQuads = std::array<uint32_t, 256>;
 void PaletteEntriesToRGBQuads(const uint32_t* Entries, TRGBQuads& Quads);
@@ -302,6 +308,21 @@ public:
     bool IsRowEmpty(int32_t y) const;
     bool IsColEmpty(int32_t x) const;
     void AutoShrink(int32_t Flags);
+
+    // Blending (DIBmp_Blend.cpp), clipped like DrawPart. AlphaBlend: constant opacity
+    // min(Alpha, 255) / 255, over; across bit counts and onto a DC as the platform's alpha blend
+    // (with the source's own alpha when it has 32 bits, onto a DC only for Alpha >= 0).
+    void AlphaBlend(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& SourceRect, int32_t Alpha) const;
+    void AlphaBlend(HDC DestDC, int32_t DestX, int32_t DestY, const TRect& SourceRect, int32_t Alpha) const;
+    // 32 bits only: premultiplied over at Alpha >= 256, the source scaled by Alpha / 256 first
+    // below, a cross-fade by -Alpha / 256 that ignores the source's alpha when negative.
+    void AlphaBlend_Alt(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& SourceRect, int32_t Alpha) const;
+    // Porter-Duff Mode (0 over, 1 in, 2 out, 3 atop, 4 xor, 5 plus) of this bitmap at SourceAlpha
+    // and an intermediate image at IntAlpha (0..255) into the destination.
+    void Composite(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& SourceRect, int32_t Mode,
+                   int32_t Alpha) const;
+    void Composite(const TDIB& IntDIB, int32_t IntX, int32_t IntY, TDIB& DestDIB, int32_t DestX, int32_t DestY,
+                   const TRect& SourceRect, int32_t Mode, int32_t SourceAlpha, int32_t IntAlpha) const;
 
     // Fills; each clips to the clip rectangle first.
     void FillRect(const TRect& R, uint32_t Color, int32_t Alpha);
