@@ -8,7 +8,9 @@
 // modes, the segment weight table), DIBmp_Clip.cpp (clip rectangle, origin, rectangle copies,
 // growing and cropping), DIBmp_Fills.cpp (rectangle fills, frames, gradients, patterns),
 // DIBmp_Stores.cpp (store kinds, canvas, assignment, painting, bit-count changes),
-// DIBmp_Palettes.cpp (colour tables and the shared palettes), DIBmp_RLE.cpp (RLE expansion). The row
+// DIBmp_Palettes.cpp (colour tables and the shared palettes), DIBmp_RLE.cpp (RLE expansion),
+// DIBmp_Blend.cpp (alpha blending, compositing), DIBmp_Strips.cpp (image strips), DIBmp_TempPool.cpp
+// (temporary bitmaps). Bitmap lists are in BmpLists.h. The row
 // kernels are in DIBKernels.h.
 #include <array>
 #include <atomic>
@@ -324,6 +326,9 @@ public:
     void Composite(const TDIB& IntDIB, int32_t IntX, int32_t IntY, TDIB& DestDIB, int32_t DestX, int32_t DestY,
                    const TRect& SourceRect, int32_t Mode, int32_t SourceAlpha, int32_t IntAlpha) const;
 
+    // Gives a bitmap of GetTempDIB back to the pool.
+    void ReleaseTempDIB();
+
     // Fills; each clips to the clip rectangle first.
     void FillRect(const TRect& R, uint32_t Color, int32_t Alpha);
     void DrawRect(const TRect& R, uint32_t Color, int32_t Alpha, int32_t w);
@@ -346,6 +351,7 @@ public:
     int32_t DitherMode = 0;
 
 private:
+    friend TDIB* GetTempDIB(int32_t SetWidth, int32_t SetHeight, bool SetMemory);
     void SyncFromImage();
     void AttachNewImage(TDIBSharedImage* Image); // attaches a store just made and drops our reference
     void ConvertToDirectColor(const TDIB& Old);
@@ -369,4 +375,51 @@ private:
     uint32_t (TDIB::*FReadPixel)(int64_t, int64_t) const = &TDIB::ReadPixel_32;
     void (TDIB::*FDrawPixel)(int64_t, int64_t, uint32_t) = &TDIB::DrawPixel_32;
     void (TDIB::*FBlendPixel)(int64_t, int64_t, uint32_t, int32_t) = &TDIB::BlendPixel_32;
+};
+
+// A 32-bit scratch bitmap of the pool, at least the size (sides below 1 count as 1), clipped to
+// (0, 0, SetWidth, SetHeight); a section when SetMemory is false. Give it back with ReleaseTempDIB
+// before the paint ends.
+TDIB* GetTempDIB(int32_t SetWidth, int32_t SetHeight, bool SetMemory);
+// Frees the pool with its bitmaps (none may be in use).
+void EmptyTempDIBPool();
+int32_t TempDIBPoolCount();
+
+enum TDIBmpDrawMode : uint8_t { dmNormal, dmTransparent, dmBlend, dmAlphaBlend };
+
+// An image strip: pictures side by side, ILCount of them, or of width -ILCount when ILCount <= 0.
+class TDIBmp : public TDIB {
+public:
+    TDIBmp() = default;
+    TDIBmp(int32_t SetWidth, int32_t SetHeight, int32_t SetBitCount, bool SetMemory)
+        : TDIB(SetWidth, SetHeight, SetBitCount, SetMemory)
+    {
+    }
+    using TDIB::Assign;
+    // From another strip its image count and draw mode come too.
+    void Assign(const TPersistent& Source) override;
+
+    int32_t ILCount() const { return FILCount; }
+    void SetILCount(int32_t Value);
+    TDIBmpDrawMode DrawMode = dmNormal;
+    int32_t ILWidth() const;
+    int32_t ILTotal() const;
+    // Image ILIndex, or the image at pixel -ILIndex when ILIndex <= 0; as (x, y, w, h) or a rectangle.
+    TRect ILGetRectWH(int32_t ILIndex) const;
+    TRect ILGetRect(int32_t ILIndex) const;
+    void ILDraw(TDIB& DestDIB, int32_t DestX, int32_t DestY, int32_t ILIndex) const;
+
+    // Drawn by the draw mode: dmAlphaBlend strips of 32 bits blend, everything else copies.
+    void DrawPart_FX(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& SourceRect) const;
+    void DrawPartWH_FX(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& XYWH) const;
+    void DrawPartWH_FX(HDC DestDC, int32_t DestX, int32_t DestY, const TRect& XYWH) const;
+    void ILDraw_FX(TDIB& DestDIB, int32_t DestX, int32_t DestY, int32_t ILIndex) const;
+
+    // The table index of a TColor: the first equal entry before the last, else the last; 0
+    // without a table.
+    void SetTransparentColor(uint32_t Value);
+    int32_t TransparentColorIndex = 0;
+
+private:
+    int32_t FILCount = 1;
 };
