@@ -15,6 +15,8 @@ public:
     void SetGlyph(const TDIBmp& Value); // shares Value's store
     int32_t DefaultWidth = 0;
     int32_t DefaultHeight = 0;
+    // Rescales the glyph to another pixels-per-inch value.
+    void QuickStretch_PPI(int32_t SetValue, int32_t SetFlags) { FGlyph->QuickStretch_PPI(SetValue, SetFlags); }
 
 private:
     void UpdateMetrics();

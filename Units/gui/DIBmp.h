@@ -326,6 +326,20 @@ public:
     void Composite(const TDIB& IntDIB, int32_t IntX, int32_t IntY, TDIB& DestDIB, int32_t DestX, int32_t DestY,
                    const TRect& SourceRect, int32_t Mode, int32_t SourceAlpha, int32_t IntAlpha) const;
 
+    // Resampling (DIBmp_Stretch.cpp), IPMethod 1 nearest, 2 linear, 4 cubic, 8 supersampling,
+    // 16 Lanczos; 0x10000 pads the source with 3 transparent pixels, 0x20000 alone with 3 copies
+    // of its edge; 0x40000000 blends partly covered edge pixels. Rectangles leaving their store
+    // draw nothing. StretchEx maps destination = source x factor + shift from the rectangles'
+    // corners.
+    void Stretch(TDIB& DestDIB, const TRect& SourceRect, const TRect& DestRect, int32_t IPMethod) const;
+    void StretchEx(TDIB& DestDIB, const TRect& SourceRect, const TRect& DestRect, double XFactor, double YFactor,
+                   double XShift, double YShift, int32_t IPMethod) const;
+    // Rescale this bitmap (strips image by image). SetFlags 1 nearest, 2 Lanczos even when
+    // shrinking, 4 keeps the factors as given; 0x10000/0x20000 pad.
+    void QuickStretch(double SetValue, int32_t SetFlags) { QuickStretchXY(SetValue, SetValue, SetFlags); }
+    void QuickStretchXY(double SetValueX, double SetValueY, int32_t SetFlags);
+    void QuickStretch_PPI(int32_t SetValue, int32_t SetFlags);
+
     // Gives a bitmap of GetTempDIB back to the pool.
     void ReleaseTempDIB();
 

@@ -63,3 +63,39 @@ IppStatus ippiAlphaCompC_8u_C3R(const Ipp8u* pSrc1, int src1Step, Ipp8u alpha1, 
                                 Ipp8u alpha2, Ipp8u* pDst, int dstStep, IppiSize roiSize, IppiAlphaType alphaType);
 IppStatus ippiAlphaCompC_8u_C4R(const Ipp8u* pSrc1, int src1Step, Ipp8u alpha1, const Ipp8u* pSrc2, int src2Step,
                                 Ipp8u alpha2, Ipp8u* pDst, int dstStep, IppiSize roiSize, IppiAlphaType alphaType);
+
+// Resampling. A source region is mapped by destination = source x factor + shift (whole-image
+// coordinates) and written inside the destination region wherever a pixel's centre falls in the
+// mapped region (with IPPI_SUBPIXEL_EDGE also the partly covered pixels around it, blended by
+// coverage). Reads stay inside the source region, its edge pixels repeated. Shrinking widens
+// the filters; supersampling averages the area each destination pixel covers (linear when
+// enlarging).
+struct IppiRect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+constexpr int IPPI_INTER_NN = 1;
+constexpr int IPPI_INTER_LINEAR = 2;
+constexpr int IPPI_INTER_CUBIC = 4; // Catmull-Rom
+constexpr int IPPI_INTER_SUPER = 8;
+constexpr int IPPI_INTER_LANCZOS = 16; // three lobes
+constexpr int IPPI_SUBPIXEL_EDGE = 0x40000000;
+constexpr IppStatus ippStsInterpolationErr = -22;
+// The work buffer ResizeSqrPixel needs; ippStsInterpolationErr for an unknown method.
+IppStatus ippiResizeGetBufSize(IppiRect srcROI, IppiRect dstROI, int nChannel, int interpolation, int* pSize);
+IppStatus ippiResizeSqrPixel_8u_C1R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcROI, Ipp8u* pDst,
+                                    int dstStep, IppiRect dstROI, double xFactor, double yFactor, double xShift,
+                                    double yShift, int interpolation, Ipp8u* pBuffer);
+IppStatus ippiResizeSqrPixel_8u_C3R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcROI, Ipp8u* pDst,
+                                    int dstStep, IppiRect dstROI, double xFactor, double yFactor, double xShift,
+                                    double yShift, int interpolation, Ipp8u* pBuffer);
+IppStatus ippiResizeSqrPixel_8u_C4R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcROI, Ipp8u* pDst,
+                                    int dstStep, IppiRect dstROI, double xFactor, double yFactor, double xShift,
+                                    double yShift, int interpolation, Ipp8u* pBuffer);
+// The older form: the source region's top-left to the destination's first pixel, no shift.
+IppStatus ippiResize_8u_C3R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcROI, Ipp8u* pDst,
+                            int dstStep, IppiSize dstRoiSize, double xFactor, double yFactor, int interpolation);
+IppStatus ippiResize_8u_C4R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcROI, Ipp8u* pDst,
+                            int dstStep, IppiSize dstRoiSize, double xFactor, double yFactor, int interpolation);
