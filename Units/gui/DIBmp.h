@@ -93,6 +93,12 @@ enum TPixelMode : uint8_t { PM_Normal, PM_Add, PM_Sub, PM_ColPlane, PM_Mul };
 using TSegWeight = int32_t;
 extern const std::array<std::array<int32_t, 257>, 4> SegWeights;
 
+template <typename T> struct TPointA {
+    T X, Y;
+};
+using TWarpQuad = std::array<TPointA<double>, 4>;
+using PWarpQuad = const TWarpQuad*;
+
 template <typename T> struct TRectA {
     T Left, Top, Right, Bottom;
 };
@@ -339,6 +345,12 @@ public:
     void QuickStretch(double SetValue, int32_t SetFlags) { QuickStretchXY(SetValue, SetValue, SetFlags); }
     void QuickStretchXY(double SetValueX, double SetValueY, int32_t SetFlags);
     void QuickStretch_PPI(int32_t SetValue, int32_t SetFlags);
+    // 32 bits: SourceRect's pixels mapped so that SourceQuad lands on DestQuad (coordinates as the
+    // rectangles'), written only inside DestRect clipped to the destination's store.
+    void WarpAffineQuad(TDIB& DestDIB, const TRect& SourceRect, const TRect& DestRect, PWarpQuad SourceQuad,
+                        PWarpQuad DestQuad, int32_t IPMethod) const;
+    void WarpPerspectiveQuad(TDIB& DestDIB, const TRect& SourceRect, const TRect& DestRect, PWarpQuad SourceQuad,
+                             PWarpQuad DestQuad, int32_t IPMethod) const;
 
     // Gives a bitmap of GetTempDIB back to the pool.
     void ReleaseTempDIB();
@@ -365,6 +377,8 @@ public:
     int32_t DitherMode = 0;
 
 private:
+    void Warp(TDIB& DestDIB, const TRect& SourceRect, const TRect& DestRect, PWarpQuad SourceQuad, PWarpQuad DestQuad,
+              int32_t IPMethod, bool Perspective) const;
     friend TDIB* GetTempDIB(int32_t SetWidth, int32_t SetHeight, bool SetMemory);
     void SyncFromImage();
     void AttachNewImage(TDIBSharedImage* Image); // attaches a store just made and drops our reference

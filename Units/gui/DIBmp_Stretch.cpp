@@ -123,3 +123,37 @@ void TDIB::QuickStretch_PPI(int32_t SetValue, int32_t SetFlags)
     PPI = std::max(SetValue, 96);
     QuickStretch(double(PPI) / Old, SetFlags);
 }
+
+void TDIB::Warp(TDIB& DestDIB, const TRect& SourceRect, const TRect& DestRect, PWarpQuad SourceQuad,
+                PWarpQuad DestQuad, int32_t IPMethod, bool Perspective) const
+{
+    const TRect S = Moved(SourceRect, FOrgP);
+    TRect D = Moved(DestRect, DestDIB.FOrgP);
+    D = {std::max(D.Left, 0), std::max(D.Top, 0), std::min(D.Right, DestDIB.FWidth), std::min(D.Bottom, DestDIB.FHeight)};
+    if (FBitCount != 32 || DestDIB.FBitCount != 32 || !SourceQuad || !DestQuad || !FImage->FPBits ||
+        !DestDIB.FImage->FPBits || !Inside(S, FWidth, FHeight) || !Inside(D, DestDIB.FWidth, DestDIB.FHeight))
+        return;
+    double SQ[4][2], DQ[4][2];
+    for (int i = 0; i < 4; ++i) {
+        SQ[i][0] = (*SourceQuad)[size_t(i)].X + FOrgP.X;
+        SQ[i][1] = (*SourceQuad)[size_t(i)].Y + FOrgP.Y;
+        DQ[i][0] = (*DestQuad)[size_t(i)].X + DestDIB.FOrgP.X;
+        DQ[i][1] = (*DestQuad)[size_t(i)].Y + DestDIB.FOrgP.Y;
+    }
+    const auto Function = Perspective ? ippiWarpPerspectiveQuad_8u_C4R : ippiWarpAffineQuad_8u_C4R;
+    Function(FImage->FPBits, {FWidth, FHeight}, int(FWidthBytes), {S.Left, S.Top, S.Right - S.Left, S.Bottom - S.Top},
+             SQ, DestDIB.FImage->FPBits, int(DestDIB.FWidthBytes), {D.Left, D.Top, D.Right - D.Left, D.Bottom - D.Top},
+             DQ, IPMethod);
+}
+
+void TDIB::WarpAffineQuad(TDIB& DestDIB, const TRect& SourceRect, const TRect& DestRect, PWarpQuad SourceQuad,
+                          PWarpQuad DestQuad, int32_t IPMethod) const
+{
+    Warp(DestDIB, SourceRect, DestRect, SourceQuad, DestQuad, IPMethod, false);
+}
+
+void TDIB::WarpPerspectiveQuad(TDIB& DestDIB, const TRect& SourceRect, const TRect& DestRect, PWarpQuad SourceQuad,
+                               PWarpQuad DestQuad, int32_t IPMethod) const
+{
+    Warp(DestDIB, SourceRect, DestRect, SourceQuad, DestQuad, IPMethod, true);
+}

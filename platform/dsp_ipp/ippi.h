@@ -99,3 +99,14 @@ IppStatus ippiResize_8u_C3R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, Ip
                             int dstStep, IppiSize dstRoiSize, double xFactor, double yFactor, int interpolation);
 IppStatus ippiResize_8u_C4R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcROI, Ipp8u* pDst,
                             int dstStep, IppiSize dstRoiSize, double xFactor, double yFactor, int interpolation);
+
+// Quadrilateral warps of four-byte pixels: the source region is mapped so that srcQuad lands on
+// dstQuad (affine from their first three corners, or perspective), written inside the
+// destination region where a pixel's centre falls inside dstQuad. Nearest neighbour for
+// IPPI_INTER_NN, bilinear otherwise; reads stay inside the source region.
+IppStatus ippiWarpAffineQuad_8u_C4R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcRoi,
+                                    const double srcQuad[4][2], Ipp8u* pDst, int dstStep, IppiRect dstRoi,
+                                    const double dstQuad[4][2], int interpolation);
+IppStatus ippiWarpPerspectiveQuad_8u_C4R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcRoi,
+                                         const double srcQuad[4][2], Ipp8u* pDst, int dstStep, IppiRect dstRoi,
+                                         const double dstQuad[4][2], int interpolation);

@@ -139,3 +139,53 @@ TEST(DIBStretch, QuickStretch)
                     ASSERT_EQ(StorePixel(G, x, y), Colors[x / ImageW]) << x << "," << y;
         }
 }
+
+TEST(DIBStretch, Warps)
+{
+    TDIB Src(24, 20, 32, true);
+    FillRandom(Src, 31);
+    const TWarpQuad Same{{{2, 3}, {20, 3}, {20, 17}, {2, 17}}};
+    for (bool Perspective : {false, true}) {
+        TDIB Dest(24, 20, 32, true);
+        std::memset(Dest.ImagePBits(), 0, size_t(Dest.Size()));
+        if (Perspective)
+            Src.WarpPerspectiveQuad(Dest, Src.GetRect(), {-5, -5, 40, 40}, &Same, &Same, 2);
+        else
+            Src.WarpAffineQuad(Dest, Src.GetRect(), {-5, -5, 40, 40}, &Same, &Same, 2);
+        for (int32_t y = 0; y < 20; ++y)
+            for (int32_t x = 0; x < 24; ++x)
+                for (int k = 0; k < 4; ++k) {
+                    const bool In = x >= 2 && x < 20 && y >= 3 && y < 17;
+                    const int Want = In ? Src.ImagePBits()[y * Src.Stride() + 4 * x + k] : 0;
+                    ASSERT_NEAR(Dest.ImagePBits()[y * Dest.Stride() + 4 * x + k], Want, 1) << Perspective << x << "," << y;
+                }
+    }
+    // An affine warp of a smooth picture matches the analytic mapping: a half turn about (12, 10)
+    // scaled by 1.5, written only inside the destination rectangle.
+    const auto F = [](double x, double y) { return 128 + 100 * std::sin(x / 5) * std::cos(y / 6); };
+    TDIB Smooth(40, 40, 32, true);
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 40; ++x)
+            std::memset(Smooth.ImagePBits() + y * Smooth.Stride() + 4 * x, int(std::lround(F(x + 0.5, y + 0.5))), 4);
+    const TWarpQuad From{{{4, 4}, {36, 4}, {36, 36}, {4, 36}}};
+    const auto Map = [](double x, double y) { return TPointA<double>{12 - 1.5 * (x - 20) / 2, 10 - 1.5 * (y - 20) / 2}; };
+    TWarpQuad To;
+    for (int i = 0; i < 4; ++i)
+        To[size_t(i)] = Map(From[size_t(i)].X, From[size_t(i)].Y);
+    TDIB Dest(24, 20, 32, true);
+    std::memset(Dest.ImagePBits(), 0, size_t(Dest.Size()));
+    Smooth.WarpAffineQuad(Dest, Smooth.GetRect(), {0, 0, 20, 20}, &From, &To, 2);
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 24; ++x) {
+            const int Got = Dest.ImagePBits()[y * Dest.Stride() + 4 * x];
+            if (x >= 20) {
+                ASSERT_EQ(Got, 0);
+                continue;
+            }
+            // Back to the source: x = 20 - (X - 12) x 4 / 3.
+            const double sx = 20 - (x + 0.5 - 12) * 4 / 3, sy = 20 - (y + 0.5 - 10) * 4 / 3;
+            if (sx < 6 || sx > 34 || sy < 6 || sy > 34)
+                continue;
+            ASSERT_NEAR(Got, F(sx, sy), 2.0) << x << "," << y;
+        }
+}
