@@ -40,6 +40,38 @@ double Kernel(int Method, double x)
 
 double Radius(int Method) { return Method == IPPI_INTER_LINEAR ? 1 : Method == IPPI_INTER_CUBIC ? 2 : 3; }
 
+// Filters wider than the weights they give (the outer taps of a tent when enlarging) leave
+// zero taps at the ends: each index keeps the span of its nonzero taps, all of one length.
+void DropZeroTaps(TAxis& A)
+{
+    std::vector<int> First(size_t(A.Count));
+    int Span = 1;
+    for (int n = 0; n < A.Count; ++n) {
+        const int16_t* W = &A.Weight[size_t(n) * A.Taps];
+        int f = 0, l = A.Taps - 1;
+        while (f < l && !W[f])
+            ++f;
+        while (l > f && !W[l])
+            --l;
+        First[size_t(n)] = f;
+        Span = std::max(Span, l - f + 1);
+    }
+    if (Span == A.Taps)
+        return;
+    std::vector<int32_t> Index(size_t(A.Count) * Span);
+    std::vector<int16_t> Weight(size_t(A.Count) * Span, 0);
+    for (int n = 0; n < A.Count; ++n)
+        for (int t = 0; t < Span; ++t) {
+            const int From = std::min(First[size_t(n)] + t, A.Taps - 1);
+            Index[size_t(n) * Span + t] = A.Index[size_t(n) * A.Taps + From];
+            if (First[size_t(n)] + t < A.Taps)
+                Weight[size_t(n) * Span + t] = A.Weight[size_t(n) * A.Taps + From];
+        }
+    A.Taps = Span;
+    A.Index.swap(Index);
+    A.Weight.swap(Weight);
+}
+
 TAxis MakeAxis(int SrcFirst, int SrcCount, int DstFirst, int DstCount, double Factor, double Shift, int Method,
                bool Edge)
 {
@@ -96,6 +128,7 @@ TAxis MakeAxis(int SrcFirst, int SrcCount, int DstFirst, int DstCount, double Fa
         }
         A.Weight[size_t(n) * A.Taps + Biggest] += int16_t((1 << WeightBits) - Total);
     }
+    DropZeroTaps(A);
     return A;
 }
 
