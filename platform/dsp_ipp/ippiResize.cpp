@@ -176,6 +176,8 @@ IppStatus Resize(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcR
     }
     // Vertical pass, row by row.
     std::vector<int32_t> Acc(InterStride);
+    std::vector<Ipp8u> Row(InterStride);
+    const bool FullX = std::all_of(X.Coverage.begin(), X.Coverage.end(), [](int16_t c) { return c >= 256; });
     for (int m = 0; m < Y.Count; ++m) {
         std::fill(Acc.begin(), Acc.end(), 0);
         for (int t = 0; t < Y.Taps; ++t) {
@@ -187,15 +189,22 @@ IppStatus Resize(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcR
                 Acc[i] += w * In[i];
         }
         Ipp8u* Out = pDst + intptr_t(Y.First + m) * dstStep + intptr_t(X.First) * Ch;
+        constexpr int Shift = WeightBits + InterBits;
+        for (size_t i = 0; i < InterStride; ++i)
+            Row[i] = Ipp8u(std::clamp((Acc[i] + (1 << (Shift - 1))) >> Shift, 0, 255));
+        // Pixels partly covered by the mapped region blend onto what is there.
         const int CY = Y.Coverage[size_t(m)];
+        if (CY >= 256 && FullX) {
+            std::copy(Row.begin(), Row.end(), Out);
+            continue;
+        }
         for (int n = 0; n < X.Count; ++n) {
             const int Cover = CY * X.Coverage[size_t(n)] / 256;
-            for (int c = 0; c < Ch; ++c) {
-                constexpr int Shift = WeightBits + InterBits;
-                const int v = std::clamp((Acc[size_t(n) * Ch + c] + (1 << (Shift - 1))) >> Shift, 0, 255);
-                Ipp8u& d = Out[n * Ch + c];
-                d = Cover >= 256 ? Ipp8u(v) : Ipp8u((v * Cover + d * (256 - Cover) + 128) >> 8);
-            }
+            if (Cover >= 256)
+                std::copy(&Row[size_t(n) * Ch], &Row[size_t(n) * Ch] + Ch, Out + n * Ch);
+            else
+                for (int c = 0; c < Ch; ++c)
+                    Out[n * Ch + c] = Ipp8u((Row[size_t(n) * Ch + c] * Cover + Out[n * Ch + c] * (256 - Cover) + 128) >> 8);
         }
     }
     return ippStsNoErr;
