@@ -132,6 +132,26 @@ TAxis MakeAxis(int SrcFirst, int SrcCount, int DstFirst, int DstCount, double Fa
     return A;
 }
 
+// One source row through the horizontal taps (Taps 0: as many as the axis has). The weights
+// keep every result inside 16 bits.
+template <int Ch, int Taps>
+void HorizontalRow(const TAxis& X, const Ipp8u* Row, int16_t* Out)
+{
+    const int T = Taps ? Taps : X.Taps;
+    for (int n = 0; n < X.Count; ++n) {
+        const int32_t* Idx = &X.Index[size_t(n) * T];
+        const int16_t* W = &X.Weight[size_t(n) * T];
+        int32_t Acc[Ch] = {};
+        for (int t = 0; t < T; ++t) {
+            const Ipp8u* p = Row + Idx[t] * Ch;
+            for (int c = 0; c < Ch; ++c)
+                Acc[c] += W[t] * p[c];
+        }
+        for (int c = 0; c < Ch; ++c)
+            Out[n * Ch + c] = int16_t((Acc[c] + (1 << (WeightBits - InterBits - 1))) >> (WeightBits - InterBits));
+    }
+}
+
 template <int Ch>
 IppStatus Resize(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcROI, Ipp8u* pDst, int dstStep,
                  IppiRect dstROI, double xFactor, double yFactor, double xShift, double yShift, int interpolation,
@@ -161,18 +181,10 @@ IppStatus Resize(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcR
     for (int r = r0; r < r1; ++r) {
         const Ipp8u* Row = pSrc + intptr_t(r) * srcStep;
         int16_t* Out = Inter + size_t(r - r0) * InterStride;
-        for (int n = 0; n < X.Count; ++n) {
-            const int32_t* Idx = &X.Index[size_t(n) * X.Taps];
-            const int16_t* W = &X.Weight[size_t(n) * X.Taps];
-            int32_t Acc[Ch] = {};
-            for (int t = 0; t < X.Taps; ++t) {
-                const Ipp8u* p = Row + Idx[t] * Ch;
-                for (int c = 0; c < Ch; ++c)
-                    Acc[c] += W[t] * p[c];
-            }
-            for (int c = 0; c < Ch; ++c)
-                Out[n * Ch + c] = int16_t(std::clamp((Acc[c] + (1 << (WeightBits - InterBits - 1))) >> (WeightBits - InterBits), -32768, 32767));
-        }
+        if (X.Taps == 2)
+            HorizontalRow<Ch, 2>(X, Row, Out);
+        else
+            HorizontalRow<Ch, 0>(X, Row, Out);
     }
     // Vertical pass, row by row.
     std::vector<int32_t> Acc(InterStride);
