@@ -1,5 +1,6 @@
 #include "Units/gui/DIBmp.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -90,6 +91,7 @@ TFColor TFColor::FromPixel(uint32_t C)
 
 TDIBSharedImage::~TDIBSharedImage()
 {
+    PaletteManager().DeletePalette(FPalette);
     DeleteDC(FDC);
 }
 
@@ -180,8 +182,26 @@ TDIBSharedImage* TDIBSharedImage::Make(int32_t W, int32_t H, int32_t BitCount, c
     return Image.release();
 }
 
+TDIBSharedImage* TDIBSharedImage::MakeCompressed(int32_t W, int32_t H, int32_t BitCount, const TRGBQuads& ColorTable,
+                                                 const uint8_t* Data, int32_t Size)
+{
+    std::unique_ptr<TDIBSharedImage> Image(new TDIBSharedImage);
+    Image->InitImage(BitCount, PixelFormatFromCounts(8, 8, 8), ColorTable, true, true);
+    Image->AllocPixels(W, H);
+    Image->FSize = std::max(Size, 0);
+    Image->FPixels.reset(new uint8_t[size_t(Image->FSize)]);
+    Image->FPBits = Image->FPixels.get();
+    if (Image->FSize)
+        std::memcpy(Image->FPBits, Data, size_t(Image->FSize));
+    PutLE32(Image->FBitmapInfo.data() + 8, uint32_t(H)); // RLE rows run bottom-up
+    PutLE32(Image->FBitmapInfo.data() + 20, uint32_t(Image->FSize));
+    return Image.release();
+}
+
 TDIBSharedImage* TDIBSharedImage::Copy(bool MemoryImage) const
 {
+    if (FCompressed)
+        return MakeCompressed(FWidth, FHeight, FBitCount, FColorTable, FPBits, FSize);
     TDIBSharedImage* Image = Make(FWidth, FHeight, FBitCount, FPixelFormat, FColorTable, MemoryImage, false);
     if (FPBits && Image->FPBits)
         std::memcpy(Image->FPBits, FPBits, size_t(FSize));
@@ -245,11 +265,13 @@ void TDIB::SyncFromImage()
     UpdatePBits();
     SetPixelMode(FPixelMode);
     NoClipR();
+    if (FCanvas)
+        FCanvas->Handle = FImage->FDC;
 }
 
 void TDIB::UpdatePBits()
 {
-    FPBits = FImage->FPBits ? FImage->FPBits + FOrgP.Y * FWidthBytes + int64_t(FOrgP.X) * FByteCount : nullptr;
+    FPBits = FImage->FPBits && !FImage->FCompressed ? FImage->FPBits + FOrgP.Y * FWidthBytes + int64_t(FOrgP.X) * FByteCount : nullptr;
 }
 
 void TDIB::SetSize(int32_t AWidth, int32_t AHeight, int32_t ABitCount)
@@ -307,7 +329,11 @@ void TDIB::PrepareWrite(bool KeepMemory)
 {
     if (FImage->RefCount() <= 1 && !FImage->FCompressed && FImage->FMemoryImage == KeepMemory)
         return;
-    TDIBSharedImage* Image = FImage->Copy(FImage->FMemoryImage && KeepMemory);
+    AttachNewImage(FImage->CopyExpanded(FImage->FMemoryImage && KeepMemory));
+}
+
+void TDIB::AttachNewImage(TDIBSharedImage* Image)
+{
     SetImage(Image);
     Image->Release();
 }

@@ -6,7 +6,11 @@
 //
 // Defined in: DIBmp.cpp (pixel formats, stores, sizing), DIBmp_Pixels.cpp (pixel routines and
 // modes, the segment weight table), DIBmp_Clip.cpp (clip rectangle, origin, rectangle copies,
-// growing and cropping), DIBmp_Fills.cpp (rectangle fills, frames, gradients, patterns). The row
+// growing and cropping), DIBmp_Fills.cpp (rectangle fills, frames, gradients, patterns),
+// DIBmp_Stores.cpp (store kinds, canvas, assignment, painting, bit-count changes),
+// DIBmp_Palettes.cpp (colour tables and the shared palettes), DIBmp_RLE.cpp (RLE expansion),
+// DIBmp_Blend.cpp (alpha blending, compositing), DIBmp_Strips.cpp (image strips), DIBmp_TempPool.cpp
+// (temporary bitmaps). Bitmap lists are in BmpLists.h. The row
 // kernels are in DIBKernels.h.
 #include <array>
 #include <atomic>
@@ -32,10 +36,54 @@ uint32_t PackRGB(const TDIBPixelFormat& Format, uint32_t r, uint32_t g, uint32_t
 void UnpackRGB(const TDIBPixelFormat& Format, uint32_t v, uint8_t& r, uint8_t& g, uint8_t& b);
 uint32_t SwapRB(uint32_t C); // swaps the first and third byte
 
+// The platform's alpha blend of W x H pixels from (SX, SY) of Source to (X, Y) of Dest's surface
+// (24 or 32 bits), clipped to both and to Dest's clip box: constant opacity Alpha (0..255) and,
+// when PerPixel, the source's premultiplied alpha.
+void AlphaBlendToDC(HDC Dest, int32_t X, int32_t Y, int32_t W, int32_t H, const TDCSurface& Source, int32_t SX,
+                    int32_t SY, int32_t Alpha, bool PerPixel);
+
 // Colour tables: 256 entries of the bytes blue, green, red, reserved.
 using TRGBQuads = std::array<uint32_t, 256>;
 void PaletteEntriesToRGBQuads(const uint32_t* Entries, TRGBQuads& Quads);
 void RGBQuadsToPaletteEntries(const TRGBQuads& Quads, uint32_t* Entries);
+
+// Every entry i: red, green and blue from R, G and B bits of i (red highest), spread to 0..255.
+void BuildUniformPalette(TRGBQuads& Table, int32_t R, int32_t G, int32_t B);
+// The first entry of the Count nearest to the 0x00RRGGBB colour (squared distance).
+int32_t NearestColorIndex(const TRGBQuads& Table, int32_t Count, uint32_t Color);
+
+// A palette handle: a token of the palette manager for one shared colour table.
+struct HPALETTE__;
+using HPALETTE = HPALETTE__*;
+
+// Shares palettes between stores with byte-equal colour tables (GUI thread only).
+class TPaletteManager {
+public:
+    ~TPaletteManager();
+    // One more reference to the palette of the first Count entries, made when none has them.
+    HPALETTE CreatePalette(const TRGBQuads& Table, int32_t Count);
+    // Drops one reference (the palette goes with the last) and clears Palette.
+    void DeletePalette(HPALETTE& Palette);
+    // The 256 entries of a palette handle, as 0x00BBGGRR palette entries; false for no palette.
+    bool GetPaletteEntries(HPALETTE Palette, uint32_t* Entries) const;
+    int32_t Count() const { return int32_t(FList.size()); }
+
+private:
+    struct TPaletteItem {
+        int32_t ID = 0;
+        int32_t RefCount = 0;
+        TRGBQuads ColorTable{};
+        int32_t ColorTableCount = 0;
+        HPALETTE Palette() { return reinterpret_cast<HPALETTE>(this); }
+    };
+    std::vector<std::unique_ptr<TPaletteItem>> FList;
+};
+TPaletteManager& PaletteManager();
+
+// Expands BMP RLE8 or RLE4 data (rows bottom-up) into a cleared top-down W x H image of 8 or
+// 4 bits: writes only inside the image and stops where the data ends.
+void ExpandRLE(const uint8_t* Data, int64_t Size, int32_t BitCount, uint8_t* Dst, int32_t W, int32_t H,
+               int64_t Stride);
 
 constexpr uint32_t clNone = 0x1FFFFFFF;
 
@@ -44,6 +92,12 @@ enum TPixelMode : uint8_t { PM_Normal, PM_Add, PM_Sub, PM_ColPlane, PM_Mul };
 // Coverage 0..256 to opacity: row r holds round(256 x (n / 256)^e), e = 1, 5/6, 2/3, 1/2.
 using TSegWeight = int32_t;
 extern const std::array<std::array<int32_t, 257>, 4> SegWeights;
+
+template <typename T> struct TPointA {
+    T X, Y;
+};
+using TWarpQuad = std::array<TPointA<double>, 4>;
+using PWarpQuad = const TWarpQuad*;
 
 template <typename T> struct TRectA {
     T Left, Top, Right, Bottom;
@@ -73,8 +127,16 @@ public:
     // cleared). Stores above 2^31 - 1 bytes raise std::bad_alloc before anything is allocated.
     static TDIBSharedImage* Make(int32_t W, int32_t H, int32_t BitCount, const TDIBPixelFormat& Format,
                                  const TRGBQuads& ColorTable, bool MemoryImage, bool Compressed);
-    // A store of the same size, format, table and pixels, a memory image or not as asked.
+    // A compressed store of W x H pixels holding Size bytes of RLE data.
+    static TDIBSharedImage* MakeCompressed(int32_t W, int32_t H, int32_t BitCount, const TRGBQuads& ColorTable,
+                                           const uint8_t* Data, int32_t Size);
+    // A store of the same size, format, table and pixels (or RLE data), a memory image or not as asked.
     TDIBSharedImage* Copy(bool MemoryImage) const;
+    // The same, with RLE data expanded.
+    TDIBSharedImage* CopyExpanded(bool MemoryImage) const;
+    void SetColorTable(const TRGBQuads& Table);
+    // The shared palette of the used table entries; none without a table.
+    HPALETTE GetPaletteHandle();
     TDCSurface Surface() const; // the pixels as a device context sees them
 
     void Reference() { FRefCount.fetch_add(1, std::memory_order_relaxed); }
@@ -88,6 +150,7 @@ public:
     int32_t FColorTablePos = 40;
     HDC FDC = nullptr; // the memory device context of a section store
     HANDLE FHandle = nullptr; // a section's token
+    HPALETTE FPalette = nullptr;
     int32_t FPaletteCount = 0;
     uint8_t* FPBits = nullptr;
     TDIBPixelFormat FPixelFormat{};
@@ -137,6 +200,26 @@ public:
     // A private copy of a shared or compressed store, or of one of the other kind.
     void PrepareWrite(bool KeepMemory);
     TDIBSharedImage& Image() const { return *FImage; }
+
+    // Store kinds: a section with a DC and token, plain memory, RLE data expanded.
+    void AllocHandle();
+    void FreeHandle();
+    void Decompress();
+    // The canvas on the store's DC (the store becomes a section on first use).
+    TCanvas& GetCanvas();
+    TCanvas* DirectCanvas() const { return FCanvas.get(); }
+    // Another bit count keeping the picture; v <= 0 clears.
+    void SetBitCount(int32_t Value);
+    void ConvertBitCount(int32_t Value);
+    void UpdatePalette(const TRGBQuads& NewPalette);
+    HPALETTE GetPalette();
+    void SetPalette(HPALETTE Value); // takes the handle's entries and deletes the handle
+    // Nil clears; a bitmap shares its store; a picture as its graphic; other graphics are drawn
+    // at 24 bits.
+    void Assign(const TPersistent& Source) override;
+    void Assign(const TPersistent* Source);
+    // The top-left pixels 1:1 into Rect, never scaled.
+    void Draw(TCanvas& ACanvas, const TRect& Rect) override;
 
     int32_t BitCount() const { return FBitCount; }
     int32_t ByteCount() const { return FByteCount; }
@@ -234,6 +317,44 @@ public:
     bool IsColEmpty(int32_t x) const;
     void AutoShrink(int32_t Flags);
 
+    // Blending (DIBmp_Blend.cpp), clipped like DrawPart. AlphaBlend: constant opacity
+    // min(Alpha, 255) / 255, over; across bit counts and onto a DC as the platform's alpha blend
+    // (with the source's own alpha when it has 32 bits, onto a DC only for Alpha >= 0).
+    void AlphaBlend(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& SourceRect, int32_t Alpha) const;
+    void AlphaBlend(HDC DestDC, int32_t DestX, int32_t DestY, const TRect& SourceRect, int32_t Alpha) const;
+    // 32 bits only: premultiplied over at Alpha >= 256, the source scaled by Alpha / 256 first
+    // below, a cross-fade by -Alpha / 256 that ignores the source's alpha when negative.
+    void AlphaBlend_Alt(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& SourceRect, int32_t Alpha) const;
+    // Porter-Duff Mode (0 over, 1 in, 2 out, 3 atop, 4 xor, 5 plus) of this bitmap at SourceAlpha
+    // and an intermediate image at IntAlpha (0..255) into the destination.
+    void Composite(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& SourceRect, int32_t Mode,
+                   int32_t Alpha) const;
+    void Composite(const TDIB& IntDIB, int32_t IntX, int32_t IntY, TDIB& DestDIB, int32_t DestX, int32_t DestY,
+                   const TRect& SourceRect, int32_t Mode, int32_t SourceAlpha, int32_t IntAlpha) const;
+
+    // Resampling (DIBmp_Stretch.cpp), IPMethod 1 nearest, 2 linear, 4 cubic, 8 supersampling,
+    // 16 Lanczos; 0x10000 pads the source with 3 transparent pixels, 0x20000 alone with 3 copies
+    // of its edge; 0x40000000 blends partly covered edge pixels. Rectangles leaving their store
+    // draw nothing. StretchEx maps destination = source x factor + shift from the rectangles'
+    // corners.
+    void Stretch(TDIB& DestDIB, const TRect& SourceRect, const TRect& DestRect, int32_t IPMethod) const;
+    void StretchEx(TDIB& DestDIB, const TRect& SourceRect, const TRect& DestRect, double XFactor, double YFactor,
+                   double XShift, double YShift, int32_t IPMethod) const;
+    // Rescale this bitmap (strips image by image). SetFlags 1 nearest, 2 Lanczos even when
+    // shrinking, 4 keeps the factors as given; 0x10000/0x20000 pad.
+    void QuickStretch(double SetValue, int32_t SetFlags) { QuickStretchXY(SetValue, SetValue, SetFlags); }
+    void QuickStretchXY(double SetValueX, double SetValueY, int32_t SetFlags);
+    void QuickStretch_PPI(int32_t SetValue, int32_t SetFlags);
+    // 32 bits: SourceRect's pixels mapped so that SourceQuad lands on DestQuad (coordinates as the
+    // rectangles'), written only inside DestRect clipped to the destination's store.
+    void WarpAffineQuad(TDIB& DestDIB, const TRect& SourceRect, const TRect& DestRect, PWarpQuad SourceQuad,
+                        PWarpQuad DestQuad, int32_t IPMethod) const;
+    void WarpPerspectiveQuad(TDIB& DestDIB, const TRect& SourceRect, const TRect& DestRect, PWarpQuad SourceQuad,
+                             PWarpQuad DestQuad, int32_t IPMethod) const;
+
+    // Gives a bitmap of GetTempDIB back to the pool.
+    void ReleaseTempDIB();
+
     // Fills; each clips to the clip rectangle first.
     void FillRect(const TRect& R, uint32_t Color, int32_t Alpha);
     void DrawRect(const TRect& R, uint32_t Color, int32_t Alpha, int32_t w);
@@ -256,12 +377,20 @@ public:
     int32_t DitherMode = 0;
 
 private:
+    void Warp(TDIB& DestDIB, const TRect& SourceRect, const TRect& DestRect, PWarpQuad SourceQuad, PWarpQuad DestQuad,
+              int32_t IPMethod, bool Perspective) const;
+    friend TDIB* GetTempDIB(int32_t SetWidth, int32_t SetHeight, bool SetMemory);
     void SyncFromImage();
+    void AttachNewImage(TDIBSharedImage* Image); // attaches a store just made and drops our reference
+    void ConvertToDirectColor(const TDIB& Old);
+    void CopyIndices(const TDIB& Old);
+    void MapToTable(const TDIB& Old);
     void UpdatePBits();
     // One row of the dithered fill at y with the row's colour; x0..x1 already clipped.
     void FillDitheredRow(int32_t y, int32_t x0, int32_t x1, const TFColor& Color, float Scale, int32_t Alpha);
 
     TDIBSharedImage* FImage;
+    std::unique_ptr<TCanvas> FCanvas;
     uint8_t* FPBits = nullptr;
     TPoint FOrgP;
     int32_t FBitCount = 0;
@@ -274,4 +403,51 @@ private:
     uint32_t (TDIB::*FReadPixel)(int64_t, int64_t) const = &TDIB::ReadPixel_32;
     void (TDIB::*FDrawPixel)(int64_t, int64_t, uint32_t) = &TDIB::DrawPixel_32;
     void (TDIB::*FBlendPixel)(int64_t, int64_t, uint32_t, int32_t) = &TDIB::BlendPixel_32;
+};
+
+// A 32-bit scratch bitmap of the pool, at least the size (sides below 1 count as 1), clipped to
+// (0, 0, SetWidth, SetHeight); a section when SetMemory is false. Give it back with ReleaseTempDIB
+// before the paint ends.
+TDIB* GetTempDIB(int32_t SetWidth, int32_t SetHeight, bool SetMemory);
+// Frees the pool with its bitmaps (none may be in use).
+void EmptyTempDIBPool();
+int32_t TempDIBPoolCount();
+
+enum TDIBmpDrawMode : uint8_t { dmNormal, dmTransparent, dmBlend, dmAlphaBlend };
+
+// An image strip: pictures side by side, ILCount of them, or of width -ILCount when ILCount <= 0.
+class TDIBmp : public TDIB {
+public:
+    TDIBmp() = default;
+    TDIBmp(int32_t SetWidth, int32_t SetHeight, int32_t SetBitCount, bool SetMemory)
+        : TDIB(SetWidth, SetHeight, SetBitCount, SetMemory)
+    {
+    }
+    using TDIB::Assign;
+    // From another strip its image count and draw mode come too.
+    void Assign(const TPersistent& Source) override;
+
+    int32_t ILCount() const { return FILCount; }
+    void SetILCount(int32_t Value);
+    TDIBmpDrawMode DrawMode = dmNormal;
+    int32_t ILWidth() const;
+    int32_t ILTotal() const;
+    // Image ILIndex, or the image at pixel -ILIndex when ILIndex <= 0; as (x, y, w, h) or a rectangle.
+    TRect ILGetRectWH(int32_t ILIndex) const;
+    TRect ILGetRect(int32_t ILIndex) const;
+    void ILDraw(TDIB& DestDIB, int32_t DestX, int32_t DestY, int32_t ILIndex) const;
+
+    // Drawn by the draw mode: dmAlphaBlend strips of 32 bits blend, everything else copies.
+    void DrawPart_FX(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& SourceRect) const;
+    void DrawPartWH_FX(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& XYWH) const;
+    void DrawPartWH_FX(HDC DestDC, int32_t DestX, int32_t DestY, const TRect& XYWH) const;
+    void ILDraw_FX(TDIB& DestDIB, int32_t DestX, int32_t DestY, int32_t ILIndex) const;
+
+    // The table index of a TColor: the first equal entry before the last, else the last; 0
+    // without a table.
+    void SetTransparentColor(uint32_t Value);
+    int32_t TransparentColorIndex = 0;
+
+private:
+    int32_t FILCount = 1;
 };

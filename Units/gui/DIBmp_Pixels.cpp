@@ -138,6 +138,11 @@ void TDIB::BlendPixel_ColPlane(int64_t x, int64_t y, uint32_t Color, int32_t Alp
 
 uint32_t TDIB::GetPixelColor(int32_t X, int32_t Y) const
 {
+    if (FImage->FCompressed) {
+        TDIB Expanded;
+        Expanded.AttachNewImage(FImage->CopyExpanded(true));
+        return Expanded.GetPixelColor(X, Y);
+    }
     if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight || !FPBits)
         return clNone;
     const uint8_t* Row = GetPixelP(Y);

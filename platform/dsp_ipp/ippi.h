@@ -40,3 +40,73 @@ IppStatus ippiAddC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* pSrcDst, int srcDstSt
 IppStatus ippiAddC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, int scaleFactor);
 IppStatus ippiSubC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, int scaleFactor);
 IppStatus ippiSubC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, int scaleFactor);
+
+// Porter-Duff compositing of two images at constant opacities alpha1 and alpha2 (0..255 for 0..1),
+// every channel a colour; the Premul kinds take the pixels as already multiplied by their
+// opacity. Results are rounded to nearest and limited to 255.
+constexpr IppStatus ippStsAlphaTypeErr = -90;
+enum IppiAlphaType {
+    ippAlphaOver,
+    ippAlphaIn,
+    ippAlphaOut,
+    ippAlphaATop,
+    ippAlphaXor,
+    ippAlphaPlus,
+    ippAlphaOverPremul,
+    ippAlphaInPremul,
+    ippAlphaOutPremul,
+    ippAlphaATopPremul,
+    ippAlphaXorPremul,
+    ippAlphaPlusPremul
+};
+IppStatus ippiAlphaCompC_8u_C3R(const Ipp8u* pSrc1, int src1Step, Ipp8u alpha1, const Ipp8u* pSrc2, int src2Step,
+                                Ipp8u alpha2, Ipp8u* pDst, int dstStep, IppiSize roiSize, IppiAlphaType alphaType);
+IppStatus ippiAlphaCompC_8u_C4R(const Ipp8u* pSrc1, int src1Step, Ipp8u alpha1, const Ipp8u* pSrc2, int src2Step,
+                                Ipp8u alpha2, Ipp8u* pDst, int dstStep, IppiSize roiSize, IppiAlphaType alphaType);
+
+// Resampling. A source region is mapped by destination = source x factor + shift (whole-image
+// coordinates) and written inside the destination region wherever a pixel's centre falls in the
+// mapped region (with IPPI_SUBPIXEL_EDGE also the partly covered pixels around it, blended by
+// coverage). Reads stay inside the source region, its edge pixels repeated. Shrinking widens
+// the filters; supersampling averages the area each destination pixel covers (linear when
+// enlarging).
+struct IppiRect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+constexpr int IPPI_INTER_NN = 1;
+constexpr int IPPI_INTER_LINEAR = 2;
+constexpr int IPPI_INTER_CUBIC = 4; // Catmull-Rom
+constexpr int IPPI_INTER_SUPER = 8;
+constexpr int IPPI_INTER_LANCZOS = 16; // three lobes
+constexpr int IPPI_SUBPIXEL_EDGE = 0x40000000;
+constexpr IppStatus ippStsInterpolationErr = -22;
+// The work buffer ResizeSqrPixel needs; ippStsInterpolationErr for an unknown method.
+IppStatus ippiResizeGetBufSize(IppiRect srcROI, IppiRect dstROI, int nChannel, int interpolation, int* pSize);
+IppStatus ippiResizeSqrPixel_8u_C1R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcROI, Ipp8u* pDst,
+                                    int dstStep, IppiRect dstROI, double xFactor, double yFactor, double xShift,
+                                    double yShift, int interpolation, Ipp8u* pBuffer);
+IppStatus ippiResizeSqrPixel_8u_C3R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcROI, Ipp8u* pDst,
+                                    int dstStep, IppiRect dstROI, double xFactor, double yFactor, double xShift,
+                                    double yShift, int interpolation, Ipp8u* pBuffer);
+IppStatus ippiResizeSqrPixel_8u_C4R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcROI, Ipp8u* pDst,
+                                    int dstStep, IppiRect dstROI, double xFactor, double yFactor, double xShift,
+                                    double yShift, int interpolation, Ipp8u* pBuffer);
+// The older form: the source region's top-left to the destination's first pixel, no shift.
+IppStatus ippiResize_8u_C3R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcROI, Ipp8u* pDst,
+                            int dstStep, IppiSize dstRoiSize, double xFactor, double yFactor, int interpolation);
+IppStatus ippiResize_8u_C4R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcROI, Ipp8u* pDst,
+                            int dstStep, IppiSize dstRoiSize, double xFactor, double yFactor, int interpolation);
+
+// Quadrilateral warps of four-byte pixels: the source region is mapped so that srcQuad lands on
+// dstQuad (affine from their first three corners, or perspective), written inside the
+// destination region where a pixel's centre falls inside dstQuad. Nearest neighbour for
+// IPPI_INTER_NN, bilinear otherwise; reads stay inside the source region.
+IppStatus ippiWarpAffineQuad_8u_C4R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcRoi,
+                                    const double srcQuad[4][2], Ipp8u* pDst, int dstStep, IppiRect dstRoi,
+                                    const double dstQuad[4][2], int interpolation);
+IppStatus ippiWarpPerspectiveQuad_8u_C4R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcRoi,
+                                         const double srcQuad[4][2], Ipp8u* pDst, int dstStep, IppiRect dstRoi,
+                                         const double dstQuad[4][2], int interpolation);

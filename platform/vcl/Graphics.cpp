@@ -13,3 +13,12 @@ void TGraphic::Changed()
     if (OnChange)
         OnChange(*this);
 }
+
+void TCanvas::Draw(int32_t X, int32_t Y, TGraphic& Graphic)
+{
+    if (Graphic.GetEmpty())
+        return;
+    if (OnChanging)
+        OnChanging();
+    Graphic.Draw(*this, TRect{X, Y, X + Graphic.GetWidth(), Y + Graphic.GetHeight()});
+}

@@ -3,9 +3,11 @@
 // picture kind, which tells its owner about changes.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/System.h"
+#include "platform/win/DeviceContext.h"
 
 class EConvertError : public Exception { using Exception::Exception; };
 
@@ -15,8 +17,12 @@ public:
     virtual void Assign(const TPersistent& Source);
 };
 
+class TCanvas;
+
 class TGraphic : public TPersistent {
 public:
+    // Paints the picture into Rect of the canvas.
+    virtual void Draw(TCanvas& ACanvas, const TRect& Rect) = 0;
     virtual bool GetEmpty() const = 0;
     virtual int32_t GetWidth() const = 0;
     virtual int32_t GetHeight() const = 0;
@@ -34,4 +40,25 @@ protected:
 
 private:
     bool FModified = false;
+};
+
+// Drawing onto a device context; OnChanging runs before anything is drawn.
+class TCanvas : public TPersistent {
+public:
+    HDC Handle = nullptr;
+    DWORD CopyMode = SRCCOPY;
+    std::function<void()> OnChanging;
+
+    // Graphic at (X, Y) in its own size.
+    void Draw(int32_t X, int32_t Y, TGraphic& Graphic);
+};
+
+// Holds one graphic of any kind, or none.
+class TPicture : public TPersistent {
+public:
+    TGraphic* Graphic() const { return FGraphic.get(); }
+    void SetGraphic(std::unique_ptr<TGraphic> Value) { FGraphic = std::move(Value); }
+
+private:
+    std::unique_ptr<TGraphic> FGraphic;
 };
