@@ -2,12 +2,11 @@
 #include <vector>
 
 #include "Units/gui/DIBKernels.h"
+#include "Units/gui/DIBRegions.h"
 #include "Units/gui/DIBmp.h"
 #include "platform/dsp_ipp/ippi.h"
 
 namespace {
-
-IppiSize SizeOf(const TRect& R) { return {R.Right - R.Left, R.Bottom - R.Top}; }
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Units/gui/DIBRegions.h"
 #include "Units/gui/DIBmp.h"
 #include "platform/dsp_ipp/ippi.h"
 
@@ -15,8 +16,6 @@ TRect Intersection(const TRect& A, const TRect& B)
                   std::min(A.Bottom, B.Bottom)};
     return IsEmpty(R) ? TRect{} : R;
 }
-
-IppiSize SizeOf(const TRect& R) { return {R.Right - R.Left, R.Bottom - R.Top}; }
 
 } // namespace
 
