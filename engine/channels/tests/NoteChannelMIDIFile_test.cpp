@@ -31,7 +31,7 @@ struct TNoteSpec {
     uint8_t PitchOfs, Color, Velocity, Release;
 };
 
-void Fill(TNoteRecChannel& C, std::initializer_list<TNoteSpec> Notes)
+void FillNotes(TNoteRecChannel& C, std::initializer_list<TNoteSpec> Notes)
 {
     for (const TNoteSpec& N : Notes) {
         TNoteEvent E{};
@@ -52,7 +52,7 @@ void Fill(TNoteRecChannel& C, std::initializer_list<TNoteSpec> Notes)
 // note at tick 0 comes first in the channel and its track is made first.
 void FillMixed(TNoteRecChannel& C)
 {
-    Fill(C, {
+    FillNotes(C, {
         {0, BaseID, 48, 60, 120, 0, 100, 64},
         {0, BaseID + 1, 96, 62, 130, 3, 200, 64},      // +1 semitone, velocity 200
         {24, BaseID, 0, 64, 135, 0, 100, 64},          // 1.5 rounds to 2; zero length
@@ -153,7 +153,6 @@ protected:
     TFolder Folder;
 };
 
-} // namespace
 
 TEST_F(NoteChannelMIDIFile, TracksByColourWithClampedBytesAsToolsReadThem) {
     TNoteRecChannel C;
@@ -179,7 +178,7 @@ TEST_F(NoteChannelMIDIFile, StreamHoldsTheSameFile) {
 TEST_F(NoteChannelMIDIFile, NoNotesWriteOnlyTheConductorTrackAndOnlyWhenForced) {
     const TNoteRecChannel Empty;
     TNoteRecChannel OtherIDs;
-    Fill(OtherIDs, {{0, BaseID + 32, 24, 60, 120, 0, 100, 64}});
+    FillNotes(OtherIDs, {{0, BaseID + 32, 24, 60, 120, 0, 100, 64}});
     const TCtrlRecChannel NotNotes;
     EXPECT_FALSE(Save(Folder, "empty.mid", Empty, false));
     EXPECT_FALSE(fs::exists(Folder.Path / "empty.mid"));
@@ -213,3 +212,5 @@ TEST_F(NoteChannelMIDIFile, FailedSaveGivesFalseAndKeepsTheOldFile) {
     EXPECT_FALSE(Save(Folder, "taken.mid", C, false));
     EXPECT_TRUE(fs::exists(Folder.Path / "taken.mid" / "inside"));
 }
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "engine/files/VNRW_Intf.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -41,10 +42,11 @@ protected:
             dlclose(Lib);
         return Lib != nullptr;
     }
-    const std::string Record = (std::filesystem::temp_directory_path() / "velvona-rewire-record").string();
+    // One record a process: CTest runs these tests side by side.
+    const std::string Record =
+        (std::filesystem::temp_directory_path() / ("velvona-rewire-record-" + std::to_string(getpid()))).string();
 };
 
-} // namespace
 
 TEST_F(ReWireInstall, DeviceGetsThePathAndIsUnloaded) {
     const std::u16string Path = u"/opt/Velvona/System/Plugin/ReWire/ReWire.dll \u00e9";
@@ -66,3 +68,5 @@ TEST_F(ReWireInstall, ExceptionFromTheDeviceReachesTheCallerAfterTheUnload) {
     EXPECT_EQ(Recorded(), std::u16string(u"/p/throw") + u'\0');
     EXPECT_FALSE(DeviceLoaded());
 }
+
+} // namespace
