@@ -47,7 +47,6 @@ protected:
     void TearDown() override { Clock->Release(); }
 };
 
-} // namespace
 
 TEST_F(AnimClock, CallbacksTickOnTheGuiThreadAndSyncOnesOnTheClocks)
 {
@@ -116,3 +115,5 @@ TEST_F(AnimClock, EveryAcquireSharesTheOneClock)
     EXPECT_EQ(Again, Clock);
     Again->Release();
 }
+
+} // namespace
