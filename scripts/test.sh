@@ -23,7 +23,8 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 log=build/ci-tests.log
 : >"$log"
 status=0
-ctest --test-dir build/ci-tsan -L threads --output-on-failure -j "$jobs" 2>&1 | tee -a "$log" || status=1
+# Thread tests time their threads (bursts, stalls, wake-ups): half the jobs leaves them room.
+ctest --test-dir build/ci-tsan -L threads --output-on-failure -j "$(( (jobs + 1) / 2 ))" 2>&1 | tee -a "$log" || status=1
 ctest --test-dir build/ci-asan --output-on-failure -j "$jobs" 2>&1 | tee -a "$log" || status=1
 
 echo "Skipped tests:"
