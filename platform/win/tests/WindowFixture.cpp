@@ -53,12 +53,12 @@ std::string RecordingClass(UINT ClassStyle)
     return Name;
 }
 
-TRecordedWindow::TRecordedWindow(TLog& Log, const TWindowSpec& Spec, THandler H)
+TRecordedWindow::TRecordedWindow(TLog& Log, const TWindowSetup& Setup, THandler H)
     : Handler(std::move(H)), Context{&Log, &Handler}
 {
-    const TRect& R = Spec.Rect;
-    Wnd = CreateWindowEx(Spec.ExStyle, RecordingClass(Spec.ClassStyle), u"", Spec.Style, R.Left, R.Top,
-                         R.Right - R.Left, R.Bottom - R.Top, Spec.Parent, 0, nullptr, &Context);
+    const TRect& R = Setup.Rect;
+    Wnd = CreateWindowEx(Setup.ExStyle, RecordingClass(Setup.ClassStyle), u"", Setup.Style, R.Left, R.Top,
+                         R.Right - R.Left, R.Bottom - R.Top, Setup.Parent, 0, nullptr, &Context);
 }
 
 TRecordedWindow::~TRecordedWindow()

@@ -35,7 +35,7 @@ using THandler = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM
 // and asks the THandler that the creation parameter points to.
 std::string RecordingClass(UINT ClassStyle = 0);
 
-struct TWindowSpec {
+struct TWindowSetup {
     DWORD Style = WS_POPUP | WS_VISIBLE;
     DWORD ExStyle = 0;
     TRect Rect{0, 0, 100, 100};
@@ -45,7 +45,7 @@ struct TWindowSpec {
 
 class TRecordedWindow {
 public:
-    TRecordedWindow(TLog& Log, const TWindowSpec& Spec, THandler Handler = nullptr);
+    TRecordedWindow(TLog& Log, const TWindowSetup& Setup, THandler Handler = nullptr);
     ~TRecordedWindow();
     TRecordedWindow(const TRecordedWindow&) = delete;
     HWND Wnd = nullptr;
