@@ -2,12 +2,12 @@
 
 #include <dlfcn.h>
 
-#include <cfenv>
 #include <filesystem>
 #include <mutex>
 
 #include "platform/vcl/Registry.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/FloatState.h"
 
 namespace {
 
@@ -179,9 +179,6 @@ std::u16string ResolveSharedDLLPath(const std::u16string& Name, bool ByName)
 void* LoadSharedDLL(const std::u16string& Name, bool ByName)
 {
     const std::string Path = Utf16ToUtf8(ResolveSharedDLLPath(Name, ByName));
-    std::fenv_t Saved;
-    std::fegetenv(&Saved); // a library's initialisers may change the control words
-    void* Handle = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    std::fesetenv(&Saved);
-    return Handle;
+    const TKeepFloatState Keep;
+    return dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }

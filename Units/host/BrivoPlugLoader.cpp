@@ -2,24 +2,12 @@
 
 #include <dlfcn.h>
 
-#include <cfenv>
-
 #include "Units/host/BrivoHost.h"
 #include "Units/host/PlugLibraryName.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/FloatState.h"
 
 namespace {
-
-// A library's initialisers and a plugin's constructor may change the control words.
-class TKeepFloatState {
-public:
-    TKeepFloatState() { std::fegetenv(&FSaved); }
-    ~TKeepFloatState() { std::fesetenv(&FSaved); }
-    TKeepFloatState(const TKeepFloatState&) = delete;
-    TKeepFloatState& operator=(const TKeepFloatState&) = delete;
-private:
-    std::fenv_t FSaved;
-};
 
 // dlerror()'s own text when it has one.
 void SetError(std::string* ErrorText, const std::string& Fallback)

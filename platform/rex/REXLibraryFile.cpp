@@ -3,13 +3,14 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <cfenv>
+#include "platform/win/FloatState.h"
 
 void* LoadREXLibraryFile(const std::string& Path, TLibraryLoadError& Error) {
-    std::fenv_t Saved;
-    std::fegetenv(&Saved); // a library's initialisers may change the control words
-    void* Handle = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    std::fesetenv(&Saved);
+    void* Handle;
+    {
+        const TKeepFloatState Keep;
+        Handle = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
     if (Handle) {
         Error = TLibraryLoadError::None;
         return Handle;
