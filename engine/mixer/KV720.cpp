@@ -128,15 +128,6 @@ float Shape(const int16_t* Curve, float X, bool Interpolate)
 
 } // namespace
 
-std::array<int32_t*, KV720ParamCount> TKV720Params::Fields()
-{
-    return {&Osc1Coarse, &Osc2Coarse, &Osc1Fine,  &Osc2Fine,   &PW1,         &PW2,        &OscSync,
-            &Reserved,   &Osc1Type,   &Osc2Type,  &FilterType, &OscMix,      &DistType,   &DistAmt,
-            &DistThres,  &OldFCut,    &OldFRes,   &EnvAmt,     &LFO1Amount,  &LFO1Freq,   &LFO1Target,
-            &LFO1Shape,  &Reserved2[0], &Reserved2[1], &Reserved2[2], &Reserved2[3], &FMAmount, &RMAmount,
-            &AAtt,       &ADec,       &ARel,      &ASus,       &ASusLvl};
-}
-
 TKV720::TKV720() { Reset(); }
 
 void TKV720::Default() { static_cast<TKV720Params&>(*this) = TKV720Params{}; }
@@ -168,7 +159,7 @@ uint32_t TKV720::LFOStep() const
 
 void TKV720::WriteParams(uint8_t* Block) const
 {
-    auto Source = const_cast<TKV720*>(this)->Fields();
+    const auto Source = Fields();
     for (int32_t I = 0; I < KV720ParamCount; ++I)
         PutLE32(Block + 4 * I, uint32_t(*Source[I]));
 }
@@ -181,6 +172,51 @@ void TKV720::ReadParams(const uint8_t* Data, size_t Size)
     auto Target = Fields();
     for (int32_t I = 0; I < KV720ParamCount; ++I)
         *Target[I] = int32_t(GetLE32(Block + 4 * I));
+}
+
+TKV720::TEnvelopeRates TKV720::EnvelopeRates() const
+{
+    // The attack counts samples at every rate; decay and release keep their durations.
+    const float RateExponent = float(KV720Tables.RateScale);
+    TEnvelopeRates R;
+    R.AttackInc = float(std::exp((-25 - AAtt) * 0.1) * 0.5);
+    R.DecayFactor = std::pow(0.9997f + float(ADec) * 0.0000029f, RateExponent);
+    R.ReleaseFactor = std::pow(
+        0.99999f - (float(std::exp((1 - ARel * 0.01) * std::log(1000.0))) - 1) * 0.00000699f, RateExponent);
+    R.SustainHolds = ASus >= 100;
+    R.SustainTime = int64_t(ASus) * KV720Tables.Rate / 10;
+    R.SustainFloor = float(ASusLvl) * 0.005f;
+    return R;
+}
+
+void TKV720::StepEnvelope(const TEnvelopeRates& R)
+{
+    switch (EMode) {
+    case emAttack:
+        Amp += R.AttackInc;
+        if (Amp >= EnvelopeTop) {
+            Amp = EnvelopeTop;
+            EMode = emDecay;
+        }
+        break;
+    case emDecay:
+        Amp *= R.DecayFactor;
+        if (Amp <= R.SustainFloor)
+            EMode = emSustain;
+        break;
+    case emSustain:
+        if (!R.SustainHolds && ++SSCount >= R.SustainTime)
+            EMode = emRelease;
+        break;
+    case emRelease:
+        if (Amp >= EnvelopeEnd)
+            Amp *= R.ReleaseFactor;
+        else {
+            Amp = 0;
+            EMode = emOff;
+        }
+        break;
+    }
 }
 
 void TKV720::Render_32FM(float* Buffer, int32_t Length)
@@ -228,14 +264,7 @@ void TKV720::Render_32FM(float* Buffer, int32_t Length)
     const uint32_t Width1 = uint32_t(PW1) << 23;
     const uint32_t Width2 = uint32_t(PW2) << 23;
 
-    const float AttackInc = float(std::exp((-25 - AAtt) * 0.1) * 0.5);
-    const float RateExponent = float(T.RateScale);
-    const float DecayFactor = std::pow(0.9997f + float(ADec) * 0.0000029f, RateExponent);
-    const float ReleaseFactor = std::pow(
-        0.99999f - (float(std::exp((1 - ARel * 0.01) * std::log(1000.0))) - 1) * 0.00000699f, RateExponent);
-    const bool SustainHolds = ASus >= 100;
-    const int64_t SustainTime = int64_t(ASus) * T.Rate / 10;
-    const float SustainFloor = float(ASusLvl) * 0.005f;
+    const TEnvelopeRates Rates = EnvelopeRates();
     const uint32_t LFOInc = LFOStep();
     const bool HQ = KV720HQ;
 
@@ -292,32 +321,7 @@ void TKV720::Render_32FM(float* Buffer, int32_t Length)
         }
 
         Buffer[K] = EMode < emOff ? float(Y * Amp) : 0.0f;
-        switch (EMode) {
-        case emAttack:
-            Amp += AttackInc;
-            if (Amp >= EnvelopeTop) {
-                Amp = EnvelopeTop;
-                EMode = emDecay;
-            }
-            break;
-        case emDecay:
-            Amp *= DecayFactor;
-            if (Amp <= SustainFloor)
-                EMode = emSustain;
-            break;
-        case emSustain:
-            if (!SustainHolds && ++SSCount >= SustainTime)
-                EMode = emRelease;
-            break;
-        case emRelease:
-            if (Amp >= EnvelopeEnd)
-                Amp *= ReleaseFactor;
-            else {
-                Amp = 0;
-                EMode = emOff;
-            }
-            break;
-        }
+        StepEnvelope(Rates);
         if (Timer < INT32_MAX)
             ++Timer;
     }

@@ -37,7 +37,20 @@ struct TKV720Params {
     int32_t ASusLvl = 50;                      // 0..100
 
     // The fields in their saved order.
-    std::array<int32_t*, KV720ParamCount> Fields();
+    std::array<int32_t*, KV720ParamCount> Fields() { return FieldsOf(*this); }
+    std::array<const int32_t*, KV720ParamCount> Fields() const { return FieldsOf(*this); }
+
+private:
+    template <typename TSelf>
+    static auto FieldsOf(TSelf& P) -> std::array<decltype(&P.Osc1Coarse), KV720ParamCount>
+    {
+        return {&P.Osc1Coarse, &P.Osc2Coarse, &P.Osc1Fine,     &P.Osc2Fine,     &P.PW1,          &P.PW2,
+                &P.OscSync,    &P.Reserved,   &P.Osc1Type,     &P.Osc2Type,     &P.FilterType,   &P.OscMix,
+                &P.DistType,   &P.DistAmt,    &P.DistThres,    &P.OldFCut,      &P.OldFRes,      &P.EnvAmt,
+                &P.LFO1Amount, &P.LFO1Freq,   &P.LFO1Target,   &P.LFO1Shape,    &P.Reserved2[0], &P.Reserved2[1],
+                &P.Reserved2[2], &P.Reserved2[3], &P.FMAmount, &P.RMAmount,     &P.AAtt,         &P.ADec,
+                &P.ARel,       &P.ASus,       &P.ASusLvl};
+    }
 };
 
 // While set (the settings' band-limited option, and the render dialog's), each oscillator
@@ -79,4 +92,13 @@ public:
     TLevelParams CurLevels = {0, 0, 0, 0, 0};   // from the playing voice; pitch in cents from the root
     float LastFCut = -1;                         // cut-off reached, -1 before the first block
     int32_t Timer = 0;                           // samples since the envelope started
+
+private:
+    struct TEnvelopeRates {
+        float AttackInc, DecayFactor, ReleaseFactor, SustainFloor;
+        bool SustainHolds;
+        int64_t SustainTime;
+    };
+    TEnvelopeRates EnvelopeRates() const;
+    void StepEnvelope(const TEnvelopeRates& Rates);
 };
