@@ -97,6 +97,16 @@ TEST(KV720Pitch, DefaultOscillatorsSoundAtTheirTuning)
         const size_t Peak = PeakBin(PowerSpectrum(Render(Synth, N)));
         EXPECT_NEAR(double(Peak), C.Hz * N / 44100, 1.0) << C.OscMix;
     }
+    // All defaults: oscillator 2 frequency-modulated by oscillator 1, so every partial lies on a
+    // multiple of oscillator 1's frequency.
+    TKV720 Synth;
+    Synth.ASus = 100;
+    StartNote(Synth);
+    Render(Synth, 4410);
+    std::vector<double> P = PowerSpectrum(Render(Synth, N));
+    std::fill(P.begin(), P.begin() + 8, 0.0);  // the modulation's offset
+    const double Partial = double(PeakBin(P)) / (Cases[0].Hz * N / 44100);
+    EXPECT_NEAR(Partial, std::round(Partial), 1.0 / (Cases[0].Hz * N / 44100)) << Partial;
 }
 
 TEST(KV720Pitch, PitchesOutsideTheMiddleOctavesFoldByOctaves)
