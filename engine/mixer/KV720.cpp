@@ -17,16 +17,16 @@ bool KV720Rendering = false;
 
 namespace {
 
-constexpr int32_t WaveShift = 18;            // a phase's top 14 bits index a wave table
-constexpr uint32_t HQStep = uint32_t(1) << 22;
-constexpr float EnvelopeTop = 0.5f;
-constexpr float EnvelopeEnd = 0.0001f;
+constexpr int32_t KV720WaveShift = 18;            // a phase's top 14 bits index a wave table
+constexpr uint32_t KV720HQStep = uint32_t(1) << 22;
+constexpr float KV720EnvelopeTop = 0.5f;
+constexpr float KV720EnvelopeEnd = 0.0001f;
 
 // The pitch index is clamped: a high coarse setting or the LFO's pitch depth would read past
 // the table.
-int32_t PitchIndex(int64_t Cents) { return int32_t(std::clamp<int64_t>(Cents, 0, KV720PitchStepCount - 1)); }
+int32_t KV720PitchIndex(int64_t Cents) { return int32_t(std::clamp<int64_t>(Cents, 0, KV720PitchStepCount - 1)); }
 
-uint32_t PitchStep(int32_t Index)
+uint32_t KV720PitchStep(int32_t Index)
 {
     assert(Index >= 0 && Index < KV720PitchStepCount);
     return KV720Tables.PitchSteps[Index];
@@ -48,18 +48,18 @@ int64_t FoldedPitch(float Pitch)
 // Past the pulse width the wave restarts from its beginning.
 inline float WarpRead(const float* Wave, uint32_t Phase, uint32_t Width)
 {
-    return Wave[(Phase >= Width ? Phase - Width : Phase) >> WaveShift];
+    return Wave[(Phase >= Width ? Phase - Width : Phase) >> KV720WaveShift];
 }
 
 // The band-limited mode: the mean of the wave over the span (From, To] the phase moved.
 inline float MeanRead(const float* Wave, uint32_t From, uint32_t To, uint32_t Width)
 {
-    const uint32_t Steps = (To - From) / HQStep;
+    const uint32_t Steps = (To - From) / KV720HQStep;
     if (Steps <= 1)
         return WarpRead(Wave, To, Width);
     float Sum = 0;
     uint32_t P = To;
-    for (uint32_t K = 0; K < Steps; ++K, P -= HQStep)
+    for (uint32_t K = 0; K < Steps; ++K, P -= KV720HQStep)
         Sum += WarpRead(Wave, P, Width);
     return Sum / float(Steps);
 }
@@ -71,13 +71,13 @@ inline uint32_t ModulatedWidth(double Offset, int32_t PW)
     return uint32_t(std::clamp<int64_t>(W, 0, 0xFFFFFF)) << 8;
 }
 
-double FilterQ(int32_t Type, double Resonance)
+double KV720FilterQ(int32_t Type, double Resonance)
 {
     return 1 / ((Type == ftLowPass2 ? 9.033203125 : 8.544921875) - Resonance);
 }
 
 // An Audio EQ Cookbook biquad, normalised by a0.
-struct TBiquad {
+struct TKV720Biquad {
     double B0 = 0, B1 = 0, B2 = 0, A1 = 0, A2 = 0;
 
     void Design(int32_t Type, const TKV720FilterStep& Step, double Q)
@@ -115,7 +115,7 @@ struct TBiquad {
 };
 
 // Input -1..1 to the curve; beyond full scale the curve holds its end.
-float Shape(const int16_t* Curve, float X, bool Interpolate)
+float ShapeThrough(const int16_t* Curve, float X, bool Interpolate)
 {
     constexpr float Half = KV720ShaperSteps / 2;
     const float Pos = (std::fmax(-1.0f, std::fmin(X, 1.0f)) + 1) * Half;  // a NaN reads the top
@@ -194,8 +194,8 @@ void TKV720::StepEnvelope(const TEnvelopeRates& R)
     switch (EMode) {
     case emAttack:
         Amp += R.AttackInc;
-        if (Amp >= EnvelopeTop) {
-            Amp = EnvelopeTop;
+        if (Amp >= KV720EnvelopeTop) {
+            Amp = KV720EnvelopeTop;
             EMode = emDecay;
         }
         break;
@@ -209,7 +209,7 @@ void TKV720::StepEnvelope(const TEnvelopeRates& R)
             EMode = emRelease;
         break;
     case emRelease:
-        if (Amp >= EnvelopeEnd)
+        if (Amp >= KV720EnvelopeEnd)
             Amp *= R.ReleaseFactor;
         else {
             Amp = 0;
@@ -246,7 +246,7 @@ void TKV720::Render_32FM(float* Buffer, int32_t Length)
     SetupRamp(CutInc, LastFCut, CutStart, CutGoal, 16384 * MixRampRes, Length);
 
     const double Res = std::clamp((1 - double(CurLevels.FRes)) * 8, 0.0, 8.0);
-    double Q = FilterQ(Filter, Res);
+    double Q = KV720FilterQ(Filter, Res);
 
     double Depth = LFO1Amount / 256.0;
     if (LFO1Target == ltPitch)
@@ -259,8 +259,8 @@ void TKV720::Render_32FM(float* Buffer, int32_t Length)
     const int64_t Pitch = FoldedPitch(CurLevels.Pitch);
     const int64_t Base1 = Pitch + 100 * int64_t(Osc1Coarse);
     const int64_t Base2 = Pitch + 100 * int64_t(Osc2Coarse);
-    const uint32_t Step1 = FineTuned(PitchStep(PitchIndex(Base1)), Osc1Fine);
-    const uint32_t Step2 = FineTuned(PitchStep(PitchIndex(Base2)), Osc2Fine);
+    const uint32_t Step1 = FineTuned(KV720PitchStep(KV720PitchIndex(Base1)), Osc1Fine);
+    const uint32_t Step2 = FineTuned(KV720PitchStep(KV720PitchIndex(Base2)), Osc2Fine);
     const uint32_t Width1 = uint32_t(PW1) << 23;
     const uint32_t Width2 = uint32_t(PW2) << 23;
 
@@ -268,21 +268,21 @@ void TKV720::Render_32FM(float* Buffer, int32_t Length)
     const uint32_t LFOInc = LFOStep();
     const bool HQ = KV720HQ;
 
-    TBiquad Biquad;
+    TKV720Biquad Biquad;
     int32_t DesignedStep = -1;
     double DesignedQ = 0;
     double Cut = CutStart;
 
     for (int32_t K = 0; K < Length; ++K) {
         LFO1Phase += LFOInc;
-        const double L = LFOWave[LFO1Phase >> WaveShift];
+        const double L = LFOWave[LFO1Phase >> KV720WaveShift];
         const double Mod = L * Depth;
 
         uint32_t S1 = Step1, S2 = Step2;
         if (LFO1Target == ltPitch && L != 0) {
             const int64_t D = Round(Mod);
-            S1 = FineTuned(PitchStep(PitchIndex(Base1 + D)), Osc1Fine);
-            S2 = FineTuned(PitchStep(PitchIndex(Base2 + D)), Osc2Fine);
+            S1 = FineTuned(KV720PitchStep(KV720PitchIndex(Base1 + D)), Osc1Fine);
+            S2 = FineTuned(KV720PitchStep(KV720PitchIndex(Base2 + D)), Osc2Fine);
         }
         uint32_t W1 = Width1, W2 = Width2;
         if (LFO1Target == ltPulseWidth) {
@@ -298,7 +298,7 @@ void TKV720::Render_32FM(float* Buffer, int32_t Length)
         VCOLast2 = VCOPhase2;
 
         if (LFO1Target == ltResonance)
-            Q = FilterQ(Filter, std::min(Res + Mod, 8.0));
+            Q = KV720FilterQ(Filter, std::min(Res + Mod, 8.0));
 
         const double X = Rm * O1 * O2 + (A - M) * O1 + M * O2;
 
@@ -333,6 +333,6 @@ void TKV720::Render_32FM(float* Buffer, int32_t Length)
         const float Dry = 1 - Wet;
         const bool Interpolate = KV720Rendering;
         for (int32_t K = 0; K < Length; ++K)
-            Buffer[K] = Dry * Buffer[K] + Wet * Shape(Curve, Buffer[K], Interpolate);
+            Buffer[K] = Dry * Buffer[K] + Wet * ShapeThrough(Curve, Buffer[K], Interpolate);
     }
 }

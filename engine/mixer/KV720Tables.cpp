@@ -34,7 +34,7 @@ double LevelShape(double X, int32_t Threshold)
 // Type 1: a power curve; low thresholds saturate, high ones expand.
 double PowerShape(double X, int32_t Threshold) { return std::pow(X, 0.2 * (Threshold + 1)); }
 
-void BuildShapers()
+void BuildKV720Shapers()
 {
     constexpr int32_t Half = KV720ShaperSteps / 2;
     for (int32_t Type = 0; Type < KV720ShaperTypeCount; ++Type)
@@ -68,7 +68,7 @@ void RebuildKV720Tables(int32_t Rate)
         const double W = 2 * std::numbers::pi * KV720FilterFrequency(I, Rate) / Rate;
         T.FilterSteps[I] = {float(std::sin(W) * 0.25), float(std::cos(W) * 0.25)};
     }
-    BuildShapers();
+    BuildKV720Shapers();
 }
 
 namespace {

@@ -5,7 +5,7 @@
 
 namespace {
 
-void RenderChannel(const TKV720Channel& Channel, TKV720Links& Links, float* Scratch, int32_t Length)
+void RenderKV720Channel(const TKV720Channel& Channel, TKV720Links& Links, float* Scratch, int32_t Length)
 {
     TKV720& Synth = *Channel.Synth;
     float GoalL, GoalR;
@@ -34,6 +34,6 @@ void RenderKV720Voices(TKV720Links& Links, TLocalRenderer& MainRenderer, int32_t
     for (int32_t I = 0; I < Count; ++I) {
         const TKV720Channel Channel = Links.KV720Channel(I);
         if (Channel.Synth)
-            RenderChannel(Channel, Links, MainRenderer.TempMixBuffer[4], Length);
+            RenderKV720Channel(Channel, Links, MainRenderer.TempMixBuffer[4], Length);
     }
 }
