@@ -253,6 +253,16 @@ TEST(KV720Filter, TypesFollowTheCookbookResponseOfTheirTableStep)
                 EXPECT_NEAR(ToneAmplitude(Out, Hz, 44100), Expected, 0.02 * Expected + 1e-5)
                     << "type " << Type << " resonance " << Resonance << " at " << Hz << " Hz";
             }
+    // The band-pass keeps its width whatever the resonance.
+    std::vector<float> BandPass[2];
+    for (int32_t R = 0; R < 2; ++R) {
+        TKV720 Synth;
+        Synth.FilterType = ftBandPass;
+        StartNote(Synth);
+        Synth.CurLevels.FRes = R * 0.9f;
+        BandPass[R] = Render(Synth, 4096);
+    }
+    EXPECT_EQ(BandPass[0], BandPass[1]);
 }
 
 TEST(KV720Shaper, ThresholdZeroBypassesAndTheAmountMixesDryAndWet)
