@@ -124,8 +124,9 @@ BENCHMARK(BM_MipMap_Ours)->Unit(benchmark::kMillisecond);
 void BM_MipMap_ScalarLoop(benchmark::State& State) {
     TWAVSample& S = TenMillionFrames();
     const auto* v = reinterpret_cast<const int16_t*>(S.WAVP);
-    std::vector<int16_t> Min((S.Length + 255) / 256), Max(Min.size());
     for (auto _ : State) {
+        // Fresh block arrays each time, as ours gets after the edit that invalidates it.
+        std::vector<int16_t> Min((S.Length + 255) / 256), Max(Min.size());
         for (size_t b = 0; b < Min.size(); ++b) {
             int16_t Lo = INT16_MAX, Hi = INT16_MIN;
             const int64_t End = std::min<int64_t>(int64_t(b + 1) * 512, int64_t(S.Length) * 2);

@@ -16,7 +16,8 @@ void MonoToStereo(const float* __restrict Source, float* __restrict Dest, int64_
 
 namespace {
 
-// Lane-wise minimum and maximum over the interleaved values, two vectors a step; lane l holds
+// Lane-wise minimum and maximum over the interleaved values, four vectors a step (fewer
+// leave the loop bound by the dependency chain, not by memory); lane l holds
 // channel l mod Chans since every lane count is even, so folding the lanes by 64 and then 32
 // bits leaves each channel's result in its own lane. The vector operations keep the running
 // value on a NaN, as std::min and std::max do.
@@ -66,17 +67,23 @@ void MinMaxOf(const typename L::T* Data, int64_t Frames, int Chans, int Chan, ty
     const int64_t Count = Frames * Chans;
     T Lo = Highest, Hi = Lowest;
     int64_t i = 0;
-    if (Count >= 2 * L::Lanes) {
-        typename L::V Lo0 = L::Set(Highest), Lo1 = Lo0, Hi0 = L::Set(Lowest), Hi1 = Hi0;
-        for (; i + 2 * L::Lanes <= Count; i += 2 * L::Lanes) {
+    if (Count >= 4 * L::Lanes) {
+        typename L::V Lo0 = L::Set(Highest), Lo1 = Lo0, Lo2 = Lo0, Lo3 = Lo0;
+        typename L::V Hi0 = L::Set(Lowest), Hi1 = Hi0, Hi2 = Hi0, Hi3 = Hi0;
+        for (; i + 4 * L::Lanes <= Count; i += 4 * L::Lanes) {
             const typename L::V A = L::Load(Data + i), B = L::Load(Data + i + L::Lanes);
+            const typename L::V C = L::Load(Data + i + 2 * L::Lanes), D = L::Load(Data + i + 3 * L::Lanes);
             Lo0 = L::Min(Lo0, A);
             Hi0 = L::Max(Hi0, A);
             Lo1 = L::Min(Lo1, B);
             Hi1 = L::Max(Hi1, B);
+            Lo2 = L::Min(Lo2, C);
+            Hi2 = L::Max(Hi2, C);
+            Lo3 = L::Min(Lo3, D);
+            Hi3 = L::Max(Hi3, D);
         }
-        Lo = L::Fold(L::Min(Lo0, Lo1), Chans, Chan, L::Min);
-        Hi = L::Fold(L::Max(Hi0, Hi1), Chans, Chan, L::Max);
+        Lo = L::Fold(L::Min(L::Min(Lo0, Lo1), L::Min(Lo2, Lo3)), Chans, Chan, L::Min);
+        Hi = L::Fold(L::Max(L::Max(Hi0, Hi1), L::Max(Hi2, Hi3)), Chans, Chan, L::Max);
     }
     for (i += Chans == 1 ? 0 : Chan; i < Count; i += Chans) {
         Lo = std::min(Lo, Data[i]);
@@ -84,6 +91,15 @@ void MinMaxOf(const typename L::T* Data, int64_t Frames, int Chans, int Chan, ty
     }
     Min = Lo;
     Max = Hi;
+}
+
+template <typename L>
+void MinMaxBlocksOf(const typename L::T* Data, int64_t Frames, int Chans, int Chan, int64_t BlockFrames,
+                    typename L::T Lowest, typename L::T Highest, typename L::T* Min, typename L::T* Max)
+{
+    for (int64_t Start = 0, b = 0; Start < Frames; Start += BlockFrames, ++b)
+        MinMaxOf<L>(Data + Start * Chans, std::min(BlockFrames, Frames - Start), Chans, Chan, Lowest, Highest, Min[b],
+                    Max[b]);
 }
 
 } // namespace
@@ -102,6 +118,16 @@ void MinMaxInt16Chan(const int16_t* Data, int64_t Frames, int Chans, int Chan, i
 
 void MinMaxFloatChan(const float* Data, int64_t Frames, int Chans, int Chan, float& Min, float& Max) {
     MinMaxOf<TFloatLanes>(Data, Frames, Chans, Chan, -INFINITY, INFINITY, Min, Max);
+}
+
+void MinMaxInt16ChanBlocks(const int16_t* Data, int64_t Frames, int Chans, int Chan, int64_t BlockFrames,
+                           int16_t* Min, int16_t* Max) {
+    MinMaxBlocksOf<TInt16Lanes>(Data, Frames, Chans, Chan, BlockFrames, INT16_MIN, INT16_MAX, Min, Max);
+}
+
+void MinMaxFloatChanBlocks(const float* Data, int64_t Frames, int Chans, int Chan, int64_t BlockFrames,
+                           float* Min, float* Max) {
+    MinMaxBlocksOf<TFloatLanes>(Data, Frames, Chans, Chan, BlockFrames, -INFINITY, INFINITY, Min, Max);
 }
 
 namespace {

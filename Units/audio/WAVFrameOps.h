@@ -10,6 +10,12 @@ void MinMaxFloat(const float* Data, int64_t Count, float& Min, float& Max);
 // One channel of interleaved frames (Chans 1 or 2).
 void MinMaxInt16Chan(const int16_t* Data, int64_t Frames, int Chans, int Chan, int16_t& Min, int16_t& Max);
 void MinMaxFloatChan(const float* Data, int64_t Frames, int Chans, int Chan, float& Min, float& Max);
+// The same for each run of BlockFrames frames (the last may be shorter), into Min[b] and Max[b]:
+// one call for a whole display mipmap piece.
+void MinMaxInt16ChanBlocks(const int16_t* Data, int64_t Frames, int Chans, int Chan, int64_t BlockFrames,
+                           int16_t* Min, int16_t* Max);
+void MinMaxFloatChanBlocks(const float* Data, int64_t Frames, int Chans, int Chan, int64_t BlockFrames,
+                           float* Min, float* Max);
 void InterleaveInt16(const int16_t* const* Sources, int Chans, int16_t* Dest, int64_t Frames);
 void InterleaveFloat(const float* const* Sources, int Chans, float* Dest, int64_t Frames);
 void DeinterleaveInt16(const int16_t* Source, int Chans, int16_t* const* Dests, int64_t Frames);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Units/audio/WAV.h"
 #include "Units/audio/WAVFrameOps.h"
@@ -24,21 +25,50 @@ int16_t FloatToDisplay(float v) {
 // the per-block cost is the kernel alone.
 constexpr int32_t MipMapPieceFrames = 65536;
 
-// The half-scale peak of Frames frames at Data: of one channel, or of all values for mono or
-// ChanSel -1.
+// How a channel selection reads interleaved frames: all values as one channel for mono or
+// ChanSel -1, else one channel of NumChans.
+struct TPeakScan {
+    int Chans, Chan;
+    int64_t Scale; // values per scanned unit
+    TPeakScan(int32_t NumChans, TWAVChanSel ChanSel)
+        : Chans(NumChans == 1 || ChanSel < 0 ? 1 : NumChans), Chan(Chans == 1 ? 0 : ChanSel),
+          Scale(Chans == 1 ? NumChans : 1) {}
+};
+
+// The half-scale peak of Frames frames at Data.
 T16IDPeak PeakOfFrames(const void* Data, int64_t Frames, int32_t NumChans, TWAVFormat Format, TWAVChanSel ChanSel) {
-    const bool AllValues = NumChans == 1 || ChanSel < 0;
-    const int Chans = AllValues ? 1 : NumChans;
-    const int64_t Count = AllValues ? Frames * NumChans : Frames;
-    const int Chan = AllValues ? 0 : ChanSel;
+    const TPeakScan Scan(NumChans, ChanSel);
     if (Format == WF_16I) {
         int16_t Min, Max;
-        MinMaxInt16Chan(static_cast<const int16_t*>(Data), Count, Chans, Chan, Min, Max);
+        MinMaxInt16Chan(static_cast<const int16_t*>(Data), Frames * Scan.Scale, Scan.Chans, Scan.Chan, Min, Max);
         return {int16_t(Min >> 1), int16_t(Max >> 1)};
     }
     float Min, Max;
-    MinMaxFloatChan(static_cast<const float*>(Data), Count, Chans, Chan, Min, Max);
+    MinMaxFloatChan(static_cast<const float*>(Data), Frames * Scan.Scale, Scan.Chans, Scan.Chan, Min, Max);
     return {FloatToDisplay(Min), FloatToDisplay(Max)};
+}
+
+// The half-scale peaks of each BlockSize frames of Frames at Data, into Min and Max.
+void PeaksOfBlocks(const void* Data, int64_t Frames, int32_t BlockSize, int32_t NumChans, TWAVFormat Format,
+                   TWAVChanSel ChanSel, int16_t* Min, int16_t* Max) {
+    const TPeakScan Scan(NumChans, ChanSel);
+    const int64_t Blocks = (Frames + BlockSize - 1) / BlockSize;
+    if (Format == WF_16I) {
+        MinMaxInt16ChanBlocks(static_cast<const int16_t*>(Data), Frames * Scan.Scale, Scan.Chans, Scan.Chan,
+                              BlockSize * Scan.Scale, Min, Max);
+        for (int64_t b = 0; b < Blocks; ++b) {
+            Min[b] = int16_t(Min[b] >> 1);
+            Max[b] = int16_t(Max[b] >> 1);
+        }
+        return;
+    }
+    std::vector<float> FMin(static_cast<size_t>(Blocks)), FMax(FMin.size());
+    MinMaxFloatChanBlocks(static_cast<const float*>(Data), Frames * Scan.Scale, Scan.Chans, Scan.Chan,
+                          BlockSize * Scan.Scale, FMin.data(), FMax.data());
+    for (int64_t b = 0; b < Blocks; ++b) {
+        Min[b] = FloatToDisplay(FMin[size_t(b)]);
+        Max[b] = FloatToDisplay(FMax[size_t(b)]);
+    }
 }
 
 } // namespace
@@ -111,15 +141,13 @@ TWAVMipMap& TWAVSample::GetMipMap(int32_t SetBlockSize, TWAVChanSel SetChanSel) 
         const int64_t Frames = std::min<int64_t>(int64_t(PieceBlocks) * SetBlockSize, Length - Start);
         const auto* Data = static_cast<const uint8_t*>(
             DisplayLockData.LockDataFromTo(*this, int32_t(Start), int32_t(Start + Frames - 1)));
-        for (int32_t k = 0; k < PieceBlocks && i + k < M.Length; ++k) {
-            const int64_t Offset = int64_t(k) * SetBlockSize;
-            // A span that cannot be locked leaves its blocks at 0.
-            const T16IDPeak Peak = Data ? PeakOfFrames(Data + (Offset << FFrameShift),
-                                                       std::min<int64_t>(SetBlockSize, Frames - Offset), FNumChans,
-                                                       FFormat, SetChanSel)
-                                        : T16IDPeak();
-            M.Min[size_t(i + k)] = Peak.Min;
-            M.Max[size_t(i + k)] = Peak.Max;
+        if (Data) {
+            PeaksOfBlocks(Data, Frames, SetBlockSize, FNumChans, FFormat, SetChanSel, &M.Min[size_t(i)],
+                          &M.Max[size_t(i)]);
+        } else { // a span that cannot be locked leaves its blocks at 0
+            const int64_t Blocks = (Frames + SetBlockSize - 1) / SetBlockSize;
+            std::fill_n(&M.Min[size_t(i)], Blocks, int16_t(0));
+            std::fill_n(&M.Max[size_t(i)], Blocks, int16_t(0));
         }
     }
     return M;
