@@ -24,7 +24,7 @@ void HalfWidths(float y, float R, float Ofs, int32_t Top, int32_t Count, float* 
 } // namespace
 
 TRimSpans::TRimSpans(float x, float y, float d2, float m, const TRect& Box, float* Outer, float* Inner)
-    : Fx(x), FBox(Box), FCx(std::clamp(RoundToPixel(x), Box.Left, Box.Right - 1)), FOuter(Outer), FInner(Inner)
+    : Fx(x), FBox(Box), FCx(RoundToPixel(x)), FOuter(Outer), FInner(Inner)
 {
     const int32_t H = Box.Bottom - Box.Top;
     HalfWidths(y, d2, 0.5f, Box.Top, H, Outer);
@@ -34,6 +34,9 @@ TRimSpans::TRimSpans(float x, float y, float d2, float m, const TRect& Box, floa
 TRimRow TRimSpans::Row(int32_t j) const
 {
     const double o = FOuter[j - FBox.Top], i = FInner[j - FBox.Top];
+    // The hole is split at the centre column before the box is applied, so that clipping the box
+    // changes no column's part.
+    const auto InBox = [this](int32_t c) { return std::clamp(c, FBox.Left, FBox.Right); };
     return {std::max(RoundToPixel(Fx - o), FBox.Left), std::min(RoundToPixel(Fx + o) + 1, FBox.Right),
-            std::min(RoundToPixel(Fx - i) + 1, FCx), std::max(RoundToPixel(Fx + i), FCx)};
+            InBox(std::min(RoundToPixel(Fx - i) + 1, FCx)), InBox(std::max(RoundToPixel(Fx + i), FCx))};
 }

@@ -8,7 +8,8 @@
 
 struct TRimRow {
     int32_t OuterL, OuterR; // [OuterL, OuterR): every column within reach of the outer radius
-    int32_t HoleL, HoleR;   // [HoleL, HoleR): columns inside the inner radius, within the box
+    int32_t HoleL, HoleR;   // [HoleL, HoleR): columns inside the inner radius, within the box;
+                            // the rims are [OuterL, HoleL) and [HoleR, OuterR)
 };
 
 class TRimSpans {

@@ -3,6 +3,7 @@
 
 #include "Units/gui/DIBAABox.h"
 #include "Units/gui/DIBCircles.h"
+#include "Units/gui/DIBOpacityWrite.h"
 #include "Units/gui/DIBRimSpans.h"
 #include "Units/gui/DIBScratch.h"
 #include "Units/gui/DIBSubPixel.h"
@@ -52,8 +53,7 @@ void DrawCircleBox_A(TDIB& DIB, const TRect& Box, float x, float y, float d1, fl
         CircleCoverage(R2, Cov, W, d1, d2, 256 * Alpha);
         ippsConvert_32f32s_Sfs(Cov, Opacity, W, ippRndZero, 0);
         for (int32_t i = 0; i < W; ++i)
-            if (Opacity[i] > 0)
-                DIB.BlendPixel(Box.Left + i, j, Color, Opacity[i]);
+            PutOpacity(DIB, Box.Left + i, j, Color, Opacity[i], false);
     }
 }
 
@@ -88,8 +88,7 @@ void DrawCircleSpans_A(TDIB& DIB, const TRect& Box, float x, float y, float d1, 
         CircleCoverage(DX2, Cov, n, d1, d2, APrime);
         ippsConvert_32f32s_Sfs(Cov, Opacity, n, ippRndNear, 0);
         for (int32_t k = 0; k < n; ++k)
-            if (Opacity[k] > 0)
-                DIB.BlendPixel(k < nLeft ? R.OuterL + k : R.HoleR + k - nLeft, j, Color, Opacity[k]);
+            PutOpacity(DIB, k < nLeft ? R.OuterL + k : R.HoleR + k - nLeft, j, Color, Opacity[k], false);
     }
 }
 

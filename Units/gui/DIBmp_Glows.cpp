@@ -5,6 +5,7 @@
 #include "Units/gui/DIBAABox.h"
 #include "Units/gui/DIBArith.h"
 #include "Units/gui/DIBKernels.h"
+#include "Units/gui/DIBOpacityWrite.h"
 #include "Units/gui/DIBScratch.h"
 #include "platform/dsp_ipp/ipps.h"
 
@@ -59,19 +60,6 @@ void ToOpacities(float* V, const float* R2, int32_t* Out, int32_t N, float Scale
         Out[k] = (TruncToPixel(double(V[k]) * Scale) + int32_t(DistanceNoise(R2[k]))) >> 8;
 }
 
-// Blends every pixel of Box with its opacity, those of Opaque and more drawn with the colour.
-void WriteOpacities(TDIB& DIB, const TRect& Box, const int32_t* Opacity, uint32_t Color, int32_t Opaque)
-{
-    for (int32_t j = Box.Top; j < Box.Bottom; ++j)
-        for (int32_t i = Box.Left; i < Box.Right; ++i, ++Opacity) {
-            if (*Opacity >= Opaque)
-                DIB.DrawPixel(i, j, Color);
-            else if (*Opacity > 0)
-                DIB.BlendPixel(i, j, Color, *Opacity);
-        }
-}
-
-bool IsGrey(uint32_t C) { return C == (C & 255) * 0x01010101u; }
 
 } // namespace
 
@@ -93,7 +81,7 @@ void TDIB::DrawGlowCircle_A(float x, float y, float d1, float d2, uint32_t Color
     ippsMul_32f_I(Q, P, N);
     ippsMulC_32f_I(256 * Alpha, P, N);
     ippsConvert_32f32s_Sfs(P, S.I(3), N, ippRndNear, 0);
-    WriteOpacities(*this, Box, S.I(3), Color, INT32_MAX);
+    PutBoxOpacities(*this, Box, S.I(3), Color, false);
 }
 
 void TDIB::DrawInvGlowCircle_A(float x, float y, float d1, float d2, uint32_t Color, float Alpha, bool Squared)
@@ -117,7 +105,7 @@ void TDIB::DrawInvGlowCircle_A(float x, float y, float d1, float d2, uint32_t Co
     ippsMul_32f_I(R, U, N);
     ippsMulC_32f_I(256 * Alpha, U, N);
     ippsConvert_32f32s_Sfs(U, S.I(2), N, ippRndNear, 0);
-    WriteOpacities(*this, Box, S.I(2), Color, 256);
+    PutBoxOpacities(*this, Box, S.I(2), Color, true);
 }
 
 void TDIB::DrawAspectGlowCircle_A(float x, float y, float d2, float a, uint32_t Color, float Alpha, float Tension)
@@ -149,7 +137,7 @@ void TDIB::DrawAspectGlowCircle_A(float x, float y, float d2, float a, uint32_t 
     const float APrime = 256 * Alpha;
     const bool Dither = DitherMode >= 1;
 
-    if (FPixelMode == PM_Add && FBitCount == 32 && IsGrey(Color)) {
+    if (AddsGrey(*this, Color)) {
         ToOpacities(P, R2, Out, N, APrime * float(Color & 255), Dither);
         for (int32_t j = Box.Top; j < Box.Bottom; ++j) {
             uint8_t* Row = GetPixelP(Box.Left, j);
@@ -176,5 +164,5 @@ void TDIB::DrawAspectGlowCircle_A(float x, float y, float d2, float a, uint32_t 
         return;
     }
     ToOpacities(P, R2, Out, N, APrime * 256, Dither);
-    WriteOpacities(*this, Box, Out, Color, INT32_MAX);
+    PutBoxOpacities(*this, Box, Out, Color, false);
 }

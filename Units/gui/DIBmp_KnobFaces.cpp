@@ -5,13 +5,12 @@
 #include "Units/gui/DIBAngles.h"
 #include "Units/gui/DIBCircles.h"
 #include "Units/gui/DIBKernels.h"
+#include "Units/gui/DIBOpacityWrite.h"
 #include "Units/gui/DIBRimSpans.h"
 #include "Units/gui/DIBScratch.h"
 #include "platform/dsp_ipp/ipps.h"
 
 namespace {
-
-bool IsGreyColor(uint32_t C) { return C == (C & 255) * 0x01010101u; }
 
 // The shading of a knob face, step by step.
 struct TFaceShade {
@@ -64,7 +63,7 @@ void TDIB::DrawGlowGradientCircle_A(float x, float y, float d1, float d2, uint32
     const TRimSpans Spans(x, y, d2, Ring ? RingInnerRadius(d1) : 0, Box, S.F(0), S.F(1));
     const TFaceShade Shade{NumSteps, Flags, Angle, GrooveSize, GrooveDepth, AlphaOfs, d2};
     const float APrime = 256 * Alpha;
-    const bool GreyAdd = FPixelMode == PM_Add && FBitCount == 32 && IsGreyColor(Color);
+    const bool GreyAdd = AddsGrey(*this, Color);
     const bool Alt = Flags & GGC_Alt;
     for (int32_t j = Box.Top; j < Box.Bottom; ++j) {
         const TRimRow Row = Spans.Row(j);
@@ -75,8 +74,8 @@ void TDIB::DrawGlowGradientCircle_A(float x, float y, float d1, float d2, uint32
                 Cols[n++] = i;
         };
         if (Ring) {
-            Add(Row.OuterL, std::min(Row.HoleL, Row.OuterR));
-            Add(std::max(Row.HoleR, Row.OuterL), Row.OuterR);
+            Add(Row.OuterL, Row.HoleL);
+            Add(Row.HoleR, Row.OuterR);
         } else {
             Add(Row.OuterL, Row.OuterR);
         }
@@ -121,8 +120,7 @@ void TDIB::DrawGlowGradientCircle_A(float x, float y, float d1, float d2, uint32
             continue;
         }
         for (int32_t k = 0; k < n; ++k)
-            if (Opacity[k] > 0)
-                BlendPixel(Cols[k], j, Color, Opacity[k]);
+            PutOpacity(*this, Cols[k], j, Color, Opacity[k], false);
     }
 }
 
@@ -151,11 +149,7 @@ void TDIB::DrawCircleEx_A(float x1, float y1, float d1, float a1, float x2, floa
                 Delta -= float(TwoPi);
             else if (Delta < -float(M_PI))
                 Delta += float(TwoPi);
-            const int32_t Opacity = RoundToPixel(Band * GapCoverage(Delta, h, r2) * APrime);
-            if (Opacity >= 256)
-                DrawPixel(i, j, Color);
-            else if (Opacity > 0)
-                BlendPixel(i, j, Color, Opacity);
+            PutOpacity(*this, i, j, Color, RoundToPixel(Band * GapCoverage(Delta, h, r2) * APrime));
         }
 }
 
@@ -188,11 +182,5 @@ void TDIB::DrawRectCircle_A(float x1, float y1, float sa, float ea, uint32_t Col
         Phi[k] = GapCoverage(Delta, h, R[k]) * APrime;
     }
     ippsConvert_32f32s_Sfs(Phi, Opacity, N, ippRndNear, 0);
-    for (int32_t j = Box.Top; j < Box.Bottom; ++j)
-        for (int32_t i = Box.Left; i < Box.Right; ++i, ++Opacity) {
-            if (*Opacity >= 256)
-                DrawPixel(i, j, Color);
-            else if (*Opacity > 0)
-                BlendPixel(i, j, Color, *Opacity);
-        }
+    PutBoxOpacities(*this, Box, Opacity, Color, true);
 }

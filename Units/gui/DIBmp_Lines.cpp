@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Units/gui/DIBAABox.h"
+#include "Units/gui/DIBOpacityWrite.h"
 #include "Units/gui/DIBScratch.h"
 #include "Units/gui/DIBSubPixel.h"
 #include "platform/dsp_ipp/ipps.h"
@@ -107,12 +108,8 @@ void TDIB::DrawLineEx_A(float x1, float y1, float x2, float y2, float d, uint32_
     for (int32_t j = Box.Top; j < Box.Bottom; ++j) {
         int32_t Count;
         const int32_t First = Spans.First(j, Count);
-        for (int32_t i = First; i < First + Count; ++i, ++k) {
-            if (Opacity[k] >= 256)
-                DrawPixel(i, j, Color);
-            else if (Opacity[k] > 0)
-                BlendPixel(i, j, Color, Opacity[k]);
-        }
+        for (int32_t i = First; i < First + Count; ++i)
+            PutOpacity(*this, i, j, Color, Opacity[k++]);
     }
 }
 
