@@ -4,10 +4,10 @@
 // below its row. Rows through the point take dy = 2^-16.
 #include <cmath>
 
-inline constexpr double HalfPi = 1.57079632679489662;
-inline constexpr double TwoPi = 6.28318530717958648;
+inline constexpr double AngleHalfPi = 1.57079632679489662;
+inline constexpr double AngleTwoPi = 6.28318530717958648;
 
-inline float RowAngleOffset(float dy) { return float(dy < 0 ? HalfPi : 3 * HalfPi); }
+inline float RowAngleOffset(float dy) { return float(dy < 0 ? AngleHalfPi : 3 * AngleHalfPi); }
 inline float NonZeroDy(float dy) { return dy == 0 ? 0x1p-16f : dy; }
 inline float PixelAngle(float dx, float dy)
 {
@@ -20,4 +20,4 @@ inline float PixelAngle(float dx, float dy)
 inline float GapCoverage(float Delta, float h, float r) { return std::fmin((h + std::fabs(Delta)) * r + 0.5f, 1.0f); }
 
 // A triangle wave of period 1: 1 at whole numbers, 0 halfway between.
-inline float Tri(float t) { return std::fabs(2 * (t - std::trunc(t)) - 1); }
+inline float TriangleWave(float t) { return std::fabs(2 * (t - std::trunc(t)) - 1); }

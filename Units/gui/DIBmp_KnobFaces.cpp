@@ -25,7 +25,7 @@ struct TFaceShade {
         if (Flags & GGC_Alt) {
             s = AngleTerm * float(2 / M_PI);
         } else {
-            s = Tri((AngleTerm + Angle + float(3 * HalfPi)) * float(NumSteps / TwoPi));
+            s = TriangleWave((AngleTerm + Angle + float(3 * AngleHalfPi)) * float(NumSteps / AngleTwoPi));
             if (!(Flags & GGC_LargeSteps))
                 s *= s;
         }
@@ -42,7 +42,7 @@ struct TFaceShade {
             s *= 1 - c * c;
         }
         if (Flags & GGC_Groove)
-            s *= 1 - GrooveDepth * Tri(r * GrooveSize / 2);
+            s *= 1 - GrooveDepth * TriangleWave(r * GrooveSize / 2);
         return s;
     }
 };
@@ -146,9 +146,9 @@ void TDIB::DrawCircleEx_A(float x1, float y1, float d1, float a1, float x2, floa
                 continue;
             float Delta = Mid - PixelAngle(float(i) - cx1, float(j) - cy1);
             if (Delta > float(M_PI))
-                Delta -= float(TwoPi);
+                Delta -= float(AngleTwoPi);
             else if (Delta < -float(M_PI))
-                Delta += float(TwoPi);
+                Delta += float(AngleTwoPi);
             PutOpacity(*this, i, j, Color, RoundToPixel(Band * GapCoverage(Delta, h, r2) * APrime));
         }
 }
@@ -178,7 +178,7 @@ void TDIB::DrawRectCircle_A(float x1, float y1, float sa, float ea, uint32_t Col
     for (int32_t k = 0; k < N; ++k) {
         float Delta = Mid - Phi[k];
         if (Delta > float(M_PI)) // only this side is brought back into range
-            Delta -= float(TwoPi);
+            Delta -= float(AngleTwoPi);
         Phi[k] = GapCoverage(Delta, h, R[k]) * APrime;
     }
     ippsConvert_32f32s_Sfs(Phi, Opacity, N, ippRndNear, 0);
