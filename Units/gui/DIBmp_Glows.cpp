@@ -29,7 +29,7 @@ void SquaredDistances(const TRect& Box, float x, float y, float a, float* R2)
     }
 }
 
-// The tension profile p(u) = ((T + 1)^(1 - u) - 1) / T, at most 1, of distances R (overwritten)
+// The tension profile p(u) = ((T + 1)^(1 - u) - 1) / T, at most 1, of distances R
 // with u = (R - Inner) / (Outer - Inner), into P.
 void TensionProfile(float* R, float* P, int32_t N, float Inner, float Outer, float T)
 {
