@@ -103,6 +103,16 @@ template <typename T> struct TRectA {
     T Left, Top, Right, Bottom;
 };
 
+enum TGGCFlag : uint32_t {
+    GGC_LargeSteps = 1,
+    GGC_HardSteps = 2,
+    GGC_SmoothSteps = 4,
+    GGC_SmoothCenter = 8,
+    GGC_Groove = 16,
+    GGC_Alt = 32
+};
+using TGGCFlags = uint32_t;
+
 enum TFillRectVGradFlag : uint32_t { FRVG_Alt = 1, FRVG_AltCurve = 2, FRVG_NoDitherOrigin = 4 };
 using TFillRectVGradFlags = uint32_t;
 
@@ -367,6 +377,33 @@ public:
     void FillRect_Pattern(const TRect& R, uint32_t Color1, uint32_t Color2, uint32_t Color3, int32_t Pattern);
     void DrawPixel_Safe(int32_t x, int32_t y, uint32_t Color);
     void ForceAlpha(const TRect& R);
+
+    // Anti-aliased primitives with sub-pixel coordinates; pixel (i, j) is sampled at (i, j).
+    // Each clips to the clip rectangle and draws on 24- and 32-bit bitmaps only. The _SA forms
+    // draw once per colour byte, a third of a pixel apart, and leave the mode at PM_Normal.
+    // Waveform columns (DIBmp_VSegments.cpp, with TVSegY in DIBVSegY.h).
+    void DrawVSegment(float x, float XSkew, float y1, float y2, uint32_t Color, TSegWeight Weight, int32_t Alpha,
+                      int32_t ConnectMode);
+    void FillVSegment_GradUp(int32_t x, float y1, float y2, int32_t y3, uint32_t Color, TSegWeight Weight,
+                             int32_t Alpha);
+    void FillVSegment_GradUpDown(int32_t x, float yMax1, float yMax2, float yMin1, float yMin2, uint32_t Color,
+                                 TSegWeight Weight, int32_t Alpha);
+    // Thick lines with round or pulled-in ends, Alpha 0..1 (DIBmp_Lines.cpp).
+    void DrawLineEx_A(float x1, float y1, float x2, float y2, float d, uint32_t Color, uint32_t Caps, float Alpha);
+    void DrawLineEx_SA(float x1, float y1, float x2, float y2, float d, uint32_t Color, uint32_t Caps, float Alpha);
+    // Discs (d1 <= 1) and rings between radii d1 and d2 (DIBmp_Circles.cpp).
+    void DrawCircle_A(float x, float y, float d1, float d2, uint32_t Color, float Alpha);
+    void DrawCircle_SA(float x, float y, float d1, float d2, uint32_t Color, float Alpha);
+    // Radial light fields (DIBmp_Glows.cpp).
+    void DrawGlowCircle_A(float x, float y, float d1, float d2, uint32_t Color, float Alpha, float Tension);
+    void DrawInvGlowCircle_A(float x, float y, float d1, float d2, uint32_t Color, float Alpha, bool Squared);
+    void DrawAspectGlowCircle_A(float x, float y, float d2, float a, uint32_t Color, float Alpha, float Tension);
+    // Faces shaded by angle, bands with an angular gap, pie masks (DIBmp_KnobFaces.cpp).
+    void DrawGlowGradientCircle_A(float x, float y, float d1, float d2, uint32_t Color, float Alpha, int32_t NumSteps,
+                                  TGGCFlags Flags, float Angle, float GrooveSize, float GrooveDepth, float AlphaOfs);
+    void DrawCircleEx_A(float x1, float y1, float d1, float a1, float x2, float y2, float d2, float a2, float sa,
+                        float ea, float cx1, float cy1, uint32_t Color, float Alpha);
+    void DrawRectCircle_A(float x1, float y1, float sa, float ea, uint32_t Color, float Alpha);
 
     TDIBPixelFormat PixelFormat; // the format the next SetSize gives a new store
     int32_t PPI = 96;

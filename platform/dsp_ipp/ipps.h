@@ -128,6 +128,8 @@ IppStatus ippsAddC_32f(const Ipp32f* pSrc, Ipp32f val, Ipp32f* pDst, int len);
 IppStatus ippsAddC_32f_I(Ipp32f val, Ipp32f* pSrcDst, int len);
 IppStatus ippsSubC_32f(const Ipp32f* pSrc, Ipp32f val, Ipp32f* pDst, int len);  // pSrc - val
 IppStatus ippsSubC_32f_I(Ipp32f val, Ipp32f* pSrcDst, int len);
+IppStatus ippsSubCRev_32f(const Ipp32f* pSrc, Ipp32f val, Ipp32f* pDst, int len);  // val - pSrc
+IppStatus ippsSubCRev_32f_I(Ipp32f val, Ipp32f* pSrcDst, int len);
 IppStatus ippsMulC_32f(const Ipp32f* pSrc, Ipp32f val, Ipp32f* pDst, int len);
 IppStatus ippsMulC_32f_I(Ipp32f val, Ipp32f* pSrcDst, int len);
 IppStatus ippsAdd_64f_I(const Ipp64f* pSrc, Ipp64f* pSrcDst, int len);
@@ -145,6 +147,8 @@ IppStatus ippsAbs_32f_I(Ipp32f* pSrcDst, int len);
 // Values below (LT) or above (GT) the level become the level.
 IppStatus ippsThreshold_LT_32f_I(Ipp32f* pSrcDst, int len, Ipp32f level);
 IppStatus ippsThreshold_GT_32f_I(Ipp32f* pSrcDst, int len, Ipp32f level);
+IppStatus ippsThreshold_GT_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len, Ipp32f level);
+IppStatus ippsThreshold_GT_32s_I(Ipp32s* pSrcDst, int len, Ipp32s level);
 IppStatus ippsThreshold_LT_64f_I(Ipp64f* pSrcDst, int len, Ipp64f level);
 // pDst[i] = offset + slope x i.
 IppStatus ippsVectorSlope_32f(Ipp32f* pDst, int len, Ipp64f offset, Ipp64f slope);
@@ -168,6 +172,12 @@ IppStatus ippsLn_32f_A11(const Ipp32f* pSrc, Ipp32f* pDst, int len);
 IppStatus ippsLn_32f_A21(const Ipp32f* pSrc, Ipp32f* pDst, int len);
 IppStatus ippsLn_32f_A24(const Ipp32f* pSrc, Ipp32f* pDst, int len);
 IppStatus ippsExp_32f_I(Ipp32f* pSrcDst, int len);
+// The drawing layer's fast forms: square roots exact, exponential and arctangent within a few
+// units of the last place over the whole float range.
+IppStatus ippsSqrt_32f_A11(const Ipp32f* pSrc, Ipp32f* pDst, int len);
+IppStatus ippsSqrt_32f_A21(const Ipp32f* pSrc, Ipp32f* pDst, int len);
+IppStatus ippsExp_32f_A11(const Ipp32f* pSrc, Ipp32f* pDst, int len);
+IppStatus ippsAtan_32f_A11(const Ipp32f* pSrc, Ipp32f* pDst, int len);
 IppStatus ippsSin_64f_A50(const Ipp64f* pSrc, Ipp64f* pDst, int len);
 // pDst[i] = atan2(pSrc1[i], pSrc2[i]): pSrc1 holds the imaginary (y) parts, pSrc2 the real ones.
 IppStatus ippsAtan2_32f_A21(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pDst, int len);

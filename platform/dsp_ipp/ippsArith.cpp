@@ -91,6 +91,11 @@ IppStatus ippsSubC_32f(const Ipp32f* pSrc, Ipp32f val, Ipp32f* pDst, int len)
     return Map1(pSrc, pDst, len, [val](float A) { return A - val; });
 }
 IppStatus ippsSubC_32f_I(Ipp32f val, Ipp32f* pSrcDst, int len) { return ippsSubC_32f(pSrcDst, val, pSrcDst, len); }
+IppStatus ippsSubCRev_32f(const Ipp32f* pSrc, Ipp32f val, Ipp32f* pDst, int len)
+{
+    return Map1(pSrc, pDst, len, [val](float A) { return val - A; });
+}
+IppStatus ippsSubCRev_32f_I(Ipp32f val, Ipp32f* pSrcDst, int len) { return ippsSubCRev_32f(pSrcDst, val, pSrcDst, len); }
 IppStatus ippsMulC_32f(const Ipp32f* pSrc, Ipp32f val, Ipp32f* pDst, int len)
 {
     return Map1(pSrc, pDst, len, [val](float A) { return A * val; });
@@ -150,9 +155,17 @@ IppStatus ippsThreshold_LT_32f_I(Ipp32f* pSrcDst, int len, Ipp32f level)
 {
     return Map1(pSrcDst, pSrcDst, len, [level](float A) { return A < level ? level : A; });
 }
+IppStatus ippsThreshold_GT_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len, Ipp32f level)
+{
+    return Map1(pSrc, pDst, len, [level](float A) { return A > level ? level : A; });
+}
 IppStatus ippsThreshold_GT_32f_I(Ipp32f* pSrcDst, int len, Ipp32f level)
 {
-    return Map1(pSrcDst, pSrcDst, len, [level](float A) { return A > level ? level : A; });
+    return ippsThreshold_GT_32f(pSrcDst, pSrcDst, len, level);
+}
+IppStatus ippsThreshold_GT_32s_I(Ipp32s* pSrcDst, int len, Ipp32s level)
+{
+    return Map1(pSrcDst, pSrcDst, len, [level](Ipp32s A) { return A > level ? level : A; });
 }
 IppStatus ippsThreshold_LT_64f_I(Ipp64f* pSrcDst, int len, Ipp64f level)
 {
