@@ -16,6 +16,12 @@ TSongTiming ReadSongTiming()
     return {Song->TicksPerStep, Song->MixTempo};
 }
 
+void FilterMarkerTimes(TTimeMarkerChan& Markers, TEventFilterProc Proc)
+{
+    for (TTimeMarker& M : Markers.Markers)
+        FilterStoredTime(M.Time, Proc);
+}
+
 } // namespace
 
 void InstallSongTiming(const TSongState* Song)
@@ -56,11 +62,18 @@ void TSongState::RegisterScanSites()
     for (TRecChannel* Channel : GlobalChannels)
         Scan.Register(ssGlobalChannels, "global channel",
                       [Channel](TEventFilterProc Proc) { Channel->FilterEvents(Proc); });
-    Scan.Register(ssSongPlaylist, "song playlist", [this](TEventFilterProc Proc) { SongPlaylist.FilterEvents(Proc); });
-    Scan.Register(ssEditorTimes, "song markers", [this](TEventFilterProc Proc) {
-        for (TTimeMarker& M : SongMarkers.Markers)
-            FilterStoredTime(M.Time, Proc);
+    Scan.Register(ssPatterns, "patterns", [this](TEventFilterProc Proc) {
+        for (int32_t N = 1; N <= LastPatNum; ++N) {
+            TPatInfo& P = PatternTable[size_t(N)];
+            if (P.CtrlRecChan)
+                P.CtrlRecChan->FilterEvents(Proc);
+            if (P.NoteRecChan)
+                P.NoteRecChan->FilterEvents(Proc);
+            FilterMarkerTimes(P.TimeMarkerChan, Proc);
+        }
     });
+    Scan.Register(ssSongPlaylist, "song playlist", [this](TEventFilterProc Proc) { SongPlaylist.FilterEvents(Proc); });
+    Scan.Register(ssEditorTimes, "song markers", [this](TEventFilterProc Proc) { FilterMarkerTimes(SongMarkers, Proc); });
     Scan.Register(ssEditorTimes, "playlist item lengths", [this](TEventFilterProc) { FLinks.UpdatePLEventLengths(); });
     Scan.Register(ssFinish, "song position slider", [this](TEventFilterProc) { FLinks.RefreshSongPosSlider(); });
 }

@@ -14,6 +14,8 @@
 #include "engine/channels/EventScan.h"
 #include "engine/channels/NoteRecChannel.h"
 #include "engine/channels/OutputPosition.h"
+#include "engine/channels/PLTracks.h"
+#include "engine/channels/Patterns.h"
 #include "engine/channels/SongTimeLinks.h"
 #include "engine/channels/TimeMarkers.h"
 #include "platform/win/PICriticalSection.h"
@@ -163,6 +165,12 @@ public:
 
     TTimeMarkerChan SongMarkers;
     TEventScan Scan{*this};
+
+    // Patterns and playlist tracks, by number.
+    TPatternTable PatternTable;
+    TPLTrackTable PLTrackTable;
+    int32_t CurPatNum = 1;
+    int32_t CurPatVisLength = 0; // VisPatLength of the current pattern
 
 private:
     void ApplyPPQ(int32_t NewPPQ);

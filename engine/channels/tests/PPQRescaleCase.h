@@ -1,7 +1,17 @@
 #pragma once
 #include <cstdint>
 
-enum TPPQRescaleKind { pkNote, pkCtrl, pkPatternItem, pkChannelClip, pkScoreLog, pkMarker };
+enum TPPQRescaleKind {
+    pkNote,
+    pkCtrl,
+    pkPatternItem,
+    pkChannelClip,
+    pkScoreLog,
+    pkMarker,
+    pkPatternNote,
+    pkPatternCtrl,
+    pkPatternMarker,
+};
 
 struct TPPQRescaleTimes {
     int32_t Time, Length, ClipStart, ClipEnd;

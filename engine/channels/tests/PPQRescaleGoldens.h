@@ -25,4 +25,10 @@ inline const TPPQRescaleCase PPQRescaleGoldens[] = {
     {pkMarker, 0x0, 96, 48, {3, 0, 0, 0}, {2, 0, 0, 0}},
     {pkMarker, 0x0, 96, 192, {385, 0, 0, 0}, {770, 0, 0, 0}},
     {pkMarker, 0x0, 96, 48, {-1, 0, 0, 0}, {-1, 0, 0, 0}},
+    {pkPatternNote, 0x34000, 96, 48, {5, 3, 0, 0}, {2, 2, 0, 0}},
+    {pkPatternNote, 0x34000, 96, 960, {123, 45, 0, 0}, {1230, 450, 0, 0}},
+    {pkPatternCtrl, 0x10001, 96, 72, {101, 0, 0, 0}, {76, 0, 0, 0}},
+    {pkPatternCtrl, 0x10001, 96, 192, {77, 0, 0, 0}, {154, 0, 0, 0}},
+    {pkPatternMarker, 0x0, 96, 48, {3, 0, 0, 0}, {2, 0, 0, 0}},
+    {pkPatternMarker, 0x0, 96, 192, {385, 0, 0, 0}, {770, 0, 0, 0}},
 };

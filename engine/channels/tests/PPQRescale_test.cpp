@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/channels/tests/PPQRescaleGoldens.h"
 #include "engine/channels/tests/SongStateFixture.h"
 
@@ -7,8 +9,11 @@ namespace {
 
 // One stored event of the case's kind in the song: where it lives and how to read it back.
 struct TPlaced {
-    TRecChannel* Channel = nullptr; // nullptr: a song marker
+    TRecChannel* Channel = nullptr; // nullptr: a marker
+    const TTimeMarkerChan* Markers = nullptr;
 };
+
+constexpr int32_t PPQPattern = 7;
 
 TPlaced Place(TSongState& Song, const TPPQRescaleCase& C)
 {
@@ -17,9 +22,20 @@ TPlaced Place(TSongState& Song, const TPPQRescaleCase& C)
     case pkCtrl:
         Song.GlobalCtrlEvents.AddEventAtTime(B.Time, C.ID, 5);
         return {&Song.GlobalCtrlEvents};
+    case pkPatternCtrl: {
+        auto& Channel = Song.PatternTable[PPQPattern].CtrlRecChan;
+        Channel = std::make_unique<TCtrlRecChannel>();
+        Channel->AddEventAtTime(B.Time, C.ID, 5);
+        return {Channel.get()};
+    }
     case pkNote:
-    case pkScoreLog: {
-        TNoteRecChannel& Channel = C.Kind == pkNote ? Song.RecNoteEvents : Song.ScoreLogNotes;
+    case pkScoreLog:
+    case pkPatternNote: {
+        auto& PatternNotes = Song.PatternTable[PPQPattern].NoteRecChan;
+        PatternNotes = std::make_unique<TNoteRecChannel>();
+        TNoteRecChannel& Channel = C.Kind == pkNote       ? Song.RecNoteEvents
+                                   : C.Kind == pkScoreLog ? Song.ScoreLogNotes
+                                                          : *PatternNotes;
         Channel.AddNoteEvent(B.Time, C.ID, B.Length, 60, 0, DefaultNoteLevels);
         return {&Channel};
     }
@@ -36,16 +52,20 @@ TPlaced Place(TSongState& Song, const TPPQRescaleCase& C)
         return {&Song.SongPlaylist};
     }
     case pkMarker:
-        Song.SongMarkers.AddMarker(B.Time, u"", 0);
-        return {};
+    case pkPatternMarker: {
+        TTimeMarkerChan& Markers =
+            C.Kind == pkMarker ? Song.SongMarkers : Song.PatternTable[PPQPattern].TimeMarkerChan;
+        Markers.AddMarker(B.Time, u"", 0);
+        return {nullptr, &Markers};
+    }
     }
     return {};
 }
 
-TPPQRescaleTimes ReadBack(const TSongState& Song, const TPPQRescaleCase& C, const TPlaced& P)
+TPPQRescaleTimes ReadBack(const TPPQRescaleCase& C, const TPlaced& P)
 {
     if (!P.Channel)
-        return {Song.SongMarkers.Markers.at(0).Time, 0, 0, 0};
+        return {P.Markers->Markers.at(0).Time, 0, 0, 0};
     EXPECT_EQ(P.Channel->Count(), 1);
     if (P.Channel->EventSize() == int32_t(sizeof(TRecEvent)))
         return {RecordTime(P.Channel->Events(0)), 0, 0, 0};
@@ -67,7 +87,7 @@ TEST(PPQRescale, StoredTimesFollowThePPQ)
         ASSERT_TRUE(F.Song.SetProjectPPQ(C.OldPPQ));
         const TPlaced P = Place(F.Song, C);
         ASSERT_TRUE(F.Song.SetProjectPPQ(C.NewPPQ));
-        const TPPQRescaleTimes A = ReadBack(F.Song, C, P);
+        const TPPQRescaleTimes A = ReadBack(C, P);
         EXPECT_EQ(A.Time, C.After.Time);
         EXPECT_EQ(A.Length, C.After.Length);
         EXPECT_EQ(A.ClipStart, C.After.ClipStart);

@@ -33,14 +33,20 @@ CASES = [
     ("Marker", 0, 96, 48, 3, 0, 0, 0),
     ("Marker", 0, 96, 192, 385, 0, 0, 0),
     ("Marker", 0, 96, 48, -1, 0, 0, 0),
+    ("PatternNote", NOTE_ID, 96, 48, 5, 3, 0, 0),
+    ("PatternNote", NOTE_ID, 96, 960, 123, 45, 0, 0),
+    ("PatternCtrl", 0x00010001, 96, 72, 101, 0, 0, 0),
+    ("PatternCtrl", 0x00010001, 96, 192, 77, 0, 0, 0),
+    ("PatternMarker", 0, 96, 48, 3, 0, 0, 0),
+    ("PatternMarker", 0, 96, 192, 385, 0, 0, 0),
 ]
 
 
 def rescale(kind, ident, old, new, time, length, clip_start, clip_end):
     c = new / old
-    if kind == "ScoreLog" or (kind == "Marker" and time < 0):
+    if kind == "ScoreLog" or (kind in ("Marker", "PatternMarker") and time < 0):
         return time, length, clip_start, clip_end
-    if kind in ("Ctrl", "Marker"):
+    if kind in ("Ctrl", "Marker", "PatternCtrl", "PatternMarker"):
         return round(time * c), length, clip_start, clip_end
     end = round((time + length) * c)
     new_time = round(time * c)
