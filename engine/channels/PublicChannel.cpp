@@ -1,6 +1,7 @@
 #include "engine/channels/PublicChannel.h"
 
 #include "Units/base/AllTools_Text.h"
+#include "Units/base/ProgramPaths.h"
 #include "engine/channels/ChannelColors.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/SongState.h"
@@ -113,18 +114,22 @@ void TPublicChannel::SetChanIndex(int32_t Value)
 void TPublicChannel::UpdateLevels_Pitch()
 {
     TChannel::UpdateLevels_Pitch();
-    if (!IsPLClip || !ACArticulator)
+    if (!IsPLClip)
         return;
-    const double S = Levels.Pitch + ClipPitchCentre;
-    const double PPQ = Rack.Song.PPQ;
-    const double Scale = S != 0 ? std::exp2(S / 1200) / PPQ : 1 / PPQ;
-    ACArticulator->SetTimeScale(Scale, Scale);
+    if (ACArticulator) {
+        const double S = Levels.Pitch + ClipPitchCentre;
+        const double PPQ = Rack.Song.PPQ;
+        const double Scale = S != 0 ? std::exp2(S / 1200) / PPQ : 1 / PPQ;
+        ACArticulator->SetTimeScale(Scale, Scale);
+    }
     Hosting.Posts.PostVisualUpdate(VisualUpdate_RackAndTempo);
 }
 
 void TPublicChannel::AfterLoaded()
 {
     TChannel::AfterLoaded();
+    if (IsPLClip)
+        WAVSample->Looped = false;
     FrontPan = IntLevels.Pan;
     FrontVol = IntLevels.Vol;
     MuteBtnDown = ChanEnabled;
@@ -168,6 +173,19 @@ void TPublicChannel::SetName(const std::u16string& NewName)
     if (Rack.PluginMode)
         Rack.Links.NotifyOuterHost();
     Hosting.Posts.SetProjectChanged();
+}
+
+void TPublicChannel::PromptName(int32_t X, int32_t Y, int32_t Options)
+{
+    std::u16string Name = GetValidName(0);
+    int32_t NewColor = Color, NewIcon = IconIndex;
+    const std::u16string Title = u"  Канал #" + IntToStrPadded(ChanIndex + 1, 0, u'0') + u" Имя ";
+    const std::u16string Presets = ProgramFolder + u"System/Config/NamePresets_Channel.txt";
+    if (!Hosting.Links.RenameDialog(X, Y, Title, Name, NewColor, NewIcon, Presets, Options | 4))
+        return;
+    IconIndex = NewIcon;
+    SetName(Name);
+    SetColor(NewColor);
 }
 
 std::u16string TPublicChannel::SetBtnHint() const

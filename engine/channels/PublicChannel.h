@@ -38,6 +38,8 @@ public:
     std::u16string GetDefaultName(int32_t Flags) const override;
     void SetName(const std::u16string& NewName) override;
     void SetColor(int32_t Value) override;
+    // The rename dialog at a screen point: name, colour and icon.
+    void PromptName(int32_t X, int32_t Y, int32_t Options) override;
     void RandomColor();
     bool IsInChanFilter() const;
     void UpdateStepSeqControls() { RowKnobs = RowKnobsForType(ChanType); }

@@ -27,7 +27,20 @@ public:
     {
         Calls.push_back("RemoveControllerLinks " + std::to_string(First) + ".." + std::to_string(Last));
     }
+    bool RenameDialog(int32_t, int32_t, const std::u16string& Caption, std::u16string& Name, int32_t& Color,
+                      int32_t& Icon, const std::u16string& PresetsFile, int32_t Options) override
+    {
+        DialogCaption = Caption;
+        DialogPresets = PresetsFile;
+        DialogOptions = Options;
+        Name = NewName;
+        Color = 0x204060;
+        Icon = 7;
+        return !NewName.empty();
+    }
     std::vector<std::string> Calls;
+    std::u16string DialogCaption, DialogPresets, NewName;  // NewName empty: the dialog is cancelled
+    int32_t DialogOptions = 0;
 };
 
 class TRecordingChannelLinks : public TChannelLinks {

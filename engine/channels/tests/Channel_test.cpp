@@ -218,6 +218,25 @@ TEST(ChannelModel, NamesAndHints)
     EXPECT_EQ(C.SetBtnHint(), u"|^^Sampler^Drums");
 }
 
+TEST(ChannelModel, RenameDialog)
+{
+    TChannelRig R;
+    R.Add();
+    TPublicChannel& C = R.Add();
+    C.SetName(u"Bass");
+    C.PromptName(10, 20, 2);  // cancelled
+    EXPECT_EQ(C.PluginName, u"Bass");
+    EXPECT_EQ(R.PluginLinks.DialogCaption, u"  Канал #2 Имя ");
+    EXPECT_TRUE(R.PluginLinks.DialogPresets.ends_with(u"System/Config/NamePresets_Channel.txt"));
+    EXPECT_EQ(R.PluginLinks.DialogOptions, 6);
+
+    R.PluginLinks.NewName = u"Sub";
+    C.PromptName(10, 20, 0);
+    EXPECT_EQ(C.PluginName, u"Sub");
+    EXPECT_EQ(C.IconIndex, 7);
+    EXPECT_EQ(C.Color, NormalizeChannelColor(0x204060));
+}
+
 TEST(ChannelModel, ColoursStayInTheRacksRange)
 {
     TChannelRig R;
