@@ -14,7 +14,7 @@ constexpr int32_t KV720FilterCut = 120;
 constexpr int32_t KV720FilterRes = 80;
 constexpr int32_t KV720GateTime = 800;
 constexpr int32_t AutoClipMaxVol = 12800;
-constexpr int32_t ClipPitchCentre = 6000;  // cents: an automation clip at pitch 0 plays at its own speed
+constexpr int32_t ClipPitchCentre = 6000;  // cents: takes the middle note 60 back out of the pitch
 constexpr int32_t VisualUpdate_RackAndTempo = 12;
 constexpr uint8_t HoldUntouched = 2;
 
