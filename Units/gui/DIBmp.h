@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/vcl/Graphics.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/DeviceContext.h"
 #include "platform/win/WinTypes.h"
 
@@ -383,6 +384,30 @@ public:
     // A round blur of fractional size over the clipped R, its edges against their own pixels.
     void BlurRectEx_Safe(const TRect& R, TPointA<float> MaskSize);
 
+    // Files, streams and the clipboard (DIBmp_Files.cpp, DIBmp_Pictures.cpp). Bad BMP or TGA
+    // data raise EInvalidGraphic "DIB is invalid"; a BMP load keeps the store then, a TGA load
+    // has cleared it. Files are chosen by extension: BMP and DIB, PNG, TGA, else any registered
+    // picture kind; saves are PNG for ".png" and BMP otherwise, through a temporary file.
+    void LoadFromFile(const std::u16string& Filename) override;
+    void SaveToFile(const std::u16string& Filename);
+    // A BMP file image; nothing read leaves the bitmap, an empty bitmap writes nothing.
+    void LoadFromStream(TStream& Stream) override;
+    void SaveToStream(TStream& Stream);
+    // The info block and pixels without the file header (the clipboard form).
+    void ReadData(TStream& Stream);
+    void WriteData(TStream& Stream);
+    void LoadFromTGAFile(const std::u16string& Filename);
+    // 8-bit RGBA files become 32 bits (premultiplied while PremulAlpha), other kinds 24 bits;
+    // PPI from the physical-size chunk, at least 96.
+    void LoadFromPNGFile(const std::u16string& Filename);
+    // Colour only; Flags 1 stores without compression.
+    void SaveToPNGFile(const std::u16string& FileName, int32_t Flags);
+    void LoadFromPictureFile(const std::u16string& Filename);
+    void LoadFromClipboardFormat(uint16_t AFormat, HGLOBAL AData, HPALETTE APalette);
+    // A new zero-initialised block with WriteData's bytes, owned by the receiver (std::bad_alloc
+    // when none can be had).
+    void SaveToClipboardFormat(uint16_t& AFormat, HGLOBAL& AData, HPALETTE& APalette);
+
     // Gives a bitmap of GetTempDIB back to the pool.
     void ReleaseTempDIB();
 
@@ -408,6 +433,7 @@ public:
     int32_t DitherMode = 0;
 
 private:
+    void SaveBMPFile(const std::u16string& Filename);
     void Warp(TDIB& DestDIB, const TRect& SourceRect, const TRect& DestRect, PWarpQuad SourceQuad, PWarpQuad DestQuad,
               int32_t IPMethod, bool Perspective) const;
     friend TDIB* GetTempDIB(int32_t SetWidth, int32_t SetHeight, bool SetMemory);
@@ -482,3 +508,6 @@ public:
 private:
     int32_t FILCount = 1;
 };
+
+// The picture kind of device-independent bitmaps, registered for CF_DIB and "dib".
+extern const TGraphicClass DIBmpGraphicClass;
