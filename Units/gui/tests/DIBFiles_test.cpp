@@ -14,6 +14,7 @@
 #include "Units/gui/GlobalMemoryStream.h"
 #include "Units/gui/jpeg.h"
 #include "Units/gui/tests/DIBTestHelpers.h"
+#include "platform/pictures/PNG.h"
 #include "platform/win/ByteOrder.h"
 #include "testing/OutsideTools.h"
 #include "testing/TempFolder.h"
@@ -411,7 +412,6 @@ TEST(DIBStreams, GlobalMemoryStreamPresentsTheWholeBlock)
 
 TEST(DIBStreams, EveryPrefixAndBitFlipLoadsOrRaises)
 {
-    InitJpegUnit();
     const std::string Corpus = std::string(VN_TEST_DATA) + "/../corpus/";
     vntest::TTempFolder Scratch;
     const struct {
@@ -424,7 +424,9 @@ TEST(DIBStreams, EveryPrefixAndBitFlipLoadsOrRaises)
             std::vector<std::vector<uint8_t>> Variants;
             for (size_t n = 0; n < Seed.size(); ++n)
                 Variants.emplace_back(Seed.begin(), Seed.begin() + std::ptrdiff_t(n));
-            for (size_t i = 0; i < Seed.size(); ++i) {
+            // A TGA file's structure is its 18-byte header; the rest is raw pixels.
+            const size_t Flips = std::string(Kind.Extension) == ".tga" ? std::min<size_t>(Seed.size(), 18) : Seed.size();
+            for (size_t i = 0; i < Flips; ++i) {
                 Variants.push_back(Seed);
                 Variants.back()[i] ^= uint8_t(1 << (i % 8));
             }
@@ -437,9 +439,18 @@ TEST(DIBStreams, EveryPrefixAndBitFlipLoadsOrRaises)
                         B.LoadFromStream(Stream);
                         if (int64_t(B.Width()) * B.Height() <= 1 << 20) // flipped sizes can ask for 2 GiB
                             B.Decompress();
+                    } else if (std::string(Kind.Extension) == ".tga") {
+                        WriteBytes(Scratch.Path("v.tga"), V);
+                        B.LoadFromTGAFile(Scratch.Path16("v.tga"));
+                    } else if (std::string(Kind.Extension) == ".png") {
+                        // The decoder alone: the file path around it is the same as for TGA.
+                        std::vector<uint8_t> Rows;
+                        DecodePNG(V.data(), V.size(), [&](const TPNGInfo& Info) {
+                            Rows.resize(size_t(Info.Width) * size_t(Info.Height) * 4);
+                            return TPNGRows{Rows.data(), int64_t(Info.Width) * (Info.RGBA ? 4 : 3)};
+                        });
                     } else {
-                        WriteBytes(Scratch.Path(std::string("v") + Kind.Extension), V);
-                        B.LoadFromFile(Scratch.Path16(std::string("v") + Kind.Extension));
+                        DecodeJPEG(V.data(), V.size());
                     }
                 } catch (const EInvalidGraphic&) {
                     if (std::string(Kind.Extension) != ".tga") { // a TGA load clears first
@@ -448,5 +459,4 @@ TEST(DIBStreams, EveryPrefixAndBitFlipLoadsOrRaises)
                 }
             }
         }
-    FinalizeJpegUnit();
 }
