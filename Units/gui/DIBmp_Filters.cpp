@@ -4,23 +4,10 @@
 
 #include "Units/base/Rounding.h"
 #include "Units/gui/DIBKernels.h"
+#include "Units/gui/DIBRegions.h"
 #include "Units/gui/DIBmp.h"
 #include "platform/dsp_ipp/ippi.h"
 
-namespace {
-
-bool IsEmptyRect(const TRect& R) { return R.Left >= R.Right || R.Top >= R.Bottom; }
-
-TRect Overlap(const TRect& A, const TRect& B)
-{
-    const TRect R{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-                  std::min(A.Bottom, B.Bottom)};
-    return IsEmptyRect(R) ? TRect{} : R;
-}
-
-IppiSize RectSize(const TRect& R) { return {R.Right - R.Left, R.Bottom - R.Top}; }
-
-} // namespace
 
 // Lightening.
 
@@ -40,7 +27,7 @@ void TDIB::Lighten_Mul(const TRect& R, float Mul)
         --Scale;
     }
     const Ipp8u Value[3] = {Ipp8u(v), Ipp8u(v), Ipp8u(v)};
-    ippiMulC_8u_C3IRSfs(Value, GetPixelP(C.Left, C.Top), int(FWidthBytes), RectSize(C), Scale);
+    ippiMulC_8u_C3IRSfs(Value, GetPixelP(C.Left, C.Top), int(FWidthBytes), SizeOf(C), Scale);
 }
 
 void TDIB::Lighten_Add(const TRect& R, int32_t Value)
@@ -65,7 +52,7 @@ void TDIB::Lighten_RGBAdd(const TRect& R, uint32_t Color, uint32_t Center)
     }
     Ipp8u* p = GetPixelP(C.Left, C.Top);
     const int Step = int(FWidthBytes);
-    const IppiSize Size = RectSize(C);
+    const IppiSize Size = SizeOf(C);
     if (AnyUp)
         (FBitCount == 32 ? ippiAddC_8u_C4IRSfs : ippiAddC_8u_C3IRSfs)(Up, p, Step, Size, 0);
     if (AnyDown)
@@ -102,16 +89,16 @@ void TDIB::AlphaToRGBA(const TDIB& SourceDIB)
 
 void TDIB::AlphaPreMul(const TRect& R)
 {
-    const TRect C = Overlap(R, {-FOrgP.X, -FOrgP.Y, FWidth - FOrgP.X, FHeight - FOrgP.Y});
-    if (FBitCount != 32 || IsEmptyRect(C))
+    const TRect C = Intersection(R, {-FOrgP.X, -FOrgP.Y, FWidth - FOrgP.X, FHeight - FOrgP.Y});
+    if (FBitCount != 32 || IsEmpty(C))
         return;
-    ippiAlphaPremul_8u_AC4IR(GetPixelP(C.Left, C.Top), int(FWidthBytes), RectSize(C));
+    ippiAlphaPremul_8u_AC4IR(GetPixelP(C.Left, C.Top), int(FWidthBytes), SizeOf(C));
 }
 
 void TDIB::AlphaPreMul_Invert(const TRect& R)
 {
-    const TRect C = Overlap(R, {-FOrgP.X, -FOrgP.Y, FWidth - FOrgP.X, FHeight - FOrgP.Y});
-    if (FBitCount != 32 || IsEmptyRect(C))
+    const TRect C = Intersection(R, {-FOrgP.X, -FOrgP.Y, FWidth - FOrgP.X, FHeight - FOrgP.Y});
+    if (FBitCount != 32 || IsEmpty(C))
         return;
     for (int32_t y = C.Top; y < C.Bottom; ++y)
         for (int32_t x = C.Left; x < C.Right; ++x) {
@@ -165,8 +152,8 @@ namespace {
 TRect BoxArea(const TDIB& DIB, TRect R, TPoint MaskSize, TPoint Anchor)
 {
     const TPoint Org = DIB.OrgP();
-    R = Overlap(R, {-Org.X, -Org.Y, DIB.Width() - Org.X, DIB.Height() - Org.Y});
-    if (IsEmptyRect(R) || MaskSize.X <= 0 || MaskSize.Y <= 0 || Anchor.X < 0 || Anchor.Y < 0 ||
+    R = Intersection(R, {-Org.X, -Org.Y, DIB.Width() - Org.X, DIB.Height() - Org.Y});
+    if (IsEmpty(R) || MaskSize.X <= 0 || MaskSize.Y <= 0 || Anchor.X < 0 || Anchor.Y < 0 ||
         Anchor.X >= MaskSize.X || Anchor.Y >= MaskSize.Y)
         return {};
     if (int64_t(R.Left) + Org.X + 2 * int64_t(Anchor.X) + MaskSize.X > DIB.Width() ||
@@ -174,7 +161,7 @@ TRect BoxArea(const TDIB& DIB, TRect R, TPoint MaskSize, TPoint Anchor)
         return {};
     const TRect Area{R.Left + Anchor.X, R.Top + Anchor.Y, R.Left + Anchor.X + (R.Right - R.Left - MaskSize.X + 1),
                      R.Top + Anchor.Y + (R.Bottom - R.Top - MaskSize.Y + 1)};
-    return IsEmptyRect(Area) ? TRect{} : Area;
+    return IsEmpty(Area) ? TRect{} : Area;
 }
 
 } // namespace
@@ -182,18 +169,18 @@ TRect BoxArea(const TDIB& DIB, TRect R, TPoint MaskSize, TPoint Anchor)
 void TDIB::BlurRect(const TRect& R, TPoint MaskSize, TPoint Anchor)
 {
     const TRect A = BoxArea(*this, R, MaskSize, Anchor);
-    if (IsEmptyRect(A) || (FBitCount != 24 && FBitCount != 32))
+    if (IsEmpty(A) || (FBitCount != 24 && FBitCount != 32))
         return;
     (FBitCount == 32 ? ippiFilterBox_8u_C4IR : ippiFilterBox_8u_C3IR)(
-        GetPixelP(A.Left, A.Top), int(FWidthBytes), RectSize(A), {MaskSize.X, MaskSize.Y}, {Anchor.X, Anchor.Y});
+        GetPixelP(A.Left, A.Top), int(FWidthBytes), SizeOf(A), {MaskSize.X, MaskSize.Y}, {Anchor.X, Anchor.Y});
 }
 
 void TDIB::BlurRect_8(const TRect& R, TPoint MaskSize, TPoint Anchor)
 {
     const TRect A = BoxArea(*this, R, MaskSize, Anchor);
-    if (IsEmptyRect(A) || FBitCount != 8)
+    if (IsEmpty(A) || FBitCount != 8)
         return;
-    ippiFilterBox_8u_C1IR(GetPixelP(A.Left, A.Top), int(FWidthBytes), RectSize(A), {MaskSize.X, MaskSize.Y},
+    ippiFilterBox_8u_C1IR(GetPixelP(A.Left, A.Top), int(FWidthBytes), SizeOf(A), {MaskSize.X, MaskSize.Y},
                           {Anchor.X, Anchor.Y});
 }
 
@@ -203,7 +190,7 @@ void TDIB::BlurRectWithBorder(TDIB& DestDIB, int32_t DestX, int32_t DestY, const
     TRect C;
     if (FBitCount != 32 || DestDIB.FBitCount != 32 || !IntersectClipR(R, C))
         return;
-    const IppiSize Size = RectSize(C);
+    const IppiSize Size = SizeOf(C);
     int BufferSize = 0;
     if (ippiFilterBoxBorderGetBufferSize(Size, {MaskSize.X, MaskSize.Y}, ipp8u, 4, &BufferSize) != ippStsNoErr)
         return;
@@ -222,18 +209,18 @@ void TDIB::FilterRect(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& 
                       const int32_t* Mask, int32_t Divisor) const
 {
     TRect A = BoxArea(*this, R, MaskSize, Anchor);
-    if (IsEmptyRect(A) || !Mask || FBitCount != 32 || DestDIB.FBitCount != 32)
+    if (IsEmpty(A) || !Mask || FBitCount != 32 || DestDIB.FBitCount != 32)
         return;
     // Where the area lands in the destination, cut to its store.
     const int32_t dx = DestX + Anchor.X - A.Left, dy = DestY + Anchor.Y - A.Top;
     const TPoint DOrg = DestDIB.FOrgP;
-    const TRect Landed = Overlap({A.Left + dx, A.Top + dy, A.Right + dx, A.Bottom + dy},
+    const TRect Landed = Intersection({A.Left + dx, A.Top + dy, A.Right + dx, A.Bottom + dy},
                                  {-DOrg.X, -DOrg.Y, DestDIB.FWidth - DOrg.X, DestDIB.FHeight - DOrg.Y});
-    if (IsEmptyRect(Landed))
+    if (IsEmpty(Landed))
         return;
     A = {Landed.Left - dx, Landed.Top - dy, Landed.Right - dx, Landed.Bottom - dy};
     ippiFilter_8u_C4R(GetPixelP(A.Left, A.Top), int(FWidthBytes), DestDIB.GetPixelP(Landed.Left, Landed.Top),
-                      int(DestDIB.FWidthBytes), RectSize(A), Mask, {MaskSize.X, MaskSize.Y}, {Anchor.X, Anchor.Y},
+                      int(DestDIB.FWidthBytes), SizeOf(A), Mask, {MaskSize.X, MaskSize.Y}, {Anchor.X, Anchor.Y},
                       Divisor);
 }
 
@@ -270,7 +257,7 @@ void TDIB::BlurRectEx_Safe(const TRect& R, TPointA<float> MaskSize)
             Divisor += w;
         }
     // A rectangle too small for the kernel by the filter's bounds rule keeps its pixels.
-    if (IsEmptyRect(BoxArea(Bordered, Bordered.GetRect(), Kernel, {hx, hy})) || Divisor > INT32_MAX)
+    if (IsEmpty(BoxArea(Bordered, Bordered.GetRect(), Kernel, {hx, hy})) || Divisor > INT32_MAX)
         return;
     Bordered.FilterRect(Blurred, 0, 0, Bordered.GetRect(), Kernel, {hx, hy}, Weights.data(), int32_t(Divisor));
     Blurred.DrawPart(*this, C.Left, C.Top, {hx, hy, W + hx, H + hy});
