@@ -10,7 +10,9 @@
 // DIBmp_Stores.cpp (store kinds, canvas, assignment, painting, bit-count changes),
 // DIBmp_Palettes.cpp (colour tables and the shared palettes), DIBmp_RLE.cpp (RLE expansion),
 // DIBmp_Blend.cpp (alpha blending, compositing), DIBmp_Strips.cpp (image strips), DIBmp_TempPool.cpp
-// (temporary bitmaps). Bitmap lists are in BmpLists.h. The row
+// (temporary bitmaps), DIBmp_Filters.cpp (lightening, alpha conversion, shadow, blurs),
+// DIBmp_Files.cpp (BMP streams and files, TGA, the clipboard form), DIBmp_Pictures.cpp (PNG
+// files, other picture files, the picture-format registrations). Bitmap lists are in BmpLists.h. The row
 // kernels are in DIBKernels.h.
 #include <array>
 #include <atomic>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "platform/vcl/Graphics.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/DeviceContext.h"
 #include "platform/win/WinTypes.h"
 
@@ -362,6 +365,59 @@ public:
     void WarpPerspectiveQuad(TDIB& DestDIB, const TRect& SourceRect, const TRect& DestRect, PWarpQuad SourceQuad,
                              PWarpQuad DestQuad, int32_t IPMethod) const;
 
+    // Whole-image filters (DIBmp_Filters.cpp). The Lighten group clips to ClipR; the others
+    // take their rectangle as given, cut to the store. The blurs do nothing unless
+    // R.Left + 2 x Anchor.X + MaskSize.X and R.Top + 2 x Anchor.Y + MaskSize.Y stay within the
+    // bitmap; they replace the pixels whose Anchor-placed box lies inside R.
+    void Lighten_Mul(const TRect& R, float Mul);
+    void Lighten_Add(const TRect& R, int32_t Value); // Value -255..255, saturating
+    void Lighten_RGBAdd(const TRect& R, uint32_t Color, uint32_t Center); // adds Color - Center per byte
+    // The alpha bytes of a 32-bit source into this 8-bit mask, or a mask into this 32-bit bitmap
+    // as black with that coverage, over the size both have.
+    void RGBAToAlpha(const TDIB& SourceDIB);
+    void AlphaToRGBA(const TDIB& SourceDIB);
+    void AlphaPreMul(const TRect& R);
+    void AlphaPreMul_Invert(const TRect& R);
+    void ConvertTo24Bit();
+    // A soft black shadow of the picture's alpha (Size > 0: Size 3 x 3 passes, < 0: one box of
+    // 2|Size| + 1), Opacity in sixteenths, (XOfs, YOfs) right and down; grows |Size| each side.
+    void Shadow(int32_t Size, int32_t Opacity, int32_t XOfs, int32_t YOfs);
+    void BlurRect(const TRect& R, TPoint MaskSize, TPoint Anchor);
+    void BlurRect_8(const TRect& R, TPoint MaskSize, TPoint Anchor);
+    // A centred box blur of the clipped R into DestDIB, outside pixels by Mode (0 zeros, 1 edges).
+    void BlurRectWithBorder(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& R, TPoint MaskSize,
+                            int32_t Mode) const;
+    // Integer filter of 32-bit pixels: Mask holds MaskSize.X x MaskSize.Y weights row by row,
+    // applied in reverse order, the sums divided by Divisor.
+    void FilterRect(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& R, TPoint MaskSize, TPoint Anchor,
+                    const int32_t* Mask, int32_t Divisor) const;
+    // A round blur of fractional size over the clipped R, its edges against their own pixels.
+    void BlurRectEx_Safe(const TRect& R, TPointA<float> MaskSize);
+
+    // Files, streams and the clipboard (DIBmp_Files.cpp, DIBmp_Pictures.cpp). Bad BMP or TGA
+    // data raise EInvalidGraphic "DIB is invalid"; a BMP load keeps the store then, a TGA load
+    // has cleared it. Files are chosen by extension: BMP and DIB, PNG, TGA, else any registered
+    // picture kind; saves are PNG for ".png" and BMP otherwise, through a temporary file.
+    void LoadFromFile(const std::u16string& Filename) override;
+    void SaveToFile(const std::u16string& Filename);
+    // A BMP file image; nothing read leaves the bitmap, an empty bitmap writes nothing.
+    void LoadFromStream(TStream& Stream) override;
+    void SaveToStream(TStream& Stream);
+    // The info block and pixels without the file header (the clipboard form).
+    void ReadData(TStream& Stream);
+    void WriteData(TStream& Stream);
+    void LoadFromTGAFile(const std::u16string& Filename);
+    // 8-bit RGBA files become 32 bits (premultiplied while PremulAlpha), other kinds 24 bits;
+    // PPI from the physical-size chunk, at least 96.
+    void LoadFromPNGFile(const std::u16string& Filename);
+    // Colour only; Flags 1 stores without compression.
+    void SaveToPNGFile(const std::u16string& FileName, int32_t Flags);
+    void LoadFromPictureFile(const std::u16string& Filename);
+    void LoadFromClipboardFormat(uint16_t AFormat, HGLOBAL AData, HPALETTE APalette);
+    // A new zero-initialised block with WriteData's bytes, owned by the receiver (std::bad_alloc
+    // when none can be had).
+    void SaveToClipboardFormat(uint16_t& AFormat, HGLOBAL& AData, HPALETTE& APalette);
+
     // Gives a bitmap of GetTempDIB back to the pool.
     void ReleaseTempDIB();
 
@@ -414,6 +470,7 @@ public:
     int32_t DitherMode = 0;
 
 private:
+    void SaveBMPFile(const std::u16string& Filename);
     void Warp(TDIB& DestDIB, const TRect& SourceRect, const TRect& DestRect, PWarpQuad SourceQuad, PWarpQuad DestQuad,
               int32_t IPMethod, bool Perspective) const;
     friend TDIB* GetTempDIB(int32_t SetWidth, int32_t SetHeight, bool SetMemory);
@@ -488,3 +545,6 @@ public:
 private:
     int32_t FILCount = 1;
 };
+
+// The picture kind of device-independent bitmaps, registered for CF_DIB and "dib".
+extern const TGraphicClass DIBmpGraphicClass;

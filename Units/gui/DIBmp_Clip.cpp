@@ -5,20 +5,6 @@
 #include "Units/gui/DIBmp.h"
 #include "platform/dsp_ipp/ippi.h"
 
-namespace {
-
-bool IsEmpty(const TRect& R) { return R.Left >= R.Right || R.Top >= R.Bottom; }
-
-// The overlap of A and B, all zero when there is none.
-TRect Intersection(const TRect& A, const TRect& B)
-{
-    const TRect R{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-                  std::min(A.Bottom, B.Bottom)};
-    return IsEmpty(R) ? TRect{} : R;
-}
-
-} // namespace
-
 bool TDIB::SetClipR(const TRect& R, int32_t)
 {
     FClipR = R;

@@ -40,6 +40,9 @@ IppStatus ippiAddC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* pSrcDst, int srcDstSt
 IppStatus ippiAddC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, int scaleFactor);
 IppStatus ippiSubC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, int scaleFactor);
 IppStatus ippiSubC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, int scaleFactor);
+IppStatus ippiMulC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, int scaleFactor);
+// Colour bytes become c x alpha / 255, rounded to nearest; alpha stays.
+IppStatus ippiAlphaPremul_8u_AC4IR(Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize);
 
 // Porter-Duff compositing of two images at constant opacities alpha1 and alpha2 (0..255 for 0..1),
 // every channel a colour; the Premul kinds take the pixels as already multiplied by their
@@ -110,3 +113,38 @@ IppStatus ippiWarpAffineQuad_8u_C4R(const Ipp8u* pSrc, IppiSize srcSize, int src
 IppStatus ippiWarpPerspectiveQuad_8u_C4R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcRoi,
                                          const double srcQuad[4][2], Ipp8u* pDst, int dstStep, IppiRect dstRoi,
                                          const double dstQuad[4][2], int interpolation);
+
+// Neighbourhood filters. A mask of maskSize cells is placed with its anchor cell on each pixel
+// of the region; the in-place forms read the pixels the mask covers around the region, so the
+// caller keeps those inside the image. Box results are the mean of the mask, rounded to nearest,
+// ties to even; every channel is filtered (alpha too).
+struct IppiPoint {
+    int x;
+    int y;
+};
+enum IppiBorderType { ippBorderConst = 0, ippBorderRepl = 1 };
+enum IppDataType { ipp8u = 1 };
+constexpr IppStatus ippStsMaskSizeErr = -33;
+constexpr IppStatus ippStsAnchorErr = -34;
+constexpr IppStatus ippStsBorderErr = -225;
+constexpr IppStatus ippStsDivisorErr = -51;
+constexpr IppStatus ippStsDataTypeErr = -12;
+IppStatus ippiFilterBox_8u_C1IR(Ipp8u* pSrcDst, int srcDstStep, IppiSize dstRoiSize, IppiSize maskSize,
+                                IppiPoint anchor);
+IppStatus ippiFilterBox_8u_C3IR(Ipp8u* pSrcDst, int srcDstStep, IppiSize dstRoiSize, IppiSize maskSize,
+                                IppiPoint anchor);
+IppStatus ippiFilterBox_8u_C4IR(Ipp8u* pSrcDst, int srcDstStep, IppiSize dstRoiSize, IppiSize maskSize,
+                                IppiPoint anchor);
+// The bordered box filter centres the mask (anchor (maskSize - 1) / 2) and supplies the pixels
+// outside the source region by the border rule: the constant borderValue, or the nearest edge
+// pixel. The work buffer's size comes from the GetBufferSize call.
+IppStatus ippiFilterBoxBorderGetBufferSize(IppiSize roiSize, IppiSize maskSize, IppDataType dataType, int numChannels,
+                                           int* pBufferSize);
+IppStatus ippiFilterBoxBorder_8u_C4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
+                                     IppiSize maskSize, IppiBorderType border, const Ipp8u borderValue[4],
+                                     Ipp8u* pBuffer);
+// General integer filter of four-byte pixels: the weighted sum of the covered pixels with the
+// kernel applied in reverse order (the last weight on the first cell), divided by divisor,
+// rounded to nearest (ties to even) and limited to 0..255.
+IppStatus ippiFilter_8u_C4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize dstRoiSize,
+                            const Ipp32s* pKernel, IppiSize kernelSize, IppiPoint anchor, int divisor);

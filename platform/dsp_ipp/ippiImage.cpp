@@ -81,6 +81,18 @@ IppStatus AddSubC(const Ipp8u* value, Ipp8u* p, int step, IppiSize roi, int scal
     return ippStsNoErr;
 }
 
+IppStatus MulC(const Ipp8u* value, Ipp8u* p, int step, IppiSize roi, int scale, int Bytes)
+{
+    if (const IppStatus s = CheckRegion(value, p, roi))
+        return s;
+    for (int y = 0; y < roi.height; ++y) {
+        Ipp8u* d = p + intptr_t(y) * step;
+        for (int x = 0; x < roi.width * Bytes; ++x)
+            d[x] = Scaled(d[x] * value[x % Bytes], scale);
+    }
+    return ippStsNoErr;
+}
+
 } // namespace
 
 IppStatus ippiCopy_8u_C4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize)
@@ -166,4 +178,23 @@ IppStatus ippiSubC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* pSrcDst, int srcDstSt
 IppStatus ippiSubC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, int scaleFactor)
 {
     return AddSubC(value, pSrcDst, srcDstStep, roiSize, scaleFactor, 4, -1);
+}
+IppStatus ippiMulC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, int scaleFactor)
+{
+    return MulC(value, pSrcDst, srcDstStep, roiSize, scaleFactor, 3);
+}
+
+IppStatus ippiAlphaPremul_8u_AC4IR(Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize)
+{
+    if (const IppStatus s = CheckRegion(pSrcDst, pSrcDst, roiSize))
+        return s;
+    for (int y = 0; y < roiSize.height; ++y) {
+        Ipp8u* d = pSrcDst + intptr_t(y) * srcDstStep;
+        for (int x = 0; x < roiSize.width; ++x, d += 4) {
+            const int a = d[3];
+            for (int c = 0; c < 3; ++c)
+                d[c] = Ipp8u((d[c] * a + 127) / 255);
+        }
+    }
+    return ippStsNoErr;
 }

@@ -1,6 +1,33 @@
 #include "platform/vcl/Graphics.h"
 
+#include <algorithm>
 #include <typeinfo>
+
+#include "platform/win/CodePage.h"
+
+namespace {
+
+struct TFileFormat {
+    std::u16string Extension; // upper case
+    std::u16string Description;
+    const TGraphicClass* Class;
+};
+struct TClipboardFormat {
+    uint32_t Format;
+    const TGraphicClass* Class;
+};
+std::vector<TFileFormat>& FileFormats()
+{
+    static std::vector<TFileFormat> List;
+    return List;
+}
+std::vector<TClipboardFormat>& ClipboardFormats()
+{
+    static std::vector<TClipboardFormat> List;
+    return List;
+}
+
+} // namespace
 
 void TPersistent::Assign(const TPersistent& Source)
 {
@@ -21,4 +48,63 @@ void TCanvas::Draw(int32_t X, int32_t Y, TGraphic& Graphic)
     if (OnChanging)
         OnChanging();
     Graphic.Draw(*this, TRect{X, Y, X + Graphic.GetWidth(), Y + Graphic.GetHeight()});
+}
+
+void TGraphic::LoadFromFile(const std::u16string& FileName)
+{
+    TFileStream Stream(FileName, fmOpenRead | fmShareDenyNone);
+    LoadFromStream(Stream);
+}
+
+void TGraphic::LoadFromStream(TStream&)
+{
+    throw EInvalidGraphic(std::string("A ") + typeid(*this).name() + " cannot be read from a stream");
+}
+
+void TPicture::LoadFromFile(const std::u16string& FileName)
+{
+    const size_t Dot = FileName.find_last_of(u'.');
+    const size_t Slash = FileName.find_last_of(u"/\\");
+    const std::u16string Extension =
+        Dot == std::u16string::npos || (Slash != std::u16string::npos && Slash > Dot) ? u"" : FileName.substr(Dot + 1);
+    const TGraphicClass* Class = FileFormatClass(Extension);
+    if (!Class)
+        throw EInvalidGraphic("Unknown picture file extension (." + Utf16ToUtf8(Extension) + ")");
+    std::unique_ptr<TGraphic> Loaded = Class->Create();
+    Loaded->LoadFromFile(FileName);
+    FGraphic = std::move(Loaded);
+}
+
+void TPicture::RegisterFileFormat(const std::u16string& Extension, const std::u16string& Description,
+                                  const TGraphicClass& Class)
+{
+    FileFormats().insert(FileFormats().begin(), TFileFormat{UpperCase(Extension), Description, &Class});
+}
+
+void TPicture::RegisterClipboardFormat(uint32_t Format, const TGraphicClass& Class)
+{
+    ClipboardFormats().insert(ClipboardFormats().begin(), TClipboardFormat{Format, &Class});
+}
+
+void TPicture::UnregisterGraphicClass(const TGraphicClass& Class)
+{
+    std::erase_if(FileFormats(), [&](const TFileFormat& F) { return F.Class == &Class; });
+    std::erase_if(ClipboardFormats(), [&](const TClipboardFormat& F) { return F.Class == &Class; });
+}
+
+const TGraphicClass* TPicture::FileFormatClass(const std::u16string& Extension)
+{
+    const std::u16string Key = UpperCase(Extension);
+    for (const TFileFormat& F : FileFormats())
+        if (F.Extension == Key)
+            return F.Class;
+    return nullptr;
+}
+
+const TGraphicClass* TPicture::ClipboardFormatClass(uint32_t Format)
+{
+    for (const TClipboardFormat& F : ClipboardFormats())
+        if (F.Format == Format)
+            return F.Class;
+    return nullptr;
 }

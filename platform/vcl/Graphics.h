@@ -4,12 +4,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/Classes.h"
 
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/System.h"
 #include "platform/win/DeviceContext.h"
 
 class EConvertError : public Exception { using Exception::Exception; };
+// Picture data that a graphic kind cannot read.
+class EInvalidGraphic : public Exception { using Exception::Exception; };
 
 class TPersistent : public TObject {
 public:
@@ -28,6 +34,10 @@ public:
     virtual int32_t GetHeight() const = 0;
     virtual void SetWidth(int32_t Value) = 0;
     virtual void SetHeight(int32_t Value) = 0;
+    // The file's bytes through LoadFromStream (EFOpenError when it cannot be opened).
+    virtual void LoadFromFile(const std::u16string& FileName);
+    // Kinds that read no streams raise EInvalidGraphic.
+    virtual void LoadFromStream(TStream& Stream);
 
     bool Modified() const { return FModified; }
     void SetModified(bool Value) { FModified = Value; }
@@ -53,11 +63,29 @@ public:
     void Draw(int32_t X, int32_t Y, TGraphic& Graphic);
 };
 
+// A graphic kind that the picture can make by file extension or clipboard format.
+struct TGraphicClass {
+    std::unique_ptr<TGraphic> (*Create)();
+};
+
 // Holds one graphic of any kind, or none.
 class TPicture : public TPersistent {
 public:
     TGraphic* Graphic() const { return FGraphic.get(); }
     void SetGraphic(std::unique_ptr<TGraphic> Value) { FGraphic = std::move(Value); }
+    // A graphic of the kind registered for the file's extension (any letter case) loads it;
+    // an unregistered extension raises EInvalidGraphic naming it. The old graphic stays
+    // when loading fails.
+    void LoadFromFile(const std::u16string& FileName);
+
+    // Registrations (GUI thread): extensions without the dot; a later one for the same key wins.
+    static void RegisterFileFormat(const std::u16string& Extension, const std::u16string& Description,
+                                   const TGraphicClass& Class);
+    static void RegisterClipboardFormat(uint32_t Format, const TGraphicClass& Class);
+    // Removes every registration of the class.
+    static void UnregisterGraphicClass(const TGraphicClass& Class);
+    static const TGraphicClass* FileFormatClass(const std::u16string& Extension);
+    static const TGraphicClass* ClipboardFormatClass(uint32_t Format);
 
 private:
     std::unique_ptr<TGraphic> FGraphic;

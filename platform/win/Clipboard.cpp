@@ -1,9 +1,13 @@
 #include "platform/win/Clipboard.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <new>
 #include <mutex>
 #include <thread>
 
+#include "platform/win/ByteOrder.h"
 #include "platform/win/RegisteredMessages.h"
 
 namespace {
@@ -127,4 +131,100 @@ bool IsClipboardFormatAvailable(UINT Format)
     TClipboard& C = Clip();
     std::lock_guard<std::mutex> Guard(C.Lock);
     return C.Store->Has(Format);
+}
+
+namespace {
+
+// Where the pixels start in a DIB: after the header, the bit-field masks and the colour table.
+size_t DIBPixelOffset(const std::vector<uint8_t>& DIB)
+{
+    if (DIB.size() < 12)
+        return DIB.size();
+    const uint32_t HeaderSize = GetLE32(DIB.data());
+    if (HeaderSize == 12) {
+        const uint32_t Bits = uint32_t(DIB[10]) | uint32_t(DIB[11]) << 8;
+        return std::min(DIB.size(), size_t(12) + (Bits <= 8 ? 3 * (size_t(1) << Bits) : 0));
+    }
+    if (HeaderSize < 40 || DIB.size() < 40)
+        return std::min<size_t>(DIB.size(), HeaderSize);
+    const uint32_t Bits = uint32_t(DIB[14]) | uint32_t(DIB[15]) << 8, Compression = GetLE32(DIB.data() + 16);
+    uint32_t Colors = GetLE32(DIB.data() + 32);
+    if (Colors == 0 && Bits <= 8)
+        Colors = 1u << Bits;
+    const size_t Offset = size_t(HeaderSize) + (Compression == 3 && HeaderSize == 40 ? 12 : 0) +
+                          4 * size_t(std::min<uint32_t>(Colors, 256));
+    return std::min(Offset, DIB.size());
+}
+
+struct TGlobalBlock {
+    std::unique_ptr<uint8_t[]> Data;
+    size_t Size = 0;
+    int Locks = 0;
+};
+
+} // namespace
+
+std::vector<uint8_t> DIBToBMPFile(const std::vector<uint8_t>& DIB)
+{
+    std::vector<uint8_t> File(14 + DIB.size());
+    File[0] = 'B';
+    File[1] = 'M';
+    PutLE32(File.data() + 2, uint32_t(File.size()));
+    PutLE32(File.data() + 10, uint32_t(14 + DIBPixelOffset(DIB)));
+    if (!DIB.empty())
+        std::memcpy(File.data() + 14, DIB.data(), DIB.size());
+    return File;
+}
+
+bool BMPFileToDIB(const std::vector<uint8_t>& File, std::vector<uint8_t>& DIB)
+{
+    if (File.size() < 14 + 4 || File[0] != 'B' || File[1] != 'M')
+        return false;
+    DIB.assign(File.begin() + 14, File.end());
+    return true;
+}
+
+HGLOBAL GlobalAlloc(UINT Flags, size_t Bytes)
+{
+    auto* Block = new (std::nothrow) TGlobalBlock;
+    if (!Block)
+        return nullptr;
+    Block->Data.reset(new (std::nothrow) uint8_t[std::max<size_t>(Bytes, 1)]);
+    if (!Block->Data) {
+        delete Block;
+        return nullptr;
+    }
+    Block->Size = Bytes;
+    if (Flags & GMEM_ZEROINIT)
+        std::memset(Block->Data.get(), 0, Bytes);
+    return Block;
+}
+
+void* GlobalLock(HGLOBAL Handle)
+{
+    auto* Block = static_cast<TGlobalBlock*>(Handle);
+    if (!Block)
+        return nullptr;
+    ++Block->Locks;
+    return Block->Data.get();
+}
+
+bool GlobalUnlock(HGLOBAL Handle)
+{
+    auto* Block = static_cast<TGlobalBlock*>(Handle);
+    if (!Block || Block->Locks == 0)
+        return false;
+    return --Block->Locks > 0;
+}
+
+size_t GlobalSize(HGLOBAL Handle)
+{
+    const auto* Block = static_cast<const TGlobalBlock*>(Handle);
+    return Block ? Block->Size : 0;
+}
+
+HGLOBAL GlobalFree(HGLOBAL Handle)
+{
+    delete static_cast<TGlobalBlock*>(Handle);
+    return nullptr;
 }

@@ -12,6 +12,7 @@
 #include "platform/win/WinTypes.h"
 
 constexpr UINT CF_TEXT = 1;
+constexpr UINT CF_DIB = 8; // a BMP file's info block and pixels, without the file header
 constexpr UINT CF_WAVE = 12;
 constexpr UINT CF_UNICODETEXT = 13;
 
@@ -41,3 +42,19 @@ bool EmptyClipboard();
 bool SetClipboardData(UINT Format, std::vector<uint8_t> Data);
 bool GetClipboardData(UINT Format, std::vector<uint8_t>& Data);
 bool IsClipboardFormatAvailable(UINT Format);
+
+// Desktop programs exchange CF_DIB as this type: a whole BMP file, the 14-byte file header added
+// going out and dropped coming in. False when the block is too short for its own header.
+constexpr const char* CF_DIB_MimeType = "image/bmp";
+std::vector<uint8_t> DIBToBMPFile(const std::vector<uint8_t>& DIB);
+bool BMPFileToDIB(const std::vector<uint8_t>& File, std::vector<uint8_t>& DIB);
+
+// Global memory blocks, in which clipboard data travels between a program and the clipboard.
+using HGLOBAL = HANDLE;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+HGLOBAL GlobalAlloc(UINT Flags, size_t Bytes); // nullptr when memory runs out
+void* GlobalLock(HGLOBAL Block);               // nullptr for no block
+bool GlobalUnlock(HGLOBAL Block);              // false once the last lock is gone
+size_t GlobalSize(HGLOBAL Block);
+HGLOBAL GlobalFree(HGLOBAL Block); // nullptr when freed
