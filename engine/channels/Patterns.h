@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/channels/Activity.h"
 #include "engine/channels/ClipColor.h"
 #include "engine/channels/CtrlRecChannel.h"
 #include "engine/channels/NoteRecChannel.h"
@@ -24,29 +25,6 @@ constexpr int32_t NoClipEndTime = 0x7FFFFFFF;
 constexpr int32_t DefaultMinNoteNum = 60;
 constexpr int32_t DefaultMaxNoteNum = 131;
 constexpr int32_t DefaultSSLength = 16;
-
-// Play activity of a pattern, playlist track or channel. Ref counts the voices sounding from it
-// and is changed atomically (the audio thread starts and ends voices); the levels are the GUI's.
-struct TActivity {
-    std::atomic<int32_t> Ref{0};
-    float Level = 0;
-    float Level_Vis = 0; // decays towards Level
-
-    TActivity() = default;
-    TActivity(const TActivity& Other) { *this = Other; }
-    TActivity& operator=(const TActivity& Other)
-    {
-        Ref.store(Other.Ref.load(std::memory_order_relaxed), std::memory_order_relaxed);
-        Level = Other.Level;
-        Level_Vis = Other.Level_Vis;
-        return *this;
-    }
-    void Reset()
-    {
-        Ref.store(0, std::memory_order_relaxed);
-        Level = Level_Vis = 0;
-    }
-};
 
 struct TPatInfo {
     std::u16string Name; // empty: the default name is shown

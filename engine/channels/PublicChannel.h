@@ -2,6 +2,7 @@
 // A channel of the project: a TChannel with its place in the rack (number, filter group,
 // selection), its name and colour as the row shows them, the settings of the row's knobs,
 // the activity light and the hold state of held notes. The row's widgets read these.
+#include "engine/channels/Activity.h"
 #include "engine/channels/Channel.h"
 
 #include <array>
@@ -11,12 +12,6 @@
 
 inline constexpr int32_t HoldNoteCount = 132;
 inline constexpr int32_t MIDIPatchChannels = 128;
-
-struct TActivity {
-    std::atomic<int32_t> Ref{0};  // voices sounding
-    float Level = 0;
-    float Level_Vis = 0;
-};
 
 class TPublicChannel : public TChannel {
 public:
