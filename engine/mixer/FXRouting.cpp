@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int32_t ProjectResetEQFreqs[FXEQBandCount] = {5777, 33145, 55825};  // 90, 1500, 8000 Hz
-constexpr int32_t PluginDeviceKind = 2;
 
 class TBusyCursor {
 public:
@@ -79,7 +78,7 @@ void TMixerTracks::SetDefaultRouting(int32_t Index)
     for (int32_t D = 0; D < FXTrackCount; ++D)
         if (T.RouteSends[size_t(D)].Active && !CanRouteFXTrack(Index, D))
             T.RouteSends[size_t(D)].Active = false;
-    T.OutputChanNum = Links.OutputDeviceKind() == PluginDeviceKind ? Index : Index == MasterFXTrack ? 0 : -1;
+    T.OutputChanNum = Links.OutputDeviceKind() == PluginOutputDevice ? Index : Index == MasterFXTrack ? 0 : -1;
     T.InputChanNum = -1;
 }
 

@@ -13,10 +13,7 @@
 
 namespace {
 
-constexpr uint32_t MB_OKCANCEL = 0x01;
-constexpr uint32_t MB_ICONWARNING = 0x30;
-constexpr int32_t ASIODeviceKind = 1;
-constexpr int32_t PluginDeviceKind = 2;
+constexpr uint32_t OkCancelWarningBox = 0x01 | 0x30;
 constexpr int32_t OutputTrackColor = 0x586166;
 constexpr int32_t InputTrackColor = 0x665861;
 constexpr int32_t OutputTrackIcon = 34;
@@ -155,7 +152,7 @@ void TMixerTracks::SelectOutput(int32_t Number)
 bool TMixerTracks::OutputItemSelectable(int32_t TrackNum) const
 {
     const int32_t Kind = Links.OutputDeviceKind();
-    return TrackNum == MasterFXTrack || (Kind != -1 && Kind != 0);
+    return TrackNum == MasterFXTrack || (Kind != NoOutputDevice && Kind != DirectSoundDevice);
 }
 
 void TMixerTracks::SelectInput(int32_t Number)
@@ -181,7 +178,7 @@ bool TMixerTracks::AutoAssignOffered(bool Outputs, int32_t InputItemCount) const
     if (!Outputs)
         return InputItemCount > 1;
     const int32_t Kind = Links.OutputDeviceKind();
-    return Kind == ASIODeviceKind || Kind == PluginDeviceKind;
+    return Kind == ASIODevice || Kind == PluginOutputDevice;
 }
 
 const char16_t* TMixerTracks::AutoAssignHint(bool Outputs)
@@ -191,7 +188,7 @@ const char16_t* TMixerTracks::AutoAssignHint(bool Outputs)
 
 void TMixerTracks::ResetOrAutoAssignIO(bool Outputs, int32_t Tag, const std::vector<TFXIOItem>& Items)
 {
-    if (HintMessageBox(ConfigChangeQuestion, MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+    if (HintMessageBox(ConfigChangeQuestion, OkCancelWarningBox) != IDOK)
         return;
     if (Tag == AutoAssignIOTag) {
         for (int32_t K = CurrentFXTrack; K <= LastInsertFXTrack && size_t(K - CurrentFXTrack) < Items.size(); ++K) {

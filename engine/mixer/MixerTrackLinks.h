@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 
+// Kinds of output device.
+enum : int32_t { NoOutputDevice = -1, DirectSoundDevice = 0, ASIODevice = 1, PluginOutputDevice = 2 };
+
 class TMixerTrackLinks {
 public:
     virtual ~TMixerTrackLinks() = default;
