@@ -113,7 +113,7 @@ TEST_F(MixerRouting, AMasterOnlyProjectIsProcessedInTrackOrder)
 
 TEST_F(MixerRouting, TracksComeBeforeWhatTheyFeed)
 {
-    Send(5, 3);
+    Send(5, 3, 0);  // a side-chain send orders its tracks too
     Mixer.RebuildMixerRouting();
     EXPECT_LT(PositionIn(Order(), 5), PositionIn(Order(), 3));
     EXPECT_EQ(Order().back(), 0);
@@ -357,28 +357,29 @@ TEST_F(MixerRouting, DirectInputsArmUnlessTheAudioEditorRecords)
 
 TEST_F(MixerRouting, MovingRightFromTheLastInsertWrapsToTheFirst)
 {
-    Mixer.CurrentFXTrack = 103;
+    Mixer.Track(103).Selected = true;
     Mixer.Track(103).Name = u"Last";
     Mixer.Track(1).Name = u"First";
     Send(103, 1);
     EXPECT_TRUE(Mixer.MoveFXTracks(1));
-    EXPECT_EQ(Mixer.CurrentFXTrack, 1);
     EXPECT_EQ(Mixer.Track(1).Name, u"Last");
+    EXPECT_TRUE(Mixer.Track(1).Selected);
     EXPECT_EQ(Mixer.Track(103).Name, u"First");
     EXPECT_TRUE(Mixer.Track(1).RouteSends[103].Active);  // its send followed the other track
     EXPECT_TRUE(Mixer.MoveFXTracks(-1));
-    EXPECT_EQ(Mixer.CurrentFXTrack, 103);
     EXPECT_EQ(Mixer.Track(103).Name, u"Last");
     EXPECT_TRUE(Mixer.Track(103).RouteSends[1].Active);
 
-    // A selected block moves as one; the master and the view stay.
-    Mixer.CurrentFXTrack = 0;
-    Mixer.Track(5).Selected = Mixer.Track(6).Selected = true;
+    // A selected block moves as one, the current track with it; the master and the view stay.
+    Mixer.Track(103).Selected = false;
+    Mixer.CurrentFXTrack = 6;
+    Mixer.Track(5).Selected = true;
     Mixer.Track(5).Name = u"A", Mixer.Track(6).Name = u"B";
     Mixer.MoveFXTracks(1);
     EXPECT_EQ(Mixer.Track(6).Name, u"A");
     EXPECT_EQ(Mixer.Track(7).Name, u"B");
-    EXPECT_TRUE(Mixer.Track(6).Selected && Mixer.Track(7).Selected && !Mixer.Track(5).Selected);
+    EXPECT_EQ(Mixer.CurrentFXTrack, 7);
+    EXPECT_TRUE(Mixer.Track(6).Selected && !Mixer.Track(5).Selected);
     EXPECT_EQ(Mixer.Track(0).TrackType, FXTrackMaster);
 }
 
