@@ -125,6 +125,9 @@ public:
     TPluginHosting& Hosting;
     TMixerTrackLinks& Links;
     int32_t CurrentFXTrack = 0;
+    // The track the current-track view processes as: the current track, 0 while that is the
+    // view itself. The mixer window writes it under the mixer lock.
+    int32_t MirroredFXTrack = 0;
     int32_t MixProcessOrder[MixOrderLength] = {};
     bool RoutingBuilt = false;
     TMixerOptions Options;
