@@ -28,7 +28,7 @@ std::u16string GetFXTrackName(const TPluginHosting& Hosting, int32_t Track, bool
         return Name;
     if (Track == MasterFXTrack)
         return u"Мастер";
-    if (Track == CurrentFXTrack)
+    if (Track == CurrentFXTrackView)
         return u"Текущий";
     return u"Канал: " + Number(Track);
 }
@@ -37,7 +37,7 @@ std::u16string GetFXTrackShortName(const TPluginHosting& Hosting, int32_t Track,
 {
     std::u16string Name = Hosting.FXTracks[Track].Name;
     if (DefaultOnly || Name.empty())
-        Name = Track == MasterFXTrack ? u"MASTER" : Track == CurrentFXTrack ? u"CUR" : u"INS " + Number(Track);
+        Name = Track == MasterFXTrack ? u"MASTER" : Track == CurrentFXTrackView ? u"CUR" : u"INS " + Number(Track);
     for (int32_t I = int32_t(Name.size()) - 1; I >= 0 && int32_t(Name.size()) > MaxLen; --I)
         if (!KeptWhenShortening(Name[I]))
             Name.erase(size_t(I), 1);
@@ -50,7 +50,7 @@ void SetFXTrackName(TPluginHosting& Hosting, int32_t Track, const std::u16string
 {
     TFXTrack& T = Hosting.FXTracks[Track];
     T.Name = Name;
-    for (TPluginRack* Slot : T.Slots)
+    for (TPluginRack* Slot : T.PluginsT)
         if (Slot)
             Slot->SetName(Slot->PluginName);
     DispatchToNativePlugins(Hosting, 25, 0, 0);

@@ -11,8 +11,10 @@ constexpr int32_t SW_SHOWMAXIMIZED = 3;
 TPluginHosting::TPluginHosting(TMixResources& SetMix, TEngineGUIPosts& SetPosts, TPluginLinks& SetLinks)
     : Mix(SetMix), Posts(SetPosts), Links(SetLinks)
 {
-    for (TFXTrack& Track : FXTracks)
-        Track.ProcessableSlots.reserve(FXSlotCount);
+    for (int32_t I = 0; I < FXTrackCount; ++I) {
+        FXTracks[I].EnabledPluginsT.reserve(FXSlotCount);
+        FXTracks[I].MixBuffers = &Mix.MixBlock.Tracks[I];
+    }
 }
 
 double TPluginHosting::SamplesPerTick() const

@@ -58,16 +58,6 @@ std::u16string FileNameOnly(const std::u16string& Path)
     return Slash == std::u16string::npos ? Path : Path.substr(Slash + 1);
 }
 
-// The slots of the track that the track processing runs.
-void RebuildProcessableSlots(TPluginHosting& Hosting, TFXTrack& Track)
-{
-    TPICriticalSectionLock Lock(Hosting.Mix.MixLock);
-    Track.ProcessableSlots.clear();
-    for (TPluginRack* Slot : Track.Slots)
-        if (Slot && Slot->IsValid() && Slot->Enabled.load(std::memory_order_relaxed) && Slot->CanProcess())
-            Track.ProcessableSlots.push_back(Slot);
-}
-
 template <class F>
 void ForEachSlot(TPluginHosting& Hosting, F&& Do)
 {
@@ -399,7 +389,7 @@ void TChanPlugin::GenRender(bool DoLock, int32_t Length)
 {
     const int32_t TrackNum = TargetFXTrack();
     TFXTrack& Track = Hosting.FXTracks[TrackNum];
-    float* TrackBuffer = Hosting.Mix.MixBlock.Tracks[TrackNum].Buffer;
+    float* TrackBuffer = Track.Buffer();
     const int32_t Threshold = Hosting.SmartDisableSamples();
     const bool Sleepy = IsSDNow() && VoiceCount() <= 0;
     if (Sleepy && SDCounter.load(std::memory_order_relaxed) >= Threshold)
@@ -440,14 +430,14 @@ TPluginRack::TPluginRack(TPluginHosting& SetHosting, int32_t SetTrack, int32_t S
 {
     IsFX = true;
     SetTrackIndex(SetTrack, SetIndex);
-    FXTrack().Slots[Index] = this;
+    FXTrack().PluginsT[Index] = this;
 }
 
 TPluginRack::~TPluginRack()
 {
     TPluginRack::ClosePlugin();
-    if (FXTrack().Slots[Index] == this)
-        FXTrack().Slots[Index] = nullptr;
+    if (FXTrack().PluginsT[Index] == this)
+        FXTrack().PluginsT[Index] = nullptr;
 }
 
 void TPluginRack::SetTrackIndex(int32_t SetTrack, int32_t SetIndex)
@@ -488,7 +478,7 @@ void TPluginRack::ClosePlugin()
 void TPluginRack::UpdateEnabled()
 {
     TExPlugin::UpdateEnabled();
-    RebuildProcessableSlots(Hosting, FXTrack());
+    UpdateFXTrackEnabledPlugins(Hosting, Track);
     Hosting.Links.RefreshMixer();
 }
 
@@ -559,7 +549,7 @@ bool TPluginRack::CanTPNow() const { return CanTP && Hosting.Settings.Multithrea
 
 void TPluginRack::UpdateValid()
 {
-    RebuildProcessableSlots(Hosting, FXTrack());
+    UpdateFXTrackEnabledPlugins(Hosting, Track);
     Hosting.Links.MixerPluginsChanged();
     if (!Hosting.Song.Loading)
         Hosting.Links.RebuildMixerThreadingMap();
@@ -576,6 +566,23 @@ void TPluginRack::MenuBtnMouseDown(bool ShiftOrMiddle, int32_t ScreenX, int32_t 
 }
 
 // ---------------------------------------------------------------- helpers
+
+void UpdateFXTrackEnabledPlugins(TPluginHosting& Hosting, int32_t TrackNum)
+{
+    TFXTrack& T = Hosting.FXTracks[TrackNum];
+    TPICriticalSectionLock Lock(Hosting.Mix.MixLock);
+    T.EnabledPluginsT.clear();
+    for (TPluginRack* Slot : T.PluginsT)
+        if (Slot && Slot->IsValid() && Slot->Enabled.load(std::memory_order_relaxed) && Slot->CanProcess())
+            T.EnabledPluginsT.push_back(Slot);
+    const bool Had = T.HasPlugins;
+    T.HasPlugins = TrackNum == MasterFXTrack || !T.EnabledPluginsT.empty();
+    if (T.HasPlugins != Had)
+        Hosting.Posts.PostVisualUpdate(RefreshKind_Latency);
+    T.UsedReset = T.HasPlugins ? 1 : 0;
+    if (T.Used < 2)
+        T.Used = T.UsedReset;
+}
 
 TDSPPlugin* GetFocusedPlugin(TPluginHosting& Hosting) { return Hosting.Links.FocusedEditorPlugin(); }
 
@@ -596,7 +603,7 @@ TExPlugin* GetPluginFromEventID(TPluginHosting& Hosting, int32_t ID)
     DecodeFXSlotID(ID - 0x20000000, Track, Slot);
     if (Track >= FXTrackCount || Slot >= FXSlotCount)
         return nullptr;
-    return Hosting.FXTracks[Track].Slots[Slot];
+    return Hosting.FXTracks[Track].PluginsT[Slot];
 }
 
 void ResetAllPlugins(TPluginHosting& H) { ForEachSlot(H, [](TExPlugin& P) { P.Reset(); }); }

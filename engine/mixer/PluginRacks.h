@@ -138,6 +138,10 @@ inline void DecodeFXSlotID(int32_t ID, int32_t& Track, int32_t& Slot)
     Track = ID >> 22;
     Slot = (ID >> 16) & 63;
 }
+// Rebuilds the track's list of slots that process (under the mixer lock), HasPlugins and the
+// used marks.
+void UpdateFXTrackEnabledPlugins(TPluginHosting& Hosting, int32_t Track);
+
 // The channel or mixer slot an event ID belongs to; nullptr for none.
 TExPlugin* GetPluginFromEventID(TPluginHosting& Hosting, int32_t ID);
 

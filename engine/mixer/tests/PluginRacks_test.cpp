@@ -91,7 +91,7 @@ TEST_F(PluginSlots, ASlotIsEnabledOnlyBySwitchTrackAndNotWhileClosing)
         for (bool Asked : {false, true}) {
             Slot.SetEnabled(Asked);
             EXPECT_EQ(Slot.Enabled.load(), C.Enabled);
-            EXPECT_EQ(Hosting.FXTracks[3].ProcessableSlots.size(), C.Enabled ? 1u : 0u);
+            EXPECT_EQ(Hosting.FXTracks[3].EnabledPluginsT.size(), C.Enabled ? 1u : 0u);
         }
     }
     Hosting.SlotClosing = false;
@@ -128,7 +128,7 @@ TEST_F(PluginSlots, ClosingASlotResetsItsLookAndTrack)
     EXPECT_EQ(Slot.Color, DefaultPluginColor);
     EXPECT_EQ(Slot.Latency, 0);
     EXPECT_FALSE(Hosting.SlotClosing);
-    EXPECT_TRUE(Hosting.FXTracks[5].ProcessableSlots.empty());
+    EXPECT_TRUE(Hosting.FXTracks[5].EnabledPluginsT.empty());
     EXPECT_EQ(Hosting.GlobalPluginList.Count(), 0);
     EXPECT_EQ(Slot.GetDefaultName(0), u"Слот 2");
     Hosting.FXTracks[5].Name = u"Vox";
