@@ -27,8 +27,6 @@ uint32_t SwapRedBlue(uint32_t C) { return (C & 0xFF00FF00u) | ((C & 0xFF) << 16)
 
 int32_t NormalizeChannelColor(int32_t Color) { return Normalize(Color, 0.18f, 0.52f, 0.45f); }
 
-int32_t NormalizeClipColor(int32_t Color) { return Normalize(Color, 0.25f, 0.45f, 0.40f); }
-
 int32_t RandomChannelColor(float RandomHue, float RandomLightness, float RandomSaturation)
 {
     const float L = 0.88f / 3 + RandomLightness * 0.34f / 3;
