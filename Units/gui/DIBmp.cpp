@@ -57,12 +57,14 @@ uint32_t PackRGB(const TDIBPixelFormat& F, uint32_t r, uint32_t g, uint32_t b)
 
 void UnpackRGB(const TDIBPixelFormat& F, uint32_t v, uint8_t& r, uint8_t& g, uint8_t& b)
 {
+    // Each field lands in the top bits of its byte; its own top bits fill the low ones, so that
+    // a full field gives 255 and a 5-bit 8 gives 66.
     uint32_t R = (v & F.RBitMask) >> (F.RShift & 31);
-    R |= R >> (F.RBitCount2 & 31);
+    R |= R >> (F.RBitCount & 31);
     uint32_t G = (v & F.GBitMask) >> (F.GShift & 31);
-    G |= G >> (F.GBitCount2 & 31);
+    G |= G >> (F.GBitCount & 31);
     uint32_t B = (v & F.BBitMask) << (F.BShift & 31);
-    B |= B >> (F.BBitCount2 & 31);
+    B |= B >> (F.BBitCount & 31);
     r = uint8_t(R);
     g = uint8_t(G);
     b = uint8_t(B);

@@ -103,13 +103,13 @@ TEST_F(PictureFiles, BMPKindsLoadAsPILDecodesThem)
         std::vector<uint8_t> Want = ReadBytes(Path(Name) + ".rgb");
         const std::string N = Name;
         if (N == "b565.bmp" || N == "b555.bmp") {
-            // PIL spreads n-bit fields as v x 255 / (2^n - 1); the bitmap spreads them by its own
-            // rule, (v << (8 - n)) | ((v << (8 - n)) >> (8 - n)).
+            // PIL spreads n-bit fields as v x 255 / (2^n - 1); the bitmap replicates the field's
+            // top bits, (v << (8 - n)) | (v >> (2n - 8)).
             const int Bits[3] = {5, N == "b565.bmp" ? 6 : 5, 5};
             for (size_t i = 0; i < Want.size(); ++i) {
                 const int n = Bits[i % 3];
                 const uint32_t v = uint32_t(std::lround(Want[i] * ((1 << n) - 1) / 255.0)) << (8 - n);
-                Want[i] = uint8_t(v | v >> (8 - n));
+                Want[i] = uint8_t(v | v >> n);
             }
         }
         ExpectRGB(B, Want, 3, 0, Name);

@@ -29,6 +29,13 @@ TEST(DIBmp, PixelFormats)
         EXPECT_EQ(g, 0);
         EXPECT_EQ(b, 255);
     }
+    // Low bits repeat the field's top bits: 5-bit 8 (01000) is 01000010, 6-bit 40 is 10100010.
+    uint8_t r, g, b;
+    const TDIBPixelFormat F565 = PixelFormatFromCounts(5, 6, 5);
+    UnpackRGB(F565, PackRGB(F565, 8 << 3, 40 << 2, 31 << 3), r, g, b);
+    EXPECT_EQ(r, 66);
+    EXPECT_EQ(g, 162);
+    EXPECT_EQ(b, 255);
     EXPECT_EQ(MaskBitCount(0), 0u);
     EXPECT_EQ(MaskBitCount(0x3E0), 5u);
     EXPECT_EQ(SwapRB(0x11223344), 0x11443322u);
