@@ -139,6 +139,7 @@ void Mirror(HWND Wnd)
         M = TWindowMirror{W.Rect, (W.Style & WS_VISIBLE) != 0, W.Style, W.ExStyle, W.OwnerWnd};
     }
     WindowBackend().MirrorWindow(Wnd, M);
+    TopLevelChanged(Wnd);
 }
 
 // What the minmax handler starts from: the work area of the window's display, the frame
@@ -223,13 +224,21 @@ bool ApplyBatch(std::vector<TWindowPos>& Batch)
         if (!IsWindow(Pos.hwnd))
             return false;
     std::vector<bool> WasVisible;
+    std::vector<TRect> OldRects;
     for (TWindowPos& Pos : Batch) {
         WasVisible.push_back(IsWindowVisible(Pos.hwnd));
+        {
+            TLock Guard(Table().Lock);
+            const TWindow* W = Table().Record(Pos.hwnd);
+            OldRects.push_back(W ? W->Rect : TRect{});
+        }
         if (!(Pos.flags & SWP_NOSENDCHANGING))
             SendMessage(Pos.hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&Pos));
     }
     for (TWindowPos& Pos : Batch)
         ApplyPosition(Pos);
+    for (size_t I = 0; I < Batch.size(); ++I)
+        RepaintAfterPositionChange(Batch[I].hwnd, OldRects[I], WasVisible[I], Batch[I].flags);
     for (size_t I = 0; I < Batch.size(); ++I) {
         TWindowPos& Pos = Batch[I];
         SendMessage(Pos.hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&Pos));
