@@ -428,18 +428,21 @@ void RepaintAfterPositionChange(HWND Wnd, const TRect& OldRect, bool WasVisible,
 
 bool TakePaintMessage(TThreadQueue& Queue, HWND Filter, bool Wanted, TMsg& Msg)
 {
-    bool Presents;
+    bool Presents, Paints;
     {
         std::lock_guard<std::mutex> Guard(Queue.Wait.Lock);
         Presents = Queue.PresentsWaiting;
+        Paints = Queue.PaintsWaiting;
         Queue.PaintsWaiting = false;
     }
+    if (!Paints && !Presents)
+        return false;
     HWND Found = nullptr;
     bool AnyNeeds = false;
     std::vector<HWND> Roots;
     {
         TLock Guard(Table().Lock);
-        for (HWND Wnd : TreeOrderLocked(Table().TopLevel)) {
+        for (HWND Wnd : Paints ? TreeOrderLocked(Table().TopLevel) : std::vector<HWND>{}) {
             const TWindow* W = RecordLocked(Wnd);
             if (!W || W->Queue.get() != &Queue || !NeedsPaintLocked(Wnd, *W))
                 continue;

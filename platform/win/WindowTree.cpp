@@ -5,6 +5,7 @@
 
 #include "platform/win/Focus.h"
 #include "platform/win/Monitors.h"
+#include "platform/win/Painting.h"
 #include "platform/win/WindowRecords.h"
 
 using namespace wincore;
@@ -457,6 +458,13 @@ bool DestroyWindow(HWND Wnd)
     if (IsTopLevel(*W) && (W->Style & WS_VISIBLE))
         SetWindowPos(Wnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     InputForgetsWindow(Wnd);
+    // What a visible child covered is its parent's to paint again.
+    const HWND Uncovers = IsWindowVisible(Wnd) ? ParentOfChild(Wnd) : nullptr;
+    TRect Covered;
+    {
+        TLock Guard(Table().Lock);
+        Covered = W->Rect;
+    }
     std::vector<HWND> Order;
     DestroyPassOne(Wnd, Order);
     for (auto It = Order.rbegin(); It != Order.rend(); ++It) {
@@ -464,6 +472,8 @@ bool DestroyWindow(HWND Wnd)
         Unlink(*It);
         RemoveWindow(*It);
     }
+    if (Uncovers)
+        RedrawWindow(Uncovers, &Covered, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     WindowBackend().ForgetWindow(Wnd);
     return true;
 }

@@ -136,6 +136,27 @@ TEST(Painting, FrameOfABorderedWindowGetsNcPaintWithItsRegion)
         DeleteObject(R);
 }
 
+TEST(Painting, MovingAndDestroyingAChildUncoverItsParent)
+{
+    TLog Log;
+    TRecordedWindow Parent(Log, {WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, {0, 0, 120, 80}});
+    TRecordedWindow Child(Log, {WS_CHILD | WS_VISIBLE, 0, {10, 10, 50, 50}, Parent.Wnd});
+    PumpReady();
+    HRGN Update = CreateRectRgn(0, 0, 0, 0);
+    MoveWindow(Child.Wnd, 60, 10, 40, 40, true);
+    GetUpdateRgn(Parent.Wnd, Update, false);
+    EXPECT_TRUE(RectInRegion(Update, {10, 10, 50, 50}));
+    EXPECT_FALSE(PtInRegion(Update, 5, 5));
+    EXPECT_EQ(GetUpdateRgn(Child.Wnd, nullptr, false), SIMPLEREGION);
+    PumpReady();
+    DestroyWindow(Child.Wnd);
+    EXPECT_EQ(GetUpdateRgn(Parent.Wnd, Update, false), SIMPLEREGION);
+    TRect Box;
+    GetRgnBox(Update, Box);
+    EXPECT_EQ(Box, (TRect{60, 10, 100, 50}));
+    DeleteObject(Update);
+}
+
 // Each pixel of the client area tells its place: 0xFF, y, x.
 struct TPatternPainter {
     THandler Handler()
