@@ -16,14 +16,14 @@ using TQueues = std::vector<std::shared_ptr<TThreadQueue>>;
 
 HWND GLockedWindow = nullptr; // LockWindowUpdate's window; table lock
 
-int32_t Width(const TRect& R) { return R.Right - R.Left; }
-int32_t Height(const TRect& R) { return R.Bottom - R.Top; }
-TRect WholeOf(const TWindow& W) { return {0, 0, Width(W.Rect), Height(W.Rect)}; }
+int32_t WidthOf(const TRect& R) { return R.Right - R.Left; }
+int32_t HeightOf(const TRect& R) { return R.Bottom - R.Top; }
+TRect WholeOf(const TWindow& W) { return {0, 0, WidthOf(W.Rect), HeightOf(W.Rect)}; }
 TPoint ClientOffset(const TWindow& W) { return {W.Client.Left - W.Rect.Left, W.Client.Top - W.Rect.Top}; }
 TRect ClientInWindow(const TWindow& W)
 {
     const TPoint C = ClientOffset(W);
-    return {C.X, C.Y, C.X + Width(W.Client), C.Y + Height(W.Client)};
+    return {C.X, C.Y, C.X + WidthOf(W.Client), C.Y + HeightOf(W.Client)};
 }
 
 const TWindow* RecordLocked(HWND Wnd) { return Table().Record(Wnd); }
@@ -281,14 +281,14 @@ void MovePixels(TBackBuffer& B, const TPixelRegion& Area, int32_t DX, int32_t DY
     if (IsEmptyRect(Box))
         return;
     const TRect From = MovedRect(Box, -DX, -DY);
-    const int32_t W = Width(Box);
-    std::vector<uint32_t> Copy(size_t(W) * size_t(Height(Box)));
+    const int32_t W = WidthOf(Box);
+    std::vector<uint32_t> Copy(size_t(W) * size_t(HeightOf(Box)));
     for (int32_t Y = From.Top; Y < From.Bottom; ++Y)
         std::memcpy(&Copy[size_t(Y - From.Top) * W], &B.Pixels[size_t(Y) * B.Width + From.Left], size_t(W) * 4);
     for (const TRect& R : Area.Rects())
         for (int32_t Y = R.Top; Y < R.Bottom; ++Y)
             std::memcpy(&B.Pixels[size_t(Y) * B.Width + R.Left], &Copy[size_t(Y - Box.Top) * W + (R.Left - Box.Left)],
-                        size_t(Width(R)) * 4);
+                        size_t(WidthOf(R)) * 4);
 }
 
 std::vector<TRect> InputShapeLocked(const TWindow& W)
@@ -311,7 +311,7 @@ TBackBuffer& BufferOfLocked(TWindow& Root)
     if (!Root.Buffer)
         Root.Buffer = std::make_shared<TBackBuffer>();
     TBackBuffer& B = *Root.Buffer;
-    const int32_t W = std::max(Width(Root.Rect), 0), H = std::max(Height(Root.Rect), 0);
+    const int32_t W = std::max(WidthOf(Root.Rect), 0), H = std::max(HeightOf(Root.Rect), 0);
     if (B.Width != W || B.Height != H) {
         B.Width = W;
         B.Height = H;
@@ -404,7 +404,7 @@ void RepaintAfterPositionChange(HWND Wnd, const TRect& OldRect, bool WasVisible,
             return;
         TopLevel = !W->Parent;
         Parent = W->Parent;
-        Resized = Width(W->Rect) != Width(OldRect) || Height(W->Rect) != Height(OldRect);
+        Resized = WidthOf(W->Rect) != WidthOf(OldRect) || HeightOf(W->Rect) != HeightOf(OldRect);
         Moved = !(W->Rect == OldRect);
         Visible = ShownLocked(Wnd);
         if (TopLevel)
@@ -607,7 +607,7 @@ int32_t ScrollWindowEx(HWND Wnd, int32_t DX, int32_t DY, const TRect* Scroll, co
         TBackBuffer& B = BufferOfLocked(*Root);
         const TPoint Pos = InRootLocked(*W, *Root);
         const TPoint C{Pos.X + ClientOffset(*W).X, Pos.Y + ClientOffset(*W).Y};
-        const TRect ClientArea{0, 0, Width(W->Client), Height(W->Client)};
+        const TRect ClientArea{0, 0, WidthOf(W->Client), HeightOf(W->Client)};
         const TRect S = IntersectRects(Scroll ? *Scroll : ClientArea, ClientArea);
         const TRect K = IntersectRects(Clip ? *Clip : S, ClientArea);
         TPixelRegion Visible = VisibleInRootLocked(Wnd, *Root, false, (W->Style & WS_CLIPCHILDREN) != 0,
