@@ -1,12 +1,14 @@
 #pragma once
 // Optional system services, bound at unit start. A nullptr entry is a service this system
 // lacks: callers skip it and the wrappers below fall back. Here the multimedia class scheduler
-// is bound (real-time scheduling); desktop composition, DPI and physical coordinates, layered
-// window updates and power schemes have no counterpart and stay unbound.
+// is bound (real-time scheduling) and so are layered window updates with a dirty rectangle;
+// desktop composition, DPI and physical coordinates and power schemes have no counterpart and
+// stay unbound.
 #include <cstdint>
 #include <shared_mutex>
 
 #include "platform/win/Avrt.h"
+#include "platform/win/Layered.h"
 #include "platform/win/WinTypes.h"
 
 struct TDwmBlurBehind {
@@ -34,7 +36,7 @@ extern BOOL (*LogicalToPhysicalPoint)(HWND Wnd, TPoint& Point);
 extern BOOL (*PhysicalToLogicalPoint)(HWND Wnd, TPoint& Point);
 extern BOOL (*GetPhysicalCursorPos)(TPoint& Point);
 extern BOOL (*SetPhysicalCursorPos)(int32_t X, int32_t Y);
-extern BOOL (*UpdateLayeredWindowIndirect)(HWND Wnd, const void* Info);
+extern BOOL (*UpdateLayeredWindowIndirect)(HWND Wnd, const TUpdateLayeredWindowInfo* Info);
 extern HANDLE (*AvSetMmThreadCharacteristicsA)(const char* TaskName, DWORD* TaskIndex);
 extern BOOL (*AvSetMmThreadPriority)(HANDLE AvrtHandle, int32_t Priority);
 extern BOOL (*AvRevertMmThreadCharacteristics)(HANDLE AvrtHandle);

@@ -3,6 +3,8 @@
 #include "platform/win/Focus.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Monitors.h"
+#include "platform/win/PaintRecords.h"
+#include "platform/win/Painting.h"
 #include "platform/win/MouseInput.h"
 #include "platform/win/Touch.h"
 #include "platform/win/WindowRecords.h"
@@ -141,6 +143,18 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     }
     case WM_CLOSE:
         DestroyWindow(Wnd);
+        return 0;
+    case WM_PAINT: {
+        TPaintStruct Paint;
+        BeginPaint(Wnd, Paint);
+        EndPaint(Wnd, Paint);
+        return 0;
+    }
+    case WM_SETREDRAW:
+        SetRedraw(Wnd, WParam != 0);
+        return 0;
+    case WM_VN_PASSTHROUGH:
+        SetPassThrough(Wnd, reinterpret_cast<HRGN>(LParam));
         return 0;
     case WM_NCHITTEST:
         return HitTest(Wnd, TPoint{int16_t(LParam & 0xFFFF), int16_t((LParam >> 16) & 0xFFFF)});

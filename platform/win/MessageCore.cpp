@@ -95,8 +95,8 @@ bool IsDue(uint32_t Due, uint32_t Now)
     return int32_t(Due - Now) <= 0;
 }
 
-// Posted messages in order, then WM_QUIT, then a due timer. Called with the queue locked.
-bool TakeQueued(TThreadQueue& Queue, TMsg& Msg, HWND Filter, UINT Min, UINT Max, UINT RemoveMsg)
+// Posted messages in order, then WM_QUIT. Called with the queue locked.
+bool TakePosted(TThreadQueue& Queue, TMsg& Msg, HWND Filter, UINT Min, UINT Max, UINT RemoveMsg)
 {
     bool Remove = (RemoveMsg & PM_REMOVE) != 0;
     for (auto It = Queue.Posted.begin(); It != Queue.Posted.end(); ++It)
@@ -112,15 +112,37 @@ bool TakeQueued(TThreadQueue& Queue, TMsg& Msg, HWND Filter, UINT Min, UINT Max,
             Queue.QuitPosted = false;
         return true;
     }
+    return false;
+}
+
+// A due timer. Called with the queue locked.
+bool TakeTimer(TThreadQueue& Queue, TMsg& Msg, HWND Filter, UINT Min, UINT Max, UINT RemoveMsg)
+{
     uint32_t Now = GetTickCount();
     for (TTimer& T : Queue.Timers)
         if (IsDue(T.Due, Now) && Matches(TMsg{T.Wnd, WM_TIMER}, Filter, Min, Max)) {
             Msg = TMsg{T.Wnd, WM_TIMER, T.ID, LPARAM(reinterpret_cast<intptr_t>(T.Proc)), Now};
-            if (Remove)
+            if (RemoveMsg & PM_REMOVE)
                 T.Due = Now + T.Elapse;
             return true;
         }
     return false;
+}
+
+bool PaintWanted(HWND Filter, UINT Min, UINT Max) { return Matches(TMsg{Filter, WM_PAINT}, Filter, Min, Max); }
+
+// Posted messages, WM_QUIT, WM_PAINT, then a due timer: Windows' order. The queue is unlocked.
+bool TakeQueued(TThreadQueue& Queue, TMsg& Msg, HWND Filter, UINT Min, UINT Max, UINT RemoveMsg)
+{
+    {
+        std::lock_guard<std::mutex> Guard(Queue.Wait.Lock);
+        if (TakePosted(Queue, Msg, Filter, Min, Max, RemoveMsg))
+            return true;
+    }
+    if (TakePaintMessage(Queue, Filter, PaintWanted(Filter, Min, Max), Msg))
+        return true;
+    std::lock_guard<std::mutex> Guard(Queue.Wait.Lock);
+    return TakeTimer(Queue, Msg, Filter, Min, Max, RemoveMsg);
 }
 
 std::optional<uint32_t> NextTimerDue(const TThreadQueue& Queue, HWND Filter, UINT Min, UINT Max)
@@ -353,11 +375,8 @@ bool PeekMessage(TMsg& Msg, HWND Filter, UINT Min, UINT Max, UINT RemoveMsg)
     TThreadQueue& Queue = *CurrentQueue();
     for (;;) {
         DeliverSentMessages(Queue);
-        {
-            std::lock_guard<std::mutex> Guard(Queue.Wait.Lock);
-            if (!TakeQueued(Queue, Msg, Filter, Min, Max, RemoveMsg))
-                return false;
-        }
+        if (!TakeQueued(Queue, Msg, Filter, Min, Max, RemoveMsg))
+            return false;
         if (!(RemoveMsg & PM_REMOVE) || PassTakenMessage(Queue, Msg))
             return true;
     }
@@ -368,15 +387,18 @@ bool GetMessage(TMsg& Msg, HWND Filter, UINT Min, UINT Max)
     TThreadQueue& Queue = *CurrentQueue();
     for (;;) {
         DeliverSentMessages(Queue);
-        std::unique_lock<std::mutex> Held(Queue.Wait.Lock);
-        if (!Queue.Sent.empty())
-            continue;
         if (TakeQueued(Queue, Msg, Filter, Min, Max, PM_REMOVE)) {
-            Held.unlock();
             if (PassTakenMessage(Queue, Msg))
                 return Msg.message != WM_QUIT;
             continue;
         }
+        std::unique_lock<std::mutex> Held(Queue.Wait.Lock);
+        // Anything that came while the queue was unlocked is taken first.
+        TMsg Ahead;
+        if (!Queue.Sent.empty() || TakePosted(Queue, Ahead, Filter, Min, Max, PM_NOREMOVE) ||
+            (Queue.PaintsWaiting && !Filter && PaintWanted(Filter, Min, Max)) ||
+            (Queue.PresentsWaiting && !Queue.PaintsWaiting))
+            continue;
         WindowBackend().WaitForMessages(Queue.Wait, Held, NextTimerDue(Queue, Filter, Min, Max));
     }
 }

@@ -59,7 +59,7 @@ HWND DeepestLocked(const std::vector<HWND>& List, TPoint Local, const std::set<H
     for (HWND Wnd : List) {
         const TWindow& W = *T.Record(Wnd);
         if (!(W.Style & WS_VISIBLE) || (W.ExStyle & WS_EX_TRANSPARENT) || Excluded.contains(Wnd) ||
-            !Inside(W.Rect, Local))
+            !Inside(W.Rect, Local) || (W.Shaped && !W.Shape.Contains({Local.X - W.Rect.Left, Local.Y - W.Rect.Top})))
             continue;
         if (!TopLevel && (W.Style & WS_DISABLED))
             continue;

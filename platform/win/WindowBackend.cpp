@@ -155,3 +155,39 @@ void THeadlessBackend::SetCursorPos(TPoint Position)
     std::lock_guard<std::mutex> Guard(FLock);
     FCursor = Position;
 }
+
+bool THeadlessBackend::NextDragStep(TDragStep& Step)
+{
+    {
+        std::lock_guard<std::mutex> Guard(FLock);
+        if (FDragSteps.empty())
+            return false;
+        Step = FDragSteps.front();
+        FDragSteps.pop_front();
+    }
+    AdvanceClock(Step.AfterMs);
+    SetCursorPos(Step.At);
+    return true;
+}
+
+DWORD THeadlessBackend::OutsideDropEffect(TPoint At, DWORD Keys, DWORD Allowed, bool Drop)
+{
+    TDragPeer Peer;
+    {
+        std::lock_guard<std::mutex> Guard(FLock);
+        Peer = FDragPeer;
+    }
+    return Peer ? Peer(At, Keys, Allowed, Drop) : 0;
+}
+
+void THeadlessBackend::ScriptDrag(std::vector<TDragStep> Steps)
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    FDragSteps.assign(Steps.begin(), Steps.end());
+}
+
+void THeadlessBackend::SetDragPeer(TDragPeer Peer)
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    FDragPeer = std::move(Peer);
+}

@@ -5,9 +5,12 @@
 // installs itself before the first window is made.
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win/WinTypes.h"
@@ -37,6 +40,29 @@ struct TWindowMirror {
     HWND Owner = nullptr;
 };
 
+// What a top-level or popup window shows: its whole back buffer (premultiplied BGRA,
+// top-down, 32 bits), the rectangles of it that changed, and how it is laid over what is below.
+struct TPresentation {
+    const uint32_t* Pixels = nullptr;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    std::vector<TRect> Dirty;
+    uint8_t Alpha = 255;        // constant alpha
+    bool PerPixelAlpha = false; // the pixels' own alpha counts too
+    bool Shaped = false;        // only Shape (window coordinates) is shown
+    std::vector<TRect> Shape;
+};
+
+// What the user does during a drag and drop: moves the pointer (with the buttons and keys of
+// MK_ flags held), presses Escape, or lets the button go. AfterMs is the time since the step
+// before.
+struct TDragStep {
+    enum TKind { Move, Escape, Release } Kind = Move;
+    TPoint At;
+    DWORD Keys = 0x0001; // MK_LBUTTON
+    uint32_t AfterMs = 0;
+};
+
 class TWindowBackend {
 public:
     virtual ~TWindowBackend() = default;
@@ -63,6 +89,16 @@ public:
     // Top-level and popup windows as they change and when they go.
     virtual void MirrorWindow(HWND, const TWindowMirror&) {}
     virtual void ForgetWindow(HWND) {}
+    // Shows what a window painted; Pixels is valid for the call only.
+    virtual void PresentWindow(HWND, const TPresentation&) {}
+    // The parts of a top-level window (window coordinates) that take clicks from the desktop;
+    // clicks elsewhere go to what lies below, in this program or another.
+    virtual void SetInputShape(HWND, const std::vector<TRect>&) {}
+    // During a drag this program started: the user's next step, false when the drag cannot go
+    // on. Called on the dragging thread between its pumps of messages.
+    virtual bool NextDragStep(TDragStep&) { return false; }
+    // What a drop target of another program under the pointer answers (DROPEFFECT_ flags).
+    virtual DWORD OutsideDropEffect(TPoint, DWORD /*Keys*/, DWORD /*Allowed*/, bool /*Drop*/) { return 0; }
 };
 
 class THeadlessBackend : public TWindowBackend {
@@ -92,6 +128,38 @@ public:
     void SetDigitizer(uint32_t Flags, uint32_t MaximumTouches);
     void SetCursorShadow(bool On);
 
+    void MirrorWindow(HWND Wnd, const TWindowMirror& Mirror) override;
+    void ForgetWindow(HWND Wnd) override;
+    void PresentWindow(HWND Wnd, const TPresentation& Presentation) override;
+    void SetInputShape(HWND Wnd, const std::vector<TRect>& Shape) override;
+    bool NextDragStep(TDragStep& Step) override;
+    DWORD OutsideDropEffect(TPoint At, DWORD Keys, DWORD Allowed, bool Drop) override;
+
+    // The steps of the next drags, taken in order; the clock moves by each step's AfterMs.
+    void ScriptDrag(std::vector<TDragStep> Steps);
+    // The other programs' drop targets: their answer by position; none by default.
+    using TDragPeer = std::function<DWORD(TPoint At, DWORD Keys, DWORD Allowed, bool Drop)>;
+    void SetDragPeer(TDragPeer Peer);
+
+    // What the desktop shows of a window, as the last presents left it.
+    struct TShownWindow {
+        TWindowMirror Mirror;
+        std::vector<uint32_t> Pixels;
+        int32_t Width = 0;
+        int32_t Height = 0;
+        uint8_t Alpha = 255;
+        bool PerPixelAlpha = false;
+        bool Shaped = false;
+        std::vector<TRect> Shape;
+        std::vector<TRect> InputShape;
+        uint32_t Presents = 0;
+        std::vector<TRect> LastDirty;
+    };
+    std::optional<TShownWindow> Shown(HWND Wnd);
+    // The screen's pixels within Area as 0xAARRGGBB, top-down: the shown windows from the bottom
+    // of the z-order up over a dark grey desktop.
+    std::vector<uint32_t> ComposeScreen(const TRect& Area);
+
 private:
     // Runs due timer-queue callbacks up to Target, moving the clock to each one's time.
     void RunClockTo(uint32_t Target);
@@ -104,6 +172,9 @@ private:
     uint32_t FDigitizer = 0;
     uint32_t FMaxTouches = 0;
     bool FCursorShadow = true;
+    std::unordered_map<HWND, TShownWindow> FShown;
+    std::deque<TDragStep> FDragSteps;
+    TDragPeer FDragPeer;
 };
 
 TWindowBackend& WindowBackend();

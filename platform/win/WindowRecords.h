@@ -11,12 +11,26 @@
 #include <vector>
 
 #include "platform/win/Messages.h"
+#include "platform/win/PixelRegion.h"
 #include "platform/win/WindowBackend.h"
 #include "platform/win/WindowTree.h"
 
 namespace wincore {
 
 struct TThreadQueue;
+
+// The pixels of a top-level or popup window, premultiplied BGRA, top-down; its child windows
+// are rectangles of it. Dirty is what changed since the last present.
+struct TBackBuffer {
+    std::vector<uint32_t> Pixels;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    TPixelRegion Dirty;
+    bool Uploaded = false;     // the contents come from layered uploads, not from painting
+    bool Attributes = false;   // SetLayeredWindowAttributes was called
+    uint8_t Alpha = 255;       // constant alpha
+    bool PerPixelAlpha = false;
+};
 
 struct TSentMessage {
     TMsg Msg;
@@ -45,6 +59,8 @@ struct TThreadQueue {
     int32_t QuitCode = 0;
     bool Alive = true;
     bool NewSinceWait = false; // something arrived since the last WaitMessage
+    bool PaintsWaiting = false;   // a window of the thread may need WM_PAINT
+    bool PresentsWaiting = false; // a back buffer of the thread has pixels to show
     // Owner thread only: hooks by kind, newest first; the extra information of the last
     // message taken.
     std::map<int, std::vector<std::pair<uintptr_t, THookProc>>> Hooks;
@@ -75,6 +91,15 @@ struct TWindow {
     bool Maximized = false;
     TRect NormalRect;         // restored position while minimised or maximised
     bool Destroying = false;
+    // Painting; regions in the window's own coordinates (its top-left corner at (0, 0)).
+    TPixelRegion Update;
+    bool EraseWaiting = false;
+    bool InternalPaint = false;
+    bool RedrawOff = false;       // WM_SETREDRAW FALSE holds painting and presenting
+    bool Shaped = false;          // SetWindowRgn
+    TPixelRegion Shape;
+    TPixelRegion PassThrough;     // where the window answers HTTRANSPARENT, as it declared
+    std::shared_ptr<TBackBuffer> Buffer; // top-level and popup windows
 };
 
 struct TWindowTable {
@@ -153,6 +178,16 @@ bool InTree(HWND Root, HWND Wnd);
 bool PostInputMessage(const TMsg& Msg, bool First = false);
 // The top-level window of Wnd, or Wnd itself; called with the table lock held.
 HWND RootOfLocked(HWND Wnd);
+// Painting's part of a position change, before WM_WINDOWPOSCHANGED; OldRect in the parent's
+// client coordinates.
+void RepaintAfterPositionChange(HWND Wnd, const TRect& OldRect, bool WasVisible, UINT Flags);
+// A top-level window changed or appeared: its back buffer follows its size and the desktop
+// gets its input shape.
+void TopLevelChanged(HWND Wnd);
+// Called by the message loop with no lock held: when Wanted, a WM_PAINT for a window of the
+// thread that needs painting (parents first). Once no window of the thread needs painting,
+// its top-level windows show what they painted.
+bool TakePaintMessage(TThreadQueue& Queue, HWND Filter, bool Wanted, TMsg& Msg);
 // The WM_SIZE kind of the window's state: restored, minimised or maximised.
 WPARAM SizeKindOf(HWND Wnd);
 

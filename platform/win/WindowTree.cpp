@@ -5,6 +5,7 @@
 
 #include "platform/win/Focus.h"
 #include "platform/win/Monitors.h"
+#include "platform/win/Painting.h"
 #include "platform/win/WindowRecords.h"
 
 using namespace wincore;
@@ -139,6 +140,7 @@ void Mirror(HWND Wnd)
         M = TWindowMirror{W.Rect, (W.Style & WS_VISIBLE) != 0, W.Style, W.ExStyle, W.OwnerWnd};
     }
     WindowBackend().MirrorWindow(Wnd, M);
+    TopLevelChanged(Wnd);
 }
 
 // What the minmax handler starts from: the work area of the window's display, the frame
@@ -223,13 +225,21 @@ bool ApplyBatch(std::vector<TWindowPos>& Batch)
         if (!IsWindow(Pos.hwnd))
             return false;
     std::vector<bool> WasVisible;
+    std::vector<TRect> OldRects;
     for (TWindowPos& Pos : Batch) {
         WasVisible.push_back(IsWindowVisible(Pos.hwnd));
+        {
+            TLock Guard(Table().Lock);
+            const TWindow* W = Table().Record(Pos.hwnd);
+            OldRects.push_back(W ? W->Rect : TRect{});
+        }
         if (!(Pos.flags & SWP_NOSENDCHANGING))
             SendMessage(Pos.hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&Pos));
     }
     for (TWindowPos& Pos : Batch)
         ApplyPosition(Pos);
+    for (size_t I = 0; I < Batch.size(); ++I)
+        RepaintAfterPositionChange(Batch[I].hwnd, OldRects[I], WasVisible[I], Batch[I].flags);
     for (size_t I = 0; I < Batch.size(); ++I) {
         TWindowPos& Pos = Batch[I];
         SendMessage(Pos.hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&Pos));
@@ -448,6 +458,13 @@ bool DestroyWindow(HWND Wnd)
     if (IsTopLevel(*W) && (W->Style & WS_VISIBLE))
         SetWindowPos(Wnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     InputForgetsWindow(Wnd);
+    // What a visible child covered is its parent's to paint again.
+    const HWND Uncovers = IsWindowVisible(Wnd) ? ParentOfChild(Wnd) : nullptr;
+    TRect Covered;
+    {
+        TLock Guard(Table().Lock);
+        Covered = W->Rect;
+    }
     std::vector<HWND> Order;
     DestroyPassOne(Wnd, Order);
     for (auto It = Order.rbegin(); It != Order.rend(); ++It) {
@@ -455,6 +472,8 @@ bool DestroyWindow(HWND Wnd)
         Unlink(*It);
         RemoveWindow(*It);
     }
+    if (Uncovers)
+        RedrawWindow(Uncovers, &Covered, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     WindowBackend().ForgetWindow(Wnd);
     return true;
 }

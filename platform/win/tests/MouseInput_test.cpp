@@ -46,6 +46,7 @@ TEST_F(MouseInput, HitTestingPassesThroughTransparentAnswersAndStyles)
     TRecordedWindow Child(Log, {WS_CHILD | WS_VISIBLE, 0, {50, 50, 150, 150}, Back.Wnd}, Answer(WM_NCHITTEST, HTTRANSPARENT));
     TRecordedWindow Glass(Log, {WS_POPUP | WS_VISIBLE, WS_EX_TRANSPARENT | WS_EX_NOACTIVATE, {0, 0, 200, 200}});
     TRecordedWindow Front(Log, {WS_POPUP | WS_VISIBLE, WS_EX_NOACTIVATE, {0, 0, 100, 100}}, Answer(WM_NCHITTEST, HTTRANSPARENT));
+    PumpReady(); // their first paints
     Log.Clear();
     FeedMouseMove({60, 70});
     PumpReady();
@@ -90,6 +91,7 @@ TEST_F(MouseInput, TheCaptureTakesAllInputAndLosesItWithOneNotice)
     TRecordedWindow A(Log, {WS_POPUP | WS_VISIBLE, 0, {0, 0, 100, 100}});
     TRecordedWindow B(Log, {WS_POPUP | WS_VISIBLE, 0, {200, 0, 300, 100}});
     SetCapture(A.Wnd);
+    PumpReady(); // their first paints
     Log.Clear();
     FeedMouseMove({250, 50});
     PumpReady();
@@ -185,6 +187,7 @@ TEST_F(MouseInput, ClicksActivateUnlessTheAnswerOrTheStyleSaysNo)
 TEST_F(MouseInput, DisabledWindowsHitAsErrorAndGetNoButtons)
 {
     TRecordedWindow W(Log, {WS_POPUP | WS_VISIBLE | WS_DISABLED, 0, {0, 0, 100, 100}});
+    PumpReady(); // their first paints
     Log.Clear();
     Click({10, 10});
     EXPECT_EQ(Log.Of(W.Wnd), (std::vector<UINT>{WM_SETCURSOR, WM_SETCURSOR, WM_SETCURSOR}));

@@ -1,0 +1,103 @@
+#include "platform/win/PixelRegion.h"
+
+#include <algorithm>
+
+namespace wincore {
+
+TRect IntersectRects(const TRect& A, const TRect& B)
+{
+    TRect R{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom)};
+    return IsEmptyRect(R) ? TRect{} : R;
+}
+
+TPixelRegion::TPixelRegion(const TRect& R)
+{
+    pixman_region32_init(&FRegion);
+    SetRect(R);
+}
+
+TPixelRegion::TPixelRegion(const TPixelRegion& Other)
+{
+    pixman_region32_init(&FRegion);
+    pixman_region32_copy(&FRegion, &Other.FRegion);
+}
+
+TPixelRegion& TPixelRegion::operator=(const TPixelRegion& Other)
+{
+    if (this != &Other)
+        pixman_region32_copy(&FRegion, &Other.FRegion);
+    return *this;
+}
+
+TRect TPixelRegion::Box() const
+{
+    if (Empty())
+        return {};
+    const pixman_box32_t* B = pixman_region32_extents(&FRegion);
+    return {B->x1, B->y1, B->x2, B->y2};
+}
+
+std::vector<TRect> TPixelRegion::Rects() const
+{
+    int Count = 0;
+    const pixman_box32_t* B = pixman_region32_rectangles(&FRegion, &Count);
+    std::vector<TRect> Out;
+    Out.reserve(size_t(Count));
+    for (int I = 0; I < Count; ++I)
+        Out.push_back({B[I].x1, B[I].y1, B[I].x2, B[I].y2});
+    return Out;
+}
+
+bool TPixelRegion::Contains(TPoint P) const
+{
+    return pixman_region32_contains_point(&FRegion, P.X, P.Y, nullptr);
+}
+
+void TPixelRegion::SetRect(const TRect& R)
+{
+    pixman_region32_fini(&FRegion);
+    if (IsEmptyRect(R))
+        pixman_region32_init(&FRegion);
+    else
+        pixman_region32_init_rect(&FRegion, R.Left, R.Top, uint32_t(R.Right - R.Left), uint32_t(R.Bottom - R.Top));
+}
+
+void TPixelRegion::Intersect(const TRect& R)
+{
+    if (IsEmptyRect(R)) {
+        Clear();
+        return;
+    }
+    pixman_region32_intersect_rect(&FRegion, &FRegion, R.Left, R.Top, uint32_t(R.Right - R.Left),
+                                   uint32_t(R.Bottom - R.Top));
+}
+
+void TPixelRegion::Unite(const TRect& R)
+{
+    if (!IsEmptyRect(R))
+        pixman_region32_union_rect(&FRegion, &FRegion, R.Left, R.Top, uint32_t(R.Right - R.Left),
+                                   uint32_t(R.Bottom - R.Top));
+}
+
+void TPixelRegion::Subtract(const TRect& R)
+{
+    if (!IsEmptyRect(R))
+        Subtract(TPixelRegion(R));
+}
+
+void TPixelRegion::Xor(const TPixelRegion& Other)
+{
+    TPixelRegion Both(*this);
+    Both.Intersect(Other);
+    Unite(Other);
+    Subtract(Both);
+}
+
+TPixelRegion TPixelRegion::Moved(int32_t DX, int32_t DY) const
+{
+    TPixelRegion R(*this);
+    R.Offset(DX, DY);
+    return R;
+}
+
+} // namespace wincore

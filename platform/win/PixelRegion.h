@@ -1,0 +1,52 @@
+#pragma once
+// Inside the window core: a set of pixels as sorted bands of rectangles (pixman's regions),
+// owned by value. Regions, device contexts and the update regions of windows share it.
+#include <pixman.h>
+
+#include <vector>
+
+#include "platform/win/WinTypes.h"
+
+namespace wincore {
+
+class TPixelRegion {
+public:
+    TPixelRegion() { pixman_region32_init(&FRegion); }
+    explicit TPixelRegion(const TRect& R);
+    TPixelRegion(const TPixelRegion& Other);
+    TPixelRegion& operator=(const TPixelRegion& Other);
+    ~TPixelRegion() { pixman_region32_fini(&FRegion); }
+
+    bool Empty() const { return !pixman_region32_not_empty(&FRegion); }
+    TRect Box() const;
+    std::vector<TRect> Rects() const;
+    int32_t RectCount() const { return pixman_region32_n_rects(&FRegion); }
+    bool Contains(TPoint P) const;
+    bool operator==(const TPixelRegion& Other) const { return pixman_region32_equal(&FRegion, &Other.FRegion); }
+
+    void Clear() { pixman_region32_clear(&FRegion); }
+    void SetRect(const TRect& R);
+    void Intersect(const TPixelRegion& Other) { pixman_region32_intersect(&FRegion, &FRegion, &Other.FRegion); }
+    void Intersect(const TRect& R);
+    void Unite(const TPixelRegion& Other) { pixman_region32_union(&FRegion, &FRegion, &Other.FRegion); }
+    void Unite(const TRect& R);
+    void Subtract(const TPixelRegion& Other) { pixman_region32_subtract(&FRegion, &FRegion, &Other.FRegion); }
+    void Subtract(const TRect& R);
+    void Xor(const TPixelRegion& Other);
+    void Offset(int32_t DX, int32_t DY) { pixman_region32_translate(&FRegion, DX, DY); }
+    // The region moved by (DX, DY), this one unchanged.
+    TPixelRegion Moved(int32_t DX, int32_t DY) const;
+
+    pixman_region32_t* Raw() { return &FRegion; }
+    const pixman_region32_t* Raw() const { return &FRegion; }
+
+private:
+    pixman_region32_t FRegion;
+};
+
+// An empty rectangle has Right <= Left or Bottom <= Top.
+inline bool IsEmptyRect(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
+inline TRect MovedRect(const TRect& R, int32_t DX, int32_t DY) { return {R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY}; }
+TRect IntersectRects(const TRect& A, const TRect& B);
+
+} // namespace wincore
