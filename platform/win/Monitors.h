@@ -27,7 +27,6 @@ std::vector<HMONITOR> EnumDisplayMonitors();
 constexpr int32_t MDT_EFFECTIVE_DPI = 0;
 constexpr int32_t MDT_RAW_DPI = 2;
 HRESULT GetDpiForMonitorOf(HMONITOR Monitor, int32_t Kind, UINT& X, UINT& Y); // E_INVALIDARG for a bad one
-constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057u);
 
 constexpr int32_t SM_CXVSCROLL = 3;
 constexpr int32_t SM_CYCAPTION = 4;
