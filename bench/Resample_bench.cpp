@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Units/audio/DSP_Resample.h"
+#include "Units/audio/WAV.h"
 #include "Units/audio/WAVResample.h"
 
 namespace {

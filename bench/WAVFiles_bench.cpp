@@ -15,6 +15,7 @@
 #include <sndfile.h>
 
 #include "bench/RatioReporter.h"
+#include "Units/audio/WAV.h"
 #include "Units/audio/WAVFiles.h"
 #include "platform/win/CodePage.h"
 

@@ -11,6 +11,7 @@
 
 #include <sndfile.h>
 
+#include "Units/audio/WAV.h"
 #include "Units/audio/WAVWriter.h"
 #include "bench/RatioReporter.h"
 #include "platform/win/CodePage.h"

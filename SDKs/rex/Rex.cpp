@@ -1,7 +1,5 @@
 #include "SDKs/rex/Rex.h"
 
-#include <dlfcn.h>
-
 #include "Units/base/QVLibrary.h"
 #include "Units/base/VersionFunc.h"
 #include "platform/rex/REXLibraryFile.h"
@@ -11,22 +9,16 @@ TREXLibrary REXLibrary;
 
 namespace {
 
-template <typename F>
-bool Bind(void* Handle, const char* Name, F& Entry) {
-    Entry = reinterpret_cast<F>(dlsym(Handle, Name));
-    return Entry != nullptr;
-}
-
 bool BindAll(void* Handle, TREXLibrary& L) {
-    return Bind(Handle, "Open", L.Open) & Bind(Handle, "Close", L.Close) & Bind(Handle, "REXCreate", L.REXCreate) &
-           Bind(Handle, "REXDelete", L.REXDelete) & Bind(Handle, "REXGetInfo", L.REXGetInfo) &
-           Bind(Handle, "REXGetInfoFromBuffer", L.REXGetInfoFromBuffer) &
-           Bind(Handle, "REXGetCreatorInfo", L.REXGetCreatorInfo) & Bind(Handle, "REXGetSliceInfo", L.REXGetSliceInfo) &
-           Bind(Handle, "REXSetOutputSampleRate", L.REXSetOutputSampleRate) &
-           Bind(Handle, "REXRenderSlice", L.REXRenderSlice) & Bind(Handle, "REXStartPreview", L.REXStartPreview) &
-           Bind(Handle, "REXStopPreview", L.REXStopPreview) &
-           Bind(Handle, "REXRenderPreviewBatch", L.REXRenderPreviewBatch) &
-           Bind(Handle, "REXSetPreviewTempo", L.REXSetPreviewTempo);
+    return BindEntry(Handle, "Open", L.Open) & BindEntry(Handle, "Close", L.Close) & BindEntry(Handle, "REXCreate", L.REXCreate) &
+           BindEntry(Handle, "REXDelete", L.REXDelete) & BindEntry(Handle, "REXGetInfo", L.REXGetInfo) &
+           BindEntry(Handle, "REXGetInfoFromBuffer", L.REXGetInfoFromBuffer) &
+           BindEntry(Handle, "REXGetCreatorInfo", L.REXGetCreatorInfo) & BindEntry(Handle, "REXGetSliceInfo", L.REXGetSliceInfo) &
+           BindEntry(Handle, "REXSetOutputSampleRate", L.REXSetOutputSampleRate) &
+           BindEntry(Handle, "REXRenderSlice", L.REXRenderSlice) & BindEntry(Handle, "REXStartPreview", L.REXStartPreview) &
+           BindEntry(Handle, "REXStopPreview", L.REXStopPreview) &
+           BindEntry(Handle, "REXRenderPreviewBatch", L.REXRenderPreviewBatch) &
+           BindEntry(Handle, "REXSetPreviewTempo", L.REXSetPreviewTempo);
 }
 
 int32_t CheckFileVersion(void* Handle) {
@@ -57,12 +49,12 @@ int32_t InitREXLibrary() {
                : Error == TLibraryLoadError::NotFound   ? REX_NotFound
                                                           : REX_LoadFailed;
     if (const int32_t Version = CheckFileVersion(Handle); Version != REX_OK) {
-        dlclose(Handle);
+        FreeSharedDLL(Handle);
         return Version;
     }
     TREXLibrary L;
     if (!BindAll(Handle, L)) {
-        dlclose(Handle);
+        FreeSharedDLL(Handle);
         return REX_LoadFailed;
     }
     L.Handle = Handle;
@@ -76,7 +68,7 @@ void ExitREXLibrary() {
         return;
     if (REXLibrary.Close)
         REXLibrary.Close();
-    dlclose(REXLibrary.Handle);
+    FreeSharedDLL(REXLibrary.Handle);
     REXLibrary = TREXLibrary();
 }
 

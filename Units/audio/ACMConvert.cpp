@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Units/audio/RIFFBytes.h"
+#include "Units/audio/WAV.h"
 #include "Units/audio/WAVFiles.h"
 #include "Units/base/AllTools_Progress.h"
 #include "Units/base/Rounding.h"
+#include "platform/acm/ACM.h"
+#include "platform/win/ByteOrder.h"
 
 namespace {
 
@@ -37,14 +39,14 @@ struct TGrowingOutput {
 void SendLoopHints(HACMSTREAM Stream, const TWAVSample& Sample, double Rate) {
     for (const TACMLoopSegment& s : ACMLoopSegments(Sample, Rate)) {
         uint8_t Record[28];
-        Put32(Record, 28);
+        PutLE32(Record, 28);
         const uint64_t Handle = reinterpret_cast<uintptr_t>(Stream);
-        Put32(Record + 4, uint32_t(Handle));
-        Put32(Record + 8, uint32_t(Handle >> 32));
-        Put32(Record + 12, uint32_t(s.Start));
-        Put32(Record + 16, uint32_t(s.Length));
-        Put32(Record + 20, uint32_t(s.LeadIn));
-        Put32(Record + 24, uint32_t(s.LeadOut));
+        PutLE32(Record + 4, uint32_t(Handle));
+        PutLE32(Record + 8, uint32_t(Handle >> 32));
+        PutLE32(Record + 12, uint32_t(s.Start));
+        PutLE32(Record + 16, uint32_t(s.Length));
+        PutLE32(Record + 20, uint32_t(s.LeadIn));
+        PutLE32(Record + 24, uint32_t(s.LeadOut));
         acmStreamMessage(Stream, ACMDM_USER + 1, reinterpret_cast<intptr_t>(Record), 0);
     }
 }

@@ -1,7 +1,7 @@
 #include "Units/audio/AudioRenderer.h"
 
 #include "Units/audio/Smoothing.h"
-#include "Units/audio/WAV.h"
+#include "Units/audio/WAVTypes.h"
 
 #include <cmath>
 

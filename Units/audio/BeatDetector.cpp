@@ -84,10 +84,10 @@ void TBeatDetector::SetWAVSample(TWAVSample* WAVSample)
     BDWAVSample->SetWAVP(static_cast<uint8_t*>(Data), Src.Length);
     BDWAVSample->FSmpRate = BDWAVSample->FOrigSmpRate = Src.FSmpRate;
     if (WavePeak > 0)
-        ippsMulC_32f_I(1 / WavePeak, reinterpret_cast<float*>(BDWAVSample->WAVP), Src.Length);
+        ippsMulC_32f_I(1 / WavePeak, BDWAVSample->Frames32F(), Src.Length);
     BDWAVSample->SetSmpRate(AnalysisRate, IP_Hermite);
 
-    float* x = reinterpret_cast<float*>(BDWAVSample->WAVP);
+    float* x = BDWAVSample->Frames32F();
     const int32_t Length = BDWAVSample->Length;
     // Removes the slow drift that would hide small hits in the spectrum's lowest bins.
     TIIRParams Spring;

@@ -3,16 +3,17 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Units/audio/RIFFBytes.h"
 #include "Units/audio/WAVWriter.h"
 #include "Units/base/Rounding.h"
+#include "platform/acm/ACM.h"
 #include "platform/vcl/Classes.h"
+#include "platform/win/ByteOrder.h"
 
 TACMFormatChooser ACMFormatChooser;
 
 namespace {
 
-bool IsChosen(const TWaveFormatBytes& F) { return F.size() >= 18 && Get16(F.data()) != 0; }
+bool IsChosen(const TWaveFormatBytes& F) { return F.size() >= 18 && GetLE16(F.data()) != 0; }
 
 uint32_t MaxFormatSize() {
     uint32_t Size = 0;
@@ -28,15 +29,15 @@ TWaveFormatBytes& RememberedACMFormat() {
         if (Size < 26)
             return F;
         F.assign(Size, 0);
-        Put16(&F[0], 0x674F);
-        Put16(&F[2], 2);
-        Put32(&F[4], 44100);
-        Put32(&F[8], 16000);
-        Put16(&F[12], 1);
-        Put16(&F[14], 16);
-        Put16(&F[16], 8);
-        Put32(&F[18], 0x20090708);
-        Put32(&F[22], 0x20011231);
+        PutLE16(&F[0], 0x674F);
+        PutLE16(&F[2], 2);
+        PutLE32(&F[4], 44100);
+        PutLE32(&F[8], 16000);
+        PutLE16(&F[12], 1);
+        PutLE16(&F[14], 16);
+        PutLE16(&F[16], 8);
+        PutLE32(&F[18], 0x20090708);
+        PutLE32(&F[22], 0x20011231);
         return F;
     }();
     return Format;
@@ -109,7 +110,7 @@ bool TCompressedWAVSample::Compress() {
     CompWAVP = Out ? Out : static_cast<uint8_t*>(std::malloc(1));
     CompSize = OutBytes;
     // Cue points count frames of the compressed stream.
-    const uint32_t Rate = Get32(&CompFormat[4]);
+    const uint32_t Rate = GetLE32(&CompFormat[4]);
     if (Rate > 0 && Rate != uint32_t(Round(FSmpRate)))
         ScaleRegions(Rate / FSmpRate);
     return true;

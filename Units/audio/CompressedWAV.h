@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Units/audio/WAV.h"
 #include "Units/audio/WAVFiles.h"
 
 class TCompressedWAVSample : public TWAVSample {

@@ -4,6 +4,7 @@
 // as a plain function of time, rendered into buffers, saved and loaded as a versioned state.
 // The curve has no lock: evaluation only writes the caller's running state, so many notes may
 // evaluate one curve at once, while edits must be kept apart from evaluation by the owner.
+// Defined in CustomMEnvelope.cpp unless a group names its own file.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,7 +36,8 @@ enum : uint8_t {
     msSingleCurve, msDoubleCurve, msHold, msStairs, msSmoothStairs, msPulse, msWave,
     msSingleCurve2, msDoubleCurve2, msHalfSine, msSmooth, msSingleCurve3, msDoubleCurve3
 };
-// The shapes bent by their tension; with tension 0 they are straight lines.
+// The shapes bent by their tension; with tension 0 they are straight lines (MEnvelopeShapes.cpp,
+// as are MEnvSegmentShape and the segment updates).
 constexpr uint32_t MEnvTensionShapes = 0x1B83;
 bool IsTensionShape(uint8_t Mode);
 
@@ -127,6 +129,7 @@ public:
     double TimeScale() const { return FTimeScale; }
 
     virtual void SetCenterLevel(double Value);
+    // States (MEnvelopeState.cpp, with the class parts below).
     // Save true writes the state, false reads it. A truncated or damaged state raises EReadError
     // and leaves the curve unchanged; a state of another kind or a newer version is not loaded.
     virtual void SaveRestoreState(TStream& Stream, bool Save);
@@ -140,7 +143,7 @@ public:
     virtual float GetDefaultLevel() const;
     virtual void Update();
 
-    // Running evaluation (audio thread: no allocation).
+    // Running evaluation (MEnvelopeEval.cpp; audio thread: no allocation).
     virtual void Params_Init(TMEnvParams& P) const;
     virtual void Params_MapInit(TMEnvParams& P) const;
     virtual void Params_Process(TMEnvParams& P, double Time) const;
@@ -189,7 +192,7 @@ public:
     void CleanAfterMaxTime();
     void ScaleForMaxTime();
 
-    // Whole-curve tools; each ends with Update and reports progress to the calling thread.
+    // Whole-curve tools (MEnvelopeTools.cpp); each ends with Update and reports progress to the calling thread.
     // Removes points within Threshold of the line through the points kept around them, within
     // X1..X2 (X1 < 0: the whole curve).
     void Decimate(double Threshold, double X1, double X2);

@@ -9,6 +9,7 @@
 
 #include "Units/audio/AudioRenderer.h"
 #include "Units/audio/SoundProcs.h"
+#include "Units/audio/WAV.h"
 #include "Units/audio/WAV_Streaming.h"
 #include "Units/base/Rounding.h"
 #include "platform/dsp_ipp/ipps.h"
@@ -117,7 +118,7 @@ void TResampler::BindFormat(int32_t SetNumChans, TWAVFormat SetFormat)
     Pos = ZoneX1;
     NumChans = SetNumChans;
     Format = SetFormat;
-    FrameShift = (SetFormat == WF_16I ? 1 : SetFormat == WF_32F ? 2 : 3) + SetNumChans - 1;
+    FrameShift = FrameShiftOf(TWAVNumChans(SetNumChans), SetFormat);
     // No kernel reads 64-bit float data: such a sample plays as an empty one.
     if (!GetIPProc(IPKind_Linear, NumChans, Format))
         ZoneX1 = ZoneX2 = LoopX1 = LoopX2 = 0;

@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "Units/audio/DSP_IPKernels.h"
-#include "Units/audio/WAV.h"
 #include "Units/audio/WAVLockData.h"
+#include "Units/audio/WAVTypes.h"
 #include "Units/base/AllTools_Arith.h"
 
 class TAudioRenderer;
+class TWAVSample;
 
 class TResampler : public TIPKernelState {
 public:

@@ -1,7 +1,5 @@
 #include "Units/audio/ElastiqueHandle.h"
 
-#include <dlfcn.h>
-
 #include "Units/base/QVLibrary.h"
 
 std::vector<void*> TElastiqueHandle::Load()
@@ -12,9 +10,9 @@ std::vector<void*> TElastiqueHandle::Load()
         if (!FHandle)
             return {};
         for (const char* Name : FNames) {
-            void* Export = dlsym(FHandle, Name);
+            void* Export = FindEntry(FHandle, Name);
             if (!Export) {
-                dlclose(FHandle);
+                FreeSharedDLL(FHandle);
                 FHandle = nullptr;
                 FExports.clear();
                 return {};
@@ -28,8 +26,7 @@ std::vector<void*> TElastiqueHandle::Load()
 void TElastiqueHandle::Unload()
 {
     std::lock_guard<std::mutex> G(FLock);
-    if (FHandle)
-        dlclose(FHandle);
+    FreeSharedDLL(FHandle);
     FHandle = nullptr;
     FExports.clear();
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Units/audio/WAV.h"
+#include "Units/audio/WAVTypes.h"
 
 struct IppsFFTSpec_R_32f;
 struct IppsFFTSpec_R_64f;

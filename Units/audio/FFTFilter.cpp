@@ -22,7 +22,7 @@ constexpr TCopyFromFlags CopyEverything = CF_CopyFileNames | CF_CopyStrings | CF
                                           CF_CopyRegions | CF_CopyTempo | CF_CopySampler | CF_CopyLoaderFlags |
                                           CF_CopyMisc | CF_CopyAudio | CF_CopyChanSettings;
 
-float* FloatFramesOf(TWAVSample& S) { return reinterpret_cast<float*>(S.WAVP); }
+float* FloatFramesOf(TWAVSample& S) { return S.Frames32F(); }
 
 std::string RateText(double Rate) { return "Resampling to " + std::to_string(Round(Rate)) + "Hz"; }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 
 const char* const ID3Genres[126] = {
@@ -39,13 +40,8 @@ std::string Field(const char* P, size_t Width) {
 }
 
 int32_t GenreIndex(const std::string& Name) {
-    auto Lower = [](std::string S) {
-        std::transform(S.begin(), S.end(), S.begin(), [](unsigned char c) { return std::tolower(c); });
-        return S;
-    };
-    std::string Wanted = Lower(Name);
     for (int32_t i = 0; i < 126; ++i)
-        if (Lower(ID3Genres[i]) == Wanted) return i;
+        if (SameText(ID3Genres[i], Name)) return i;
     return -1;
 }
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +20,11 @@
 #include "Units/base/QVLibrary.h"
 #include "Units/base/Rounding.h"
 #include "Units/base/SysTools.h"
+#include "platform/acm/ACM.h"
 #include "platform/lame/LameEnc.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -34,10 +34,6 @@ struct TLameEntries {
     decltype(&beDeinitStream) DeinitStream = nullptr;
     decltype(&beCloseStream) CloseStream = nullptr;
 } Lame;
-
-void Put32(std::vector<uint8_t>& Record, uint32_t Offset, int32_t Value) {
-    for (int i = 0; i < 4; ++i) Record[Offset + i] = uint8_t(uint32_t(Value) >> (8 * i));
-}
 
 void ApplyTags(const std::u16string& FileName, TWAVSample& Sample) {
     TID3v2 Tag;
@@ -83,8 +79,7 @@ HACMDRIVER FindMP3Driver() {
             ACMDRIVERDETAILS Details;
             if (acmDriverDetails(ID, Details, 0) != MMSYSERR_NOERROR)
                 return true;
-            std::string Name = Details.szLongName;
-            std::transform(Name.begin(), Name.end(), Name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            const std::string Name = LowerCase(Details.szLongName);
             const bool Found = Name.find("fraunhofer") != std::string::npos && Name.find("mpeg") != std::string::npos &&
                                Name.find("layer-3") != std::string::npos;
             if (Found)
@@ -145,20 +140,20 @@ std::vector<uint8_t> MakeLameConfig(double SampleRate, int32_t NumChans, int32_t
     const int32_t Rate = int32_t(Round(SampleRate));
     BitRate = std::min(BitRate, 320);
     MaxBitRate = std::min(MaxBitRate, 320);
-    Put32(C, BEC_Config, BE_CONFIG_LAME);
-    Put32(C, BEC_StructVersion, 1);
-    Put32(C, BEC_StructSize, 327);
-    Put32(C, BEC_SampleRate, Rate);
-    Put32(C, BEC_ReSampleRate, Rate <= 32000 ? 32000 : Rate <= 44100 ? 44100 : 48000);
-    Put32(C, BEC_Mode, NumChans == 1 ? BE_MP3_MODE_MONO : BE_MP3_MODE_JSTEREO);
-    Put32(C, BEC_Bitrate, BitRate);
-    Put32(C, BEC_MaxBitrate, MaxBitRate);
-    Put32(C, BEC_Preset, 2);
-    Put32(C, BEC_MpegVersion, 1);
-    Put32(C, BEC_CRC, -1);
-    Put32(C, BEC_Copyright, -1);
-    Put32(C, BEC_Original, -1);
-    Put32(C, BEC_EnableVBR, MaxBitRate != 0 && MaxBitRate != BitRate ? -1 : 0);
+    PutLE32(&C[BEC_Config], BE_CONFIG_LAME);
+    PutLE32(&C[BEC_StructVersion], 1);
+    PutLE32(&C[BEC_StructSize], 327);
+    PutLE32(&C[BEC_SampleRate], Rate);
+    PutLE32(&C[BEC_ReSampleRate], Rate <= 32000 ? 32000 : Rate <= 44100 ? 44100 : 48000);
+    PutLE32(&C[BEC_Mode], NumChans == 1 ? BE_MP3_MODE_MONO : BE_MP3_MODE_JSTEREO);
+    PutLE32(&C[BEC_Bitrate], BitRate);
+    PutLE32(&C[BEC_MaxBitrate], MaxBitRate);
+    PutLE32(&C[BEC_Preset], 2);
+    PutLE32(&C[BEC_MpegVersion], 1);
+    PutLE32(&C[BEC_CRC], -1);
+    PutLE32(&C[BEC_Copyright], -1);
+    PutLE32(&C[BEC_Original], -1);
+    PutLE32(&C[BEC_EnableVBR], MaxBitRate != 0 && MaxBitRate != BitRate ? -1 : 0);
     return C;
 }
 
@@ -167,12 +162,9 @@ bool LoadLameEncoder() {
     void* Handle = LoadSharedDLL(u"LAMEEnc_x64.dll", true);
     if (!Handle) return false;
     TLameEntries E;
-    E.InitStream = reinterpret_cast<decltype(E.InitStream)>(dlsym(Handle, "beInitStream"));
-    E.EncodeChunk = reinterpret_cast<decltype(E.EncodeChunk)>(dlsym(Handle, "beEncodeChunk"));
-    E.DeinitStream = reinterpret_cast<decltype(E.DeinitStream)>(dlsym(Handle, "beDeinitStream"));
-    E.CloseStream = reinterpret_cast<decltype(E.CloseStream)>(dlsym(Handle, "beCloseStream"));
-    if (!E.InitStream || !E.EncodeChunk || !E.DeinitStream || !E.CloseStream) {
-        dlclose(Handle);
+    if (!(BindEntry(Handle, "beInitStream", E.InitStream) && BindEntry(Handle, "beEncodeChunk", E.EncodeChunk) &&
+          BindEntry(Handle, "beDeinitStream", E.DeinitStream) && BindEntry(Handle, "beCloseStream", E.CloseStream))) {
+        FreeSharedDLL(Handle);
         return false;
     }
     Lame = E;

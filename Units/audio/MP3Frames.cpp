@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/win/ByteOrder.h"
+
 namespace {
 
 const int32_t BitRatesV1[3][16] = {
@@ -116,7 +118,7 @@ bool ReadMPEGInfo(const uint8_t* Data, size_t Size, TMPEGData& Info) {
     Info = TMPEGData();
     Info.FileLength = int32_t(Size);
     if (Size <= 5) return false;
-    uint32_t h = uint32_t(Data[0]) << 24 | uint32_t(Data[1]) << 16 | uint32_t(Data[2]) << 8 | Data[3];
+    uint32_t h = GetBE32(Data);
     size_t Pos = 4;
     for (;;) {
         while (!DecodeMPEGHeader(h, Info) && Pos < Size) h = (h << 8) | Data[Pos++];
@@ -125,8 +127,7 @@ bool ReadMPEGInfo(const uint8_t* Data, size_t Size, TMPEGData& Info) {
             if (int64_t(Size) - s - Info.FrameLength + 2 * int64_t(Info.ErrorProtection) > 0) {
                 const size_t x = size_t(s) + 36;
                 if (x + 12 <= Size && std::memcmp(Data + x, "Xing", 4) == 0 && Data[x + 7] == 15) {
-                    uint32_t Frames = uint32_t(Data[x + 8]) << 24 | uint32_t(Data[x + 9]) << 16 |
-                                      uint32_t(Data[x + 10]) << 8 | Data[x + 11];
+                    uint32_t Frames = GetBE32(Data + x + 8);
                     if (Frames != 0) {
                         Info.FrameLength = uint16_t(uint32_t(Info.FileLength) / Frames);
                         Info.BitRate = int32_t(int64_t(Info.FrameLength) * Info.SampleRate / 144000) -

@@ -1,7 +1,5 @@
 #include "Units/audio/OggFiles.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "Units/base/Rounding.h"
 #include "Units/base/SysTools.h"
 #include "platform/dsp_ipp/ipps.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileWrite.h"
 #include "platform/win/LargePages.h"
@@ -31,10 +30,6 @@ struct TOggioEntries {
     decltype(&OggioSaveFinish) SaveFinish = nullptr;
 } Oggio;
 
-template <typename T> void BindOggio(T& Entry, const char* Name) {
-    Entry = reinterpret_cast<T>(dlsym(Oggio.Handle, Name));
-}
-
 void ForwardProgress(void*, int64_t Position, int64_t Total) {
     ReportThreadProgress(nullptr, Position, Total);
 }
@@ -42,16 +37,6 @@ void ForwardProgress(void*, int64_t Position, int64_t Total) {
 void ResetFloatingPoint() {
     ResetFPU();
     ResetMXCSR();
-}
-
-std::u16string LowerExtension(const std::u16string& FileName) {
-    size_t Dot = FileName.rfind(u'.');
-    size_t Slash = FileName.find_last_of(u"/\\");
-    if (Dot == std::u16string::npos || (Slash != std::u16string::npos && Dot < Slash)) return {};
-    std::u16string Ext = FileName.substr(Dot);
-    for (auto& c : Ext)
-        if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
-    return Ext;
 }
 
 // True when the stream opened, took every frame and finished.
@@ -82,7 +67,7 @@ int32_t SaveSampleToOggio(TWAVSample& Sample, const std::u16string& FileName, fl
                           int32_t DefaultContainer, int32_t BitDepth) {
     if (FileName.empty() || Sample.FNumChans > 2 || Sample.FNumChans < 1) return 5;
     if (!LoadOggioLibrary()) return 5;
-    std::u16string Ext = LowerExtension(FileName);
+    std::u16string Ext = LowerCase(ExtractFileExt(FileName));
     TOggioSaveParams P{};
     P.SampleRate = Round(Sample.FSmpRate);
     P.NumChannels = Sample.FNumChans;
@@ -108,13 +93,13 @@ bool LoadOggioLibrary() {
     if (Oggio.Handle) return true;
     Oggio.Handle = LoadSharedDLL(u"oggio_x64.dll", true);
     if (!Oggio.Handle) return false;
-    BindOggio(Oggio.LoadFileW, "OggioLoadFileW");
-    BindOggio(Oggio.LoadFile, "OggioLoadFile");
-    BindOggio(Oggio.FreeInfo, "OggioFreeInfo");
-    BindOggio(Oggio.SaveInitW, "OggioSaveInitW");
-    BindOggio(Oggio.SaveInit, "OggioSaveInit");
-    BindOggio(Oggio.SaveEncode, "OggioSaveEncode");
-    BindOggio(Oggio.SaveFinish, "OggioSaveFinish");
+    BindEntry(Oggio.Handle, "OggioLoadFileW", Oggio.LoadFileW);
+    BindEntry(Oggio.Handle, "OggioLoadFile", Oggio.LoadFile);
+    BindEntry(Oggio.Handle, "OggioFreeInfo", Oggio.FreeInfo);
+    BindEntry(Oggio.Handle, "OggioSaveInitW", Oggio.SaveInitW);
+    BindEntry(Oggio.Handle, "OggioSaveInit", Oggio.SaveInit);
+    BindEntry(Oggio.Handle, "OggioSaveEncode", Oggio.SaveEncode);
+    BindEntry(Oggio.Handle, "OggioSaveFinish", Oggio.SaveFinish);
     if (Oggio.LoadFileW && Oggio.FreeInfo && Oggio.SaveInitW && Oggio.SaveEncode && Oggio.SaveFinish)
         return true;
     UnloadOggioLibrary();
@@ -122,7 +107,7 @@ bool LoadOggioLibrary() {
 }
 
 void UnloadOggioLibrary() {
-    if (Oggio.Handle) dlclose(Oggio.Handle);
+    FreeSharedDLL(Oggio.Handle);
     Oggio = TOggioEntries();
 }
 

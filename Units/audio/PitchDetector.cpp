@@ -14,7 +14,6 @@ namespace {
 
 constexpr int32_t PitchBlockFrames = 8192;
 constexpr int32_t PitchProgressStep = 65536;
-constexpr TWAVRegionMask PitchAllButLoop = 254;
 
 TElastiqueHandle& PitchLibrary()
 {
@@ -81,7 +80,7 @@ float TPitchDetector::Process(int32_t Mode)
     if (Analysis->DoSegmentation() == 0) {
         AvgPitchDeviation = Analysis->GetAvgPitchDeviation();
         if (Mode == 1)
-            S.DeleteRegions(PitchAllButLoop);
+            S.DeleteRegions(RM_AllButLoop);
         SegResultsCount = Analysis->GetSegmentationResult(SegResults);
         int32_t Longest = -1;
         for (int32_t i = 0; i < SegResultsCount; i++) {

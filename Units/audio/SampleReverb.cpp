@@ -135,7 +135,7 @@ void ApplySampleReverb(TWAVSample& Sample, double T)
     if (!Sample.Resize(OldLength + ReverbTailFrames))
         return;
     Sample.SilenceFromTo(OldLength, Sample.Length - 1);
-    auto* Frames = reinterpret_cast<float*>(Sample.WAVP);
+    auto* Frames = Sample.Frames32F();
     if (ReverbType == 0)
         RenderType0(Frames, Sample.Length, T);
     else

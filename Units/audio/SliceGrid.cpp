@@ -10,6 +10,7 @@
 #include "Units/audio/WAV.h"
 #include "Units/base/Rounding.h"
 #include "platform/vcl/Classes.h"
+#include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileWrite.h"
 
@@ -22,22 +23,9 @@ constexpr int32_t OfsSmpRate = 23, OfsTempo = 27, OfsNumChans = 35, OfsBars = 39
 // Any non-zero value: readers take the key from the header.
 constexpr uint32_t WriterKey = 0x2F6B1D35u;
 
-uint32_t HeaderUInt32(const TdqGridHeader& Header, int32_t Ofs)
-{
-    return uint32_t(Header[Ofs]) | uint32_t(Header[Ofs + 1]) << 8 | uint32_t(Header[Ofs + 2]) << 16 |
-           uint32_t(Header[Ofs + 3]) << 24;
-}
-
-void PutHeaderUInt32(TdqGridHeader& Header, int32_t Ofs, uint32_t Value)
-{
-    for (int32_t i = 0; i < 4; i++)
-        Header[Ofs + i] = uint8_t(Value >> (8 * i));
-}
-
 double HeaderTempo(const TdqGridHeader& Header)
 {
-    const uint64_t Bits = uint64_t(HeaderUInt32(Header, OfsTempo)) |
-                          uint64_t(HeaderUInt32(Header, OfsTempo + 4)) << 32;
+    const uint64_t Bits = GetLE64(Header + OfsTempo);
     double Value;
     std::memcpy(&Value, &Bits, sizeof Value);
     return Value;
@@ -47,13 +35,12 @@ void PutHeaderTempo(TdqGridHeader& Header, double Value)
 {
     uint64_t Bits;
     std::memcpy(&Bits, &Value, sizeof Bits);
-    PutHeaderUInt32(Header, OfsTempo, uint32_t(Bits));
-    PutHeaderUInt32(Header, OfsTempo + 4, uint32_t(Bits >> 32));
+    PutLE64(Header + OfsTempo, Bits);
 }
 
 uint32_t Mask(const TdqGridHeader& Header)
 {
-    const uint32_t K = HeaderUInt32(Header, OfsKey);
+    const uint32_t K = GetLE32(Header + OfsKey);
     return K * K; // wraps to 32 bits, as stored
 }
 
@@ -96,7 +83,7 @@ bool ReadSliceGrid(TStream& Stream, TdqGridHeader& Header, TdqPositions& Positio
     std::memcpy(Header, Read, DQGHeaderLength);
     if (std::memcmp(Read, GridMagic, MagicLength) != 0)
         return false;
-    if (HeaderUInt32(Read, OfsKey) == 0 || HeaderUInt32(Read, OfsLast) != 0)
+    if (GetLE32(Read + OfsKey) == 0 || GetLE32(Read + OfsLast) != 0)
         return false;
 
     int32_t n;
@@ -174,15 +161,15 @@ void BuildSliceGrid(TWAVSample& Sample, TStream& Stream, double x)
 
     TdqGridHeader Header = {};
     std::memcpy(Header, GridMagic, MagicLength);
-    PutHeaderUInt32(Header, 11, 3);
-    PutHeaderUInt32(Header, 15, 1);
-    PutHeaderUInt32(Header, 19, 0);
-    PutHeaderUInt32(Header, OfsSmpRate, uint32_t(Round(Sample.FSmpRate)));
+    PutLE32(Header + 11, 3);
+    PutLE32(Header + 15, 1);
+    PutLE32(Header + 19, 0);
+    PutLE32(Header + OfsSmpRate, uint32_t(Round(Sample.FSmpRate)));
     PutHeaderTempo(Header, double(Round(Sample.Tempo)));
-    PutHeaderUInt32(Header, OfsNumChans, Sample.FNumChans);
-    PutHeaderUInt32(Header, OfsBars, uint32_t(Round(Sample.GetNumBeats() / 4)));
-    PutHeaderUInt32(Header, OfsKey, WriterKey);
-    PutHeaderUInt32(Header, OfsLast, 0);
+    PutLE32(Header + OfsNumChans, Sample.FNumChans);
+    PutLE32(Header + OfsBars, uint32_t(Round(Sample.GetNumBeats() / 4)));
+    PutLE32(Header + OfsKey, WriterKey);
+    PutLE32(Header + OfsLast, 0);
     WriteSliceGrid(Stream, Header, Positions);
 }
 

@@ -11,6 +11,7 @@
 #include "Units/audio/WavPackFiles.h"
 #include "Units/base/AllTools_Progress.h"
 #include "Units/base/AllTools_Text.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 
 namespace {
@@ -29,20 +30,8 @@ const TFileKind FileKinds[] = {
     {u".OGG", SFT_Ogg, false},      {u".WV", SFT_WavPack, false}, {u".FLAC", SFT_FLAC, false},
 };
 
-// The extension with its dot, upper-cased; empty when the file name has none.
-std::u16string UpperExtension(const std::u16string& FileName) {
-    const size_t Dot = FileName.find_last_of(u"./\\");
-    if (Dot == std::u16string::npos || FileName[Dot] != u'.')
-        return {};
-    std::u16string Ext = FileName.substr(Dot);
-    for (char16_t& C : Ext)
-        if (C >= u'a' && C <= u'z')
-            C = char16_t(C - 32);
-    return Ext;
-}
-
 int32_t FileType(const std::u16string& FileName, bool WithChannelKinds) {
-    const std::u16string Ext = UpperExtension(FileName);
+    const std::u16string Ext = UpperCase(ExtractFileExt(FileName));
     for (const TFileKind& K : FileKinds)
         if (Ext == K.Extension)
             return !K.ChannelOnly || WithChannelKinds ? K.Type : SFT_None;

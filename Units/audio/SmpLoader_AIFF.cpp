@@ -9,14 +9,13 @@
 
 #include "Units/audio/WAV.h"
 #include "Units/base/Rounding.h"
+#include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileMapping.h"
 #include "platform/win/LargePages.h"
 
 namespace {
 
-uint16_t BE16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
-uint32_t BE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 bool IsID(const uint8_t* p, const char (&ID)[5]) { return std::memcmp(p, ID, 4) == 0; }
 
 struct TMarker {
@@ -46,12 +45,12 @@ struct TAIFFInfo {
 bool ReadMarkers(const uint8_t* p, const uint8_t* FileEnd, std::vector<TMarker>& Markers) {
     if (FileEnd - p < 2)
         return false;
-    const uint32_t Count = BE16(p);
+    const uint32_t Count = GetBE16(p);
     p += 2;
     for (uint32_t i = 0; i < Count; ++i) {
         if (FileEnd - p < 8)
             return false;
-        TMarker M{int16_t(BE16(p)), BE32(p + 2), {}};
+        TMarker M{int16_t(GetBE16(p)), GetBE32(p + 2), {}};
         const uint32_t NameLength = p[6];
         const uint32_t Rest = NameLength & 1 ? NameLength - 1 : NameLength;
         if (uint64_t(FileEnd - (p + 8)) < Rest)
@@ -67,9 +66,9 @@ void ReadTransients(const uint8_t* p, uint64_t Size, std::vector<uint32_t>& Tran
     constexpr uint64_t HeaderSize = 76, TransientSize = 24;
     if (Size < HeaderSize)
         return;
-    const uint64_t Count = std::min<uint64_t>(BE16(p + HeaderSize - 2), (Size - HeaderSize) / TransientSize);
+    const uint64_t Count = std::min<uint64_t>(GetBE16(p + HeaderSize - 2), (Size - HeaderSize) / TransientSize);
     for (uint64_t i = 0; i < Count; ++i)
-        Transients.push_back(BE32(p + HeaderSize + i * TransientSize + 4));
+        Transients.push_back(GetBE32(p + HeaderSize + i * TransientSize + 4));
 }
 
 // Walks the chunks after the form type; a result other than 0 ends the load.
@@ -79,7 +78,7 @@ int32_t WalkChunks(const uint8_t* Bytes, uint64_t Size, const TWAVSample& Sample
     while (Pos + 8 <= Size) {
         const uint8_t* Head = Bytes + Pos;
         const uint64_t DataStart = Pos + 8;
-        uint64_t ChunkSize = BE32(Head + 4);
+        uint64_t ChunkSize = GetBE32(Head + 4);
         const bool FirstSSND = IsID(Head, "SSND") && !Info.HasSSND;
         if (ChunkSize > Size - DataStart) {
             if (!FirstSSND)
@@ -94,7 +93,7 @@ int32_t WalkChunks(const uint8_t* Bytes, uint64_t Size, const TWAVSample& Sample
         } else if (FirstSSND) {
             Info.HasSSND = true;
             if (ChunkSize >= 8) {
-                const uint64_t Offset = BE32(Data);
+                const uint64_t Offset = GetBE32(Data);
                 if (Offset <= ChunkSize - 8) {
                     Info.Sound = Data + 8 + Offset;
                     Info.SoundBytes = ChunkSize - 8 - Offset;
@@ -132,21 +131,18 @@ void ConvertValues(const uint8_t* p, int32_t Bits, size_t Count, uint8_t* Dest) 
     } else if (Bits <= 16) {
         auto* Out = reinterpret_cast<int16_t*>(Dest);
         for (size_t i = 0; i < Count; ++i)
-            Out[i] = LittleEndian ? int16_t(p[2 * i] | p[2 * i + 1] << 8) : int16_t(p[2 * i] << 8 | p[2 * i + 1]);
+            Out[i] = int16_t(LittleEndian ? GetLE16(p + 2 * i) : GetBE16(p + 2 * i));
     } else if (Bits <= 24) {
-        constexpr int Lo = LittleEndian ? 0 : 2, Hi = 2 - Lo;
         auto* Out = reinterpret_cast<float*>(Dest);
         for (size_t i = 0; i < Count; ++i) {
             const uint8_t* v = p + 3 * i;
-            const int32_t Value = int32_t(uint32_t(v[Hi]) << 24 | uint32_t(v[1]) << 16 | uint32_t(v[Lo]) << 8) >> 8;
-            Out[i] = float(Value) * 0x1p-23f;
+            Out[i] = float(LittleEndian ? GetLE24S(v) : GetBE24S(v)) * 0x1p-23f;
         }
     } else {
         auto* Out = reinterpret_cast<float*>(Dest);
         for (size_t i = 0; i < Count; ++i) {
             const uint8_t* v = p + 4 * i;
-            const uint32_t U = LittleEndian ? uint32_t(v[0]) | uint32_t(v[1]) << 8 | uint32_t(v[2]) << 16 | uint32_t(v[3]) << 24
-                                            : BE32(v);
+            const uint32_t U = LittleEndian ? GetLE32(v) : GetBE32(v);
             Out[i] = float(int32_t(U)) * 0x1p-31f;
         }
     }
@@ -170,9 +166,9 @@ int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
     const bool LittleEndian = Info.IsAIFC && IsID(Info.COMM + 18, "sowt");
     if (Info.IsAIFC && !LittleEndian && !IsID(Info.COMM + 18, "NONE"))
         return AIFF_CannotConvert;
-    const int32_t Channels = int16_t(BE16(Info.COMM));
-    const uint32_t Frames = BE32(Info.COMM + 2);
-    const int32_t Bits = int16_t(BE16(Info.COMM + 6));
+    const int32_t Channels = int16_t(GetBE16(Info.COMM));
+    const uint32_t Frames = GetBE32(Info.COMM + 2);
+    const int32_t Bits = int16_t(GetBE16(Info.COMM + 6));
     const double Rate = ExtendedToDouble(Info.COMM + 8);
     if (Frames == 0)
         return AIFF_NoFrames;
@@ -197,8 +193,8 @@ int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
                 return ToPosition(M.Position);
         return Otherwise;
     };
-    const int16_t LoopBegin = int16_t(BE16(Info.INST + 10)), LoopEnd = int16_t(BE16(Info.INST + 12));
-    Sample.Looped = Info.HasINST && BE16(Info.INST + 8) != 0;
+    const int16_t LoopBegin = int16_t(GetBE16(Info.INST + 10)), LoopEnd = int16_t(GetBE16(Info.INST + 12));
+    Sample.Looped = Info.HasINST && GetBE16(Info.INST + 8) != 0;
     if (Info.HasINST) {
         Sample.MiddleNote = int8_t(Info.INST[0]);
         Sample.FineTune = int8_t(Info.INST[1]);
@@ -210,9 +206,9 @@ int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
             Sample.SetLoopPoints(MarkerPosition(LoopBegin, 0), MarkerPosition(LoopEnd, Sample.Length));
     }
     if (Info.HasBasc) {
-        Sample.SetNumBeats(BE32(Info.Basc + 4));
+        Sample.SetNumBeats(GetBE32(Info.Basc + 4));
         Sample.IsTempoGuessed = false;
-        Sample.IsTempoSynced = BE16(Info.Basc + 16) != 2;
+        Sample.IsTempoSynced = GetBE16(Info.Basc + 16) != 2;
     }
     if (Sample.LoadRegions) {
         std::bitset<256> LoopMarkers;
@@ -250,10 +246,8 @@ struct TView {
 } // namespace
 
 double ExtendedToDouble(const uint8_t* Bytes) {
-    const int32_t Exponent = (Bytes[0] & 0x7F) << 8 | Bytes[1];
-    uint64_t Mantissa = 0;
-    for (int i = 2; i < 10; ++i)
-        Mantissa = Mantissa << 8 | Bytes[i];
+    const int32_t Exponent = GetBE16(Bytes) & 0x7FFF;
+    const uint64_t Mantissa = GetBE64(Bytes + 2);
     if (Exponent == 0x7FFF)
         return std::numeric_limits<double>::quiet_NaN();
     const double Magnitude = std::ldexp(double(Mantissa), Exponent - 16383 - 63);

@@ -1,7 +1,5 @@
 #include "Units/audio/SmpLoader_Render.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -18,12 +16,6 @@ TDrumSynthLibrary DS2WAV;
 
 namespace {
 
-template <typename F>
-bool BindRenderer(void* Handle, const char* Name, F& Entry) {
-    Entry = reinterpret_cast<F>(dlsym(Handle, Name));
-    return Entry != nullptr;
-}
-
 // A library without all its entry points counts as missing and is let go again.
 bool BindPresetRenderer() {
     if (PM2WAV.Handle)
@@ -35,9 +27,9 @@ bool BindPresetRenderer() {
         return false;
     TPresetRendererLibrary L;
     L.Handle = Handle;
-    if (!(BindRenderer(Handle, "_createPreset@0", L.CreatePreset) && BindRenderer(Handle, "_deletePreset@4", L.DeletePreset) &&
-          BindRenderer(Handle, "_loadPreset@8", L.LoadPreset) && BindRenderer(Handle, "_genPreset@8", L.GenPreset))) {
-        dlclose(Handle);
+    if (!(BindEntry(Handle, "_createPreset@0", L.CreatePreset) && BindEntry(Handle, "_deletePreset@4", L.DeletePreset) &&
+          BindEntry(Handle, "_loadPreset@8", L.LoadPreset) && BindEntry(Handle, "_genPreset@8", L.GenPreset))) {
+        FreeSharedDLL(Handle);
         return false;
     }
     PM2WAV = L;
@@ -52,8 +44,8 @@ bool BindDrumSynth() {
         return false;
     TDrumSynthLibrary L;
     L.Handle = Handle;
-    if (!(BindRenderer(Handle, "ds2mem", L.DS2Mem) && BindRenderer(Handle, "ds2buf", L.DS2Buf))) {
-        dlclose(Handle);
+    if (!(BindEntry(Handle, "ds2mem", L.DS2Mem) && BindEntry(Handle, "ds2buf", L.DS2Buf))) {
+        FreeSharedDLL(Handle);
         return false;
     }
     DS2WAV = L;
@@ -119,7 +111,7 @@ int32_t LoadVaziZozurSample(const std::string& FileName, TWAVSample& Sample, con
         ResetFPU();
         return DS_NothingRendered;
     }
-    auto* Data = reinterpret_cast<int16_t*>(Sample.WAVP);
+    auto* Data = Sample.Frames16I();
     DS2WAV.DS2Buf(n, Data);
     ResetFPU();
     for (int32_t i = n - 1; i >= 0; --i)

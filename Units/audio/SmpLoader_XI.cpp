@@ -5,6 +5,7 @@
 
 #include "Units/audio/WAV.h"
 #include "Units/base/AllTools_Text.h"
+#include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileMapping.h"
 
@@ -20,9 +21,6 @@ constexpr uint64_t SampleHeaderSize = 40;
 constexpr int32_t XISixteenBit = 0x10;
 constexpr int32_t XILoopBits = 0x03;
 
-int32_t Int32At(const uint8_t* p) { return int32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
-int16_t Int16At(const uint8_t* p) { return int16_t(p[0] | p[1] << 8); }
-
 struct TXIView {
     const uint8_t* Bytes = nullptr;
     ~TXIView() { if (Bytes) TFileMapping::UnmapView(Bytes); }
@@ -31,14 +29,14 @@ struct TXIView {
 int32_t Decode(const uint8_t* Bytes, uint64_t Size, const std::string& FileName, TWAVSample& Sample) {
     if (Size < SampleHeadersOffset || std::memcmp(Bytes, XIHeaderText, 20) != 0)
         return XI_NotXI;
-    const uint32_t Count = uint32_t(Bytes[SampleCountOffset] | Bytes[SampleCountOffset + 1] << 8);
+    const uint32_t Count = GetLE16(Bytes + SampleCountOffset);
     const uint64_t DataOffset = SampleHeadersOffset + SampleHeaderSize * Count;
     if (Count < 1 || DataOffset > Size)
         return XI_NotXI;
     const uint8_t* Header = Bytes + SampleHeadersOffset;
-    const int32_t ByteLength = Int32At(Header);
-    const int32_t LoopStart = Int32At(Header + 4);
-    const int32_t LoopLength = Int32At(Header + 8);
+    const int32_t ByteLength = GetLEI32(Header);
+    const int32_t LoopStart = GetLEI32(Header + 4);
+    const int32_t LoopLength = GetLEI32(Header + 8);
     const int32_t Type = Header[14];
     const bool SixteenBit = Type & XISixteenBit;
     const int64_t Frames = SixteenBit ? ByteLength / 2 : ByteLength;
@@ -57,10 +55,10 @@ int32_t Decode(const uint8_t* Bytes, uint64_t Size, const std::string& FileName,
     if (!Sample.AllocWAVP(int32_t(std::min<int64_t>(Frames, Sample.MaxLength())), false))
         return XI_CannotMap;
     const uint8_t* Data = Bytes + DataOffset;
-    auto* Out = reinterpret_cast<int16_t*>(Sample.WAVP);
+    auto* Out = Sample.Frames16I();
     uint16_t Sum = 0; // wraps like the 16-bit sum it stands for
     for (int32_t i = 0; i < Sample.Length; ++i) {
-        Sum = uint16_t(Sum + (SixteenBit ? uint16_t(Int16At(Data + 2 * size_t(i)))
+        Sum = uint16_t(Sum + (SixteenBit ? uint16_t(GetLEI16(Data + 2 * size_t(i)))
                                          : uint16_t(int8_t(Data[i]) * 256)));
         Out[2 * size_t(i)] = Out[2 * size_t(i) + 1] = int16_t(Sum);
     }

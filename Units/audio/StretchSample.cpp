@@ -6,6 +6,7 @@
 #include "Units/audio/BeatDetector.h"
 #include "Units/audio/Declick.h"
 #include "Units/audio/TimeStretcher.h"
+#include "Units/audio/WAV.h"
 #include "Units/base/MessageBoxHook.h"
 #include "Units/base/Rounding.h"
 #include "platform/dsp_ipp/ipps.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr uint32_t SameLengthNoOpModes = 0x3C7; // 0, 1, 2, 6, 7, 8, 9
 constexpr uint32_t WholeSampleModes = 0x3C6;    // 1, 2, 6, 7, 8, 9
-constexpr TWAVRegionMask AllButLoop = TWAVRegionMask(RM_All & ~RegionMaskOf(RP_Loop));
 
 bool InMask(uint32_t Mask, int32_t Mode) { return (Mask >> Mode) & 1; }
 
@@ -56,7 +56,7 @@ void SliceStretch(TWAVSample& Sample, TTimeStretcher& Stretcher, const uint8_t* 
     // The source slices are read against the old length.
     const int32_t NewLength = Sample.Length;
     Sample.Length = OldLength;
-    Sample.CheckRegions(true, true, AllButLoop);
+    Sample.CheckRegions(true, true, RM_AllButLoop);
     const TWAVRegions Source = Sample.Regions;
     std::vector<int32_t> SourceEnds(Source.size());
     for (size_t i = 0; i < Source.size(); ++i)
@@ -68,7 +68,7 @@ void SliceStretch(TWAVSample& Sample, TTimeStretcher& Stretcher, const uint8_t* 
             R.SampleStart = int32_t(std::clamp<int64_t>(Round(R.Time * SamplesPerBeat), 0, MaxInt - 1));
         R.SampleEnd = MaxInt;
     }
-    Sample.CheckRegions(false, true, AllButLoop);
+    Sample.CheckRegions(false, true, RM_AllButLoop);
 
     const int32_t MaxExtra = int32_t(Round(Sample.FSmpRate * 0.01));
     const int32_t Length = Sample.Length;
@@ -115,7 +115,7 @@ void SliceStretch(TWAVSample& Sample, TTimeStretcher& Stretcher, const uint8_t* 
     }
     if (Temporary)
         Sample.Regions.clear();
-    Sample.CheckRegions(false, true, AllButLoop);
+    Sample.CheckRegions(false, true, RM_AllButLoop);
 }
 
 } // namespace

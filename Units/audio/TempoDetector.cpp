@@ -15,7 +15,6 @@ namespace {
 
 constexpr int32_t TempoBlockFrames = 16384;
 constexpr int32_t TempoProgressStep = 131072;
-constexpr TWAVRegionMask TempoAllButLoop = 254;
 
 TElastiqueHandle& TempoLibrary()
 {
@@ -103,7 +102,7 @@ void TTempoDetector::Process(int32_t Mode)
         float Lock = 0;
         AufTakt->GetPreAnalysisResult(Onsets, Count, Tracked, GridPoints, Lock);
         if (Count > 0 && Onsets) {
-            S.DeleteRegions(TempoAllButLoop);
+            S.DeleteRegions(RM_AllButLoop);
             // A short sample was fed more than once: the repeats' onsets lie past its end.
             for (int32_t i = 0; i < Count; i++)
                 if (Onsets[i].iPosition >= 0 && Onsets[i].iPosition < S.Length)
@@ -116,7 +115,7 @@ void TTempoDetector::Process(int32_t Mode)
     if (n > 0) {
         const int32_t d = AufTakt->GetFirstDownBeatEstimate(4);
         if (Mode == 2)
-            S.DeleteRegions(TempoAllButLoop);
+            S.DeleteRegions(RM_AllButLoop);
         double Sum = 0;
         for (int32_t i = 0; i < n; i++) {
             TAufTAKTBeat Mark{0, 0};

@@ -21,7 +21,7 @@ constexpr double ExAnalysisRate = 44100;
 constexpr int32_t PhaseSteps = 192;
 constexpr int32_t CoarseSteps = 5000; // 50..100 BPM in 0.01 steps
 
-float* Floats(TWAVSample& S) { return reinterpret_cast<float*>(S.WAVP); }
+float* Floats(TWAVSample& S) { return S.Frames32F(); }
 
 void FollowPasses(float* Curve, int32_t Count, double Up, double Down, double Start)
 {
@@ -144,7 +144,7 @@ double TTempoDetectorEx::Score(double BPM, double Phase) const
 {
     if (Phase < 0)
         return -1;
-    const float* Curve = reinterpret_cast<const float*>(SpecWAVSample->WAVP);
+    const float* Curve = SpecWAVSample->Frames32F();
     const int64_t Last = SpecWAVSample->Length - 1;
     const double Period = SpecWAVSample->FSmpRate * 60 / BPM;
     // 32.32 fixed point: no rounding drift over long samples.

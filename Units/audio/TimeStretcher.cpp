@@ -1,12 +1,11 @@
 #include "Units/audio/TimeStretcher.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
 
+#include "Units/audio/WAV.h"
 #include "Units/audio/WAVFrameOps.h"
 #include "Units/base/AllTools_Progress.h"
 #include "Units/base/QVLibrary.h"
@@ -28,8 +27,7 @@ struct TElastiqueBinding {
 
     void UnloadLocked()
     {
-        if (Handle)
-            dlclose(Handle);
+        FreeSharedDLL(Handle);
         Handle = nullptr;
         Installed = false;
         Factories = {};
@@ -40,12 +38,6 @@ TElastiqueBinding& Binding()
 {
     static TElastiqueBinding B;
     return B;
-}
-
-template <class T>
-T BindStretcher(void* Handle, const char* Name)
-{
-    return reinterpret_cast<T>(dlsym(Handle, Name));
 }
 
 // The factories after a successful load, or none.
@@ -75,11 +67,11 @@ bool LoadElastique()
         if (!B.Handle)
             return false;
         auto& F = B.Factories;
-        F.ElPro = BindStretcher<TElPro_CreateInstance>(B.Handle, "ElPro_CreateInstance");
-        F.ElProDirect = BindStretcher<TElPro_CreateInstance>(B.Handle, "ElProDirect_CreateInstance");
-        F.ElProV3 = BindStretcher<TElProV3_CreateInstance>(B.Handle, "ElProV3_CreateInstance");
-        F.ElProV3Direct = BindStretcher<TElProV3_CreateInstance>(B.Handle, "ElProV3Direct_CreateInstance");
-        F.ElResampleSource = BindStretcher<TElResampleSource_CreateInstance>(B.Handle, "ElResampleSource_CreateInstance");
+        BindEntry(B.Handle, "ElPro_CreateInstance", F.ElPro);
+        BindEntry(B.Handle, "ElProDirect_CreateInstance", F.ElProDirect);
+        BindEntry(B.Handle, "ElProV3_CreateInstance", F.ElProV3);
+        BindEntry(B.Handle, "ElProV3Direct_CreateInstance", F.ElProV3Direct);
+        BindEntry(B.Handle, "ElResampleSource_CreateInstance", F.ElResampleSource);
         if (!F.ElPro || !F.ElProDirect || !F.ElProV3 || !F.ElProV3Direct)
             B.UnloadLocked();
     }

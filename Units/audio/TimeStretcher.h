@@ -1,12 +1,15 @@
 #pragma once
 // Time stretching and pitch shifting through the stretching library: its binding (loaded once,
 // on the first engine request, never from the mixing thread), TTimeStretcher, which feeds a
-// buffer through one engine into a destination of an exact length, and StretchSample.
+// buffer through one engine into a destination of an exact length (both in TimeStretcher.cpp),
+// and StretchSample (StretchSample.cpp).
 #include <cstdint>
 #include <string>
 
-#include "Units/audio/WAV.h"
+#include "Units/audio/WAVTypes.h"
 #include "platform/elastique/ElastiqueStretch.h"
+
+class TWAVSample;
 
 enum TStretchMode : int32_t {
     TS_Resample = 0,
@@ -87,7 +90,7 @@ private:
     void FactorsAt(int32_t OutputPosition, double PitchFactor, double& Stretch, double& Pitch) const;
 };
 
-// StretchSample's message when the library is missing (an error box).
+// StretchSample.cpp: its message when the library is missing (an error box), and the stretch.
 extern const char16_t* const ElastiqueMissingText;
 
 // Stretches the whole sample in place to NewLength frames and shifts its pitch, by Mode: in one

@@ -40,8 +40,6 @@ void InitWAVRegion(TWAVRegion& Region) { Region = TWAVRegion(); }
 
 namespace {
 
-int32_t FrameShiftOf(TWAVNumChans NumChans, TWAVFormat Format) { return 1 + Format + (NumChans - 1); }
-
 void* AllocFrames(int64_t Count, int32_t Chans, TWAVFormat Format) {
     const size_t Bytes = size_t(Count) * size_t(Chans) * size_t(WAVBytesPerSample(Format));
     return std::malloc(Bytes ? Bytes : 1);
@@ -414,8 +412,8 @@ void* TWAVSample::GetFrameAt(TWAVLockData& LockData, int32_t Position) {
 float TWAVSample::GetSampleAt(int32_t Position, TWAVChanNum Channel) const {
     const size_t Index = size_t(uint32_t(Position)) * FNumChans + Channel;
     if (FFormat == WF_16I)
-        return reinterpret_cast<const int16_t*>(WAVP)[Index] * (1.0f / 32768);
-    return reinterpret_cast<const float*>(WAVP)[Index];
+        return Frames16I()[Index] * (1.0f / 32768);
+    return Frames32F()[Index];
 }
 
 float TWAVSample::GetSampleAt(TWAVLockData& LockData, int32_t Position, TWAVChanNum Channel) {
@@ -430,10 +428,10 @@ float TWAVSample::GetSampleAt(TWAVLockData& LockData, int32_t Position, TWAVChan
 void TWAVSample::SetSampleAt(int32_t Position, TWAVChanNum Channel, float Value) {
     const size_t Index = size_t(uint32_t(Position)) * FNumChans + Channel;
     if (FFormat == WF_16I)
-        reinterpret_cast<int16_t*>(WAVP)[Index] =
+        Frames16I()[Index] =
             int16_t(std::clamp<int64_t>(Round(double(Value) * 32768), -32768, 32767));
     else
-        reinterpret_cast<float*>(WAVP)[Index] = Value;
+        Frames32F()[Index] = Value;
 }
 
 void* TWAVSample::GetDataFromTo(int32_t x1, int32_t x2, bool& Allocated) const {

@@ -1,60 +1,21 @@
 #pragma once
 // The engine's audio sample: one or two interleaved channels of 16-bit or float frames, held in
 // memory or read in place from a mapped WAV file, with its rate, loop, regions, tempo, sampler
-// data and display peak cache.
-#include <climits>
+// data and display peak cache. Defined in WAV.cpp unless a group names its own file; the
+// types it is built from are in WAVTypes.h.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Units/audio/WAVLockData.h"
-#include "platform/win/WinTypes.h"
+#include "Units/audio/WAVTypes.h"
 
 class TStream;
 class TFileMapping;
 class TWAVStreaming;
 class TAudioRenderer;
 struct TVolTable;
-
-enum TWAVFormat : uint8_t { WF_16I, WF_32F, WF_64F };
-using TWAVNumChans = uint8_t; // 1..2
-using TWAVChanNum = int32_t;  // 0 left, 1 right
-using TWAVChanSel = int32_t;  // -1 both, 0 left, 1 right
-
-enum TWAVLoopType : uint8_t { LT_Normal, LT_PingPong };
-
-enum TWAVRegionPurpose : uint8_t {
-    RP_Loop, RP_Region, RP_Beat, RP_Downbeat, RP_Track, RP_Index, RP_Cycle, RP_Invalid
-};
-using TWAVRegionMask = uint8_t; // bit n for purpose n
-constexpr TWAVRegionMask RM_All = 255;
-constexpr TWAVRegionMask RegionMaskOf(TWAVRegionPurpose P) { return TWAVRegionMask(1u << P); }
-
-// An open end of a region, and "none" for the region lookups.
-constexpr int32_t MaxInt = INT32_MAX;
-
-struct TWAVRegion {
-    int32_t SampleStart = -1;     // negative: no such region (a negative loop start: no loop)
-    int32_t SampleEnd = MaxInt;   // inclusive; MaxInt: a marker whose end is the next region
-    std::string Name;             // "labl"
-    std::string Info;             // "note"
-    double Time = -1.0;
-    int32_t KeyNum = -1;          // -1: derived from the region's index
-    TWAVRegionPurpose Purpose = RP_Beat;
-    int32_t ID = MaxInt;          // cue point identifier in WAV files
-    int32_t Tag = MaxInt;
-};
-using TWAVRegions = std::vector<TWAVRegion>;
-void InitWAVRegion(TWAVRegion& Region);
-
-enum TWAVCap : uint8_t { WC_KeepOnDisk = 1, WC_Regions = 2, WC_ACIDMarkers = 4 };
-using TWAVCaps = uint8_t;
-
-enum TIPMethod : uint8_t {
-    IP_None, IP_Linear, IP_Hermite, IP_Sinc8, IP_Sinc12, IP_Sinc16, IP_Sinc32, IP_Sinc64,
-    IP_Sinc128, IP_Sinc256, IP_PFSinc256
-};
 
 using TCopyFromFlags = uint32_t;
 enum : TCopyFromFlags {
@@ -64,39 +25,6 @@ enum : TCopyFromFlags {
     CF_CopyAudio = 1u << 9, CF_SwapAudio = 1u << 10, CF_CopyChanSettings = 1u << 11,
 };
 
-using PWAV16IM = int16_t*;
-using PWAV32FM = float*;
-using PWAV32FS = float*; // interleaved left, right
-using PWAV64FM = double*;
-
-// The system's wave format with the extensible tail; read and written field by field.
-struct TWaveFormatEx {
-    uint16_t wFormatTag = 0;
-    uint16_t nChannels = 0;
-    uint32_t nSamplesPerSec = 0;
-    uint32_t nAvgBytesPerSec = 0;
-    uint16_t nBlockAlign = 0;
-    uint16_t wBitsPerSample = 0;
-    uint16_t cbSize = 0;
-    bool operator==(const TWaveFormatEx&) const = default;
-};
-struct TWaveFormatExtensible {
-    TWaveFormatEx WaveFormatEx;
-    uint16_t wValidBitsPerSample = 0; // also wSamplesPerBlock or wReserved
-    uint32_t dwChannelMask = 0;
-    TGUID SubFormat;
-};
-constexpr uint16_t WAVE_FORMAT_PCM = 1;
-constexpr uint16_t WAVE_FORMAT_IEEE_FLOAT = 3;
-constexpr uint16_t WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
-extern const TGUID KSDATAFORMAT_SUBTYPE_PCM;
-extern const TGUID KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
-
-// Display peaks on half scale (full scale is +-16384 for both formats).
-struct T16IDPeak {
-    int16_t Min = 0;
-    int16_t Max = 0;
-};
 struct TWAVMipMap {
     std::vector<int16_t> Min, Max; // one per block
     int32_t BlockSize = 0;
@@ -109,13 +37,6 @@ using TWAVMipMaps = std::vector<TWAVMipMap>;
 // Which channel counts and formats the loaders produce (a bit per count, a bit per format).
 extern uint32_t AcceptedNumChans;
 extern uint32_t AcceptedFormats;
-
-// The largest data block in bytes; lengths are capped so that no block exceeds it.
-constexpr uint32_t MaxWAVDataSize = 0x7FFEFFFF;
-
-const char* WAVFormatName(TWAVFormat Format);
-const char* WAVNumChansName(TWAVNumChans NumChans);
-int32_t WAVBytesPerSample(TWAVFormat Format);
 
 // Converts Count frames between channel counts and formats (16-bit and float). Dest is
 // allocated (malloc) when null. The source is only read. False when an allocation fails.
@@ -206,6 +127,11 @@ public:
                                TWAVNumChans NewNumChans, TWAVFormat NewFormat);
 
     // Element access (no range checks).
+    // The frames as values of the sample's format: 16-bit or 32-bit float.
+    int16_t* Frames16I() { return reinterpret_cast<int16_t*>(WAVP); }
+    const int16_t* Frames16I() const { return reinterpret_cast<const int16_t*>(WAVP); }
+    float* Frames32F() { return reinterpret_cast<float*>(WAVP); }
+    const float* Frames32F() const { return reinterpret_cast<const float*>(WAVP); }
     // Address of a frame (the typed views PWAV16IM, PWAV32FM read it).
     void* GetFrameAt(int32_t Position) const {
         return WAVP + (size_t(uint32_t(Position)) << FFrameShift);
@@ -254,7 +180,7 @@ public:
 
     void ComputeSolidLength();
 
-    // Regions and loop (index -1 is the loop).
+    // Regions and loop (WAVRegions.cpp; index -1 is the loop).
     TWAVRegion* GetRegion(int32_t Num);
     bool RegionExists(int32_t Num) const;
     bool IsSliced() const { return Regions.size() >= 4; }
@@ -280,9 +206,9 @@ public:
     int32_t GetFirstDownbeatPosition() const;
     void SetFirstDownbeatPosition(int32_t Position);
 
-    // Editing that moves audio; positions are frames, spans include both ends. Regions follow
-    // the audio unless LockRegions. A block that cannot grow (past the length cap or out of
-    // memory) is refused: false, and the sample is unchanged.
+    // Editing that moves audio (WAVEdit.cpp); positions are frames, spans include both ends.
+    // Regions follow the audio unless LockRegions. A block that cannot grow (past the length
+    // cap or out of memory) is refused: false, and the sample is unchanged.
     bool InsertBlock(int32_t Position, int32_t BlockLength, bool Silence);
     void DeleteFromTo(int32_t x1, int32_t x2, bool Copy);
     void TrimFromTo(int32_t x1, int32_t x2);
@@ -300,7 +226,7 @@ public:
     int32_t GateNoiseFromTo(int32_t x1, int32_t x2, float Thres, int32_t MinNoiseLength, bool SliceUp,
                             bool SidesOnly);
 
-    // Editing of values in place.
+    // Editing of values in place (WAVSignalOps.cpp, LossyNormalizeFromTo in WAVLossyNormalize.cpp).
     void AmpFromTo(int32_t x1, int32_t x2, float Vol);
     void AmpFromTo(int32_t x1, int32_t x2, const float* AmpBuffer);
     // Any table but a plain gain makes the sample stereo.
@@ -326,12 +252,12 @@ public:
     // noise. Seed MaxInt re-seeds the shared generator from the clock and starts from it.
     void NoiseFromTo(int32_t x1, int32_t x2, int32_t Mode, float Vol, int32_t Seed);
 
-    // The audio clipboard (WAVClipboard.h): a span of this sample, and loading what is there.
+    // The audio clipboard (WAVClipboard.cpp): a span of this sample, and loading what is there.
     void CopyFromTo(int32_t x1, int32_t x2);
     int32_t LoadFromClipboard();
     static bool IsInClipboard();
 
-    // Disk keeping and display peaks.
+    // Disk keeping and display peaks (WAVMipMaps.cpp).
     void MoveToRAM();
     void FreeDiskMapping();
     void Invalidate(bool Appended);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "Units/audio/WAV.h"
 #include "Units/audio/WAVFiles.h"
 #include "Units/audio/WAVWriter.h"
 #include "Units/base/ClipboardTools.h"

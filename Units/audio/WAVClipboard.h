@@ -4,8 +4,9 @@
 // temporary folder whose name goes on the clipboard in a private format.
 #include <cstdint>
 
-#include "Units/audio/WAV.h"
 #include "platform/win/WinTypes.h"
+
+class TWAVSample;
 
 // The private format of the file reference, registered as "Audio clipboard file". The reference
 // is 268 bytes: 4 zero bytes, then the file's 8-bit zero-terminated path, then zeros.

@@ -8,18 +8,20 @@
 #include <new>
 
 #include "Units/audio/SoundProcs.h"
+#include "Units/audio/WAV.h"
 #include "Units/audio/WAVFiles.h"
-#include "Units/audio/RIFFBytes.h"
 #include "Units/base/Rounding.h"
 #include "Units/base/SysTools.h"
+#include "platform/acm/ACM.h"
+#include "platform/win/ByteOrder.h"
 
 namespace {
 
 TGUID GetGUID(const uint8_t* p) {
     TGUID G;
-    G.D1 = Get32(p);
-    G.D2 = Get16(p + 4);
-    G.D3 = Get16(p + 6);
+    G.D1 = GetLE32(p);
+    G.D2 = GetLE16(p + 4);
+    G.D3 = GetLE16(p + 6);
     std::memcpy(G.D4, p + 8, 8);
     return G;
 }
@@ -45,7 +47,7 @@ TSampleKind KindOf32Bit(const TWaveFormatExtensible& S, const uint8_t* Data, uin
     if (S.WaveFormatEx.wFormatTag == WAVE_FORMAT_IEEE_FLOAT)
         return TSampleKind::Float;
     for (uint32_t i = 0; i < ScanValues; ++i)
-        if (std::fabs(GetFloat(Data + 4 * i)) > 131072.0f)
+        if (std::fabs(GetLEF32(Data + 4 * i)) > 131072.0f)
             return TSampleKind::Integer;
     return TSampleKind::Float16Scale;
 }
@@ -63,21 +65,21 @@ TWaveFormatExtensible PCM16Format(uint32_t Rate, uint16_t Chans) {
 TWaveFormatBytes WaveFormatToBytes(const TWaveFormatExtensible& Format) {
     const TWaveFormatEx& W = Format.WaveFormatEx;
     TWaveFormatBytes b(18 + W.cbSize, 0);
-    Put16(&b[0], W.wFormatTag);
-    Put16(&b[2], W.nChannels);
-    Put32(&b[4], W.nSamplesPerSec);
-    Put32(&b[8], W.nAvgBytesPerSec);
-    Put16(&b[12], W.nBlockAlign);
-    Put16(&b[14], W.wBitsPerSample);
-    Put16(&b[16], W.cbSize);
+    PutLE16(&b[0], W.wFormatTag);
+    PutLE16(&b[2], W.nChannels);
+    PutLE32(&b[4], W.nSamplesPerSec);
+    PutLE32(&b[8], W.nAvgBytesPerSec);
+    PutLE16(&b[12], W.nBlockAlign);
+    PutLE16(&b[14], W.wBitsPerSample);
+    PutLE16(&b[16], W.cbSize);
     // The record holds the first 22 bytes of any extension (a codec's samples per block too).
     uint8_t Tail[22];
-    Put16(&Tail[0], Format.wValidBitsPerSample);
-    Put32(&Tail[2], Format.dwChannelMask);
+    PutLE16(&Tail[0], Format.wValidBitsPerSample);
+    PutLE32(&Tail[2], Format.dwChannelMask);
     const TGUID& G = Format.SubFormat;
-    Put32(&Tail[6], G.D1);
-    Put16(&Tail[10], G.D2);
-    Put16(&Tail[12], G.D3);
+    PutLE32(&Tail[6], G.D1);
+    PutLE16(&Tail[10], G.D2);
+    PutLE16(&Tail[12], G.D3);
     std::memcpy(&Tail[14], G.D4, 8);
     std::memcpy(&b[18], Tail, std::min<size_t>(W.cbSize, 22));
     return b;
@@ -87,9 +89,9 @@ TWaveFormatExtensible WaveFormatFromBytes(const uint8_t* Bytes, size_t Size) {
     uint8_t b[40] = {};
     std::memcpy(b, Bytes, std::min<size_t>(Size, 40));
     TWaveFormatExtensible F;
-    F.WaveFormatEx = {Get16(b), Get16(b + 2), Get32(b + 4), Get32(b + 8), Get16(b + 12), Get16(b + 14), Get16(b + 16)};
-    F.wValidBitsPerSample = Get16(b + 18);
-    F.dwChannelMask = Get32(b + 20);
+    F.WaveFormatEx = {GetLE16(b), GetLE16(b + 2), GetLE32(b + 4), GetLE32(b + 8), GetLE16(b + 12), GetLE16(b + 14), GetLE16(b + 16)};
+    F.wValidBitsPerSample = GetLE16(b + 18);
+    F.dwChannelMask = GetLE32(b + 20);
     F.SubFormat = GetGUID(b + 24);
     return F;
 }
@@ -131,7 +133,7 @@ int32_t ConvertByCodecs(const uint8_t* Source, uint32_t SourceBytes, uint8_t*& D
     if (Result == 0)
         return 0;
     TACMFormatBytes Suggested(18, 0);
-    Put16(Suggested.data(), WAVE_FORMAT_PCM);
+    PutLE16(Suggested.data(), WAVE_FORMAT_PCM);
     const TWaveFormatBytes& NonPCM = IsPCMTag(S) ? D : S;
     if (acmFormatSuggest(Driver, NonPCM, Suggested, ACM_FORMATSUGGESTF_WFORMATTAG) != MMSYSERR_NOERROR)
         return Result;
@@ -166,19 +168,19 @@ int32_t ConvertData(const uint8_t* Source, uint8_t*& Dest, uint32_t SourceBytes,
         Finished = DirectPath(Values, FloatTarget,
             [&](uint32_t i) {
                 if (Kind == TSampleKind::Integer)
-                    return float(GetInt32(At(i))) * (1.0f / 2147483648.0f);
-                return Kind == TSampleKind::Float ? GetFloat(At(i)) : GetFloat(At(i)) * (1.0f / 32768);
+                    return float(GetLEI32(At(i))) * (1.0f / 2147483648.0f);
+                return Kind == TSampleKind::Float ? GetLEF32(At(i)) : GetLEF32(At(i)) * (1.0f / 32768);
             },
             [&](uint32_t i) {
                 if (Kind == TSampleKind::Integer)
-                    return int16_t(Get32(At(i)) >> 16);
-                return Clamp16(Kind == TSampleKind::Float ? GetFloat(At(i)) * 32767.0 : GetFloat(At(i)));
+                    return int16_t(GetLE32(At(i)) >> 16);
+                return Clamp16(Kind == TSampleKind::Float ? GetLEF32(At(i)) * 32767.0 : GetLEF32(At(i)));
             },
             Dest, DestBytes, Made16);
     } else if (IsFloat(S) && Sw.wBitsPerSample == 64 && Stereo && Sw.nBlockAlign == Chans * 8) {
         Values = SourceBytes / Sw.nBlockAlign * Chans;
         auto Value = [Source](uint32_t i) {
-            const uint64_t Bits = uint64_t(Get32(Source + 8 * size_t(i))) | uint64_t(Get32(Source + 8 * size_t(i) + 4)) << 32;
+            const uint64_t Bits = uint64_t(GetLE32(Source + 8 * size_t(i))) | uint64_t(GetLE32(Source + 8 * size_t(i) + 4)) << 32;
             double v;
             std::memcpy(&v, &Bits, 8);
             return v;
@@ -191,11 +193,9 @@ int32_t ConvertData(const uint8_t* Source, uint8_t*& Dest, uint32_t SourceBytes,
         Values = SourceBytes / Sw.nBlockAlign * Chans;
         Finished = DirectPath(Values, FloatTarget,
             [&](uint32_t i) {
-                const uint8_t* v = Source + 3 * size_t(i);
-                const int32_t x = int32_t(uint32_t(v[0]) << 8 | uint32_t(v[1]) << 16 | uint32_t(v[2]) << 24);
-                return float(x) * (1.0f / 2147483648.0f);
+                return float(GetLE24S(Source + 3 * size_t(i))) * 0x1p-23f;
             },
-            [&](uint32_t i) { return int16_t(Source[3 * size_t(i) + 1] | Source[3 * size_t(i) + 2] << 8); },
+            [&](uint32_t i) { return GetLEI16(Source + 3 * size_t(i) + 1); },
             Dest, DestBytes, Made16);
     }
     if (Finished)

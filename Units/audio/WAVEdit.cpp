@@ -143,7 +143,7 @@ int32_t TWAVSample::GateNoiseFromTo(int32_t x1, int32_t x2, float Thres, int32_t
     MoveToRAM();
     ConvertToFormat(FNumChans, WF_32F, false, false);
     if (SliceUp)
-        DeleteRegionsFromTo(x1, x2, TWAVRegionMask(RM_All & ~RegionMaskOf(RP_Loop)));
+        DeleteRegionsFromTo(x1, x2, RM_AllButLoop);
     if (MinNoiseLength < 0)
         MinNoiseLength = std::max<int32_t>(int32_t(Round(FSmpRate * 0.03)), 1);
     const int32_t f = std::max<int32_t>(int32_t(Round(FSmpRate * 0.005)), 1);

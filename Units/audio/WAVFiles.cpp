@@ -1,13 +1,14 @@
 #include "Units/audio/WAVFiles.h"
-#include "Units/audio/RIFFBytes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
 
+#include "Units/audio/WAV.h"
 #include "Units/base/ClipboardTools.h"
 #include "Units/base/Rounding.h"
+#include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileMapping.h"
 
@@ -99,19 +100,19 @@ void ReadSmplChunk(TWAVSample& S, const uint8_t* p, uint32_t Size) {
     if (Size < 36)
         return;
     if (LoadSamplerInfo) {
-        const uint32_t Note = Get32(p + 12);
+        const uint32_t Note = GetLE32(p + 12);
         S.MiddleNote = Note <= 127 ? int32_t(Note) : 60;
-        S.FineTune = Get32(p + 16) / 4294967296.0 * 100;
+        S.FineTune = GetLE32(p + 16) / 4294967296.0 * 100;
     }
-    if (GetInt32(p + 28) <= 0 || Size < 36 + 24)
+    if (GetLEI32(p + 28) <= 0 || Size < 36 + 24)
         return;
     const uint8_t* Loop = p + 36;
-    const int32_t Start = GetInt32(Loop + 8), End = GetInt32(Loop + 12);
+    const int32_t Start = GetLEI32(Loop + 8), End = GetLEI32(Loop + 12);
     if (End < Start)
         return;
-    S.LoopRegion.ID = GetInt32(Loop);
+    S.LoopRegion.ID = GetLEI32(Loop);
     if (LoadSamplerInfo)
-        S.LoopType = Get32(Loop + 4) == 1 ? LT_PingPong : LT_Normal;
+        S.LoopType = GetLE32(Loop + 4) == 1 ? LT_PingPong : LT_Normal;
     S.LoopRegion.SampleStart = Start;
     S.LoopRegion.SampleEnd = End;
 }
@@ -132,12 +133,12 @@ void ReadInstChunk(TWAVSample& S, const uint8_t* p, uint32_t Size) {
 void ReadAcidChunk(TWAVSample& S, const uint8_t* p, uint32_t Size) {
     if (Size < 24 || S.Tempo != 0)
         return;
-    const uint32_t Flags = Get32(p);
+    const uint32_t Flags = GetLE32(p);
     if ((Flags & 4) || (Flags & 0x11)) {
-        const float Tempo = GetFloat(p + 20);
+        const float Tempo = GetLEF32(p + 20);
         S.Tempo = std::isfinite(Tempo) && Tempo > 0 ? Tempo : 0; // a broken tempo is no tempo
     } else {
-        S.SetNumBeats(Get32(p + 12));
+        S.SetNumBeats(GetLE32(p + 12));
     }
     S.IsTempoSynced = !(Flags & 1) && ACIDTempoSync;
 }
@@ -146,19 +147,19 @@ void ReadCueChunk(TWAVSample& S, const uint8_t* p, uint32_t Size) {
     S.Capabilities |= WC_Regions;
     if (!S.LoadRegions || Size < 4)
         return;
-    const uint32_t Count = std::min(Get32(p), (Size - 4) / 24);
+    const uint32_t Count = std::min(GetLE32(p), (Size - 4) / 24);
     S.Regions.assign(Count, TWAVRegion());
     for (uint32_t i = 0; i < Count; ++i) {
         const uint8_t* Point = p + 4 + 24 * i;
-        S.Regions[i].ID = GetInt32(Point);
-        S.Regions[i].SampleStart = GetInt32(Point + 4);
+        S.Regions[i].ID = GetLEI32(Point);
+        S.Regions[i].SampleStart = GetLEI32(Point + 4);
     }
 }
 
 void ReadLabelChunk(TWAVSample& S, bool IsNote, const uint8_t* p, uint32_t Size) {
     if (Size < 4)
         return;
-    const int32_t ID = GetInt32(p);
+    const int32_t ID = GetLEI32(p);
     const std::string Text = GetText(p + 4, Size - 4);
     auto Apply = [&](TWAVRegion& R) {
         if (R.ID == ID)
@@ -183,8 +184,8 @@ TWAVRegionPurpose PurposeOf(const uint8_t* Code) {
 void ReadLtxtChunk(TWAVSample& S, const uint8_t* p, uint32_t Size) {
     if (!S.LoadRegions || Size < 20)
         return;
-    const int32_t ID = GetInt32(p);
-    const uint32_t Length = Get32(p + 4);
+    const int32_t ID = GetLEI32(p);
+    const uint32_t Length = GetLE32(p + 4);
     for (TWAVRegion& R : S.Regions) {
         if (R.ID != ID)
             continue;
@@ -204,17 +205,17 @@ void ReadInfoItem(TWAVSample& S, const TChunkID& ID, const uint8_t* p, uint32_t 
 void ReadTlstChunk(TWAVSample& S, const uint8_t* p, uint32_t Size) {
     if (!S.LoadRegions || Size < 4)
         return;
-    const uint32_t Count = Get32(p);
+    const uint32_t Count = GetLE32(p);
     uint64_t Entry = 4;
     for (uint32_t i = 0; i < Count && Entry + 24 <= Size; ++i) {
         const uint8_t* e = p + Entry;
-        if (std::memcmp(e, "cue ", 4) == 0 && Get32(e + 8) == 1 && e[14] == 0x90 && Get32(e + 16) == 0) {
-            const int32_t ID = int32_t(Get32(e + 4) + 1);
+        if (std::memcmp(e, "cue ", 4) == 0 && GetLE32(e + 8) == 1 && e[14] == 0x90 && GetLE32(e + 16) == 0) {
+            const int32_t ID = int32_t(GetLE32(e + 4) + 1);
             for (TWAVRegion& R : S.Regions)
                 if (R.ID == ID)
                     R.KeyNum = std::min<int32_t>(e[13], 127);
         }
-        Entry += 24 + uint64_t(Get32(e + 20));
+        Entry += 24 + uint64_t(GetLE32(e + 20));
     }
 }
 
@@ -234,20 +235,20 @@ void ReadStrcChunk(TWAVSample& S, const uint8_t* p, uint32_t Size) {
         Sorted.insert(x);
         Positions.push_back(x);
     };
-    const uint64_t First = Get32(p), Count = Get32(p + 4);
+    const uint64_t First = GetLE32(p), Count = GetLE32(p + 4);
     const uint64_t Fitting = First <= Size ? (Size - First) / 24 : 0;
     const uint64_t Entries = std::min(Count, Fitting);
-    const uint32_t Sensitivity = Get32(p + 20), Grid = Get32(p + 24);
+    const uint32_t Sensitivity = GetLE32(p + 20), Grid = GetLE32(p + 24);
     static const double Thresholds[] = {100000, 100, 50, 25, 12, 6, 3, 2.5};
     const double Threshold = Sensitivity < 8 ? Thresholds[Sensitivity] : 2.1 - Sensitivity / 100.0;
     for (int Type : {0, 2})
         for (uint64_t i = 0; i < Entries; ++i) {
             const uint8_t* e = p + First + 24 * i;
-            if (Get32(e) != uint32_t(Type))
+            if (GetLE32(e) != uint32_t(Type))
                 continue;
-            if (Type == 2 && !(GetFloat(e + 20) > Threshold))
+            if (Type == 2 && !(GetLEF32(e + 20) > Threshold))
                 continue;
-            Add(GetInt32(e + 4));
+            Add(GetLEI32(e + 4));
         }
     if (S.Tempo <= 0)
         S.FinalizeTempo();
@@ -347,7 +348,7 @@ int32_t TParseWAV::ProcessData() {
     if (DataSize >= 16 && std::memcmp(DataBuffer, "RIFF", 4) == 0 &&
         std::memcmp(DataBuffer + 8, "WAVE", 4) == 0) {
         LastChunkFound = 0;
-        const uint32_t RiffSize = Get32(DataBuffer + 4);
+        const uint32_t RiffSize = GetLE32(DataBuffer + 4);
         uint64_t End = uint64_t(RiffSize) + 8;
         if (RiffSize == 0xFFFFFFF8 || End > DataSize)
             End = DataSize;
@@ -365,7 +366,7 @@ int32_t TParseWAV::ProcessData() {
 int32_t TParseWAV::WalkChunks(uint64_t c, uint64_t End, int Depth) {
     while (c + 8 < End) {
         const TChunkID ID = GetID(DataBuffer + c);
-        uint64_t Size = Get32(DataBuffer + c + 4);
+        uint64_t Size = GetLE32(DataBuffer + c + 4);
         if (NoAudioData && IsChunkID(ID, "data"))
             Size = 0;
         if (Size & 0x80000000u)

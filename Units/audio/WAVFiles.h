@@ -1,23 +1,26 @@
 #pragma once
 // Reading RIFF/WAVE data into a sample: the chunk walker, the standard chunk handler, and the
-// conversion of the file's audio data into the sample's format.
+// conversion of the file's audio data into the sample's format. The walker and the chunk
+// handler are in WAVFiles.cpp; each group below names the file that defines it otherwise.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Units/audio/WAV.h"
-#include "platform/acm/ACM.h"
+#include "Units/audio/WAVTypes.h"
+#include "platform/acm/ACMHandles.h"
 
 class TFileMapping;
+class TWAVSample;
 
 using TChunkID = std::array<char, 4>;
 inline bool IsChunkID(const TChunkID& ID, const char (&Name)[5]) {
     return ID[0] == Name[0] && ID[1] == Name[1] && ID[2] == Name[2] && ID[3] == Name[3];
 }
 
-// A wave format record in its file layout: the 18-byte base, then cbSize bytes of extension.
+// A wave format record in its file layout: the 18-byte base, then cbSize bytes of extension
+// (WAVDataConvert.cpp).
 using TWaveFormatBytes = std::vector<uint8_t>;
 TWaveFormatBytes WaveFormatToBytes(const TWaveFormatExtensible& Format);
 // Reads the fields present in Size bytes; absent ones stay zero.
@@ -68,7 +71,8 @@ int32_t LoadWAVFile(TWAVSample& Sample, const std::u16string& FileName);
 int32_t WAVChunkFound(TParseWAV& Sender, const TChunkID& ChunkID, const uint8_t* ChunkBuffer,
                       uint32_t ChunkSize);
 
-// Converts SourceBytes of audio in format S to format D into a new malloc block (Dest).
+// Converts SourceBytes of audio in format S to format D into a new malloc block (Dest)
+// (WAVDataConvert.cpp, as is ConvertWaveDataToSample).
 // On entry DestBytes is the number of source bytes to scan for the kind of 32-bit data; on
 // success it is the output size. 0 on success, else ACMConvert's code (5: out of memory).
 // Sample (loop hints for the encoder) and Driver only reach ACMConvert.
@@ -80,9 +84,10 @@ int32_t ConvertWaveDataToSample(const uint8_t* Source, uint32_t SourceBytes, TWA
                                 const TWaveFormatBytes& S, const TWaveFormatBytes& D,
                                 HACMDRIVER Driver = nullptr);
 
-// A conversion through the compression manager, in 64 KB source blocks, with progress and the
-// MaxLoadSeconds limit. Output is a malloc block owned by the caller. 0 on success; 1 no stream
-// between the formats, 2 no output size, 3 the header could not be prepared, 4 a step failed.
+// A conversion through the compression manager (ACMConvert.cpp, as are the loop segments
+// below), in 64 KB source blocks, with progress and the MaxLoadSeconds limit. Output is a
+// malloc block owned by the caller. 0 on success; 1 no stream between the formats, 2 no output
+// size, 3 the header could not be prepared, 4 a step failed.
 int32_t ACMConvert(const uint8_t* Source, uint32_t Count, uint8_t*& Output, uint32_t& OutputSize,
                    const TWaveFormatBytes& SourceFormat, const TWaveFormatBytes& DestFormat,
                    TWAVSample* Sample, HACMDRIVER Driver);

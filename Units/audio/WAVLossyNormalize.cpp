@@ -25,7 +25,7 @@ std::string PassText(int32_t Pass, double Gain) {
 
 // A flat curve whose phase (channel 1) is Angle at every point.
 void SetPhase(TWAVSample& EQ, float Angle) {
-    float* p = reinterpret_cast<float*>(EQ.WAVP);
+    float* p = EQ.Frames32F();
     for (int32_t i = 0; i < EQ.Length; ++i) {
         p[2 * i] = 1.0f;
         p[2 * i + 1] = Angle;

@@ -59,7 +59,7 @@ void LowPassBelowNewNyquist(TWAVSample& Sample, double Mul)
     const int32_t Points = (1 << Bits) + 1;
     TWAVSample Curve(1, WF_32F, Points, true);
     if (!Curve.IsEmpty()) {
-        float* Gains = reinterpret_cast<float*>(Curve.WAVP);
+        float* Gains = Curve.Frames32F();
         const int32_t Pass = std::clamp(int32_t(Round(Points * Mul)), 0, Points);
         std::fill(Gains, Gains + Pass, 1.0f);
         Curve.FadeFromTo(Pass - Pass / 32 - 1, Pass - 1, 1.0f, 0.0f, 4, 0);

@@ -3,9 +3,10 @@
 // bringing two samples to common rate, channel count and format.
 #include <cstdint>
 
-#include "Units/audio/WAV.h"
+#include "Units/audio/WAVTypes.h"
 
 class TAudioRenderer;
+class TWAVSample;
 
 // Resamples every frame by Mul (new length = old length x Mul); the result is always float.
 // An empty sample only has its regions rescaled; a failure leaves the sample empty. SetSmpRate

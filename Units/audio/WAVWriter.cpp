@@ -9,10 +9,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Units/audio/RIFFBytes.h"
+#include "Units/audio/WAV.h"
 #include "Units/audio/WAVFiles.h"
 #include "Units/base/Rounding.h"
 #include "platform/vcl/Classes.h"
+#include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileWrite.h"
 
@@ -29,7 +30,7 @@ int64_t UnwrittenBytes = 0;
 
 void WriteU32(TStream& Stream, uint32_t Value) {
     uint8_t b[4];
-    Put32(b, Value);
+    PutLE32(b, Value);
     Stream.WriteBuffer(b, 4);
 }
 
@@ -207,7 +208,7 @@ void WriteInfoList(const TWAVSample& S, TStream& Stream) {
 // The "fmt " record as the file holds it: 16 bytes when it has no extension.
 std::vector<uint8_t> FormatChunkOf(TWAVSample& Sample) {
     TWaveFormatBytes Bytes = WaveFormatToBytes(*Sample.GetWaveFormatEx());
-    if (Bytes.size() >= 18 && Get16(&Bytes[16]) == 0)
+    if (Bytes.size() >= 18 && GetLE16(&Bytes[16]) == 0)
         Bytes.resize(16);
     return Bytes;
 }
@@ -319,14 +320,14 @@ void WriteWAVToStream(TWAVSample& Sample, TStream& Stream, int32_t x1, int32_t x
     if (!(Flags & WW_NoAudio)) {
         const std::vector<uint8_t> Fmt = FormatChunkOf(Sample);
         WriteRIFFChunk(Stream, "fmt ", Fmt.data(), uint32_t(Fmt.size()));
-        if (Get16(Fmt.data()) != WAVE_FORMAT_PCM) {
+        if (GetLE16(Fmt.data()) != WAVE_FORMAT_PCM) {
             // A codec at another rate holds its own frame count, not the sample's.
-            const double FormatRate = Get32(Fmt.data() + 4);
+            const double FormatRate = GetLE32(Fmt.data() + 4);
             const int64_t FactFrames = FormatRate > 0 && FormatRate != Sample.FSmpRate
                                            ? Round(double(Frames) * FormatRate / Sample.FSmpRate)
                                            : Frames;
             uint8_t Fact[4];
-            Put32(Fact, uint32_t(FactFrames));
+            PutLE32(Fact, uint32_t(FactFrames));
             WriteRIFFChunk(Stream, "fact", Fact, 4);
         }
         const TOpenChunk Data = BeginChunk(Stream, "data");
@@ -383,4 +384,8 @@ void SaveWAVFileFromTo(TWAVSample& Sample, const std::u16string& FileName, int32
         throw EFCreateError(u"Cannot create the file \"" + FileName + u"\": " + ErrorText(errno));
     if (!Saved)
         throw EWriteError(u"Cannot save the file \"" + FileName + u"\": " + ErrorText(errno));
+}
+
+void SaveWAVFile(TWAVSample& Sample, const std::u16string& FileName) {
+    SaveWAVFileFromTo(Sample, FileName, 0, Sample.Length - 1, 0);
 }

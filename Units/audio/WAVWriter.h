@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Units/audio/WAV.h"
+#include "Units/audio/WAVTypes.h"
 
 class TStream;
+class TWAVSample;
 
 // Writer flags.
 enum : uint32_t {
@@ -36,9 +37,8 @@ void WriteWAVToStream(TWAVSample& Sample, TStream& Stream, int32_t x1, int32_t x
 // the old file is then untouched.
 void SaveWAVFileFromTo(TWAVSample& Sample, const std::u16string& FileName, int32_t x1, int32_t x2,
                        uint32_t Flags);
-inline void SaveWAVFile(TWAVSample& Sample, const std::u16string& FileName) {
-    SaveWAVFileFromTo(Sample, FileName, 0, Sample.Length - 1, 0);
-}
+// The whole sample.
+void SaveWAVFile(TWAVSample& Sample, const std::u16string& FileName);
 
 // Chunk helpers: id, 32-bit size, data and the pad byte.
 void WriteRIFFChunk(TStream& Stream, const char (&Id)[5], const void* Data, uint32_t Size);

@@ -1,6 +1,5 @@
 #include "Units/audio/WavPackDLL.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include "Units/base/QVLibrary.h"
@@ -81,10 +80,6 @@ struct TWavpackEntries {
     int (*FlushSamples)(void*) = nullptr;
 } WV;
 
-template <typename T> void BindWavPack(T& Entry, const char* Name) {
-    Entry = reinterpret_cast<T>(dlsym(WV.Handle, Name));
-}
-
 std::u16string Text(const std::string& S) { return AnsiToUnicode(S); }
 
 template <typename T> T Need(T Entry, const char* Name) {
@@ -102,33 +97,33 @@ bool LoadWavpackLibrary() {
     if (WV.Handle) return true;
     WV.Handle = LoadSharedDLL(u"WavpackDLL_x64.dll", true);
     if (!WV.Handle) return false;
-    BindWavPack(WV.OpenFileInputEx, "WavpackOpenFileInputEx");
-    BindWavPack(WV.GetMode, "WavpackGetMode");
-    BindWavPack(WV.GetErrorMessage, "WavpackGetErrorMessage");
-    BindWavPack(WV.UnpackSamples, "WavpackUnpackSamples");
-    BindWavPack(WV.GetNumSamples, "WavpackGetNumSamples");
-    BindWavPack(WV.GetNumErrors, "WavpackGetNumErrors");
-    BindWavPack(WV.CloseFile, "WavpackCloseFile");
-    BindWavPack(WV.GetSampleRate, "WavpackGetSampleRate");
-    BindWavPack(WV.GetNumChannels, "WavpackGetNumChannels");
-    BindWavPack(WV.GetBitsPerSample, "WavpackGetBitsPerSample");
-    BindWavPack(WV.GetBytesPerSample, "WavpackGetBytesPerSample");
-    BindWavPack(WV.GetReducedChannels, "WavpackGetReducedChannels");
-    BindWavPack(WV.GetWrapperBytes, "WavpackGetWrapperBytes");
-    BindWavPack(WV.GetWrapperData, "WavpackGetWrapperData");
-    BindWavPack(WV.FreeWrapper, "WavpackFreeWrapper");
-    BindWavPack(WV.SeekTrailingWrapper, "WavpackSeekTrailingWrapper");
-    BindWavPack(WV.OpenFileOutput, "WavpackOpenFileOutput");
-    BindWavPack(WV.SetConfiguration, "WavpackSetConfiguration");
-    BindWavPack(WV.AddWrapper, "WavpackAddWrapper");
-    BindWavPack(WV.PackInit, "WavpackPackInit");
-    BindWavPack(WV.PackSamples, "WavpackPackSamples");
-    BindWavPack(WV.FlushSamples, "WavpackFlushSamples");
+    BindEntry(WV.Handle, "WavpackOpenFileInputEx", WV.OpenFileInputEx);
+    BindEntry(WV.Handle, "WavpackGetMode", WV.GetMode);
+    BindEntry(WV.Handle, "WavpackGetErrorMessage", WV.GetErrorMessage);
+    BindEntry(WV.Handle, "WavpackUnpackSamples", WV.UnpackSamples);
+    BindEntry(WV.Handle, "WavpackGetNumSamples", WV.GetNumSamples);
+    BindEntry(WV.Handle, "WavpackGetNumErrors", WV.GetNumErrors);
+    BindEntry(WV.Handle, "WavpackCloseFile", WV.CloseFile);
+    BindEntry(WV.Handle, "WavpackGetSampleRate", WV.GetSampleRate);
+    BindEntry(WV.Handle, "WavpackGetNumChannels", WV.GetNumChannels);
+    BindEntry(WV.Handle, "WavpackGetBitsPerSample", WV.GetBitsPerSample);
+    BindEntry(WV.Handle, "WavpackGetBytesPerSample", WV.GetBytesPerSample);
+    BindEntry(WV.Handle, "WavpackGetReducedChannels", WV.GetReducedChannels);
+    BindEntry(WV.Handle, "WavpackGetWrapperBytes", WV.GetWrapperBytes);
+    BindEntry(WV.Handle, "WavpackGetWrapperData", WV.GetWrapperData);
+    BindEntry(WV.Handle, "WavpackFreeWrapper", WV.FreeWrapper);
+    BindEntry(WV.Handle, "WavpackSeekTrailingWrapper", WV.SeekTrailingWrapper);
+    BindEntry(WV.Handle, "WavpackOpenFileOutput", WV.OpenFileOutput);
+    BindEntry(WV.Handle, "WavpackSetConfiguration", WV.SetConfiguration);
+    BindEntry(WV.Handle, "WavpackAddWrapper", WV.AddWrapper);
+    BindEntry(WV.Handle, "WavpackPackInit", WV.PackInit);
+    BindEntry(WV.Handle, "WavpackPackSamples", WV.PackSamples);
+    BindEntry(WV.Handle, "WavpackFlushSamples", WV.FlushSamples);
     return true;
 }
 
 void UnloadWavpackLibrary() {
-    if (WV.Handle) dlclose(WV.Handle);
+    FreeSharedDLL(WV.Handle);
     WV = TWavpackEntries();
 }
 

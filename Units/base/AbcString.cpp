@@ -1,5 +1,7 @@
 #include "Units/base/AbcString.h"
 
+#include "platform/vcl/SysUtils.h"
+
 namespace {
 
 // Ordinal comparison of Entry upper-cased with Key, without making a copy of Entry.
@@ -7,9 +9,7 @@ int CompareUpperEntry(const std::u16string& Entry, const std::u16string& Key)
 {
     const size_t N = Entry.size() < Key.size() ? Entry.size() : Key.size();
     for (size_t I = 0; I < N; ++I) {
-        char16_t C = Entry[I];
-        if (C >= u'a' && C <= u'z')
-            C = char16_t(C - 32);
+        const char16_t C = UpperChar(Entry[I]);
         if (C != Key[I])
             return C < Key[I] ? -1 : 1;
     }

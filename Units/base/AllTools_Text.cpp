@@ -29,11 +29,6 @@ std::u16string_view FileNamePart(std::u16string_view Path)
     return Slash == std::u16string_view::npos ? Path : Path.substr(Slash + 1);
 }
 
-bool SameText(std::u16string_view A, std::u16string_view B)
-{
-    return A.size() == B.size() && UpperCase(A) == UpperCase(B);
-}
-
 bool IsDigit(char16_t C) { return C >= u'0' && C <= u'9'; }
 
 // A decimal integer with an optional sign and nothing else; false when it is none or does not

@@ -10,12 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+#include "platform/vcl/SysUtils.h"
 
-bool SameTextNoCase(const char* A, const std::string& B)
-{
-    return strcasecmp(A, B.c_str()) == 0;
-}
+namespace {
 
 // The last part of a library path ("/usr/lib/libc.so.6" -> "libc.so.6").
 std::string BaseName(const std::string& Path)
@@ -49,7 +46,7 @@ void** FindImportEntry(const link_map* Module, const std::string& DllName, const
         return nullptr;
     bool Needed = false;
     for (const ElfW(Dyn)* D = Module->l_ld; D->d_tag != DT_NULL && !Needed; ++D)
-        Needed = D->d_tag == DT_NEEDED && SameTextNoCase(BaseName(Strings + D->d_un.d_val).c_str(), BaseName(DllName));
+        Needed = D->d_tag == DT_NEEDED && SameText(BaseName(Strings + D->d_un.d_val), BaseName(DllName));
     if (!Needed)
         return nullptr;
     for (int T = 0; T < 2; ++T) {
@@ -75,7 +72,7 @@ std::string LoadedLibraryPath(const std::string& Name)
     dl_iterate_phdr(
         [](dl_phdr_info* Info, size_t, void* Data) {
             auto* S = static_cast<TSearch*>(Data);
-            if (Info->dlpi_name && *Info->dlpi_name && SameTextNoCase(BaseName(Info->dlpi_name).c_str(), S->Wanted)) {
+            if (Info->dlpi_name && *Info->dlpi_name && SameText(BaseName(Info->dlpi_name), S->Wanted)) {
                 S->Found = Info->dlpi_name;
                 return 1;
             }

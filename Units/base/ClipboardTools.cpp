@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win/ByteOrder.h"
+
 namespace {
 
 // The clipboard stays open for the life of this object.
@@ -101,7 +103,7 @@ bool GetClipboardText(std::u16string& Text)
         return false;
     Text.clear();
     for (size_t I = 0; I + 1 < Data.size(); I += 2) {
-        const char16_t C = char16_t(Data[I] | (Data[I + 1] << 8));
+        const char16_t C = GetLE16(&Data[I]);
         if (C == 0)
             break;
         Text += C;

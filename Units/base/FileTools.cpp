@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/vcl/Classes.h"
+#include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
 
 namespace {
@@ -56,14 +57,15 @@ void TEventsHandler_Write::StoreByte(uint8_t ID, uint8_t Value)
 
 void TEventsHandler_Write::StoreWord(uint8_t ID, uint16_t Value)
 {
-    const uint8_t Bytes[3] = {ID, uint8_t(Value), uint8_t(Value >> 8)};
+    uint8_t Bytes[3] = {ID};
+    PutLE16(Bytes + 1, Value);
     Stream->WriteBuffer(Bytes, 3);
 }
 
 void TEventsHandler_Write::StoreInt(uint8_t ID, int32_t Value)
 {
-    const uint32_t V = uint32_t(Value);
-    const uint8_t Bytes[5] = {ID, uint8_t(V), uint8_t(V >> 8), uint8_t(V >> 16), uint8_t(V >> 24)};
+    uint8_t Bytes[5] = {ID};
+    PutLE32(Bytes + 1, uint32_t(Value));
     Stream->WriteBuffer(Bytes, 5);
 }
 
@@ -150,12 +152,12 @@ bool TEventsHandler_Read::NextItem()
         if (Left < 2)
             return Fail();
         ItemSize = 2;
-        ItemData = P[0] | (P[1] << 8);
+        ItemData = GetLE16(P);
     } else if (ID < 192) {
         if (Left < 4)
             return Fail();
         ItemSize = 4;
-        ItemData = int32_t(uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24);
+        ItemData = GetLEI32(P);
     } else {
         uint64_t Length = 0;
         if (!ReadVarLength(P, End, Length) || Length > uint64_t(End - P))
@@ -181,7 +183,7 @@ std::u16string TEventsHandler_Read::ReadString() const
     if (Unicode) {
         std::u16string Text;
         for (int64_t I = 0; I + 1 < ItemSize; I += 2) {
-            const char16_t C = char16_t(P[I] | (P[I + 1] << 8));
+            const char16_t C = GetLE16(P + I);
             if (C == 0)
                 break;
             Text += C;

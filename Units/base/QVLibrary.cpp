@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/vcl/Registry.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FloatState.h"
 
@@ -14,13 +15,6 @@ namespace {
 const std::u16string PathsKey = u"Software\\Quorvane\\Shared\\Paths";
 
 bool IsPathDelimiter(char16_t C) { return C == u'/' || C == u'\\'; }
-
-std::u16string ToLower(std::u16string S)
-{
-    for (auto& C : S)
-        if (C >= u'A' && C <= u'Z') C += 32;
-    return S;
-}
 
 // Paths from the registry may use either delimiter; ours use "/".
 std::u16string Normalised(std::u16string Path)
@@ -146,9 +140,9 @@ std::u16string LinuxLibraryName(const std::u16string& DLLName)
         {u"speaker", u"libspeaker_x64.so"},    {u"drappo_sc", u"libDrappo_SC.so"},
     };
     std::u16string Stem = DLLName;
-    if (ToLower(Stem).ends_with(u".dll"))
+    if (LowerCase(Stem).ends_with(u".dll"))
         Stem.resize(Stem.size() - 4);
-    std::u16string Base = ToLower(Stem);
+    std::u16string Base = LowerCase(Stem);
     if (Base.ends_with(u"_x64"))
         Base.resize(Base.size() - 4);
     for (const auto& T : Table)
@@ -163,7 +157,7 @@ std::u16string ResolveSharedDLLPath(const std::u16string& Name, bool ByName)
     if (FileNameOf(DLLName).find(u'.') == std::u16string::npos)
         DLLName += u".dll";
     if (ByName) {
-        if (!ToLower(DLLName).ends_with(u"_x64.dll")) {
+        if (!LowerCase(DLLName).ends_with(u"_x64.dll")) {
             const size_t Dot = DLLName.rfind(u'.');
             DLLName = DLLName.substr(0, Dot) + u"_x64.dll";
         }
@@ -182,3 +176,11 @@ void* LoadSharedDLL(const std::u16string& Name, bool ByName)
     const TKeepFloatState Keep;
     return dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
+
+void FreeSharedDLL(void* Handle)
+{
+    if (Handle)
+        dlclose(Handle);
+}
+
+void* FindEntry(void* Handle, const char* Name) { return dlsym(Handle, Name); }

@@ -24,5 +24,17 @@ std::u16string LinuxLibraryName(const std::u16string& DLLName);
 // The path to load for a library name: the shared-library folder, then the engine folder, then
 // the bare name for the system's search.
 std::u16string ResolveSharedDLLPath(const std::u16string& Name, bool ByName);
-// A handle for dlsym, or nullptr. The caller's floating-point state is kept across the load.
+// A handle for BindEntry, or nullptr. The caller's floating-point state is kept across the load.
 void* LoadSharedDLL(const std::u16string& Name, bool ByName);
+// Lets go of a handle LoadSharedDLL (or another dlopen) gave; nullptr is ignored.
+void FreeSharedDLL(void* Handle);
+
+// The address of a library's entry, or nullptr when it has none.
+void* FindEntry(void* Handle, const char* Name);
+// Binds Entry to the library's entry Name; false (and Entry null) when it has none.
+template <typename Fn>
+bool BindEntry(void* Handle, const char* Name, Fn& Entry)
+{
+    Entry = reinterpret_cast<Fn>(FindEntry(Handle, Name));
+    return Entry != nullptr;
+}

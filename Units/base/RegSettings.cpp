@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/vcl/Registry.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 
 namespace {
@@ -14,19 +15,6 @@ std::u16string Decimal(int32_t I)
 {
     const std::string S = std::to_string(I);
     return std::u16string(S.begin(), S.end());
-}
-
-bool IsUpperWord(std::string_view S, std::string_view Word)
-{
-    if (S.size() != Word.size())
-        return false;
-    for (size_t I = 0; I < S.size(); ++I) {
-        char C = S[I];
-        if (C >= 'a' && C <= 'z') C = char(C - 32);
-        if (C != Word[I])
-            return false;
-    }
-    return true;
 }
 
 int32_t ReadIntegerDef(TRegistry& R, const std::u16string& Name, int32_t Default)
@@ -132,7 +120,7 @@ bool TRegSettings::ResolvePath(const std::string& Path, HKEY& Root, std::string&
     if (Path.starts_with("\\\\")) {
         const std::string Rest = Path.substr(2);
         const size_t Slash = Rest.find('\\');
-        Root = IsUpperWord(std::string_view(Rest).substr(0, Slash), "HKLM") ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+        Root = SameText(std::string_view(Rest).substr(0, Slash), "HKLM") ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
         Full = Slash == std::string::npos ? std::string() : Rest.substr(Slash + 1);
     } else if (Path[0] == '\\') {
         Full = Path;

@@ -5,6 +5,7 @@
 
 #include "Units/base/AllTools_Arith.h"
 #include "platform/vcl/Classes.h"
+#include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
 
 namespace {
@@ -22,11 +23,8 @@ bool ReadHeader(TStream& Stream, int64_t StreamSize, int32_t& ID, int64_t& Size,
             return false;
         Got += N;
     }
-    uint64_t S = 0;
-    for (int I = 11; I >= 4; --I)
-        S = (S << 8) | B[I];
-    ID = int32_t(uint32_t(B[0]) | uint32_t(B[1]) << 8 | uint32_t(B[2]) << 16 | uint32_t(B[3]) << 24);
-    Size = int64_t(S);
+    ID = GetLEI32(B);
+    Size = int64_t(GetLE64(B + 4));
     DataPos = Stream.GetPosition();
     if (Size < 0)
         return false;

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <xmmintrin.h>
 
+#include "platform/win/ByteOrder.h"
+
 namespace {
 
 std::atomic<uint16_t> FPUControlWord{ProgramFPUControlWord};
@@ -22,8 +24,7 @@ bool HasDenormalsAreZero()
 {
     alignas(16) unsigned char Area[512] = {};
     asm volatile("fxsave %0" : "=m"(Area));
-    uint32_t Mask = uint32_t(Area[28]) | uint32_t(Area[29]) << 8 | uint32_t(Area[30]) << 16 |
-                    uint32_t(Area[31]) << 24;
+    uint32_t Mask = GetLE32(Area + 28);
     if (Mask == 0)
         Mask = 0xFFBF;
     return (Mask & MXCSRDenormalsAreZero) != 0;

@@ -31,7 +31,8 @@ namespace {
 TGUID SavedPowerScheme;
 bool PowerSchemeSaved = false;
 
-// The floor of the original: rounding to nearest after subtracting just under one half.
+// Floor as rounding to nearest after subtracting just under one half; it differs from
+// std::floor only for values a hair below an integer.
 int32_t FloorOf(double X)
 {
     return int32_t(Round(X - 0.49999999999999994));

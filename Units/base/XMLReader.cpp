@@ -6,6 +6,7 @@
 
 #include "Units/base/NetTools.h"
 #include "Units/base/VersionFunc.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 #include "platform/xml/XmlTokenizer.h"
 
@@ -17,11 +18,6 @@ bool IsSpace(char C)
     return static_cast<unsigned char>(C) <= 32;
 }
 
-char Lower(char C)
-{
-    return C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : C;
-}
-
 std::string_view Trim(std::string_view S)
 {
     while (!S.empty() && IsSpace(S.front()))
@@ -29,16 +25,6 @@ std::string_view Trim(std::string_view S)
     while (!S.empty() && IsSpace(S.back()))
         S.remove_suffix(1);
     return S;
-}
-
-bool SameText(std::string_view A, std::string_view B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (size_t I = 0; I < A.size(); ++I)
-        if (Lower(A[I]) != Lower(B[I]))
-            return false;
-    return true;
 }
 
 // Where LowerNeedle (already lower case) first occurs in Text from From on, ignoring case.
@@ -60,7 +46,7 @@ size_t FindNoCase(std::string_view Text, std::string_view LowerNeedle, size_t Fr
             continue;
         }
         size_t K = 1;
-        while (K < LowerNeedle.size() && Lower(Text[I + K]) == LowerNeedle[K])
+        while (K < LowerNeedle.size() && LowerChar(Text[I + K]) == LowerNeedle[K])
             ++K;
         if (K == LowerNeedle.size())
             return I;
@@ -185,7 +171,7 @@ std::string_view ReadTagContent(std::string_view& Text, std::string_view Name)
 {
     std::string Close = "</";
     for (char C : Name)
-        Close += Lower(C);
+        Close += LowerChar(C);
     Close += '>';
     size_t CloseAt = FindNoCase(Text, Close, 0);
     if (CloseAt == std::string_view::npos)

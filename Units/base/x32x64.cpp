@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "Units/base/SpecialFolders.h"
+#include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
 
 namespace {
@@ -44,9 +45,6 @@ private:
     int Fd;
 };
 
-uint16_t U16(const uint8_t* P) { return uint16_t(P[0] | (P[1] << 8)); }
-uint32_t U32(const uint8_t* P) { return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24; }
-
 int32_t Bits(uint16_t Machine)
 {
     if (Machine == MachineI386) return 1;
@@ -71,7 +69,7 @@ int32_t GetPEFileKind(const std::u16string& FileName)
         return pekReadError;
     if (Dos[0] != 'M' || Dos[1] != 'Z')
         return pekNone;
-    const int64_t LastPage = U16(Dos + 2), Pages = U16(Dos + 4);
+    const int64_t LastPage = GetLE16(Dos + 2), Pages = GetLE16(Dos + 4);
     int64_t ImageSize;
     if (Pages == 0)
         ImageSize = LastPage;
@@ -79,9 +77,9 @@ int32_t GetPEFileKind(const std::u16string& FileName)
         ImageSize = Pages * 512;
     else
         ImageSize = LastPage + (Pages - 1) * 512;
-    if (Size < ImageSize || ImageSize < U16(Dos + 24))
+    if (Size < ImageSize || ImageSize < GetLE16(Dos + 24))
         return pekNone;
-    const int64_t NewHeader = U32(Dos + 60);
+    const int64_t NewHeader = GetLE32(Dos + 60);
     if (Size <= 64 || NewHeader + 2 > Size)
         return pekDOS;
     uint8_t H[24];
@@ -101,8 +99,8 @@ int32_t GetPEFileKind(const std::u16string& FileName)
             return pekDOS;
         if (!F.Read(NewHeader, H, 24))
             return pekReadError;
-        const bool Library = U16(H + 22) & CharacteristicDLL;
-        switch (Bits(U16(H + 4))) {
+        const bool Library = GetLE16(H + 22) & CharacteristicDLL;
+        switch (Bits(GetLE16(H + 4))) {
         case 1: return Library ? pekPE32Library : pekPE32Program;
         case 2: return Library ? pekPE64Library : pekPE64Program;
         default: return pekNone; // a machine of no bitness we know
@@ -117,9 +115,9 @@ int32_t GetPEMachineBits(const std::u16string& FileName)
     uint8_t Dos[64], H[6];
     if (!F.IsOpen() || F.Size() < 64 || !F.Read(0, Dos, 64) || Dos[0] != 'M' || Dos[1] != 'Z')
         return 0;
-    if (!F.Read(U32(Dos + 60), H, 6) || H[0] != 'P' || H[1] != 'E' || H[2] != 0 || H[3] != 0)
+    if (!F.Read(GetLE32(Dos + 60), H, 6) || H[0] != 'P' || H[1] != 'E' || H[2] != 0 || H[3] != 0)
         return 0;
-    return Bits(U16(H + 4));
+    return Bits(GetLE16(H + 4));
 }
 
 bool IsPEFile64Bit(const std::u16string& FileName) { return GetPEMachineBits(FileName) == 2; }

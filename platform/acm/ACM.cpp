@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/acm/ACMCodecs.h"
+#include "platform/win/ByteOrder.h"
 
 struct TACMDriver {
     const char* ShortName;
@@ -63,38 +64,27 @@ bool SameFormat(const TACMFormatBytes& a, const TACMFormatBytes& b) {
 
 } // namespace
 
-uint16_t Get16LE(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Get32LE(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-void Put16LE(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void Put32LE(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
-
 uint16_t TWaveFmt::BaseTag() const {
     if (Tag != WAVE_TAG_EXTENSIBLE)
         return Tag;
     // The sub-format GUID is a tag in the standard base GUID.
     static const uint8_t Base[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-    if (Extension.size() < 22 || Get16LE(&Extension[8]) != 0 || std::memcmp(&Extension[10], Base, 12) != 0)
+    if (Extension.size() < 22 || GetLE16(&Extension[8]) != 0 || std::memcmp(&Extension[10], Base, 12) != 0)
         return 0;
-    return Get16LE(&Extension[6]);
+    return GetLE16(&Extension[6]);
 }
 
 bool ParseWaveFmt(TACMFormat Bytes, TWaveFmt& F) {
     if (Bytes.size() < 16)
         return false;
     const uint8_t* b = Bytes.data();
-    F.Tag = Get16LE(b);
-    F.Channels = Get16LE(b + 2);
-    F.Rate = Get32LE(b + 4);
-    F.BytesPerSec = Get32LE(b + 8);
-    F.BlockAlign = Get16LE(b + 12);
-    F.Bits = Get16LE(b + 14);
-    F.ExtensionSize = Bytes.size() >= 18 ? Get16LE(b + 16) : 0;
+    F.Tag = GetLE16(b);
+    F.Channels = GetLE16(b + 2);
+    F.Rate = GetLE32(b + 4);
+    F.BytesPerSec = GetLE32(b + 8);
+    F.BlockAlign = GetLE16(b + 12);
+    F.Bits = GetLE16(b + 14);
+    F.ExtensionSize = Bytes.size() >= 18 ? GetLE16(b + 16) : 0;
     F.Extension = Bytes.size() > 18 ? Bytes.subspan(18, std::min<size_t>(F.ExtensionSize, Bytes.size() - 18)) : TACMFormat();
     return true;
 }
@@ -102,13 +92,13 @@ bool ParseWaveFmt(TACMFormat Bytes, TWaveFmt& F) {
 TACMFormatBytes MakeWaveFmt(uint16_t Tag, uint16_t Channels, uint32_t Rate, uint32_t BytesPerSec,
                             uint16_t BlockAlign, uint16_t Bits, TACMFormat Extension) {
     TACMFormatBytes b(18 + Extension.size());
-    Put16LE(&b[0], Tag);
-    Put16LE(&b[2], Channels);
-    Put32LE(&b[4], Rate);
-    Put32LE(&b[8], BytesPerSec);
-    Put16LE(&b[12], BlockAlign);
-    Put16LE(&b[14], Bits);
-    Put16LE(&b[16], uint16_t(Extension.size()));
+    PutLE16(&b[0], Tag);
+    PutLE16(&b[2], Channels);
+    PutLE32(&b[4], Rate);
+    PutLE32(&b[8], BytesPerSec);
+    PutLE16(&b[12], BlockAlign);
+    PutLE16(&b[14], Bits);
+    PutLE16(&b[16], uint16_t(Extension.size()));
     std::copy(Extension.begin(), Extension.end(), b.begin() + 18);
     return b;
 }
@@ -243,7 +233,7 @@ MMRESULT acmFormatSuggest(HACMDRIVER Driver, TACMFormat Source, TACMFormatBytes&
     TWaveFmt S;
     if (!ParseWaveFmt(Source, S) || S.Channels == 0 || S.Rate == 0)
         return MMSYSERR_INVALPARAM;
-    if ((Flags & ACM_FORMATSUGGESTF_WFORMATTAG) && (Dest.size() < 2 || Get16LE(Dest.data()) != WAVE_TAG_PCM))
+    if ((Flags & ACM_FORMATSUGGESTF_WFORMATTAG) && (Dest.size() < 2 || GetLE16(Dest.data()) != WAVE_TAG_PCM))
         return ACMERR_NOTPOSSIBLE;
     // 16-bit PCM, when some driver converts the source to it.
     TACMFormatBytes Suggested = MakeWaveFmt(WAVE_TAG_PCM, S.Channels, S.Rate, S.Rate * S.Channels * 2u,

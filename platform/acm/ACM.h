@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/acm/ACMHandles.h"
+
 using MMRESULT = uint32_t;
 constexpr MMRESULT MMSYSERR_NOERROR = 0, MMSYSERR_ERROR = 1, MMSYSERR_INVALHANDLE = 5,
                    MMSYSERR_NOMEM = 7, MMSYSERR_NOTSUPPORTED = 8, MMSYSERR_INVALPARAM = 11,
@@ -19,12 +21,6 @@ constexpr MMRESULT MMSYSERR_NOERROR = 0, MMSYSERR_ERROR = 1, MMSYSERR_INVALHANDL
 using TACMFormat = std::span<const uint8_t>;
 using TACMFormatBytes = std::vector<uint8_t>;
 
-struct TACMDriver;
-struct TACMDriverOpen;
-struct TACMStream;
-using HACMDRIVERID = const TACMDriver*;
-using HACMDRIVER = TACMDriverOpen*;
-using HACMSTREAM = TACMStream*;
 
 // Drivers.
 constexpr uint32_t ACM_DRIVERENUMF_NOLOCAL = 0x40000000;

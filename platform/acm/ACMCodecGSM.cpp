@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/acm/ACMCodecs.h"
+#include "platform/win/ByteOrder.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ private:
                 break;
             std::fill(std::begin(Frames), std::end(Frames), 0);
             for (uint32_t i = 0; i < n; ++i)
-                Frames[i] = int16_t(Get16LE(In + 2 * size_t(First + i)));
+                Frames[i] = int16_t(GetLE16(In + 2 * size_t(First + i)));
             gsm_encode(Handle, Frames, Block);
             gsm_encode(Handle, Frames + 160, Block + 32);
             Out.insert(Out.end(), Block, Block + BlockBytes);
@@ -67,7 +68,7 @@ private:
         const size_t At = Out.size();
         Out.resize(At + BlockFrames * 2);
         for (uint32_t i = 0; i < BlockFrames; ++i)
-            Put16LE(&Out[At + 2 * i], uint16_t(Frames[i]));
+            PutLE16(&Out[At + 2 * i], uint16_t(Frames[i]));
     }
 
     gsm Handle;

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "platform/acm/ACMCodecs.h"
+#include "platform/win/ByteOrder.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ public:
                         // Integers keep their top 16 bits; floats use the bulk conversion's scale.
                         const int16_t x = FloatSource ? Clamp16(std::clamp(FloatAt(In, f, c), -1.0f, 1.0f) * 32767.0)
                                                       : int16_t(IntAt(In, f, c) >> 16);
-                        Put16LE(o, uint16_t(x));
+                        PutLE16(o, uint16_t(x));
                     }
                 }
             return true;
@@ -84,7 +85,7 @@ private:
         return int32_t(Heard(In, Frame, Channel, [this](const uint8_t* v) { return double(TopAligned(v)); }));
     }
     float FloatAt(const uint8_t* In, uint32_t Frame, uint32_t Channel) const {
-        return float(Heard(In, Frame, Channel, GetFloat));
+        return float(Heard(In, Frame, Channel, GetLEF32));
     }
     // Either kind of source value as -1..1.
     float LevelAt(const uint8_t* In, uint32_t Frame, uint32_t Channel) const {
@@ -99,12 +100,6 @@ private:
         for (uint32_t i = 0; i < SourceBytes; ++i)
             x |= uint32_t(v[i]) << (8 * (4 - SourceBytes + i));
         return SourceBytes == 1 ? int32_t(x ^ 0x80000000u) : int32_t(x);
-    }
-    static float GetFloat(const uint8_t* v) {
-        const uint32_t Bits = Get32LE(v);
-        float x;
-        std::memcpy(&x, &Bits, 4);
-        return x;
     }
 
     bool Resample(const std::vector<float>& Input, uint32_t Frames, bool End, std::vector<uint8_t>& Out) {
@@ -130,7 +125,7 @@ private:
                 if (FloatDest)
                     std::memcpy(o, &Output[i], 4);
                 else
-                    Put16LE(o, uint16_t(Clamp16(double(Output[i]) * 32768.0)));
+                    PutLE16(o, uint16_t(Clamp16(double(Output[i]) * 32768.0)));
             }
             Data.data_in += size_t(Data.input_frames_used) * Dest.Channels;
             Data.input_frames -= Data.input_frames_used;

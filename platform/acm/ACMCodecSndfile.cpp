@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/acm/ACMCodecs.h"
+#include "platform/win/ByteOrder.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void PutChunkHeader(std::vector<uint8_t>& b, const char* ID, uint32_t Size) {
     const size_t At = b.size();
     b.resize(At + 8);
     std::memcpy(&b[At], ID, 4);
-    Put32LE(&b[At + 4], Size);
+    PutLE32(&b[At + 4], Size);
 }
 
 // The WAV file of a format record and its data.
@@ -62,14 +63,14 @@ std::vector<uint8_t> WAVImage(const TACMFormatBytes& Format, const uint8_t* Data
         b.push_back(0);
     PutChunkHeader(b, "data", Size);
     b.insert(b.end(), Data, Data + Size);
-    Put32LE(&b[4], uint32_t(b.size() - 8));
+    PutLE32(&b[4], uint32_t(b.size() - 8));
     return b;
 }
 
 // The data chunk of a WAV image libsndfile wrote; also its "fmt " record when Format is given.
 bool ChunksOf(const std::vector<uint8_t>& b, std::vector<uint8_t>* Format, size_t& DataStart, size_t& DataSize) {
     for (size_t c = 12; c + 8 <= b.size();) {
-        const uint32_t Size = Get32LE(&b[c + 4]);
+        const uint32_t Size = GetLE32(&b[c + 4]);
         if (Size > b.size() - c - 8)
             return false;
         if (std::memcmp(&b[c], "fmt ", 4) == 0 && Format)
@@ -132,7 +133,7 @@ bool FormatOf(const TCodecKind& Kind, uint16_t Channels, uint32_t Rate, TACMForm
 
 uint32_t FramesPerBlock(const TWaveFmt& F) {
     if (F.Tag == WAVE_TAG_IMA_ADPCM || F.Tag == WAVE_TAG_MS_ADPCM)
-        return F.Extension.size() >= 2 ? Get16LE(F.Extension.data()) : 0;
+        return F.Extension.size() >= 2 ? GetLE16(F.Extension.data()) : 0;
     return 1;
 }
 
@@ -215,7 +216,7 @@ public:
             return true;
         std::vector<int16_t> Piece(WarmUp);
         for (uint32_t i = 0; i < Frames * Channels; ++i)
-            Piece.push_back(int16_t(Get16LE(In + 2 * size_t(i))));
+            Piece.push_back(int16_t(GetLE16(In + 2 * size_t(i))));
         if (Piece.size() == WarmUp.size())
             return true; // nothing new to encode
         TMemoryFile File;

@@ -22,10 +22,6 @@ struct TWaveFmt {
 bool ParseWaveFmt(TACMFormat Bytes, TWaveFmt& F);
 TACMFormatBytes MakeWaveFmt(uint16_t Tag, uint16_t Channels, uint32_t Rate, uint32_t BytesPerSec,
                             uint16_t BlockAlign, uint16_t Bits, TACMFormat Extension = {});
-uint16_t Get16LE(const uint8_t* p);
-uint32_t Get32LE(const uint8_t* p);
-void Put16LE(uint8_t* p, uint16_t v);
-void Put32LE(uint8_t* p, uint32_t v);
 
 class TACMCodec {
 public:

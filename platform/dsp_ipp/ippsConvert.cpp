@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/win/ByteOrder.h"
+
 namespace {
 
 IppStatus CheckArgs(const void* pSrc, const void* pDst, int len)
@@ -81,12 +83,6 @@ IppStatus IntToFloat(const TInt* __restrict pSrc, Ipp32f* __restrict pDst, int l
     return ippStsNoErr;
 }
 
-inline int32_t Read24(const Ipp8u* p)
-{
-    // The top byte is shifted in as unsigned and sign-extended by the arithmetic shift.
-    return int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
-}
-
 } // namespace
 
 IppStatus ippsConvert_16s32f(const Ipp16s* pSrc, Ipp32f* pDst, int len) { return IntToFloat(pSrc, pDst, len, 0); }
@@ -154,7 +150,7 @@ IppStatus ippsConvert_24s32f_Sfs(const Ipp8u* pSrc, Ipp32f* pDst, int len, int s
         return Status;
     const double Scale = std::ldexp(1.0, -scaleFactor);
     for (int i = 0; i < len; i++)
-        pDst[i] = Ipp32f(double(Read24(pSrc + 3 * i)) * Scale);
+        pDst[i] = Ipp32f(double(GetLE24S(pSrc + 3 * i)) * Scale);
     return ippStsNoErr;
 }
 

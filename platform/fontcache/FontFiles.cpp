@@ -2,10 +2,10 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <mutex>
+
+#include "platform/vcl/SysUtils.h"
 
 namespace {
 
@@ -53,9 +53,7 @@ TFontconfig& Fontconfig()
 
 std::string LowerStem(const std::string& Path)
 {
-    std::string Stem = std::filesystem::path(Path).stem().string();
-    std::transform(Stem.begin(), Stem.end(), Stem.begin(), [](unsigned char C) { return char(std::tolower(C)); });
-    return Stem;
+    return LowerCase(std::filesystem::path(Path).stem().string());
 }
 
 // The file fontconfig picks for the pattern, "" when it has none that is at least of the family.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/win/ByteOrder.h"
+
 namespace {
 
 constexpr uint32_t FramesPerChunk = 1152;
@@ -15,21 +17,16 @@ struct TLameStream {
     uint32_t BufferSize = 0;
 };
 
-uint32_t Get32(const uint8_t* Config, uint32_t Offset) {
-    const uint8_t* p = Config + Offset;
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 } // namespace
 
 extern "C" uint32_t beInitStream(const uint8_t* Config, uint32_t* Samples, uint32_t* BufferSize,
                                  HBE_STREAM* Stream) {
     if (!Config || !Samples || !BufferSize || !Stream) return BE_ERR_INVALID_FORMAT_PARAMETERS;
-    if (Get32(Config, BEC_Config) != BE_CONFIG_LAME) return BE_ERR_INVALID_FORMAT;
-    uint32_t Mode = Get32(Config, BEC_Mode);
-    uint32_t Rate = Get32(Config, BEC_SampleRate), OutRate = Get32(Config, BEC_ReSampleRate);
-    int32_t Bitrate = int32_t(Get32(Config, BEC_Bitrate));
-    int32_t MaxBitrate = int32_t(Get32(Config, BEC_MaxBitrate));
+    if (GetLE32(Config + BEC_Config) != BE_CONFIG_LAME) return BE_ERR_INVALID_FORMAT;
+    uint32_t Mode = GetLE32(Config + BEC_Mode);
+    uint32_t Rate = GetLE32(Config + BEC_SampleRate), OutRate = GetLE32(Config + BEC_ReSampleRate);
+    int32_t Bitrate = int32_t(GetLE32(Config + BEC_Bitrate));
+    int32_t MaxBitrate = int32_t(GetLE32(Config + BEC_MaxBitrate));
     if (Rate == 0 || Bitrate <= 0) return BE_ERR_INVALID_FORMAT_PARAMETERS;
 
     auto* S = new TLameStream;
@@ -43,12 +40,12 @@ extern "C" uint32_t beInitStream(const uint8_t* Config, uint32_t* Samples, uint3
         lame_set_num_channels(gf, S->Channels);
         lame_set_mode(gf, S->Channels == 1 ? MONO : JOINT_STEREO);
         lame_set_quality(gf, 2); // the high-quality preset
-        lame_set_error_protection(gf, Get32(Config, BEC_CRC) != 0);
-        lame_set_copyright(gf, Get32(Config, BEC_Copyright) != 0);
-        lame_set_original(gf, Get32(Config, BEC_Original) != 0);
-        lame_set_extension(gf, Get32(Config, BEC_Private) != 0);
-        lame_set_bWriteVbrTag(gf, Get32(Config, BEC_WriteVBRHeader) != 0);
-        if (Get32(Config, BEC_EnableVBR) != 0) {
+        lame_set_error_protection(gf, GetLE32(Config + BEC_CRC) != 0);
+        lame_set_copyright(gf, GetLE32(Config + BEC_Copyright) != 0);
+        lame_set_original(gf, GetLE32(Config + BEC_Original) != 0);
+        lame_set_extension(gf, GetLE32(Config + BEC_Private) != 0);
+        lame_set_bWriteVbrTag(gf, GetLE32(Config + BEC_WriteVBRHeader) != 0);
+        if (GetLE32(Config + BEC_EnableVBR) != 0) {
             lame_set_VBR(gf, vbr_abr);
             lame_set_VBR_min_bitrate_kbps(gf, Bitrate);
             lame_set_VBR_max_bitrate_kbps(gf, MaxBitrate);

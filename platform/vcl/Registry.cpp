@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/win/ByteOrder.h"
+
 namespace {
 
 [[noreturn]] void TypeError(const std::u16string& Name)
@@ -168,7 +170,7 @@ std::u16string TRegistry::ReadString(const std::u16string& Name)
         TypeError(Name);
     std::u16string Text;
     for (size_t I = 0; I + 1 < Data.size(); I += 2) {
-        const char16_t C = char16_t(Data[I] | (Data[I + 1] << 8));
+        const char16_t C = GetLE16(&Data[I]);
         if (C == 0)
             break;
         Text += C;

@@ -5,22 +5,42 @@
 Exception::Exception(std::u16string AMessage) : Message(std::move(AMessage)), FUtf8(Utf16ToUtf8(Message)) {}
 Exception::Exception(const std::string& Utf8Message) : Message(Utf8ToUtf16(Utf8Message)), FUtf8(Utf8Message) {}
 
-std::u16string UpperCase(std::u16string_view S)
+namespace {
+
+template <typename Text, typename View> Text WithCase(View S, auto Convert)
 {
-    std::u16string R(S);
-    for (char16_t& C : R)
-        if (C >= u'a' && C <= u'z')
-            C = char16_t(C - 32);
+    Text R(S);
+    for (auto& C : R)
+        C = Convert(C);
     return R;
 }
 
-std::u16string LowerCase(std::u16string_view S)
+template <typename View> bool SameTextOf(View A, View B)
 {
-    std::u16string R(S);
-    for (char16_t& C : R)
-        if (C >= u'A' && C <= u'Z')
-            C = char16_t(C + 32);
-    return R;
+    if (A.size() != B.size())
+        return false;
+    for (size_t I = 0; I < A.size(); ++I)
+        if (UpperChar(A[I]) != UpperChar(B[I]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::u16string UpperCase(std::u16string_view S) { return WithCase<std::u16string>(S, UpperChar<char16_t>); }
+std::u16string LowerCase(std::u16string_view S) { return WithCase<std::u16string>(S, LowerChar<char16_t>); }
+std::string UpperCase(std::string_view S) { return WithCase<std::string>(S, UpperChar<char>); }
+std::string LowerCase(std::string_view S) { return WithCase<std::string>(S, LowerChar<char>); }
+
+bool SameText(std::u16string_view A, std::u16string_view B) { return SameTextOf(A, B); }
+bool SameText(std::string_view A, std::string_view B) { return SameTextOf(A, B); }
+
+std::u16string ExtractFileExt(std::u16string_view FileName)
+{
+    const size_t Dot = FileName.find_last_of(u"./\\");
+    if (Dot == std::u16string_view::npos || FileName[Dot] != u'.')
+        return {};
+    return std::u16string(FileName.substr(Dot));
 }
 
 std::u16string Trim(std::u16string_view S)

@@ -15,9 +15,20 @@ private:
     std::string FUtf8;
 };
 
-// Letter case of the ASCII letters only, as file names and keys compare.
+// Letter case of the ASCII letters only, as file names and keys compare; other characters,
+// UTF-8 bytes among them, stay as they are.
+template <typename Char> constexpr Char UpperChar(Char C) { return C >= 'a' && C <= 'z' ? Char(C - ('a' - 'A')) : C; }
+template <typename Char> constexpr Char LowerChar(Char C) { return C >= 'A' && C <= 'Z' ? Char(C + ('a' - 'A')) : C; }
 std::u16string UpperCase(std::u16string_view S);
 std::u16string LowerCase(std::u16string_view S);
+std::string UpperCase(std::string_view S);
+std::string LowerCase(std::string_view S);
+// Equal but for the case of ASCII letters.
+bool SameText(std::u16string_view A, std::u16string_view B);
+bool SameText(std::string_view A, std::string_view B);
+// The extension of a file name with its dot ("Kick.WAV" -> ".WAV"); empty when the name after
+// the last path delimiter ("/" or "\") has no dot.
+std::u16string ExtractFileExt(std::u16string_view FileName);
 // Without the control characters and spaces at both ends.
 std::u16string Trim(std::u16string_view S);
 // A decimal number with an optional sign, or hexadecimal after "$" or "0x"; Default for any

@@ -11,6 +11,10 @@ inline uint32_t GetLE32(const uint8_t* p) { return uint32_t(GetLE16(p)) | uint32
 inline uint64_t GetLE64(const uint8_t* p) { return uint64_t(GetLE32(p)) | uint64_t(GetLE32(p + 4)) << 32; }
 inline uint16_t GetBE16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 inline uint32_t GetBE32(const uint8_t* p) { return uint32_t(GetBE16(p)) << 16 | GetBE16(p + 2); }
+inline uint64_t GetBE64(const uint8_t* p) { return uint64_t(GetBE32(p)) << 32 | GetBE32(p + 4); }
+// 24-bit sample values, sign-extended.
+inline int32_t GetLE24S(const uint8_t* p) { return int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8; }
+inline int32_t GetBE24S(const uint8_t* p) { return int32_t(uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24) >> 8; }
 
 inline float BitsToFloat(uint32_t Bits)
 {
@@ -24,9 +28,13 @@ inline uint32_t FloatToBits(float v)
     std::memcpy(&Bits, &v, 4);
     return Bits;
 }
+inline int16_t GetLEI16(const uint8_t* p) { return int16_t(GetLE16(p)); }
+inline int32_t GetLEI32(const uint8_t* p) { return int32_t(GetLE32(p)); }
+inline float GetLEF32(const uint8_t* p) { return BitsToFloat(GetLE32(p)); }
 
 inline void PutLE16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
 inline void PutLE32(uint8_t* p, uint32_t v) { PutLE16(p, v); PutLE16(p + 2, v >> 16); }
+inline void PutLE64(uint8_t* p, uint64_t v) { PutLE32(p, uint32_t(v)); PutLE32(p + 4, uint32_t(v >> 32)); }
 inline void PutBE16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v >> 8); p[1] = uint8_t(v); }
 inline void PutBE32(uint8_t* p, uint32_t v) { PutBE16(p, v >> 16); PutBE16(p + 2, v); }
 

@@ -5,6 +5,8 @@
 
 #include <iconv.h>
 
+#include "platform/win/ByteOrder.h"
+
 namespace {
 
 void AppendUtf8(std::string& Out, char32_t C)
@@ -189,8 +191,7 @@ std::u16string IconvToUnicode(uint32_t CodePage, const char* Name, std::string_v
         const size_t R = iconv(Cd, &In, &InLeft, &OutPtr, &OutLeft);
         const size_t Got = (sizeof(Buffer) - OutLeft) / 2;
         for (size_t K = 0; K < Got; ++K) {
-            const uint8_t* B = reinterpret_cast<const uint8_t*>(Buffer + K);
-            Out += char16_t(B[0] | (B[1] << 8));
+            Out += char16_t(GetLE16(reinterpret_cast<const uint8_t*>(Buffer + K)));
         }
         if (R == size_t(-1) && errno != E2BIG) {
             // An undefined byte, or a lead byte with nothing after it.

@@ -89,8 +89,8 @@ TViewSlot* FindSlot(const void* View) {
 } // namespace
 
 uint32_t AllocationGranularity() {
-    // Views keep the coarse alignment of the original platform (a multiple of any page size
-    // in use), so that nearby small reads share one view.
+    // Views keep Windows' 64 KB allocation granularity (or the page size where that is
+    // larger), so that nearby small reads share one view.
     static const uint32_t Granularity = [] {
         const long Page = sysconf(_SC_PAGESIZE);
         return uint32_t(Page > 65536 ? Page : 65536);

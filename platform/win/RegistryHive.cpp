@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
 
 namespace vnreg {
@@ -39,7 +40,7 @@ std::u16string Utf16FromLE(const std::vector<uint8_t>& Data, size_t Begin, size_
     std::u16string S;
     S.reserve((End - Begin) / 2);
     for (size_t I = Begin; I + 1 < End; I += 2)
-        S += char16_t(Data[I] | (Data[I + 1] << 8));
+        S += char16_t(GetLE16(&Data[I]));
     return S;
 }
 

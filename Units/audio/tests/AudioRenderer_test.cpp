@@ -2,7 +2,7 @@
 #include "Units/audio/AudioRenderer.h"
 #include "Units/audio/AudioTexts.h"
 #include "Units/audio/HzToOctScale.h"
-#include "Units/audio/WAV.h"
+#include "Units/audio/WAVTypes.h"
 #include "testing/RealtimeTrap.h"
 
 #include <gtest/gtest.h>

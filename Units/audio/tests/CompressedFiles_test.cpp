@@ -220,7 +220,7 @@ TEST(OggFiles, ClaimedLengthsBeyondTheFileReserveLittle) {
     TTempFolder T;
     // Long enough for Vorbis to need several audio pages: the length comes from the last one.
     TWAVSample S(1, WF_16I, 200000, false);
-    for (int32_t i = 0; i < 200000; ++i) reinterpret_cast<int16_t*>(S.WAVP)[i] = int16_t(std::sin(i * 0.03) * 8000);
+    for (int32_t i = 0; i < 200000; ++i) S.Frames16I()[i] = int16_t(std::sin(i * 0.03) * 8000);
     ASSERT_EQ(SaveSampleAsFLAC(S, T.Path16("a.flac"), 16, 5), 0);
     ASSERT_EQ(SaveSampleAsOggOrFLAC(S, T.Path16("a.ogg"), 0.3f), 0);
 
@@ -416,7 +416,7 @@ TEST(WavPackFiles, TheWAVImageIsTheWrapper) {
     TTempFolder T;
     TWAVSample Int16(2, WF_16I, 40000, false), Float(1, WF_32F, 999, false);
     std::memcpy(Int16.WAVP, Tone().data(), Tone().size() * 2);
-    for (int32_t i = 0; i < Float.Length; ++i) reinterpret_cast<float*>(Float.WAVP)[i] = std::sin(i * 0.01f) * 1.5f;
+    for (int32_t i = 0; i < Float.Length; ++i) Float.Frames32F()[i] = std::sin(i * 0.01f) * 1.5f;
     for (TWAVSample* S : {&Int16, &Float}) {
         S->Title = u"Wrapped";
         S->Comments = u"Chunks";
@@ -475,7 +475,7 @@ TEST(WavPackFiles, BindingErrorsNameWhatIsMissing) {
 TEST(CompressedFiles, AFailedWriteKeepsTheOldFile) {
     TTempFolder T;
     TWAVSample S(2, WF_16I, 400000, false);
-    auto* Values = reinterpret_cast<int16_t*>(S.WAVP);
+    auto* Values = S.Frames16I();
     for (int32_t i = 0; i < 800000; ++i) Values[i] = int16_t(std::sin(i * 0.01) * 9000 + (int64_t(i) * 7919 % 2000));
     const std::vector<uint8_t> Old(100, 9);
     struct Case { const char* Name; int32_t (*Save)(TWAVSample&, const std::u16string&); };

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "CodecTestFiles.h"
-#include "testing/ScopedOverride.h"
 #include "Units/audio/CompressedWAV.h"
-#include "Units/audio/RIFFBytes.h"
 #include "Units/audio/WAVWriter.h"
+#include "platform/win/ByteOrder.h"
 #include "testing/ProgressRecorder.h"
+#include "testing/ScopedOverride.h"
 
 using namespace vntest;
 
@@ -32,7 +32,7 @@ constexpr TCopyFromFlags EditorCopy = ~(CF_SwapAudio | CF_CopyChanSettings);
 TACMFormatChooser PickTag(uint16_t Tag) {
     return [Tag](const std::string&, const std::vector<TWaveFormatBytes>& Formats, int32_t) {
         for (size_t i = 0; i < Formats.size(); ++i)
-            if (Get16(Formats[i].data()) == Tag)
+            if (GetLE16(Formats[i].data()) == Tag)
                 return int32_t(i);
         return -1;
     };
@@ -99,7 +99,7 @@ TEST(CompressedWAV, UnknownCodecsAndDamageFailWithoutACrash) {
     ASSERT_TRUE(RunTool("sox " + T.Path("src.wav") + " -e ima-adpcm " + T.Path("c.wav")));
     const std::vector<uint8_t> Good = ReadBytes(T.Path("c.wav"));
     ASSERT_GT(Good.size(), 60u);
-    ASSERT_EQ(Get16(&Good[20]), 0x11);
+    ASSERT_EQ(GetLE16(&Good[20]), 0x11);
     TWAVSample S;
     auto Load = [&](const std::vector<uint8_t>& Bytes) {
         WriteBytes(T.Path("x.wav"), Bytes);
@@ -116,7 +116,7 @@ TEST(CompressedWAV, UnknownCodecsAndDamageFailWithoutACrash) {
     };
     for (const Case& c : Broken) {
         std::vector<uint8_t> b = Good;
-        Put16(&b[c.Offset], c.Value);
+        PutLE16(&b[c.Offset], c.Value);
         EXPECT_EQ(Load(b), WAVE_CannotConvert) << c.Name;
     }
     // Cut anywhere or with bits flipped: a result, never a crash.
@@ -203,14 +203,14 @@ TEST(CompressedWAV, SavedFilesDecodeWithTheToolAndKeepRegions) {
         C.CopyFrom(Edited, EditorCopy);
         TChooserScope Chooser(PickTag(Tag));
         ASSERT_TRUE(C.PromptFormatDialog(true)) << Tag;
-        EXPECT_EQ(Get16(RememberedACMFormat().data()), Tag); // the next dialog starts there
+        EXPECT_EQ(GetLE16(RememberedACMFormat().data()), Tag); // the next dialog starts there
         ASSERT_TRUE(C.Compress()) << Tag;
         SaveWAVFile(C, T.Path16("c.wav"));
         ASSERT_TRUE(RunTool("sox " + T.Path("c.wav") + " -e signed -b 16 " + T.Path("d.wav"))) << Tag;
         const std::vector<int16_t> Tool = ReadWav16(T.Path("d.wav"));
         TWAVSample Back;
         ASSERT_EQ(LoadWAVFile(Back, T.Path16("c.wav")), 0) << Tag;
-        EXPECT_EQ(Get16(&ReadBytes(T.Path("c.wav"))[20]), Tag);
+        EXPECT_EQ(GetLE16(&ReadBytes(T.Path("c.wav"))[20]), Tag);
         ASSERT_GE(Tool.size(), Tone.size()) << Tag;
         EXPECT_LT(RMSError(Tone, Back), 250) << Tag;
         EXPECT_LT(RMSError(std::vector<int16_t>(Tool.begin(), Tool.begin() + ptrdiff_t(Tone.size())), Back), 2) << Tag;
@@ -237,7 +237,7 @@ TEST(CompressedWAV, ACodecAtAnotherRateRescalesRegions) {
         InitPCMWaveFormat(Restriction, Rate, 16, 1);
         const TWaveFormatBytes R = WaveFormatToBytes(Restriction);
         ASSERT_EQ(ChooseACMFormat("Select compressed format", S.CompFormat, &R), 0u) << Tag;
-        ASSERT_EQ(Get32(&S.CompFormat[4]), Rate);
+        ASSERT_EQ(GetLE32(&S.CompFormat[4]), Rate);
         ASSERT_TRUE(S.Compress()) << Tag;
         const double Scale = Rate / 44100.0;
         EXPECT_EQ(S.Regions[0].SampleStart, std::lrint(22050 * Scale)) << Tag;
@@ -245,7 +245,7 @@ TEST(CompressedWAV, ACodecAtAnotherRateRescalesRegions) {
         const std::vector<uint8_t> Image = ReadBytes(T.Path("c.wav"));
         const auto Fact = std::search(Image.begin(), Image.end(), "fact", "fact" + 4);
         ASSERT_NE(Fact, Image.end()) << Tag;
-        EXPECT_EQ(Get32(&Fact[8]), std::lrint(44100 * Scale)) << Tag;
+        EXPECT_EQ(GetLE32(&Fact[8]), std::lrint(44100 * Scale)) << Tag;
         TWAVSample Back;
         ASSERT_EQ(LoadWAVFile(Back, T.Path16("c.wav")), 0) << Tag;
         EXPECT_EQ(Back.FSmpRate, Rate) << Tag;
@@ -303,6 +303,6 @@ TEST(CompressedWAV, LongSamplesEncodeAcrossBlocksAsTheToolDoes) {
     const std::vector<uint8_t> Tool = ReadBytes(T.Path("c.wav"));
     const auto Data = std::search(Tool.begin(), Tool.end(), "data", "data" + 4);
     ASSERT_NE(Data, Tool.end());
-    ASSERT_EQ(Get32(&Data[4]), S.CompSize);
+    ASSERT_EQ(GetLE32(&Data[4]), S.CompSize);
     EXPECT_TRUE(std::equal(S.CompWAVP, S.CompWAVP + S.CompSize, Data + 8));
 }

@@ -1,8 +1,9 @@
 #include "Units/audio/DSP_Resample.h"
 
-#include "testing/RealtimeTrap.h"
+#include "Units/audio/WAV.h"
 #include "WAVBuilder.h"
 #include "platform/win/FileMapping.h"
+#include "testing/RealtimeTrap.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,9 @@ std::unique_ptr<TWAVSample> MakeSample(int32_t Frames, int C, TWAVFormat Format,
     for (int32_t I = 0; I < Frames; ++I)
         for (int Ch = 0; Ch < C; ++Ch) {
             if (Format == WF_32F)
-                reinterpret_cast<float*>(S->WAVP)[I * C + Ch] = float(Value(I, Ch));
+                S->Frames32F()[I * C + Ch] = float(Value(I, Ch));
             else
-                reinterpret_cast<int16_t*>(S->WAVP)[I * C + Ch] = int16_t(std::lrint(Value(I, Ch) * 32767));
+                S->Frames16I()[I * C + Ch] = int16_t(std::lrint(Value(I, Ch) * 32767));
         }
     return S;
 }
@@ -38,8 +39,8 @@ float FrameValue(const TWAVSample& S, int32_t I, int Ch)
 {
     const int C = S.FNumChans;
     if (S.FFormat == WF_32F)
-        return reinterpret_cast<const float*>(S.WAVP)[I * C + Ch];
-    return reinterpret_cast<const int16_t*>(S.WAVP)[I * C + Ch] / 32768.0f;
+        return S.Frames32F()[I * C + Ch];
+    return S.Frames16I()[I * C + Ch] / 32768.0f;
 }
 
 // Renders Blocks x Length frames on the audio thread (the work arrays sized once before).
@@ -492,7 +493,7 @@ TEST(Resampler, DiskKeptSampleReadsAsInMemory)
     WAVBuilder B;
     B.Bytes.resize(44);
     for (int64_t I = 0; I < int64_t(Frames) * 2; ++I)
-        B.U16(uint16_t(reinterpret_cast<const int16_t*>(Mem->WAVP)[I]));
+        B.U16(uint16_t(Mem->Frames16I()[I]));
     File.Write(B.Bytes);
     TWAVSample Disk;
     Disk.SetFormat(2, WF_16I);

@@ -278,7 +278,7 @@ TEST(AIFFFiles, ShortDataLoadsWhatIsThere) {
     TWAVSample S;
     ASSERT_EQ(Load(B.Form("AIFF"), S), 0);
     EXPECT_EQ(S.Length, 2);
-    EXPECT_EQ(reinterpret_cast<int16_t*>(S.WAVP)[3], 0x0400);
+    EXPECT_EQ(S.Frames16I()[3], 0x0400);
 }
 
 TEST(AIFFFiles, RefusesBrokenFiles) {

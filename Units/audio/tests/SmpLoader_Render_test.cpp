@@ -69,7 +69,7 @@ TEST_F(Renderers, SynthPresetRender) {
     EXPECT_EQ(Seen.LastStep, -1);
     EXPECT_EQ(S.Length, 4);
     EXPECT_EQ(S.FNumChans, 2);
-    EXPECT_EQ(reinterpret_cast<int16_t*>(S.WAVP)[7], -4);
+    EXPECT_EQ(S.Frames16I()[7], -4);
     EXPECT_EQ(S.Tempo, 100);
     EXPECT_EQ(Info.Note, 48);
     EXPECT_FALSE(S.IsTempoSynced); // no riff flag: beats and sync untouched
@@ -109,7 +109,7 @@ TEST_F(Renderers, VaziZozurRenderIsStereo) {
     ASSERT_EQ(LoadVaziZozurSample("kick.ds", S, P), 0);
     EXPECT_EQ(Tune, 12);
     ASSERT_EQ(S.Length, 1000);
-    const auto* Data = reinterpret_cast<const int16_t*>(S.WAVP);
+    const auto* Data = S.Frames16I();
     for (int32_t i = 0; i < 1000; ++i) {
         ASSERT_EQ(Data[2 * i], int16_t(i * 3 - 1500)) << i;
         ASSERT_EQ(Data[2 * i + 1], Data[2 * i]) << i;

@@ -9,7 +9,7 @@ namespace {
 
 void SetPrint(TSpectralPrint& P, float b0, float b1, float b2, float b3)
 {
-    float* v = reinterpret_cast<float*>(P.PrintWAVSample->WAVP);
+    float* v = P.PrintWAVSample->Frames32F();
     v[0] = b0, v[1] = b1, v[2] = b2, v[3] = b3;
 }
 
@@ -61,7 +61,7 @@ TEST(SpectralPrint, EmptySpanGivesSilentPrint)
     TSpectralPrint P;
     P.AnalyzeWAVSample(S, 0, 100);
     EXPECT_EQ(P.AnalyzePrint(), "Kick");
-    const float* v = reinterpret_cast<const float*>(P.PrintWAVSample->WAVP);
+    const float* v = P.PrintWAVSample->Frames32F();
     for (int i = 0; i < 4; i++)
         EXPECT_EQ(v[i], 0);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Units/audio/WAV.h"
 #include "Units/audio/tests/DrumLoop.h"
 #include "Units/base/MessageBoxHook.h"
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Units/audio/WAV.h"
 #include "Units/audio/WAVClipboard.h"
 #include "Units/audio/WAVFiles.h"
 #include "Units/base/ClipboardTools.h"
@@ -52,7 +53,7 @@ protected:
 
 struct ClipRamp : TWAVSample {
     explicit ClipRamp(int32_t Frames) : TWAVSample(2, WF_16I, Frames, true) {
-        auto* v = reinterpret_cast<int16_t*>(WAVP);
+        auto* v = Frames16I();
         for (int32_t i = 0; i < 2 * Frames; ++i)
             v[i] = int16_t(i * 977);
         SetLoopPoints(20, 39);

@@ -200,24 +200,24 @@ TEST(WAVEdit, ReversePolarityAndChannels) {
     EXPECT_EQ(Spans(S), (std::vector<std::pair<int32_t, int32_t>>{{79, 89}}));
 
     TWAVSample P(2, WF_16I, 1, true);
-    reinterpret_cast<int16_t*>(P.WAVP)[0] = -32768;
-    reinterpret_cast<int16_t*>(P.WAVP)[1] = 5;
+    P.Frames16I()[0] = -32768;
+    P.Frames16I()[1] = 5;
     P.ReversePolarityFromTo(0, 0);
-    EXPECT_EQ(reinterpret_cast<int16_t*>(P.WAVP)[0], 32767);
-    EXPECT_EQ(reinterpret_cast<int16_t*>(P.WAVP)[1], -5);
+    EXPECT_EQ(P.Frames16I()[0], 32767);
+    EXPECT_EQ(P.Frames16I()[1], -5);
     P.SwapChannelsFromTo(0, 0);
-    EXPECT_EQ(reinterpret_cast<int16_t*>(P.WAVP)[0], -5);
+    EXPECT_EQ(P.Frames16I()[0], -5);
     P.ChannelToMonoFromTo(0, 0, 1);
     EXPECT_EQ(P.FNumChans, 1);
     EXPECT_EQ(P.FFormat, WF_16I);
-    EXPECT_EQ(reinterpret_cast<int16_t*>(P.WAVP)[0], 32767);
+    EXPECT_EQ(P.Frames16I()[0], 32767);
 }
 
 // Reversing a 16-bit file gives what sox's reverse makes of it.
 TEST(WAVEdit, ReverseMatchesSox) {
     TempFile In("reverse_in.wav"), Out("reverse_sox.wav");
     TWAVSample S(2, WF_16I, 5000, true);
-    auto* v = reinterpret_cast<int16_t*>(S.WAVP);
+    auto* v = S.Frames16I();
     for (int i = 0; i < 10000; ++i)
         v[i] = int16_t(i * 40503u);
     SaveWAVFileFromTo(S, Utf8ToUtf16(In.Path), 0, 4999, WW_NoMetadata);

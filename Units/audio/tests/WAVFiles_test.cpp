@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Units/audio/RIFFBytes.h"
+#include "Units/audio/WAV.h"
 #include "Units/audio/WAVFiles.h"
 #include "WAVBuilder.h"
+#include "platform/win/ByteOrder.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST(WAVFiles, ContainerFaults) {
     EXPECT_EQ(S.Length, 90);
     // A wrong RIFF size that streaming writers leave.
     auto Streamed = Plain16(1, 10);
-    Put32(&Streamed[4], 0xFFFFFFF8);
+    PutLE32(&Streamed[4], 0xFFFFFFF8);
     ASSERT_EQ(Load(S, Streamed), 0);
     EXPECT_EQ(S.Length, 10);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Units/audio/WAV.h"
 #include "Units/audio/WAVFiles.h"
 #include "WAVBuilder.h"
 

@@ -74,7 +74,7 @@ TEST_F(DiskKept, MoveToRAMCopiesEveryFrame) {
     S.MoveToRAM();
     ASSERT_TRUE(S.IsInRAM());
     ASSERT_EQ(S.Length, Frames);
-    const auto* v = reinterpret_cast<const int16_t*>(S.WAVP);
+    const auto* v = S.Frames16I();
     int64_t Wrong = 0;
     for (int64_t i = 0; i < int64_t(Frames) * 2; ++i)
         Wrong += v[i] != ValueAt(i);
@@ -95,7 +95,7 @@ TEST_F(DiskKept, CopiesShareTheMapping) {
 TEST_F(DiskKept, AHalfTruncatedFileReadsItsFirstHalf) {
     TWAVSample Mem(2, WF_16I, Frames, true);
     for (int64_t i = 0; i < int64_t(Frames) * 2; ++i)
-        reinterpret_cast<int16_t*>(Mem.WAVP)[i] = ValueAt(i);
+        Mem.Frames16I()[i] = ValueAt(i);
     const int32_t Kept = Frames / 2;
     ASSERT_EQ(truncate(File.Path.c_str(), 44 + int64_t(Kept) * 4), 0);
     TResampler FromDisk, FromMem;

@@ -16,7 +16,7 @@ T16IDPeak ScalarPeak(const TWAVSample& S, int32_t From, int32_t Count, TWAVChanS
     for (int32_t x = From; x < From + Count; ++x)
         for (int c = 0; c < S.FNumChans; ++c)
             if (ChanSel < 0 || ChanSel == c) {
-                const int v = reinterpret_cast<const int16_t*>(S.WAVP)[x * S.FNumChans + c] >> 1;
+                const int v = S.Frames16I()[x * S.FNumChans + c] >> 1;
                 Lo = std::min(Lo, v);
                 Hi = std::max(Hi, v);
             }
@@ -59,7 +59,7 @@ TEST(WAVMipMaps, AppendedFramesExtendTheCache) {
 TEST(WAVMipMaps, MipMapPeaksEqualAScalarScan) {
     std::mt19937 Random(5);
     TWAVSample S(2, WF_16I, 50000, true);
-    auto* v = reinterpret_cast<int16_t*>(S.WAVP);
+    auto* v = S.Frames16I();
     for (int i = 0; i < 100000; ++i)
         v[i] = int16_t(Random() % 65536 - 32768);
     for (TWAVChanSel ChanSel : {-1, 0, 1}) {

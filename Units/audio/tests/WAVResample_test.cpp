@@ -1,6 +1,7 @@
 #include "Units/audio/WAVResample.h"
 
 #include "Units/audio/AudioRenderer.h"
+#include "Units/audio/WAV.h"
 #include "Units/base/AllTools_Progress.h"
 #include "testing/ProgressRecorder.h"
 
@@ -23,9 +24,9 @@ void FillSine(TWAVSample& S, double Freq)
         for (int Ch = 0; Ch < C; ++Ch) {
             const double V = 0.5 * std::sin(2 * WAVResamplePi * Freq * I / S.FSmpRate + Ch);
             if (S.FFormat == WF_32F)
-                reinterpret_cast<float*>(S.WAVP)[I * C + Ch] = float(V);
+                S.Frames32F()[I * C + Ch] = float(V);
             else
-                reinterpret_cast<int16_t*>(S.WAVP)[I * C + Ch] = int16_t(std::lrint(V * 32767));
+                S.Frames16I()[I * C + Ch] = int16_t(std::lrint(V * 32767));
         }
 }
 
@@ -33,7 +34,7 @@ void FillSine(TWAVSample& S, double Freq)
 // frequency Freq (amplitude and phase free), over the frames away from both ends.
 double SineSNR(const TWAVSample& S, int Ch, double Freq, int32_t Margin)
 {
-    const float* X = reinterpret_cast<const float*>(S.WAVP);
+    const float* X = S.Frames32F();
     const int C = S.FNumChans;
     double Ss = 0, Sc = 0, Cc = 0, Xs = 0, Xc = 0;
     for (int32_t I = Margin; I < S.Length - Margin; ++I) {
@@ -77,11 +78,11 @@ TEST(WAVResample, RelabelUnityEmptyAndImpossibleLengths)
 {
     TWAVSample S(1, WF_16I, 1000, false);
     FillSine(S, 440);
-    const int16_t First = reinterpret_cast<int16_t*>(S.WAVP)[10];
+    const int16_t First = S.Frames16I()[10];
     S.SetSmpRate(48000, IP_None);
     EXPECT_EQ(S.Length, 1000);
     EXPECT_EQ(S.FFormat, WF_16I);
-    EXPECT_EQ(reinterpret_cast<int16_t*>(S.WAVP)[10], First);
+    EXPECT_EQ(S.Frames16I()[10], First);
     EXPECT_EQ(S.FSmpRate, 48000);
 
     S.LoopRegion.SampleStart = 100;
@@ -183,7 +184,7 @@ TEST(WAVResample, PreFilteredShrinkRemovesWhatWouldFoldBack)
     // fold back to 11.6 kHz.
     auto Shrink = [](TIPMethod Method) {
         TWAVSample S(2, WF_32F, 48000, false);
-        float* X = reinterpret_cast<float*>(S.WAVP);
+        float* X = S.Frames32F();
         for (int32_t I = 0; I < S.Length; ++I) {
             X[2 * I] = float(0.5 * std::sin(2 * WAVResamplePi * 5000 * I / 48000));
             X[2 * I + 1] = float(0.5 * std::sin(2 * WAVResamplePi * 12400 * I / 48000));
@@ -192,7 +193,7 @@ TEST(WAVResample, PreFilteredShrinkRemovesWhatWouldFoldBack)
         S.Looped = false;
         S.SetSmpRate(24000, Method);
         EXPECT_EQ(S.Length, 24000);
-        const float* Y = reinterpret_cast<const float*>(S.WAVP);
+        const float* Y = S.Frames32F();
         double Sum = 0;
         for (int32_t I = 1000; I < S.Length - 1000; ++I)
             Sum += double(Y[2 * I + 1]) * Y[2 * I + 1];

@@ -11,14 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include "Units/audio/RIFFBytes.h"
+#include "Units/audio/WAV.h"
 #include "Units/audio/WAVFiles.h"
 #include "Units/audio/WAVWriter.h"
 #include "Units/base/Rounding.h"
-#include "platform/win/CodePage.h"
 #include "WAVBuilder.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win/ByteOrder.h"
+#include "platform/win/CodePage.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -44,7 +45,7 @@ std::vector<std::string> TopChunks(const std::vector<uint8_t>& b) {
     for (size_t c = 12; c + 8 <= b.size();) {
         EXPECT_EQ(c % 2, 0u);
         Ids.emplace_back(reinterpret_cast<const char*>(&b[c]), 4);
-        c += 8 + Get32(&b[c + 4]) + (Get32(&b[c + 4]) & 1);
+        c += 8 + GetLE32(&b[c + 4]) + (GetLE32(&b[c + 4]) & 1);
     }
     return Ids;
 }
@@ -73,10 +74,10 @@ TEST(WAVWriter, PlainImageIsHeaderFormatAndData) {
     const auto b = Image(S, 0, 9, WW_NoMetadata);
     ASSERT_EQ(b.size(), 84u);
     EXPECT_EQ(std::memcmp(&b[0], "RIFF", 4), 0);
-    EXPECT_EQ(Get32(&b[4]), 76u);
+    EXPECT_EQ(GetLE32(&b[4]), 76u);
     EXPECT_EQ(TopChunks(b), (std::vector<std::string>{"fmt ", "data"}));
-    EXPECT_EQ(Get32(&b[16]), 16u);
-    EXPECT_EQ(Get32(&b[40]), 40u);
+    EXPECT_EQ(GetLE32(&b[16]), 16u);
+    EXPECT_EQ(GetLE32(&b[40]), 40u);
     EXPECT_EQ(std::memcmp(&b[44], S.WAVP, 40), 0);
 }
 
@@ -84,9 +85,9 @@ TEST(WAVWriter, FloatHasShortFormatAndFact) {
     Ramp S(1, WF_32F, 5);
     const auto b = Image(S, 0, 4, WW_NoMetadata);
     EXPECT_EQ(TopChunks(b), (std::vector<std::string>{"fmt ", "fact", "data"}));
-    EXPECT_EQ(Get32(&b[16]), 16u);
-    EXPECT_EQ(Get16(&b[20]), WAVE_FORMAT_IEEE_FLOAT);
-    EXPECT_EQ(Get32(&b[Find(b, "fact")]), 5u);
+    EXPECT_EQ(GetLE32(&b[16]), 16u);
+    EXPECT_EQ(GetLE16(&b[20]), WAVE_FORMAT_IEEE_FLOAT);
+    EXPECT_EQ(GetLE32(&b[Find(b, "fact")]), 5u);
 }
 
 TEST(WAVWriter, SamplerChunksCarryTuneAndLoop) {
@@ -96,11 +97,11 @@ TEST(WAVWriter, SamplerChunksCarryTuneAndLoop) {
     S.SetLoopPoints(100, 199);
     auto b = Image(S, 50, 399, 0);
     size_t p = Find(b, "smpl");
-    EXPECT_EQ(Get32(&b[p + 12]), 59u);
-    EXPECT_EQ(Get32(&b[p + 16]), uint32_t(Round(70 * 42949672.96)));
-    EXPECT_EQ(Get32(&b[p + 28]), 1u);
-    EXPECT_EQ(Get32(&b[p + 44]), 50u);
-    EXPECT_EQ(Get32(&b[p + 48]), 149u);
+    EXPECT_EQ(GetLE32(&b[p + 12]), 59u);
+    EXPECT_EQ(GetLE32(&b[p + 16]), uint32_t(Round(70 * 42949672.96)));
+    EXPECT_EQ(GetLE32(&b[p + 28]), 1u);
+    EXPECT_EQ(GetLE32(&b[p + 44]), 50u);
+    EXPECT_EQ(GetLE32(&b[p + 48]), 149u);
     EXPECT_EQ(S.LoopRegion.ID, 0x20000);
     p = Find(b, "inst");
     EXPECT_EQ(b[p], 60);
@@ -108,8 +109,8 @@ TEST(WAVWriter, SamplerChunksCarryTuneAndLoop) {
 
     b = Image(S, 150, 399, 0); // the loop starts before the span
     p = Find(b, "smpl");
-    EXPECT_EQ(Get32(&b[p - 4]), 36u);
-    EXPECT_EQ(Get32(&b[p + 28]), 0u);
+    EXPECT_EQ(GetLE32(&b[p - 4]), 36u);
+    EXPECT_EQ(GetLE32(&b[p + 28]), 0u);
     EXPECT_EQ(S.LoopRegion.ID, -1);
 }
 
@@ -122,9 +123,9 @@ TEST(WAVWriter, AcidStretchFlagAllowsTwoFramesSlack) {
         S.IsTempoGuessed = c.Guessed;
         const auto b = Image(S, 0, c.Frames - 1, 0);
         const size_t p = Find(b, "acid");
-        EXPECT_EQ(Get32(&b[p]), c.Flags) << c.Frames;
-        EXPECT_EQ(Get32(&b[p + 12]), c.Beats) << c.Frames;
-        EXPECT_EQ(GetFloat(&b[p + 20]), c.Guessed ? 0.0f : 120.0f);
+        EXPECT_EQ(GetLE32(&b[p]), c.Flags) << c.Frames;
+        EXPECT_EQ(GetLE32(&b[p + 12]), c.Beats) << c.Frames;
+        EXPECT_EQ(GetLEF32(&b[p + 20]), c.Guessed ? 0.0f : 120.0f);
     }
 }
 
@@ -208,8 +209,8 @@ TEST(WAVWriter, DataSpaceCountsFramesItLeavesOut) {
     const auto* p = static_cast<const uint8_t*>(Stream.Memory());
     std::vector<uint8_t> b(p, p + Stream.GetSize());
     EXPECT_EQ(WAVDataPosition, 44);
-    EXPECT_EQ(Get32(&b[40]), 14u);
-    EXPECT_EQ(Get32(&b[4]), uint32_t(b.size() + 14 - 8));
+    EXPECT_EQ(GetLE32(&b[40]), 14u);
+    EXPECT_EQ(GetLE32(&b[4]), uint32_t(b.size() + 14 - 8));
     // With the frames put where they belong, the image reads back whole.
     b.insert(b.begin() + WAVDataPosition, S.WAVP, S.WAVP + 14);
     TWAVSample R;
@@ -224,9 +225,9 @@ TEST(WAVWriter, OddLabelsArePadded) {
     S.AddRegion("ab", 30, 40);  // "labl" of 7 bytes: one pad byte
     const auto b = Image(S, 0, 99, 0);
     const size_t List = Find(b, "adtl") - 8 + 4;
-    for (size_t c = List; c + 8 <= b.size() && c < List + Get32(&b[List - 8 + 4]);) {
+    for (size_t c = List; c + 8 <= b.size() && c < List + GetLE32(&b[List - 8 + 4]);) {
         EXPECT_EQ(c % 2, 0u);
-        c += 8 + Get32(&b[c + 4]) + (Get32(&b[c + 4]) & 1);
+        c += 8 + GetLE32(&b[c + 4]) + (GetLE32(&b[c + 4]) & 1);
     }
     TWAVSample R;
     ASSERT_EQ(Parse(R, b), 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Units/audio/DSP_Resample.h"
+#include "Units/audio/WAV.h"
 #include "Units/audio/WAVFiles.h"
 #include "Units/audio/WAVWriter.h"
 #include "Units/audio/WAV_Streaming.h"
@@ -18,7 +19,7 @@ struct DiskFile {
     DiskFile(const std::string& Name, int32_t Frames, double Rate) : File(Name) {
         TWAVSample S(1, WF_16I, Frames, false);
         S.SetSmpRate(Rate, IP_None);
-        auto* v = reinterpret_cast<int16_t*>(S.WAVP);
+        auto* v = S.Frames16I();
         for (int32_t i = 0; i < Frames; ++i)
             v[i] = int16_t(i * 2654435761u >> 16);
         SaveWAVFile(S, Utf8ToUtf16(File.Path));

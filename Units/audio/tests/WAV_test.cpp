@@ -64,8 +64,8 @@ TEST(WAVSample, ElementWritesRoundAndClamp) {
 TEST(WAVSample, FormatConversions) {
     // 16-bit reads at 1/32768 and writes at 32767: full scale does not come back exactly.
     std::unique_ptr<TWAVSample> S(new TWAVSample(1, WF_16I, 2, true));
-    reinterpret_cast<int16_t*>(S->WAVP)[0] = 32767;
-    reinterpret_cast<int16_t*>(S->WAVP)[1] = -32768;
+    S->Frames16I()[0] = 32767;
+    S->Frames16I()[1] = -32768;
     S->ConvertToFormat(1, WF_32F, false, false);
     EXPECT_EQ(S->FFormat, WF_32F);
     EXPECT_EQ(S->GetSampleAt(1, 0), -1.0f);
@@ -93,7 +93,7 @@ TEST(WAVSample, ConversionTo16BitClipsOrScales) {
     for (bool AvoidClipping : {false, true}) {
         std::unique_ptr<TWAVSample> S(MakeSample(1, WF_32F, {2.0f, 1.0f, -0.5f}));
         S->ConvertToFormat(1, WF_16I, false, AvoidClipping);
-        const int16_t* v = reinterpret_cast<int16_t*>(S->WAVP);
+        const int16_t* v = S->Frames16I();
         if (AvoidClipping) {
             EXPECT_EQ(v[0], 32767);
             EXPECT_EQ(v[1], 16384);

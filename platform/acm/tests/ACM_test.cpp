@@ -7,6 +7,7 @@
 
 #include "platform/acm/ACM.h"
 #include "platform/acm/ACMCodecs.h"
+#include "platform/win/ByteOrder.h"
 
 namespace {
 
@@ -18,13 +19,13 @@ TACMFormatBytes PCM(uint16_t Channels, uint32_t Rate, uint16_t Bits = 16, uint16
 std::vector<uint8_t> Bytes16(const std::vector<int16_t>& v) {
     std::vector<uint8_t> b(v.size() * 2);
     for (size_t i = 0; i < v.size(); ++i)
-        Put16LE(&b[2 * i], uint16_t(v[i]));
+        PutLE16(&b[2 * i], uint16_t(v[i]));
     return b;
 }
 std::vector<int16_t> Values16(const std::vector<uint8_t>& b) {
     std::vector<int16_t> v(b.size() / 2);
     for (size_t i = 0; i < v.size(); ++i)
-        v[i] = int16_t(Get16LE(&b[2 * i]));
+        v[i] = int16_t(GetLE16(&b[2 * i]));
     return v;
 }
 
@@ -95,7 +96,7 @@ TACMFormatBytes Offered(uint16_t Tag, uint16_t Channels, uint32_t Rate) {
     C.fdwEnum = ACM_FORMATENUMF_CONVERT;
     C.Choose = [Tag](const std::string&, const std::vector<TACMFormatBytes>& Formats, int32_t) {
         for (size_t i = 0; i < Formats.size(); ++i)
-            if (Get16LE(Formats[i].data()) == Tag)
+            if (GetLE16(Formats[i].data()) == Tag)
                 return int32_t(i);
         return -1;
     };
@@ -153,7 +154,7 @@ TEST(ACM, UnknownAndBrokenFormatsDoNotOpen) {
         EXPECT_EQ(Stream, nullptr) << c.Name;
     }
     TACMFormatBytes Suggested(18, 0);
-    Put16LE(Suggested.data(), WAVE_TAG_PCM);
+    PutLE16(Suggested.data(), WAVE_TAG_PCM);
     EXPECT_EQ(acmFormatSuggest(nullptr, Cases[0].S, Suggested, ACM_FORMATSUGGESTF_WFORMATTAG), ACMERR_NOTPOSSIBLE);
     const TACMFormatBytes Gsm = MakeWaveFmt(WAVE_TAG_GSM610, 1, 8000, 1625, 65, 0, std::vector<uint8_t>{0x40, 0x01});
     ASSERT_EQ(acmFormatSuggest(nullptr, Gsm, Suggested, ACM_FORMATSUGGESTF_WFORMATTAG), MMSYSERR_NOERROR);
@@ -212,7 +213,7 @@ TEST(ACM, CodecsRoundTripInBlocks) {
     for (const Case& c : Cases) {
         const TACMFormatBytes Codec = Offered(c.Tag, c.Channels, c.Rate);
         ASSERT_FALSE(Codec.empty()) << c.Tag;
-        EXPECT_EQ(Get32LE(&Codec[4]), c.Rate) << c.Tag;
+        EXPECT_EQ(GetLE32(&Codec[4]), c.Rate) << c.Tag;
         const std::vector<int16_t> Source = Tone(c.Channels, int(c.Rate / 2), int(c.Rate));
         // Pieces cross block boundaries: codecs with state carry it over.
         std::vector<uint8_t> Whole, Pieces, Back, BackInPieces, PiecesBack;
@@ -260,8 +261,8 @@ TEST(ACM, ChooserOffersConvertibleFormatsAndRemembersNothingItself) {
     EXPECT_EQ(SeenInitial, -1);
     ASSERT_EQ(Seen.size(), 3u); // IMA ADPCM, A-law, mu-law; GSM only for mono
     for (const TACMFormatBytes& F : Seen) {
-        EXPECT_EQ(Get16LE(&F[2]), 2) << acmFormatDescription(F);
-        EXPECT_EQ(Get32LE(&F[4]), 32000u) << acmFormatDescription(F);
+        EXPECT_EQ(GetLE16(&F[2]), 2) << acmFormatDescription(F);
+        EXPECT_EQ(GetLE32(&F[4]), 32000u) << acmFormatDescription(F);
     }
     EXPECT_EQ(Chosen.size(), 50u); // the chosen record in the caller's block
     EXPECT_EQ(acmFormatDescription(Chosen), "mu-law, 32000 Hz, stereo");

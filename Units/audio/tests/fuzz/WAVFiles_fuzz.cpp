@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Units/audio/WAV.h"
 #include "Units/audio/WAVFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
