@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Units/base/QVLibrary.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace {
@@ -121,7 +122,7 @@ TApiHook::TApiHook(const std::string& DllName, const std::string& FunctionToRepl
     // The program's own handle stays valid for the life of the process.
     CallerModule = SetModuleHandle ? SetModuleHandle : dlopen(nullptr, RTLD_NOW);
     if (void* Lib = dlopen(LoadedLibraryPath(DllName).c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-        OldFunction = dlsym(Lib, FunctionToReplace.c_str());
+        OldFunction = FindEntry(Lib, FunctionToReplace.c_str());
         dlclose(Lib);
     }
     link_map* Module = nullptr;

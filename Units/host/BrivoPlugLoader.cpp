@@ -1,7 +1,10 @@
 #include "Units/host/BrivoPlugLoader.h"
 
+#include "Units/base/QVLibrary.h"
+
 #include <dlfcn.h>
 
+#include "Units/base/QVLibrary.h"
 #include "Units/host/BrivoHost.h"
 #include "Units/host/PlugLibraryName.h"
 #include "platform/win/CodePage.h"
@@ -31,9 +34,9 @@ TBrivoPlug* LoadBrivoPlugLibrary(const std::u16string& FileName, intptr_t& Libra
         return nullptr;
     }
     dlerror();
-    auto Create = reinterpret_cast<TCreatePlugInstance>(dlsym(Library, CreatePlugInstanceName));
+    TCreatePlugInstance Create = nullptr;
     TBrivoPlug* Plugin = nullptr;
-    if (!Create)
+    if (!BindEntry(Library, CreatePlugInstanceName, Create))
         SetError(ErrorText, Path + ": the library has no " + CreatePlugInstanceName);
     else if (!(Plugin = Create(BrivoPlugHost, HostTag)))
         SetError(ErrorText, Path + ": the library could not create the plugin");

@@ -50,7 +50,8 @@ void InstallReWireDllFrom(const std::u16string& Folder, const std::u16string& Re
     if (!Lib)
         return;
     std::exception_ptr Raised;
-    if (auto Install = reinterpret_cast<TInstallReWireDllW>(dlsym(Lib, "InstallReWireDllW"))) {
+    TInstallReWireDllW Install = nullptr;
+    if (BindEntry(Lib, "InstallReWireDllW", Install)) {
         try {
             Install(ReWireLibPath.c_str());
         } catch (...) {
