@@ -1,7 +1,5 @@
 #include "Units/host/BrivoPlugLoader.h"
 
-#include "Units/base/QVLibrary.h"
-
 #include <dlfcn.h>
 
 #include "Units/base/QVLibrary.h"
