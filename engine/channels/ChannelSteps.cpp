@@ -293,6 +293,11 @@ std::u16string TChannelSteps::GetStepParamText(int32_t Row, int32_t Value)
     }
 }
 
+void TChannelSteps::ShowStepParamHint(int32_t Row, int32_t Value, const std::u16string& Text)
+{
+    FLinks.ShowHintMsg(u"^^" + GetStepParamText(Row, Value) + u"^" + Text);
+}
+
 int32_t TChannelSteps::FirstStepTime(int32_t PatNum) const
 {
     const int32_t SSLength = FPatterns.Pattern(PatNum).SSLength;

@@ -59,6 +59,8 @@ public:
     // step parameter's value.
     std::u16string StepPosText(int32_t Pos);
     std::u16string GetStepParamText(int32_t Row, int32_t Value);
+    // The value's text and Text in the hint bar.
+    void ShowStepParamHint(int32_t Row, int32_t Value, const std::u16string& Text);
 
     // TPatternChannels.
     int32_t FirstStepTime(int32_t PatNum) const override;

@@ -30,7 +30,8 @@ public:
     virtual void RefreshSongPosSlider() = 0;
     virtual void RefreshProjectBrowserPatterns() = 0;
 
-    // The main window's hint texts.
+    // The main window's hint bar and its texts.
+    virtual void ShowHintMsg(const std::u16string& Text) = 0;
     virtual std::u16string FormatSongPosBST(int32_t Ticks, int32_t TicksPerBar, bool Raw) = 0;
     virtual std::u16string HintValue(int32_t Value, int32_t Max) = 0;     // a percentage
     virtual std::u16string HintValuePan(int32_t Value, int32_t Max) = 0;  // left, right or centre
@@ -59,6 +60,7 @@ public:
     void EditorsFollowCurrentPattern() override { Calls.push_back("EditorsFollowCurrentPattern"); }
     void RefreshSongPosSlider() override { Calls.push_back("RefreshSongPosSlider"); }
     void RefreshProjectBrowserPatterns() override { Calls.push_back("RefreshProjectBrowserPatterns"); }
+    void ShowHintMsg(const std::u16string& Text) override { Hints.push_back(Text); }
     std::u16string FormatSongPosBST(int32_t Ticks, int32_t TicksPerBar, bool Raw) override
     {
         return Text("pos", Ticks, TicksPerBar, Raw);
@@ -79,6 +81,7 @@ public:
     int32_t ShownEventID = -1;              // the editor shows these notes
     const TNoteRecChannel* ScoreNotes = nullptr; // what a score file reads as; nullptr: it fails
     std::vector<std::string> Calls;
+    std::vector<std::u16string> Hints;
 
 private:
     // "kind a b ..." so that a test sees which text was asked for, with which values.

@@ -76,6 +76,9 @@ TEST(StepLines, ParameterAndPositionTexts)
         EXPECT_EQ(F.Steps.GetStepParamText(C.Row, C.Value), C.Text);
     }
 
+    F.Steps.ShowStepParamHint(1, 64, u"Velocity");
+    EXPECT_EQ(F.StepLinks.Hints, (std::vector<std::u16string>{u"^^percent 64 128^Velocity"}));
+
     const int32_t SSLength = F.Patterns.Pattern(F.SongRig.Song.CurPatNum).SSLength;
     EXPECT_EQ(F.Steps.StepPosText(0), u"pos 0 384 0");
     const std::string Last = "pos " + std::to_string((SSLength - 1) * 24) + " 384 0";
