@@ -6,6 +6,7 @@
 #include "Units/base/QuickLists.h"
 #include "engine/channels/ArpTable.h"
 #include "engine/channels/ChannelKinds.h"
+#include "engine/channels/StepGrid.h"
 
 #include <cstdint>
 
@@ -50,4 +51,5 @@ public:
     int32_t MasterPitch = 0;  // cents
     TChordList Chords;
     bool PluginMode = false;  // the engine runs inside another host
+    TStepView StepView;
 };

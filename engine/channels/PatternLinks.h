@@ -46,7 +46,6 @@ public:
     virtual void CheckEditorTimeMarkers(const TTimeMarkerChan& Markers) = 0; // editors showing them
     virtual void GetPatSel(int32_t& First, int32_t& Last) = 0;
     virtual void SetPianoRollOpenPos(int32_t Time) = 0; // -1: none
-    virtual void ForceOpenPianoRoll(int32_t ChanNum) = 0;
     virtual void OpenEventEditor(int32_t EventID) = 0;
     virtual void SelectTimeInAllEditors(int32_t From, int32_t To) = 0;
     virtual void DeselAllEditors() = 0;
@@ -101,7 +100,6 @@ public:
         Last = PatSelLast;
     }
     void SetPianoRollOpenPos(int32_t Time) override { Calls.push_back("SetPianoRollOpenPos " + std::to_string(Time)); }
-    void ForceOpenPianoRoll(int32_t ChanNum) override { Calls.push_back("ForceOpenPianoRoll " + std::to_string(ChanNum)); }
     void OpenEventEditor(int32_t EventID) override { Calls.push_back("OpenEventEditor " + std::to_string(EventID)); }
     void SelectTimeInAllEditors(int32_t From, int32_t To) override
     {

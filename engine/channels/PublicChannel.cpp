@@ -28,7 +28,8 @@ bool NamedByKind(int32_t ChanType)
 }
 }
 
-TPublicChannel::TPublicChannel(TChannelRack& SetRack, int32_t Index) : TChannel(SetRack)
+TPublicChannel::TPublicChannel(TChannelRack& SetRack, int32_t Index)
+    : TChannel(SetRack), SSGrid(SetRack.Song.NotesLock)
 {
     HoldNoteT.fill(HoldUntouched);
     SetChanIndex(Index);

@@ -4,6 +4,7 @@
 // the activity light and the hold state of held notes. The row's widgets read these.
 #include "engine/channels/Activity.h"
 #include "engine/channels/Channel.h"
+#include "engine/channels/StepGrid.h"
 
 #include <array>
 #include <atomic>
@@ -54,6 +55,7 @@ public:
     // The front knobs' positions and the mute button's state as loaded.
     int32_t FrontPan = DefaultChannelLevels.Pan, FrontVol = DefaultChannelLevels.Vol;
     bool MuteBtnDown = true;
+    TStepGrid SSGrid;
 
 private:
     void EnterType(int32_t Value);

@@ -59,6 +59,7 @@ constexpr uint8_t DefaultRelease = 64;
 constexpr uint8_t NF_Selected = 0x80;
 constexpr uint8_t NF_Special = 0x40;
 constexpr uint8_t NF_Muted = 0x20;
+constexpr uint8_t NF_Porta = 0x10;
 constexpr uint8_t NF_ColorMask = 0x0F;
 constexpr uint16_t PianoRollItemID = 0x4000;
 

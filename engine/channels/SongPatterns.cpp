@@ -201,6 +201,8 @@ int32_t TSongPatterns::GetPatternFirstEventTime(int32_t PatNum) const
         T = RecordTime(P.CtrlRecChan->Events(0));
     if (P.NoteRecChan && P.NoteRecChan->Count() > 0)
         T = std::min(T, P.NoteRecChan->Note(0).Time);
+    if (T > 0 && Channels)
+        T = std::min(T, Channels->FirstStepTime(PatNum));
     return T == INT32_MAX ? 0 : T;
 }
 
@@ -218,7 +220,8 @@ void TSongPatterns::OpenPatternAt(int32_t PatNum, int32_t SelStart, int32_t SelE
         int32_t Chan = INT32_MAX;
         for (int32_t I = 0; I < P.NoteRecChan->Count(); ++I)
             Chan = std::min<int32_t>(Chan, P.NoteRecChan->Note(I).ChanID());
-        Links.ForceOpenPianoRoll(Chan);
+        if (Channels)
+            Channels->ForceOpenPR(Chan);
     } else if (P.CtrlRecChan && P.CtrlRecChan->Count() > 0) {
         Links.OpenEventEditor(RecordID(P.CtrlRecChan->Events(0)));
     } else {

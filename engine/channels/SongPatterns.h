@@ -22,6 +22,16 @@ constexpr int32_t PLLengthsChannelClips = 0x1;
 constexpr int32_t PLLengthsTrackItems = 0x2;
 constexpr int32_t PLLengthsPatternClips = 0x4;
 
+// What patterns ask of the channel rack: the first step on in a pattern and a channel's piano roll.
+class TPatternChannels {
+public:
+    virtual ~TPatternChannels() = default;
+    // Ticks of the earliest step on in PatNum among the channels, INT32_MAX when none.
+    virtual int32_t FirstStepTime(int32_t PatNum) const = 0;
+    // Channel numbers the rack does not have open nothing.
+    virtual void ForceOpenPR(int32_t ChanNum) = 0;
+};
+
 class TSongPatterns {
 public:
     // Lives as long as Song: it registers the pattern lengths with Song's event scan.
@@ -70,6 +80,7 @@ public:
     TSongState& Song;
     TMixResources& Mix;
     TPatternLinks& Links;
+    TPatternChannels* Channels = nullptr; // the rack's channels, once there is a rack
 
 private:
     struct TActivityTarget {

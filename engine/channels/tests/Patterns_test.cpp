@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -199,7 +200,7 @@ TEST(OpenPattern, OpensTheNotesOrTheAutomation)
              Notes.AddNoteEvent(0, 0x54000, 10, 60, 0, DefaultNoteLevels);
              Notes.AddNoteEvent(50, 0x24000, 10, 60, 0, DefaultNoteLevels);
          },
-         {"SelectPattern 4", "FocusChannelRackWhenVisible", "SetPianoRollOpenPos 800", "ForceOpenPianoRoll 2",
+         {"SelectPattern 4", "FocusChannelRackWhenVisible", "SetPianoRollOpenPos 800", "ForceOpenPR 2",
           "SelectTimeInAllEditors 32 64", "DeselAllEditors", "SetPianoRollOpenPos -1"}},
         {"automation only", [](TPatternsFixture& F) { F.Patterns.GetPatCtrlRecChan(4, false).AddEventAtTime(9, 0x30001, 1); },
          {"SelectPattern 4", "FocusChannelRackWhenVisible", "SetPianoRollOpenPos 800", "OpenEventEditor 196609",
@@ -207,9 +208,17 @@ TEST(OpenPattern, OpensTheNotesOrTheAutomation)
         {"nothing", [](TPatternsFixture&) {},
          {"SelectPattern 4", "FocusChannelRackWhenVisible", "SetPianoRollOpenPos 800", "SetPianoRollOpenPos -1"}},
     };
+    struct TOpenedChannels : TPatternChannels {
+        int32_t FirstStepTime(int32_t) const override { return INT32_MAX; }
+        void ForceOpenPR(int32_t ChanNum) override { Calls->push_back("ForceOpenPR " + std::to_string(ChanNum)); }
+        std::vector<std::string>* Calls;
+    };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.What);
         TPatternsFixture F;
+        TOpenedChannels Channels;
+        Channels.Calls = &F.PatLinks.Calls;
+        F.Patterns.Channels = &Channels;
         C.Fill(F);
         F.Patterns.OpenPatternAt(4, 32, 64, 1000);
         EXPECT_EQ(F.PatLinks.Calls, C.Calls);
