@@ -50,10 +50,19 @@ CASES = {
     "wav_save_16_vs_sndfile": ("BM_SaveWAV16_Ours/real_time", "BM_SaveWAV16_Sndfile/real_time", ""),
     "wav_save_float_vs_sndfile": ("BM_SaveWAVFloat_Ours/real_time", "BM_SaveWAVFloat_Sndfile/real_time", ""),
     "wav_load_vs_sndfile": ("BM_LoadWAV_Ours", "BM_LoadWAV_Sndfile", ""),
-    "mipmap_vs_scalar": ("BM_MipMap_Ours", "BM_MipMap_ScalarLoop", ""),
     "XMLReader_vs_expat": ("BM_LightweightScanner", "BM_ExpatReference", ""),
     "fft4096_vs_fftw": ("BM_LayerForward", "BM_FftwForward", "<=1.15"),
     "peak_lookahead_speedup": ("BM_PeakLookahead", "BM_NaiveSlidingMax", ""),
+    "mipmap_vs_scalar": ("BM_MipMap_Ours", "BM_MipMap_ScalarLoop", "<=1"),
+    "paint_cycle_full_vs_cairo": ("BM_PaintCycleFull", "BM_CairoFull", "<=1.3"),
+    "paint_cycle_small_vs_cairo": ("BM_PaintCycleSmall", "BM_CairoSmall", "<=2"),
+    "1000_discs_r50_vs_cairo_arc_fill": ("BM_Discs", "BM_CairoDiscs", "<=1.5"),
+    "10000_lines_d1.5_L40_vs_cairo_round_strokes": ("BM_Lines", "BM_CairoLines", "<=2"),
+    "waveform_1920_columns_vs_cairo_outline_fill": ("BM_Waveform", "BM_CairoWaveform", "<=1.5"),
+    "glow_r100_vs_cairo_radial_gradient_disc": ("BM_Glow", "BM_CairoRadialGlow", "<=2"),
+    "LoadFromPNGFile_vs_png_image_finish_read": ("BM_LoadFromPNGFile", "BM_LibpngFinishRead", "<=1.2"),
+    "SaveToPNGFile_vs_png_image_write_to_file": ("BM_SaveToPNGFile", "BM_LibpngWriteToFile", "<=1.1"),
+    "BlurRect_8_3x3_vs_pixman_convolution": ("BM_BlurRect8", "BM_Pixman3x3", "<=1"),
 }
 for codec in ("Vorbis", "FLAC", "WavPack"):
     CASES[f"CodecDecode_{codec}_speed_vs_library"] = (f"Ours/{codec}/real_time", f"Reference/{codec}/real_time", "")
