@@ -150,6 +150,12 @@ TEST_F(DelayCompensation, DelaysAreLimitedAndDelayLinesFollowThem)
     Mixer.CurrentFXTrack = 4;
     PDC.DelayPostChanged(false);
     EXPECT_EQ(PDC.PreDelayTracks, std::vector<TFXTrack*>{&Mixer.Track(4)});
+    PDC.SetFXTrackDelay(4, 1000.0 * 3 / 44100);  // 3 samples, before the effects
+    float* B = Mixer.Track(4).Buffer();
+    B[0] = 1;
+    PDC.RunPreDelayLines(256);
+    EXPECT_EQ(B[0], 0);
+    EXPECT_EQ(B[6], 1);
     PDC.DelayPostChanged(true);
     EXPECT_TRUE(PDC.PreDelayTracks.empty());
 }
