@@ -63,6 +63,8 @@ CASES = {
     "LoadFromPNGFile_vs_png_image_finish_read": ("BM_LoadFromPNGFile", "BM_LibpngFinishRead", "<=1.2"),
     "SaveToPNGFile_vs_png_image_write_to_file": ("BM_SaveToPNGFile", "BM_LibpngWriteToFile", "<=1.1"),
     "BlurRect_8_3x3_vs_pixman_convolution": ("BM_BlurRect8", "BM_Pixman3x3", "<=1"),
+    # Target 0.75 x the workers the binary prints.
+    "mixer speed-up (one thread / threaded)": ("BM_MixerOneThread/real_time", "BM_MixerThreaded/real_time", ""),
 }
 for codec in ("Vorbis", "FLAC", "WavPack"):
     CASES[f"CodecDecode_{codec}_speed_vs_library"] = (f"Ours/{codec}/real_time", f"Reference/{codec}/real_time", "")
