@@ -44,16 +44,20 @@ void TArticulator::SaveRestoreState(TStream& Stream, bool Save)
     const float Base = ReadFloat32LE(Stream);
     const float Env = ReadFloat32LE(Stream);
     const float Amount = ReadFloat32LE(Stream);
-    // Both curves load into copies first, so a damaged LFO part leaves the envelope unchanged.
+    RestoreCurves(Stream);
+    BaseLevel = Base;
+    EnvLevel = Env;
+    LFOLevel = Amount;
+}
+
+void TArticulator::RestoreCurves(TStream& Stream)
+{
     std::unique_ptr<TCustomMEnvelope> NewEnvelope = Envelope->Clone();
     std::unique_ptr<TCustomMEnvelope> NewLFO = LFO->Clone();
     NewEnvelope->SaveRestoreState(Stream, false);
     NewLFO->SaveRestoreState(Stream, false);
     Envelope->Assign(*NewEnvelope);
     LFO->Assign(*NewLFO);
-    BaseLevel = Base;
-    EnvLevel = Env;
-    LFOLevel = Amount;
 }
 
 void TArticulator::Default()

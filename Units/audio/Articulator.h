@@ -47,6 +47,11 @@ public:
     int32_t CombineMode() const { return FCombineMode; }
     void SetCombineMode(int32_t Value) { FCombineMode = Value; }
 
+protected:
+    // Reads both curves into copies first, so that a damaged LFO part leaves the envelope as it
+    // was; raises EReadError then.
+    void RestoreCurves(TStream& Stream);
+
 private:
     void Combine(TArtParams& P) const;
 };

@@ -164,6 +164,15 @@ std::u16string RemoveHashSuffix(std::u16string_view Name)
     return std::u16string(Name.substr(0, Name.find(u" #")));
 }
 
+std::u16string UniqueHashName(std::u16string_view Name, const std::function<bool(const std::u16string&)>& Taken)
+{
+    const std::u16string Base = RemoveHashSuffix(Name);
+    std::u16string Candidate = Base;
+    for (int64_t Suffix = 2; Taken(Candidate); ++Suffix)
+        Candidate = Base + u" #" + IntToStrPadded(Suffix, 0, u' ');
+    return Candidate;
+}
+
 std::string ConcatWithDash(const std::string& A, const std::string& B)
 {
     if (A.empty() || A == " ")

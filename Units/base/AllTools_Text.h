@@ -3,6 +3,7 @@
 // letter case means the ASCII letters only. Numbers are formatted with "." and no thousands
 // separator, whatever the locale.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -26,6 +27,9 @@ void SplitKeyValue(std::u16string_view Line, std::u16string& Key, std::u16string
 std::u16string CutFirstItem(std::u16string& S);
 int32_t IndexOfStrInArray(std::u16string_view S, std::span<const std::u16string> Items);
 std::u16string RemoveHashSuffix(std::u16string_view Name); // cut before the first " #"
+// Name without its " #" suffix when Taken says it is free, else with " #2", " #3", ... the first
+// free one.
+std::u16string UniqueHashName(std::u16string_view Name, const std::function<bool(const std::u16string&)>& Taken);
 std::string ConcatWithDash(const std::string& A, const std::string& B);
 // The occurrences of C become First, Second, First, ... in turn.
 void ReplaceCharAlternating(std::u16string& S, char16_t First, char16_t Second, char16_t C);

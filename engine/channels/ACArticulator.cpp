@@ -52,13 +52,7 @@ void TACArticulator::SaveRestoreState(TStream& Stream, bool Save)
     ReadInt32LE(Stream);  // the version says nothing the layout does not
     const int32_t NewLFOIntLevel = ReadInt32LE(Stream);
     const uint8_t NewCombineMode = ReadUInt8(Stream);
-    // Both curves load into copies first, so that a damaged LFO part leaves the envelope alone.
-    std::unique_ptr<TCustomMEnvelope> NewEnvelope = Envelope->Clone();
-    std::unique_ptr<TCustomMEnvelope> NewLFO = LFO->Clone();
-    NewEnvelope->SaveRestoreState(Stream, false);
-    NewLFO->SaveRestoreState(Stream, false);
-    Envelope->Assign(*NewEnvelope);
-    LFO->Assign(*NewLFO);
+    RestoreCurves(Stream);
     LFOIntLevel = NewLFOIntLevel;
     SetCombineMode(NewCombineMode);
 }

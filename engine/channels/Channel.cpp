@@ -59,19 +59,14 @@ std::u16string TChannel::FindUniqueChanName(const std::u16string& Name) const
 {
     if (Name.empty())
         return {};
-    const std::u16string Base = Name.substr(0, Name.find(u" #"));
-    auto Taken = [this](const std::u16string& Candidate) {
+    return UniqueHashName(Name, [this](const std::u16string& Candidate) {
         for (int32_t I = 0; I < Rack.ChanList.Count(); ++I) {
             const TChannel* Other = Rack.ChanList.GetChannel(I);
             if (Other != this && Other->PluginName == Candidate)
                 return true;
         }
         return false;
-    };
-    std::u16string Candidate = Base;
-    for (int32_t I = 2; Taken(Candidate); ++I)
-        Candidate = Base + u" #" + IntToStrPadded(I, 0, u'0');
-    return Candidate;
+    });
 }
 
 std::u16string TChannel::GetEditorCaption(int32_t Flags) const

@@ -82,17 +82,12 @@ std::u16string TSongPatterns::FindUniquePatternName(const std::u16string& Name) 
 {
     if (Name.empty())
         return Name;
-    const std::u16string Base = RemoveHashSuffix(Name);
-    const auto Used = [this](const std::u16string& Candidate) {
+    return UniqueHashName(Name, [this](const std::u16string& Candidate) {
         for (int32_t N = 1; N <= LastPatNum; ++N)
             if (Pattern(N).Name == Candidate)
                 return true;
         return false;
-    };
-    std::u16string Candidate = Base;
-    for (int32_t Suffix = 2; Used(Candidate); ++Suffix)
-        Candidate = Base + u" #" + IntToStrPadded(Suffix, 0, u' ');
-    return Candidate;
+    });
 }
 
 void TSongPatterns::SetPatternColor(int32_t PatNum, int32_t Color)
