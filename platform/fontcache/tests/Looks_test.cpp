@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "platform/fontcache/tests/PngWriter.h"
 #include "platform/fontcache/tests/TextCanvas.h"
+#include "testing/GoldenPng.h"
 
 namespace {
 
@@ -28,15 +24,7 @@ void CheckGolden(const char* Name, const std::vector<TQuickFontProperties>& Rows
     }
     const std::string Png = EncodePng(Canvas.Pixel(0, 0), Canvas.Stride, Width, Canvas.Height);
     const std::string Path = std::string(VN_TEST_DATA) + "/goldens/" + Name + ".png";
-    std::ifstream Stored(Path, std::ios::binary);
-    const char* Update = std::getenv("VN_UPDATE_GOLDENS");
-    if (!Stored || (Update && *Update == '1')) {
-        std::ofstream(Path, std::ios::binary) << Png;
-        GTEST_SKIP() << "wrote " << Path << " for review";
-    }
-    std::stringstream Golden;
-    Golden << Stored.rdbuf();
-    EXPECT_TRUE(Golden.str() == Png) << Path << " differs; VN_UPDATE_GOLDENS=1 writes the new look";
+    vntest::ExpectGoldenPng(Path, Png);
 }
 
 TQuickFontProperties Look(float Weight, TQFFilter Filter, TQFHinting Hinting, float Italic = 0)

@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "platform/fontcache/tests/PngWriter.h"
 #include "platform/win/Layered.h"
 #include "platform/win/Painting.h"
 #include "platform/win/tests/WindowFixture.h"
+#include "testing/GoldenPng.h"
 
 namespace layered_test {
 
@@ -116,15 +112,7 @@ void CheckScreenGolden(const char* Name, const TRect& Area)
     const std::string Png = EncodePng(reinterpret_cast<const uint8_t*>(Screen.data()), Width * 4, Width,
                                       Area.Bottom - Area.Top);
     const std::string Path = std::string(VN_TEST_DATA) + "/goldens/" + Name + ".png";
-    std::ifstream Stored(Path, std::ios::binary);
-    const char* Update = std::getenv("VN_UPDATE_GOLDENS");
-    if (!Stored || (Update && *Update == '1')) {
-        std::ofstream(Path, std::ios::binary) << Png;
-        GTEST_SKIP() << "wrote " << Path << " for review";
-    }
-    std::stringstream Golden;
-    Golden << Stored.rdbuf();
-    EXPECT_TRUE(Golden.str() == Png) << Path << " differs; VN_UPDATE_GOLDENS=1 writes the new look";
+    vntest::ExpectGoldenPng(Path, Png);
 }
 
 TEST(LayeredWindows, ScreenGolden)

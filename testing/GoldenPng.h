@@ -1,8 +1,14 @@
 #pragma once
-// Encodes BGRA pixels as an RGBA PNG, for golden pictures that people look at.
+// Golden pictures that people look at: BGRA pixels encoded as an RGBA PNG, and the check of
+// such a picture against its stored file.
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <zlib.h>
 
@@ -51,3 +57,22 @@ inline std::string EncodePng(const uint8_t* Pixels, int32_t Stride, int32_t Widt
     Chunk("IEND", "");
     return Png;
 }
+
+namespace vntest {
+
+// Compares Png with the golden file at Path; a missing file or VN_UPDATE_GOLDENS=1 writes it
+// anew for review and skips the test.
+inline void ExpectGoldenPng(const std::string& Path, const std::string& Png)
+{
+    std::ifstream Stored(Path, std::ios::binary);
+    const char* Update = std::getenv("VN_UPDATE_GOLDENS");
+    if (!Stored || (Update && *Update == '1')) {
+        std::ofstream(Path, std::ios::binary) << Png;
+        GTEST_SKIP() << "wrote " << Path << " for review";
+    }
+    std::stringstream Golden;
+    Golden << Stored.rdbuf();
+    EXPECT_TRUE(Golden.str() == Png) << Path << " differs; VN_UPDATE_GOLDENS=1 writes the new look";
+}
+
+} // namespace vntest
