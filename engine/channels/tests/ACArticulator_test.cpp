@@ -1,5 +1,5 @@
 #include "engine/channels/ACArticulator.h"
-#include "platform/vcl/Classes.h"
+#include "engine/channels/tests/ArticulatorState.h"
 
 #include <gtest/gtest.h>
 
@@ -7,25 +7,9 @@
 
 namespace {
 
-std::string StateOf(TACArticulator& A)
-{
-    TMemoryStream Stream;
-    A.SaveRestoreState(Stream, true);
-    return std::string(static_cast<const char*>(Stream.Memory()), size_t(Stream.GetSize()));
-}
-
-// Reads Bytes into A; false when the read raised EReadError.
 bool ReadState(TACArticulator& A, const std::string& Bytes)
 {
-    TMemoryStream Stream;
-    Stream.Write(Bytes.data(), int32_t(Bytes.size()));
-    Stream.SetPosition(0);
-    try {
-        A.SaveRestoreState(Stream, false);
-        return true;
-    } catch (const EReadError&) {
-        return false;
-    }
+    return ReadArticulatorState(A, Bytes.data(), Bytes.size());
 }
 
 // A state that differs from the defaults in every part.
@@ -39,7 +23,7 @@ std::string EditedState()
     A.LFO->Enabled = true;
     A.LFO->Speed = 20000;
     A.LFO->Update();
-    return StateOf(A);
+    return SavedArticulatorState(A);
 }
 
 TEST(ACArticulator, Defaults)
@@ -74,7 +58,7 @@ TEST(ACArticulator, StateRoundTrip)
     ASSERT_EQ(Edited.substr(4, 5), std::string("\x64\0\0\0\x02", 5));
     TACArticulator B;
     ASSERT_TRUE(ReadState(B, Edited));
-    EXPECT_EQ(StateOf(B), Edited);
+    EXPECT_EQ(SavedArticulatorState(B), Edited);
     EXPECT_EQ(B.LFOIntLevel, 100);
     EXPECT_EQ(B.CombineMode(), 2);
     EXPECT_TRUE(B.LFO->Enabled);
@@ -83,27 +67,27 @@ TEST(ACArticulator, StateRoundTrip)
     OtherVersion[0] = 7;
     TACArticulator C;
     ASSERT_TRUE(ReadState(C, OtherVersion));
-    EXPECT_EQ(StateOf(C), Edited);
+    EXPECT_EQ(SavedArticulatorState(C), Edited);
 }
 
 TEST(ACArticulator, DamagedStatesChangeNothing)
 {
     const std::string Edited = EditedState();
     TACArticulator Fresh;
-    const std::string Before = StateOf(Fresh);
+    const std::string Before = SavedArticulatorState(Fresh);
     for (size_t Length = 0; Length < Edited.size(); ++Length) {
         TACArticulator A;
         EXPECT_FALSE(ReadState(A, Edited.substr(0, Length))) << "prefix " << Length;
-        EXPECT_EQ(StateOf(A), Before) << "prefix " << Length;
+        EXPECT_EQ(SavedArticulatorState(A), Before) << "prefix " << Length;
     }
     for (size_t Bit = 0; Bit < Edited.size() * 8; ++Bit) {
         std::string Flipped = Edited;
         Flipped[Bit / 8] = char(Flipped[Bit / 8] ^ (1 << (Bit % 8)));
         TACArticulator A;
         if (!ReadState(A, Flipped))
-            EXPECT_EQ(StateOf(A), Before) << "bit " << Bit;
+            EXPECT_EQ(SavedArticulatorState(A), Before) << "bit " << Bit;
         else
-            StateOf(A);  // whatever loaded saves again
+            SavedArticulatorState(A);  // whatever loaded saves again
     }
 }
 
