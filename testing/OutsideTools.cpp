@@ -1,5 +1,6 @@
 #include "testing/OutsideTools.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -35,6 +36,18 @@ TToolCheck CheckTools(std::initializer_list<const char*> Tools)
     const char* Ci = std::getenv("CI");
     Check.Fails = Ci && (std::string_view(Ci) == "true" || std::string_view(Ci) == "1");
     return Check;
+}
+
+std::string ToolOutput(const std::string& Command)
+{
+    std::string Text;
+    FILE* Pipe = popen((Command + " 2>/dev/null").c_str(), "r");
+    if (!Pipe)
+        return Text;
+    char Buffer[4096];
+    while (size_t N = std::fread(Buffer, 1, sizeof(Buffer), Pipe))
+        Text.append(Buffer, N);
+    return pclose(Pipe) == 0 ? Text : std::string();
 }
 
 } // namespace vntest

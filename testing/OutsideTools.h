@@ -17,6 +17,9 @@ struct TToolCheck {
 };
 TToolCheck CheckTools(std::initializer_list<const char*> Tools);
 
+// The standard output of a shell command; empty when the command fails. Its errors are dropped.
+std::string ToolOutput(const std::string& Command);
+
 } // namespace vntest
 
 #define VN_REQUIRE_TOOLS(...)                                                                      \

@@ -109,18 +109,6 @@ for n, track in enumerate(mido.MidiFile(sys.argv[1]).tracks, 1):
             print('%d, %d, %s, %d, %d, %d' % (n, t, kind, m.channel, m.note, m.velocity))
 )PY";
 
-std::string Output(const std::string& Command)
-{
-    std::string Text;
-    FILE* Pipe = popen((Command + " 2>/dev/null").c_str(), "r");
-    if (!Pipe)
-        return Text;
-    char Buffer[4096];
-    while (size_t N = std::fread(Buffer, 1, sizeof(Buffer), Pipe))
-        Text.append(Buffer, N);
-    return pclose(Pipe) == 0 ? Text : std::string();
-}
-
 std::string NoteLines(const std::string& Csv)
 {
     std::istringstream In(Csv);
@@ -149,7 +137,7 @@ protected:
     {
         VN_REQUIRE_TOOLS("midicsv", "python3-mido");
     }
-    std::string Csv(const char* Name) const { return Output("midicsv " + (Folder.Path / Name).string()); }
+    std::string Csv(const char* Name) const { return vntest::ToolOutput("midicsv " + (Folder.Path / Name).string()); }
     TFolder Folder;
 };
 
@@ -161,7 +149,7 @@ TEST_F(NoteChannelMIDIFile, TracksByColourWithClampedBytesAsToolsReadThem) {
     EXPECT_EQ(Csv("mixed.mid"), MixedCsv);
     const std::string File = (Folder.Path / "mixed.mid").string();
     std::ofstream(Folder.Path / "notes.py") << MidoNotes;
-    EXPECT_EQ(Output("/usr/bin/python3 " + (Folder.Path / "notes.py").string() + " " + File), NoteLines(MixedCsv));
+    EXPECT_EQ(vntest::ToolOutput("/usr/bin/python3 " + (Folder.Path / "notes.py").string() + " " + File), NoteLines(MixedCsv));
 }
 
 TEST_F(NoteChannelMIDIFile, StreamHoldsTheSameFile) {

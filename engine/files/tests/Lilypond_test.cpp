@@ -255,7 +255,7 @@ TEST(ScoreExportTools, RealEngraverPrintsTheTitleAsText) {
     WriteScript(Root / "bin" / "xdg-open", "#!/bin/sh\nexit 0\n");
     const std::string OldPath = std::getenv("PATH");
     setenv("PATH", ((Root / "bin").string() + ":" + OldPath).c_str(), 1);
-    SetLilypondToolsFolder(fs::path(vnmidi::Output("command -v midi2ly")).parent_path().string());
+    SetLilypondToolsFolder(fs::path(vntest::ToolOutput("command -v midi2ly")).parent_path().string());
     SetScoreWorkFolder(Root.string());
     const std::string Marker = (Root / "X").string();
     TLyConversionOptions Options;
@@ -267,7 +267,7 @@ TEST(ScoreExportTools, RealEngraverPrintsTheTitleAsText) {
     T->WaitFor();
     setenv("PATH", OldPath.c_str(), 1);
     EXPECT_TRUE(T->Success);
-    EXPECT_NE(vnmidi::Output("pdftotext '" + Dest + "' -").find(Options.SongTitle), std::string::npos);
+    EXPECT_NE(vntest::ToolOutput("pdftotext '" + Dest + "' -").find(Options.SongTitle), std::string::npos);
     EXPECT_FALSE(fs::exists(Marker));
     for (const auto& Entry : fs::directory_iterator(Root)) // no private folder left behind
         EXPECT_FALSE(Entry.path().filename().string().starts_with("score-")) << Entry.path();

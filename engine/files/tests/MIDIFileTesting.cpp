@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Units/base/Rounding.h"
+#include "testing/OutsideTools.h"
 
 namespace vnmidi {
 
@@ -283,22 +284,10 @@ Bytes ReadFile(const std::string& Path)
 
 bool Run(const std::string& Command) { return std::system((Command + " >/dev/null 2>&1").c_str()) == 0; }
 
-std::string Output(const std::string& Command)
-{
-    std::string Text;
-    FILE* Pipe = popen((Command + " 2>/dev/null").c_str(), "r");
-    if (!Pipe)
-        return Text;
-    char Buffer[4096];
-    while (size_t N = std::fread(Buffer, 1, sizeof(Buffer), Pipe))
-        Text.append(Buffer, N);
-    return pclose(Pipe) == 0 ? Text : std::string();
-}
-
 TListing MidicsvListing(const std::string& File)
 {
     TListing L;
-    std::istringstream In(Output("midicsv " + Quoted(File)));
+    std::istringstream In(vntest::ToolOutput("midicsv " + Quoted(File)));
     std::string Line;
     while (std::getline(In, Line)) {
         const auto F = SplitFields(Line);
@@ -319,7 +308,7 @@ TListing MidicsvListing(const std::string& File)
 TListing MidoListing(const std::string& File)
 {
     TListing L;
-    std::istringstream In(Output("/usr/bin/python3 -c " + Quoted(MidoScript) + " " + Quoted(File)));
+    std::istringstream In(vntest::ToolOutput("/usr/bin/python3 -c " + Quoted(MidoScript) + " " + Quoted(File)));
     std::string Word;
     while (In >> Word) {
         if (Word == "header") {

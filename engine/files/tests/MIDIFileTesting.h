@@ -44,7 +44,6 @@ void WriteFile(const std::string& Path, const Bytes& Data);
 void WriteText(const std::string& Path, const std::string& Text);
 Bytes ReadFile(const std::string& Path);
 bool Run(const std::string& Command);
-std::string Output(const std::string& Command); // empty when the command fails
 // The names of the tools in the list that are not installed; "mido" asks for python3-mido.
 TListing MidicsvListing(const std::string& File);
 TListing MidoListing(const std::string& File);
