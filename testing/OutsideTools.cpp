@@ -38,10 +38,10 @@ TToolCheck CheckTools(std::initializer_list<const char*> Tools)
     return Check;
 }
 
-std::string ToolOutput(const std::string& Command)
+std::string ToolOutput(const std::string& Command, bool WithErrors)
 {
     std::string Text;
-    FILE* Pipe = popen((Command + " 2>/dev/null").c_str(), "r");
+    FILE* Pipe = popen((Command + (WithErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
     if (!Pipe)
         return Text;
     char Buffer[4096];

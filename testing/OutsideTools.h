@@ -17,8 +17,9 @@ struct TToolCheck {
 };
 TToolCheck CheckTools(std::initializer_list<const char*> Tools);
 
-// The standard output of a shell command; empty when the command fails. Its errors are dropped.
-std::string ToolOutput(const std::string& Command);
+// What a shell command prints on its standard output, with its errors too when WithErrors;
+// empty when the command fails.
+std::string ToolOutput(const std::string& Command, bool WithErrors = false);
 
 } // namespace vntest
 

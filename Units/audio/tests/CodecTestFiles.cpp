@@ -13,15 +13,6 @@ namespace vntest {
 
 bool RunTool(const std::string& Command) { return std::system(Command.c_str()) == 0; }
 
-std::string ToolOutput(const std::string& Command) {
-    std::string Text;
-    FILE* Pipe = popen((Command + " 2>&1").c_str(), "r");
-    if (!Pipe) return Text;
-    char Buffer[4096];
-    while (size_t n = std::fread(Buffer, 1, sizeof(Buffer), Pipe)) Text.append(Buffer, n);
-    return pclose(Pipe) == 0 ? Text : std::string();
-}
-
 std::vector<uint8_t> ReadBytes(const std::string& File) {
     std::ifstream f(File, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};

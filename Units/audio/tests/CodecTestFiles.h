@@ -12,8 +12,6 @@ namespace vntest {
 
 // Runs a command line made by the test itself (no outside text in it); true on exit code 0.
 bool RunTool(const std::string& Command);
-// What the command prints (both streams); empty when it fails.
-std::string ToolOutput(const std::string& Command);
 std::vector<uint8_t> ReadBytes(const std::string& File);
 void WriteBytes(const std::string& File, const std::vector<uint8_t>& Bytes);
 // A 16-bit WAV file of interleaved values.

@@ -280,7 +280,7 @@ TEST(OggFiles, SavedFilesDecodeWithTheTools) {
     ASSERT_TRUE(RunTool("oggdec -Q -o " + T.Path("z.dec.wav") + " " + T.Path("z.wav")));
     auto Got = ReadWav16(T.Path("z.dec.wav"));
     EXPECT_EQ(Got.size(), Tone().size());
-    const std::string Comments = ToolOutput("vorbiscomment -l " + T.Path("z.wav"));
+    const std::string Comments = ToolOutput("vorbiscomment -l " + T.Path("z.wav"), true);
     EXPECT_NE(Comments.find("TITLE=Saved"), std::string::npos) << Comments;
     EXPECT_NE(Comments.find("ENCODER=Velvona test"), std::string::npos) << Comments;
     EXPECT_GE(BestSNR(Tone(), Got, 2, 0), 20);

@@ -194,7 +194,7 @@ TEST(ID3v2, TagsReadBackByAnIndependentReader) {
     Tag3.SetArtist("Someone");
     Tag3.SetComment("made here");
     ASSERT_TRUE(Tag3.SaveToFile(T.Path16("t.mp3")));
-    const std::string Text = ToolOutput("mpg123 -n 1 -w /dev/null " + T.Path("t.mp3"));
+    const std::string Text = ToolOutput("mpg123 -n 1 -w /dev/null " + T.Path("t.mp3"), true);
     EXPECT_NE(Text.find("Velvet Loop"), std::string::npos) << Text;
     EXPECT_NE(Text.find("Someone"), std::string::npos) << Text;
     EXPECT_NE(Text.find("made here"), std::string::npos) << Text;
@@ -228,7 +228,7 @@ TEST(ID3v2, TagsOfTheTagToolBothWays) {
     Ours.SetEncoder("LAME");
     Ours.SetBPM("126.5");
     ASSERT_TRUE(Ours.SaveToFile(T.Path16("t.mp3")));
-    const std::string List = ToolOutput("id3v2 -l " + T.Path("t.mp3"));
+    const std::string List = ToolOutput("id3v2 -l " + T.Path("t.mp3"), true);
     for (const char* Line : {"TIT2 (Title/songname/content description): Velvet Loop", "TALB (Album/Movie/Show title): Takes",
                              "TRCK (Track number/Position in set): 12", "TYER (Year): 2024", "TCON (Content type): Techno",
                              "COMM (Comments): ()[eng]: made here", "TENC (Encoded by): LAME",
