@@ -9,6 +9,8 @@
 #include "engine/mixer/MixResources.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WindowTree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -444,7 +446,35 @@ void TDSPPlugin::UpdateEditorCaption()
         return;
     EditorForm->SetCaption(GetEditorCaption(4));
     UpdateEditorCaptionHint(u"");
-    EditorForm->SetSettingsButtonVisible(IsNative());
+    TPluginEditorWindow& W = *EditorForm;
+    W.SetSettingsButtonVisible(IsNative());
+    W.SetCaptionTextLeft((IsNative() ? W.SettingsButtonRight() : W.MenuButtonRight()) + W.CaptionHeight() / 8);
+}
+
+void TDSPPlugin::UpdateEditorSize()
+{
+    if (EditorForm)
+        EditorForm->UpdateSize();
+}
+
+void TDSPPlugin::UpdateEditorControls_Visible()
+{
+    if (IsEditorVisible())
+        EditorForm->UpdateControls();
+}
+
+bool TDSPPlugin::ForwardPluginWheelMessage(WPARAM WParam, LPARAM LParam, LRESULT& Answer)
+{
+    if (!IsNative() || !(PluginInfoFlags() & PlugFlag_WheelToEditor) || !EditorParent)
+        return false;
+    // The plugin shows its own editor as a child of the window it was given.
+    HWND Own = GetWindow(reinterpret_cast<HWND>(EditorParent), GW_CHILD);
+    TPoint Cursor;
+    TRect Bounds;
+    if (!Own || !GetCursorPos(Cursor) || !GetWindowRect(Own, Bounds) || !PtInRect(Bounds, Cursor))
+        return false;
+    Answer = SendMessage(Own, OwnWheelMessage, WParam, LParam);
+    return true;
 }
 
 void TDSPPlugin::UpdateEditorCaptionHint(const std::u16string& ExtraInfo)

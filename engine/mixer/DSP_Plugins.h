@@ -130,6 +130,11 @@ public:
     void UpdateEditorCaption();
     void UpdateEditorCaptionHint(const std::u16string& ExtraInfo);
     virtual bool NoEditorForm() const { return false; }
+    void UpdateEditorSize();
+    void UpdateEditorControls_Visible();
+    // A wheel message of the editor window: true with the answer when it went to the plugin's
+    // own editor under the cursor.
+    bool ForwardPluginWheelMessage(WPARAM WParam, LPARAM LParam, LRESULT& Answer);
 
     // Idle calls.
     void AddToIdle(bool SetIdle);

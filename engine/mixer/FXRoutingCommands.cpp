@@ -42,14 +42,14 @@ void TMixerTracks::RouteSelToThis(int32_t Tag)
     }
     AfterRouteChange();
     Hosting.Links.SetBusyCursor(false);
-    if (Tag != CreateSubmixTag || !Links.PromptFXTrackName(Cur) || Track(Cur).Name.empty())
+    if (Tag != CreateSubmixTag || !PromptFXTrackName(Cur, DialogAtDefaultPlace, DialogAtDefaultPlace, 0) || Track(Cur).Name.empty())
         return;
     const std::u16string BusName = Track(Cur).Name;
-    SetFXTrackName(Hosting, Cur, BusName + u" master");
+    SetFXTrackName(Cur, BusName + u" master");
     for (int32_t S : Sources) {
         Track(S).Color = Track(Cur).Color;
         if (Track(S).Name.empty())
-            SetFXTrackName(Hosting, S, BusName);
+            SetFXTrackName(S, BusName);
     }
     bool Run = !Sources.empty();
     for (size_t I = 1; I < Sources.size() && Run; ++I)
@@ -195,7 +195,7 @@ void TMixerTracks::ResetOrAutoAssignIO(bool Outputs, int32_t Tag, const std::vec
             const TFXIOItem& Item = Items[size_t(K - CurrentFXTrack)];
             TFXTrack& T = Track(K);
             (Outputs ? T.OutputChanNum : T.InputChanNum) = Item.Number;
-            SetFXTrackName(Hosting, K, Item.Text);
+            SetFXTrackName(K, Item.Text);
             T.Color = Outputs ? OutputTrackColor : InputTrackColor;
             T.IconIndex = Outputs ? OutputTrackIcon : InputTrackIcon;
             SwitchOffSends(K, LastInsertFXTrack);  // the track plays to its output only
@@ -212,7 +212,7 @@ void TMixerTracks::ResetOrAutoAssignIO(bool Outputs, int32_t Tag, const std::vec
             } else {
                 T.InputChanNum = -1;
             }
-            SetFXTrackName(Hosting, K, u"");
+            SetFXTrackName(K, u"");
             T.Color = DefaultFXTrackColor;
         }
     }

@@ -45,14 +45,3 @@ std::u16string GetFXTrackShortName(const TPluginHosting& Hosting, int32_t Track,
         Name.resize(size_t(std::max(MaxLen, 0)));
     return Name;
 }
-
-void SetFXTrackName(TPluginHosting& Hosting, int32_t Track, const std::u16string& Name)
-{
-    TFXTrack& T = Hosting.FXTracks[Track];
-    T.Name = Name;
-    for (TPluginRack* Slot : T.PluginsT)
-        if (Slot)
-            Slot->SetName(Slot->PluginName);
-    DispatchToNativePlugins(Hosting, 25, 0, 0);
-    Hosting.Links.RefreshMixer();
-}

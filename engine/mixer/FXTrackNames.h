@@ -9,5 +9,3 @@ std::u16string GetFXTrackName(const TPluginHosting& Hosting, int32_t Track, bool
 // The same with short defaults, shortened to MaxLen: from the end, everything but digits and
 // consonants goes until it fits, then it is cut.
 std::u16string GetFXTrackShortName(const TPluginHosting& Hosting, int32_t Track, bool DefaultOnly, int32_t MaxLen);
-// Stores the name; the track's slots re-apply theirs so that their captions follow.
-void SetFXTrackName(TPluginHosting& Hosting, int32_t Track, const std::u16string& Name);

@@ -20,8 +20,6 @@ public:
     virtual void RepaintSlotList(int32_t /*Track*/) {}
     virtual void UpdateAll() {}  // the window rebuilt
     virtual void ScrollToTrack(int32_t /*Track*/) {}
-    // The rename dialog of a track (name, colour, icon stored by it); false when cancelled.
-    virtual bool PromptFXTrackName(int32_t /*Track*/) { return false; }
     virtual void TracksChangedOnControllers() {}
 
     // Channels. A channel routed to the mixer plays into its target track.

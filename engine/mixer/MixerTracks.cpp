@@ -55,7 +55,7 @@ void TMixerTracks::CreateFXTracks()
             FSlots.push_back(std::make_unique<TPluginRack>(Hosting, I, S));
         T.HasPlugins = I == MasterFXTrack;
         UpdateFXTrackEnabledPlugins(Hosting, I);
-        SetFXTrackName(Hosting, I, u"");
+        SetFXTrackName(I, u"");
         T.Renderer = &Hosting.Mix.MainRenderer;
         UpdateFXTrackLevels(T);
     }

@@ -40,6 +40,9 @@ struct TMixerOptions {
 };
 
 // A selectable item of a device input or output list.
+// A dialog position meaning the dialog's own default place.
+inline constexpr int32_t DialogAtDefaultPlace = -1;
+
 struct TFXIOItem {
     int32_t Number = 0;
     std::u16string Text;
@@ -116,6 +119,13 @@ public:
     static const char16_t* AutoAssignHint(bool Outputs);
     // Items: the list's selectable items before its last (none). Asks first.
     void ResetOrAutoAssignIO(bool Outputs, int32_t Tag, const std::vector<TFXIOItem>& Items);
+
+    // Names. SetFXTrackName stores the name; the track's slots re-apply theirs so that their
+    // captions follow, and controllers and plugins hear of it. PromptFXTrackName opens the
+    // rename dialog at (X, Y) for Track, or with Track < 0 for the current and the selected
+    // tracks; false when cancelled.
+    void SetFXTrackName(int32_t Index, const std::u16string& Name);
+    bool PromptFXTrackName(int32_t Index, int32_t X, int32_t Y, int32_t Options);
 
     // Moving tracks (Direction -1 left, +1 right) and the renumbering behind it.
     bool MoveFXTracks(int32_t Direction);

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+// The program's own mouse-wheel message, which editor windows pass on as they get it.
+inline constexpr uint32_t OwnWheelMessage = 45123;
+
 class TDSPPlugin;
 
 class TPluginEditorWindow {
@@ -39,4 +42,13 @@ public:
     virtual void UnhookEvents() = 0;  // activate, deactivate, resize, show and hide
     // Refreshes the controls with the automatic re-layout suspended, then re-lays out.
     virtual void RefreshControlsAndLayout() = 0;
+    virtual void UpdateControls() = 0;
+    // Re-reads the editor's size limits and resizes to them.
+    virtual void UpdateSize() = 0;
+    // The caption bar: right edges of its settings and menu buttons (client pixels), its
+    // height, and where its text starts.
+    virtual int32_t SettingsButtonRight() const = 0;
+    virtual int32_t MenuButtonRight() const = 0;
+    virtual int32_t CaptionHeight() const = 0;
+    virtual void SetCaptionTextLeft(int32_t X) = 0;
 };

@@ -19,6 +19,9 @@ public:
     virtual void DeleteEventIDsEverywhere(int32_t /*FirstID*/, int32_t /*LastID*/) {}
     virtual void RemoveControllerLinks(int32_t /*FirstID*/, int32_t /*LastID*/) {}
     virtual void RefreshBrowserProjectBranch() {}
+    // When the browser's current-project branch is open: in its effects (or generators) the
+    // plugin's node PluginNodeID, if expanded, has its child ParamNodeID focused and shown.
+    virtual void FocusPluginParamInBrowser(bool /*Effect*/, int32_t /*PluginNodeID*/, int32_t /*ParamNodeID*/) {}
     virtual void RebuildViewMenuPluginList() {}
     virtual void SetBusyCursor(bool) {}
     virtual void ShowHint(const std::u16string&) {}

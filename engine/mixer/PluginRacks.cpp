@@ -287,6 +287,13 @@ void TExPlugin::ShowEditor(int32_t Value)
         CheckNumPresets();
 }
 
+void TExPlugin::UpdateLastTweakedParamNum()
+{
+    if (LastTweakedParamNum >= 0)
+        Hosting.Links.FocusPluginParamInBrowser(IsEffect(), GetRECEventID_Plugin(),
+                                                GetRECEventID_Plugin() + LastTweakedParamNum);
+}
+
 bool TExPlugin::CanSDNow() const
 {
     if (Hosting.Song.OfflineRendering || !Hosting.Settings.SmartDisable || !IsValid())

@@ -31,6 +31,7 @@ public:
     void SetUID(const std::u16string& Value) override;
     void SetWantSD(bool Value) override;
     void ShowEditor(int32_t Value) override;
+    void UpdateLastTweakedParamNum() override;
 
     virtual void SetWantTP(bool Value);
     virtual bool CanTPNow() const { return CanTP; }

@@ -32,6 +32,9 @@ struct TRect {
     bool operator==(const TRect&) const = default;
 };
 
+// Right and Bottom exclusive.
+inline bool PtInRect(const TRect& R, TPoint P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
+
 struct TGUID {
     uint32_t D1 = 0;
     uint16_t D2 = 0;

@@ -1,6 +1,9 @@
 #include "PluginSlotRig.h"
 
 #include "Units/base/SysTools.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Monitors.h"
+#include "platform/win/WindowTree.h"
 
 #include <bit>
 #include <gtest/gtest.h>
@@ -307,6 +310,61 @@ TEST_F(PluginBase, TheOwnEditorIsShownThroughMessageZeroWithTheParent)
     EXPECT_EQ(Hosting.IdlePluginList.IndexOf(static_cast<TDSPPlugin*>(&Chan)), 0);  // idle while shown
     Chan.ShowBrivoEditor(0);
     EXPECT_EQ(Hosting.IdlePluginList.Count(), 0);
+}
+
+TEST_F(PluginBase, TheEditorWindowFollowsSizeControlsAndCaptionLayout)
+{
+    TPluginRack Slot(Hosting, 1, 0);
+    Slot.ShowEditor(1);
+    TFakeEditorWindow* W = Links.LastWindow;
+    ASSERT_NE(W, nullptr);
+    EXPECT_EQ(W->CaptionTextLeft, 20 + 20 / 8);  // no plugin: right of the menu button
+    ASSERT_EQ(Slot.OpenPlugin(NativePluginID("Effects/Gain/Gain.dll", PlugClass_NativeEffect)), 0);
+    Slot.UpdateEditorCaption();
+    EXPECT_EQ(W->CaptionTextLeft, 40 + 20 / 8);  // right of the settings button
+    Slot.UpdateEditorSize();
+    EXPECT_EQ(W->SizeUpdates, 1);
+    Slot.UpdateEditorControls_Visible();
+    Slot.ShowEditor(0);
+    Slot.UpdateEditorControls_Visible();
+    EXPECT_EQ(W->ControlUpdates, 1);  // only while visible
+}
+
+TEST_F(PluginBase, WheelMessagesReachTheOwnEditorUnderTheCursorWhenThePluginAsks)
+{
+    TWndClass Class;
+    Class.lpszClassName = "PluginBaseOwnEditor";
+    Class.lpfnWndProc = [](HWND Wnd, UINT Msg, WPARAM W, LPARAM L) -> LRESULT {
+        return Msg == OwnWheelMessage ? LRESULT(W + L) : DefWindowProc(Wnd, Msg, W, L);
+    };
+    RegisterClass(Class);
+    HWND Parent = CreateWindowEx(0, Class.lpszClassName, u"", WS_POPUP | WS_VISIBLE, 100, 100, 300, 300, nullptr, 0, nullptr, nullptr);
+    HWND Own = CreateWindowEx(0, Class.lpszClassName, u"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, Parent, 0, nullptr, nullptr);
+    ASSERT_TRUE(Parent && Own);
+
+    struct TCase {
+        int32_t Flags;
+        int32_t CursorX;
+        bool Shown;
+        bool Forwarded;
+    };
+    for (const TCase& C : {TCase{PlugFlag_WheelToEditor, 150, true, true}, TCase{PlugFlag_WheelToEditor, 250, true, false},
+                           TCase{0, 150, true, false}, TCase{PlugFlag_WheelToEditor, 150, false, false}}) {
+        TTestChannel Chan(Hosting);
+        TTestPlug Plug(nullptr, 0, C.Flags);
+        Chan.BrivoPlug = &Plug;
+        Chan.PluginType = PluginType_Native;
+        Chan.EditorParent = C.Shown ? intptr_t(Parent) : 0;
+        SetCursorPos(C.CursorX, 150);
+        LRESULT Answer = -1;
+        EXPECT_EQ(Chan.ForwardPluginWheelMessage(3, 4, Answer), C.Forwarded) << C.Flags << " " << C.CursorX;
+        EXPECT_EQ(Answer, C.Forwarded ? 7 : -1);
+        Chan.BrivoPlug = nullptr;
+        Chan.PluginType = PluginType_None;
+        Chan.EditorParent = 0;
+    }
+    DestroyWindow(Parent);
+    UnregisterClass(Class.lpszClassName);
 }
 
 // An idle call that unregisters its plugin (as closing from inside would).

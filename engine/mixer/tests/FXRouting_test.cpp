@@ -2,6 +2,7 @@
 
 #include "Units/base/MessageBoxHook.h"
 #include "Units/base/mt19937.h"
+#include "engine/channels/ChannelColors.h"
 #include "engine/mixer/FXEventIDs.h"
 
 #include <algorithm>
@@ -305,14 +306,12 @@ TEST_F(MixerRouting, CreatingASubmixNamesAndFramesTheGroup)
     Mixer.CurrentFXTrack = 8;
     Mixer.Track(5).Selected = Mixer.Track(6).Selected = Mixer.Track(7).Selected = true;
     Mixer.Track(6).Name = u"Snare";
-    const std::u16string Answer = u"Drums";
-    TrackLinks.PromptAnswer = &Answer;
-    Mixer.Track(8).Color = 0x123456;
+    Links.NewName = u"Drums";
     Mixer.RouteSelToThis(CreateSubmixTag);
     EXPECT_EQ(Mixer.Track(8).Name, u"Drums master");
     EXPECT_EQ(Mixer.Track(5).Name, u"Drums");
     EXPECT_EQ(Mixer.Track(6).Name, u"Snare");
-    EXPECT_EQ(Mixer.Track(7).Color, 0x123456);
+    EXPECT_EQ(Mixer.Track(7).Color, NormalizeChannelColor(0x123456));
     EXPECT_TRUE(Mixer.Track(5).Separator);
     EXPECT_TRUE(Mixer.Track(9).Separator);  // the run took in the current track
     EXPECT_FALSE(Mixer.Track(8).Separator);

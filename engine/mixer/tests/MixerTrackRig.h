@@ -11,13 +11,7 @@ class TRecordingMixerTrackLinks : public TMixerTrackLinks {
 public:
     void RefreshStrip(int32_t Track) override { Calls.push_back("RefreshStrip " + std::to_string(Track)); }
     void UpdateAll() override { Calls.push_back("UpdateAll"); }
-    bool PromptFXTrackName(int32_t Track) override
-    {
-        if (!PromptAnswer)
-            return false;
-        Tracks->Track(Track).Name = *PromptAnswer;
-        return true;
-    }
+    void TracksChangedOnControllers() override { Calls.push_back("TracksChangedOnControllers"); }
     int32_t ChannelCount() override { return int32_t(Targets.size()); }
     int32_t ChannelTargetFXTrack(int32_t C) override { return Targets[size_t(C)]; }
     void SetChannelTargetFXTrack(int32_t C, int32_t T) override { Targets[size_t(C)] = T; }
@@ -44,9 +38,7 @@ public:
         Calls.push_back((Armed ? "Arm " : "Disarm ") + std::to_string(Track));
     }
 
-    TMixerTracks* Tracks = nullptr;
     std::vector<std::string> Calls;
-    const std::u16string* PromptAnswer = nullptr;  // nullptr: the dialog is cancelled
     std::vector<int32_t> Targets;
     std::vector<bool> Routed, ChannelSel;
     std::vector<int32_t> VoiceTracks;
@@ -58,7 +50,6 @@ public:
 struct TMixerTrackRig : TPluginSlotRig {
     TMixerTrackRig()
     {
-        TrackLinks.Tracks = &Mixer;
         Mixer.CreateFXTracks();
         Mixer.ResetFXTracks();
         Rig.Posts.DebugLog.clear();

@@ -2,6 +2,8 @@
 
 #include "Units/audio/VolPan.h"
 #include "Units/base/AllTools_Color.h"
+#include "Units/base/ProgramPaths.h"
+#include "engine/channels/ChannelColors.h"
 #include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/FXTrackLevels.h"
 #include "engine/mixer/FXTrackNames.h"
@@ -211,6 +213,53 @@ TEST_F(MixerTrackTable, EnablingToggles)
     Mixer.SetFXTrackEnabled(4, 0);
     EXPECT_FALSE(Mixer.Track(4).Enabled);
     EXPECT_GT(Rig.Posts.ProjectChangedCount.load(), 0);
+}
+
+TEST_F(MixerTrackTable, RenamingATrackUpdatesItsSlotCaptionsPluginsAndControllers)
+{
+    TPluginRack& Slot = *Mixer.Track(4).PluginsT[3];
+    ASSERT_EQ(Slot.OpenPlugin(NativePluginID(RecorderFile, PlugClass_NativeEffect)), 0);
+    Slot.ShowEditor(1);
+    TCallLog* Log = RecorderLog(Slot);
+    Log->Count = 0;
+    TrackLinks.Calls.clear();
+    Mixer.SetFXTrackName(4, u"Drums");
+    EXPECT_EQ(Links.LastWindow->Caption, u"Recorder\uE5A0 (Drums)\uE5FF");
+    ASSERT_EQ(Log->Count, 1);
+    EXPECT_EQ(Log->Calls[0].Args[0], 25);
+    EXPECT_EQ(TrackLinks.Calls, std::vector<std::string>{"TracksChangedOnControllers"});
+}
+
+TEST_F(MixerTrackTable, TheRenameDialogNamesOneTrackOrTheSelection)
+{
+    const std::u16string Presets = ProgramFolder + u"System/Config/NamePresets_MixerTrack.txt";
+    EXPECT_FALSE(Mixer.PromptFXTrackName(5, 10, 20, 0));  // cancelled
+    EXPECT_EQ(Links.Renames.back(), u"Канал: 5 Имя ||" + Presets + u"|4");
+    EXPECT_EQ(Mixer.Track(5).Color, DefaultFXTrackColor);
+
+    Links.NewName = u"Keys";
+    EXPECT_TRUE(Mixer.PromptFXTrackName(5, 10, 20, 0));
+    EXPECT_EQ(Mixer.Track(5).Name, u"Keys");
+    EXPECT_EQ(Mixer.Track(5).Color, NormalizeChannelColor(0x123456));
+    EXPECT_EQ(Mixer.Track(5).IconIndex, 7);
+
+    // Track < 0: the current track is edited, the selected ones follow where they have nothing.
+    Mixer.CurrentFXTrack = 8;
+    Mixer.Track(5).Selected = Mixer.Track(6).Selected = Mixer.Track(7).Selected = true;
+    Mixer.Track(6).Name = u"Snare";
+    Mixer.Track(6).IconIndex = 3;
+    Mixer.Track(8).Name = u"Old";
+    Links.NewName = u"Drums";
+    EXPECT_TRUE(Mixer.PromptFXTrackName(-1, 10, 20, 1));
+    EXPECT_EQ(Links.Renames.back(), u"Rename 4 tracks|Old|" + Presets + u"|5");
+    EXPECT_EQ(Mixer.Track(8).Name, u"Drums");
+    EXPECT_EQ(Mixer.Track(5).Name, u"Keys");  // kept its own
+    EXPECT_EQ(Mixer.Track(6).Name, u"Snare");
+    EXPECT_EQ(Mixer.Track(6).IconIndex, 3);
+    EXPECT_EQ(Mixer.Track(7).Name, u"Drums");
+    EXPECT_EQ(Mixer.Track(7).IconIndex, 7);
+    for (int32_t T : {5, 6, 7, 8})
+        EXPECT_EQ(Mixer.Track(T).Color, NormalizeChannelColor(0x123456)) << T;
 }
 
 TEST(MixerEventIDs, DecodeTable)

@@ -43,17 +43,17 @@ TEST_F(PluginSlots, ShortTrackNamesKeepDigitsAndConsonants)
     EXPECT_EQ(GetFXTrackName(Hosting, 104, false), u"Текущий");
 }
 
-TEST_F(PluginSlots, RenamingATrackUpdatesItsSlotCaptionsAndTellsThePlugins)
+TEST_F(PluginSlots, TheBrowserFollowsTheLastTweakedParameter)
 {
-    TPluginRack Slot(Hosting, 4, 3);
+    TPluginRack Slot(Hosting, 2, 1);
     ASSERT_EQ(Slot.OpenPlugin(NativePluginID(RecorderFile, PlugClass_NativeEffect)), 0);
-    Slot.ShowEditor(1);
-    TCallLog* Log = RecorderLog(Slot);
-    Log->Count = 0;
-    SetFXTrackName(Hosting, 4, u"Drums");
-    EXPECT_EQ(Links.LastWindow->Caption, u"Recorder\uE5A0 (Drums)\uE5FF");
-    ASSERT_EQ(Log->Count, 1);
-    EXPECT_EQ(Log->Calls[0].Args[0], 25);
+    Links.Calls.clear();
+    Slot.SetLastTweakedParamNum(3);
+    Slot.SetLastTweakedParamNum(3);  // unchanged: nothing
+    const int32_t Node = Slot.GetRECEventID_Plugin();
+    EXPECT_EQ(Links.Calls, std::vector<std::string>{"Effect " + std::to_string(Node) + " " + std::to_string(Node + 3)});
+    Slot.SetLastTweakedParamNum(-1);
+    EXPECT_EQ(Links.Calls.size(), 1u);
 }
 
 TEST_F(PluginSlots, SlotIDsEncodeTrackAndSlotAndFindTheirPlugin)

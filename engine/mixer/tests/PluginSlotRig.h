@@ -45,10 +45,17 @@ public:
     void SetCaptionHint(const std::u16string&) override {}
     void UnhookEvents() override {}
     void RefreshControlsAndLayout() override {}
+    void UpdateControls() override { ++ControlUpdates; }
+    void UpdateSize() override { ++SizeUpdates; }
+    int32_t SettingsButtonRight() const override { return 40; }
+    int32_t MenuButtonRight() const override { return 20; }
+    int32_t CaptionHeight() const override { return 20; }
+    void SetCaptionTextLeft(int32_t X) override { CaptionTextLeft = X; }
 
     TDSPPlugin* Plugin = nullptr;
     bool IsVisible = false, IsParented = true, IsMaximized = false, IsCaptionOnly = false, SettingsDown = false;
     int32_t Sheet = 0, Left = 0, Top = 0, Focused = 0, Moves = 0;
+    int32_t ControlUpdates = 0, SizeUpdates = 0, CaptionTextLeft = -1;
     std::u16string Caption;
 };
 
@@ -60,6 +67,10 @@ public:
         Calls.push_back("DeleteEventIDs " + std::to_string(First) + ".." + std::to_string(Last));
     }
     void RemoveControllerLinks(int32_t, int32_t) override { Calls.push_back("RemoveControllerLinks"); }
+    void FocusPluginParamInBrowser(bool Effect, int32_t Plugin, int32_t Param) override
+    {
+        Calls.push_back(std::string(Effect ? "Effect " : "Generator ") + std::to_string(Plugin) + " " + std::to_string(Param));
+    }
     void RebuildThreadedGenIndex() override { ++ThreadedIndexRebuilds; }
     int32_t ChannelCount() override { return int32_t(Channels.size()); }
     TChanPlugin* Channel(int32_t I) override { return Channels[size_t(I)]; }
