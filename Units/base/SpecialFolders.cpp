@@ -79,6 +79,7 @@ std::string FolderOf(int32_t CSIDL)
     case CSIDL_LOCAL_APPDATA: return BaseFolder("XDG_DATA_HOME", ".local/share");
     case CSIDL_PROGRAMS:
     case CSIDL_STARTMENU: return WithSlash(BaseFolder("XDG_DATA_HOME", ".local/share")) + "applications";
+    case CSIDL_FONTS: return WithSlash(BaseFolder("XDG_DATA_HOME", ".local/share")) + "fonts";
     case CSIDL_COMMON_APPDATA: return FirstDataDir();
     case CSIDL_PROGRAM_FILES:
     case CSIDL_PROGRAM_FILESX86: return "/opt";

@@ -15,6 +15,7 @@ constexpr int32_t CSIDL_PERSONAL = 0x0005; // documents
 constexpr int32_t CSIDL_STARTMENU = 0x000B;
 constexpr int32_t CSIDL_MYMUSIC = 0x000D;
 constexpr int32_t CSIDL_DESKTOPDIRECTORY = 0x0010;
+constexpr int32_t CSIDL_FONTS = 0x0014; // the user's own font folder
 constexpr int32_t CSIDL_TEMPLATES = 0x0015;
 constexpr int32_t CSIDL_APPDATA = 0x001A;
 constexpr int32_t CSIDL_LOCAL_APPDATA = 0x001C;

@@ -12,18 +12,21 @@
 // DIBmp_Blend.cpp (alpha blending, compositing), DIBmp_Strips.cpp (image strips), DIBmp_TempPool.cpp
 // (temporary bitmaps), DIBmp_Filters.cpp (lightening, alpha conversion, shadow, blurs),
 // DIBmp_Files.cpp (BMP streams and files, TGA, the clipboard form), DIBmp_Pictures.cpp (PNG
-// files, other picture files, the picture-format registrations). Bitmap lists are in BmpLists.h. The row
+// files, other picture files, the picture-format registrations), DIBmp_Text.cpp (text). Bitmap lists are in BmpLists.h. The row
 // kernels are in DIBKernels.h.
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/DeviceContext.h"
 #include "platform/win/WinTypes.h"
+
+class TQuickFont;
 
 struct TDIBPixelFormat {
     uint32_t RBitMask, GBitMask, BBitMask;
@@ -417,6 +420,26 @@ public:
     // A new zero-initialised block with WriteData's bytes, owned by the receiver (std::bad_alloc
     // when none can be had).
     void SaveToClipboardFormat(uint16_t& AFormat, HGLOBAL& AData, HPALETTE& APalette);
+
+    // Text in a font (DIBmp_Text.cpp), rasterised by the font cache straight into the pixels
+    // of the clip rectangle; 32-bit bitmaps only, others are only measured. Color is a pixel
+    // colour, Alpha 0..256 (up to 272 strengthens thin strokes). Format bits: 0x40000 clips to
+    // R; 0x100000 or 0x200000 only measure into R (0x200000 alone: not moved by the font's
+    // YOffset); the others go to the font cache unchanged.
+    void DrawText(TQuickFont& Font, const std::u16string& s, TRectA<double>& R, uint32_t Format, uint32_t Color,
+                  int32_t Alpha);
+    void DrawText(TQuickFont& Font, const std::u16string& s, TRect& R, uint32_t Format, uint32_t Color, int32_t Alpha);
+    // At a point, anchored by Format bits 0..1 (0 left, 1 right, 2 centre) and 3..5 (0 and 8
+    // top, 16 bottom, 24 middle).
+    void DrawText(TQuickFont& Font, const std::u16string& s, double x, double y, uint32_t Format, uint32_t Color,
+                  int32_t Alpha);
+    // Reading upwards inside R.
+    void DrawText_Rot(TQuickFont& Font, const std::u16string& s, TRect& R, uint32_t Format, uint32_t Color,
+                      int32_t Alpha);
+    // Turns this bitmap into a picture of the text over its soft shadow; R gets the picture's
+    // rectangle before its one-pixel margin is cut.
+    void DrawText_Shadow(TQuickFont& Font, const std::u16string& s, TRect& R, uint32_t Format, uint32_t Color,
+                         uint32_t ShadowColor, int32_t Alpha, float ShadowDepth);
 
     // Gives a bitmap of GetTempDIB back to the pool.
     void ReleaseTempDIB();

@@ -113,6 +113,8 @@ protected:
 class TSharedThreadBank;
 using TThreadBankSource = TSharedThreadBank* (*)(int32_t Kind);
 
+// The five entries that the GUI binds by name at start-up keep unmangled names.
+extern "C" {
 // The font of the file (a missing file is looked up by its name) with these properties, shared
 // by every caller asking for the same; nullptr when no font file can be read.
 TQuickCachedFont* FontCache_AcquireFont(const char* FileName, const TQuickFontProperties& Properties);
@@ -121,7 +123,8 @@ void FontCache_GetStats(TFontCacheStats& Stats);
 void FontCache_CleanUp();
 // Kind 0 the mixer's bank, 1 the GUI's; nullptr when no source was handed in.
 TSharedThreadBank* FontCache_AcquireSharedThreadBank(int32_t Kind);
-void FontCache_SetThreadBankSource(TThreadBankSource Source);
 // The clock is made on the first call, on the thread that will run its callbacks; each hold is
 // given back with Release on that thread.
 TSharedAnimTimer* AcquireSharedAnimTimer();
+}
+void FontCache_SetThreadBankSource(TThreadBankSource Source);

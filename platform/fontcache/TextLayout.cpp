@@ -176,7 +176,9 @@ void Spread(const std::vector<TLayoutItem>& Items, TLayoutLine& Line, double Max
 
 int32_t ToPixel(double Value)
 {
-    return int32_t(std::nearbyint(std::clamp(Finite(Value, 0), -1073741824.0, 1073741824.0)));
+    // Halves round up, never to even: callers pass positions relative to their clip corner, and
+    // a text must land on the same pixels wherever that corner lies.
+    return int32_t(std::floor(std::clamp(Finite(Value, 0), -1073741824.0, 1073741824.0) + 0.5));
 }
 
 void LayoutText(TFontFace& Face, const TQFTextParams& P, TTextLayout& Layout)

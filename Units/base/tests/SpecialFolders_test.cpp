@@ -62,6 +62,7 @@ TEST(SpecialFolders, FollowTheXdgVariablesAndUserDirs)
     EXPECT_EQ(Utf16ToUtf8(GetAppDataFolder()), H + "/.local/share/");
     EXPECT_EQ(Utf16ToUtf8(GetCommonAppDataFolder()), "/usr/local/share/");
     EXPECT_EQ(Utf16ToUtf8(GetSpecialFolderPath(CSIDL_PROGRAMS)), H + "/.local/share/applications/");
+    EXPECT_EQ(Utf16ToUtf8(GetShellFolderPath(CSIDL_FONTS)), H + "/.local/share/fonts/");
     EXPECT_EQ(GetSpecialFolderPath(0x7777), u"");
     EXPECT_EQ(GetShellFolderPath(0x7777), GetTempFolder());
 
@@ -73,6 +74,7 @@ TEST(SpecialFolders, FollowTheXdgVariablesAndUserDirs)
     EXPECT_EQ(Utf16ToUtf8(GetMyDocumentsFolder()), H + "/Dokumente/");
     EXPECT_EQ(Utf16ToUtf8(GetSpecialFolderPath(CSIDL_MYMUSIC)), H + "/");
     EXPECT_EQ(Utf16ToUtf8(GetAppDataFolder()), H + "/data/");
+    EXPECT_EQ(Utf16ToUtf8(GetSpecialFolderPath(CSIDL_FONTS)), H + "/data/fonts/");
     EXPECT_EQ(Utf16ToUtf8(GetCommonAppDataFolder()), "/srv/share/");
     Env.Set("XDG_DOCUMENTS_DIR", "/mnt/docs");
     EXPECT_EQ(Utf16ToUtf8(GetMyDocumentsFolder()), "/mnt/docs/");

@@ -1,0 +1,72 @@
+#pragma once
+// A glyph set that draws nothing and records every text call, installed in place of the font
+// cache for one test. Fonts that use it must go before the scope does.
+#include <string>
+#include <vector>
+
+#include "Units/gui/FontCacheLibrary.h"
+
+// The fields of one call, unpacked so that tests can compare them in place.
+struct TRecordedTextCall {
+    uint8_t* Buffer;
+    int32_t Stride, Width, Height;
+    double Left, Top, Right, Bottom;
+    uint32_t Color;
+    int32_t Alpha;
+    uint32_t Format;
+    double XSpacing, YSpacing, MaxXSpacing;
+    TQFCharPos* CharPos;
+};
+
+class TRecordingCachedFont final : public TQuickCachedFont {
+public:
+    void Release() override { ++Releases; }
+    void DestroyObject() override {}
+    void CacheCommonChars() override {}
+    void DrawText(TQFTextParams& P) override
+    {
+        Calls.push_back({P.Buffer, P.Stride, P.Width, P.Height, P.Left, P.Top, P.Right, P.Bottom, P.Color, P.Alpha,
+                         P.Format, P.XSpacing, P.YSpacing, P.MaxXSpacing, P.CharPos});
+        Texts.emplace_back(P.s);
+        // Measuring: the text takes MeasuredW x MeasuredH from the rectangle's corner.
+        if ((P.Format & 0x300000) && MeasuredW >= 0) {
+            P.Right = P.Left + MeasuredW;
+            P.Bottom = P.Top + MeasuredH;
+        }
+    }
+    void GetMetrics(TQuickFontMetrics& M) override { M = Metrics; }
+    void RemoveFromCache() override {}
+
+    std::vector<TRecordedTextCall> Calls;
+    std::vector<std::u16string> Texts;
+    double MeasuredW = -1, MeasuredH = 0; // negative: measuring leaves the rectangle as given
+    TQuickFontMetrics Metrics{};
+    int32_t Releases = 0;
+};
+
+class TRecordingFontScope {
+public:
+    TRecordingFontScope() : FSaved(FontCacheEntries())
+    {
+        Current = &Font;
+        Acquired.clear();
+        FontCacheEntries().AcquireFont = [](const char* FileName, const TQuickFontProperties&) -> TQuickCachedFont* {
+            Acquired.emplace_back(FileName);
+            return Current;
+        };
+    }
+    ~TRecordingFontScope()
+    {
+        FontCacheEntries() = FSaved;
+        Current = nullptr;
+    }
+    TRecordingFontScope(const TRecordingFontScope&) = delete;
+    TRecordingFontScope& operator=(const TRecordingFontScope&) = delete;
+
+    TRecordingCachedFont Font;
+    static inline std::vector<std::string> Acquired; // file names, one per acquisition
+
+private:
+    static inline TRecordingCachedFont* Current = nullptr;
+    TFontCacheEntries FSaved;
+};
