@@ -13,7 +13,8 @@
 // (temporary bitmaps), DIBmp_Filters.cpp (lightening, alpha conversion, shadow, blurs),
 // DIBmp_Files.cpp (BMP streams and files, TGA, the clipboard form), DIBmp_Pictures.cpp (PNG
 // files, other picture files, the picture-format registrations), DIBmp_AGG.cpp (the vector canvas
-// and its gradients). Bitmap lists are in BmpLists.h. The row
+// and its gradients), DIBmp_RoundRects.cpp (rounded rectangles), DIBmp_ButtonPath.cpp (button
+// outlines on the canvas). Bitmap lists are in BmpLists.h. The row
 // kernels are in DIBKernels.h.
 #include <array>
 #include <atomic>
@@ -124,6 +125,7 @@ enum TAgg2DGradientFlag : uint32_t { GradSmooth = 1, GradAltCurve = 2 };
 using TAgg2DGradientFlags = uint32_t;
 
 class TAgg2D;
+struct TFrameSpecs;
 
 // Four colour components 0..255; component k holds byte k of a pixel.
 struct TFColor {
@@ -461,6 +463,19 @@ public:
     void DrawGlowCircle_A(float x, float y, float d1, float d2, uint32_t Color, float Alpha, float Tension);
     void DrawInvGlowCircle_A(float x, float y, float d1, float d2, uint32_t Color, float Alpha, bool Squared);
     void DrawAspectGlowCircle_A(float x, float y, float d2, float a, uint32_t Color, float Alpha, float Tension);
+    // Rounded rectangles (DIBmp_RoundRects.cpp): corner radius d limited to half the smaller
+    // side, the Border flags saying which corners are rounded (the others square).
+    void FillRoundedRect_A(const TRect& R, int32_t d, uint32_t Color, int32_t Alpha, bool BorderTL, bool BorderTR,
+                           bool BorderBL, bool BorderBR);
+    // The outline w wide.
+    void DrawRoundedRect_A(const TRect& R, int32_t d, int32_t w, uint32_t Color, int32_t Alpha, bool BorderTL,
+                           bool BorderTR, bool BorderBL, bool BorderBR);
+    // The outline w wide from Color1 at the top to Color2 at the bottom, all corners rounded.
+    void DrawRoundedRectVGrad_A(const TRect& R, int32_t d, int32_t w, uint32_t Color1, uint32_t Color2,
+                                int32_t Alpha);
+    // Replaces the canvas's path by the closed outline of a button frame (DIBmp_ButtonPath.cpp,
+    // TFrameSpecs in FrameSpecs.h); draws nothing.
+    void CreateButtonPath(const TFrameSpecs& Specs);
     // Faces shaded by angle, bands with an angular gap, pie masks (DIBmp_KnobFaces.cpp).
     void DrawGlowGradientCircle_A(float x, float y, float d1, float d2, uint32_t Color, float Alpha, int32_t NumSteps,
                                   TGGCFlags Flags, float Angle, float GrooveSize, float GrooveDepth, float AlphaOfs);
