@@ -98,12 +98,12 @@ void TDIB::DrawRoundedRect_A(const TRect& R, int32_t d, int32_t w, uint32_t Colo
                 CornerRing(*this, x, y, d, w, Color, Alpha);
                 return;
             }
+            // Two strips w thick along the corner square's outer edges.
             const bool Top = Corner == rcTopLeft || Corner == rcTopRight;
             const bool Left = Corner == rcTopLeft || Corner == rcBottomLeft;
-            FillRect({Square.Left, Top ? Square.Top : Square.Bottom - w, Square.Right, Top ? Square.Top + w : Square.Bottom},
-                     Color, Alpha);
-            FillRect({Left ? Square.Left : Square.Right - w, Square.Top, Left ? Square.Left + w : Square.Right, Square.Bottom},
-                     Color, Alpha);
+            const int32_t y0 = Top ? Square.Top : Square.Bottom - w, x0 = Left ? Square.Left : Square.Right - w;
+            FillRect({Square.Left, y0, Square.Right, y0 + w}, Color, Alpha);
+            FillRect({x0, Square.Top, x0 + w, Square.Bottom}, Color, Alpha);
         });
 }
 

@@ -35,7 +35,7 @@ void RampShape(float* F, int32_t Count, float Tension, TAgg2DGradientFlags Flags
         }
 }
 
-int16_t Lane(float Start, float f, float Step)
+int16_t RampLane(float Start, float f, float Step)
 {
     return int16_t(std::clamp<int64_t>(Round(Start + f * Step), INT16_MIN, INT16_MAX));
 }
@@ -53,6 +53,6 @@ void BuildGradientRamp(TAgg2DGradientEntry* Buffer, int32_t Count, const TFColor
         RampShape(F.data(), Count, Tension, Flags);
     for (int32_t i = 0; i < Count; ++i) {
         const float f = F[size_t(i)];
-        Buffer[i] = {{Lane(C.R, f, D.R), Lane(C.G, f, D.G), Lane(C.B, f, D.B), Lane(C.A, f, D.A)}};
+        Buffer[i] = {{RampLane(C.R, f, D.R), RampLane(C.G, f, D.G), RampLane(C.B, f, D.B), RampLane(C.A, f, D.A)}};
     }
 }

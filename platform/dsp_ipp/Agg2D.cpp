@@ -11,7 +11,7 @@
 #include <agg_renderer_base.h>
 #include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
-#include <agg_scanline_u.h>
+#include <agg_scanline_p.h>
 #include <agg_span_allocator.h>
 #include <agg_span_gradient.h>
 #include <agg_span_interpolator_linear.h>
@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -79,11 +80,18 @@ agg::rgba8 PremultipliedColor(uint32_t c)
 // buffer after selecting the gradient too).
 struct TGradientLut {
     std::array<agg::rgba8, Agg2DGradientSize> Colors;
+    std::array<TAgg2DGradientEntry, Agg2DGradientSize> Source;
+    bool Taken = false;
     static unsigned size() { return Agg2DGradientSize; }
     const agg::rgba8& operator[](unsigned i) const { return Colors[i]; }
 
+    // Repaints mostly draw the same ramp again: an unchanged buffer is not converted twice.
     void Take(const TAgg2DGradientEntry* Buffer)
     {
+        if (Taken && std::memcmp(Source.data(), Buffer, sizeof(Source)) == 0)
+            return;
+        std::memcpy(Source.data(), Buffer, sizeof(Source));
+        Taken = true;
         for (int32_t i = 0; i < Agg2DGradientSize; ++i) {
             uint32_t Bytes[4];
             for (int k = 0; k < 4; ++k)
@@ -342,11 +350,60 @@ private:
     template <class TRenBase> void RenderOn(TRenBase& Ren, TPaint& P)
     {
         if (P.Kind == TPaint::Solid) {
-            agg::render_scanlines_aa_solid(FRaster, FScanline, Ren, P.Color);
+            if (!FRaster.rewind_scanlines())
+                return;
+            FScanline.reset(FRaster.min_x(), FRaster.max_x());
+            while (FRaster.sweep_scanline(FScanline))
+                RenderSolidScanline(Ren, P.Color);
+        } else if (P.Kind == TPaint::Linear && std::fabs(P.ScreenToGradient.sx) < 1e-12) {
+            RenderRowGradient(Ren, P);
         } else if (P.Kind == TPaint::Linear) {
             RenderGradient(Ren, P, agg::gradient_x());
         } else {
             RenderGradient(Ren, P, agg::gradient_circle());
+        }
+    }
+
+    // A linear gradient that runs straight down has one colour a row: each row is drawn solid.
+    template <class TRenBase> void RenderRowGradient(TRenBase& Ren, TPaint& P)
+    {
+        P.Lut.Take(P.Buffer.data());
+        if (!FRaster.rewind_scanlines())
+            return;
+        const double Scale = TGradientLut::size() / std::max(P.D2, 1.0 / agg::gradient_subpixel_scale);
+        FScanline.reset(FRaster.min_x(), FRaster.max_x());
+        while (FRaster.sweep_scanline(FScanline)) {
+            const double d = P.ScreenToGradient.shx * (FScanline.y() + 0.5) + P.ScreenToGradient.tx;
+            const int Index = std::clamp(int(std::floor(d * Scale)), 0, int(TGradientLut::size()) - 1);
+            RenderSolidScanline(Ren, P.Lut[unsigned(Index)]);
+        }
+    }
+
+    // An opaque colour over a run of full coverage is stored as it is (plain alpha blending
+    // only); everything else blends through AGG.
+    template <class TRenBase> void RenderSolidScanline(TRenBase& Ren, const agg::rgba8& Color)
+    {
+        if (Color.a != 255 || FCompOp >= 0) {
+            agg::render_scanline_aa_solid(FScanline, Ren, Color);
+            return;
+        }
+        const int y = FScanline.y();
+        if (y < FRenBase.ymin() || y > FRenBase.ymax())
+            return;
+        const uint32_t Pixel = 0xFF000000u | uint32_t(Color.r) << 16 | uint32_t(Color.g) << 8 | Color.b;
+        uint32_t* Row = reinterpret_cast<uint32_t*>(FBuffer.row_ptr(y));
+        auto Span = FScanline.begin();
+        for (unsigned n = FScanline.num_spans(); n; --n, ++Span) {
+            if (Span->len > 0) {
+                Ren.blend_solid_hspan(Span->x, y, unsigned(Span->len), Color, Span->covers);
+            } else if (*Span->covers != agg::cover_full) {
+                Ren.blend_hline(Span->x, y, Span->x - Span->len - 1, Color, *Span->covers);
+            } else {
+                const int x1 = std::max(int(Span->x), FRenBase.xmin());
+                const int x2 = std::min(Span->x - Span->len - 1, FRenBase.xmax());
+                if (x1 <= x2)
+                    std::fill(Row + x1, Row + x2 + 1, Pixel);
+            }
         }
     }
 
@@ -372,7 +429,7 @@ private:
     agg::renderer_base<TPixFmt> FRenBase;
     agg::renderer_base<TPixFmtComp> FRenComp;
     agg::rasterizer_scanline_aa<> FRaster;
-    agg::scanline_u8 FScanline;
+    agg::scanline_p8 FScanline; // packed: runs of one coverage fill as lines
     agg::span_allocator<agg::rgba8> FSpanAllocator;
     agg::trans_affine FTransform;
     TPaint FFill, FLine;

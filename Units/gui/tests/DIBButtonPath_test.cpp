@@ -29,7 +29,7 @@ TFrameSpecs ButtonSpecs(float L, float T, float R, float B)
     return S;
 }
 
-TAggCall Curve(double c1x, double c1y, double c2x, double c2y, double x, double y)
+TAggCall ButtonCurve(double c1x, double c1y, double c2x, double c2y, double x, double y)
 {
     return {"cubicCurveTo", {c1x, c1y, c2x, c2y, x, y}};
 }
@@ -71,7 +71,7 @@ TEST(DIBButtonPath, RoundedCornersThatMeetEmitNoZeroLengthLine)
     }
     // Every corner is one quarter-circle cubic, its control points K x extent from the vertex.
     const double q = 1 - 4 * (std::sqrt(2.0) - 1) / 3;
-    EXPECT_EQ(Calls[2], Curve(0, 10 * q, 13.37f * q, 0, 13.37f, 0));
+    EXPECT_EQ(Calls[2], ButtonCurve(0, 10 * q, 13.37f * q, 0, 13.37f, 0));
     size_t Curves = 0;
     for (const TAggCall& C : Calls)
         Curves += C.Op == "cubicCurveTo";
@@ -106,13 +106,13 @@ TEST(DIBButtonPath, ArrowAndPadCornersFollowTheShapeTable)
         const double X6 = 80 + s * k[0], X10 = 110 + s * k[2], X12 = 80 + s * k[4];
         const double Mx = (X10 + X6) / 2;
         std::vector<TAggCall> Expected = {{"resetPath", {}}, {"moveTo", {10, 40}}};
-        Expected.push_back(Curve(x10, y13, x10, y7, mx, my));
+        Expected.push_back(ButtonCurve(x10, y13, x10, y7, mx, my));
         if (!(mx == 40 && my == 20))
-            Expected.push_back(Curve(x6, y11, x12, y11, 40, 20));
+            Expected.push_back(ButtonCurve(x6, y11, x12, y11, 40, 20));
         Expected.push_back({"lineTo", {80, 20}});
         if (!(Mx == 80 && my == 20))
-            Expected.push_back(Curve(X12, y11, X6, y11, Mx, my));
-        Expected.push_back(Curve(X10, y7, X10, y13, 110, 40));
+            Expected.push_back(ButtonCurve(X12, y11, X6, y11, Mx, my));
+        Expected.push_back(ButtonCurve(X10, y7, X10, y13, 110, 40));
         Expected.push_back({"lineTo", {110, 80}});
         Expected.push_back({"lineTo", {10, 80}});
         Expected.push_back({"closePolygon", {}});

@@ -89,7 +89,10 @@ public:
     {
         Add("linearGradient", {x1, y1, x2, y2, double(t)});
     }
-    void radialGradient(double x, double y, double r, uint32_t t) override { Add("radialGradient", {x, y, r, double(t)}); }
+    void radialGradient(double x, double y, double r, uint32_t t) override
+    {
+        Add("radialGradient", {x, y, r, double(t)});
+    }
     void radialGradientEx(double x, double y, double r, double a, double s, uint32_t t) override
     {
         Add("radialGradientEx", {x, y, r, a, s, double(t)});

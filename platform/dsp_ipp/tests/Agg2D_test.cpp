@@ -38,14 +38,14 @@ struct TAggTarget {
     }
 };
 
-int32_t Channel(uint32_t P, int k) { return int32_t(P >> (8 * k) & 255); }
+int32_t AggChannel(uint32_t P, int k) { return int32_t(P >> (8 * k) & 255); }
 
 // Premultiplied pixels never hold more colour than alpha.
 void ExpectAggPremultiplied(const TAggTarget& T)
 {
     for (size_t i = 0; i < T.Pixels.size(); ++i)
         for (int k = 0; k < 3; ++k)
-            ASSERT_LE(Channel(T.Pixels[i], k), Channel(T.Pixels[i], 3)) << "pixel " << i;
+            ASSERT_LE(AggChannel(T.Pixels[i], k), AggChannel(T.Pixels[i], 3)) << "pixel " << i;
 }
 
 } // namespace
@@ -141,7 +141,7 @@ TEST(Agg2D, FillsMatchCairosInTheSameMemory)
                     for (int32_t i = std::max(x - 1, 0); i <= std::min(x + 1, Ours.W - 1); ++i)
                         Interior &= Theirs.At(i, j) == Q;
                 for (int k = 0; k < 4; ++k) {
-                    const int32_t d = std::abs(Channel(P, k) - Channel(Q, k));
+                    const int32_t d = std::abs(AggChannel(P, k) - AggChannel(Q, k));
                     DiffSum += d;
                     if (Interior)
                         ASSERT_EQ(d, 0) << Case.Name << " at " << x << "," << y;
@@ -187,14 +187,14 @@ double BSoftLight(double cs, double cb)
 double BDifference(double cs, double cb) { return std::fabs(cs - cb); }
 double BExclusion(double cs, double cb) { return cs + cb - 2 * cs * cb; }
 
-TAggBlendResult Over(double Sc, double Sa, double Dc, double Da) { return {Sc + Dc * (1 - Sa), Sa + Da * (1 - Sa)}; }
+TAggBlendResult AggOver(double Sc, double Sa, double Dc, double Da) { return {Sc + Dc * (1 - Sa), Sa + Da * (1 - Sa)}; }
 
 const TAggBlendFormula AggBlendFormulas[] = {
     [](double, double, double, double) { return TAggBlendResult{0, 0}; },          // 0 clear
     [](double Sc, double Sa, double, double) { return TAggBlendResult{Sc, Sa}; },  // 1 source
     [](double, double, double Dc, double Da) { return TAggBlendResult{Dc, Da}; },  // 2 destination
-    Over,                                                                          // 3 source over
-    [](double Sc, double Sa, double Dc, double Da) { return Over(Dc, Da, Sc, Sa); }, // 4 destination over
+    AggOver,                                                                          // 3 source over
+    [](double Sc, double Sa, double Dc, double Da) { return AggOver(Dc, Da, Sc, Sa); }, // 4 destination over
     [](double Sc, double Sa, double, double Da) { return TAggBlendResult{Sc * Da, Sa * Da}; },   // 5 source in
     [](double, double Sa, double Dc, double Da) { return TAggBlendResult{Dc * Sa, Da * Sa}; },   // 6 destination in
     [](double Sc, double Sa, double, double Da) { return TAggBlendResult{Sc * (1 - Da), Sa * (1 - Da)}; }, // 7
@@ -207,7 +207,7 @@ const TAggBlendFormula AggBlendFormulas[] = {
     [](double Sc, double Sa, double Dc, double Da) {
         return TAggBlendResult{std::min(Sc + Dc, 1.0), std::min(Sa + Da, 1.0)};
     },                       // 12 plus
-    Over,                    // 13 minus: plain alpha blending here
+    AggOver,                    // 13 minus: plain alpha blending here
     Separable<BMultiply>,    // 14
     Separable<BScreen>,      // 15
     Separable<BOverlay>,     // 16
@@ -219,7 +219,7 @@ const TAggBlendFormula AggBlendFormulas[] = {
     Separable<BSoftLight>,   // 22
     Separable<BDifference>,  // 23
     Separable<BExclusion>,   // 24
-    Over, Over, Over, Over,  // 25 contrast, 26 invert, 27 invert RGB: plain alpha blending; 28 plain
+    AggOver, AggOver, AggOver, AggOver,  // 25 contrast, 26 invert, 27 invert RGB: plain alpha blending; 28 plain
 };
 
 uint32_t AggPremultiplied(uint32_t Straight)
@@ -255,14 +255,14 @@ TEST(Agg2D, BlendModesFollowTheirOperations)
                 // This AGG's soft light agrees with the standard formula for opaque pixels only.
                 if (Mode == 22 && ((S >> 24) != 255 || (D >> 24) != 255))
                     continue;
-                const double Sa = Channel(S, 3) / 255.0, Da = Channel(D, 3) / 255.0;
+                const double Sa = AggChannel(S, 3) / 255.0, Da = AggChannel(D, 3) / 255.0;
                 const double ExpectedA = Formula(0, Sa, 0, Da).A * 255;
                 EXPECT_NEAR(T.Alpha(i, 0), ExpectedA, 1.01) << "mode " << Mode << " dest " << i;
                 for (int k = 0; k < 3; ++k) {
                     const double Expected =
-                        std::clamp(Formula(Channel(S, k) / 255.0, Sa, Channel(D, k) / 255.0, Da).C * 255, 0.0,
+                        std::clamp(Formula(AggChannel(S, k) / 255.0, Sa, AggChannel(D, k) / 255.0, Da).C * 255, 0.0,
                                    ExpectedA + 0.5);
-                    EXPECT_NEAR(Channel(T.At(i, 0), k), Expected, 1.51)
+                    EXPECT_NEAR(AggChannel(T.At(i, 0), k), Expected, 1.51)
                         << "mode " << Mode << " source " << std::hex << Source << " dest " << D << " channel " << k;
                 }
             }
@@ -379,6 +379,16 @@ TEST(Agg2D, GradientsReachTheirLastEntryAtTheirEnd)
     EXPECT_EQ(T.Alpha(64 + 41, 64), 255);
     EXPECT_LT(T.Alpha(64, 64 + 60), 255);
     ExpectAggPremultiplied(T);
+
+    // Straight down: one entry a row.
+    TAggTarget V(4, 256);
+    V.Canvas->noLine();
+    V.Canvas->linearGradient(0, 0, 0, 256, TAgg2D::FillGradient);
+    Ramp(*V.Canvas, TAgg2D::FillGradient);
+    V.Canvas->rectangle(0, 0, 4, 256);
+    for (int32_t y = 0; y < 256; ++y)
+        ASSERT_EQ(V.Alpha(3, y), y) << y;
+    ExpectAggPremultiplied(V);
 
     // Lines take the line's gradient; a solid colour ends it.
     TAggTarget L(100, 10);
