@@ -14,8 +14,7 @@
 // DIBmp_Files.cpp (BMP streams and files, TGA, the clipboard form), DIBmp_Pictures.cpp (PNG
 // files, other picture files, the picture-format registrations), DIBmp_AGG.cpp (the vector canvas
 // and its gradients), DIBmp_RoundRects.cpp (rounded rectangles), DIBmp_ButtonPath.cpp (button
-// outlines on the canvas). Bitmap lists are in BmpLists.h. The row
-// kernels are in DIBKernels.h.
+// outlines on the canvas). Bitmap lists are in BmpLists.h. The row kernels are in DIBKernels.h.
 #include <array>
 #include <atomic>
 #include <cstdint>
