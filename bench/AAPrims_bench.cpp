@@ -8,27 +8,12 @@
 
 #include "Units/gui/DIBVSegY.h"
 #include "Units/gui/DIBmp.h"
+#include "bench/CairoTarget.h"
 #include "bench/RatioReporter.h"
 
 namespace {
 
 constexpr int32_t W = 1920, H = 1080;
-
-TDIB& Target()
-{
-    static TDIB B(W, H, 32, true);
-    return B;
-}
-
-cairo_t* CairoOn(TDIB& B)
-{
-    cairo_surface_t* S = cairo_image_surface_create_for_data(B.ImagePBits(), CAIRO_FORMAT_ARGB32, B.Width(),
-                                                             B.Height(), int(B.Stride()));
-    cairo_t* Cr = cairo_create(S);
-    cairo_surface_destroy(S);
-    cairo_set_source_rgba(Cr, 0.2, 0.4, 0.6, 1);
-    return Cr;
-}
 
 // Sub-pixel positions spread over the bitmap, the same for both sides.
 std::vector<float> Positions(int32_t Count, float Lo, float Span, uint32_t Seed)

@@ -244,7 +244,11 @@ TDIB::TDIB(const TDIB& DIB, bool CopyContent) : TDIB(DIB.FWidth, DIB.FHeight, DI
         DIB.DrawPart(*this, 0, 0, TRect{0, 0, DIB.FWidth, DIB.FHeight});
 }
 
-TDIB::~TDIB() { FImage->Release(); }
+TDIB::~TDIB()
+{
+    Agg2D_Free();
+    FImage->Release();
+}
 
 void TDIB::SetImage(TDIBSharedImage* Image)
 {
@@ -266,6 +270,7 @@ void TDIB::SyncFromImage()
     PixelFormat = FImage->FPixelFormat;
     UpdatePBits();
     SetPixelMode(FPixelMode);
+    Agg2D_Attach();
     NoClipR();
     if (FCanvas)
         FCanvas->Handle = FImage->FDC;

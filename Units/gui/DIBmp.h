@@ -12,8 +12,10 @@
 // DIBmp_Blend.cpp (alpha blending, compositing), DIBmp_Strips.cpp (image strips), DIBmp_TempPool.cpp
 // (temporary bitmaps), DIBmp_Filters.cpp (lightening, alpha conversion, shadow, blurs),
 // DIBmp_Files.cpp (BMP streams and files, TGA, the clipboard form), DIBmp_Pictures.cpp (PNG
-// files, other picture files, the picture-format registrations), DIBmp_Text.cpp (text). Bitmap lists are in BmpLists.h. The row
-// kernels are in DIBKernels.h.
+// files, other picture files, the picture-format registrations), DIBmp_AGG.cpp (the vector canvas
+// and its gradients), DIBmp_RoundRects.cpp (rounded rectangles), DIBmp_ButtonPath.cpp (button
+// outlines on the canvas), DIBmp_Text.cpp (text). Bitmap lists are in BmpLists.h. The row kernels
+// are in DIBKernels.h.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -122,6 +124,12 @@ using TGGCFlags = uint32_t;
 enum TFillRectVGradFlag : uint32_t { FRVG_Alt = 1, FRVG_AltCurve = 2, FRVG_NoDitherOrigin = 4 };
 using TFillRectVGradFlags = uint32_t;
 
+enum TAgg2DGradientFlag : uint32_t { GradSmooth = 1, GradAltCurve = 2 };
+using TAgg2DGradientFlags = uint32_t;
+
+class TAgg2D;
+struct TFrameSpecs;
+
 // Four colour components 0..255; component k holds byte k of a pixel.
 struct TFColor {
     float R = 0, G = 0, B = 0, A = 0;
@@ -129,6 +137,7 @@ struct TFColor {
     TFColor Add(const TFColor& O) const { return {R + O.R, G + O.G, B + O.B, A + O.A}; }
     TFColor Sub(const TFColor& O) const { return {R - O.R, G - O.G, B - O.B, A - O.A}; }
     TFColor Lighten_Mul(float F) const { return {R * F, G * F, B * F, A * F}; }
+    TFColor Lighten_RGB(float V) const { return {R + V, G + V, B + V, A}; }
 };
 
 // A pixel store; bitmaps hold references to it and the last one to let go frees it.
@@ -287,7 +296,7 @@ public:
     void BlendPixel_ColPlane(int64_t x, int64_t y, uint32_t Color, int32_t Alpha);
 
     // Clip rectangle and origin; results say whether the new clip or result is not empty.
-    // Flag 1 would also clip the vector canvas, which bitmaps do not have yet.
+    // Flag 1 also clips the vector canvas (SetClipR) or moves its origin (MoveOrg).
     const TRect& ClipR() const { return FClipR; }
     const TPoint& OrgP() const { return FOrgP; }
     bool SetClipR(const TRect& R, int32_t Flags);
@@ -477,12 +486,48 @@ public:
     void DrawGlowCircle_A(float x, float y, float d1, float d2, uint32_t Color, float Alpha, float Tension);
     void DrawInvGlowCircle_A(float x, float y, float d1, float d2, uint32_t Color, float Alpha, bool Squared);
     void DrawAspectGlowCircle_A(float x, float y, float d2, float a, uint32_t Color, float Alpha, float Tension);
+    // Rounded rectangles (DIBmp_RoundRects.cpp): corner radius d limited to half the smaller
+    // side, the Border flags saying which corners are rounded (the others square).
+    void FillRoundedRect_A(const TRect& R, int32_t d, uint32_t Color, int32_t Alpha, bool BorderTL, bool BorderTR,
+                           bool BorderBL, bool BorderBR);
+    // The outline w wide.
+    void DrawRoundedRect_A(const TRect& R, int32_t d, int32_t w, uint32_t Color, int32_t Alpha, bool BorderTL,
+                           bool BorderTR, bool BorderBL, bool BorderBR);
+    // The outline w wide from Color1 at the top to Color2 at the bottom, all corners rounded.
+    void DrawRoundedRectVGrad_A(const TRect& R, int32_t d, int32_t w, uint32_t Color1, uint32_t Color2,
+                                int32_t Alpha);
+    // Replaces the canvas's path by the closed outline of a button frame (DIBmp_ButtonPath.cpp,
+    // TFrameSpecs in FrameSpecs.h); draws nothing.
+    void CreateButtonPath(const TFrameSpecs& Specs);
     // Faces shaded by angle, bands with an angular gap, pie masks (DIBmp_KnobFaces.cpp).
     void DrawGlowGradientCircle_A(float x, float y, float d1, float d2, uint32_t Color, float Alpha, int32_t NumSteps,
                                   TGGCFlags Flags, float Angle, float GrooveSize, float GrooveDepth, float AlphaOfs);
     void DrawCircleEx_A(float x1, float y1, float d1, float a1, float x2, float y2, float d2, float a2, float sa,
                         float ea, float cx1, float cy1, uint32_t Color, float Alpha);
     void DrawRectCircle_A(float x1, float y1, float sa, float ea, uint32_t Color, float Alpha);
+
+    // The vector canvas (DIBmp_AGG.cpp), made on first use by Agg2D; DirectAgg2D makes none. It
+    // draws on 32-bit stores only, in origin-relative coordinates, clipped to ClipR.
+    // Without the renderer's factory Agg2D raises Exception.
+    TAgg2D& Agg2D();
+    TAgg2D* DirectAgg2D() const { return FAgg2D; }
+    void Agg2D_Create();
+    void Agg2D_Attach();
+    void Agg2D_Free();
+    void Agg2D_ResetTransform();
+    // Zoom or turn (radians) around the centre, then shift by the offsets.
+    void Agg2D_Scale(float CenterX, float CenterY, float ZoomX, float ZoomY, float OfsX, float OfsY);
+    void Agg2D_Rotate(float CenterX, float CenterY, float Angle, float OfsX, float OfsY);
+    // Gradient colours (pixel colours) into the fill's buffer (Fill 1) or the line's (0).
+    void Agg2D_Gradient(uint32_t Color1, uint32_t Color2, float Tension, TAgg2DGradientFlags Flags, uint32_t Fill);
+    void Agg2D_3xGradient(uint32_t Color1, uint32_t Color2, uint32_t Color3, int32_t MidPoint, float Tension1,
+                          float Tension2, TAgg2DGradientFlags Flags, uint32_t Fill);
+    void Agg2D_LightenGradient(uint32_t Color, float Light1, float Light2, float Tension, TAgg2DGradientFlags Flags,
+                               uint32_t Fill);
+    void Agg2D_GlowGradient(uint32_t Color, float Light1, float Light2, int32_t MidPoint, float Tension,
+                            uint32_t Fill);
+    // A disc in the fill colour ringed by BorderSize in the line colour.
+    void Agg2D_OutlinedCircle(double x, double y, double Radius, double BorderSize);
 
     TDIBPixelFormat PixelFormat; // the format the next SetSize gives a new store
     int32_t PPI = 96;
@@ -508,6 +553,7 @@ private:
 
     TDIBSharedImage* FImage;
     std::unique_ptr<TCanvas> FCanvas;
+    TAgg2D* FAgg2D = nullptr;
     uint8_t* FPBits = nullptr;
     TPoint FOrgP;
     int32_t FBitCount = 0;

@@ -3,11 +3,14 @@
 
 #include "Units/gui/DIBRegions.h"
 #include "Units/gui/DIBmp.h"
+#include "Units/gui/DIBmp_AGG.h"
 #include "platform/dsp_ipp/ippi.h"
 
-bool TDIB::SetClipR(const TRect& R, int32_t)
+bool TDIB::SetClipR(const TRect& R, int32_t Flags)
 {
     FClipR = R;
+    if ((Flags & 1) && FAgg2D)
+        FAgg2D->clipBox_int(R.Left + FOrgP.X, R.Top + FOrgP.Y, R.Right + FOrgP.X, R.Bottom + FOrgP.Y);
     return !IsEmpty(FClipR);
 }
 
@@ -55,12 +58,14 @@ bool TDIB::ClipDestPointSourceRect(const TDIB& DestDIB, int32_t& DestX, int32_t&
     return true;
 }
 
-void TDIB::MoveOrg(int32_t x, int32_t y, int32_t)
+void TDIB::MoveOrg(int32_t x, int32_t y, int32_t Flags)
 {
     FOrgP.X += x;
     FOrgP.Y += y;
     UpdatePBits();
     FClipR = {FClipR.Left - x, FClipR.Top - y, FClipR.Right - x, FClipR.Bottom - y};
+    if (Flags & 1)
+        Agg2D_ResetTransform();
 }
 
 void TDIB::DrawPart(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& SourceRect) const
