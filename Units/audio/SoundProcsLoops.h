@@ -39,8 +39,8 @@ inline float RampGain(float Gain, float Inc, int32_t i)
     return (Gain + float(i & ~(RampBlock - 1)) * Inc) + float(i & (RampBlock - 1)) * Inc;
 }
 
-// Mixes whole ramp blocks, Mix(At, Vector, Gain) doing one vector of V::Frames frames; returns the
-// frames done.
+// Mixes whole ramp blocks, Mix(At, k, Gain) doing the block's vector k, V::Frames frames from
+// frame At; returns the frames done.
 template <typename V, typename TMix>
 int32_t MixRampBlocks(int32_t Count, float GainL, float GainR, float IncL, float IncR, TMix Mix)
 {
