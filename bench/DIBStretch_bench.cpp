@@ -121,6 +121,9 @@ BENCHMARK(BM_PixmanOverConstMask)->Unit(benchmark::kMillisecond);
 int main(int Argc, char** Argv)
 {
     benchmark::Initialize(&Argc, Argv);
+    // The images are made before timing starts, not inside the first benchmark that uses them.
+    for (TDIB* B : {&Big(), &Half(), &Enlarged(), &Layer(), &Back()})
+        benchmark::DoNotOptimize(B);
     TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     Reporter.PrintRatio("Lanczos_half_vs_pixman_separable", "BM_LanczosHalf", "BM_PixmanSeparableHalf");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "Units/audio/WAV.h"
@@ -18,10 +19,11 @@ namespace {
 
 bool IsID(const uint8_t* p, const char (&ID)[5]) { return std::memcmp(p, ID, 4) == 0; }
 
+// A marker as the file holds it; Name points into the file's view.
 struct TMarker {
     int16_t ID;
     uint32_t Position;
-    std::string Name;
+    std::string_view Name;
 };
 
 struct TAIFFInfo {
@@ -55,7 +57,7 @@ bool ReadMarkers(const uint8_t* p, const uint8_t* FileEnd, std::vector<TMarker>&
         const uint32_t Rest = NameLength & 1 ? NameLength - 1 : NameLength;
         if (uint64_t(FileEnd - (p + 8)) < Rest)
             return false;
-        M.Name.assign(reinterpret_cast<const char*>(p + 7), NameLength);
+        M.Name = std::string_view(reinterpret_cast<const char*>(p + 7), NameLength);
         p += 8 + Rest;
         Markers.push_back(std::move(M));
     }
@@ -159,6 +161,56 @@ void ConvertSound(const uint8_t* p, int32_t Bits, bool LittleEndian, TWAVSample&
 
 int32_t ToPosition(uint32_t Position) { return int32_t(std::min<uint32_t>(Position, MaxInt)); }
 
+// A marker or transient to become a region that ends at the next one, and its place in the file.
+struct TMarkerRegion {
+    int32_t Start;
+    uint32_t FileIndex;
+    std::string_view Name;
+};
+
+// Whether the region check (CheckRegions) would remove none of these regions, sorted by start:
+// all start inside the sample and no two are identical (the same start and name).
+bool NoneRemoved(const std::vector<TMarkerRegion>& ByStart, int32_t Length) {
+    std::vector<std::string_view> Names;
+    for (size_t i = 0; i < ByStart.size();) {
+        size_t End = i + 1;
+        while (End < ByStart.size() && ByStart[End].Start == ByStart[i].Start)
+            ++End;
+        if (ByStart[i].Start >= Length)
+            return false;
+        if (End - i > 1) {
+            Names.clear();
+            for (size_t k = i; k < End; ++k)
+                Names.push_back(ByStart[k].Name);
+            std::sort(Names.begin(), Names.end());
+            if (std::adjacent_find(Names.begin(), Names.end()) != Names.end())
+                return false;
+        }
+        i = End;
+    }
+    return true;
+}
+
+// Adds the regions in file order. When the region check would remove none of them, it would
+// only sort them by start, keeping ties in file order: they are added in that order at once,
+// which spares it moving tens of thousands of region records.
+void AddMarkerRegions(TWAVSample& Sample, std::vector<TMarkerRegion>& Pending) {
+    auto ByPlace = [](const TMarkerRegion& a, const TMarkerRegion& b) {
+        return a.Start != b.Start ? a.Start < b.Start : a.FileIndex < b.FileIndex;
+    };
+    std::sort(Pending.begin(), Pending.end(), ByPlace);
+    if (!Sample.Regions.empty() || !NoneRemoved(Pending, Sample.Length))
+        std::sort(Pending.begin(), Pending.end(),
+                  [](const TMarkerRegion& a, const TMarkerRegion& b) { return a.FileIndex < b.FileIndex; });
+    Sample.Regions.reserve(Sample.Regions.size() + Pending.size());
+    for (const TMarkerRegion& M : Pending) {
+        TWAVRegion& R = Sample.Regions.emplace_back();
+        R.Name = M.Name;
+        R.SampleStart = M.Start;
+        R.SampleEnd = MaxInt;
+    }
+}
+
 int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
     if (!Info.HasCOMM)
         return AIFF_NotAIFF;
@@ -216,20 +268,14 @@ int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
             for (int16_t ID : {LoopBegin, LoopEnd})
                 if (ID >= 0 && ID <= 255)
                     LoopMarkers.set(size_t(ID));
-        auto AddMarkerRegion = [&](const std::string& Name, uint32_t Position) {
-            TWAVRegion R;
-            InitWAVRegion(R);
-            R.Name = Name;
-            R.SampleStart = ToPosition(Position);
-            R.SampleEnd = MaxInt;
-            Sample.Regions.push_back(std::move(R));
-        };
-        Sample.Regions.reserve(Sample.Regions.size() + Info.Markers.size() + Info.Transients.size());
+        std::vector<TMarkerRegion> Pending;
+        Pending.reserve(Info.Markers.size() + Info.Transients.size());
         for (const TMarker& M : Info.Markers)
             if (!(M.ID >= 0 && M.ID <= 255 && LoopMarkers.test(size_t(M.ID))))
-                AddMarkerRegion(M.Name, M.Position);
+                Pending.push_back({ToPosition(M.Position), uint32_t(Pending.size()), M.Name});
         for (uint32_t Position : Info.Transients)
-            AddMarkerRegion({}, Position);
+            Pending.push_back({ToPosition(Position), uint32_t(Pending.size()), {}});
+        AddMarkerRegions(Sample, Pending);
     }
     Sample.CheckRegions(false, true, RM_All);
     if (Info.HasTrns)

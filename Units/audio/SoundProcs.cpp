@@ -6,8 +6,8 @@
 
 // The mix-add and 16-bit conversion kernels are hand-vectorised per instruction set
 // (SoundProcsKernels.h); the rest are plain loops written so that the compiler vectorises them.
-// Ramped gains are formed as start + i x increment, which vectorises and does not drift over a
-// block.
+// Ramped gains are formed from the start gain and multiples of the increment, not by adding the
+// increment frame by frame: that vectorises and does not drift over a block.
 namespace {
 
 inline uint32_t Bits(float X)

@@ -1,8 +1,7 @@
 #pragma once
 // The kernel loops of SoundProcsKernels.h, written once over a vector type V: each vector loop
 // handles V::Width values a step, unaligned buffers allowed, and finishes the remainder frame by
-// frame with the same arithmetic, so every instruction set gives the same bits. Ramped gains are
-// start + i x increment per frame. Included only by the file of each instruction set, inside its
+// frame with the same arithmetic, so every instruction set gives the same bits. Included only by the file of each instruction set, inside its
 // anonymous namespace, so that no instantiation is shared between them.
 
 // Float to 16-bit for one value: NaN gives 0, values beyond the range saturate, the rest round
@@ -29,34 +28,49 @@ void AddGainLR(const float* Src, float* Dst, int32_t Count, float GainL, float G
     }
 }
 
+// Ramped gains go in blocks of RampBlock frames: a block starts at start + b x increment and its
+// frames add k x increment, k < RampBlock, taken from a table made once per call. That costs one
+// addition per vector where start + i x increment costs three operations, and gives the same
+// bits for every vector width.
+constexpr int32_t RampBlock = 16;
+
+inline float RampGain(float Gain, float Inc, int32_t i)
+{
+    return (Gain + float(i & ~(RampBlock - 1)) * Inc) + float(i & (RampBlock - 1)) * Inc;
+}
+
+// Mixes whole ramp blocks, Mix(At, k, Gain) doing the block's vector k, V::Frames frames from
+// frame At; returns the frames done.
+template <typename V, typename TMix>
+int32_t MixRampBlocks(int32_t Count, float GainL, float GainR, float IncL, float IncR, TMix Mix)
+{
+    using T = typename V::T;
+    constexpr int32_t F = V::Frames, Vectors = RampBlock / F;
+    const T G = V::Pairs(GainL, GainR), Inc = V::Pairs(IncL, IncR), Step = V::Set(float(RampBlock));
+    T Within[Vectors];
+    for (int32_t k = 0; k < Vectors; k++)
+        Within[k] = V::Mul(V::Add(V::FrameIndexes(), V::Set(float(k * F))), Inc);
+    T Block = V::Set(0.0f);
+    int32_t i = 0;
+    for (; i + RampBlock <= Count; i += RampBlock, Block = V::Add(Block, Step)) {
+        const T Start = V::Add(G, V::Mul(Block, Inc));
+#pragma GCC unroll 8
+        for (int32_t k = 0; k < Vectors; k++)
+            Mix(i + k * F, k, V::Add(Start, Within[k]));
+    }
+    return i;
+}
+
 template <typename V>
 void AddRampLR(const float* Src, float* Dst, int32_t Count, float GainL, float GainR, float IncL, float IncR)
 {
     using T = typename V::T;
-    const T G = V::Pairs(GainL, GainR), Inc = V::Pairs(IncL, IncR);
-    auto Mix = [&](int32_t At, T Frame) {
-        const T Gain = V::Add(G, V::Mul(Frame, Inc));
+    int32_t i = MixRampBlocks<V>(Count, GainL, GainR, IncL, IncR, [&](int32_t At, int32_t, T Gain) {
         V::Store(Dst + 2 * At, V::Add(V::Load(Dst + 2 * At), V::Mul(V::Load(Src + 2 * At), Gain)));
-    };
-    // Four vectors a step, their frame numbers offset from one running value: a single chain of
-    // additions from vector to vector would bound the speed by the adder's latency.
-    constexpr int32_t F = V::Frames;
-    const T Step1 = V::Set(float(F)), Step2 = V::Set(float(2 * F)), Step3 = V::Set(float(3 * F));
-    const T Step4 = V::Set(float(4 * F));
-    T Frame = V::FrameIndexes();
-    int32_t i = 0;
-    for (; i + 4 * F <= Count; i += 4 * F, Frame = V::Add(Frame, Step4)) {
-        Mix(i, Frame);
-        Mix(i + F, V::Add(Frame, Step1));
-        Mix(i + 2 * F, V::Add(Frame, Step2));
-        Mix(i + 3 * F, V::Add(Frame, Step3));
-    }
-    for (; i + F <= Count; i += F, Frame = V::Add(Frame, Step1))
-        Mix(i, Frame);
+    });
     for (; i < Count; i++) {
-        const float F = float(i);
-        Dst[2 * i] += Src[2 * i] * (GainL + F * IncL);
-        Dst[2 * i + 1] += Src[2 * i + 1] * (GainR + F * IncR);
+        Dst[2 * i] += Src[2 * i] * RampGain(GainL, IncL, i);
+        Dst[2 * i + 1] += Src[2 * i + 1] * RampGain(GainR, IncR, i);
     }
 }
 
@@ -82,30 +96,19 @@ template <typename V>
 void AddRampLRMono(const float* Src, float* Dst, int32_t Count, float GainL, float GainR, float IncL, float IncR)
 {
     using T = typename V::T;
-    const T G = V::Pairs(GainL, GainR), Inc = V::Pairs(IncL, IncR);
-    // Two mono vectors a step (four stereo vectors), frame numbers offset as in AddRampLR.
-    constexpr int32_t F = V::Frames;
-    const T Step1 = V::Set(float(F)), Step2 = V::Set(float(2 * F)), Step3 = V::Set(float(3 * F));
-    const T Step4 = V::Set(float(4 * F));
-    auto Mix = [&](int32_t At, T Values, T Frame) {
-        const T Gain = V::Add(G, V::Mul(Frame, Inc));
+    // One mono load widens to two stereo vectors: even vectors load, odd ones take the rest.
+    T Pending{};
+    int32_t i = MixRampBlocks<V>(Count, GainL, GainR, IncL, IncR, [&](int32_t At, int32_t k, T Gain) {
+        T Values;
+        if (k % 2 == 0)
+            V::Widen(V::Load(Src + At), Values, Pending);
+        else
+            Values = Pending;
         V::Store(Dst + 2 * At, V::Add(V::Load(Dst + 2 * At), V::Mul(Values, Gain)));
-    };
-    T Frame = V::FrameIndexes();
-    int32_t i = 0;
-    for (; i + 4 * F <= Count; i += 4 * F, Frame = V::Add(Frame, Step4)) {
-        T A, B, C, D;
-        V::Widen(V::Load(Src + i), A, B);
-        V::Widen(V::Load(Src + i + 2 * F), C, D);
-        Mix(i, A, Frame);
-        Mix(i + F, B, V::Add(Frame, Step1));
-        Mix(i + 2 * F, C, V::Add(Frame, Step2));
-        Mix(i + 3 * F, D, V::Add(Frame, Step3));
-    }
+    });
     for (; i < Count; i++) {
-        const float F = float(i);
-        Dst[2 * i] += Src[i] * (GainL + F * IncL);
-        Dst[2 * i + 1] += Src[i] * (GainR + F * IncR);
+        Dst[2 * i] += Src[i] * RampGain(GainL, IncL, i);
+        Dst[2 * i + 1] += Src[i] * RampGain(GainR, IncR, i);
     }
 }
 
@@ -147,9 +150,29 @@ void ToFloat(const int16_t* Src, float* Dst, int32_t Count, float Scale)
         Dst[i] = float(Src[i]) * Scale;
 }
 
-template <typename V>
+// The ramps take Aligned, their build on loads that may be folded into aligned memory operands,
+// when both buffers are aligned to the vector's size: SSE2 folds only aligned loads, and the
+// separate ones bound the ramp's speed.
+template <typename V, TAddRampLRProc Aligned, TAddRampLRProc Unaligned>
+void RampAligning(const float* Src, float* Dst, int32_t Count, float GainL, float GainR, float IncL, float IncR)
+{
+    constexpr uintptr_t Mask = sizeof(typename V::T) - 1;
+    if (((reinterpret_cast<uintptr_t>(Src) | reinterpret_cast<uintptr_t>(Dst)) & Mask) == 0)
+        Aligned(Src, Dst, Count, GainL, GainR, IncL, IncR);
+    else
+        Unaligned(Src, Dst, Count, GainL, GainR, IncL, IncR);
+}
+
+// VA is V with aligned loads; without one, every kernel runs on V.
+template <typename V, typename VA = V>
 constexpr TSoundProcsKernels KernelsOf(const char* Name)
 {
-    return {Name,          AddGainLR<V>, AddRampLR<V>, AddGainLRMono<V>, AddRampLRMono<V>,
-            AddGain<V>,    ToInt16<V>,   ToFloat<V>};
+    return {Name,
+            AddGainLR<V>,
+            RampAligning<V, AddRampLR<VA>, AddRampLR<V>>,
+            AddGainLRMono<V>,
+            RampAligning<V, AddRampLRMono<VA>, AddRampLRMono<V>>,
+            AddGain<V>,
+            ToInt16<V>,
+            ToFloat<V>};
 }

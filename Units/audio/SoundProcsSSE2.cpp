@@ -40,8 +40,13 @@ struct TSSE2 {
     }
 };
 
+// For buffers aligned to 16 bytes.
+struct TSSE2Aligned : TSSE2 {
+    static T Load(const float* P) { return _mm_load_ps(P); }
+};
+
 #include "Units/audio/SoundProcsLoops.h"
 
 } // namespace
 
-const TSoundProcsKernels SSE2Kernels = KernelsOf<TSSE2>("SSE2");
+const TSoundProcsKernels SSE2Kernels = KernelsOf<TSSE2, TSSE2Aligned>("SSE2");

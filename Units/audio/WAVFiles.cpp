@@ -156,7 +156,7 @@ void ReadCueChunk(TWAVSample& S, const uint8_t* p, uint32_t Size) {
     }
 }
 
-void ReadLabelChunk(TWAVSample& S, bool IsNote, const uint8_t* p, uint32_t Size) {
+void ReadLabelChunk(TWAVSample& S, TRegionIDIndex& IDs, bool IsNote, const uint8_t* p, uint32_t Size) {
     if (Size < 4)
         return;
     const int32_t ID = GetLEI32(p);
@@ -167,8 +167,7 @@ void ReadLabelChunk(TWAVSample& S, bool IsNote, const uint8_t* p, uint32_t Size)
     };
     Apply(S.LoopRegion);
     if (S.LoadRegions)
-        for (TWAVRegion& R : S.Regions)
-            Apply(R);
+        IDs.ForEach(S.Regions, ID, Apply);
 }
 
 TWAVRegionPurpose PurposeOf(const uint8_t* Code) {
@@ -181,18 +180,16 @@ TWAVRegionPurpose PurposeOf(const uint8_t* Code) {
     return RP_Beat;
 }
 
-void ReadLtxtChunk(TWAVSample& S, const uint8_t* p, uint32_t Size) {
+void ReadLtxtChunk(TWAVSample& S, TRegionIDIndex& IDs, const uint8_t* p, uint32_t Size) {
     if (!S.LoadRegions || Size < 20)
         return;
     const int32_t ID = GetLEI32(p);
     const uint32_t Length = GetLE32(p + 4);
-    for (TWAVRegion& R : S.Regions) {
-        if (R.ID != ID)
-            continue;
+    IDs.ForEach(S.Regions, ID, [&](TWAVRegion& R) {
         if (Length > 0)
             R.SampleEnd = int32_t(std::min<int64_t>(int64_t(R.SampleStart) + Length - 1, MaxInt - 1));
         R.Purpose = PurposeOf(p + 8);
-    }
+    });
 }
 
 void ReadInfoItem(TWAVSample& S, const TChunkID& ID, const uint8_t* p, uint32_t Size) {
@@ -202,7 +199,7 @@ void ReadInfoItem(TWAVSample& S, const TChunkID& ID, const uint8_t* p, uint32_t 
         S.Comments = AnsiToUnicode(GetText(p, Size));
 }
 
-void ReadTlstChunk(TWAVSample& S, const uint8_t* p, uint32_t Size) {
+void ReadTlstChunk(TWAVSample& S, TRegionIDIndex& IDs, const uint8_t* p, uint32_t Size) {
     if (!S.LoadRegions || Size < 4)
         return;
     const uint32_t Count = GetLE32(p);
@@ -211,9 +208,7 @@ void ReadTlstChunk(TWAVSample& S, const uint8_t* p, uint32_t Size) {
         const uint8_t* e = p + Entry;
         if (std::memcmp(e, "cue ", 4) == 0 && GetLE32(e + 8) == 1 && e[14] == 0x90 && GetLE32(e + 16) == 0) {
             const int32_t ID = int32_t(GetLE32(e + 4) + 1);
-            for (TWAVRegion& R : S.Regions)
-                if (R.ID == ID)
-                    R.KeyNum = std::min<int32_t>(e[13], 127);
+            IDs.ForEach(S.Regions, ID, [&](TWAVRegion& R) { R.KeyNum = std::min<int32_t>(e[13], 127); });
         }
         Entry += 24 + uint64_t(GetLE32(e + 20));
     }
@@ -272,9 +267,9 @@ int32_t WAVChunkFound(TParseWAV& Sender, const TChunkID& ChunkID, const uint8_t*
     TWAVSample& S = *Sender.WAVSample;
     if (Sender.InList()) {
         if (IsChunkID(ChunkID, "labl") || IsChunkID(ChunkID, "note"))
-            ReadLabelChunk(S, IsChunkID(ChunkID, "note"), ChunkBuffer, ChunkSize);
+            ReadLabelChunk(S, Sender.RegionIDs, IsChunkID(ChunkID, "note"), ChunkBuffer, ChunkSize);
         else if (IsChunkID(ChunkID, "ltxt"))
-            ReadLtxtChunk(S, ChunkBuffer, ChunkSize);
+            ReadLtxtChunk(S, Sender.RegionIDs, ChunkBuffer, ChunkSize);
         ReadInfoItem(S, ChunkID, ChunkBuffer, ChunkSize);
         return 0;
     }
@@ -284,14 +279,17 @@ int32_t WAVChunkFound(TParseWAV& Sender, const TChunkID& ChunkID, const uint8_t*
         ReadSmplChunk(S, ChunkBuffer, ChunkSize);
     else if (IsChunkID(ChunkID, "inst"))
         ReadInstChunk(S, ChunkBuffer, ChunkSize);
-    else if (IsChunkID(ChunkID, "cue "))
+    else if (IsChunkID(ChunkID, "cue ")) {
         ReadCueChunk(S, ChunkBuffer, ChunkSize);
-    else if (IsChunkID(ChunkID, "tlst"))
-        ReadTlstChunk(S, ChunkBuffer, ChunkSize);
+        Sender.RegionIDs.Invalidate();
+    } else if (IsChunkID(ChunkID, "tlst"))
+        ReadTlstChunk(S, Sender.RegionIDs, ChunkBuffer, ChunkSize);
     else if (IsChunkID(ChunkID, "acid"))
         ReadAcidChunk(S, ChunkBuffer, ChunkSize);
-    else if (IsChunkID(ChunkID, "strc"))
+    else if (IsChunkID(ChunkID, "strc")) {
         ReadStrcChunk(S, ChunkBuffer, ChunkSize);
+        Sender.RegionIDs.Invalidate();
+    }
     return 0;
 }
 
@@ -348,6 +346,7 @@ int32_t TParseWAV::ProcessData() {
     if (DataSize >= 16 && std::memcmp(DataBuffer, "RIFF", 4) == 0 &&
         std::memcmp(DataBuffer + 8, "WAVE", 4) == 0) {
         LastChunkFound = 0;
+        RegionIDs.Invalidate();
         const uint32_t RiffSize = GetLE32(DataBuffer + 4);
         uint64_t End = uint64_t(RiffSize) + 8;
         if (RiffSize == 0xFFFFFFF8 || End > DataSize)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Units/audio/WAVRegionIDs.h"
 #include "Units/audio/WAVTypes.h"
 #include "platform/acm/ACMHandles.h"
 
@@ -49,6 +50,7 @@ public:
     std::shared_ptr<TFileMapping> hMapping; // the file's mapping; none for buffers
     bool KeepFileMapping = false; // the sample took over the mapping
     bool NoAudioData = false;     // "data" chunks come with size 0 and no "fmt " is kept
+    TRegionIDIndex RegionIDs;     // the sample's regions by ID, for the chunks that name them
 
     int32_t ProcessFile(const std::u16string& FileName);
     int32_t ProcessBuffer(const void* Buffer, int64_t Size);

@@ -1,7 +1,9 @@
 // Regions and the loop of a sample: lookups, edits, sorting and rescaling.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Units/audio/WAV.h"
@@ -146,22 +148,34 @@ void TWAVSample::DeleteRegionsFromTo(int32_t x1, int32_t x2, TWAVRegionMask Mask
 namespace {
 
 // Numbers the regions so that identical ones (start, end, key, purpose, name and info) share a
-// number; returns how many numbers were given.
+// number; returns how many numbers were given. The numeric fields are sorted as one record, the
+// texts compared only where those are equal.
 int32_t NumberIdenticalRegions(const TWAVRegions& Regions, std::vector<int32_t>& Numbers) {
-    auto Key = [&](size_t i) {
-        const TWAVRegion& R = Regions[i];
-        return std::tie(R.SampleStart, R.SampleEnd, R.KeyNum, R.Purpose, R.Name, R.Info);
+    struct TKey {
+        int32_t Start, End, KeyNum, Purpose;
+        uint32_t Index;
     };
-    std::vector<size_t> Order(Regions.size());
-    for (size_t i = 0; i < Order.size(); ++i)
-        Order[i] = i;
-    std::sort(Order.begin(), Order.end(), [&](size_t a, size_t b) { return Key(a) < Key(b); });
+    std::vector<TKey> Keys(Regions.size());
+    for (size_t i = 0; i < Keys.size(); ++i) {
+        const TWAVRegion& R = Regions[i];
+        Keys[i] = {R.SampleStart, R.SampleEnd, R.KeyNum, int32_t(R.Purpose), uint32_t(i)};
+    }
+    auto Numeric = [](const TKey& a) { return std::tie(a.Start, a.End, a.KeyNum, a.Purpose); };
+    auto Texts = [&](const TKey& a) { return std::tie(Regions[a.Index].Name, Regions[a.Index].Info); };
+    auto Less = [&](const TKey& a, const TKey& b) {
+        if (Numeric(a) != Numeric(b))
+            return Numeric(a) < Numeric(b);
+        return Texts(a) < Texts(b);
+    };
+    // Lists are mostly in order already: checked in one pass.
+    if (!std::is_sorted(Keys.begin(), Keys.end(), Less))
+        std::sort(Keys.begin(), Keys.end(), Less);
     Numbers.assign(Regions.size(), 0);
     int32_t Count = 0;
-    for (size_t k = 0; k < Order.size(); ++k) {
-        if (k > 0 && Key(Order[k - 1]) != Key(Order[k]))
+    for (size_t k = 0; k < Keys.size(); ++k) {
+        if (k > 0 && (Numeric(Keys[k - 1]) != Numeric(Keys[k]) || Texts(Keys[k - 1]) != Texts(Keys[k])))
             ++Count;
-        Numbers[Order[k]] = Count;
+        Numbers[Keys[k].Index] = Count;
     }
     return Regions.empty() ? 0 : Count + 1;
 }
@@ -215,25 +229,36 @@ void TWAVSample::CheckRegions(bool AdaptCuePoints, bool RemoveDuplicates, TWAVRe
     }
 }
 
-// Stable: regions with equal starts keep their order.
+// Stable: regions with equal starts keep their order. The regions move once each, along the
+// cycles of the sorting permutation, so that no second list is made.
 void TWAVSample::SortRegions(int32_t& Num) {
     auto ByStart = [](const TWAVRegion& a, const TWAVRegion& b) { return a.SampleStart < b.SampleStart; };
     if (std::is_sorted(Regions.begin(), Regions.end(), ByStart))
         return;
-    std::vector<size_t> Order(Regions.size());
+    // (start, index) pairs in order are the stable order by start.
+    std::vector<std::pair<int32_t, uint32_t>> Order(Regions.size());
     for (size_t i = 0; i < Order.size(); ++i)
-        Order[i] = i;
-    std::stable_sort(Order.begin(), Order.end(),
-                     [&](size_t a, size_t b) { return ByStart(Regions[a], Regions[b]); });
-    TWAVRegions Sorted;
-    Sorted.reserve(Regions.size());
+        Order[i] = {Regions[i].SampleStart, uint32_t(i)};
+    std::sort(Order.begin(), Order.end());
     int32_t Moved = Num;
-    for (size_t k = 0; k < Order.size(); ++k) {
-        if (int32_t(Order[k]) == Num)
+    for (size_t k = 0; k < Order.size(); ++k)
+        if (int32_t(Order[k].second) == Num)
             Moved = int32_t(k);
-        Sorted.push_back(std::move(Regions[Order[k]]));
+    // Place k takes the region at Order[k]; each cycle starts from its first place.
+    for (size_t Start = 0; Start < Order.size(); ++Start) {
+        if (Order[Start].second == Start || Order[Start].second == UINT32_MAX)
+            continue;
+        TWAVRegion Held = std::move(Regions[Start]);
+        size_t k = Start;
+        while (Order[k].second != Start) {
+            const size_t From = Order[k].second;
+            Regions[k] = std::move(Regions[From]);
+            Order[k].second = UINT32_MAX;
+            k = From;
+        }
+        Regions[k] = std::move(Held);
+        Order[k].second = UINT32_MAX;
     }
-    Regions = std::move(Sorted);
     Num = Moved;
 }
 

@@ -40,33 +40,38 @@ void TLFFIFO::Reset(int32_t SetLength)
     FirstItem = ItemClass();
     FirstItem->NextItem.store(FirstItem, std::memory_order_relaxed);
     for (int32_t I = 1; I < SetLength; ++I)
-        if (!GrowAfter(FirstItem))
+        if (!GrowAfter(FirstItem, MakeItem()))
             break;
     ReadItem.store(FirstItem, std::memory_order_release);
     WriteItem.store(FirstItem, std::memory_order_release);
     ReadSeen = FirstItem;
 }
 
+TLFFIFOItem* TLFFIFO::MakeItem() const
+{
+    try {
+        return ItemClass();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 // The new item is linked fully before it becomes reachable, and it becomes readable only when
-// WriteItem moves onto it with a release store.
-bool TLFFIFO::GrowAfter(TLFFIFOItem* Item)
+// WriteItem moves onto it with a release store. A refused or missing item is not linked.
+bool TLFFIFO::GrowAfter(TLFFIFOItem* Item, TLFFIFOItem* Made)
 {
     int32_t Capacity = FCapacity.load(std::memory_order_relaxed);
-    if (Capacity >= MaxCapacity())
-        return false;
-    TLFFIFOItem* NewItem = nullptr;
-    try {
-        NewItem = ItemClass();
-    } catch (const std::bad_alloc&) {
+    if (!Made || Capacity >= MaxCapacity()) {
+        delete Made;
         return false;
     }
-    NewItem->NextItem.store(Item->NextItem.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    Item->NextItem.store(NewItem, std::memory_order_release);
+    Made->NextItem.store(Item->NextItem.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    Item->NextItem.store(Made, std::memory_order_release);
     FCapacity.store(Capacity + 1, std::memory_order_relaxed);
     return true;
 }
 
-TLFFIFOItem* TLFFIFO::TakeFreeItem()
+TLFFIFOItem* TLFFIFO::FreeItemWithoutGrowth()
 {
     if (!FirstItem)
         return nullptr;
@@ -76,9 +81,20 @@ TLFFIFOItem* TLFFIFO::TakeFreeItem()
         return Free;
     // The acquire pairs with the reader's release of ReadItem: it has finished with the item.
     ReadSeen = ReadItem.load(std::memory_order_acquire);
-    if (Free != ReadSeen)
+    return Free != ReadSeen ? Free : nullptr;
+}
+
+TLFFIFOItem* TLFFIFO::GrowWith(TLFFIFOItem* Made)
+{
+    TLFFIFOItem* Written = WriteItem.load(std::memory_order_relaxed);
+    return GrowAfter(Written, Made) ? Written->NextItem.load(std::memory_order_relaxed) : nullptr;
+}
+
+TLFFIFOItem* TLFFIFO::TakeFreeItem()
+{
+    if (TLFFIFOItem* Free = FreeItemWithoutGrowth())
         return Free;
-    return GrowAfter(Written) ? Written->NextItem.load(std::memory_order_relaxed) : nullptr;
+    return FirstItem && Capacity() < MaxCapacity() ? GrowWith(MakeItem()) : nullptr;
 }
 
 void TLFFIFO::Publish()
@@ -162,10 +178,29 @@ void TWritersLock::Enter()
 TLFFIFOItem* TLFFIFO_MW::Push()
 {
     ThreadSafeCS.Enter();
-    TLFFIFOItem* Item = TakeFreeItem();
+    TLFFIFOItem* Item = FreeItemWithoutGrowth();
+    if (!Item)
+        Item = GrowOutsideTheLock();
     if (!Item)
         ThreadSafeCS.Leave();
     return Item;
+}
+
+// Entered and left holding the lock, with the ring full. The new item is made with the lock
+// left, so that an allocation (and the page faults of fresh memory) does not hold up the other
+// writers; the ring grows by it only if it is still full then.
+TLFFIFOItem* TLFFIFO_MW::GrowOutsideTheLock()
+{
+    if (!HasRing() || Capacity() >= MaxCapacity())
+        return nullptr;
+    ThreadSafeCS.Leave();
+    TLFFIFOItem* Made = MakeItem();
+    ThreadSafeCS.Enter();
+    if (TLFFIFOItem* Free = FreeItemWithoutGrowth()) {
+        delete Made;
+        return Free;
+    }
+    return GrowWith(Made);
 }
 
 void TLFFIFO_MW::PushNext()

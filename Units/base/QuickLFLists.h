@@ -72,13 +72,21 @@ public:
 
 protected:
     TLFFIFOItem* TakeFreeItem();
+    bool HasRing() const { return FirstItem != nullptr; }
+    // The free item, or nullptr when the ring is full; never grows.
+    TLFFIFOItem* FreeItemWithoutGrowth();
+    // A new item of the ring's class, or nullptr when memory runs out.
+    TLFFIFOItem* MakeItem() const;
+    // The growth step after WriteItem with an item made beforehand, which it owns from then on;
+    // the new free item, or nullptr when growth is refused.
+    TLFFIFOItem* GrowWith(TLFFIFOItem* Made);
     void Publish();
     // Unread items run from ReadItem's successor up to and including WriteItem.
     TLFFIFOItem* OldestUnreadBound() const { return ReadItem.load(std::memory_order_acquire); }
     TLFFIFOItem* NewestWritten() const { return WriteItem.load(std::memory_order_relaxed); }
 
 private:
-    bool GrowAfter(TLFFIFOItem* Item);
+    bool GrowAfter(TLFFIFOItem* Item, TLFFIFOItem* Made);
     void FreeItems();
     TLFFIFOItem* Advance(TLFFIFOItem* Limit);
 
@@ -106,6 +114,9 @@ public:
     // Holds the writers' lock when it returns an item (until PushNext); leaves it on nullptr.
     TLFFIFOItem* Push() override;
     void PushNext() override;
+
+private:
+    TLFFIFOItem* GrowOutsideTheLock();
 };
 
 // The process-wide message handler: any thread posts, the GUI thread's message pass drains.

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "platform/dsp_ipp/ippi.h"
+#include "platform/dsp_ipp/ippiResizeRows.h"
 
 namespace {
 
-constexpr int WeightBits = 14;
-constexpr int InterBits = 6; // extra bits of the horizontal pass's results
+using ResizeRows::InterBits; // extra bits of the horizontal pass's results
+using ResizeRows::WeightBits;
 
 // The taps of one axis for each written destination index: source indices and weights that sum
 // to 1 << WeightBits, and the index's coverage 0..256.
@@ -135,7 +136,7 @@ TAxis MakeAxis(int SrcFirst, int SrcCount, int DstFirst, int DstCount, double Fa
 // One source row through the horizontal taps (Taps 0: as many as the axis has). The weights
 // keep every result inside 16 bits.
 template <int Ch, int Taps>
-void HorizontalRow(const TAxis& X, const Ipp8u* Row, int16_t* Out)
+void HorizontalRowOf(const TAxis& X, const Ipp8u* Row, int16_t* Out)
 {
     const int T = Taps ? Taps : X.Taps;
     for (int n = 0; n < X.Count; ++n) {
@@ -173,43 +174,43 @@ IppStatus Resize(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcR
     const TAxis Y = MakeAxis(y0, y1 - y0, dstROI.y, dstROI.height, yFactor, yShift, Method, Edge);
     if (!X.Count || !Y.Count)
         return ippStsNoErr;
-    // Horizontal pass over the source rows the vertical taps read.
-    const int r0 = *std::min_element(Y.Index.begin(), Y.Index.end());
-    const int r1 = *std::max_element(Y.Index.begin(), Y.Index.end()) + 1;
+    // Source rows go through the horizontal pass when a destination row first needs them, into
+    // a ring of Y.Taps rows (fewer when the source has fewer): one destination row's taps span at
+    // most that many source rows, and both ends of the span only move forward, so a row pushed
+    // out is not needed again.
     int16_t* Inter = reinterpret_cast<int16_t*>(pBuffer);
     const size_t InterStride = size_t(X.Count) * Ch;
-    for (int r = r0; r < r1; ++r) {
+    const int Slots = std::min(Y.Taps, y1 - y0);
+    std::vector<int> SlotRow(size_t(Slots), -1);
+    auto HorizontalRow = [&](int r) {
+        const size_t Slot = size_t(r % Slots);
+        int16_t* Out = Inter + Slot * InterStride;
+        if (SlotRow[Slot] == r)
+            return static_cast<const int16_t*>(Out);
+        SlotRow[Slot] = r;
         const Ipp8u* Row = pSrc + intptr_t(r) * srcStep;
-        int16_t* Out = Inter + size_t(r - r0) * InterStride;
-        if (X.Taps == 2)
-            HorizontalRow<Ch, 2>(X, Row, Out);
+        if (Ch == 4 && X.Taps == 2)
+            ResizeRows::Horizontal2Taps4(Row, X.Index.data(), X.Weight.data(), X.Count, Out);
+        else if (X.Taps == 2)
+            HorizontalRowOf<Ch, 2>(X, Row, Out);
         else
-            HorizontalRow<Ch, 0>(X, Row, Out);
-    }
-    // Vertical pass, row by row.
-    std::vector<int32_t> Acc(InterStride);
+            HorizontalRowOf<Ch, 0>(X, Row, Out);
+        return static_cast<const int16_t*>(Out);
+    };
+    std::vector<const int16_t*> Rows(size_t(Y.Taps));
     std::vector<Ipp8u> Row(InterStride);
     const bool FullX = std::all_of(X.Coverage.begin(), X.Coverage.end(), [](int16_t c) { return c >= 256; });
     for (int m = 0; m < Y.Count; ++m) {
-        std::fill(Acc.begin(), Acc.end(), 0);
-        for (int t = 0; t < Y.Taps; ++t) {
-            const int32_t w = Y.Weight[size_t(m) * Y.Taps + t];
-            if (!w)
-                continue;
-            const int16_t* In = Inter + size_t(Y.Index[size_t(m) * Y.Taps + t] - r0) * InterStride;
-            for (size_t i = 0; i < InterStride; ++i)
-                Acc[i] += w * In[i];
-        }
+        for (int t = 0; t < Y.Taps; ++t)
+            Rows[size_t(t)] = HorizontalRow(Y.Index[size_t(m) * Y.Taps + t]);
         Ipp8u* Out = pDst + intptr_t(Y.First + m) * dstStep + intptr_t(X.First) * Ch;
-        constexpr int Shift = WeightBits + InterBits;
-        for (size_t i = 0; i < InterStride; ++i)
-            Row[i] = Ipp8u(std::clamp((Acc[i] + (1 << (Shift - 1))) >> Shift, 0, 255));
-        // Pixels partly covered by the mapped region blend onto what is there.
         const int CY = Y.Coverage[size_t(m)];
         if (CY >= 256 && FullX) {
-            std::copy(Row.begin(), Row.end(), Out);
+            ResizeRows::Vertical(Rows.data(), &Y.Weight[size_t(m) * Y.Taps], Y.Taps, InterStride, Out);
             continue;
         }
+        // Pixels partly covered by the mapped region blend onto what is there.
+        ResizeRows::Vertical(Rows.data(), &Y.Weight[size_t(m) * Y.Taps], Y.Taps, InterStride, Row.data());
         for (int n = 0; n < X.Count; ++n) {
             const int Cover = CY * X.Coverage[size_t(n)] / 256;
             if (Cover >= 256)

@@ -247,6 +247,41 @@ TEST(AIFFFiles, SixtyFiveThousandMarkersLoadInOrder) {
     }
 }
 
+// Markers the region check removes (identical ones, ones past the end) or keeps, with ties at
+// one position: the loaded regions are those the check leaves of the markers in file order.
+TEST(AIFFFiles, MarkerRegionsAreWhatTheRegionCheckLeaves) {
+    using TMarks = std::vector<std::pair<uint32_t, std::string>>;
+    const TMarks Cases[] = {
+        {{500, "b"}, {100, "a"}, {500, "a"}, {300, "c"}},              // nothing removed, a tie
+        {{500, "b"}, {100, "a"}, {500, "b"}, {300, "c"}, {500, "x"}},  // an identical pair
+        {{900, "z"}, {5000, "late"}, {100, "a"}, {100, "b"}, {100, "a"}}, // past the end and a pair
+        {{7, "same"}, {7, "same"}, {7, "same"}},
+    };
+    for (const TMarks& Marks : Cases) {
+        AIFFBuilder Mark;
+        Mark.U16(uint16_t(Marks.size()));
+        TWAVSample Want;
+        Want.Default(true);
+        Want.Length = 1000;
+        for (size_t i = 0; i < Marks.size(); ++i) {
+            Marker(Mark, uint16_t(i + 1), Marks[i].first, Marks[i].second);
+            TWAVRegion& R = Want.Regions.emplace_back();
+            R.Name = Marks[i].second;
+            R.SampleStart = int32_t(Marks[i].first);
+        }
+        Want.CheckRegions(false, true, RM_All);
+        AIFFBuilder B;
+        B.Chunk("COMM", Comm(1, 1000, 16)).Chunk("MARK", Mark.Bytes).Chunk("SSND", Ssnd(std::vector<uint8_t>(2000, 0)));
+        TWAVSample S;
+        ASSERT_EQ(Load(B.Form("AIFF"), S), 0);
+        ASSERT_EQ(S.RegionCount(), Want.RegionCount()) << Marks[0].second;
+        for (int32_t n = 0; n < S.RegionCount(); ++n) {
+            EXPECT_EQ(S.Regions[size_t(n)].Name, Want.Regions[size_t(n)].Name) << n;
+            EXPECT_EQ(S.Regions[size_t(n)].SampleStart, Want.Regions[size_t(n)].SampleStart) << n;
+        }
+    }
+}
+
 TEST(AIFFFiles, TransientsOnlyWhenAsked) {
     AIFFBuilder Trns;
     Trns.Bytes.resize(74, 0);

@@ -31,7 +31,7 @@ template <typename TFn> void RealTime(TFn&& Fn)
     Fn();
 }
 
-// Ramps are formed as start + i x increment; the scalar reference accumulates instead.
+// Ramps are formed block by block from the start gain; the scalar reference accumulates instead.
 constexpr float RampTolerance = 2e-5f;
 
 TEST(SoundProcs, MixKernelsMatchScalarReference)
@@ -145,6 +145,13 @@ std::vector<const TSoundProcsKernels*> RunnableKernelSets()
     return Sets;
 }
 
+// A ramp's gain at frame i: blocks of 16 frames start at start + b x increment, their frames add
+// k x increment.
+float BlockRampGain(float Gain, float Inc, int32_t i)
+{
+    return (Gain + float(i / 16 * 16) * Inc) + float(i % 16) * Inc;
+}
+
 TEST(SoundProcs, EveryKernelSetEqualsTheScalarReferenceBitForBit)
 {
     EXPECT_EQ(AddGainLR_32FS, RunnableKernelSets().back()->AddGainLR_32FS) << "the widest set is installed";
@@ -173,8 +180,8 @@ TEST(SoundProcs, EveryKernelSetEqualsTheScalarReferenceBitForBit)
                 Check("AddRampLR_32FS", [&](float* D) { K->AddRampLR_32FS(S, D, N, GL, GR, IL, IR); },
                       [&](float* D) {
                           for (int32_t i = 0; i < N; i++) {
-                              D[2 * i] += S[2 * i] * (GL + float(i) * IL);
-                              D[2 * i + 1] += S[2 * i + 1] * (GR + float(i) * IR);
+                              D[2 * i] += S[2 * i] * BlockRampGain(GL, IL, i);
+                              D[2 * i + 1] += S[2 * i + 1] * BlockRampGain(GR, IR, i);
                           }
                       });
                 Check("AddGainLR_32FM_32FS", [&](float* D) { K->AddGainLR_32FM_32FS(S, D, N, GL, GR); },
@@ -187,8 +194,8 @@ TEST(SoundProcs, EveryKernelSetEqualsTheScalarReferenceBitForBit)
                 Check("AddRampLR_32FM_32FS", [&](float* D) { K->AddRampLR_32FM_32FS(S, D, N, GL, GR, IL, IR); },
                       [&](float* D) {
                           for (int32_t i = 0; i < N; i++) {
-                              D[2 * i] += S[i] * (GL + float(i) * IL);
-                              D[2 * i + 1] += S[i] * (GR + float(i) * IR);
+                              D[2 * i] += S[i] * BlockRampGain(GL, IL, i);
+                              D[2 * i + 1] += S[i] * BlockRampGain(GR, IR, i);
                           }
                       });
                 Check("AddGain_32FM", [&](float* D) { K->AddGain_32FM(S, D, 2 * N, GR); },

@@ -267,6 +267,39 @@ TEST(WAVFiles, FortyThousandCuePointsLoadInOrder) {
     }
 }
 
+// 40,000 cue points, two to each ID, with a label, a text and a track entry for every ID: each
+// reaches both regions of its ID.
+TEST(WAVFiles, FortyThousandLabelledCuePointsTakeTheirLabels) {
+    constexpr uint32_t Count = 40000, IDs = Count / 2, Frames = 50000;
+    WAVBuilder Chunks;
+    Chunks.Chunk("cue ", Body([&](WAVBuilder& b) {
+        b.U32(Count);
+        for (uint32_t i = 0; i < Count; ++i)
+            b.U32(i / 2 + 1).U32(i).Text("data").U32(0).U32(0).U32(i);
+    }));
+    Chunks.Chunk("LIST", Body([&](WAVBuilder& b) {
+        b.Text("adtl");
+        for (uint32_t ID = 1; ID <= IDs; ++ID) {
+            b.Chunk("labl", Body([&](WAVBuilder& t) { t.U32(ID).Text("m" + std::to_string(ID)).U8(0); }));
+            b.Chunk("ltxt", Body([&](WAVBuilder& t) { t.U32(ID).U32(ID % 7 + 2).Text("rgn ").U16(0).U16(0).U16(0).U16(0); }));
+        }
+    }));
+    Chunks.Chunk("tlst", Body([&](WAVBuilder& b) {
+        b.U32(IDs);
+        for (uint32_t ID = 1; ID <= IDs; ++ID)
+            b.Text("cue ").U32(ID - 1).U32(1).U8(0).U8(uint8_t(ID % 128)).U8(0x90).U8(0).U32(0).U32(0);
+    }));
+    TWAVSample S;
+    ASSERT_EQ(Load(S, Plain16(1, Frames, Chunks)), 0);
+    ASSERT_EQ(S.RegionCount(), int32_t(Count));
+    for (const TWAVRegion& R : S.Regions) {
+        ASSERT_EQ(R.Name, "m" + std::to_string(R.ID)) << R.SampleStart;
+        ASSERT_EQ(R.SampleEnd, R.SampleStart + R.ID % 7 + 1) << R.ID;
+        ASSERT_EQ(R.Purpose, RP_Region) << R.ID;
+        ASSERT_EQ(R.KeyNum, R.ID % 128) << R.ID;
+    }
+}
+
 TEST(WAVFiles, AcidSliceMarkers) {
     auto Strc = [](uint32_t Sensitivity, std::vector<std::pair<uint32_t, std::pair<uint32_t, float>>> Entries) {
         return Body([&](WAVBuilder& b) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "Units/gui/BmpLists.h"
 #include "Units/gui/DIBmp.h"
@@ -75,6 +77,56 @@ TEST(DIBStretch, SmoothGradientAgainstReference)
                             2.0)
                     << x << "," << y;
     }
+}
+
+// Linear and cubic resampling of random images against the separable filter in doubles, taps
+// clamped to the source rectangle: odd sizes, 24 and 32 bits, a source rectangle off the
+// store's corner, enlarging and shrinking.
+TEST(DIBStretch, RandomImagesAgainstTheFilterInDoubles)
+{
+    const auto Kernel = [](int32_t Method, double x) {
+        x = std::fabs(x);
+        if (Method == 2)
+            return x < 1 ? 1 - x : 0.0;
+        return x < 1 ? 1.5 * x * x * x - 2.5 * x * x + 1 : x < 2 ? -0.5 * x * x * x + 2.5 * x * x - 4 * x + 2 : 0.0;
+    };
+    const TRect From{3, 2, 26, 19};
+    for (int32_t Bits : {24, 32})
+        for (int32_t Method : {2, 4})
+            for (const TRect& To : {TRect{1, 2, 36, 28}, TRect{0, 1, 15, 12}}) {
+                SCOPED_TRACE(testing::Message() << Bits << " bits, method " << Method << ", width " << To.Right);
+                TDIB Src(29, 23, Bits, true), Dest(37, 29, Bits, true);
+                FillRandom(Src, uint32_t(Bits + Method));
+                Src.Stretch(Dest, From, To, Method);
+                const int32_t Ch = Bits / 8;
+                const double FX = double(To.Right - To.Left) / (From.Right - From.Left);
+                const double FY = double(To.Bottom - To.Top) / (From.Bottom - From.Top);
+                // The weights of one axis: source index and weight, clamped, summing to 1.
+                auto Taps = [&](int32_t j, int32_t DestFirst, int32_t SrcFirst, int32_t SrcLast, double F) {
+                    const double Scale = std::max(1.0, 1 / F), R = (Method == 2 ? 1 : 2) * Scale;
+                    const double u = (j - DestFirst + 0.5) / F - 0.5 + SrcFirst;
+                    std::vector<std::pair<int32_t, double>> W;
+                    double Sum = 0;
+                    for (int32_t s = int32_t(std::floor(u - R)) + 1; s < u + R; ++s) {
+                        const double w = Kernel(Method, (s - u) / Scale);
+                        W.push_back({std::clamp(s, SrcFirst, SrcLast), w});
+                        Sum += w;
+                    }
+                    for (auto& e : W)
+                        e.second /= Sum;
+                    return W;
+                };
+                for (int32_t y = To.Top; y < To.Bottom; ++y)
+                    for (int32_t x = To.Left; x < To.Right; ++x)
+                        for (int32_t c = 0; c < Ch; ++c) {
+                            double Want = 0;
+                            for (auto [sy, wy] : Taps(y, To.Top, From.Top, From.Bottom - 1, FY))
+                                for (auto [sx, wx] : Taps(x, To.Left, From.Left, From.Right - 1, FX))
+                                    Want += wy * wx * Src.ImagePBits()[sy * Src.Stride() + Ch * sx + c];
+                            ASSERT_NEAR(Dest.ImagePBits()[y * Dest.Stride() + Ch * x + c], std::clamp(Want, 0.0, 255.0), 1.0)
+                                << x << "," << y << " channel " << c;
+                        }
+            }
 }
 
 TEST(DIBStretch, SupersamplingAveragesBlocks)
