@@ -270,7 +270,7 @@ TEST(EventValues, ScanDeletesAndRewritesStoredIDs)
 TEST(EventValues, AutomationPathNeitherAllocatesNorLocksAMutex)
 {
     TEventValuesRig R;
-    const int32_t IDs[] = {ChanID(0, CI_Vol), ChanID(1, CI_Pan), ChanID(2, CI_Pitch), ChanID(2, EnvID(0, 1, 5)),
+    const int32_t IDs[] = {ChanID(0, CI_Vol), ChanID(1, CI_Pan), ChanID(2, CI_Pitch), EnvID(2, 1, 5),
                            FXEventID(7, 0, FXItemVol), FXEventID(7, 0, FXItemSend), FXEventID(7, 0, FXItemEQ + 9),
                            GlobalMainVol};
     int32_t Min, Max;
