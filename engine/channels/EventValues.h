@@ -7,7 +7,8 @@
 //
 // Runs on the GUI thread and on the mix routine's (automation playback and glides: write and
 // normalised only; with the ID's range cached that path neither allocates nor takes the notes
-// lock). Model fields change under the mixer lock, lists under the notes lock.
+// lock). Model fields change under the mixer lock, lists under the notes lock. It lives as long
+// as the song state, whose scan holds its sites.
 #include "engine/channels/EventControls.h"
 #include "engine/channels/EventRangeCache.h"
 #include "engine/channels/EventValueLinks.h"

@@ -13,8 +13,8 @@ namespace {
 
 constexpr int32_t WriteNorm = EV_Write | EV_Normalised;
 
-int32_t ChanID(int32_t Chan, int32_t Item) { return (Chan << 16) + Item; }
-int32_t EnvID(int32_t Chan, int32_t Target, int32_t Field) { return ChanID(Chan, CI_Env + Target * 256 + Field); }
+int32_t ValueID(int32_t Chan, int32_t Item) { return (Chan << 16) + Item; }
+int32_t EnvID(int32_t Chan, int32_t Target, int32_t Field) { return ValueID(Chan, CI_Env + Target * 256 + Field); }
 
 TEST(EventValues, NormalisedWriteReadRangeAndUpdateOverEveryKindOfItem)
 {
@@ -30,15 +30,15 @@ TEST(EventValues, NormalisedWriteReadRangeAndUpdateOverEveryKindOfItem)
     const float OldAttackStep = C.WAVSample->Envelopes.VolEnv().AttackStep;
     const float OldTrackGain = T3.GoalVolT.LVol;
     const TCase Cases[] = {
-        {"channel volume", ChanID(2, CI_Vol), 32768, 6400, 0, 12800, false,
+        {"channel volume", ValueID(2, CI_Vol), 32768, 6400, 0, 12800, false,
          [&] { return C.Levels.Vol == LevelCurve(0.5f); }},
-        {"channel panning", ChanID(2, CI_Pan), 65536, 12800, 0, 12800, true, nullptr},
-        {"channel pitch", ChanID(2, CI_Pitch), 49152, 2400, -4800, 4800, true, nullptr},
-        {"filter type selector", ChanID(2, CI_FType), 65536, 7, 0, 7, false, nullptr},
-        {"gate", ChanID(2, CI_GateTime), 0, 450, 450, 1447, false, nullptr},
-        {"arpeggio chord", ChanID(2, CI_ArpChord), 65536, 3, 0, 3, false, [&] { return C.ArpChord == 1; }},
-        {"echo panning", ChanID(2, 513), 32768, 12800, 0, 25600, true, nullptr},
-        {"velocity tracking to cut-off", ChanID(2, CI_Track + 1), 0, -256, -256, 256, false,
+        {"channel panning", ValueID(2, CI_Pan), 65536, 12800, 0, 12800, true, nullptr},
+        {"channel pitch", ValueID(2, CI_Pitch), 49152, 2400, -4800, 4800, true, nullptr},
+        {"filter type selector", ValueID(2, CI_FType), 65536, 7, 0, 7, false, nullptr},
+        {"gate", ValueID(2, CI_GateTime), 0, 450, 450, 1447, false, nullptr},
+        {"arpeggio chord", ValueID(2, CI_ArpChord), 65536, 3, 0, 3, false, [&] { return C.ArpChord == 1; }},
+        {"echo panning", ValueID(2, 513), 32768, 12800, 0, 25600, true, nullptr},
+        {"velocity tracking to cut-off", ValueID(2, CI_Track + 1), 0, -256, -256, 256, false,
          [&] { return C.TrackLevels[0].Amounts[1] == -256; }},
         {"volume attack", EnvID(2, 1, 3), 65536, 65536, 100, 65536, false,
          [&] { return C.WAVSample->Envelopes.VolEnv().AttackStep != OldAttackStep; }},
@@ -84,15 +84,15 @@ TEST(EventValues, IDsThatChangeNothing)
         int32_t ID, Result;
     };
     const TCase Cases[] = {
-        {ChanID(3, CI_Vol), NoEventID},                       // no channel 3
-        {ChanID(0, CI_PluginParam + 1), NoEventID},           // no native plugin
+        {ValueID(3, CI_Vol), NoEventID},                       // no channel 3
+        {ValueID(0, CI_PluginParam + 1), NoEventID},           // no native plugin
         {FXEventID(1, 1, FXItemPluginParam), NoEventID},      // an empty slot
         {0x40000003, 1234},                                    // between main pitch and tempo
         {0x40000006, 1234},
         {0x50010000, 1234},
         {0x18000000, 1234},
         {-5, 1234},
-        {ChanID(0, 519), 1234},                                // an item no table lists
+        {ValueID(0, 519), 1234},                                // an item no table lists
         {FXEventID(105, 0, FXItemVol), 1234},                 // beyond the table's tracks
         {FXEventID(2, 10, FXItemSlotEnable), 1234},            // beyond a track's slots
         {FXEventID(2, 10, FXItemPluginParam), 1234},
@@ -110,20 +110,20 @@ TEST(EventValues, EnabledSwitchFollowsTheMiddleOfTheNormalisedRange)
 {
     TEventValuesRig R;
     TPublicChannel& C = R.Chan(1);
-    R.Values.SetEventValue(ChanID(1, CI_Enabled), 20000, WriteNorm);
+    R.Values.SetEventValue(ValueID(1, CI_Enabled), 20000, WriteNorm);
     EXPECT_FALSE(C.ChanEnabled);
     EXPECT_TRUE(R.ValueLinks.Has("ReleaseChannelVoices"));
-    R.Values.SetEventValue(ChanID(1, CI_Enabled), 40000, WriteNorm);
+    R.Values.SetEventValue(ValueID(1, CI_Enabled), 40000, WriteNorm);
     EXPECT_TRUE(C.ChanEnabled);
-    EXPECT_EQ(R.Values.SetEventValue(ChanID(1, CI_Enabled), 0, EV_Read), 1);
+    EXPECT_EQ(R.Values.SetEventValue(ValueID(1, CI_Enabled), 0, EV_Read), 1);
 }
 
 TEST(EventValues, PlainWritesStayInsideTheRange)
 {
     TEventValuesRig R;
-    EXPECT_EQ(R.Values.SetEventValue(ChanID(0, CI_FXTrack), 500, EV_Write), 103);
+    EXPECT_EQ(R.Values.SetEventValue(ValueID(0, CI_FXTrack), 500, EV_Write), 103);
     EXPECT_EQ(R.Chan(0).TargetFXTrack(), 103);
-    EXPECT_EQ(R.Values.SetEventValue(ChanID(0, CI_FType), -3, EV_Write), 0);
+    EXPECT_EQ(R.Values.SetEventValue(ValueID(0, CI_FType), -3, EV_Write), 0);
 }
 
 TEST(EventValues, PluginParametersGoToTheNativePlugin)
@@ -132,7 +132,7 @@ TEST(EventValues, PluginParametersGoToTheNativePlugin)
     TParamPlug& ChanPlug = GiveParamPlugin(R.Chan(1));
     TParamPlug& SlotPlug = GiveParamPlugin(*R.Mixer.Track(5).PluginsT[3]);
     R.Chan(1).SDCounter = 77;
-    EXPECT_EQ(R.Values.SetEventValue(ChanID(1, CI_PluginParam + 2), 999, EV_Write | EV_PassOn), 999);
+    EXPECT_EQ(R.Values.SetEventValue(ValueID(1, CI_PluginParam + 2), 999, EV_Write | EV_PassOn), 999);
     EXPECT_EQ(ChanPlug.Params[2], 999);
     EXPECT_EQ(ChanPlug.LastFlags, EV_Write | EV_PassOn);
     EXPECT_EQ(R.Chan(1).SDCounter, 0);
@@ -140,7 +140,7 @@ TEST(EventValues, PluginParametersGoToTheNativePlugin)
     EXPECT_EQ(SlotPlug.Params[0], 5);
     EXPECT_EQ(R.Values.SetEventValue(FXEventID(5, 3, FXItemPluginParam + 4), 5, EV_Write), NoEventID);
     EXPECT_EQ(R.Values.GetEventIDFlags(FXEventID(5, 3, FXItemPluginParam + 1)), EF_Centred);
-    EXPECT_EQ(R.Values.GetEventIDFlags(ChanID(1, CI_PluginParam + 0)), 0);
+    EXPECT_EQ(R.Values.GetEventIDFlags(ValueID(1, CI_PluginParam + 0)), 0);
 }
 
 TEST(EventValues, ControlRefreshHintAndModifiedMark)
@@ -149,8 +149,8 @@ TEST(EventValues, ControlRefreshHintAndModifiedMark)
     const int32_t Vol = FXEventID(4, 0, FXItemVol);
     R.Values.SetEventValue(Vol, FXUnityLevel, EV_Write | EV_UpdateControl | EV_ShowHint | EV_Modified);
     R.Values.SetEventValue(Vol, 6400, EV_Write | EV_UpdateControl);
-    R.Values.SetEventValue(ChanID(0, CI_Pitch), -150, EV_Write | EV_ShowHint);
-    R.Values.SetEventValue(ChanID(0, CI_GateTime), 1447, EV_Write | EV_ShowHint);
+    R.Values.SetEventValue(ValueID(0, CI_Pitch), -150, EV_Write | EV_ShowHint);
+    R.Values.SetEventValue(ValueID(0, CI_GateTime), 1447, EV_Write | EV_ShowHint);
     R.Values.SetEventValue(GlobalTempo, 0, EV_Read | EV_ShowHint);
     const std::vector<std::string> Expected = {
         "Refresh 21001FC0 12800",
@@ -169,7 +169,7 @@ TEST(EventValues, ControlRefreshHintAndModifiedMark)
 TEST(EventValues, TweaksMoveTheLastTweakedIDsAndEndGlides)
 {
     TEventValuesRig R;
-    const int32_t A = ChanID(0, CI_Vol), B = ChanID(1, CI_Pan);
+    const int32_t A = ValueID(0, CI_Vol), B = ValueID(1, CI_Pan);
     R.Glides.Goals = {{A, 100}, {B, 200}};
     R.ValueLinks.Learning = true;
     R.Values.SetEventValue(A, 0, EV_Write | EV_Tweak);
@@ -195,7 +195,7 @@ TEST(EventValues, RecordingFlags)
 {
     TEventValuesRig R;
     TSongState& Song = R.SongRig.Song;
-    const int32_t ID = ChanID(1, CI_Vol);
+    const int32_t ID = ValueID(1, CI_Vol);
     R.ValueLinks.Recording = true;
     Song.SongPos = 480;
 
@@ -234,7 +234,7 @@ TEST(EventValues, RangeCache)
 {
     TEventValuesRig R;
     int32_t Min, Max;
-    R.Values.GetEventRange(ChanID(0, CI_Enabled), Min, Max);
+    R.Values.GetEventRange(ValueID(0, CI_Enabled), Min, Max);
     EXPECT_EQ(Min, 0);
     EXPECT_EQ(Max, 1);
     // A parameter that answers one value still gets a span of one; an insertion that lost a
@@ -251,13 +251,13 @@ TEST(EventValues, RangeCache)
 TEST(EventValues, ScanDeletesAndRewritesStoredIDs)
 {
     TEventValuesRig R;
-    const int32_t Gone = ChanID(1, CI_Vol), Kept = ChanID(2, CI_Pan);
+    const int32_t Gone = ValueID(1, CI_Vol), Kept = ValueID(2, CI_Pan);
     R.Values.SetEventValue(Kept, 0, EV_Read | EV_Tweak | EV_RecordedList);
     R.Values.SetEventValue(Gone, 0, EV_Read | EV_Tweak | EV_RecordedList);
     int32_t Min, Max;
     R.Values.GetEventRange(Gone, Min, Max);
     R.Values.GetEventRange(Kept, Min, Max);
-    R.SongRig.Song.Scan.DeleteEventIDsEverywhere(ChanID(1, 0), ChanID(1, 0xFFFF));
+    R.SongRig.Song.Scan.DeleteEventIDsEverywhere(ValueID(1, 0), ValueID(1, 0xFFFF));
     EXPECT_EQ(R.Values.LastTweakedID, NoEventID);
     EXPECT_EQ(R.Values.PrevTweakedID, Kept);
     EXPECT_EQ(R.Values.RecordedIDs, (std::vector<int32_t>{Kept}));
@@ -270,7 +270,7 @@ TEST(EventValues, ScanDeletesAndRewritesStoredIDs)
 TEST(EventValues, AutomationPathNeitherAllocatesNorLocksAMutex)
 {
     TEventValuesRig R;
-    const int32_t IDs[] = {ChanID(0, CI_Vol), ChanID(1, CI_Pan), ChanID(2, CI_Pitch), EnvID(2, 1, 5),
+    const int32_t IDs[] = {ValueID(0, CI_Vol), ValueID(1, CI_Pan), ValueID(2, CI_Pitch), EnvID(2, 1, 5),
                            FXEventID(7, 0, FXItemVol), FXEventID(7, 0, FXItemSend), FXEventID(7, 0, FXItemEQ + 9),
                            GlobalMainVol};
     int32_t Min, Max;
@@ -300,14 +300,14 @@ TEST(EventValues, Names)
     };
     const TCase Cases[] = {
         {0x40000003, "Unknown event (#40000003)", "Unknown event (#40000003)"},
-        {ChanID(9, CI_Vol), "Unknown event (#00090000)", "Unknown event (#00090000)"},
+        {ValueID(9, CI_Vol), "Unknown event (#00090000)", "Unknown event (#00090000)"},
         {NoEventID, "Invalid event ID", "Invalid event ID"},
-        {ChanID(1, CI_Enabled), "Mute / solo", "Kick - Mute / solo"},
-        {ChanID(4095, CI_Vol), "Channel volume", "Omni -  - Channel volume"},
-        {ChanID(1, CI_Track + 16), "Tracking to panning", "Keyboard tracking Kick - Tracking to panning"},
+        {ValueID(1, CI_Enabled), "Mute / solo", "Kick - Mute / solo"},
+        {ValueID(4095, CI_Vol), "Channel volume", "Omni -  - Channel volume"},
+        {ValueID(1, CI_Track + 16), "Tracking to panning", "Keyboard tracking Kick - Tracking to panning"},
         {EnvID(1, 1, 3), "Attack time", "Volume envelope Kick - Attack time"},
         {EnvID(1, 4, 12), "LFO speed", "Pitch LFO Kick - LFO speed"},
-        {ChanID(1, CI_PluginParam + 3), "Cutoff 3", "Kick - Cutoff 3"},
+        {ValueID(1, CI_PluginParam + 3), "Cutoff 3", "Kick - Cutoff 3"},
         {FXEventID(2, 0, FXItemVol), "Volume", "Канал: 2 - Volume"},
         {FXEventID(2, 0, FXItemSend + 0), "To Мастер", "Канал: 2 - To Мастер"},
         {FXEventID(106, 0, FXItemSlotEnable), "Mute / solo", "Omni -  - Mute / solo"},
@@ -336,17 +336,17 @@ TEST(EventValues, ValueTexts)
         std::string Text;
     };
     const TCase Cases[] = {
-        {ChanID(0, CI_Enabled), 1, "On"},
-        {ChanID(0, CI_Enabled), 0, "Off"},
-        {ChanID(0, CI_Pitch), 100, "+100 cents"},
+        {ValueID(0, CI_Enabled), 1, "On"},
+        {ValueID(0, CI_Enabled), 0, "Off"},
+        {ValueID(0, CI_Pitch), 100, "+100 cents"},
         {GlobalMainPitch, 0, "0 cent"},
         {FXEventID(1, 0, FXItemEQ + 0), -250, "-2.5dB"},
         {FXEventID(1, 0, FXItemEQ + 8), 0, "10Hz"},
         {FXEventID(1, 0, FXItemEQ + 8), 65536, "16000Hz"},
         {FXEventID(1, 0, FXItemEQ + 16), 32768, "0.50"},
         {FXEventID(1, 0, FXItemStereoSep), -32, "50% separated"},
-        {ChanID(0, CI_PluginParam + 1), 440, "440 Hz"},
-        {ChanID(0, CI_FCut), 3, ""},
+        {ValueID(0, CI_PluginParam + 1), 440, "440 Hz"},
+        {ValueID(0, CI_FCut), 3, ""},
     };
     for (const TCase& K : Cases)
         EXPECT_EQ(R.Values.GetEventValueText(K.ID, K.Value), K.Text) << K.ID;
@@ -357,9 +357,9 @@ TEST(EventValues, ValueTexts)
 TEST(EventValues, FreeSetterReachesTheInstalledService)
 {
     TEventValuesRig R;
-    EXPECT_EQ(SetEventValue(ChanID(0, CI_Vol), 777, EV_Write), 777);  // none installed
+    EXPECT_EQ(SetEventValue(ValueID(0, CI_Vol), 777, EV_Write), 777);  // none installed
     InstallEventValues(&R.Values);
-    EXPECT_EQ(SetEventValue(ChanID(0, CI_Vol), 777, EV_Write), 777);
+    EXPECT_EQ(SetEventValue(ValueID(0, CI_Vol), 777, EV_Write), 777);
     EXPECT_EQ(R.Chan(0).IntLevels.Vol, 777);
     InstallEventValues(nullptr);
 }
