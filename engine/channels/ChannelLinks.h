@@ -13,6 +13,8 @@ class TChannelBassSynth {
 public:
     virtual ~TChannelBassSynth() = default;
     virtual void Reset() = 0;
+    // Its parameter Index (0..34 as the channel's events number them); nullptr for none.
+    virtual int32_t* Param(int32_t /*Index*/) { return nullptr; }
 };
 
 class TChannelLinks {

@@ -12,6 +12,7 @@
 
 #include "engine/channels/CtrlRecChannel.h"
 #include "engine/channels/EventScan.h"
+#include "engine/channels/InternalClipboard.h"
 #include "engine/channels/NoteRecChannel.h"
 #include "engine/channels/OutputPosition.h"
 #include "engine/channels/PLTracks.h"
@@ -165,6 +166,7 @@ public:
 
     TTimeMarkerChan SongMarkers;
     TEventScan Scan{*this};
+    TInternalClipboard Clipboard{Scan};
 
     // Patterns and playlist tracks, by number.
     TPatternTable PatternTable;

@@ -22,15 +22,14 @@ constexpr int32_t NameBufferSize = 261;
 constexpr int32_t NameSection_Param = 0;
 constexpr int32_t NameSection_Program = 6;
 
-// The hint codes a parameter name may start with: "^" followed by a code character.
+} // namespace
+
 std::u16string RemoveHintPrefixCodes(std::u16string S)
 {
     while (S.size() >= 2 && S[0] == u'^')
         S.erase(0, 2);
     return S;
 }
-
-} // namespace
 
 void ResetFloatControlWords()
 {

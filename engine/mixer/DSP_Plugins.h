@@ -44,6 +44,7 @@ enum : intptr_t {
     PlugMsg_NumSendsChanged = 17,
     PlugMsg_SamplesPerTick = 20,
     PlugMsg_SetIdleTime = 21,
+    PlugMsg_GetParamFlags = 26,  // the flags of parameter Index
     PlugMsg_SetLatency = 30,
     PlugMsg_SetWorkArea = 31,
 };
@@ -172,6 +173,9 @@ protected:
     // thread is done with it before the instance goes.
     void RemoveFromPlugLists();
 };
+
+// Without the hint codes a parameter name may start with: "^" followed by a code character.
+std::u16string RemoveHintPrefixCodes(std::u16string S);
 
 // Idle calls of every registered plugin, last first (an entry may remove itself).
 void IdleAllPlugins(TPluginHosting& Hosting);

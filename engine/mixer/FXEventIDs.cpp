@@ -110,3 +110,35 @@ bool SetFXEventValue(TMixerTracks& Mixer, int32_t ID, int32_t Value)
     }
     return true;
 }
+
+bool GetFXEventValue(TMixerTracks& Mixer, int32_t ID, int32_t& Value)
+{
+    const TFXEventItem I = DecodeFXEventID(ID);
+    if (I.Kind == TFXEventKind::None || I.Kind == TFXEventKind::PluginParam)
+        return false;
+    const TFXTrack& T = Mixer.Track(I.Track);
+    const TPluginRack* Slot = IsSlotItem(I.Kind) ? T.PluginsT[I.Slot] : nullptr;
+    switch (I.Kind) {
+    case TFXEventKind::SlotEnable:
+        if (!Slot)
+            return false;
+        Value = Slot->Enabled_Auto ? 1 : 0;
+        return true;
+    case TFXEventKind::SlotMixLevel:
+        if (!Slot)
+            return false;
+        Value = Slot->MixVol;
+        return true;
+    case TFXEventKind::Send: Value = T.RouteSends[size_t(I.Index)].Vol_I; return true;
+    case TFXEventKind::Vol: Value = T.Vol; return true;
+    case TFXEventKind::Pan: Value = T.Pan; return true;
+    case TFXEventKind::StereoSep: Value = T.StereoSep; return true;
+    case TFXEventKind::EQ: {
+        const TFXEQBand& B = T.EQBandParams[I.Index];
+        Value = I.EQParam == 0 ? B.Level : I.EQParam == 1 ? B.Freq : B.BW;
+        return true;
+    }
+    default:
+        return false;
+    }
+}

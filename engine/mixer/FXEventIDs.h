@@ -35,3 +35,6 @@ TFXEventItem DecodeFXEventID(int32_t ID);
 // Stores the value (limited to its range) under the mixer lock and updates what follows from
 // it. False, changing nothing, for plugin parameters and IDs that are not the mixer's.
 bool SetFXEventValue(TMixerTracks& Mixer, int32_t ID, int32_t Value);
+// The stored value; false, leaving Value, where SetFXEventValue would change nothing (and for
+// a slot without a plugin).
+bool GetFXEventValue(TMixerTracks& Mixer, int32_t ID, int32_t& Value);
