@@ -13,6 +13,9 @@ class TChannelBassSynth {
 public:
     virtual ~TChannelBassSynth() = default;
     virtual void Reset() = 0;
+    // A voice of the channel starts, or its note goes off (the envelope enters its release).
+    virtual void StartEnvelope() {}
+    virtual void ReleaseEnvelope() {}
 };
 
 class TChannelLinks {
