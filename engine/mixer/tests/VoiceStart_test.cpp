@@ -177,11 +177,6 @@ TEST_F(VoiceStartTest, LayersStartEveryChildOrOneChosenAtRandom)
     }
 }
 
-struct EchoCase {
-    int32_t CutNum;
-    float Pan, Pitch, FCut;
-};
-
 struct EchoTest : VoiceStartTest {
     std::vector<TVoiceTrigger> Echoes()
     {
