@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -85,6 +86,9 @@ struct BulkCase {
     const char* Voices;
     const char* Queue;
 };
+
+// Test names carry the case's name rather than its bytes.
+void PrintTo(const BulkCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class VoiceBulkOpsTest : public ::testing::TestWithParam<BulkCase> {};
 
