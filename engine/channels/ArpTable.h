@@ -5,6 +5,7 @@
 // capacity on the GUI thread.
 #include "engine/channels/ChannelLevels.h"
 
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,7 @@ inline constexpr int32_t MaxArpRange = 6;      // octaves, as the settings allow
 inline constexpr int32_t MaxArpRepeat = 6;
 inline constexpr int32_t MaxSpreadOctaves = 5;
 inline constexpr int32_t NoNextArpStep = INT32_MAX;
+inline constexpr uint32_t NoLastPitchBits = 0x7FFFFFFF;  // the pitch bits of a colour without a note yet
 
 enum : int32_t { ArpDir_Off = 0, ArpDir_Down = 2, ArpDir_UpDown = 3, ArpDir_UpDownRepeated = 4 };
 
@@ -48,6 +50,9 @@ struct TColorParams {
     int32_t ArpChordKind = 0;            // the chord kind the table was built for
     int32_t NextStepTime = NoNextArpStep;
     uint8_t Stale = 1;
+    // The levels of the colour's last note, the start of a portamento slide.
+    alignas(4) TLevelParams LastLevels{0, 0, std::bit_cast<float>(NoLastPitchBits), 0, 0};
+    bool HasLastNote() const { return std::bit_cast<uint32_t>(LastLevels.Pitch) != NoLastPitchBits; }
 };
 
 // GUI thread: room for the longest table Settings can give.

@@ -15,6 +15,9 @@ public:
     virtual void Reset() = 0;
     // Its parameter Index (0..34 as the channel's events number them); nullptr for none.
     virtual int32_t* Param(int32_t /*Index*/) { return nullptr; }
+    // A voice of the channel starts, or its note goes off (the envelope enters its release).
+    virtual void StartEnvelope() {}
+    virtual void ReleaseEnvelope() {}
 };
 
 class TChannelLinks {

@@ -23,6 +23,14 @@ public:
     int32_t Count() const { return FCount; }
     int32_t Capacity() const { return int32_t(FItems.size()); }
     T* Get(int32_t Index) const { return FItems[size_t(Index)]; }
+    // Index of a playing voice, -1 when it is idle.
+    int32_t IndexOf(const T* Item) const
+    {
+        for (int32_t I = FCount - 1; I >= 0; --I)
+            if (FItems[size_t(I)] == Item)
+                return I;
+        return -1;
+    }
 
     // Audio thread (or a holder of the mixer lock): the next idle voice becomes playing.
     T* Activate()
