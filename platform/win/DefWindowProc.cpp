@@ -195,6 +195,16 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     case WM_TOUCH:
         MouseFromPrimaryContact(Wnd, WParam, LParam);
         return 0;
+    case WM_TOUCHHITTESTING: {
+        const TTouchHitTestingInput& Input = *reinterpret_cast<const TTouchHitTestingInput*>(LParam);
+        TRect Client;
+        GetClientRect(Wnd, Client);
+        TPoint Origin{0, 0};
+        ClientToScreen(Wnd, Origin);
+        TTouchHitTestingProximityEvaluation E;
+        EvaluateProximityToRect(MovedRect(Client, Origin.X, Origin.Y), Input, E);
+        return PackTouchHitTestingProximityEvaluation(Input, E);
+    }
     case WM_GESTURE:
         CloseGestureInfoHandle(reinterpret_cast<HGESTUREINFO>(LParam));
         return 0;
