@@ -89,8 +89,7 @@ int16_t AppCommandOf(WPARAM Key)
 // A child passes these to its parent.
 LRESULT ToParent(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-    HWND Parent = ParentOfChild(Wnd);
-    return Parent ? SendMessage(Parent, Msg, WParam, LParam) : 0;
+    return SendToParentOfChild(Wnd, Msg, WParam, LParam).value_or(0);
 }
 
 void ClampToMinMax(HWND Wnd, TWindowPos& Pos)
@@ -164,8 +163,7 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     }
     case WM_SETCURSOR: {
         uintptr_t ClassCursor = 0;
-        HWND Parent = ParentOfChild(Wnd, &ClassCursor);
-        if (Parent && SendMessage(Parent, Msg, WParam, LParam))
+        if (SendToParentOfChild(Wnd, Msg, WParam, LParam, &ClassCursor).value_or(0))
             return 1;
         int16_t Hit = int16_t(LParam & 0xFFFF);
         if (Hit == HTCLIENT && ClassCursor) {

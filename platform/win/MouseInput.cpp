@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
 
 #include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
@@ -52,21 +51,21 @@ bool Inside(const TRect& R, TPoint P)
 }
 
 // Rectangles alone: the deepest window under Local (coordinates of the list's parent client
-// area). Table lock held.
-HWND DeepestLocked(const std::vector<HWND>& List, TPoint Local, const std::set<HWND>& Excluded, bool TopLevel)
+// area). Table lock held. The rectangle is checked first: most windows are not under the point.
+HWND DeepestLocked(const TWindowTable& T, const std::vector<HWND>& List, TPoint Local, const std::vector<HWND>& Excluded,
+                   bool TopLevel)
 {
-    const TWindowTable& T = Table();
     for (HWND Wnd : List) {
         const TWindow& W = *T.Record(Wnd);
-        if (!(W.Style & WS_VISIBLE) || (W.ExStyle & WS_EX_TRANSPARENT) || Excluded.contains(Wnd) ||
-            !Inside(W.Rect, Local) || (W.Shaped && !W.Shape.Contains({Local.X - W.Rect.Left, Local.Y - W.Rect.Top})))
-            continue;
-        if (!TopLevel && (W.Style & WS_DISABLED))
+        if (!Inside(W.Rect, Local) || !(W.Style & WS_VISIBLE) || (W.ExStyle & WS_EX_TRANSPARENT) ||
+            (!TopLevel && (W.Style & WS_DISABLED)) ||
+            (W.Shaped && !W.Shape.Contains({Local.X - W.Rect.Left, Local.Y - W.Rect.Top})) ||
+            (!Excluded.empty() && std::find(Excluded.begin(), Excluded.end(), Wnd) != Excluded.end()))
             continue;
         if (W.Style & WS_DISABLED)
             return Wnd;
         TPoint Inner{Local.X - W.Client.Left, Local.Y - W.Client.Top};
-        if (HWND Child = DeepestLocked(W.Children, Inner, Excluded, false))
+        if (HWND Child = DeepestLocked(T, W.Children, Inner, Excluded, false))
             return Child;
         return Wnd;
     }
@@ -82,23 +81,26 @@ LPARAM PackPoint(int32_t X, int32_t Y)
 // below it. A disabled top-level window is hit as HTERROR.
 THit HitTestAt(TPoint Screen)
 {
-    std::set<HWND> Excluded;
+    std::vector<HWND> Excluded;
     for (;;) {
         HWND Wnd;
         bool Disabled;
+        TSendTarget Target;
         {
-            std::lock_guard<std::recursive_mutex> Guard(Table().Lock);
-            Wnd = DeepestLocked(Table().TopLevel, Screen, Excluded, true);
-            Disabled = Wnd && (Table().Record(Wnd)->Style & WS_DISABLED);
+            TWindowTable& T = Table();
+            std::lock_guard<std::recursive_mutex> Guard(T.Lock);
+            Wnd = DeepestLocked(T, T.TopLevel, Screen, Excluded, true);
+            Disabled = Wnd && (T.Record(Wnd)->Style & WS_DISABLED);
+            Target = SendTargetLocked(T, Wnd);
         }
         if (!Wnd)
             return THit{};
         if (Disabled)
             return THit{Wnd, HTERROR};
-        LRESULT Code = SendMessage(Wnd, WM_NCHITTEST, 0, PackPoint(Screen.X, Screen.Y));
+        LRESULT Code = SendTo(Target, Wnd, WM_NCHITTEST, 0, PackPoint(Screen.X, Screen.Y));
         if (Code != HTTRANSPARENT)
             return THit{Wnd, Code};
-        Excluded.insert(Wnd);
+        Excluded.push_back(Wnd);
     }
 }
 
