@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/InputFeed.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Monitors.h"
+#include "platform/win/TimerQueues.h"
 #include "platform/win/WindowRecords.h"
 
 using namespace wincore;
@@ -31,7 +33,15 @@ struct TMouseState {
     bool TrackedNonClient = false;
     HWND Under = nullptr; // where the last input went
     bool UnderNonClient = false;
+    LRESULT UnderCode = HTNOWHERE;
     UINT DoubleClickTime = 500;
+    // TME_HOVER: the window, where the pointer came to rest and since when.
+    HWND Hovering = nullptr;
+    bool HoveringNonClient = false;
+    TPoint HoverFrom;
+    DWORD HoverStart = 0;
+    DWORD HoverTime = DefaultHoverTime;
+    HANDLE HoverTimer = nullptr;
 };
 
 TMouseState& MouseState()
@@ -158,9 +168,48 @@ void Post(HWND Wnd, UINT Message, WPARAM WParam, LPARAM LParam, TPoint Screen, L
     PostInputMessage(TMsg{Wnd, Message, WParam, LParam, GetTickCount(), Screen, Extra});
 }
 
-// A tracked window that the pointer left hears of it once.
-void CheckLeave(HWND Now, bool NonClient)
+// The hover timer is due: the window hears of the rest unless the pointer moved on since.
+void HoverDue(void*, bool)
 {
+    HWND Wnd;
+    bool NonClient;
+    LRESULT Code;
+    WPARAM Held;
+    {
+        std::lock_guard<std::mutex> Guard(MouseState().Lock);
+        TMouseState& S = MouseState();
+        if (!S.Hovering || int32_t(GetTickCount() - S.HoverStart) < int32_t(S.HoverTime))
+            return;
+        Wnd = std::exchange(S.Hovering, nullptr);
+        NonClient = S.HoveringNonClient;
+        Code = S.UnderCode;
+        Held = S.Buttons;
+    }
+    TPoint At = Cursor();
+    if (NonClient) {
+        PostMessage(Wnd, WM_NCMOUSEHOVER, WPARAM(Code), PackPoint(At.X, At.Y));
+        return;
+    }
+    ScreenToClient(Wnd, At);
+    PostMessage(Wnd, WM_MOUSEHOVER, Held | ModifierFlags(), PackPoint(At.X, At.Y));
+}
+
+// (Re)starts the hover time from where the pointer is; mouse lock held.
+void RestartHoverLocked(TMouseState& S, TPoint At)
+{
+    S.HoverFrom = At;
+    S.HoverStart = GetTickCount();
+    if (!S.HoverTimer)
+        CreateTimerQueueTimer(S.HoverTimer, nullptr, HoverDue, nullptr, S.HoverTime, 0, WT_EXECUTEONLYONCE);
+    else
+        ChangeTimerQueueTimer(nullptr, S.HoverTimer, S.HoverTime, 0);
+}
+
+// A tracked window that the pointer left hears of it once; hovering ends there too, and
+// starts again when the pointer leaves the hover rectangle.
+void CheckLeave(HWND Now, LRESULT Code, TPoint Screen)
+{
+    const bool NonClient = Code != HTCLIENT;
     HWND Left = nullptr;
     bool LeftNonClient = false;
     {
@@ -168,11 +217,17 @@ void CheckLeave(HWND Now, bool NonClient)
         TMouseState& S = MouseState();
         S.Under = Now;
         S.UnderNonClient = NonClient;
+        S.UnderCode = Code;
         if (S.Tracked && (S.Tracked != Now || S.TrackedNonClient != NonClient)) {
             Left = S.Tracked;
             LeftNonClient = S.TrackedNonClient;
             S.Tracked = nullptr;
         }
+        if (S.Hovering && (S.Hovering != Now || S.HoveringNonClient != NonClient))
+            S.Hovering = nullptr;
+        else if (S.Hovering && (std::abs(Screen.X - S.HoverFrom.X) > HoverWidth / 2 ||
+                                std::abs(Screen.Y - S.HoverFrom.Y) > HoverHeight / 2))
+            RestartHoverLocked(S, Screen);
     }
     if (Left)
         PostMessage(Left, LeftNonClient ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
@@ -227,7 +282,7 @@ void Route(uint16_t Button, bool Down, TPointerKind Kind)
     TButtonMessages Messages = ClientMessages(Button);
     UINT Client = !Button ? WM_MOUSEMOVE : Down ? Messages.Down : Messages.Up;
     THit Hit = Capture ? THit{Capture, HTCLIENT} : HitTestAt(Screen);
-    CheckLeave(Hit.Wnd, Hit.Code != HTCLIENT);
+    CheckLeave(Hit.Wnd, Hit.Code, Screen);
     if (!Hit.Wnd)
         return;
     if (!Capture)
@@ -283,6 +338,8 @@ void InputForgetsWindow(HWND Wnd)
         TMouseState& S = MouseState();
         if (InTree(Wnd, S.Tracked))
             S.Tracked = nullptr;
+        if (InTree(Wnd, S.Hovering))
+            S.Hovering = nullptr;
         if (InTree(Wnd, S.Last.Wnd))
             S.Last = TClick{};
         if (InTree(Wnd, S.Under))
@@ -343,25 +400,35 @@ bool SetDoubleClickTime(UINT Milliseconds)
 
 bool TrackMouseEvent(TTrackMouseEvent& Track)
 {
-    if (!IsWindow(Track.hwndTrack) || !(Track.dwFlags & TME_LEAVE))
+    const DWORD Kinds = Track.dwFlags & (TME_LEAVE | TME_HOVER);
+    if (!IsWindow(Track.hwndTrack) || !Kinds)
         return false;
-    bool NonClient = (Track.dwFlags & TME_NONCLIENT) != 0;
+    const bool NonClient = (Track.dwFlags & TME_NONCLIENT) != 0;
+    const TPoint At = Cursor();
     bool Over;
     {
         std::lock_guard<std::mutex> Guard(MouseState().Lock);
         TMouseState& S = MouseState();
         if (Track.dwFlags & TME_CANCEL) {
-            if (S.Tracked == Track.hwndTrack && S.TrackedNonClient == NonClient)
+            if ((Kinds & TME_LEAVE) && S.Tracked == Track.hwndTrack && S.TrackedNonClient == NonClient)
                 S.Tracked = nullptr;
+            if ((Kinds & TME_HOVER) && S.Hovering == Track.hwndTrack && S.HoveringNonClient == NonClient)
+                S.Hovering = nullptr;
             return true;
         }
         Over = S.Under == Track.hwndTrack && S.UnderNonClient == NonClient;
-        if (Over) {
+        if (Over && (Kinds & TME_LEAVE)) {
             S.Tracked = Track.hwndTrack;
             S.TrackedNonClient = NonClient;
         }
+        if (Over && (Kinds & TME_HOVER)) {
+            S.Hovering = Track.hwndTrack;
+            S.HoveringNonClient = NonClient;
+            S.HoverTime = Track.dwHoverTime == HOVER_DEFAULT ? DefaultHoverTime : Track.dwHoverTime;
+            RestartHoverLocked(S, At);
+        }
     }
-    if (!Over)
+    if (!Over && (Kinds & TME_LEAVE))
         PostMessage(Track.hwndTrack, NonClient ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
     return true;
 }

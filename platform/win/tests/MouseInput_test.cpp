@@ -254,6 +254,51 @@ TEST_F(MouseInput, TrackingTellsOfLeavingOnce)
     EXPECT_EQ(Log.Of(B.Wnd, {WM_MOUSELEAVE}).size(), 1u);
 }
 
+TEST_F(MouseInput, HoverIsToldOnceThePointerRests)
+{
+    TRecordedWindow A(Log, {WS_POPUP | WS_VISIBLE, 0, {0, 0, 100, 100}});
+    auto Hovers = [&] {
+        PumpReady();
+        std::vector<TPoint> At;
+        for (const TSeen& S : Log.Seen)
+            if (S.Wnd == A.Wnd && S.Msg == WM_MOUSEHOVER)
+                At.push_back(PointOf(S.LParam));
+        Log.Clear();
+        return At;
+    };
+    FeedMouseMove({10, 10});
+    TTrackMouseEvent Track{TME_HOVER | TME_LEAVE, A.Wnd, HOVER_DEFAULT};
+    ASSERT_TRUE(TrackMouseEvent(Track));
+    Headless().AdvanceClock(300);
+    FeedMouseMove({11, 12}); // within the hover rectangle: the time runs on
+    Headless().AdvanceClock(99);
+    EXPECT_TRUE(Hovers().empty());
+    Headless().AdvanceClock(1);
+    EXPECT_EQ(Hovers(), (std::vector<TPoint>{{11, 12}}));
+    Headless().AdvanceClock(1000);
+    EXPECT_TRUE(Hovers().empty()); // once per TrackMouseEvent
+
+    Track.dwHoverTime = 100;
+    TrackMouseEvent(Track);
+    Headless().AdvanceClock(50);
+    FeedMouseMove({20, 20}); // out of the rectangle: the time starts again
+    Headless().AdvanceClock(60);
+    EXPECT_TRUE(Hovers().empty());
+    Headless().AdvanceClock(40);
+    EXPECT_EQ(Hovers(), (std::vector<TPoint>{{20, 20}}));
+
+    TrackMouseEvent(Track);
+    FeedMouseMove({500, 500}); // leaving ends hovering
+    Headless().AdvanceClock(200);
+    EXPECT_TRUE(Hovers().empty());
+    FeedMouseMove({20, 20});
+    TrackMouseEvent(Track);
+    TTrackMouseEvent Cancel{TME_HOVER | TME_CANCEL, A.Wnd};
+    TrackMouseEvent(Cancel);
+    Headless().AdvanceClock(200);
+    EXPECT_TRUE(Hovers().empty());
+}
+
 TEST_F(MouseInput, PenAndTouchInputIsMarkedInTheExtraInformation)
 {
     std::vector<LPARAM> Marks;
