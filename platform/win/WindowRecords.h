@@ -201,6 +201,8 @@ void TopLevelChanged(HWND Wnd);
 // thread that needs painting (parents first). Once no window of the thread needs painting,
 // its top-level windows show what they painted.
 bool TakePaintMessage(TThreadQueue& Queue, HWND Filter, bool Wanted, TMsg& Msg);
+// The window's tracking size limits as its WM_GETMINMAXINFO answers them.
+TMinMaxInfo TrackingLimits(HWND Wnd);
 // The WM_SIZE kind of the window's state: restored, minimised or maximised.
 WPARAM SizeKindOf(HWND Wnd);
 

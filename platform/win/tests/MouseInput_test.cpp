@@ -78,12 +78,18 @@ TEST_F(MouseInput, NonClientCodesMakeNonClientMessagesInScreenCoordinates)
             EXPECT_EQ(Buttons, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
             continue;
         }
-        EXPECT_EQ(Buttons, (std::vector<UINT>{WM_NCLBUTTONDOWN, WM_NCLBUTTONUP})) << C.Hit;
+        // A left press on the caption or a sizing border starts moving or sizing, which takes
+        // the release.
+        EXPECT_EQ(Buttons, (std::vector<UINT>{WM_NCLBUTTONDOWN})) << C.Hit;
         const TSeen& Down = *std::find_if(Log.Seen.begin(), Log.Seen.end(), [](const TSeen& S) { return S.Msg == WM_NCLBUTTONDOWN; });
         EXPECT_EQ(LRESULT(Down.WParam), C.Hit);
         EXPECT_EQ(PointOf(Down.LParam).X, C.At.X);
         EXPECT_EQ(PointOf(Down.LParam).Y, C.At.Y);
     }
+    Log.Clear();
+    Headless().AdvanceClock(1000);
+    Click({200, 110}, VK_RBUTTON);
+    EXPECT_EQ(Log.Of(W.Wnd, {WM_NCRBUTTONDOWN, WM_NCRBUTTONUP}), (std::vector<UINT>{WM_NCRBUTTONDOWN, WM_NCRBUTTONUP}));
 }
 
 TEST_F(MouseInput, TheCaptureTakesAllInputAndLosesItWithOneNotice)
