@@ -3,6 +3,7 @@
 #include "platform/win/Focus.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Monitors.h"
+#include "platform/win/MoveSizeLoop.h"
 #include "platform/win/PaintRecords.h"
 #include "platform/win/Painting.h"
 #include "platform/win/MouseInput.h"
@@ -89,8 +90,7 @@ int16_t AppCommandOf(WPARAM Key)
 // A child passes these to its parent.
 LRESULT ToParent(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-    HWND Parent = ParentOfChild(Wnd);
-    return Parent ? SendMessage(Parent, Msg, WParam, LParam) : 0;
+    return SendToParentOfChild(Wnd, Msg, WParam, LParam).value_or(0);
 }
 
 void ClampToMinMax(HWND Wnd, TWindowPos& Pos)
@@ -99,10 +99,7 @@ void ClampToMinMax(HWND Wnd, TWindowPos& Pos)
     if ((Pos.flags & SWP_NOSIZE) || (Style & WS_CHILD) || !(Style & (WS_THICKFRAME | WS_CAPTION)) ||
         IsIconic(Wnd) || IsZoomed(Wnd))
         return;
-    TMinMaxInfo MinMax;
-    MinMax.ptMinTrackSize = {GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
-    MinMax.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-    SendMessage(Wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&MinMax));
+    const TMinMaxInfo MinMax = TrackingLimits(Wnd);
     Pos.cx = std::clamp(Pos.cx, MinMax.ptMinTrackSize.X, std::max(MinMax.ptMinTrackSize.X, MinMax.ptMaxTrackSize.X));
     Pos.cy = std::clamp(Pos.cy, MinMax.ptMinTrackSize.Y, std::max(MinMax.ptMinTrackSize.Y, MinMax.ptMaxTrackSize.Y));
 }
@@ -113,6 +110,19 @@ LPARAM PackPoint(int32_t X, int32_t Y)
 }
 
 } // namespace
+
+namespace wincore {
+
+TMinMaxInfo TrackingLimits(HWND Wnd)
+{
+    TMinMaxInfo MinMax;
+    MinMax.ptMinTrackSize = {GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
+    MinMax.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    SendMessage(Wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&MinMax));
+    return MinMax;
+}
+
+} // namespace wincore
 
 LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
@@ -164,8 +174,7 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     }
     case WM_SETCURSOR: {
         uintptr_t ClassCursor = 0;
-        HWND Parent = ParentOfChild(Wnd, &ClassCursor);
-        if (Parent && SendMessage(Parent, Msg, WParam, LParam))
+        if (SendToParentOfChild(Wnd, Msg, WParam, LParam, &ClassCursor).value_or(0))
             return 1;
         int16_t Hit = int16_t(LParam & 0xFFFF);
         if (Hit == HTCLIENT && ClassCursor) {
@@ -195,6 +204,28 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     case WM_TOUCH:
         MouseFromPrimaryContact(Wnd, WParam, LParam);
         return 0;
+    case WM_NCLBUTTONDOWN: {
+        const LRESULT Hit = LRESULT(WParam);
+        if (Hit == HTCAPTION)
+            SendMessage(Wnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, LParam);
+        else if (Hit >= HTLEFT && Hit <= HTBOTTOMRIGHT)
+            SendMessage(Wnd, WM_SYSCOMMAND, SC_SIZE | WPARAM(Hit - HTLEFT + WMSZ_LEFT), LParam);
+        return 0;
+    }
+    case WM_SYSCOMMAND:
+        if ((WParam & 0xFFF0) == SC_MOVE || (WParam & 0xFFF0) == SC_SIZE)
+            RunMoveSizeLoop(Wnd, WParam, TPoint{int16_t(LParam & 0xFFFF), int16_t((LParam >> 16) & 0xFFFF)});
+        return 0;
+    case WM_TOUCHHITTESTING: {
+        const TTouchHitTestingInput& Input = *reinterpret_cast<const TTouchHitTestingInput*>(LParam);
+        TRect Client;
+        GetClientRect(Wnd, Client);
+        TPoint Origin{0, 0};
+        ClientToScreen(Wnd, Origin);
+        TTouchHitTestingProximityEvaluation E;
+        EvaluateProximityToRect(MovedRect(Client, Origin.X, Origin.Y), Input, E);
+        return PackTouchHitTestingProximityEvaluation(Input, E);
+    }
     case WM_GESTURE:
         CloseGestureInfoHandle(reinterpret_cast<HGESTUREINFO>(LParam));
         return 0;

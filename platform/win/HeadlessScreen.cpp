@@ -2,8 +2,16 @@
 // from them.
 #include <algorithm>
 
+#include "platform/win/PixelRegion.h"
 #include "platform/win/WindowBackend.h"
 #include "platform/win/WindowTree.h"
+
+struct THeadlessBackend::TPendingPixels {
+    const uint32_t* Source = nullptr;
+    std::shared_ptr<const void> Owner;
+    int32_t Width = 0;
+    wincore::TPixelRegion Area;
+};
 
 namespace {
 
@@ -42,32 +50,56 @@ void THeadlessBackend::ForgetWindow(HWND Wnd)
 {
     std::lock_guard<std::mutex> Guard(FLock);
     FShown.erase(Wnd);
+    FPending.erase(Wnd);
+}
+
+void THeadlessBackend::TakePendingLocked(HWND Wnd)
+{
+    auto Found = FPending.find(Wnd);
+    if (Found == FPending.end())
+        return;
+    TPendingPixels& P = *Found->second;
+    TShownWindow& W = FShown[Wnd];
+    P.Area.Intersect(TRect{0, 0, W.Width, W.Height});
+    for (const TRect& R : P.Area.Rects())
+        for (int32_t Y = R.Top; Y < R.Bottom; ++Y)
+            std::copy(P.Source + size_t(Y) * P.Width + R.Left, P.Source + size_t(Y) * P.Width + R.Right,
+                      W.Pixels.begin() + ptrdiff_t(size_t(Y) * W.Width + R.Left));
+    FPending.erase(Found);
 }
 
 void THeadlessBackend::PresentWindow(HWND Wnd, const TPresentation& P)
 {
     std::lock_guard<std::mutex> Guard(FLock);
     TShownWindow& W = FShown[Wnd];
-    std::vector<TRect> Dirty = P.Dirty;
+    if (auto Found = FPending.find(Wnd); Found != FPending.end() && Found->second->Source != P.Pixels)
+        TakePendingLocked(Wnd);
+    std::shared_ptr<TPendingPixels>& Pending = FPending[Wnd];
+    if (!Pending)
+        Pending = std::make_shared<TPendingPixels>();
     if (W.Width != P.Width || W.Height != P.Height) {
         W.Width = P.Width;
         W.Height = P.Height;
         W.Pixels.assign(size_t(P.Width) * size_t(P.Height), 0);
-        Dirty = {TRect{0, 0, P.Width, P.Height}};
+        Pending->Area.SetRect({0, 0, P.Width, P.Height});
     }
-    for (const TRect& R : Dirty)
-        for (int32_t Y = std::max(R.Top, 0); Y < std::min(R.Bottom, P.Height); ++Y) {
-            const int32_t L = std::max(R.Left, 0), Rt = std::min(R.Right, P.Width);
-            if (L < Rt)
-                std::copy(P.Pixels + size_t(Y) * P.Width + L, P.Pixels + size_t(Y) * P.Width + Rt,
-                          W.Pixels.begin() + ptrdiff_t(size_t(Y) * P.Width + L));
-        }
+    for (const TRect& R : P.Dirty)
+        Pending->Area.Unite(R);
+    Pending->Source = P.Pixels;
+    Pending->Owner = P.PixelsOwner;
+    Pending->Width = P.Width;
     W.Alpha = P.Alpha;
     W.PerPixelAlpha = P.PerPixelAlpha;
     W.Shaped = P.Shaped;
     W.Shape = P.Shape;
     W.LastDirty = P.Dirty;
     ++W.Presents;
+}
+
+void THeadlessBackend::WindowPixelsChanging(HWND Wnd)
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    TakePendingLocked(Wnd);
 }
 
 void THeadlessBackend::SetInputShape(HWND Wnd, const std::vector<TRect>& Shape)
@@ -82,6 +114,7 @@ std::optional<THeadlessBackend::TShownWindow> THeadlessBackend::Shown(HWND Wnd)
     auto Found = FShown.find(Wnd);
     if (Found == FShown.end())
         return std::nullopt;
+    TakePendingLocked(Wnd);
     return Found->second;
 }
 
@@ -94,6 +127,7 @@ std::vector<uint32_t> THeadlessBackend::ComposeScreen(const TRect& Area)
     std::vector<uint32_t> Screen(size_t(Width) * size_t(Height), 0xFF202020);
     std::lock_guard<std::mutex> Guard(FLock);
     for (HWND Wnd : BottomFirst) {
+        TakePendingLocked(Wnd);
         auto Found = FShown.find(Wnd);
         if (Found == FShown.end() || !Found->second.Mirror.Visible || Found->second.Pixels.empty())
             continue;

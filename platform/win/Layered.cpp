@@ -39,7 +39,8 @@ BOOL layered::UpdateLayeredWindowIndirect(HWND Wnd, const TUpdateLayeredWindowIn
         TWindow* W = Table().Record(Wnd);
         if (!W)
             return false;
-        TBackBuffer& B = BufferOfLocked(*W);
+        TBackBuffer& B = BufferOfLocked(Wnd, *W);
+        PixelsChangingLocked(Wnd, *W, false);
         const TPoint From = Info->pptSrc ? *Info->pptSrc : TPoint{};
         TDCSurface Surface{reinterpret_cast<uint8_t*>(B.Pixels.data()), B.Width, B.Height, int64_t(B.Width) * 4, 32};
         HDC Into = CreateSurfaceDC(Surface);
@@ -71,7 +72,7 @@ BOOL SetLayeredWindowAttributes(HWND Wnd, COLORREF, uint8_t Alpha, DWORD Flags)
         TWindow* W = Table().Record(Wnd);
         if (!W || !IsLayeredTopLevel(*W) || (Flags & LWA_COLORKEY))
             return false;
-        TBackBuffer& B = BufferOfLocked(*W);
+        TBackBuffer& B = BufferOfLocked(Wnd, *W);
         B.Attributes = true;
         B.Uploaded = false;
         B.PerPixelAlpha = false;

@@ -83,6 +83,10 @@ struct TThreadQueueOwner {
 
 thread_local TThreadQueueOwner ThisThread;
 
+// WH_CALLWNDPROC hooks installed on any thread; hooks are only called on their own thread, so
+// that thread always sees its own count.
+std::atomic<int32_t> GCallWndProcHooks{0};
+
 bool Matches(const TMsg& Msg, HWND Filter, UINT Min, UINT Max)
 {
     if (Filter && Msg.hwnd != Filter)
@@ -248,8 +252,9 @@ LRESULT CallProcedureOf(const TWindow& Window, HWND Wnd, UINT Msg, WPARAM WParam
 
 LRESULT CallWith(const TWndProc& Proc, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent)
 {
-    // Procedures run on their owner thread: its hooks are this thread's.
-    if (Sent && !CurrentQueue()->Hooks.empty()) {
+    // Procedures run on their owner thread: its hooks are this thread's. Hooks on sent
+    // messages are rare, so while none exists the thread's hooks are not looked at.
+    if (Sent && GCallWndProcHooks.load(std::memory_order_relaxed) > 0 && !CurrentQueue()->Hooks.empty()) {
         TCwpStruct Call{LParam, WParam, Msg, Wnd};
         CallHooks(*CurrentQueue(), WH_CALLWNDPROC_KIND, 0, 1, reinterpret_cast<LPARAM>(&Call));
     }
@@ -291,35 +296,35 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     return Window && Enqueue(Window->Queue, Posted);
 }
 
-LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
-{
-    std::shared_ptr<TWindow> Window;
-    std::shared_ptr<const TWndProc> Proc;
-    {
-        // One look under the lock: sending is on the path of every routed mouse move.
-        std::lock_guard<std::recursive_mutex> Guard(Table().Lock);
-        const std::shared_ptr<TWindow>* Slot = Table().Slot(Wnd);
-        if (!Slot || !*Slot)
-            return 0;
-        if ((*Slot)->Owner == std::this_thread::get_id())
-            Proc = (*Slot)->Proc;
-        else
-            Window = *Slot;
-    }
-    if (Proc)
-        return CallWith(*Proc, Wnd, Msg, WParam, LParam, true);
+namespace wincore {
 
+TSendTarget SendTargetLocked(const TWindowTable& T, HWND Wnd)
+{
+    const std::shared_ptr<TWindow>* Slot = T.Slot(Wnd);
+    if (!Slot || !*Slot)
+        return {};
+    if ((*Slot)->Owner == std::this_thread::get_id())
+        return {(*Slot)->Proc, nullptr};
+    return {nullptr, *Slot};
+}
+
+LRESULT SendTo(const TSendTarget& Target, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    if (Target.Proc)
+        return CallWith(*Target.Proc, Wnd, Msg, WParam, LParam, true);
+    if (!Target.Window)
+        return 0;
     const std::shared_ptr<TThreadQueue>& Mine = CurrentQueue();
     auto Sent = std::make_shared<TSentMessage>();
     Sent->Msg = TMsg{Wnd, Msg, WParam, LParam, GetTickCount()};
     Sent->Sender = Mine;
     {
-        TThreadQueue& Target = *Window->Queue;
-        std::lock_guard<std::mutex> Guard(Target.Wait.Lock);
-        if (!Target.Alive)
+        TThreadQueue& Queue = *Target.Window->Queue;
+        std::lock_guard<std::mutex> Guard(Queue.Wait.Lock);
+        if (!Queue.Alive)
             return 0;
-        Target.Sent.push_back(Sent);
-        WindowBackend().Wake(Target.Wait);
+        Queue.Sent.push_back(Sent);
+        WindowBackend().Wake(Queue.Wait);
     }
     for (;;) {
         // Answering what others send us while we wait keeps two threads that send to each
@@ -331,6 +336,37 @@ LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
         if (Mine->Sent.empty())
             WindowBackend().WaitForMessages(Mine->Wait, Held, std::nullopt);
     }
+}
+
+std::optional<LRESULT> SendToParentOfChild(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, uintptr_t* ClassCursor)
+{
+    TSendTarget Target;
+    HWND Parent;
+    {
+        TWindowTable& T = Table();
+        std::lock_guard<std::recursive_mutex> Guard(T.Lock);
+        const TWindow* W = T.Record(Wnd);
+        if (ClassCursor)
+            *ClassCursor = W ? W->ClassCursor : 0;
+        if (!W || !(W->Style & WS_CHILD) || !W->Parent)
+            return std::nullopt;
+        Parent = W->Parent;
+        Target = SendTargetLocked(T, Parent);
+    }
+    return SendTo(Target, Parent, Msg, WParam, LParam);
+}
+
+} // namespace wincore
+
+LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    TSendTarget Target;
+    {
+        // One look under the lock: sending is on the path of every routed mouse move.
+        std::lock_guard<std::recursive_mutex> Guard(Table().Lock);
+        Target = SendTargetLocked(Table(), Wnd);
+    }
+    return SendTo(Target, Wnd, Msg, WParam, LParam);
 }
 
 void PostQuitMessage(int32_t ExitCode)
@@ -440,6 +476,8 @@ HHOOK SetWindowsHookEx(int32_t Kind, THookProcedure Proc, void*, DWORD ThreadId)
     if ((Kind != WH_MOUSE && Kind != WH_CALLWNDPROC) || !Proc || (ThreadId != 0 && ThreadId != GetCurrentThreadId()))
         return 0;
     HHOOK Hook = NextHook++;
+    if (Kind == WH_CALLWNDPROC)
+        ++GCallWndProcHooks;
     auto& Chain = CurrentQueue()->Hooks[Kind];
     Chain.insert(Chain.begin(), {Hook, std::move(Proc)});
     return Hook;
@@ -448,8 +486,11 @@ HHOOK SetWindowsHookEx(int32_t Kind, THookProcedure Proc, void*, DWORD ThreadId)
 bool UnhookWindowsHookEx(HHOOK Hook)
 {
     for (auto& [Kind, Chain] : CurrentQueue()->Hooks)
-        if (std::erase_if(Chain, [Hook](const auto& H) { return H.first == Hook; }) > 0)
+        if (std::erase_if(Chain, [Hook](const auto& H) { return H.first == Hook; }) > 0) {
+            if (Kind == WH_CALLWNDPROC)
+                --GCallWndProcHooks;
             return true;
+        }
     return false;
 }
 

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
+#include <utility>
 
 #include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/InputFeed.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Monitors.h"
+#include "platform/win/TimerQueues.h"
 #include "platform/win/WindowRecords.h"
 
 using namespace wincore;
@@ -32,7 +33,15 @@ struct TMouseState {
     bool TrackedNonClient = false;
     HWND Under = nullptr; // where the last input went
     bool UnderNonClient = false;
+    LRESULT UnderCode = HTNOWHERE;
     UINT DoubleClickTime = 500;
+    // TME_HOVER: the window, where the pointer came to rest and since when.
+    HWND Hovering = nullptr;
+    bool HoveringNonClient = false;
+    TPoint HoverFrom;
+    DWORD HoverStart = 0;
+    DWORD HoverTime = DefaultHoverTime;
+    HANDLE HoverTimer = nullptr;
 };
 
 TMouseState& MouseState()
@@ -52,21 +61,21 @@ bool Inside(const TRect& R, TPoint P)
 }
 
 // Rectangles alone: the deepest window under Local (coordinates of the list's parent client
-// area). Table lock held.
-HWND DeepestLocked(const std::vector<HWND>& List, TPoint Local, const std::set<HWND>& Excluded, bool TopLevel)
+// area). Table lock held. The rectangle is checked first: most windows are not under the point.
+HWND DeepestLocked(const TWindowTable& T, const std::vector<HWND>& List, TPoint Local, const std::vector<HWND>& Excluded,
+                   bool TopLevel)
 {
-    const TWindowTable& T = Table();
     for (HWND Wnd : List) {
         const TWindow& W = *T.Record(Wnd);
-        if (!(W.Style & WS_VISIBLE) || (W.ExStyle & WS_EX_TRANSPARENT) || Excluded.contains(Wnd) ||
-            !Inside(W.Rect, Local) || (W.Shaped && !W.Shape.Contains({Local.X - W.Rect.Left, Local.Y - W.Rect.Top})))
-            continue;
-        if (!TopLevel && (W.Style & WS_DISABLED))
+        if (!Inside(W.Rect, Local) || !(W.Style & WS_VISIBLE) || (W.ExStyle & WS_EX_TRANSPARENT) ||
+            (!TopLevel && (W.Style & WS_DISABLED)) ||
+            (W.Shaped && !W.Shape.Contains({Local.X - W.Rect.Left, Local.Y - W.Rect.Top})) ||
+            (!Excluded.empty() && std::find(Excluded.begin(), Excluded.end(), Wnd) != Excluded.end()))
             continue;
         if (W.Style & WS_DISABLED)
             return Wnd;
         TPoint Inner{Local.X - W.Client.Left, Local.Y - W.Client.Top};
-        if (HWND Child = DeepestLocked(W.Children, Inner, Excluded, false))
+        if (HWND Child = DeepestLocked(T, W.Children, Inner, Excluded, false))
             return Child;
         return Wnd;
     }
@@ -82,23 +91,26 @@ LPARAM PackPoint(int32_t X, int32_t Y)
 // below it. A disabled top-level window is hit as HTERROR.
 THit HitTestAt(TPoint Screen)
 {
-    std::set<HWND> Excluded;
+    std::vector<HWND> Excluded;
     for (;;) {
         HWND Wnd;
         bool Disabled;
+        TSendTarget Target;
         {
-            std::lock_guard<std::recursive_mutex> Guard(Table().Lock);
-            Wnd = DeepestLocked(Table().TopLevel, Screen, Excluded, true);
-            Disabled = Wnd && (Table().Record(Wnd)->Style & WS_DISABLED);
+            TWindowTable& T = Table();
+            std::lock_guard<std::recursive_mutex> Guard(T.Lock);
+            Wnd = DeepestLocked(T, T.TopLevel, Screen, Excluded, true);
+            Disabled = Wnd && (T.Record(Wnd)->Style & WS_DISABLED);
+            Target = SendTargetLocked(T, Wnd);
         }
         if (!Wnd)
             return THit{};
         if (Disabled)
             return THit{Wnd, HTERROR};
-        LRESULT Code = SendMessage(Wnd, WM_NCHITTEST, 0, PackPoint(Screen.X, Screen.Y));
+        LRESULT Code = SendTo(Target, Wnd, WM_NCHITTEST, 0, PackPoint(Screen.X, Screen.Y));
         if (Code != HTTRANSPARENT)
             return THit{Wnd, Code};
-        Excluded.insert(Wnd);
+        Excluded.push_back(Wnd);
     }
 }
 
@@ -156,9 +168,48 @@ void Post(HWND Wnd, UINT Message, WPARAM WParam, LPARAM LParam, TPoint Screen, L
     PostInputMessage(TMsg{Wnd, Message, WParam, LParam, GetTickCount(), Screen, Extra});
 }
 
-// A tracked window that the pointer left hears of it once.
-void CheckLeave(HWND Now, bool NonClient)
+// The hover timer is due: the window hears of the rest unless the pointer moved on since.
+void HoverDue(void*, bool)
 {
+    HWND Wnd;
+    bool NonClient;
+    LRESULT Code;
+    WPARAM Held;
+    {
+        std::lock_guard<std::mutex> Guard(MouseState().Lock);
+        TMouseState& S = MouseState();
+        if (!S.Hovering || int32_t(GetTickCount() - S.HoverStart) < int32_t(S.HoverTime))
+            return;
+        Wnd = std::exchange(S.Hovering, nullptr);
+        NonClient = S.HoveringNonClient;
+        Code = S.UnderCode;
+        Held = S.Buttons;
+    }
+    TPoint At = Cursor();
+    if (NonClient) {
+        PostMessage(Wnd, WM_NCMOUSEHOVER, WPARAM(Code), PackPoint(At.X, At.Y));
+        return;
+    }
+    ScreenToClient(Wnd, At);
+    PostMessage(Wnd, WM_MOUSEHOVER, Held | ModifierFlags(), PackPoint(At.X, At.Y));
+}
+
+// (Re)starts the hover time from where the pointer is; mouse lock held.
+void RestartHoverLocked(TMouseState& S, TPoint At)
+{
+    S.HoverFrom = At;
+    S.HoverStart = GetTickCount();
+    if (!S.HoverTimer)
+        CreateTimerQueueTimer(S.HoverTimer, nullptr, HoverDue, nullptr, S.HoverTime, 0, WT_EXECUTEONLYONCE);
+    else
+        ChangeTimerQueueTimer(nullptr, S.HoverTimer, S.HoverTime, 0);
+}
+
+// A tracked window that the pointer left hears of it once; hovering ends there too, and
+// starts again when the pointer leaves the hover rectangle.
+void CheckLeave(HWND Now, LRESULT Code, TPoint Screen)
+{
+    const bool NonClient = Code != HTCLIENT;
     HWND Left = nullptr;
     bool LeftNonClient = false;
     {
@@ -166,11 +217,17 @@ void CheckLeave(HWND Now, bool NonClient)
         TMouseState& S = MouseState();
         S.Under = Now;
         S.UnderNonClient = NonClient;
+        S.UnderCode = Code;
         if (S.Tracked && (S.Tracked != Now || S.TrackedNonClient != NonClient)) {
             Left = S.Tracked;
             LeftNonClient = S.TrackedNonClient;
             S.Tracked = nullptr;
         }
+        if (S.Hovering && (S.Hovering != Now || S.HoveringNonClient != NonClient))
+            S.Hovering = nullptr;
+        else if (S.Hovering && (std::abs(Screen.X - S.HoverFrom.X) > HoverWidth / 2 ||
+                                std::abs(Screen.Y - S.HoverFrom.Y) > HoverHeight / 2))
+            RestartHoverLocked(S, Screen);
     }
     if (Left)
         PostMessage(Left, LeftNonClient ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
@@ -225,7 +282,7 @@ void Route(uint16_t Button, bool Down, TPointerKind Kind)
     TButtonMessages Messages = ClientMessages(Button);
     UINT Client = !Button ? WM_MOUSEMOVE : Down ? Messages.Down : Messages.Up;
     THit Hit = Capture ? THit{Capture, HTCLIENT} : HitTestAt(Screen);
-    CheckLeave(Hit.Wnd, Hit.Code != HTCLIENT);
+    CheckLeave(Hit.Wnd, Hit.Code, Screen);
     if (!Hit.Wnd)
         return;
     if (!Capture)
@@ -281,6 +338,8 @@ void InputForgetsWindow(HWND Wnd)
         TMouseState& S = MouseState();
         if (InTree(Wnd, S.Tracked))
             S.Tracked = nullptr;
+        if (InTree(Wnd, S.Hovering))
+            S.Hovering = nullptr;
         if (InTree(Wnd, S.Last.Wnd))
             S.Last = TClick{};
         if (InTree(Wnd, S.Under))
@@ -341,25 +400,35 @@ bool SetDoubleClickTime(UINT Milliseconds)
 
 bool TrackMouseEvent(TTrackMouseEvent& Track)
 {
-    if (!IsWindow(Track.hwndTrack) || !(Track.dwFlags & TME_LEAVE))
+    const DWORD Kinds = Track.dwFlags & (TME_LEAVE | TME_HOVER);
+    if (!IsWindow(Track.hwndTrack) || !Kinds)
         return false;
-    bool NonClient = (Track.dwFlags & TME_NONCLIENT) != 0;
+    const bool NonClient = (Track.dwFlags & TME_NONCLIENT) != 0;
+    const TPoint At = Cursor();
     bool Over;
     {
         std::lock_guard<std::mutex> Guard(MouseState().Lock);
         TMouseState& S = MouseState();
         if (Track.dwFlags & TME_CANCEL) {
-            if (S.Tracked == Track.hwndTrack && S.TrackedNonClient == NonClient)
+            if ((Kinds & TME_LEAVE) && S.Tracked == Track.hwndTrack && S.TrackedNonClient == NonClient)
                 S.Tracked = nullptr;
+            if ((Kinds & TME_HOVER) && S.Hovering == Track.hwndTrack && S.HoveringNonClient == NonClient)
+                S.Hovering = nullptr;
             return true;
         }
         Over = S.Under == Track.hwndTrack && S.UnderNonClient == NonClient;
-        if (Over) {
+        if (Over && (Kinds & TME_LEAVE)) {
             S.Tracked = Track.hwndTrack;
             S.TrackedNonClient = NonClient;
         }
+        if (Over && (Kinds & TME_HOVER)) {
+            S.Hovering = Track.hwndTrack;
+            S.HoveringNonClient = NonClient;
+            S.HoverTime = Track.dwHoverTime == HOVER_DEFAULT ? DefaultHoverTime : Track.dwHoverTime;
+            RestartHoverLocked(S, At);
+        }
     }
-    if (!Over)
+    if (!Over && (Kinds & TME_LEAVE))
         PostMessage(Track.hwndTrack, NonClient ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
     return true;
 }

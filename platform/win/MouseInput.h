@@ -94,15 +94,23 @@ HWND GetCapture();
 UINT GetDoubleClickTime();           // 500 ms
 bool SetDoubleClickTime(UINT Milliseconds);
 
+constexpr DWORD TME_HOVER = 0x00000001;
 constexpr DWORD TME_LEAVE = 0x00000002;
 constexpr DWORD TME_NONCLIENT = 0x00000010;
 constexpr DWORD TME_CANCEL = 0x80000000;
+constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
+constexpr DWORD DefaultHoverTime = 400; // ms
+constexpr int32_t HoverWidth = 4, HoverHeight = 4;
 struct TTrackMouseEvent {
     DWORD dwFlags = 0;
     HWND hwndTrack = nullptr;
+    DWORD dwHoverTime = HOVER_DEFAULT;
 };
 // TME_LEAVE: WM_MOUSELEAVE (WM_NCMOUSELEAVE with TME_NONCLIENT) once the pointer leaves the
-// window's client area (or its frame); false when the pointer is not over it.
+// window's client area (or its frame); at once when the pointer is not over it.
+// TME_HOVER: WM_MOUSEHOVER (WM_NCMOUSEHOVER) once the pointer has rested for dwHoverTime
+// within a HoverWidth x HoverHeight rectangle over the window; once, or not at all when the
+// pointer leaves first. TME_CANCEL ends what the flags name.
 bool TrackMouseEvent(TTrackMouseEvent& Track);
 
 // The deepest visible, enabled window under a screen point by rectangles alone.

@@ -5,7 +5,12 @@
 namespace wincore {
 
 // The back buffer of a top-level window, sized to it; table lock held.
-TBackBuffer& BufferOfLocked(TWindow& Root);
+TBackBuffer& BufferOfLocked(HWND RootWnd, TWindow& Root);
+// Before the core changes pixels of a top-level window's back buffer: the backend may still be
+// reading what was presented from it. A change that is shown as soon as its thread's paints are
+// done (ShownSoon) needs no word unless presents are held or the contents come from uploads.
+// Table lock held.
+void PixelsChangingLocked(HWND RootWnd, const TWindow& Root, bool ShownSoon);
 // Shows the changed pixels of a top-level window unless LockWindowUpdate or WM_SETREDRAW holds
 // them. Painted pixels of a window whose contents come from layered uploads are not shown;
 // Upload shows them.

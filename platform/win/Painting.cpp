@@ -68,6 +68,12 @@ bool RedrawHeldLocked(HWND Wnd)
     return false;
 }
 
+// LockWindowUpdate or WM_SETREDRAW holds what the top-level window shows.
+bool PresentsHeldLocked(HWND Root, const TWindow& W)
+{
+    return W.RedrawOff || (GLockedWindow && RootOfLocked(GLockedWindow) == Root);
+}
+
 // What of the window (its client area, or Whole) can be seen in its top-level window's back
 // buffer: inside its ancestors' client areas and shapes, without the siblings above it where
 // WS_CLIPSIBLINGS says so, without its children when ClipChildren.
@@ -133,8 +139,9 @@ void MarkQueues(const TQueues& Queues, bool Paints, bool Presents)
     }
 }
 
-// A DC over the window's part of its back buffer; table lock held.
-HDC MakeDCLocked(HWND Wnd, DWORD Flags)
+// A DC over the window's part of its back buffer; table lock held. ForPaint: a BeginPaint DC,
+// whose drawing is shown once the thread's paints are done.
+HDC MakeDCLocked(HWND Wnd, DWORD Flags, bool ForPaint = false)
 {
     const TWindow* W = RecordLocked(Wnd);
     TWindow* Root = W ? RootRecordLocked(Wnd) : nullptr;
@@ -142,7 +149,9 @@ HDC MakeDCLocked(HWND Wnd, DWORD Flags)
     DC->Window = Wnd;
     if (!Root)
         return DC;
-    TBackBuffer& B = BufferOfLocked(*Root);
+    const HWND RootWnd = RootOfLocked(Wnd);
+    TBackBuffer& B = BufferOfLocked(RootWnd, *Root);
+    PixelsChangingLocked(RootWnd, *Root, ForPaint);
     const bool Whole = Flags & DCX_WINDOW;
     const bool UseStyle = Flags & DCX_USESTYLE;
     const bool ClipChildren = (Flags & DCX_CLIPCHILDREN) || (UseStyle && (W->Style & WS_CLIPCHILDREN));
@@ -306,13 +315,14 @@ std::vector<TRect> InputShapeLocked(const TWindow& W)
 
 namespace wincore {
 
-TBackBuffer& BufferOfLocked(TWindow& Root)
+TBackBuffer& BufferOfLocked(HWND RootWnd, TWindow& Root)
 {
     if (!Root.Buffer)
         Root.Buffer = std::make_shared<TBackBuffer>();
     TBackBuffer& B = *Root.Buffer;
     const int32_t W = std::max(WidthOf(Root.Rect), 0), H = std::max(HeightOf(Root.Rect), 0);
     if (B.Width != W || B.Height != H) {
+        WindowBackend().WindowPixelsChanging(RootWnd);
         B.Width = W;
         B.Height = H;
         B.Pixels.assign(size_t(W) * size_t(H), 0);
@@ -321,24 +331,28 @@ TBackBuffer& BufferOfLocked(TWindow& Root)
     return B;
 }
 
+void PixelsChangingLocked(HWND RootWnd, const TWindow& Root, bool ShownSoon)
+{
+    if (!ShownSoon || PresentsHeldLocked(RootWnd, Root) || (Root.Buffer && Root.Buffer->Uploaded))
+        WindowBackend().WindowPixelsChanging(RootWnd);
+}
+
 void PresentTopLevel(HWND Root, bool Upload)
 {
-    std::shared_ptr<TBackBuffer> Held;
     TPresentation P;
     {
         TLock Guard(Table().Lock);
         TWindow* W = Table().Record(Root);
-        if (!W || !W->Buffer || W->Parent || W->MessageOnly || W->RedrawOff ||
-            (GLockedWindow && RootOfLocked(GLockedWindow) == Root))
+        if (!W || !W->Buffer || W->Parent || W->MessageOnly || PresentsHeldLocked(Root, *W))
             return;
-        TBackBuffer& B = BufferOfLocked(*W);
+        TBackBuffer& B = BufferOfLocked(Root, *W);
         if (B.Dirty.Empty())
             return;
         if (B.Uploaded && !Upload) {
             B.Dirty.Clear();
             return;
         }
-        Held = W->Buffer;
+        P.PixelsOwner = W->Buffer;
         P.Pixels = B.Pixels.data();
         P.Width = B.Width;
         P.Height = B.Height;
@@ -387,7 +401,7 @@ void TopLevelChanged(HWND Wnd)
         TWindow* W = Table().Record(Wnd);
         if (!W || W->Parent || W->MessageOnly)
             return;
-        BufferOfLocked(*W);
+        BufferOfLocked(Wnd, *W);
         Shape = InputShapeLocked(*W);
     }
     WindowBackend().SetInputShape(Wnd, Shape);
@@ -408,7 +422,7 @@ void RepaintAfterPositionChange(HWND Wnd, const TRect& OldRect, bool WasVisible,
         Moved = !(W->Rect == OldRect);
         Visible = ShownLocked(Wnd);
         if (TopLevel)
-            BufferOfLocked(*W);
+            BufferOfLocked(Wnd, *W);
     }
     const UINT Everything = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN;
     const bool Framed = (Flags & SWP_FRAMECHANGED) != 0;
@@ -512,7 +526,7 @@ HDC BeginPaint(HWND Wnd, TPaintStruct& Paint)
         Erase = W->EraseWaiting;
         W->EraseWaiting = false;
         W->InternalPaint = false;
-        DC = MakeDCLocked(Wnd, DCX_USESTYLE);
+        DC = MakeDCLocked(Wnd, DCX_USESTYLE, true);
         DC->System.Intersect(U);
         DC->Refresh();
         DC->FromBeginPaint = true;
@@ -604,7 +618,9 @@ int32_t ScrollWindowEx(HWND Wnd, int32_t DX, int32_t DY, const TRect* Scroll, co
         TWindow* Root = W ? RootRecordLocked(Wnd) : nullptr;
         if (!Root)
             return RGN_ERROR;
-        TBackBuffer& B = BufferOfLocked(*Root);
+        const HWND RootWnd = RootOfLocked(Wnd);
+        TBackBuffer& B = BufferOfLocked(RootWnd, *Root);
+        PixelsChangingLocked(RootWnd, *Root, false);
         const TPoint Pos = InRootLocked(*W, *Root);
         const TPoint C{Pos.X + ClientOffset(*W).X, Pos.Y + ClientOffset(*W).Y};
         const TRect ClientArea{0, 0, WidthOf(W->Client), HeightOf(W->Client)};

@@ -8,6 +8,7 @@
 #include "platform/win/GestureRecogniser.h"
 #include "platform/win/InputFeed.h"
 #include "platform/win/MouseInput.h"
+#include "platform/win/PixelRegion.h"
 #include "platform/win/WindowRecords.h"
 
 using namespace wincore;
@@ -18,6 +19,7 @@ struct TContact {
     HWND Target = nullptr;
     bool Primary = false;
     bool Gesture = false; // the target is not registered: the recogniser has it
+    TPoint Offset;        // from touch hit testing: where the contact counts, less where it is
 };
 
 struct TTouchState {
@@ -52,6 +54,73 @@ TTouchInput RecordOf(const TTouchContactFeed& C, bool Primary)
     return R;
 }
 
+// Wnd's tree, front first: a window's children come before it.
+void FrontFirst(HWND Wnd, std::vector<HWND>& Out)
+{
+    for (HWND Child = GetWindow(Wnd, GW_CHILD); Child; Child = GetWindow(Child, GW_HWNDNEXT))
+        FrontFirst(Child, Out);
+    Out.push_back(Wnd);
+}
+
+// Registered for WM_TOUCHHITTESTING, shown, enabled and reached by the contact's area.
+bool AskedForTouch(HWND Wnd, const TRect& Area)
+{
+    {
+        std::lock_guard<std::mutex> Guard(TouchState().Lock);
+        auto Found = TouchState().HitTesting.find(Wnd);
+        if (Found == TouchState().HitTesting.end() || Found->second != TOUCH_HIT_TESTING_CLIENT)
+            return false;
+    }
+    TRect R;
+    return IsWindowVisible(Wnd) && IsWindowEnabled(Wnd) && GetWindowRect(Wnd, R) &&
+           !IsEmptyRect(IntersectRects(R, Area));
+}
+
+TTouchHitTestingProximityEvaluation Unpack(LRESULT Answer)
+{
+    TTouchHitTestingProximityEvaluation E;
+    E.score = uint16_t(TOUCH_HIT_TESTING_PROXIMITY_FARTHEST - (uint64_t(Answer) >> 32 & 0xFFF));
+    E.adjustedPoint = {int16_t(Answer & 0xFFFF), int16_t(Answer >> 16 & 0xFFFF)};
+    return E;
+}
+
+// Where a contact going down counts: the window under it, unless a window of the same
+// top-level window registered for touch hit testing claims it; the window under the point
+// scores closest unless it is asked itself.
+HWND TouchTargetAt(const TTouchContactFeed& C, TPoint& At)
+{
+    HWND Under = WindowFromPoint(C.At);
+    if (!Under || C.Width <= 0 || C.Height <= 0)
+        return Under;
+    const TRect Area{C.At.X - C.Width / 2, C.At.Y - C.Height / 2, C.At.X - C.Width / 2 + C.Width,
+                     C.At.Y - C.Height / 2 + C.Height};
+    HWND Top = GetAncestorRoot(Under);
+    TRect TopRect;
+    GetWindowRect(Top, TopRect);
+    const TTouchHitTestingInput Input{C.ID, C.At, Area, IntersectRects(Area, TopRect), 0};
+    std::vector<HWND> Tree;
+    FrontFirst(Top, Tree);
+    HWND Best = nullptr;
+    TTouchHitTestingProximityEvaluation BestScore;
+    for (HWND Wnd : Tree) {
+        TTouchHitTestingProximityEvaluation E;
+        if (AskedForTouch(Wnd, Area))
+            E = Unpack(SendMessage(Wnd, WM_TOUCHHITTESTING, 0, reinterpret_cast<LPARAM>(&Input)));
+        else if (Wnd == Under)
+            E = {TOUCH_HIT_TESTING_PROXIMITY_CLOSEST, C.At};
+        else
+            continue;
+        if (E.score < TOUCH_HIT_TESTING_PROXIMITY_FARTHEST && (!Best || E.score < BestScore.score)) {
+            Best = Wnd;
+            BestScore = E;
+        }
+    }
+    if (!Best)
+        return Under;
+    At = BestScore.adjustedPoint;
+    return Best;
+}
+
 // The contact's window: where it went down, or the window of the gesture under way.
 TContact Place(TTouchState& S, const TTouchContactFeed& C, std::unique_lock<std::mutex>& Held)
 {
@@ -63,10 +132,11 @@ TContact Place(TTouchState& S, const TTouchContactFeed& C, std::unique_lock<std:
     bool Primary = S.Contacts.empty();
     Held.unlock();
     HWND Target = GestureTarget();
+    TPoint At = C.At;
     if (!Target)
-        Target = WindowFromPoint(C.At);
+        Target = TouchTargetAt(C, At);
     Held.lock();
-    TContact Contact{Target, Primary, Target && !S.Registered.contains(Target)};
+    TContact Contact{Target, Primary, Target && !S.Registered.contains(Target), {At.X - C.At.X, At.Y - C.At.Y}};
     if (Target)
         S.Contacts[C.ID] = Contact;
     return Contact;
@@ -126,6 +196,12 @@ bool RegisterTouchHitTestingWindow(HWND Wnd, UINT Value)
     return true;
 }
 
+LRESULT PackTouchHitTestingProximityEvaluation(const TTouchHitTestingInput&, const TTouchHitTestingProximityEvaluation& E)
+{
+    const uint64_t Closeness = TOUCH_HIT_TESTING_PROXIMITY_FARTHEST - std::min(E.score, TOUCH_HIT_TESTING_PROXIMITY_FARTHEST);
+    return LRESULT(Closeness << 32 | uint64_t(uint16_t(E.adjustedPoint.X)) | uint64_t(uint16_t(E.adjustedPoint.Y)) << 16);
+}
+
 bool EvaluateProximityToRect(const TRect& Control, const TTouchHitTestingInput& Input,
                              TTouchHitTestingProximityEvaluation& Evaluation)
 {
@@ -160,10 +236,12 @@ void FeedTouch(const std::vector<TTouchContactFeed>& Frame)
     std::vector<std::pair<HWND, TTouchContactFeed>> ForGestures;
     {
         std::unique_lock<std::mutex> Held(S.Lock);
-        for (const TTouchContactFeed& C : Frame) {
-            TContact Contact = Place(S, C, Held);
+        for (const TTouchContactFeed& Fed : Frame) {
+            TContact Contact = Place(S, Fed, Held);
             if (!Contact.Target)
                 continue;
+            TTouchContactFeed C = Fed;
+            C.At = {C.At.X + Contact.Offset.X, C.At.Y + Contact.Offset.Y};
             if (Contact.Gesture)
                 ForGestures.emplace_back(Contact.Target, C);
             else
@@ -183,7 +261,12 @@ void FeedTouch(const std::vector<TTouchContactFeed>& Frame)
                               TPoint{Records[0].x / 100, Records[0].y / 100}, LPARAM(MI_WP_SIGNATURE | MI_TOUCH_FLAG)});
     }
     for (auto& [Target, C] : ForGestures)
-        RecogniseTouch(Target, C);
+        for (const TMouseFromTouch& M : RecogniseTouch(Target, C)) {
+            if (M.Kind == TMouseFromTouch::Move)
+                FeedMouseMove(M.At, TPointerKind::Touch);
+            else
+                FeedMouseButton(VK_LBUTTON, M.Kind == TMouseFromTouch::Down, TPointerKind::Touch);
+        }
 }
 
 namespace wincore {

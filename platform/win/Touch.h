@@ -1,8 +1,9 @@
 #pragma once
 // Touch: windows registered for it get WM_TOUCH batches of contact records; the others get
-// WM_GESTURE from the core's recogniser (pan, two-finger tap, press-and-tap) as configured by
-// SetGestureConfig. A WM_TOUCH left to DefWindowProc makes the primary contact's mouse
-// messages, marked as touch. Points are in hundredths of a pixel, screen coordinates.
+// WM_GESTURE from the core's recogniser (pan, zoom, rotate, two-finger tap, press-and-tap) as
+// configured by SetGestureConfig, and mouse messages from the first finger. A WM_TOUCH left to
+// DefWindowProc makes the primary contact's mouse messages. Mouse messages from touch are
+// marked as touch. Points are in hundredths of a pixel, screen coordinates.
 #include <vector>
 
 #include "platform/win/WindowTree.h"
@@ -59,9 +60,11 @@ constexpr DWORD GF_BEGIN = 0x1;
 constexpr DWORD GF_INERTIA = 0x2;
 constexpr DWORD GF_END = 0x4;
 
-// ptsLocation in screen pixels. Pan and two-finger tap: ullArguments is the distance between
-// the two fingers (0 with one); press-and-tap: the tap's offset from the pressing finger, x in
-// the low 16 bits and y in the next 16, each signed.
+// ptsLocation in screen pixels. Pan, zoom and two-finger tap: ullArguments is the distance
+// between the two fingers (0 with one); rotate: the angle the fingers turned since they went
+// down (radians, counter-clockwise on the screen positive) through GID_ROTATE_ANGLE_TO_ARGUMENT;
+// press-and-tap: the tap's offset from the pressing finger, x in the low 16 bits and y in the
+// next 16, each signed.
 struct TGestureInfo {
     UINT cbSize = sizeof(TGestureInfo);
     DWORD dwFlags = 0;
@@ -74,6 +77,16 @@ struct TGestureInfo {
     UINT cbExtraArgs = 0;
 };
 bool GetGestureInfo(HGESTUREINFO Gesture, TGestureInfo& Info);
+// -2 pi .. 2 pi onto 0 .. 65535 and back.
+constexpr double GestureAngleRange = 4 * 3.14159265358979323846;
+constexpr uint64_t GID_ROTATE_ANGLE_TO_ARGUMENT(double Radians)
+{
+    return uint64_t(uint16_t((Radians + GestureAngleRange / 2) / GestureAngleRange * 65535.0));
+}
+constexpr double GID_ROTATE_ANGLE_FROM_ARGUMENT(uint64_t Argument)
+{
+    return double(Argument & 0xFFFF) / 65535.0 * GestureAngleRange - GestureAngleRange / 2;
+}
 bool CloseGestureInfoHandle(HGESTUREINFO Gesture);
 
 // Sent before a gesture starts; the window may configure its gestures in its handler.
@@ -86,7 +99,9 @@ struct TGestureNotifyStruct {
 };
 
 constexpr DWORD GC_ALLGESTURES = 0x1;
+constexpr DWORD GC_ZOOM = 0x1;
 constexpr DWORD GC_PAN = 0x1;
+constexpr DWORD GC_ROTATE = 0x1;
 constexpr DWORD GC_TWOFINGERTAP = 0x1;
 constexpr DWORD GC_PRESSANDTAP = 0x1;
 struct TGestureConfig {
@@ -94,7 +109,7 @@ struct TGestureConfig {
     DWORD dwWant = 0;
     DWORD dwBlock = 0;
 };
-// Pan, two-finger tap and press-and-tap are wanted until blocked.
+// Zoom, pan, two-finger tap and press-and-tap are wanted until blocked; rotate once wanted.
 bool SetGestureConfig(HWND Wnd, DWORD Reserved, UINT Count, const TGestureConfig* Configs, UINT Size);
 
 constexpr UINT TOUCH_HIT_TESTING_DEFAULT = 0;
@@ -114,7 +129,15 @@ struct TTouchHitTestingProximityEvaluation {
     uint16_t score = TOUCH_HIT_TESTING_PROXIMITY_FARTHEST;
     TPoint adjustedPoint;
 };
+// A window registered with TOUCH_HIT_TESTING_CLIENT is asked with WM_TOUCHHITTESTING (LParam
+// the TTouchHitTestingInput) when a contact with a contact area goes down over its top-level
+// window and the area reaches it; among those asked and the window under the point, the
+// closest score wins (the one in front on a tie), and the contact keeps the winner's adjusted
+// point, moved with it. DefWindowProc answers for the client area.
 bool RegisterTouchHitTestingWindow(HWND Wnd, UINT Value);
+// The answer to WM_TOUCHHITTESTING; 0 is "farthest", not a target.
+LRESULT PackTouchHitTestingProximityEvaluation(const TTouchHitTestingInput& Input,
+                                               const TTouchHitTestingProximityEvaluation& Evaluation);
 // Our own scale: 0 when the point lies in the control, rising to 4094 towards the edge of the
 // contact area, 4095 when the contact does not reach the control. The adjusted point is the
 // control's point nearest the touch.

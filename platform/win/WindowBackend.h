@@ -42,8 +42,11 @@ struct TWindowMirror {
 
 // What a top-level or popup window shows: its whole back buffer (premultiplied BGRA,
 // top-down, 32 bits), the rectangles of it that changed, and how it is laid over what is below.
+// PixelsOwner keeps Pixels alive; the core leaves them unchanged until it next presents the
+// window or calls WindowPixelsChanging, so a backend may copy them when it needs them.
 struct TPresentation {
     const uint32_t* Pixels = nullptr;
+    std::shared_ptr<const void> PixelsOwner;
     int32_t Width = 0;
     int32_t Height = 0;
     std::vector<TRect> Dirty;
@@ -89,8 +92,10 @@ public:
     // Top-level and popup windows as they change and when they go.
     virtual void MirrorWindow(HWND, const TWindowMirror&) {}
     virtual void ForgetWindow(HWND) {}
-    // Shows what a window painted; Pixels is valid for the call only.
+    // Shows what a window painted.
     virtual void PresentWindow(HWND, const TPresentation&) {}
+    // The presented pixels are about to change or go, without a present at once.
+    virtual void WindowPixelsChanging(HWND) {}
     // The parts of a top-level window (window coordinates) that take clicks from the desktop;
     // clicks elsewhere go to what lies below, in this program or another.
     virtual void SetInputShape(HWND, const std::vector<TRect>&) {}
@@ -130,7 +135,11 @@ public:
 
     void MirrorWindow(HWND Wnd, const TWindowMirror& Mirror) override;
     void ForgetWindow(HWND Wnd) override;
+    // Keeps what a window presents where it is and copies it only once it is read, or before
+    // the core changes it without presenting; so a window's pixels read while its thread is
+    // painting may already show the paint under way.
     void PresentWindow(HWND Wnd, const TPresentation& Presentation) override;
+    void WindowPixelsChanging(HWND Wnd) override;
     void SetInputShape(HWND Wnd, const std::vector<TRect>& Shape) override;
     bool NextDragStep(TDragStep& Step) override;
     DWORD OutsideDropEffect(TPoint At, DWORD Keys, DWORD Allowed, bool Drop) override;
@@ -163,6 +172,10 @@ public:
 private:
     // Runs due timer-queue callbacks up to Target, moving the clock to each one's time.
     void RunClockTo(uint32_t Target);
+    // Presented pixels not copied yet: where they are and which part of the window they cover.
+    struct TPendingPixels;
+    // Copies a window's pending pixels into what is shown; FLock held.
+    void TakePendingLocked(HWND Wnd);
 
     std::mutex FLock;
     uint32_t FClock = 0;
@@ -173,6 +186,7 @@ private:
     uint32_t FMaxTouches = 0;
     bool FCursorShadow = true;
     std::unordered_map<HWND, TShownWindow> FShown;
+    std::unordered_map<HWND, std::shared_ptr<TPendingPixels>> FPending;
     std::deque<TDragStep> FDragSteps;
     TDragPeer FDragPeer;
 };

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -143,10 +144,22 @@ constexpr int WH_CALLWNDPROC_KIND = 4;
 LRESULT CallProcedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent);
 LRESULT CallProcedureOf(const TWindow& Window, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent);
 LRESULT CallWith(const TWndProc& Proc, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent);
+// Where a message sent to a window goes: its procedure when the window is this thread's,
+// else the window's record for its owner thread; neither for no window.
+struct TSendTarget {
+    std::shared_ptr<const TWndProc> Proc;
+    std::shared_ptr<TWindow> Window;
+};
+TSendTarget SendTargetLocked(const TWindowTable& T, HWND Wnd);
+LRESULT SendTo(const TSendTarget& Target, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+// For a child window, its parent's answer to the message, found with one look at the table;
+// nullopt for other windows. ClassCursor gets the window's class cursor.
+std::optional<LRESULT> SendToParentOfChild(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam,
+                                           uintptr_t* ClassCursor = nullptr);
 // A window's outer and client rectangles on the screen with its style, read at once.
 bool ScreenGeometry(HWND Wnd, TRect& Window, TRect& Client, DWORD& Style);
-// The parent of a child window, nullptr for others, and the window's class cursor.
-HWND ParentOfChild(HWND Wnd, uintptr_t* ClassCursor = nullptr);
+// The parent of a child window, nullptr for others.
+HWND ParentOfChild(HWND Wnd);
 // MK_SHIFT and MK_CONTROL as the keys stand.
 WPARAM ModifierFlags();
 // Called as the owner thread takes a message from its queue: input messages update the input
@@ -188,6 +201,8 @@ void TopLevelChanged(HWND Wnd);
 // thread that needs painting (parents first). Once no window of the thread needs painting,
 // its top-level windows show what they painted.
 bool TakePaintMessage(TThreadQueue& Queue, HWND Filter, bool Wanted, TMsg& Msg);
+// The window's tracking size limits as its WM_GETMINMAXINFO answers them.
+TMinMaxInfo TrackingLimits(HWND Wnd);
 // The WM_SIZE kind of the window's state: restored, minimised or maximised.
 WPARAM SizeKindOf(HWND Wnd);
 

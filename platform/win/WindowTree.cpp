@@ -923,12 +923,10 @@ bool ScreenGeometry(HWND Wnd, TRect& Window, TRect& Client, DWORD& Style)
     return true;
 }
 
-HWND ParentOfChild(HWND Wnd, uintptr_t* ClassCursor)
+HWND ParentOfChild(HWND Wnd)
 {
     TLock Guard(Table().Lock);
     const TWindow* W = Table().Record(Wnd);
-    if (ClassCursor)
-        *ClassCursor = W ? W->ClassCursor : 0;
     return W && (W->Style & WS_CHILD) ? W->Parent : nullptr;
 }
 

@@ -78,12 +78,18 @@ TEST_F(MouseInput, NonClientCodesMakeNonClientMessagesInScreenCoordinates)
             EXPECT_EQ(Buttons, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
             continue;
         }
-        EXPECT_EQ(Buttons, (std::vector<UINT>{WM_NCLBUTTONDOWN, WM_NCLBUTTONUP})) << C.Hit;
+        // A left press on the caption or a sizing border starts moving or sizing, which takes
+        // the release.
+        EXPECT_EQ(Buttons, (std::vector<UINT>{WM_NCLBUTTONDOWN})) << C.Hit;
         const TSeen& Down = *std::find_if(Log.Seen.begin(), Log.Seen.end(), [](const TSeen& S) { return S.Msg == WM_NCLBUTTONDOWN; });
         EXPECT_EQ(LRESULT(Down.WParam), C.Hit);
         EXPECT_EQ(PointOf(Down.LParam).X, C.At.X);
         EXPECT_EQ(PointOf(Down.LParam).Y, C.At.Y);
     }
+    Log.Clear();
+    Headless().AdvanceClock(1000);
+    Click({200, 110}, VK_RBUTTON);
+    EXPECT_EQ(Log.Of(W.Wnd, {WM_NCRBUTTONDOWN, WM_NCRBUTTONUP}), (std::vector<UINT>{WM_NCRBUTTONDOWN, WM_NCRBUTTONUP}));
 }
 
 TEST_F(MouseInput, TheCaptureTakesAllInputAndLosesItWithOneNotice)
@@ -252,6 +258,51 @@ TEST_F(MouseInput, TrackingTellsOfLeavingOnce)
     TrackMouseEvent(Elsewhere); // not over it: told at once
     PumpReady();
     EXPECT_EQ(Log.Of(B.Wnd, {WM_MOUSELEAVE}).size(), 1u);
+}
+
+TEST_F(MouseInput, HoverIsToldOnceThePointerRests)
+{
+    TRecordedWindow A(Log, {WS_POPUP | WS_VISIBLE, 0, {0, 0, 100, 100}});
+    auto Hovers = [&] {
+        PumpReady();
+        std::vector<TPoint> At;
+        for (const TSeen& S : Log.Seen)
+            if (S.Wnd == A.Wnd && S.Msg == WM_MOUSEHOVER)
+                At.push_back(PointOf(S.LParam));
+        Log.Clear();
+        return At;
+    };
+    FeedMouseMove({10, 10});
+    TTrackMouseEvent Track{TME_HOVER | TME_LEAVE, A.Wnd, HOVER_DEFAULT};
+    ASSERT_TRUE(TrackMouseEvent(Track));
+    Headless().AdvanceClock(300);
+    FeedMouseMove({11, 12}); // within the hover rectangle: the time runs on
+    Headless().AdvanceClock(99);
+    EXPECT_TRUE(Hovers().empty());
+    Headless().AdvanceClock(1);
+    EXPECT_EQ(Hovers(), (std::vector<TPoint>{{11, 12}}));
+    Headless().AdvanceClock(1000);
+    EXPECT_TRUE(Hovers().empty()); // once per TrackMouseEvent
+
+    Track.dwHoverTime = 100;
+    TrackMouseEvent(Track);
+    Headless().AdvanceClock(50);
+    FeedMouseMove({20, 20}); // out of the rectangle: the time starts again
+    Headless().AdvanceClock(60);
+    EXPECT_TRUE(Hovers().empty());
+    Headless().AdvanceClock(40);
+    EXPECT_EQ(Hovers(), (std::vector<TPoint>{{20, 20}}));
+
+    TrackMouseEvent(Track);
+    FeedMouseMove({500, 500}); // leaving ends hovering
+    Headless().AdvanceClock(200);
+    EXPECT_TRUE(Hovers().empty());
+    FeedMouseMove({20, 20});
+    TrackMouseEvent(Track);
+    TTrackMouseEvent Cancel{TME_HOVER | TME_CANCEL, A.Wnd};
+    TrackMouseEvent(Cancel);
+    Headless().AdvanceClock(200);
+    EXPECT_TRUE(Hovers().empty());
 }
 
 TEST_F(MouseInput, PenAndTouchInputIsMarkedInTheExtraInformation)

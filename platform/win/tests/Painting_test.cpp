@@ -238,6 +238,40 @@ TEST(Painting, LockWindowUpdateAndSetRedrawHoldWhatIsShown)
     EXPECT_EQ(Presents(W.Wnd), Before + 2);
 }
 
+TEST(Painting, TheScreenKeepsWhatWasPresentedUntilTheNextPresent)
+{
+    TLog Log;
+    TPainter Painter;
+    TRecordedWindow W(Log, {WS_POPUP | WS_VISIBLE, 0, {0, 0, 40, 30}}, Painter.Handler());
+    PumpReady();
+    const uint32_t Painted = ShownPixel(W.Wnd, 3, 3);
+    // Drawing outside WM_PAINT shows when the DC is let go.
+    HDC DC = GetDC(W.Wnd);
+    HBRUSH Red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(DC, TRect{0, 0, 10, 10}, Red);
+    DeleteObject(Red);
+    EXPECT_EQ(ShownPixel(W.Wnd, 3, 3), Painted);
+    ReleaseDC(W.Wnd, DC);
+    EXPECT_EQ(ShownPixel(W.Wnd, 3, 3), 0xFFFF0000u);
+    // Scrolled pixels show with the next present.
+    ScrollWindowEx(W.Wnd, 0, -10, nullptr, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(ShownPixel(W.Wnd, 3, 3), 0xFFFF0000u);
+    PumpReady();
+    EXPECT_EQ(ShownPixel(W.Wnd, 3, 3), Painted);
+    // A new size starts a blank buffer; the old picture stays until the new one is painted.
+    DC = GetDC(W.Wnd);
+    Red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(DC, TRect{0, 0, 10, 10}, Red);
+    DeleteObject(Red);
+    ReleaseDC(W.Wnd, DC);
+    SetWindowPos(W.Wnd, nullptr, 0, 0, 60, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(Headless().Shown(W.Wnd)->Width, 40);
+    EXPECT_EQ(ShownPixel(W.Wnd, 3, 3), 0xFFFF0000u);
+    PumpReady();
+    EXPECT_EQ(Headless().Shown(W.Wnd)->Width, 60);
+    EXPECT_EQ(ShownPixel(W.Wnd, 3, 3), Painted);
+}
+
 TEST(Painting, WindowRegionClipsTheScreenAndHitTesting)
 {
     ResetInput();

@@ -185,3 +185,127 @@ TEST_F(Touch, ProximityScoresRunFromInsideToOutOfReach)
         EXPECT_EQ(E.adjustedPoint.Y, C.Adjusted.Y);
     }
 }
+
+TEST_F(Touch, TheFirstFingerOfAGestureWindowIsTheMouseUnlessItPans)
+{
+    std::vector<UINT> Mouse;
+    TRecordedWindow W(Log, {WS_POPUP | WS_VISIBLE, WS_EX_NOACTIVATE, {0, 0, 400, 400}},
+                      [&](HWND, UINT M, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                          if (M == WM_MOUSEMOVE || M == WM_LBUTTONDOWN || M == WM_LBUTTONUP) {
+                              Mouse.push_back(M);
+                              EXPECT_TRUE(IsTouchMessage(GetMessageExtraInfo()));
+                          }
+                          return std::nullopt;
+                      });
+    constexpr UINT Mv = WM_MOUSEMOVE, Dn = WM_LBUTTONDOWN, Upm = WM_LBUTTONUP;
+    const std::vector<std::vector<TTouchContactFeed>> Tap{{Down(1, {50, 60})}, {Up(1, {51, 60})}},
+        Drag{{Down(1, {50, 60})}, {Move(1, {90, 60})}, {Up(1, {90, 60})}},
+        TwoFingers{{Down(1, {50, 60}), Down(2, {90, 60})}, {Up(1, {50, 60}), Up(2, {90, 60})}};
+    struct TCase {
+        const char* Name;
+        bool PanBlocked;
+        const std::vector<std::vector<TTouchContactFeed>>& Script;
+        std::vector<UINT> Expected;
+    } Cases[] = {
+        {"a tap clicks where the finger went down", false, Tap, {Mv, Dn, Upm}},
+        {"a pan is no drag", false, Drag, {}},
+        {"two fingers are no click", false, TwoFingers, {}},
+        {"without pan the finger drags at once", true, Drag, {Mv, Dn, Mv, Mv, Upm}},
+    };
+    for (const TCase& C : Cases) {
+        TGestureConfig Pan{GID_PAN, C.PanBlocked ? 0 : GC_PAN, C.PanBlocked ? GC_PAN : 0};
+        SetGestureConfig(W.Wnd, 0, 1, &Pan, sizeof(TGestureConfig));
+        Mouse.clear();
+        Headless().AdvanceClock(1000); // no double click with the case before
+        Play(C.Script, 20);
+        EXPECT_EQ(Mouse, C.Expected) << C.Name;
+    }
+}
+
+TEST_F(Touch, TwoFingersZoomAndRotateOnceRotationIsWanted)
+{
+    std::vector<TGestureInfo> Got;
+    TRecordedWindow W(Log, {WS_POPUP | WS_VISIBLE, 0, {0, 0, 400, 400}}, KeepGestures(Got));
+    const std::vector<std::vector<TTouchContactFeed>> Pinch{{Down(1, {100, 200}), Down(2, {200, 200})},
+                                                            {Move(2, {260, 200})},
+                                                            {Move(2, {180, 80})},
+                                                            {Up(2, {180, 80}), Up(1, {100, 200})}};
+    auto TwoFingerGestures = [&] {
+        std::vector<TGestureInfo> Out;
+        for (const TGestureInfo& I : Got)
+            if (I.dwID == GID_ZOOM || I.dwID == GID_ROTATE)
+                Out.push_back(I);
+        return Out;
+    };
+    using G = TGesture;
+    const std::vector<G> Zooms{{GID_ZOOM, GF_BEGIN, {180, 200}, 160}, {GID_ZOOM, 0, {140, 140}, 144},
+                               {GID_ZOOM, GF_END, {140, 140}, 144}};
+    Play(Pinch, 20);
+    EXPECT_EQ(Summary(TwoFingerGestures()), Zooms); // rotation is not wanted by default
+
+    TGestureConfig Rotate{GID_ROTATE, GC_ROTATE, 0};
+    ASSERT_TRUE(SetGestureConfig(W.Wnd, 0, 1, &Rotate, sizeof(TGestureConfig)));
+    Got.clear();
+    Play(Pinch, 20);
+    const std::vector<TGestureInfo> Two = TwoFingerGestures();
+    ASSERT_EQ(Two.size(), 5u);
+    EXPECT_EQ(Summary({Two[0], Two[1], Two[3]}), Zooms);
+    for (const TGestureInfo& R : {Two[2], Two[4]}) {
+        EXPECT_EQ(R.dwID, GID_ROTATE);
+        EXPECT_EQ(R.ptsLocation.X, 140);
+        // The line between the fingers turned from level to (80, 120) up and right.
+        EXPECT_NEAR(GID_ROTATE_ANGLE_FROM_ARGUMENT(R.ullArguments), std::atan2(120.0, 80.0), 0.001);
+    }
+    EXPECT_EQ(Two[2].dwFlags, GF_BEGIN);
+    EXPECT_EQ(Two[4].dwFlags, GF_END);
+}
+
+TEST_F(Touch, TouchHitTestingMovesAContactToTheClosestTarget)
+{
+    // The form answers for a small target of its own at (200, 200, 220, 220); its button
+    // window is not registered.
+    const TRect Target{200, 200, 220, 220};
+    std::vector<TTouchHitTestingInput> Asked;
+    std::vector<std::pair<HWND, LPARAM>> Downs;
+    auto Record = [&](HWND Wnd, UINT M, WPARAM, LPARAM LP) -> std::optional<LRESULT> {
+        if (M == WM_LBUTTONDOWN)
+            Downs.emplace_back(Wnd, LP);
+        if (M != WM_TOUCHHITTESTING)
+            return std::nullopt;
+        const TTouchHitTestingInput& Input = *reinterpret_cast<const TTouchHitTestingInput*>(LP);
+        Asked.push_back(Input);
+        TTouchHitTestingProximityEvaluation E;
+        EvaluateProximityToRect(Target, Input, E);
+        return PackTouchHitTestingProximityEvaluation(Input, E);
+    };
+    TRecordedWindow Form(Log, {WS_POPUP | WS_VISIBLE, WS_EX_NOACTIVATE, {0, 0, 400, 400}}, Record);
+    TRecordedWindow Button(Log, {WS_CHILD | WS_VISIBLE, 0, {100, 100, 140, 140}, Form.Wnd}, Record);
+    ASSERT_TRUE(RegisterTouchHitTestingWindow(Form.Wnd, TOUCH_HIT_TESTING_CLIENT));
+    auto Packed = [](int32_t X, int32_t Y) { return LPARAM(uint32_t(uint16_t(X)) | uint32_t(uint16_t(Y)) << 16); };
+    struct TCase {
+        const char* Name;
+        TPoint At;
+        int32_t Size;
+        size_t AskedTimes;
+        HWND Wnd;
+        LPARAM ClientPoint;
+    } Cases[] = {
+        {"near the target: moved onto it", {195, 195}, 20, 1, Form.Wnd, Packed(200, 200)},
+        {"on the button: the button keeps it", {120, 120}, 20, 1, Button.Wnd, Packed(20, 20)},
+        {"no contact area: nobody is asked", {195, 195}, 0, 0, Form.Wnd, Packed(195, 195)},
+    };
+    for (const TCase& C : Cases) {
+        Asked.clear();
+        Downs.clear();
+        Headless().AdvanceClock(1000);
+        Play({{TTouchContactFeed{1, C.At, TOUCHEVENTF_DOWN, C.Size, C.Size}}, {Up(1, C.At)}}, 20);
+        ASSERT_EQ(Asked.size(), C.AskedTimes) << C.Name;
+        if (!Asked.empty()) {
+            EXPECT_EQ(Asked[0].point.X, C.At.X) << C.Name;
+            EXPECT_EQ(Asked[0].boundingBox, (TRect{C.At.X - 10, C.At.Y - 10, C.At.X + 10, C.At.Y + 10})) << C.Name;
+        }
+        ASSERT_EQ(Downs.size(), 1u) << C.Name;
+        EXPECT_EQ(Downs[0].first, C.Wnd) << C.Name;
+        EXPECT_EQ(Downs[0].second, C.ClientPoint) << C.Name;
+    }
+}
