@@ -51,6 +51,12 @@ const TLegacyCase LegacyCases[] = {
     {"11.5.1", [](auto& B) { B.Word(ID_NewPat, 5).Int(ID_TimeMarkerTime, 96).Text(ID_TimeMarkerName, u"m"); },
      "pattern 5 '' color 565148 ssbeats 0 ssloop 0\n  marker 96 mode 0 'm'"},
     {"11.5.4", [](auto& B) { B.Text(ID_Title, u"ansi"); }, "info 'ansi'"},
+    {"11.5.4", [](auto& B) {
+         const std::string Rtf = "{\\rtf1\\ansi Old comments}";
+         std::vector<uint8_t> Bytes(Rtf.begin(), Rtf.end());
+         Bytes.push_back(0);
+         B.Data(ID_CommentsRTF, Bytes);
+     }, "info '' '' '' '' 'Old comments' ''"},
     {"11.5.5", [](auto& B) { B.Text(ID_Title, u"юникод"); }, "info 'юникод'"},
 };
 
