@@ -60,6 +60,8 @@ std::vector<uint8_t> ConvertOldPLRecords(const uint8_t* Data, int64_t Size, int3
 
 void FixOldNoteLevels(TNoteRecChannel& Notes, int32_t Version)
 {
+    if (Version >= NoteReleaseFixVersion)
+        return; // the newest fix: nothing to do
     for (int32_t I = 0; I < Notes.Count(); ++I) {
         TNoteEvent& N = Notes.Note(I);
         if (Version < NoteLevelsFixVersion)
@@ -73,7 +75,7 @@ void FixOldNoteLevels(TNoteRecChannel& Notes, int32_t Version)
 
 void FixOldPLItems(TPLRecChannel& Items, int32_t Version)
 {
-    for (int32_t I = 0; I < Items.Count(); ++I) {
+    for (int32_t I = 0; Version < PLTrackNumFixVersion && I < Items.Count(); ++I) {
         TPLEvent& E = Items.PLEvent(I);
         if (Version < PLItemIDFixVersion) {
             if (E.ID == 0x50000000)
