@@ -82,7 +82,7 @@ void LoadEmptyProject(TStateModel& M)
 
 class TStateLoad {
 public:
-    TStateLoad(TStateReadContext& C) : C(C), M(C.Model) {}
+    explicit TStateLoad(TStateReadContext& C) : C(C), M(C.Model) {}
 
     void Run()
     {

@@ -202,3 +202,22 @@ TEST(StateReader, NewerVersionAsksFirst)
         EXPECT_EQ(Rig.Dump().find("'future'") != std::string::npos, Answer == 6);
     }
 }
+
+TEST(StateReader, LayerStateMakesItsChildren)
+{
+    TStateRig Rig;
+    TPublicChannel& Layer = Rig.Engine.InsertChannel(Rig.Channels.Rack);
+    const std::vector<uint8_t> State =
+        TStateStreamBuilder("12.0.0", sfChannel).Word(ID_NewChan, 0).Word(ID_NewChan, 1).Word(ID_NewChan, 2).Bytes();
+    EXPECT_EQ(Rig.Load(State, sfChannel, {nullptr, &Layer}), StateLoadOK);
+    EXPECT_EQ(Rig.Channels.Rack.ChanList.Count(), 3);
+    ASSERT_EQ(Layer.LayerList.size(), 2u);
+    EXPECT_EQ(Layer.LayerList[0], Rig.Channels.Rack.ChanList.GetChannel(1));
+    EXPECT_EQ(Layer.LayerList[1], Rig.Channels.Rack.ChanList.GetChannel(2));
+
+    // A target outside the rack stops at its first child.
+    TPublicChannel Outside(Rig.Channels.Rack, 9);
+    EXPECT_EQ(Rig.Load(State, sfChannel, {nullptr, &Outside}), StateLoadOK);
+    EXPECT_TRUE(Outside.LayerList.empty());
+    EXPECT_EQ(Rig.Channels.Rack.ChanList.Count(), 3);
+}
