@@ -46,10 +46,10 @@ void SyncFolderOf(const std::string& Path)
     errno = Error;
 }
 
-} // namespace
-
-bool SaveFileThroughTemp(const std::string& Path, const std::function<bool(int Fd)>& Write, mode_t NewFileMode)
+bool SaveThroughTemp(const std::string& Path, const std::function<bool(int Fd)>& Write, mode_t NewFileMode,
+                     TSaveFailure& Failure)
 {
+    Failure = TSaveFailure::Write;
     std::string Temp = Path + ".saving-XXXXXX";
     const int Fd = mkostemp(Temp.data(), O_CLOEXEC);
     if (Fd < 0)
@@ -69,16 +69,32 @@ bool SaveFileThroughTemp(const std::string& Path, const std::function<bool(int F
         return false;
     }
     if (close(Fd) != 0 || rename(Temp.c_str(), Path.c_str()) != 0) {
+        Failure = TSaveFailure::Replace;
         const int Error = errno;
         unlink(Temp.c_str());
         errno = Error;
         return false;
     }
     SyncFolderOf(Path);
+    Failure = TSaveFailure::None;
     return true;
+}
+
+} // namespace
+
+bool SaveFileThroughTemp(const std::string& Path, const std::function<bool(int Fd)>& Write, mode_t NewFileMode)
+{
+    TSaveFailure Ignored;
+    return SaveThroughTemp(Path, Write, NewFileMode, Ignored);
 }
 
 bool SaveFileThroughTemp(const std::string& Path, const void* Data, size_t Size, mode_t NewFileMode)
 {
     return SaveFileThroughTemp(Path, [&](int Fd) { return WriteAllBytes(Fd, Data, Size); }, NewFileMode);
+}
+
+bool SaveFileThroughTemp(const std::string& Path, const void* Data, size_t Size, TSaveFailure& Failure,
+                         mode_t NewFileMode)
+{
+    return SaveThroughTemp(Path, [&](int Fd) { return WriteAllBytes(Fd, Data, Size); }, NewFileMode, Failure);
 }

@@ -16,3 +16,8 @@ bool WriteAllBytes(int Fd, const void* Data, size_t Size); // false (errno set) 
 bool SaveFileThroughTemp(const std::string& Path, const std::function<bool(int Fd)>& Write,
                          mode_t NewFileMode = 0644);
 bool SaveFileThroughTemp(const std::string& Path, const void* Data, size_t Size, mode_t NewFileMode = 0644);
+
+// Which step of a failed save went wrong: writing the temporary file, or putting it in place.
+enum class TSaveFailure { None, Write, Replace };
+bool SaveFileThroughTemp(const std::string& Path, const void* Data, size_t Size, TSaveFailure& Failure,
+                         mode_t NewFileMode = 0644);

@@ -90,4 +90,16 @@ TEST_F(FileWrite, FailedRenameRemovesTheTemporary)
     EXPECT_EQ(Entries(), 1);
 }
 
+TEST_F(FileWrite, FailureTellsWhichStep)
+{
+    TSaveFailure Failure = TSaveFailure::None;
+    EXPECT_FALSE(SaveFileThroughTemp(Dir + "/no-such-folder/x", "d", 1, Failure));
+    EXPECT_EQ(Failure, TSaveFailure::Write);
+    fs::create_directories(Dir + "/folder/inside");
+    EXPECT_FALSE(SaveFileThroughTemp(Dir + "/folder", "d", 1, Failure));
+    EXPECT_EQ(Failure, TSaveFailure::Replace);
+    EXPECT_TRUE(SaveFileThroughTemp(Target, "d", 1, Failure));
+    EXPECT_EQ(Failure, TSaveFailure::None);
+}
+
 } // namespace

@@ -1,0 +1,135 @@
+// A project of 999 patterns of 1,000 notes each and a 10,000-item playlist: loading it from
+// memory against a bare walk of the same stream that copies every data event, and saving it
+// against writing the same bytes through a temporary file.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Units/base/FileTools.h"
+#include "bench/RatioReporter.h"
+#include "engine/files/StateFileSave.h"
+#include "engine/files/StateReader.h"
+#include "engine/files/StateWriter.h"
+#include "engine/files/tests/HeadlessStateProject.h"
+#include "platform/vcl/Classes.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/FileWrite.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+constexpr int32_t NotesPerPattern = 1000;
+constexpr int32_t PlaylistItems = 10000;
+
+THeadlessStateProject& Project()
+{
+    static THeadlessStateProject* P = [] {
+        auto* Made = new THeadlessStateProject;
+        Made->Engine.InsertChannel(Made->Channels.Rack);
+        for (int32_t Pat = 1; Pat <= LastPatNum; ++Pat) {
+            TNoteRecChannel& Notes = Made->Patterns.GetPatNoteRecChan(Pat, false);
+            Notes.SetCapacity(NotesPerPattern);
+            for (int32_t I = 0; I < NotesPerPattern; ++I)
+                Notes.AddNoteEvent(I * 24, 0x14000, 20, 48 + I % 36, 0, MakeNoteLevels(100));
+            Made->Patterns.Pattern(Pat).Name = u"Pattern";
+        }
+        TPLRecChannel& Items = Made->Song.SongPlaylist;
+        for (int32_t I = 0; I < PlaylistItems; ++I) {
+            TPLEvent Item{};
+            Item.Time = I * 384;
+            Item.ID = PLTrackItemBaseID;
+            Items.InitEvent(&Item);
+            Item.NoteNum = int16_t(LastPatNum - (1 + I % LastPatNum));
+            Item.Length = 384;
+            Items.InsertTimedEvent(&Item);
+        }
+        return Made;
+    }();
+    return *P;
+}
+
+const std::vector<uint8_t>& Saved()
+{
+    static const std::vector<uint8_t> Bytes = [] {
+        TMemoryStream S;
+        SaveStateToStream(S, sfProject, {}, Project().Model);
+        const auto* P = static_cast<const uint8_t*>(S.Memory());
+        return std::vector<uint8_t>(P, P + S.GetSize());
+    }();
+    return Bytes;
+}
+
+void BM_LoadProject(benchmark::State& State)
+{
+    const std::vector<uint8_t>& Bytes = Saved();
+    THeadlessStateProject& P = Project();
+    for (auto _ : State) {
+        TReadMemoryStream S(Bytes.data(), int64_t(Bytes.size()));
+        benchmark::DoNotOptimize(LoadStateFromStream(S, sfProject, {}, P.Model));
+        State.PauseTiming();
+        P.ForgetRecordedCalls();
+        P.Settings.DebugLog.clear();
+        State.ResumeTiming();
+    }
+    State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Bytes.size()));
+}
+
+void BM_BareWalk(benchmark::State& State)
+{
+    const std::vector<uint8_t>& Bytes = Saved();
+    for (auto _ : State) {
+        TReadMemoryStream S(Bytes.data(), int64_t(Bytes.size()));
+        TEventsHandler_Read R(&S);
+        R.FPos = StreamHeaderSize;
+        std::vector<std::vector<uint8_t>> Blobs;
+        while (!R.HasEnded() && R.NextItem()) {
+            if (R.ItemID >= 192)
+                Blobs.emplace_back(R.ItemPtr(), R.ItemPtr() + R.ItemSize);
+            R.FPos += R.ItemSize;
+        }
+        benchmark::DoNotOptimize(Blobs.data());
+    }
+    State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Bytes.size()));
+}
+
+vntest::TTempFolder& BenchFolder()
+{
+    static vntest::TTempFolder Folder;
+    return Folder;
+}
+
+void BM_SaveProject(benchmark::State& State)
+{
+    const std::u16string Name = Utf8ToUtf16(BenchFolder().Path("ours.vnp"));
+    for (auto _ : State)
+        benchmark::DoNotOptimize(SaveStateFile(Name, sfProject, {}, false, Project().Model));
+    State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Saved().size()));
+}
+
+void BM_SaveBytesThroughTemp(benchmark::State& State)
+{
+    const std::string Name = BenchFolder().Path("bytes.vnp");
+    const std::vector<uint8_t>& Bytes = Saved();
+    for (auto _ : State)
+        benchmark::DoNotOptimize(SaveFileThroughTemp(Name, Bytes.data(), Bytes.size()));
+    State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Bytes.size()));
+}
+
+BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBytesThroughTemp)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int Argc, char** Argv)
+{
+    benchmark::Initialize(&Argc, Argv);
+    TRatioReporter Reporter(TRatioReporter::ctReal);
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    Reporter.PrintRatio("StateFile_load_vs_bare_walk", "BM_LoadProject", "BM_BareWalk");
+    Reporter.PrintRatio("StateFile_save_vs_bytes_through_temp", "BM_SaveProject", "BM_SaveBytesThroughTemp");
+    return 0;
+}

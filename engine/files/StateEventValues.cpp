@@ -1,0 +1,34 @@
+#include "engine/files/StateEventValues.h"
+
+#include <unordered_map>
+
+#include "engine/files/StateEventIDs.h"
+
+namespace {
+
+constexpr int32_t DefaultMainVolume = 12800;
+
+std::unordered_map<int32_t, int32_t>& StoredValues()
+{
+    static std::unordered_map<int32_t, int32_t> Values{{MainVolumeEventID, DefaultMainVolume}};
+    return Values;
+}
+
+int32_t StoreEventValue(int32_t ID, int32_t Value, int32_t Flags)
+{
+    auto& Values = StoredValues();
+    if (Flags & EV_Set)
+        Values[ID] = Value;
+    const auto Found = Values.find(ID);
+    return Found == Values.end() ? 0 : Found->second;
+}
+
+TSetEventValue Installed = StoreEventValue;
+
+} // namespace
+
+void InstallStateSetEventValue(TSetEventValue Function) { Installed = Function ? Function : StoreEventValue; }
+
+int32_t StateSetEventValue(int32_t ID, int32_t Value, int32_t Flags) { return Installed(ID, Value, Flags); }
+
+void ResetStoredEventValues() { StoredValues() = {{MainVolumeEventID, DefaultMainVolume}}; }

@@ -1,0 +1,36 @@
+#pragma once
+// Everything a state stream is written from and read into: the song with its patterns and
+// playlist, the channel rack, and the hooks of the windows and layers built later.
+#include "engine/files/StateControllerLinks.h"
+#include "engine/files/StateEditorLinks.h"
+#include "engine/files/StateEngineEvents.h"
+#include "engine/files/StateMainWindowLinks.h"
+#include "engine/files/StateSettingsLinks.h"
+
+class TChannelRack;
+class TPublicChannel;
+class TRecChannel;
+class TSongPatterns;
+class TSongState;
+
+// What a stream of one format is written from or read into; a project needs none of it.
+struct TStateTarget {
+    TRecChannel* Events = nullptr;     // sfNoteEvents, sfCtrlEvents
+    TPublicChannel* Channel = nullptr; // sfChannel
+    void* Plugin = nullptr;            // sfPlugin
+    int32_t FXTrack = 0;               // sfFXTrack
+};
+
+struct TStateModel {
+    TSongState& Song;
+    TSongPatterns& Patterns;
+    TChannelRack& Rack;
+    TStateMainWindowLinks& MainWindow;
+    TStateControllerLinks& Controllers;
+    TStateEditorLinks& Editor;
+    TStateSettingsLinks& Settings;
+    TStateEngineEvents& Engine;
+};
+
+// The program's version, written into every stream.
+inline constexpr char16_t ProgramVersionText[] = u"12.0.0";

@@ -1,0 +1,161 @@
+#include "engine/files/StateRecordMoves.h"
+
+#include "platform/win/ByteOrder.h"
+
+namespace {
+
+constexpr int32_t NoteLevelsFixVersion = 3001006;   // 3.1.6
+constexpr int32_t NoteColorFixVersion = 5003000;    // 5.3.0
+constexpr int32_t NoteReleaseFixVersion = 6005000;  // 6.5.0
+constexpr int32_t PLItemIDFixVersion = 6004000;     // 6.4.0
+constexpr int32_t PLTrackNumFixVersion = 10008000;  // 10.8.0
+constexpr int32_t TrackNumOffset = 100;
+
+template <class Move>
+std::vector<uint8_t> ConvertRecords(const uint8_t* Data, int64_t Size, int32_t OldSize, const TRecChannel& Chan,
+                                    Move MoveOne)
+{
+    const int64_t Count = Size / OldSize;
+    const int32_t NewSize = Chan.EventSize();
+    std::vector<uint8_t> Records(size_t(Count * NewSize));
+    for (int64_t I = 0; I < Count; ++I) {
+        uint8_t* Rec = Records.data() + I * NewSize;
+        Chan.InitEvent(Rec);
+        MoveOne(Data + I * OldSize, Rec);
+    }
+    return Records;
+}
+
+} // namespace
+
+void MoveOldNoteRecord(const uint8_t* Old, uint8_t* Rec)
+{
+    std::memcpy(Rec, Old, 12);
+    std::memcpy(Rec + 16, Old + 12, 8);
+    PutLE16(Rec + 12, Rec[16]);
+    Rec[16] = Rec[17];
+    Rec[17] = 0;
+}
+
+void MoveOldPLRecord(const uint8_t* Old, int32_t OldSize, uint8_t* Rec)
+{
+    std::memcpy(Rec, Old, 12);
+    std::memcpy(Rec + 16, Old + 12, size_t(OldSize - 12));
+    PutLE16(Rec + 12, uint16_t(Old[14] << 8 | Old[12]));
+    Rec[16] = Rec[17];
+    Rec[17] = 0;
+    Rec[18] = 0;
+}
+
+std::vector<uint8_t> ConvertOldNoteRecords(const uint8_t* Data, int64_t Size, const TRecChannel& Chan)
+{
+    return ConvertRecords(Data, Size, OldNoteRecordSize, Chan, MoveOldNoteRecord);
+}
+
+std::vector<uint8_t> ConvertOldPLRecords(const uint8_t* Data, int64_t Size, int32_t OldSize, const TRecChannel& Chan)
+{
+    return ConvertRecords(Data, Size, OldSize, Chan,
+                          [OldSize](const uint8_t* Old, uint8_t* Rec) { MoveOldPLRecord(Old, OldSize, Rec); });
+}
+
+void FixOldNoteLevels(TNoteRecChannel& Notes, int32_t Version)
+{
+    if (Version >= NoteReleaseFixVersion)
+        return; // the newest fix: nothing to do
+    for (int32_t I = 0; I < Notes.Count(); ++I) {
+        TNoteEvent& N = Notes.Note(I);
+        if (Version < NoteLevelsFixVersion)
+            N.PitchOfs = DefaultPitchOfs;
+        if (Version < NoteColorFixVersion)
+            N.SpecialFlags = uint8_t((N.SpecialFlags & 0xF0) | ((N.SpecialFlags * 4) & 0x0F));
+        if (Version < NoteReleaseFixVersion)
+            N.Release = DefaultRelease;
+    }
+}
+
+void FixOldPLItems(TPLRecChannel& Items, int32_t Version)
+{
+    for (int32_t I = 0; Version < PLTrackNumFixVersion && I < Items.Count(); ++I) {
+        TPLEvent& E = Items.PLEvent(I);
+        if (Version < PLItemIDFixVersion) {
+            if (E.ID == 0x50000000)
+                E.ID = PLTrackItemBaseID;
+            else if (E.ID > 0x0FFFFFFF)
+                E.ID = -1;
+        }
+        if (Version < PLTrackNumFixVersion && E.ID != PLTrackItemBaseID)
+            E.NoteNum = int16_t(E.NoteNum + TrackNumOffset);
+    }
+    Items.DeselAll();
+}
+
+std::array<uint8_t, PLTrackInfoSize> EncodePLTrackInfo(int32_t TrackNum, const TPLTrackInfo& Track)
+{
+    std::array<uint8_t, PLTrackInfoSize> B{};
+    PutLE32(B.data(), uint32_t(TrackNum));
+    PutLE32(B.data() + 4, uint32_t(Track.Color));
+    PutLE32(B.data() + 8, uint32_t(Track.IconIndex));
+    B[12] = Track.Enabled;
+    PutLE32(B.data() + 13, FloatToBits(Track.HeightScale));
+    PutLE32(B.data() + 17, uint32_t(Track.ForcedHeight));
+    B[21] = Track.ClipLock;
+    const int32_t Live[] = {Track.LiveLoopMode, Track.LiveTrigMode, Track.LiveTrigSnap,
+                            Track.LiveTrigQueue, Track.LiveTrigTol, Track.LivePosSnap};
+    for (int I = 0; I < 6; ++I)
+        PutLE32(B.data() + 22 + 4 * I, uint32_t(Live[I]));
+    B[46] = Track.LinkToAbove;
+    return B;
+}
+
+bool IsPLTrackChanged(int32_t TrackNum, const TPLTrackInfo& Track)
+{
+    TPLTrackInfo Fresh;
+    Fresh.Reset(TrackNum);
+    return !Track.Name.empty() || EncodePLTrackInfo(TrackNum, Track) != EncodePLTrackInfo(TrackNum, Fresh);
+}
+
+int32_t PLTrackInfoNumber(const uint8_t* Data, int64_t Size)
+{
+    return int32_t(GetLE32(PaddedCopy<4>(Data, Size).data()));
+}
+
+void DecodePLTrackInfo(const uint8_t* Data, int64_t Size, TPLTrackInfo& Track, int32_t& Color)
+{
+    const auto B = PaddedCopy<PLTrackInfoSize>(Data, Size);
+    Color = int32_t(GetLE32(B.data() + 4));
+    Track.IconIndex = int32_t(GetLE32(B.data() + 8));
+    Track.Enabled = B[12] != 0;
+    if (Size > 21)
+        Track.ClipLock = B[21] != 0;
+    if (Size > 16) {
+        Track.HeightScale = BitsToFloat(GetLE32(B.data() + 13));
+        Track.ForcedHeight = int32_t(GetLE32(B.data() + 17));
+    }
+    if (Size > 22) {
+        int32_t* Live[] = {&Track.LiveLoopMode, &Track.LiveTrigMode, &Track.LiveTrigSnap,
+                           &Track.LiveTrigQueue, &Track.LiveTrigTol, &Track.LivePosSnap};
+        for (int I = 0; I < 6; ++I)
+            *Live[I] = int32_t(GetLE32(B.data() + 22 + 4 * I));
+    }
+    if (Size == PLTrackInfoSize)
+        Track.LinkToAbove = B[46] != 0;
+}
+
+std::array<uint8_t, RemoteControlSavedSize> EncodeRemoteControl(const TRemoteControl& Link)
+{
+    std::array<uint8_t, RemoteControlSavedSize> B{};
+    const int32_t Fields[] = {Link.ControlID, Link.Dummy, Link.EventID, Link.Flags, Link.SmoothSpeed};
+    for (int I = 0; I < 5; ++I)
+        PutLE32(B.data() + 4 * I, uint32_t(Fields[I]));
+    return B;
+}
+
+TRemoteControl DecodeRemoteControl(const uint8_t* Data, int64_t Size)
+{
+    const auto B = PaddedCopy<RemoteControlSavedSize>(Data, Size);
+    TRemoteControl Link;
+    int32_t* Fields[] = {&Link.ControlID, &Link.Dummy, &Link.EventID, &Link.Flags, &Link.SmoothSpeed};
+    for (int I = 0; I < 5; ++I)
+        *Fields[I] = int32_t(GetLE32(B.data() + 4 * I));
+    return Link;
+}
