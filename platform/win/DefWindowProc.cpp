@@ -42,18 +42,14 @@ TRect ClientOf(const TRect& Window, DWORD Style)
     return C;
 }
 
-bool Inside(const TRect& R, TPoint P)
-{
-    return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
-}
 
 LRESULT HitTest(HWND Wnd, TPoint P)
 {
     TRect Window, Client;
     DWORD Style;
-    if (!ScreenGeometry(Wnd, Window, Client, Style) || !Inside(Window, P))
+    if (!ScreenGeometry(Wnd, Window, Client, Style) || !PtInRect(Window, P))
         return HTNOWHERE;
-    if (Inside(Client, P))
+    if (PtInRect(Client, P))
         return HTCLIENT;
     TFrame F = FrameOf(Style);
     if (F.Sizing) {

@@ -19,10 +19,6 @@ bool IndexOf(HMONITOR Monitor, const std::vector<TMonitorDesc>& All, size_t& Ind
     return Monitor && Index < All.size();
 }
 
-bool Contains(const TRect& R, TPoint P)
-{
-    return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
-}
 
 int64_t DistanceSquared(const TRect& R, TPoint P)
 {
@@ -69,7 +65,7 @@ HMONITOR MonitorFromPoint(TPoint Point, DWORD Flags)
 {
     std::vector<TMonitorDesc> All = WindowBackend().Monitors();
     for (size_t I = 0; I < All.size(); ++I)
-        if (Contains(All[I].Area, Point))
+        if (PtInRect(All[I].Area, Point))
             return HandleOf(I);
     return Fallback(All, Point, Flags);
 }

@@ -55,10 +55,6 @@ struct THit {
     LRESULT Code = HTNOWHERE;
 };
 
-bool Inside(const TRect& R, TPoint P)
-{
-    return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
-}
 
 // Rectangles alone: the deepest window under Local (coordinates of the list's parent client
 // area). Table lock held. The rectangle is checked first: most windows are not under the point.
@@ -67,7 +63,7 @@ HWND DeepestLocked(const TWindowTable& T, const std::vector<HWND>& List, TPoint 
 {
     for (HWND Wnd : List) {
         const TWindow& W = *T.Record(Wnd);
-        if (!Inside(W.Rect, Local) || !(W.Style & WS_VISIBLE) || (W.ExStyle & WS_EX_TRANSPARENT) ||
+        if (!PtInRect(W.Rect, Local) || !(W.Style & WS_VISIBLE) || (W.ExStyle & WS_EX_TRANSPARENT) ||
             (!TopLevel && (W.Style & WS_DISABLED)) ||
             (W.Shaped && !W.Shape.Contains({Local.X - W.Rect.Left, Local.Y - W.Rect.Top})) ||
             (!Excluded.empty() && std::find(Excluded.begin(), Excluded.end(), Wnd) != Excluded.end()))
