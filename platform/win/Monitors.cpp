@@ -19,7 +19,6 @@ bool IndexOf(HMONITOR Monitor, const std::vector<TMonitorDesc>& All, size_t& Ind
     return Monitor && Index < All.size();
 }
 
-
 int64_t DistanceSquared(const TRect& R, TPoint P)
 {
     int64_t DX = P.X < R.Left ? R.Left - P.X : P.X >= R.Right ? P.X - (R.Right - 1) : 0;
