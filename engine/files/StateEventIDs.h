@@ -65,8 +65,3 @@ inline bool IsAcceptedEventID(int32_t ID)
 {
     return (ID >= 0 && ID <= 31) || (ID >= 64 && ID <= 97) || (ID >= 128 && ID <= 156) || (ID >= 192 && ID <= 240);
 }
-
-// Global controls behind event ids.
-constexpr int32_t MainVolumeEventID = 0x40000000;
-constexpr int32_t MainSwingEventID = 0x40000001;
-constexpr int32_t MainPitchEventID = 0x40000002;

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "engine/files/StateEventIDs.h"
+#include "engine/channels/EventControls.h"
 
 namespace {
 
@@ -10,14 +10,14 @@ constexpr int32_t DefaultMainVolume = 12800;
 
 std::unordered_map<int32_t, int32_t>& StoredValues()
 {
-    static std::unordered_map<int32_t, int32_t> Values{{MainVolumeEventID, DefaultMainVolume}};
+    static std::unordered_map<int32_t, int32_t> Values{{GlobalMainVol, DefaultMainVolume}};
     return Values;
 }
 
 int32_t StoreEventValue(int32_t ID, int32_t Value, int32_t Flags)
 {
     auto& Values = StoredValues();
-    if (Flags & EV_Set)
+    if (Flags & EV_Write)
         Values[ID] = Value;
     const auto Found = Values.find(ID);
     return Found == Values.end() ? 0 : Found->second;
@@ -31,4 +31,4 @@ void InstallStateSetEventValue(TSetEventValue Function) { Installed = Function ?
 
 int32_t StateSetEventValue(int32_t ID, int32_t Value, int32_t Flags) { return Installed(ID, Value, Flags); }
 
-void ResetStoredEventValues() { StoredValues() = {{MainVolumeEventID, DefaultMainVolume}}; }
+void ResetStoredEventValues() { StoredValues() = {{GlobalMainVol, DefaultMainVolume}}; }

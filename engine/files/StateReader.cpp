@@ -180,7 +180,7 @@ private:
     void ApplyInitValues()
     {
         for (const TRecEvent& E : C.InitValues)
-            StateSetEventValue(E.ID, E.Value, EV_SetAndRefresh);
+            StateSetEventValue(E.ID, E.Value, EV_Write | EV_UpdateControl);
     }
 
     void Finish()

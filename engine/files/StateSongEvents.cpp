@@ -8,6 +8,7 @@
 #include "Units/base/AllTools_Text.h"
 #include "Units/base/MessageBoxHook.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/EventControls.h"
 #include "engine/channels/PPQRescale.h"
 #include "engine/channels/SongPatterns.h"
 #include "engine/files/Rtf.h"
@@ -49,8 +50,8 @@ public:
         case ID_MainSwing: M.Song.SetSwing(Value); break;
         case ID_MainPitch: M.Rack.SetMasterPitch(int16_t(Value)); break;
         case ID_MainVolOld:
-            StateSetEventValue(MainVolumeEventID, C.Version() < VersionOf(5, 3, 7) ? Value * 100 : Value,
-                               EV_SetAndRefresh);
+            StateSetEventValue(GlobalMainVol, C.Version() < VersionOf(5, 3, 7) ? Value * 100 : Value,
+                               EV_Write | EV_UpdateControl);
             break;
         case ID_TimeSigNum: ReadTimeSigNum(); break;
         case ID_TimeSigBeat: ReadTimeSigBeat(); break;

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/EventControls.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongPatterns.h"
 #include "engine/files/StateEventIDs.h"
@@ -50,7 +51,7 @@ private:
         if (Result != StateSaveOK)
             FResult = Result;
     }
-    void StoreInitValue(int32_t ID) { FInitValues.AddEventAtTime(0, ID, StateSetEventValue(ID, 0, EV_Get)); }
+    void StoreInitValue(int32_t ID) { FInitValues.AddEventAtTime(0, ID, StateSetEventValue(ID, 0, EV_Read)); }
     void StoreChannel(uint8_t ID, const TRecChannel* Chan)
     {
         if (Chan && Chan->Count() > 0)
@@ -78,7 +79,7 @@ private:
         for (int32_t I = 0; I < M.Rack.ChanList.Count(); ++I)
             WriteChannel(*M.Rack.ChanList.GetChannel(I), sfProject);
         WritePlaylist();
-        StoreInitValue(MainVolumeEventID);
+        StoreInitValue(GlobalMainVol);
         W.StoreByte(ID_AutoPDC, M.MainWindow.AutoPDC());
         W.StoreByte(ID_LiveMode, M.MainWindow.LiveMode());
         for (int32_t T = 0; T < FXTrackCount; ++T)

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "Units/base/ProgramPaths.h"
+#include "engine/channels/EventControls.h"
 #include "engine/files/StateFileSave.h"
 
 #include "engine/files/StateEventIDs.h"
@@ -54,7 +55,7 @@ void TStateRig::BuildProject()
     MainWindow.SetLiveMode(true);
     MainWindow.SetAutoPDC(false);
     Channels.Rack.ShownFilterGroup = 1;
-    StateSetEventValue(MainVolumeEventID, 10000, EV_Set);
+    StateSetEventValue(GlobalMainVol, 10000, EV_Write);
 
     for (int32_t P : {1, 3, 999}) {
         TNoteRecChannel& Notes = Patterns.GetPatNoteRecChan(P, false);
@@ -142,7 +143,7 @@ std::string TStateRig::Dump()
     O << "selection " << Sel.Start << ".." << Sel.End << " filter " << Channels.Rack.ShownFilterGroup;
     for (const auto& Name : MainWindow.FilterGroupNames())
         O << " '" << Text(Name) << "'";
-    O << "\nmain volume " << StateSetEventValue(MainVolumeEventID, 0, EV_Get) << "\nchannels " << Channels.Rack.ChanList.Count() << "\n";
+    O << "\nmain volume " << StateSetEventValue(GlobalMainVol, 0, EV_Read) << "\nchannels " << Channels.Rack.ChanList.Count() << "\n";
     for (int32_t P = 1; P <= LastPatNum; ++P) {
         const TPatInfo& Pat = Patterns.Pattern(P);
         const bool HasEvents = (Pat.NoteRecChan && Pat.NoteRecChan->Count()) || (Pat.CtrlRecChan && Pat.CtrlRecChan->Count());
