@@ -21,6 +21,7 @@
 #include "platform/win/PICriticalSection.h"
 
 class TMixResources;
+class TUndoHistory;
 
 constexpr int32_t MinTempoBPM = 10;
 constexpr int32_t MaxTempoBPM = 522;
@@ -165,6 +166,12 @@ public:
 
     TTimeMarkerChan SongMarkers;
     TEventScan Scan{*this};
+    TUndoHistory* Undo = nullptr; // the project's history, once there is one
+
+    // Recording: the offset of the current pattern's playing instance (none: 0x80000001) and
+    // the last tick the mix routine played while recording (-1: none).
+    int32_t RecStartOfs = NoReadStartTickPos;
+    int32_t RecEndTime = -1;
 
     // Patterns and playlist tracks, by number.
     TPatternTable PatternTable;
