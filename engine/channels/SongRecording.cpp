@@ -52,11 +52,10 @@ TSongRecording::TSongRecording(TSongPatterns& Patterns, TChannelRack& Rack, TRec
 {
 }
 
-void TSongRecording::RefreshRecStartOfs()
+void RefreshRecStartOfs(TSongState& Song)
 {
-    TSongState& Song = FPatterns.Song;
     TPICriticalSectionLock Lock(Song.NotesLock);
-    const int32_t Start = FPatterns.Pattern(Song.CurPatNum).ReadStartTickPos;
+    const int32_t Start = Song.PatternTable[size_t(Song.CurPatNum)].ReadStartTickPos;
     Song.RecStartOfs = Start == NoReadStartTickPos ? NoReadStartTickPos : WrapAddTime(Start, -int64_t(Song.HeardTickOffset));
 }
 
@@ -70,7 +69,7 @@ void TSongRecording::RecordNoteOn(const TChannel& Channel, int32_t NoteNum, uint
     const int32_t Time = Switches.StepEdit ? Song.GetSongPosTicksInt() : Recording ? Song.GetRecordTime() : 0;
     const int32_t LogTime = int32_t(Round(Song.GetPlayTimeMS()));
     if (Recording)
-        RefreshRecStartOfs();
+        RefreshRecStartOfs(Song);
     TPICriticalSectionLock Lock(Song.NotesLock);
     if (Switches.StepEdit || Recording)
         Song.RecNoteEvents.AddNoteEvent(Time, ID, HeldNoteLength, NoteNum, Pitch, Levels);
@@ -88,7 +87,7 @@ void TSongRecording::RecordNoteOff(const TChannel& Channel, int32_t NoteNum, uin
     const int32_t Time = Recording ? Song.GetRecordTime() : 0;
     const int32_t LogTime = int32_t(Round(Song.GetPlayTimeMS()));
     if (Recording)
-        RefreshRecStartOfs();
+        RefreshRecStartOfs(Song);
     {
         TPICriticalSectionLock Lock(Song.NotesLock);
         if (Recording)

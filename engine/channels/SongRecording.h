@@ -12,6 +12,7 @@ class TChannel;
 class TChannelRack;
 class TSongPatterns;
 class TCtrlRecChannel;
+class TSongState;
 
 // Recording flags.
 constexpr int32_t RecordControlValues = 0x1;
@@ -26,12 +27,14 @@ struct TRecordSwitches {
     bool PlaylistLiveMode = false;
 };
 
+// The recording offset from the current pattern's playing instance, under the notes lock;
+// before every recorded value or note.
+void RefreshRecStartOfs(TSongState& Song);
+
 class TSongRecording {
 public:
     TSongRecording(TSongPatterns& Patterns, TChannelRack& Rack, TRecordLinks& Links);
 
-    // The offset of the current pattern's playing instance; before every recorded value or note.
-    void RefreshRecStartOfs();
     // A key of the channel pressed with the note's levels, and released.
     void RecordNoteOn(const TChannel& Channel, int32_t NoteNum, uint32_t Levels, uint8_t Color);
     void RecordNoteOff(const TChannel& Channel, int32_t NoteNum, uint8_t ReleaseVelocity);

@@ -90,7 +90,7 @@ template <class F> TUndoItem* TUndoHistory::FindRecent(F Match) const
 void TUndoHistory::SaveKnobTweakUndo(int32_t KnobID)
 {
     TUndoLinks& Links = FContext.Links;
-    if (!Links.IsGUIThread())
+    if (!UndoKnobTweaks || !Links.IsGUIThread())
         return;
     const uint32_t Now = FClock.NowMS();
     TUndoItem* Step = FindRecent([KnobID](const TUndoItem& I) { return I.UniqueKnobID == KnobID; });

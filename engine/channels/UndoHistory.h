@@ -33,7 +33,7 @@ public:
     // Adds the file to the newest step, when there is one.
     void AddAudioRecToUndo(const std::u16string& FileName);
 
-    // Called by SetEventValue on a tweak when knob tweaks are undoable.
+    // Called by SetEventValue on a tweak; nothing while UndoKnobTweaks is off.
     void SaveKnobTweakUndo(int32_t KnobID);
     void SaveChannelSettingsUndo(const std::u16string& Name, TChannel& Channel);
     // A tweak of the channel's control with that hint text.
@@ -55,7 +55,9 @@ public:
     int32_t UndoNewest = 0;
     int32_t UndoCount = 0;
     int32_t UndoPos = 0;
-    // Options: the browser follows the history; the undo button's hint pops up beside it.
+    // Options: knob tweaks are undoable; the browser follows the history; the undo button's
+    // hint pops up beside it.
+    bool UndoKnobTweaks = true;
     bool FollowHistoryInBrowser = false;
     bool PopupUndoHint = false;
 

@@ -219,10 +219,10 @@ TEST(MergeRecordedEvents, RecordingOffsetFollowsThePlayingInstance)
 {
     TRecordFixture F;
     F.Song().HeardTickOffset = 10;
-    F.Recording.RefreshRecStartOfs();
+    RefreshRecStartOfs(F.Song());
     EXPECT_EQ(F.Song().RecStartOfs, NoReadStartTickPos);
     F.Patterns.Pattern(1).ReadStartTickPos = 1000;
-    F.Recording.RefreshRecStartOfs();
+    RefreshRecStartOfs(F.Song());
     EXPECT_EQ(F.Song().RecStartOfs, 990);
 }
 
@@ -238,6 +238,29 @@ TEST(InitAutomationEvent, ReplacesTheTimeZeroValue)
     F.Recording.InitAutomationEvent(KnobX, -1);
     F.Recording.InitAutomationEvent(KnobX, -1);
     EXPECT_EQ(TUndoFixture::DumpValues(F.Song().GlobalCtrlEvents), "  value 0 65537 42\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST(RecordNotes, KeysAreStampedAtTheHeardPositionWhileNotesAreRecorded)
+{
+    TRecordFixture F;
+    TSongState& S = F.Song();
+    S.PlayState = 1;
+    F.SongRig.Output.Reading.SamplePos = 19786; // tick 100 as heard
+    F.Recording.RecordNoteOn(F.Chan(1), 60, DefaultNoteLevels, 0);
+    EXPECT_EQ(S.RecNoteEvents.Count(), 0); // recording notes is off: only the score log
+    F.Recording.Switches.Flags = RecordNotes;
+    F.Recording.RecordNoteOn(F.Chan(1), 62, DefaultNoteLevels, 5);
+    F.SongRig.Output.Reading.SamplePos = 19786 + 197; // a tick later: shorter than the minimum
+    F.Recording.RecordNoteOff(F.Chan(1), 62, 30);
+    EXPECT_EQ(TUndoFixture::DumpNotes(S.RecNoteEvents), "  note 100 81920 4 62\n");
+    EXPECT_EQ(S.RecNoteEvents.Note(0).Release, 30);
+    EXPECT_EQ(S.RecNoteEvents.Note(0).PitchOfs, DefaultPitchOfs);
+    EXPECT_EQ(S.RecNoteEvents.Note(0).Color(), 5);
+    EXPECT_EQ(S.ScoreLogNotes.Count(), 2);
 }
 
 } // namespace

@@ -155,6 +155,9 @@ TEST(UndoHistory, AKnobStepRestoresTheValueAndRedoesIt)
     F.UndoLinks.GUIThread = false; // tweaks from other threads are not recorded
     F.SongRig.Clock.Now = 10000;
     F.Undo.SaveKnobTweakUndo(Knob);
+    F.UndoLinks.GUIThread = true;
+    F.Undo.UndoKnobTweaks = false;
+    F.Undo.SaveKnobTweakUndo(Knob);
     EXPECT_EQ(F.Undo.UndoCount, 2);
 }
 
