@@ -36,12 +36,19 @@ TChannel* FindChannelByRECEventID(TChannelRack& Rack, int32_t RECEventID)
 
 void TUndoItem::SetProperties(const std::u16string& SetName, uint32_t SetFlags)
 {
-    if (Flags & UF_CtrlEvents)
-        CtrlRecChan.Empty();
-    if (Flags & UF_Notes)
-        NoteRecChan.Empty();
-    if (Flags & UF_Playlist)
-        PLRecChan.Empty();
+    // A copy about to be taken again keeps its storage: the ring's steps are reused over and
+    // over, and fresh memory for a big pattern costs more than copying it.
+    const auto EmptyChannel = [SetFlags, this](TRecChannel& Channel, uint32_t Flag) {
+        if (!(Flags & Flag))
+            return;
+        if (!(SetFlags & Flag))
+            Channel.Empty();
+        else if (Channel.Count() > 0)
+            Channel.DeleteEvents(0, Channel.Count());
+    };
+    EmptyChannel(CtrlRecChan, UF_CtrlEvents);
+    EmptyChannel(NoteRecChan, UF_Notes);
+    EmptyChannel(PLRecChan, UF_Playlist);
     ChannelACArticulatorT.clear();
     AudioRecT.clear();
     PluginT.clear();
@@ -61,11 +68,11 @@ void TUndoItem::Save(const std::u16string& SetName, uint32_t SetFlags)
     LastPatNum = Patterns.Song.CurPatNum;
     const TPatInfo& P = Patterns.Pattern(LastPatNum);
     if (Flags & UF_CtrlEvents)
-        CtrlRecChan.ReadFrom(P.CtrlRecChan.get());
+        CtrlRecChan.CopyFrom(P.CtrlRecChan.get());
     if (Flags & UF_Notes)
-        NoteRecChan.ReadFrom(P.NoteRecChan.get());
+        NoteRecChan.CopyFrom(P.NoteRecChan.get());
     if (Flags & UF_Playlist)
-        PLRecChan.ReadFrom(&Patterns.Song.SongPlaylist);
+        PLRecChan.CopyFrom(&Patterns.Song.SongPlaylist);
     if (Flags & UF_PatMarkers)
         PRTimeMarkerChan.Assign(P.TimeMarkerChan);
     if (Flags & UF_PLMarkers)
