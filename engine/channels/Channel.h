@@ -81,7 +81,7 @@ public:
     virtual void SetStretchTime(int32_t /*Value*/, bool /*Process*/) {}
     virtual void AfterLoaded();
 
-    // Undo of the channel's settings (ChannelUndoSettings.cpp); the caller holds the mixer lock.
+    // Undo of the channel's settings (ChannelUndoSettings.cpp); the exchange under the mixer lock.
     TChannelUndoSettings UndoSettings() const;
     void ExchangeUndoSettings(TChannelUndoSettings& Saved);
 
