@@ -161,6 +161,7 @@ TEST(MergeRecordedEvents, ReleasingTheLastStepEditKeyClosesTheNotesAndMerges)
     F.RecLinks.PRFirstID = F.RecLinks.PRLastID = Chan0Notes;
     F.AddNote(1, 384, 0, 24, 50);
     F.CurNotes().SelAll(INT32_MIN, INT32_MAX);
+    const std::string Before = F.DumpProject();
     S.StoppedPos = 96;
     F.Recording.RecordNoteOn(F.Chan(0), 60, DefaultNoteLevels, 3);
     F.Recording.RecordNoteOn(F.Chan(0), 64, DefaultNoteLevels, 3);
@@ -179,6 +180,11 @@ TEST(MergeRecordedEvents, ReleasingTheLastStepEditKeyClosesTheNotesAndMerges)
     EXPECT_EQ(F.CurNotes().Note(0).Color(), 3);
     EXPECT_TRUE(Called(F.RecLinks.Calls, "ScrollPianoRollToSelection 0.031250"));
     EXPECT_EQ(S.ScoreLogNotes.Count(), 2);
+    const std::string After = F.DumpProject();
+    F.Undo.UndoToggle();
+    EXPECT_EQ(F.DumpProject(), Before);
+    F.Undo.UndoToggle();
+    EXPECT_EQ(F.DumpProject(), After);
 }
 
 TEST(MergeRecordedEvents, AudioOfMixerTracksIsOneUndoStep)
