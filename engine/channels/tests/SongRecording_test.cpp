@@ -17,7 +17,7 @@ void AddTakeNote(TSongState& S, int32_t Time, int32_t Length, int32_t NoteNum, i
     S.RecNoteEvents.AddNoteEvent(Time, ID, Length, NoteNum, 0, DefaultNoteLevels);
 }
 
-bool Called(const std::vector<std::string>& Calls, const std::string& Call)
+bool RecCalled(const std::vector<std::string>& Calls, const std::string& Call)
 {
     return std::find(Calls.begin(), Calls.end(), Call) != Calls.end();
 }
@@ -178,7 +178,7 @@ TEST(MergeRecordedEvents, ReleasingTheLastStepEditKeyClosesTheNotesAndMerges)
                            "step 1 Last reset 10000\n");
     EXPECT_EQ(F.CurNotes().Note(0).Release, 90);
     EXPECT_EQ(F.CurNotes().Note(0).Color(), 3);
-    EXPECT_TRUE(Called(F.RecLinks.Calls, "ScrollPianoRollToSelection 0.031250"));
+    EXPECT_TRUE(RecCalled(F.RecLinks.Calls, "ScrollPianoRollToSelection 0.031250"));
     EXPECT_EQ(S.ScoreLogNotes.Count(), 2);
     const std::string After = F.DumpProject();
     F.Undo.UndoToggle();
@@ -195,14 +195,14 @@ TEST(MergeRecordedEvents, AudioOfMixerTracksIsOneUndoStep)
     F.Recording.MergeRecordedEvents();
     EXPECT_EQ(F.DumpUndo(), "step 0 recorded stuff 100\nstep 1 Last reset 10000\n");
     EXPECT_EQ(F.Newest().AudioRecT, (std::vector<std::u16string>{u"/takes/a.wav", u"/takes/b.wav"}));
-    EXPECT_TRUE(Called(F.RecLinks.Calls, "CompleteTrackRecording 3 wrap"));
-    EXPECT_TRUE(Called(F.RecLinks.Calls, "ShowCurrentMixerTrack"));
-    EXPECT_TRUE(Called(F.RecLinks.Calls, "AfterEdition"));
+    EXPECT_TRUE(RecCalled(F.RecLinks.Calls, "CompleteTrackRecording 3 wrap"));
+    EXPECT_TRUE(RecCalled(F.RecLinks.Calls, "ShowCurrentMixerTrack"));
+    EXPECT_TRUE(RecCalled(F.RecLinks.Calls, "AfterEdition"));
 
     F.Undo.SetUndoCapacity(0); // no step to add the files to, and the take still completes
     F.RecLinks.Calls.clear();
     F.Recording.MergeRecordedEvents();
-    EXPECT_TRUE(Called(F.RecLinks.Calls, "CompleteTrackRecording 7 wrap"));
+    EXPECT_TRUE(RecCalled(F.RecLinks.Calls, "CompleteTrackRecording 7 wrap"));
 }
 
 TEST(MergeRecordedEvents, RefusesReentryAndGivesChannelsTheirNotesBack)
@@ -218,7 +218,7 @@ TEST(MergeRecordedEvents, RefusesReentryAndGivesChannelsTheirNotesBack)
     EXPECT_EQ(F.Song().RecNoteEvents.Count(), 1); // the nested merge did nothing
     EXPECT_EQ(F.CurNotes().Count(), 1);
     EXPECT_FALSE(F.Chan(1).NoMoreNotes);
-    EXPECT_TRUE(Called(F.RecLinks.Calls, "ClearRecordedIDLists"));
+    EXPECT_TRUE(RecCalled(F.RecLinks.Calls, "ClearRecordedIDLists"));
 }
 
 TEST(MergeRecordedEvents, RecordingOffsetFollowsThePlayingInstance)
