@@ -5,6 +5,7 @@
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongState.h"
+#include "engine/channels/UndoHistory.h"
 #include "engine/mixer/FXTrackNames.h"
 #include "engine/mixer/MixResources.h"
 
@@ -96,8 +97,10 @@ void TChannel::SetMaxPoly(int32_t Value)
         BrivoPlug->ProcessEvent(PlugEvent_Polyphony, Value, 0);
 }
 
-void TChannel::SetCutByItself(bool Value)
+void TChannel::SetCutByItself(bool Value, bool SaveUndo)
 {
+    if (SaveUndo && Rack.Song.Undo)
+        Rack.Song.Undo->SaveChannelSettingsUndo(GetValidName(0) + u" - cut by self", *this);
     TPICriticalSectionLock Lock(Hosting.Mix.MixLock);
     CutNum = Value ? GetUnusedCutNum() : 0;
     CutByNum = CutNum;

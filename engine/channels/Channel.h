@@ -26,6 +26,32 @@ inline constexpr int32_t ArticulatorEventIDs = 1536;   // + 1536 .. + 1791
 inline constexpr int32_t ChannelEventIDRange = 0x10000;
 inline constexpr int32_t LayerCrossfadeFlag = 2;
 
+// The settings an undo step of a channel's settings exchanges with the channel, named one by
+// one so that reordering the channel's fields never changes what an undo restores.
+struct TChannelUndoSettings {
+    int32_t FXValue = 0, FXSineVolValue = 0, FXSineValue = 0, FXCutValue = 0, FXResValue = 0, FXPreampValue = 0;
+    int32_t FXDecayValue = 0, FXAttackValue = 0, FXStDelValue = 0, FX3Value = 0, FXRevValue = 0, FXRevType = 0;
+    int32_t TargetFXTrack = 0;
+    bool FXReverseStereo = false, FXFade = false, FXReverseSample = false;
+    int32_t LayerFlags = 0;
+    int32_t CutNum = 0, CutByNum = 0, SSTempo = 0;
+    bool SSUseRiff = false, FXCenterDC = false;
+    uint8_t DelayFlags = 0;
+    bool Pitchable = false;
+    int32_t SSNote = 0;
+    TDSParams DSParams;
+    bool ArpSlide = false;
+    uint8_t Dummy2 = 0;
+    bool PortaNoGate = false, AddPitchToKey = false;
+    int32_t GateTime = 0, LayerMinKey = 0, LayerMaxKey = 0, LayerFadeLevel = 0;
+    bool FXNormalize = false, FXFlipY = false;
+    uint8_t Dummy3 = 0, DeclickMode = 0;
+    int32_t FXSmoothLoopValue = 0, FXTrimValue = 0;
+    int32_t StretchTime = 0, PitchShift = 0, StretchMul = 0, StretchMode = 0, PitchRange = 0;
+    int32_t MaxPoly = 0;
+    uint8_t Monophonic = 0;
+};
+
 class TChannel : public TChanPlugin, public TChannelParams {
 public:
     explicit TChannel(TChannelRack& Rack);
@@ -55,6 +81,10 @@ public:
     virtual void SetStretchTime(int32_t /*Value*/, bool /*Process*/) {}
     virtual void AfterLoaded();
 
+    // Undo of the channel's settings (ChannelUndoSettings.cpp); the exchange under the mixer lock.
+    TChannelUndoSettings UndoSettings() const;
+    void ExchangeUndoSettings(TChannelUndoSettings& Saved);
+
     // Plugin opening.
     void SetGenType(int32_t Value) override { GenType = Value; }
     void SetIsMIDIOut(bool Value) override { IsMIDIOut = Value; }
@@ -63,8 +93,9 @@ public:
     void ApplyStretchTime() override { SetStretchTime(StretchTime, false); }
     int32_t VoiceCount() const override { return NumVoices.load(std::memory_order_relaxed); }
 
-    // Cut groups: with Value the channel cuts itself with a group no other channel uses.
-    void SetCutByItself(bool Value);
+    // Cut groups: with Value the channel cuts itself with a group no other channel uses. With
+    // SaveUndo the change can be undone.
+    void SetCutByItself(bool Value, bool SaveUndo = false);
     int32_t GetUnusedCutNum() const;
 
     // Levels (ChannelLevels.cpp).

@@ -6,6 +6,7 @@
 #include "Units/base/QuickRegIniFile.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/UndoHistory.h"
 #include "engine/mixer/MixResources.h"
 
 namespace {
@@ -146,6 +147,8 @@ bool TChannelSteps::IsPROpen(TPublicChannel& C) { return FLinks.IsEditorShowing(
 
 bool TChannelSteps::LoadScore(TPublicChannel& C, const std::u16string& FileName)
 {
+    if (FRack.Song.Undo)
+        FRack.Song.Undo->SaveProjectUndo(u"score loading", UF_Notes);
     TNoteRecChannel Notes;
     if (!FLinks.ReadScore(FileName, Notes))
         return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/channels/RecEvents.h"
+#include "engine/channels/TimeMarkers.h"
 
 namespace {
 
@@ -69,6 +70,12 @@ int32_t FilterStoredID(int32_t ID, TEventFilterProc FilterProc, int32_t PseudoTi
     TRecEvent E{PseudoTime, ID, 0};
     FilterProc(&E);
     return E.ID;
+}
+
+void FilterMarkerTimes(TTimeMarkerChan& Markers, TEventFilterProc FilterProc)
+{
+    for (TTimeMarker& M : Markers.Markers)
+        FilterStoredTime(M.Time, FilterProc);
 }
 
 void TEventScan::Register(TScanStep Step, std::string Name, TVisit Visit)

@@ -11,6 +11,8 @@
 
 #include "engine/channels/EventFilter.h"
 
+struct TTimeMarkerChan;
+
 // ScanScope bits.
 constexpr uint32_t ScanProjectData = 0x1;
 constexpr uint32_t ScanUndoAndClipboards = 0x2;
@@ -60,6 +62,7 @@ TScanStepRule ScanStepRule(TScanStep Step);
 // deleted ID; times are only rewritten.
 void FilterStoredTime(int32_t& Time, TEventFilterProc FilterProc);
 int32_t FilterStoredID(int32_t ID, TEventFilterProc FilterProc, int32_t PseudoTime = int32_t(0x80000001));
+void FilterMarkerTimes(TTimeMarkerChan& Markers, TEventFilterProc FilterProc);
 
 class TEventScan {
 public:

@@ -300,12 +300,7 @@ void TRecChannel::ReadFrom(const void* Buffer, int64_t Size)
     const int64_t N = Buffer && Size > 0 ? Size / FEventSize : 0;
     if (N > INT32_MAX / FEventSize)
         throw std::bad_alloc();
-    FCount = 0;
-    Reallocate(int32_t(N));
-    FCount = int32_t(N);
-    if (N > 0)
-        std::memcpy(FEvents, Buffer, size_t(N) * size_t(FEventSize));
-    Reset();
+    AssignRecords(Buffer, int32_t(N));
     Sort();
 }
 
@@ -315,6 +310,24 @@ void TRecChannel::ReadFrom(const TRecChannel* RecChan)
         Empty();
     else if (RecChan != this)
         ReadFrom(RecChan->FEvents, RecChan->BufferSize());
+}
+
+void TRecChannel::CopyFrom(const TRecChannel* RecChan)
+{
+    if (!RecChan)
+        Empty();
+    else if (RecChan != this)
+        AssignRecords(RecChan->FEvents, RecChan->FCount);
+}
+
+void TRecChannel::AssignRecords(const void* Buffer, int32_t N)
+{
+    FCount = 0;
+    Reallocate(N);
+    FCount = N;
+    if (N > 0)
+        std::memcpy(FEvents, Buffer, size_t(N) * size_t(FEventSize));
+    Reset();
 }
 
 void TRecChannel::SwapWith(TRecChannel* RecChan)

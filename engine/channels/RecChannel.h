@@ -93,6 +93,9 @@ public:
     // Raw records from outside (project files): whole records only, put in time order.
     void ReadFrom(const void* Buffer, int64_t BufferSize);
     void ReadFrom(const TRecChannel* RecChan);
+    // The same records in the same order (undo copies give back exactly what they took);
+    // nullptr empties. Both channels must hold records of the same kind.
+    void CopyFrom(const TRecChannel* RecChan);
     // Both channels must hold records of the same kind.
     void SwapWith(TRecChannel* RecChan);
 
@@ -138,6 +141,8 @@ private:
 
     void Reallocate(int32_t NewCapacity);
     void GrowStorage(int32_t nEvents);
+    // Exactly N records from Buffer, in their order.
+    void AssignRecords(const void* Buffer, int32_t N);
 };
 
 template <class F> void TRecChannel::ForEachSourceEvent(const TRecChannel* Source, int32_t From, F Each) const

@@ -292,7 +292,7 @@ void TSongPatterns::UpdatePLEventLengths(int32_t Flags)
             (PatternClip && (Flags & PLLengthsPatternClips)))
             E.Length = Links.GetPLClipLength(E);
         else if (E.ID == PLTrackItemBaseID && (Flags & PLLengthsTrackItems))
-            E.Length = Pattern(LastPatNum).VisPatLength - E.NoteNum;
+            E.Length = Pattern(LastPatNum - E.NoteNum).VisPatLength; // the item names pattern 999 - NoteNum
     }
 }
 

@@ -16,12 +16,6 @@ TSongTiming ReadSongTiming()
     return {Song->TicksPerStep, Song->MixTempo};
 }
 
-void FilterMarkerTimes(TTimeMarkerChan& Markers, TEventFilterProc Proc)
-{
-    for (TTimeMarker& M : Markers.Markers)
-        FilterStoredTime(M.Time, Proc);
-}
-
 } // namespace
 
 void InstallSongTiming(const TSongState* Song)

@@ -22,6 +22,7 @@
 #include "platform/win/PICriticalSection.h"
 
 class TMixResources;
+class TUndoHistory;
 
 constexpr int32_t MinTempoBPM = 10;
 constexpr int32_t MaxTempoBPM = 522;
@@ -167,6 +168,12 @@ public:
     TTimeMarkerChan SongMarkers;
     TEventScan Scan{*this};
     TInternalClipboard Clipboard{Scan};
+    TUndoHistory* Undo = nullptr; // the project's history, once there is one
+
+    // Recording: the offset of the current pattern's playing instance (none: 0x80000001) and
+    // the last tick the mix routine played while recording (-1: none).
+    int32_t RecStartOfs = NoReadStartTickPos;
+    int32_t RecEndTime = -1;
 
     // Patterns and playlist tracks, by number.
     TPatternTable PatternTable;

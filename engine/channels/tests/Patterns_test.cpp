@@ -232,18 +232,19 @@ TEST(PlaylistLengths, UpdatedByFlag)
         int32_t Flags;
         int32_t Lengths[5];
     };
-    // The fake gives clip lengths of 100 + the note number; track items follow pattern 999.
+    // The fake gives clip lengths of 100 + the note number; a track item follows the pattern it
+    // names, 999 - its note number.
     const TCase Cases[] = {
         {0, {1, 1, 1, 1, 1}},
         {PLLengthsChannelClips, {101, 1, 1, 1, 1}},
         {PLLengthsPatternClips, {1, 102, 1, 1, 1}},
-        {PLLengthsTrackItems, {1, 1, 765, 1, 1}},
-        {7, {101, 102, 765, 1, 1}},
+        {PLLengthsTrackItems, {1, 1, 768, 1, 1}},
+        {7, {101, 102, 768, 1, 1}},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Flags);
         TPatternsFixture F;
-        F.Song.PatternTable[LastPatNum].VisPatLength = 768;
+        F.Song.PatternTable[LastPatNum - 3].VisPatLength = 768; // named by the note number 3
         for (int32_t I = 0; I < 5; ++I) {
             TPLEvent E{};
             F.Song.SongPlaylist.InitEvent(&E);

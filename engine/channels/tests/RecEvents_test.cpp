@@ -135,4 +135,14 @@ TEST(RecEvents, RawArraysReadBackAsTheSameChannel)
     EXPECT_EQ(C.Event(2).Time, 9);
     C.ReadFrom(Unordered, -12);
     EXPECT_EQ(C.Count(), 0);
+
+    // A copy for undo keeps the records exactly as they were, order included.
+    TCtrlRecChannel Take, Copy;
+    for (const TRecEvent& E : Unordered)
+        Take.AddEvent(E.Time, E.ID, E.Value);
+    Copy.CopyFrom(&Take);
+    ASSERT_EQ(Copy.Count(), 3);
+    EXPECT_EQ(0, std::memcmp(Copy.EventList(), Take.EventList(), size_t(Take.BufferSize())));
+    Copy.CopyFrom(nullptr);
+    EXPECT_EQ(Copy.Count(), 0);
 }
