@@ -68,12 +68,6 @@ public:
     // window (visual message 4).
     virtual void AddMultiLinkID(int32_t /*ID*/) {}
 
-    // Undo and recording, installed with the undo history: a tweak offered as an undo step
-    // (the history checks its own option), and the current pattern's recording offset refreshed
-    // before a recorded value is appended (under the notes lock).
-    virtual void OfferTweakUndo(int32_t /*ID*/) {}
-    virtual void RefreshRecordingOffset() {}
-
     // Voices: a disabled channel releases its open-ended voices and shortens its queued triggers.
     virtual void ReleaseChannelVoices(TChannel&) {}
 

@@ -3,7 +3,9 @@
 #include "Units/base/Rounding.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/SongRecording.h"
 #include "engine/channels/SongState.h"
+#include "engine/channels/UndoHistory.h"
 #include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/FXTrackLevels.h"
 #include "engine/mixer/MixResources.h"
@@ -105,7 +107,8 @@ void TEventValues::MakeLastTweaked(int32_t ID)
 bool TEventValues::BeginTweak(int32_t ID, int32_t Flags, int32_t& RecordTime)
 {
     if (!Mixer.Hosting.Song.Loading) {
-        Links.OfferTweakUndo(ID);
+        if (Song.Undo)
+            Song.Undo->SaveKnobTweakUndo(ID);
         if (!(Flags & EV_NotLastTweaked))
             MakeLastTweaked(ID);
         if (!(Flags & EV_KeepGlide) && Links.Glides) {
@@ -136,7 +139,7 @@ void TEventValues::RecordValue(int32_t ID, int32_t Value, int32_t Flags, int32_t
 {
     TPICriticalSectionLock Notes(Song.NotesLock);
     if (Flags & EV_Tweak) {
-        Links.RefreshRecordingOffset();
+        RefreshRecStartOfs(Song);
         Song.RecCtrlEvents.AddEvent(RecordTime, ID, Value);
     }
 }

@@ -138,15 +138,15 @@ void TKV720::Reset()
     LFO1Phase = 0;
     xd1 = xd2 = yd1 = yd2 = wd1 = wd2 = zd1 = zd2 = 0;
     Amp = 0;
-    EMode = emOff;
+    EMode = KVEnvOff;
     Timer = 0;
     LastFCut = -1;
 }
 
 void TKV720::StartEnvelope()
 {
-    if (EMode > emSustain) {
-        EMode = emAttack;
+    if (EMode > KVEnvSustain) {
+        EMode = KVEnvAttack;
         SSCount = 0;
     }
     Timer = 0;
@@ -192,28 +192,28 @@ TKV720::TEnvelopeRates TKV720::EnvelopeRates() const
 void TKV720::StepEnvelope(const TEnvelopeRates& R)
 {
     switch (EMode) {
-    case emAttack:
+    case KVEnvAttack:
         Amp += R.AttackInc;
         if (Amp >= KV720EnvelopeTop) {
             Amp = KV720EnvelopeTop;
-            EMode = emDecay;
+            EMode = KVEnvDecay;
         }
         break;
-    case emDecay:
+    case KVEnvDecay:
         Amp *= R.DecayFactor;
         if (Amp <= R.SustainFloor)
-            EMode = emSustain;
+            EMode = KVEnvSustain;
         break;
-    case emSustain:
+    case KVEnvSustain:
         if (!R.SustainHolds && ++SSCount >= R.SustainTime)
-            EMode = emRelease;
+            EMode = KVEnvRelease;
         break;
-    case emRelease:
+    case KVEnvRelease:
         if (Amp >= KV720EnvelopeEnd)
             Amp *= R.ReleaseFactor;
         else {
             Amp = 0;
-            EMode = emOff;
+            EMode = KVEnvOff;
         }
         break;
     }
@@ -320,7 +320,7 @@ void TKV720::Render_32FM(float* Buffer, int32_t Length)
                 Y = Biquad.Run(0.75 * Y, wd1, wd2, zd1, zd2);
         }
 
-        Buffer[K] = EMode < emOff ? float(Y * Amp) : 0.0f;
+        Buffer[K] = EMode < KVEnvOff ? float(Y * Amp) : 0.0f;
         StepEnvelope(Rates);
         if (Timer < INT32_MAX)
             ++Timer;

@@ -12,7 +12,7 @@
 inline constexpr int32_t KV720ParamsSize = 132;
 inline constexpr int32_t KV720ParamCount = KV720ParamsSize / 4;
 
-enum TKV720EnvMode : int32_t { emAttack, emDecay, emSustain, emRelease, emOff };
+enum TKV720EnvMode : int32_t { KVEnvAttack, KVEnvDecay, KVEnvSustain, KVEnvRelease, KVEnvOff };
 enum TKV720LFOTarget : int32_t { ltPitch, ltResonance, ltCutOff, ltPulseWidth };
 enum TKV720FilterType : int32_t { ftLowPass, ftLowPass2, ftHighPass, ftBandPass, ftNone };
 
@@ -84,7 +84,7 @@ public:
     uint32_t VCOPhase1 = 0, VCOPhase2 = 0;
     uint32_t VCOLast1 = 0, VCOLast2 = 0;  // the phases the band-limited mode last saw
     float Amp = 0;                        // envelope level 0..0.5
-    int32_t EMode = emOff;
+    int32_t EMode = KVEnvOff;
     uint32_t LFO1Phase = 0;
     int32_t SSCount = 0;  // samples spent in sustain
     double xd1 = 0, xd2 = 0, yd1 = 0, yd2 = 0;  // first filter stage

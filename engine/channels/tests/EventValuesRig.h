@@ -46,8 +46,6 @@ public:
     void StartPlaybackOnInput() override { Calls.push_back("StartOnInput"); }
     bool IsMultiLinkLearning() override { return Learning; }
     void AddMultiLinkID(int32_t ID) override { Calls.push_back("MultiLink " + Hex(ID) + (MixLock->IsHeldByCurrentThread() ? " locked" : "")); }
-    void OfferTweakUndo(int32_t ID) override { Calls.push_back("Undo " + Hex(ID)); }
-    void RefreshRecordingOffset() override { Calls.push_back("RecordingOffset"); }
     void ReleaseChannelVoices(TChannel&) override { Calls.push_back("ReleaseChannelVoices"); }
     bool EditName(const std::u16string& Title, std::u16string& Text) override
     {

@@ -1,5 +1,10 @@
 #include "EventValuesRig.h"
+#include "Units/base/QuickLFLists.h"
 #include "engine/channels/EventControls.h"
+#include "engine/channels/PatternLinks.h"
+#include "engine/channels/SongPatterns.h"
+#include "engine/channels/UndoHistory.h"
+#include "engine/channels/UndoLinks.h"
 #include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/FXTrackLevels.h"
 #include "testing/RealtimeTrap.h"
@@ -169,6 +174,11 @@ TEST(EventValues, ControlRefreshHintAndModifiedMark)
 TEST(EventValues, TweaksMoveTheLastTweakedIDsAndEndGlides)
 {
     TEventValuesRig R;
+    TRecordingPatternLinks PatLinks;
+    TLFMsgHandler_MW VisMsgQueue{64};
+    TSongPatterns Patterns{R.SongRig.Song, R.SongRig.Mix, PatLinks, VisMsgQueue};
+    TRecordingUndoLinks UndoLinks;
+    TUndoHistory Undo{Patterns, R.Rack, UndoLinks, R.SongRig.Clock};
     const int32_t A = ValueID(0, CI_Vol), B = ValueID(1, CI_Pan);
     R.Glides.Goals = {{A, 100}, {B, 200}};
     R.ValueLinks.Learning = true;
@@ -179,7 +189,8 @@ TEST(EventValues, TweaksMoveTheLastTweakedIDsAndEndGlides)
     EXPECT_EQ(R.Values.PrevTweakedID, A);
     EXPECT_EQ(R.Glides.Goals.count(A), 0u);
     EXPECT_EQ(R.Glides.Goals.count(B), 1u);
-    EXPECT_TRUE(R.ValueLinks.Has("Undo " + TRecordingEventValueLinks::Hex(A)));
+    ASSERT_EQ(Undo.UndoCount, 3);  // each tweaked knob offers its step
+    EXPECT_EQ(Undo.GetUndoItem(2)->KnobID, A);
     EXPECT_TRUE(R.ValueLinks.Has("MultiLink " + TRecordingEventValueLinks::Hex(A) + " locked"));
     EXPECT_TRUE(R.ValueLinks.Has("StartOnInput"));
 
@@ -198,6 +209,7 @@ TEST(EventValues, RecordingFlags)
     const int32_t ID = ValueID(1, CI_Vol);
     R.ValueLinks.Recording = true;
     Song.SongPos = 480;
+    Song.PatternTable[size_t(Song.CurPatNum)].ReadStartTickPos = 960;
 
     R.Values.SetEventValue(ID, 5000, EV_Write | EV_Tweak);
     R.Values.SetEventValue(ID, 6000, EV_Write | EV_Tweak | EV_SongPosTime);
@@ -205,7 +217,7 @@ TEST(EventValues, RecordingFlags)
     EXPECT_EQ(Song.RecCtrlEvents.Event(0).Time, Song.GetRecordTime());
     EXPECT_EQ(Song.RecCtrlEvents.Event(0).Value, 5000);
     EXPECT_EQ(Song.RecCtrlEvents.Event(1).Time, 480);
-    EXPECT_TRUE(R.ValueLinks.Has("RecordingOffset"));
+    EXPECT_EQ(Song.RecStartOfs, 960);  // refreshed before the value was recorded
 
     // The value before the first tweak is recorded at time 0, once.
     R.Values.SetEventValue(ID, 7000, EV_Write | EV_InitValue);

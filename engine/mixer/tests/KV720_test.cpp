@@ -153,17 +153,17 @@ TEST(KV720Envelope, SustainHoldsAtHundredAndEndsAfterItsTimeBelow)
     Held.ASus = 100;
     StartNote(Held);
     const std::vector<float> Out = Render(Held, 10 * 44100);
-    EXPECT_EQ(Held.EMode, emSustain);
+    EXPECT_EQ(Held.EMode, KVEnvSustain);
     EXPECT_NEAR(Held.Amp, 0.25f, 0.001f);
     EXPECT_GT(MaxDifference(std::vector<float>(Out.end() - 1000, Out.end()), std::vector<float>(1000)), 0.01);
 
     TKV720 Timed;
     Timed.ASus = 10;
     StartNote(Timed);
-    SamplesIn(Timed, emAttack);
-    SamplesIn(Timed, emDecay);
-    EXPECT_EQ(SamplesIn(Timed, emSustain), 44100);
-    EXPECT_EQ(Timed.EMode, emRelease);
+    SamplesIn(Timed, KVEnvAttack);
+    SamplesIn(Timed, KVEnvDecay);
+    EXPECT_EQ(SamplesIn(Timed, KVEnvSustain), 44100);
+    EXPECT_EQ(Timed.EMode, KVEnvRelease);
 }
 
 TEST(KV720Envelope, ReleaseEndsBelowItsFloorAndFallsSilent)
@@ -173,15 +173,15 @@ TEST(KV720Envelope, ReleaseEndsBelowItsFloorAndFallsSilent)
     Synth.ARel = 0;
     StartNote(Synth);
     float X;
-    while (Synth.EMode != emRelease)
+    while (Synth.EMode != KVEnvRelease)
         Synth.Render_32FM(&X, 1);
     float LastLevel = Synth.Amp;
-    while (Synth.EMode == emRelease) {
+    while (Synth.EMode == KVEnvRelease) {
         LastLevel = Synth.Amp;
         Synth.Render_32FM(&X, 1);
     }
     EXPECT_LT(LastLevel, 0.0001f);
-    EXPECT_EQ(Synth.EMode, emOff);
+    EXPECT_EQ(Synth.EMode, KVEnvOff);
     EXPECT_EQ(Synth.Amp, 0.0f);
     const std::vector<float> After = Render(Synth, 1000);
     EXPECT_EQ(After, std::vector<float>(1000));
@@ -192,7 +192,7 @@ TEST(KV720Envelope, ANoteRestartsOnlyFromReleaseOrOff)
     const struct {
         int32_t Mode;
         bool Restarts;
-    } Cases[] = {{emAttack, false}, {emDecay, false}, {emSustain, false}, {emRelease, true}, {emOff, true}};
+    } Cases[] = {{KVEnvAttack, false}, {KVEnvDecay, false}, {KVEnvSustain, false}, {KVEnvRelease, true}, {KVEnvOff, true}};
     for (const auto& C : Cases) {
         TKV720 Synth;
         Synth.EMode = C.Mode;
@@ -200,7 +200,7 @@ TEST(KV720Envelope, ANoteRestartsOnlyFromReleaseOrOff)
         Synth.SSCount = 7;
         Synth.Timer = 99;
         Synth.StartEnvelope();
-        EXPECT_EQ(Synth.EMode, C.Restarts ? emAttack : C.Mode) << C.Mode;
+        EXPECT_EQ(Synth.EMode, C.Restarts ? KVEnvAttack : C.Mode) << C.Mode;
         EXPECT_EQ(Synth.SSCount, C.Restarts ? 0 : 7) << C.Mode;
         EXPECT_EQ(Synth.Amp, 0.3f) << C.Mode;
         EXPECT_EQ(Synth.Timer, 0) << C.Mode;
@@ -218,10 +218,10 @@ TEST(KV720Envelope, AttackCountsSamplesWhileDecayAndReleaseKeepTheirDurations)
         Synth.ASus = 0;
         StartNote(Synth);
         TStages S;
-        S.Attack = SamplesIn(Synth, emAttack);
-        S.Decay = SamplesIn(Synth, emDecay);
-        SamplesIn(Synth, emSustain);
-        S.Release = SamplesIn(Synth, emRelease);
+        S.Attack = SamplesIn(Synth, KVEnvAttack);
+        S.Decay = SamplesIn(Synth, KVEnvDecay);
+        SamplesIn(Synth, KVEnvSustain);
+        S.Release = SamplesIn(Synth, KVEnvRelease);
         return S;
     };
     const TStages At44 = Measure(44100), At96 = Measure(96000);
