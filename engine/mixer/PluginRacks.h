@@ -3,13 +3,13 @@
 // it), and TPluginRack, an effect slot of a mixer track. TExPlugin holds what both share:
 // opening from an identity (other formats through the wrapper plugin), the song and transport
 // messages, smart disable and threaded processing.
+#include "engine/files/PluginStateFile.h"
 #include "engine/mixer/DSP_Plugins.h"
 #include "engine/mixer/LocalRenderer.h"
 #include <cstdint>
 #include <string>
 
 inline constexpr int32_t WrapperRecordSize = 28;
-inline const char* const WrapperPluginName = "Brivo Wrapper";
 
 class TExPlugin : public TDSPPlugin {
 public:
