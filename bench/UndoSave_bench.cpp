@@ -10,6 +10,7 @@
 #include "engine/channels/SongPatterns.h"
 #include "engine/channels/UndoHistory.h"
 #include "engine/channels/UndoLinks.h"
+#include "engine/channels/tests/SongStateFixture.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/PluginHosting.h"
 
@@ -39,23 +40,16 @@ struct TUndoBenchProject {
         return size_t(P.NoteRecChan->BufferSize()) + size_t(P.CtrlRecChan->BufferSize());
     }
 
-    TRecordingMixEngineLinks MixLinks;
-    TRecordingGUIPosts Posts;
-    TRecordingScopeView Scope;
-    TMixResources Mix{MixLinks, Posts, Scope};
-    TRecordingSongTimeLinks TimeLinks;
-    TFakeOutputPosition Output;
-    TFakeMillisecondClock Clock;
-    TSongState Song{Mix, TimeLinks, Output, Clock};
+    TSongFixture SongRig;
     TRecordingPatternLinks PatLinks;
     TLFMsgHandler_MW VisMsgQueue{64};
-    TSongPatterns Patterns{Song, Mix, PatLinks, VisMsgQueue};
+    TSongPatterns Patterns{SongRig.Song, SongRig.Mix, PatLinks, VisMsgQueue};
     TPluginLinks PluginLinks;
-    TPluginHosting Hosting{Mix, Posts, PluginLinks};
+    TPluginHosting Hosting{SongRig.Mix, SongRig.Posts, PluginLinks};
     TChannelLinks ChannelLinks;
-    TChannelRack Rack{Hosting, Song, ChannelLinks};
+    TChannelRack Rack{Hosting, SongRig.Song, ChannelLinks};
     TQuietUndoLinks UndoLinks;
-    TUndoHistory Undo{Patterns, Rack, UndoLinks, Clock};
+    TUndoHistory Undo{Patterns, Rack, UndoLinks, SongRig.Clock};
 };
 
 TUndoBenchProject& Project()
