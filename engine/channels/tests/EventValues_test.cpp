@@ -189,7 +189,11 @@ TEST(EventValues, TweaksMoveTheLastTweakedIDsAndEndGlides)
     EXPECT_EQ(R.Values.PrevTweakedID, A);
     EXPECT_EQ(R.Glides.Goals.count(A), 0u);
     EXPECT_EQ(R.Glides.Goals.count(B), 1u);
-    ASSERT_EQ(Undo.UndoCount, 3);  // each tweaked knob offers its step
+    // Each tweaked knob offered its step, the newest first.
+    for (int32_t I = 0; I < 3; ++I)
+        ASSERT_NE(Undo.GetUndoItem(I), nullptr);
+    EXPECT_EQ(Undo.GetUndoItem(0)->KnobID, GlobalTempo);
+    EXPECT_EQ(Undo.GetUndoItem(1)->KnobID, B);
     EXPECT_EQ(Undo.GetUndoItem(2)->KnobID, A);
     EXPECT_TRUE(R.ValueLinks.Has("MultiLink " + TRecordingEventValueLinks::Hex(A) + " locked"));
     EXPECT_TRUE(R.ValueLinks.Has("StartOnInput"));

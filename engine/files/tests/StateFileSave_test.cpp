@@ -5,8 +5,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 #include "engine/files/ProjectBackup.h"
@@ -19,6 +23,21 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Root writes into read-only folders: Work runs on a thread whose rights to override file
+// permissions are dropped (capabilities are per thread).
+void WithoutPermissionOverride(const std::function<void()>& Work)
+{
+    std::thread([&] {
+        __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct Data[2] = {};
+        if (syscall(SYS_capget, &Header, Data) == 0) {
+            Data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+            syscall(SYS_capset, &Header, Data);
+        }
+        Work();
+    }).join();
+}
 
 std::vector<uint8_t> SaveTestRead(const std::string& Path)
 {
@@ -107,10 +126,9 @@ TEST(StateFileSave, FileThatCannotBeReplaced)
 TEST(StateFileSave, ReadOnlyFolderKeepsTheOldFile)
 {
     TSaveTestRig Rig;
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the read-only folder needs a user without root's rights";
     fs::permissions(Rig.Folder.Path, fs::perms::owner_read | fs::perms::owner_exec);
-    const int32_t Result = Rig.SaveProject(true);
+    int32_t Result = -1;
+    WithoutPermissionOverride([&] { Result = Rig.SaveProject(true); });
     fs::permissions(Rig.Folder.Path, fs::perms::owner_all);
     EXPECT_EQ(Result, StateSaveException);
     EXPECT_EQ(SaveTestRead(Rig.Target), Rig.Old);
