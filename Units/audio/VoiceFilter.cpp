@@ -118,12 +118,25 @@ void BiquadRun(const TIIRParams& P, TIIRMem_S& S, const float* Src, float* Dst, 
     for (int Ch = 0; Ch < C; ++Ch) {
         x1[Ch] = *X1[Ch]; x2[Ch] = *X2[Ch]; y1[Ch] = *Y1[Ch]; y2[Ch] = *Y2[Ch];
     }
-    for (int32_t I = 0; I < Frames; ++I)
+    // Summed in double, the outputs stored as single; the feedback stays in double within the
+    // block. Two outputs at a time, the second written in terms of the two before the pair, so
+    // each waits on the previous pair only through one multiply and one addition.
+    const double Pair1 = a1 * a1 - a2, Pair2 = a1 * a2;
+    int32_t I = 0;
+    for (; I + 1 < Frames; I += 2)
+        for (int Ch = 0; Ch < C; ++Ch) {
+            const double X0 = Src[C * I + Ch], X1 = Src[C * (I + 1) + Ch];
+            const double F0 = b0 * X0 + b1 * x1[Ch] + b2 * x2[Ch];
+            const double F1 = b0 * X1 + b1 * X0 + b2 * x1[Ch];
+            const double Y0 = (F0 - a2 * y2[Ch]) - a1 * y1[Ch];
+            const double Y1 = (F1 - a1 * F0 + Pair2 * y2[Ch]) + Pair1 * y1[Ch];
+            x2[Ch] = X0; x1[Ch] = X1; y2[Ch] = Y0; y1[Ch] = Y1;
+            Dst[C * I + Ch] = float(Y0);
+            Dst[C * (I + 1) + Ch] = float(Y1);
+        }
+    if (I < Frames)
         for (int Ch = 0; Ch < C; ++Ch) {
             const double X = Src[C * I + Ch];
-            // Summed in double, the output stored as single. The feedback stays in double within
-            // the block and the newest output's term comes last: the chain from one output to
-            // the next is one multiply and one subtraction.
             const double Y = (b0 * X + b1 * x1[Ch] + b2 * x2[Ch] - a2 * y2[Ch]) - a1 * y1[Ch];
             x2[Ch] = x1[Ch]; x1[Ch] = X; y2[Ch] = y1[Ch]; y1[Ch] = Y;
             Dst[C * I + Ch] = float(Y);
