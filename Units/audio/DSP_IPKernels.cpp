@@ -88,8 +88,8 @@ inline __m128i HermiteNeighbours16(const TIPKernelState* R, int32_t I)
     return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(X - 2)), _mm_cvtsi32_si128(Last2));
 }
 
-// Four frames' neighbourhoods transposed: Lo(k) holds value k - 2 of each frame in its low
-// half (k even) or high half (k odd) of U[k / 2].
+// Four frames' neighbourhoods transposed: value k (x-2 .. x3 for k = 0 .. 5) of each frame sits
+// in the low half of U[k / 2] for even k and in its high half for odd k.
 struct THermiteRows16 {
     __m128i U[3];
 };
