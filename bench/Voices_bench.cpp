@@ -28,6 +28,9 @@ constexpr int32_t Block = 256;
 constexpr int32_t Rate = 44100;
 constexpr const char* SoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr int32_t VoiceCounts[] = {64, 256};
+// Both sides hold the same keys: N notes cycling through four octaves from C2 (FluidSynth puts
+// each round on its own MIDI channel, as one channel sounds a key once).
+constexpr int32_t FirstNote = 36, NoteRange = 48;
 
 // N voices per core in real time, from the time one block takes.
 double VoicesPerCore(int32_t N, double SecondsPerBlock) { return N * (double(Block) / Rate) / SecondsPerBlock; }
@@ -90,7 +93,7 @@ struct TOurVoices {
             T.Start = 0;
             T.End = OpenNoteEnd;
             T.CutNum = T.CutByNum = 0;
-            T.Levels = {0, 0.1f, float((36 + I % 48) * 100), 0, 0};
+            T.Levels = {0, 0.1f, float((FirstNote + I % NoteRange) * 100), 0, 0};
             T.FinePitch = I % 7;
             T.Flags = uint32_t(I % 16);
             StartVoiceFromTrigger(Engine, T);
@@ -155,14 +158,14 @@ struct TFluid {
         for (int32_t I = 0; I < Blocks; ++I)
             fluid_synth_write_float(Synth, Block, L.data(), 0, 1, R.data(), 0, 1);
     }
-    // Holds N notes of the first program that sounds exactly one lasting voice for each.
+    // Holds the N notes of the first program that sounds exactly one lasting voice for each.
     bool HoldMonoNotes(int32_t N)
     {
         for (int Program = 0; Program < 128; ++Program) {
             for (int Chan = 0; Chan < 16; ++Chan)
                 fluid_synth_program_change(Synth, Chan, Program);
             for (int32_t I = 0; I < N; ++I)
-                fluid_synth_noteon(Synth, MelodicChannel(I % 15), 36 + I / 15 % 48, 100);
+                fluid_synth_noteon(Synth, MelodicChannel(I / NoteRange % 15), FirstNote + I % NoteRange, 100);
             Render(100);
             if (fluid_synth_get_active_voice_count(Synth) == N)
                 return true;

@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <type_traits>
+
+// The eight-lane kernels pass vectors only to always-inlined helpers, never across a call: GCC's
+// note on the ABI of such calls does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
@@ -36,29 +41,83 @@ void Linear(TIPKernelState* R, float* Out, int32_t Length)
     }
 }
 
-template <typename T, int C>
-void Hermite(TIPKernelState* R, float* Out, int32_t Length)
+// The six-point polynomial at Tm = p - 1/2, in one order of operations for a scalar or a vector
+// of frames, so every path gives the same values.
+template <typename V>
+__attribute__((always_inline)) inline V HermitePoly(V Xm2, V Xm1, V X0, V X1, V X2, V X3, V Tm)
 {
-    for (int32_t I = 0; I < Length; ++I) {
+    const V S2 = Xm2 + X3, S1 = Xm1 + X2, S0 = X0 + X1;
+    const V D2 = Xm2 - X3, D1 = Xm1 - X2, D0 = X0 - X1;
+    const V C5 = (-1.0f / 24) * D2 + (5.0f / 24) * D1 + (-5.0f / 12) * D0;
+    const V C4 = (1.0f / 48) * S2 + (-1.0f / 16) * S1 + (1.0f / 24) * S0;
+    const V C3 = (5.0f / 48) * D2 + (-11.0f / 16) * D1 + (37.0f / 24) * D0;
+    const V C2 = (-5.0f / 96) * S2 + (13.0f / 32) * S1 + (-17.0f / 48) * S0;
+    const V C1 = (-3.0f / 128) * D2 + (61.0f / 384) * D1 + (-87.0f / 64) * D0;
+    const V C0 = (3.0f / 256) * S2 + (-25.0f / 256) * S1 + (75.0f / 128) * S0;
+    return ((((C5 * Tm + C4) * Tm + C3) * Tm + C2) * Tm + C1) * Tm + C0;
+}
+
+template <typename T, int C>
+void HermiteFrames(TIPKernelState* R, float* Out, int32_t From, int32_t Length)
+{
+    for (int32_t I = From; I < Length; ++I) {
         const T* X = FrameAt<T>(R, I);
         const float Tm = static_cast<float>(R->IPBuffer.Pos[I]) - 0.5f;
         for (int Ch = 0; Ch < C; ++Ch) {
-            const float Xm2 = X[-2 * C + Ch], Xm1 = X[-C + Ch], X0 = X[Ch];
-            const float X1 = X[C + Ch], X2 = X[2 * C + Ch], X3 = X[3 * C + Ch];
-            const float S2 = Xm2 + X3, S1 = Xm1 + X2, S0 = X0 + X1;
-            const float D2 = Xm2 - X3, D1 = Xm1 - X2, D0 = X0 - X1;
-            const float C5 = (-1.0f / 24) * D2 + (5.0f / 24) * D1 + (-5.0f / 12) * D0;
-            const float C4 = (1.0f / 48) * S2 + (-1.0f / 16) * S1 + (1.0f / 24) * S0;
-            const float C3 = (5.0f / 48) * D2 + (-11.0f / 16) * D1 + (37.0f / 24) * D0;
-            const float C2 = (-5.0f / 96) * S2 + (13.0f / 32) * S1 + (-17.0f / 48) * S0;
-            const float C1 = (-3.0f / 128) * D2 + (61.0f / 384) * D1 + (-87.0f / 64) * D0;
-            const float C0 = (3.0f / 256) * S2 + (-25.0f / 256) * S1 + (75.0f / 128) * S0;
-            float Y = ((((C5 * Tm + C4) * Tm + C3) * Tm + C2) * Tm + C1) * Tm + C0;
+            float Y = HermitePoly<float>(X[-2 * C + Ch], X[-C + Ch], X[Ch], X[C + Ch], X[2 * C + Ch],
+                                         X[3 * C + Ch], Tm);
             if constexpr (std::is_same_v<T, int16_t>)
                 Y *= Scale16;
             Out[I * C + Ch] = Y;
         }
     }
+}
+
+template <typename T, int C>
+void Hermite(TIPKernelState* R, float* Out, int32_t Length)
+{
+    HermiteFrames<T, C>(R, Out, 0, Length);
+}
+
+// The six 16-bit values around frame I (x-2 .. x3) in the low 96 bits; nothing past x3 is read.
+inline __m128i HermiteNeighbours16(const TIPKernelState* R, int32_t I)
+{
+    const int16_t* X = FrameAt<int16_t>(R, I);
+    int32_t Last2;
+    std::memcpy(&Last2, X + 2, sizeof(Last2));
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(X - 2)), _mm_cvtsi32_si128(Last2));
+}
+
+// Four frames' neighbourhoods transposed: value k (x-2 .. x3 for k = 0 .. 5) of each frame sits
+// in the low half of U[k / 2] for even k and in its high half for odd k.
+struct THermiteRows16 {
+    __m128i U[3];
+};
+
+inline THermiteRows16 TransposeNeighbours16(__m128i R0, __m128i R1, __m128i R2, __m128i R3)
+{
+    const __m128i T0 = _mm_unpacklo_epi16(R0, R1), T1 = _mm_unpackhi_epi16(R0, R1);
+    const __m128i T2 = _mm_unpacklo_epi16(R2, R3), T3 = _mm_unpackhi_epi16(R2, R3);
+    return {{_mm_unpacklo_epi32(T0, T2), _mm_unpackhi_epi32(T0, T2), _mm_unpacklo_epi32(T1, T3)}};
+}
+
+// Mono 16-bit frames four at a time (SSE2, every x86-64 processor).
+void Hermite16IM_SSE2(TIPKernelState* R, float* Out, int32_t Length)
+{
+    const int32_t Vector = Length & ~3;
+    const auto Lo = [](__m128i U) { return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(U, U), 16)); };
+    const auto Hi = [](__m128i U) { return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(U, U), 16)); };
+    const __m128 Half = _mm_set1_ps(0.5f), Scale = _mm_set1_ps(Scale16);
+    for (int32_t I = 0; I < Vector; I += 4) {
+        const THermiteRows16 Rows = TransposeNeighbours16(HermiteNeighbours16(R, I), HermiteNeighbours16(R, I + 1),
+                                                          HermiteNeighbours16(R, I + 2), HermiteNeighbours16(R, I + 3));
+        const double* P = R->IPBuffer.Pos + I;
+        const __m128 Pos = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(P)), _mm_cvtpd_ps(_mm_loadu_pd(P + 2)));
+        const __m128 Y = HermitePoly<__m128>(Lo(Rows.U[0]), Hi(Rows.U[0]), Lo(Rows.U[1]), Hi(Rows.U[1]),
+                                             Lo(Rows.U[2]), Hi(Rows.U[2]), Pos - Half);
+        _mm_storeu_ps(Out + I, Y * Scale);
+    }
+    HermiteFrames<int16_t, 1>(R, Out, Vector, Length);
 }
 
 // sin(X) for |X| <= pi/2, Taylor series to X^17 (error below 1e-11): plain arithmetic, so the
@@ -226,6 +285,39 @@ VN_AVX2 inline __m256 Load8x(const T* P)
         return _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P))));
 }
 
+// Values of even (low) and odd (high) rows of a transposed neighbourhood, as floats.
+__attribute__((target("avx2"), always_inline)) inline __m256 RowsLo16(__m256i U)
+{
+    return _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_unpacklo_epi16(U, U), 16));
+}
+__attribute__((target("avx2"), always_inline)) inline __m256 RowsHi16(__m256i U)
+{
+    return _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_unpackhi_epi16(U, U), 16));
+}
+
+// Mono 16-bit frames eight at a time: frames I .. I+3 in the low lane, I+4 .. I+7 in the high
+// one. No fused multiply-adds, so the values equal the other paths'.
+__attribute__((target("avx2"))) void Hermite16IM_AVX2(TIPKernelState* R, float* Out, int32_t Length)
+{
+    const int32_t Vector = Length & ~7;
+    const __m256 Half = _mm256_set1_ps(0.5f), Scale = _mm256_set1_ps(Scale16);
+    for (int32_t I = 0; I < Vector; I += 8) {
+        __m256i Rows[4];
+        for (int32_t K = 0; K < 4; ++K)
+            Rows[K] = _mm256_set_m128i(HermiteNeighbours16(R, I + 4 + K), HermiteNeighbours16(R, I + K));
+        const __m256i T0 = _mm256_unpacklo_epi16(Rows[0], Rows[1]), T1 = _mm256_unpackhi_epi16(Rows[0], Rows[1]);
+        const __m256i T2 = _mm256_unpacklo_epi16(Rows[2], Rows[3]), T3 = _mm256_unpackhi_epi16(Rows[2], Rows[3]);
+        const __m256i U0 = _mm256_unpacklo_epi32(T0, T2), U1 = _mm256_unpackhi_epi32(T0, T2);
+        const __m256i U2 = _mm256_unpacklo_epi32(T1, T3);
+        const double* P = R->IPBuffer.Pos + I;
+        const __m256 Pos = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_loadu_pd(P + 4)), _mm256_cvtpd_ps(_mm256_loadu_pd(P)));
+        const __m256 Y = HermitePoly<__m256>(RowsLo16(U0), RowsHi16(U0), RowsLo16(U1), RowsHi16(U1), RowsLo16(U2),
+                                             RowsHi16(U2), Pos - Half);
+        _mm256_storeu_ps(Out + I, Y * Scale);
+    }
+    HermiteFrames<int16_t, 1>(R, Out, Vector, Length);
+}
+
 template <typename T, int C>
 VN_AVX2 void SincAvx2(TIPKernelState* R, float* Out, int32_t Length)
 {
@@ -350,7 +442,7 @@ void IPLinear_16IM(TIPKernelState* R, float* D, int32_t L) { Linear<int16_t, 1>(
 void IPLinear_32FM(TIPKernelState* R, float* D, int32_t L) { Linear<float, 1>(R, D, L); }
 void IPLinear_16IS(TIPKernelState* R, float* D, int32_t L) { Linear<int16_t, 2>(R, D, L); }
 void IPLinear_32FS(TIPKernelState* R, float* D, int32_t L) { Linear<float, 2>(R, D, L); }
-void IPHermite_16IM(TIPKernelState* R, float* D, int32_t L) { Hermite<int16_t, 1>(R, D, L); }
+void IPHermite_16IM(TIPKernelState* R, float* D, int32_t L) { (HasAvx2 ? Hermite16IM_AVX2 : Hermite16IM_SSE2)(R, D, L); }
 void IPHermite_32FM(TIPKernelState* R, float* D, int32_t L) { Hermite<float, 1>(R, D, L); }
 void IPHermite_16IS(TIPKernelState* R, float* D, int32_t L) { Hermite<int16_t, 2>(R, D, L); }
 void IPHermite_32FS(TIPKernelState* R, float* D, int32_t L) { Hermite<float, 2>(R, D, L); }

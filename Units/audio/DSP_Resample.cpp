@@ -1,5 +1,7 @@
 #include "Units/audio/DSP_Resample.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -28,11 +30,24 @@ int32_t PointsOf(TIPMethod Method)
     return Points[std::min<int>(Method, IP_PFSinc256)];
 }
 
-// Fills the kernel's fractions and frame addresses for Count positions Start + i x Step.
+// Fills the kernel's fractions and frame addresses for Count positions Start + i x Step, all of
+// them frames of the data (0 <= position < 2^31), two at a time.
 void SplitPositions(double* Fractions, const void** Frames, int32_t Count, double Start, double Step,
                     int32_t FrameShift, const uint8_t* Base)
 {
-    for (int32_t I = 0; I < Count; ++I) {
+    const __m128d StepV = _mm_set1_pd(Step), StartV = _mm_set1_pd(Start), Two = _mm_set1_pd(2);
+    const __m128i Shift = _mm_cvtsi32_si128(FrameShift);
+    const __m128i BaseV = _mm_set1_epi64x(reinterpret_cast<int64_t>(Base));
+    __m128d Index = _mm_setr_pd(0, 1);
+    int32_t I = 0;
+    for (; I + 1 < Count; I += 2, Index = _mm_add_pd(Index, Two)) {
+        const __m128d V = _mm_add_pd(StartV, _mm_mul_pd(Index, StepV));
+        const __m128i L = _mm_cvttpd_epi32(V);
+        _mm_storeu_pd(Fractions + I, _mm_sub_pd(V, _mm_cvtepi32_pd(L)));
+        const __m128i Offsets = _mm_sll_epi64(_mm_unpacklo_epi32(L, _mm_setzero_si128()), Shift);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Frames + I), _mm_add_epi64(BaseV, Offsets));
+    }
+    for (; I < Count; ++I) {
         const double V = Start + I * Step;
         const int64_t L = Trunc(V);
         Fractions[I] = V - double(L);

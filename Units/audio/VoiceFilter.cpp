@@ -103,40 +103,90 @@ void IIR_SetupSVF(TIIRParams& P, float Cutoff, float Resonance)
         P.Q = float(1 - 0.8 * double(Resonance));
 }
 
-void IIR_Biquad_32FS(const TIIRParams& P, TIIRMem_S& S, const float* Src, float* Dst, int32_t Frames)
+namespace {
+
+// Channel C of a stereo state, or the left one alone for mono.
+template <int C>
+void BiquadRun(const TIIRParams& P, TIIRMem_S& S, const float* Src, float* Dst, int32_t Frames)
 {
     const double b0 = P.b0, b1 = P.b1, b2 = P.b2, a1 = P.a1, a2 = P.a2;
-    float Lx1 = S.Lx1, Rx1 = S.Rx1, Lx2 = S.Lx2, Rx2 = S.Rx2;
-    float Ly1 = S.Ly1, Ry1 = S.Ry1, Ly2 = S.Ly2, Ry2 = S.Ry2;
-    for (int32_t I = 0; I < Frames; ++I) {
-        const float L = Src[2 * I], R = Src[2 * I + 1];
-        // Summed in double, stored as single, as the state is.
-        const float YL = float(b0 * L + b1 * Lx1 + b2 * Lx2 - a1 * Ly1 - a2 * Ly2);
-        const float YR = float(b0 * R + b1 * Rx1 + b2 * Rx2 - a1 * Ry1 - a2 * Ry2);
-        Lx2 = Lx1; Lx1 = L; Ly2 = Ly1; Ly1 = YL;
-        Rx2 = Rx1; Rx1 = R; Ry2 = Ry1; Ry1 = YR;
-        Dst[2 * I] = YL;
-        Dst[2 * I + 1] = YR;
+    float* const X1[2] = {&S.Lx1, &S.Rx1};
+    float* const X2[2] = {&S.Lx2, &S.Rx2};
+    float* const Y1[2] = {&S.Ly1, &S.Ry1};
+    float* const Y2[2] = {&S.Ly2, &S.Ry2};
+    double x1[C], x2[C], y1[C], y2[C];
+    for (int Ch = 0; Ch < C; ++Ch) {
+        x1[Ch] = *X1[Ch]; x2[Ch] = *X2[Ch]; y1[Ch] = *Y1[Ch]; y2[Ch] = *Y2[Ch];
     }
-    float State[8] = {Lx1, Rx1, Lx2, Rx2, Ly1, Ry1, Ly2, Ry2};
-    FlushState(State, 8);
-    S.Lx1 = State[0]; S.Rx1 = State[1]; S.Lx2 = State[2]; S.Rx2 = State[3];
-    S.Ly1 = State[4]; S.Ry1 = State[5]; S.Ly2 = State[6]; S.Ry2 = State[7];
+    // Summed in double, the outputs stored as single; the feedback stays in double within the
+    // block. Two outputs at a time, the second written in terms of the two before the pair, so
+    // each waits on the previous pair only through one multiply and one addition.
+    const double Pair1 = a1 * a1 - a2, Pair2 = a1 * a2;
+    int32_t I = 0;
+    for (; I + 1 < Frames; I += 2)
+        for (int Ch = 0; Ch < C; ++Ch) {
+            const double X0 = Src[C * I + Ch], X1 = Src[C * (I + 1) + Ch];
+            const double F0 = b0 * X0 + b1 * x1[Ch] + b2 * x2[Ch];
+            const double F1 = b0 * X1 + b1 * X0 + b2 * x1[Ch];
+            const double Y0 = (F0 - a2 * y2[Ch]) - a1 * y1[Ch];
+            const double Y1 = (F1 - a1 * F0 + Pair2 * y2[Ch]) + Pair1 * y1[Ch];
+            x2[Ch] = X0; x1[Ch] = X1; y2[Ch] = Y0; y1[Ch] = Y1;
+            Dst[C * I + Ch] = float(Y0);
+            Dst[C * (I + 1) + Ch] = float(Y1);
+        }
+    if (I < Frames)
+        for (int Ch = 0; Ch < C; ++Ch) {
+            const double X = Src[C * I + Ch];
+            const double Y = (b0 * X + b1 * x1[Ch] + b2 * x2[Ch] - a2 * y2[Ch]) - a1 * y1[Ch];
+            x2[Ch] = x1[Ch]; x1[Ch] = X; y2[Ch] = y1[Ch]; y1[Ch] = Y;
+            Dst[C * I + Ch] = float(Y);
+        }
+    for (int Ch = 0; Ch < C; ++Ch) {
+        float State[4] = {float(x1[Ch]), float(x2[Ch]), float(y1[Ch]), float(y2[Ch])};
+        FlushState(State, 4);
+        *X1[Ch] = State[0]; *X2[Ch] = State[1]; *Y1[Ch] = State[2]; *Y2[Ch] = State[3];
+    }
+}
+
+// Low-pass and band-pass values live in the first four floats of the state.
+template <int C>
+void SVFRun(const TIIRParams& P, TIIRMem_S& S, const float* Src, float* Dst, int32_t Frames)
+{
+    const float F = P.Freq, Q = P.Q;
+    float Low[2] = {S.Lx1, S.Rx1}, Band[2] = {S.Lx2, S.Rx2};
+    for (int32_t I = 0; I < Frames; ++I)
+        for (int Ch = 0; Ch < C; ++Ch) {
+            const float X = Src[C * I + Ch];
+            Low[Ch] = Low[Ch] + F * Band[Ch];
+            Dst[C * I + Ch] = Low[Ch];
+            Band[Ch] = Band[Ch] + F * (X - (Low[Ch] + Q * Band[Ch]));
+        }
+    float State[4] = {Low[0], Low[1], Band[0], Band[1]};
+    FlushState(State, 4);
+    S.Lx1 = State[0]; S.Lx2 = State[2];
+    if (C == 2) {
+        S.Rx1 = State[1]; S.Rx2 = State[3];
+    }
+}
+
+} // namespace
+
+void IIR_Biquad_32FS(const TIIRParams& P, TIIRMem_S& S, const float* Src, float* Dst, int32_t Frames)
+{
+    BiquadRun<2>(P, S, Src, Dst, Frames);
+}
+
+void IIR_Biquad_32FM(const TIIRParams& P, TIIRMem_S& S, const float* Src, float* Dst, int32_t Frames)
+{
+    BiquadRun<1>(P, S, Src, Dst, Frames);
 }
 
 void IIR_SVF_32FS(const TIIRParams& P, TIIRMem_S& S, const float* Src, float* Dst, int32_t Frames)
 {
-    const float F = P.Freq, Q = P.Q;
-    // Low-pass and band-pass values live in the first four floats of the state.
-    float Low[2] = {S.Lx1, S.Rx1}, Band[2] = {S.Lx2, S.Rx2};
-    for (int32_t I = 0; I < Frames; ++I)
-        for (int32_t C = 0; C < 2; ++C) {
-            const float X = Src[2 * I + C];
-            Low[C] = Low[C] + F * Band[C];
-            Dst[2 * I + C] = Low[C];
-            Band[C] = Band[C] + F * (X - (Low[C] + Q * Band[C]));
-        }
-    float State[4] = {Low[0], Low[1], Band[0], Band[1]};
-    FlushState(State, 4);
-    S.Lx1 = State[0]; S.Rx1 = State[1]; S.Lx2 = State[2]; S.Rx2 = State[3];
+    SVFRun<2>(P, S, Src, Dst, Frames);
+}
+
+void IIR_SVF_32FM(const TIIRParams& P, TIIRMem_S& S, const float* Src, float* Dst, int32_t Frames)
+{
+    SVFRun<1>(P, S, Src, Dst, Frames);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The voice filter: every playing note's resonant filter. Maps cut-off and resonance (0..1, with
 // their envelopes added by the voice) to one of three designs (a fast resonant low-pass, a
-// biquad, a state-variable low-pass) and runs them on the voice's stereo frames.
+// biquad, a state-variable low-pass) and runs them on the voice's stereo or mono frames.
 #include <cstdint>
 
 #include "Units/audio/IIRParams.h"
@@ -46,3 +46,6 @@ void IIR_SetupSVF(TIIRParams& Params, float Cutoff, float Resonance);
 // 0 after the block, so silence leaves no denormals behind.
 void IIR_Biquad_32FS(const TIIRParams& Params, TIIRMem_S& State, const float* Src, float* Dst, int32_t Frames);
 void IIR_SVF_32FS(const TIIRParams& Params, TIIRMem_S& State, const float* Src, float* Dst, int32_t Frames);
+// Mono kernels on the left half of the state, for a mono voice filtered before it is widened.
+void IIR_Biquad_32FM(const TIIRParams& Params, TIIRMem_S& State, const float* Src, float* Dst, int32_t Frames);
+void IIR_SVF_32FM(const TIIRParams& Params, TIIRMem_S& State, const float* Src, float* Dst, int32_t Frames);

@@ -55,11 +55,13 @@ void TMixVoice::Process(TLocalRenderer& Renderer)
     float* Buffer;
     int32_t Produced;
     bool Ended;
+    // A mono sample is filtered before it is widened, so the filter runs once, not per side.
+    const bool FilterMono = State == 0 && Resampler.NumChans == 1 && Filtered && RFParams.FType != IIR_FastLP;
     if (State == 0) {
         ComputeStretch();
         Buffer = Renderer.TempMixBuffer[3];
         Resampler.FGrowBuffer = &Renderer.TempGrowBuffer;
-        Produced = Resampler.ProcessFileMap_32F(Buffer, Length, true);
+        Produced = Resampler.ProcessFileMap_32F(Buffer, Length, !FilterMono);
         Resampler.FGrowBuffer = &Resampler.LocalGrowBuffer;
         Ended = Produced < Length;
     } else {
@@ -128,26 +130,32 @@ void TMixVoice::Process(TLocalRenderer& Renderer)
             RFParams.Freq = StartFreq + Inc * float(Length);
             break;
         }
-        case IIR_SVF_LP:
-            IIR_SVF_32FS(RFParams, RFParams.Mem, Buffer, Out, Length);
+        case IIR_SVF_LP: {
+            const auto SVF = FilterMono ? IIR_SVF_32FM : IIR_SVF_32FS;
+            SVF(RFParams, RFParams.Mem, Buffer, Out, Length);
             if (RFDouble) {
                 const float Q = RFParams.Q;
                 RFParams.Q += (1 - Q) * 0.25f;
-                IIR_SVF_32FS(RFParams, RFParams.Mem2, Out, Out, Length);
+                SVF(RFParams, RFParams.Mem2, Out, Out, Length);
                 RFParams.Q = Q;
             }
             break;
-        default:
-            IIR_Biquad_32FS(RFParams, RFParams.Mem, Buffer, Out, Length);
+        }
+        default: {
+            const auto Biquad = FilterMono ? IIR_Biquad_32FM : IIR_Biquad_32FS;
+            Biquad(RFParams, RFParams.Mem, Buffer, Out, Length);
             if (RFDouble) {
-                IIR_Biquad_32FS(RFParams, RFParams.Mem2, Out, Out, Length);
+                Biquad(RFParams, RFParams.Mem2, Out, Out, Length);
                 const float Compensation = 1 - RFParams.Q * (3.2f - RFParams.Freq) * 0.046875f;
                 LastLVol *= Compensation;
                 LastRVol *= Compensation;
             }
             break;
         }
+        }
         Buffer = Out;
+        if (FilterMono)
+            MonoToStereoInPlace(Buffer, Length);
     }
 
     if (Declicker)

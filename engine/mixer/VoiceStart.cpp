@@ -214,6 +214,9 @@ bool SetUpSampleVoice(TVoiceEngine& Engine, TMixVoice& V)
     if (C.GenType == GenType_None) {
         if (!S || S->Length < 1 || S->SolidLength < 1)
             return false;
+        // The binding keeps the points set here: a pooled voice's first binding sets up no
+        // sinc kernel that the quality would replace at once.
+        R.SetIPNumPoints(Engine.InterpolationPoints());
         const TSongState& Song = Engine.Song;
         if ((V.Flags & TF_SyncedPreview) && C.StretchTime >= 1 && Song.PlayState == 1) {
             R.SetWAVSample(S, true, -1, -1, 0, S->Length - 1);
@@ -223,7 +226,6 @@ bool SetUpSampleVoice(TVoiceEngine& Engine, TMixVoice& V)
         } else {
             R.SetWAVSample(S, S->Looped && S->LoopRegion.SampleStart >= 0);
         }
-        R.SetIPNumPoints(Engine.InterpolationPoints());
         V.State = 0;
         V.LoopState = R.GetLooped() ? 1 : 0;
     } else {

@@ -231,3 +231,23 @@ TEST(IPKernels, HalfBandCutOffFollowsHalfBandSinc)
 }
 
 } // namespace
+
+// The 16-bit mono kernel works on groups of frames; every group size and the frames left over
+// give the float kernel's values, and a last frame whose x3 ends the data reads nothing beyond.
+TEST(IPKernels, SixPointSixteenBitMonoGroupsMatchTheFloatKernel)
+{
+    const std::vector<int16_t> Data = Quantise<int16_t>(Signal(64, 1));
+    std::vector<float> Scaled(Data.size());
+    for (size_t I = 0; I < Data.size(); ++I)
+        Scaled[I] = float(Data[I]) / 32768;
+    for (int32_t Count : {1, 4, 7, 8, 21}) {
+        std::vector<double> Positions;
+        for (int32_t I = Count - 1; I >= 0; --I)
+            Positions.push_back(60.0 - 0.37 * I - (I == 0 ? 0.0 : 0.01 * I));
+        KernelRun Ints, Floats;
+        const std::vector<float> Got = Ints.Run(&IPHermite_16IM, Data, 1, Positions);
+        const std::vector<float> Want = Floats.Run(&IPHermite_32FM, Scaled, 1, Positions);
+        for (int32_t I = 0; I < Count; ++I)
+            ASSERT_NEAR(Got[I], Want[I], 1e-6) << Count << " frames, frame " << I;
+    }
+}

@@ -185,3 +185,34 @@ TEST(VoiceFilter, UnchangedSettingsCostNoDesign)
     IIR_SetupBiquad(P, 0.3f, 0.3f);
     EXPECT_NE(P.b0, Designed);
 }
+
+TEST(VoiceFilter, MonoKernelsMatchStereoOnIdenticalChannels)
+{
+    std::mt19937 Rng(5);
+    std::uniform_real_distribution<float> Dist(-1.0f, 1.0f);
+    constexpr int32_t Frames = 300;
+    std::vector<float> Mono(Frames), Stereo(2 * Frames);
+    for (int32_t I = 0; I < Frames; ++I)
+        Mono[I] = Stereo[2 * I] = Stereo[2 * I + 1] = Dist(Rng);
+    for (int32_t Kind : {IIR_LowPass, IIR_BandPass, IIR_SVF_LP}) {
+        TIIRParams P = Params(Kind);
+        if (Kind == IIR_SVF_LP)
+            IIR_SetupSVF(P, 0.6f, 0.7f);
+        else
+            IIR_SetupBiquad(P, 0.6f, 0.7f);
+        const auto MonoKernel = Kind == IIR_SVF_LP ? IIR_SVF_32FM : IIR_Biquad_32FM;
+        const auto StereoKernel = Kind == IIR_SVF_LP ? IIR_SVF_32FS : IIR_Biquad_32FS;
+        TIIRMem_S MonoState{}, StereoState{};
+        std::vector<float> MonoOut(Frames), StereoOut(2 * Frames);
+        // Two blocks, so the state carried between them is compared too.
+        for (int32_t At : {0, 128}) {
+            const int32_t N = At == 0 ? 128 : Frames - 128;
+            MonoKernel(P, MonoState, Mono.data() + At, MonoOut.data() + At, N);
+            StereoKernel(P, StereoState, Stereo.data() + 2 * At, StereoOut.data() + 2 * At, N);
+        }
+        for (int32_t I = 0; I < Frames; ++I) {
+            ASSERT_EQ(MonoOut[I], StereoOut[2 * I]) << "kind " << Kind << " frame " << I;
+            ASSERT_EQ(MonoOut[I], StereoOut[2 * I + 1]) << "kind " << Kind << " frame " << I;
+        }
+    }
+}
