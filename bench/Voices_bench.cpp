@@ -5,7 +5,7 @@
 #include "RatioReporter.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
-#include "engine/channels/SongState.h"
+#include "engine/channels/tests/SongStateFixture.h"
 #include "engine/mixer/MixVoice.h"
 #include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/VoiceEngine.h"
@@ -36,16 +36,11 @@ constexpr int32_t FirstNote = 36, NoteRange = 48;
 double VoicesPerCore(int32_t N, double SecondsPerBlock) { return N * (double(Block) / Rate) / SecondsPerBlock; }
 
 struct TOurVoices {
-    TRecordingMixEngineLinks MixLinks;
-    TRecordingGUIPosts Posts;
-    TRecordingScopeView Scope;
-    TMixResources Mix{MixLinks, Posts, Scope};
-    TRecordingSongTimeLinks SongLinks;
-    TFakeOutputPosition Output;
-    TFakeMillisecondClock Clock;
-    TSongState Song{Mix, SongLinks, Output, Clock};
+    TSongFixture SongRig;
+    TMixResources& Mix = SongRig.Mix;
+    TSongState& Song = SongRig.Song;
     TPluginLinks PluginLinks;
-    TPluginHosting Hosting{Mix, Posts, PluginLinks};
+    TPluginHosting Hosting{Mix, SongRig.Posts, PluginLinks};
     TChannelLinks ChannelLinks;
     TChannelRack Rack{Hosting, Song, ChannelLinks};
     TRecordingVoiceLinks VoiceLinks;
