@@ -63,6 +63,19 @@ CASES = {
     "LoadFromPNGFile_vs_png_image_finish_read": ("BM_LoadFromPNGFile", "BM_LibpngFinishRead", "<=1.2"),
     "SaveToPNGFile_vs_png_image_write_to_file": ("BM_SaveToPNGFile", "BM_LibpngWriteToFile", "<=1.1"),
     "BlurRect_8_3x3_vs_pixman_convolution": ("BM_BlurRect8", "BM_Pixman3x3", "<=1"),
+    "SetEventValue_writes_vs_direct": ("BM_SetEventValueWrites/iterations:5", "BM_DirectFieldWrites/iterations:5", "<=1.5"),
+    "GetEventRange_cached_vs_lower_bound": ("BM_GetEventRangeCached/iterations:5", "BM_SortedVectorLowerBound/iterations:5", "<=3"),
+    "SaveProjectUndo_vs_memcpy": ("BM_SaveProjectUndo", "BM_MemcpyPattern", "<=1.5"),
+    "StateFile_load_vs_bare_walk": ("BM_LoadProject", "BM_BareWalk", "<=3"),
+    "StateFile_save_vs_bytes_through_temp": ("BM_SaveProject", "BM_SaveBytesThroughTemp", "<=1.5"),
+    "hit_tested_vs_known_window": ("BM_MoveThroughHitTesting", "BM_MoveToKnownWindow", "<=2"),
+    "cubic paths": ("BM_CubicPaths", "BM_CairoCubicPaths", "<=1.5"),
+    "linear gradient 300 x 40": ("BM_LinearGradient", "BM_CairoLinearGradient", "<=1.5"),
+    "rounded button 60 x 20": ("BM_ButtonOutline", "BM_CairoButtonOutline", "<=1.5"),
+    "label drawn, bitmap DrawText / font cache DrawText": ("BM_DrawTextBitmap/iterations:20000/repeats:9_median",
+                                                           "BM_DrawTextCacheDirect/iterations:20000/repeats:9_median", "<=1.05"),
+    # Voices per core, ours over FluidSynth's (the inverse of the time ratio).
+    "voices per core, hermite over FluidSynth at N = 256": ("", "", ">=2"),
     # Target 0.75 x the workers the binary prints.
     "mixer speed-up (one thread / threaded)": ("BM_MixerOneThread/real_time", "BM_MixerThreaded/real_time", ""),
 }
