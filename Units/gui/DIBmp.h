@@ -498,7 +498,7 @@ public:
                                 int32_t Alpha);
     // Replaces the canvas's path by the closed outline of a button frame (DIBmp_ButtonPath.cpp,
     // TFrameSpecs in FrameSpecs.h); draws nothing.
-    void CreateButtonPath(const TFrameSpecs& Specs);
+    void CreateButtonPath(const TFrameSpecs& Frame);
     // Faces shaded by angle, bands with an angular gap, pie masks (DIBmp_KnobFaces.cpp).
     void DrawGlowGradientCircle_A(float x, float y, float d1, float d2, uint32_t Color, float Alpha, int32_t NumSteps,
                                   TGGCFlags Flags, float Angle, float GrooveSize, float GrooveDepth, float AlphaOfs);

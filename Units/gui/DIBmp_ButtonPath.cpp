@@ -118,12 +118,12 @@ void DrawCorner(TButtonPathWriter& Path, const TFrameSpecs& S, int Corner, const
 
 } // namespace
 
-void TDIB::CreateButtonPath(const TFrameSpecs& Specs)
+void TDIB::CreateButtonPath(const TFrameSpecs& Frame)
 {
     TAgg2D& Canvas = Agg2D();
     TFrameCornerGeometry G[4];
     for (int Corner = FrameTopLeft; Corner <= FrameBottomLeft; ++Corner)
-        G[Corner] = CornerGeometry(Specs, Corner);
+        G[Corner] = CornerGeometry(Frame, Corner);
     // The outline closes exactly where the left corners meet.
     if (std::fabs(G[FrameBottomLeft].E.Y - G[FrameTopLeft].E.Y) <= FramePointTolerance)
         G[FrameBottomLeft].E.Y = G[FrameTopLeft].E.Y;
@@ -131,12 +131,12 @@ void TDIB::CreateButtonPath(const TFrameSpecs& Specs)
     TButtonPathWriter Path(Canvas);
     Canvas.resetPath();
     Path.MoveTo(G[FrameTopLeft].E);
-    DrawCorner(Path, Specs, FrameTopLeft, G[FrameTopLeft], true);
+    DrawCorner(Path, Frame, FrameTopLeft, G[FrameTopLeft], true);
     Path.LineTo(G[FrameTopRight].H);
-    DrawCorner(Path, Specs, FrameTopRight, G[FrameTopRight], false);
+    DrawCorner(Path, Frame, FrameTopRight, G[FrameTopRight], false);
     Path.LineTo(G[FrameBottomRight].E);
-    DrawCorner(Path, Specs, FrameBottomRight, G[FrameBottomRight], true);
+    DrawCorner(Path, Frame, FrameBottomRight, G[FrameBottomRight], true);
     Path.LineTo(G[FrameBottomLeft].H);
-    DrawCorner(Path, Specs, FrameBottomLeft, G[FrameBottomLeft], false);
+    DrawCorner(Path, Frame, FrameBottomLeft, G[FrameBottomLeft], false);
     Canvas.closePolygon();
 }

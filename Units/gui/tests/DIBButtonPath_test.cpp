@@ -9,13 +9,13 @@
 namespace {
 
 // The path CreateButtonPath leaves on a recording canvas.
-std::vector<TAggCall> ButtonPathCalls(const TFrameSpecs& Specs)
+std::vector<TAggCall> ButtonPathCalls(const TFrameSpecs& Frame)
 {
     TRecordingAggFactory Recording;
     TDIB B(8, 8, 32, true);
     B.Agg2D();
     TRecordingAgg2D::Last->Calls.clear();
-    B.CreateButtonPath(Specs);
+    B.CreateButtonPath(Frame);
     return TRecordingAgg2D::Last->Calls;
 }
 
