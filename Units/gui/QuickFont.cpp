@@ -177,29 +177,9 @@ void TQuickFont::SetWeightAspect(float Value) { ChangeProperty(FProperties.Weigh
 void TQuickFont::SetItalic(float Value) { ChangeProperty(FProperties.Italic, Value); }
 void TQuickFont::SetSharpness(float Value) { ChangeProperty(FProperties.Sharpness, Value); }
 
-void TQuickFont::SetFilter(TQFFilter Value)
-{
-    if (FProperties.Filter == Value)
-        return;
-    FProperties.Filter = Value;
-    Changed();
-}
-
-void TQuickFont::SetHinting(TQFHinting Value)
-{
-    if (FProperties.Hinting == Value)
-        return;
-    FProperties.Hinting = Value;
-    Changed();
-}
-
-void TQuickFont::SetFlags(TQFPFlags Value)
-{
-    if (FProperties.Flags == Value)
-        return;
-    FProperties.Flags = Value;
-    Changed();
-}
+void TQuickFont::SetFilter(TQFFilter Value) { ChangeProperty(FProperties.Filter, Value); }
+void TQuickFont::SetHinting(TQFHinting Value) { ChangeProperty(FProperties.Hinting, Value); }
+void TQuickFont::SetFlags(TQFPFlags Value) { ChangeProperty(FProperties.Flags, Value); }
 
 void TQuickFont::SetColor(int32_t Value)
 {
@@ -226,7 +206,8 @@ void TQuickFont::Changed()
         OnChange(*this);
 }
 
-void TQuickFont::ChangeProperty(float& Field, float Value)
+template <class T>
+void TQuickFont::ChangeProperty(T& Field, std::type_identity_t<T> Value)
 {
     if (Field == Value) // NaN never equals, so it always counts as a change
         return;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "Units/gui/DIBmp.h"
@@ -96,7 +97,9 @@ public:
 private:
     friend void RegisterFontPreset(TQuickFont* Preset, const std::string& PresetName);
     void Changed();
-    void ChangeProperty(float& Field, float Value);
+    // Defined and used in QuickFont.cpp only.
+    template <class T>
+    void ChangeProperty(T& Field, std::type_identity_t<T> Value);
     void AcquireCachedFont();
     // Measures through the glyph set with the rectangle (0, 0, 2^20, 2^20) unless R is given.
     void Measure(const std::u16string& s, uint32_t Format, TRectA<double>& R, TQFCharPos* CharPos);
