@@ -92,8 +92,9 @@ TEST(DIBRoundRects, LineAtLeastAsWideAsTheRadiusClosesTheInnerCorners)
         for (int32_t x = R.Left; x < R.Right; ++x) {
             const bool InBand = x < R.Left + w || x >= R.Right - w || y < R.Top + w || y >= R.Bottom - w;
             const bool InCornerSquare = (x < R.Left + d || x >= R.Right - d) && (y < R.Top + d || y >= R.Bottom - d);
-            if (!InCornerSquare)
+            if (!InCornerSquare) {
                 ASSERT_EQ(StorePixel(B, x, y) >> 24, InBand ? 255u : 0u) << x << "," << y;
+            }
         }
 }
 
