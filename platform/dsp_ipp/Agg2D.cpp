@@ -370,7 +370,7 @@ private:
         P.Lut.Take(P.Buffer.data());
         if (!FRaster.rewind_scanlines())
             return;
-        const double Scale = TGradientLut::size() / std::max(P.D2, 1.0 / agg::gradient_subpixel_scale);
+        const double Scale = TGradientLut::size() / std::max(P.D2, 1.0 / double(agg::gradient_subpixel_scale));
         FScanline.reset(FRaster.min_x(), FRaster.max_x());
         while (FRaster.sweep_scanline(FScanline)) {
             const double d = P.ScreenToGradient.shx * (FScanline.y() + 0.5) + P.ScreenToGradient.tx;

@@ -237,8 +237,9 @@ TEST(Scores, SetScoreWithAndWithoutOverwrite)
             const TNoteEvent& E = Notes.Note(I);
             const bool FromScore = E.Time >= 10;
             EXPECT_EQ(E.IsSelected(), FromScore);
-            if (FromScore)
+            if (FromScore) {
                 EXPECT_EQ(E.ChanID(), 1);
+            }
         }
         EXPECT_EQ(F.Chan(1).SSGrid.Lines.Line(Cur), nullptr);
         EXPECT_EQ(F.Chan(1).PatEventsCount, Overwrite ? 2 : 3);
