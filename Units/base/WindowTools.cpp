@@ -76,6 +76,8 @@ void SetWindowToolsHooks(TWindowToolsHooks NewHooks)
     WindowHooks = std::move(NewHooks);
 }
 
+TWindowToolsHooks WindowToolsHooks() { return WindowHooks; }
+
 void InitWindowTools()
 {
     if (InitCount++ > 0)

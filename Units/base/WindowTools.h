@@ -22,6 +22,8 @@ struct TWindowToolsHooks {
     std::function<void()> StopWaitAnim;
 };
 void SetWindowToolsHooks(TWindowToolsHooks Hooks);
+// The hooks as installed, for a unit that installs one of them and keeps the others.
+TWindowToolsHooks WindowToolsHooks();
 
 // Counted: the first call sets the values, the last DoneWindowTools restores the system state.
 void InitWindowTools();
