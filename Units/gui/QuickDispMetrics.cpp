@@ -102,8 +102,6 @@ int32_t GetNearestPPIStepIndex(int32_t PPI)
     return Best;
 }
 
-int32_t PPIOfStep(int32_t Index) { return Index >= 1 && Index <= 9 ? PPISteps[Index] : 0; }
-
 void ApplyPPISettings(int32_t Main, int32_t Popups, int32_t Toolbars, int32_t Rounded, int32_t True)
 {
     if (Main < 96)

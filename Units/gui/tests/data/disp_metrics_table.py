@@ -89,7 +89,8 @@ def fmt(row):
 
 
 def main():
-    rows = [['# setppi', 'flags', 'value', 'true', 'ppi', 'scaling', 'divscaling', 'trueppi', 'truescaling',
+    rows = [['# Made by disp_metrics_table.py from the scaling rules; run it again instead of editing.'],
+            ['# setppi', 'flags', 'value', 'true', 'ppi', 'scaling', 'divscaling', 'trueppi', 'truescaling',
              'pixelri', 'halfri', 'pixel', 'half', 'onepixel', 'movethreshold']]
     values = sorted(set(STEPS + [0, 95, 110, 132, 200, 230, 300, 1000]))
     for flags in (0, 1):
