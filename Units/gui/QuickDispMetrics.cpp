@@ -102,7 +102,7 @@ int32_t GetNearestPPIStepIndex(int32_t PPI)
     return Best;
 }
 
-void ApplyPPISettings(int32_t Main, int32_t Popups, int32_t Toolbars, int32_t Rounded, int32_t True)
+void ApplyPPISettings(int32_t Main, int32_t Popups, int32_t Toolbars, int32_t Rounded, int32_t TruePPI)
 {
     if (Main < 96)
         Main = std::max(ScreenPPI(), 96);
@@ -122,14 +122,14 @@ void ApplyPPISettings(int32_t Main, int32_t Popups, int32_t Toolbars, int32_t Ro
     if (Rounded < 96)
         Rounded = Main;
     Rounded = (Rounded + 48) / 96 * 96;
-    if (True < 96)
-        True = MonitorRawPPI > 0 ? MonitorRawPPI : Main;
+    if (TruePPI < 96)
+        TruePPI = MonitorRawPPI > 0 ? MonitorRawPPI : Main;
 
     if (MainDispMetrics) {
-        MainDispMetrics->SetPPI(Main, True);
-        PopupsDispMetrics->SetPPI(Popups, True);
-        ToolbarsDispMetrics->SetPPI(Toolbars, True);
-        RoundedDispMetrics->SetPPI(Rounded, True);
+        MainDispMetrics->SetPPI(Main, TruePPI);
+        PopupsDispMetrics->SetPPI(Popups, TruePPI);
+        ToolbarsDispMetrics->SetPPI(Toolbars, TruePPI);
+        RoundedDispMetrics->SetPPI(Rounded, TruePPI);
     }
 
     SetInputDeviceType(InputDeviceType, 1);

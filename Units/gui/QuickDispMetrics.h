@@ -56,7 +56,7 @@ int32_t GetPPIStepIndex(int32_t PPI);        // the largest step at most PPI; 0 
 int32_t GetNearestPPIStepIndex(int32_t PPI); // a tie goes to the lower step
 
 // Values below 96 mean automatic.
-void ApplyPPISettings(int32_t Main, int32_t Popups, int32_t Toolbars, int32_t Rounded, int32_t True);
+void ApplyPPISettings(int32_t Main, int32_t Popups, int32_t Toolbars, int32_t Rounded, int32_t TruePPI);
 // Makes the contexts once, finds the monitor's raw PPI, scales for the screen, then reads the
 // shared GUI settings.
 void InitDispMetrics();

@@ -37,8 +37,8 @@ void ReadSharedGUISettings()
     PPISettings.Toolbars = Read(u"Toolbars PPI", 0);
     PPISettings.Cursors = Read(u"Cursors PPI", 0);
     PPISettings.Rounded = Read(u"Rounded PPI", 0);
-    PPISettings.True = Read(u"True PPI", 0);
+    PPISettings.TruePPI = Read(u"True PPI", 0);
     PPIFlags = Read(u"PPI flags", 1);
     ApplyPPISettings(PPISettings.Main, PPISettings.Popups, PPISettings.Toolbars, PPISettings.Rounded,
-                     PPISettings.True);
+                     PPISettings.TruePPI);
 }

@@ -14,7 +14,7 @@ struct TPPISettings {
     int32_t Toolbars = 0;
     int32_t Cursors = 0;
     int32_t Rounded = 0;
-    int32_t True = 0;
+    int32_t TruePPI = 0;
 };
 extern TPPISettings PPISettings;
 
