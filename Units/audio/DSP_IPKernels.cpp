@@ -296,8 +296,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256 RowsHi16(__m256i U)
 }
 
 // A x U + B x V + C x W, the constants scaled to 16-bit data.
-__attribute__((target("avx2,fma"), always_inline)) inline __m256 Dot(float A, __m256 U, float B, __m256 V, float C,
-                                                                    __m256 W)
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 HermiteDot(float A, __m256 U, float B, __m256 V,
+                                                                           float C, __m256 W)
 {
     const auto K = [](float F) { return F * Scale16; };
     return _mm256_fmadd_ps(_mm256_set1_ps(K(A)), U,
@@ -312,12 +312,12 @@ __attribute__((target("avx2,fma"), always_inline)) inline __m256 HermitePolyFMA(
 {
     const __m256 S2 = Xm2 + X3, S1 = Xm1 + X2, S0 = X0 + X1;
     const __m256 D2 = Xm2 - X3, D1 = Xm1 - X2, D0 = X0 - X1;
-    const __m256 C5 = Dot(-1.0f / 24, D2, 5.0f / 24, D1, -5.0f / 12, D0);
-    const __m256 C4 = Dot(1.0f / 48, S2, -1.0f / 16, S1, 1.0f / 24, S0);
-    const __m256 C3 = Dot(5.0f / 48, D2, -11.0f / 16, D1, 37.0f / 24, D0);
-    const __m256 C2 = Dot(-5.0f / 96, S2, 13.0f / 32, S1, -17.0f / 48, S0);
-    const __m256 C1 = Dot(-3.0f / 128, D2, 61.0f / 384, D1, -87.0f / 64, D0);
-    const __m256 C0 = Dot(3.0f / 256, S2, -25.0f / 256, S1, 75.0f / 128, S0);
+    const __m256 C5 = HermiteDot(-1.0f / 24, D2, 5.0f / 24, D1, -5.0f / 12, D0);
+    const __m256 C4 = HermiteDot(1.0f / 48, S2, -1.0f / 16, S1, 1.0f / 24, S0);
+    const __m256 C3 = HermiteDot(5.0f / 48, D2, -11.0f / 16, D1, 37.0f / 24, D0);
+    const __m256 C2 = HermiteDot(-5.0f / 96, S2, 13.0f / 32, S1, -17.0f / 48, S0);
+    const __m256 C1 = HermiteDot(-3.0f / 128, D2, 61.0f / 384, D1, -87.0f / 64, D0);
+    const __m256 C0 = HermiteDot(3.0f / 256, S2, -25.0f / 256, S1, 75.0f / 128, S0);
     __m256 Y = _mm256_fmadd_ps(C5, Tm, C4);
     Y = _mm256_fmadd_ps(Y, Tm, C3);
     Y = _mm256_fmadd_ps(Y, Tm, C2);
@@ -356,7 +356,8 @@ __attribute__((target("avx2,fma"))) void Hermite16IM_AVX2(TIPKernelState* R, flo
 // x-2 .. x5 about frames Lo and Hi, in the low and high halves.
 __attribute__((target("avx2"), always_inline)) inline __m256i NeighbourPair16(const int16_t* X, int32_t Lo, int32_t Hi)
 {
-    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(X + Hi - 2), reinterpret_cast<const __m128i*>(X + Lo - 2));
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(X + Hi - 2),
+                               reinterpret_cast<const __m128i*>(X + Lo - 2));
 }
 
 // The same from positions Start + i x Step, split as SplitPositions splits them; every frame's

@@ -143,7 +143,7 @@ VN_AVX2_FMA inline TBiquadGroup BiquadGroup(const TIIRParams& F)
 }
 
 template <int C>
-VN_AVX2_FMA inline __m256d LoadFour(const float* Src)
+VN_AVX2_FMA inline __m256d BiquadLoad4(const float* Src)
 {
     if constexpr (C == 1)
         return _mm256_cvtps_pd(_mm_loadu_ps(Src));
@@ -152,7 +152,7 @@ VN_AVX2_FMA inline __m256d LoadFour(const float* Src)
 }
 
 template <int C>
-VN_AVX2_FMA inline void StoreFour(float* Dst, __m256d V)
+VN_AVX2_FMA inline void BiquadStore4(float* Dst, __m256d V)
 {
     const __m128 F = _mm256_cvtpd_ps(V);
     if constexpr (C == 1) {
@@ -167,25 +167,25 @@ VN_AVX2_FMA inline void StoreFour(float* Dst, __m256d V)
 
 // Lane L of V in every lane.
 template <int L>
-VN_AVX2_FMA inline __m256d Broadcast(__m256d V)
+VN_AVX2_FMA inline __m256d LaneEverywhere(__m256d V)
 {
     return _mm256_permute4x64_pd(V, L * 0x55);
 }
 
 // The four inputs before Cur's (the last four in Prev) shifted in: x[n - 1 ..] and x[n - 2 ..].
-VN_AVX2_FMA inline __m256d Feedforward(const TBiquadGroup& G, __m256d Prev, __m256d Cur)
+VN_AVX2_FMA inline __m256d BiquadFeedforward(const TBiquadGroup& G, __m256d Prev, __m256d Cur)
 {
     const __m256d Back2 = _mm256_permute2f128_pd(Prev, Cur, 0x21);
     const __m256d Back1 = _mm256_shuffle_pd(Back2, Cur, 0b0101);
     return _mm256_fmadd_pd(G.B2, Back2, _mm256_fmadd_pd(G.B1, Back1, _mm256_mul_pd(G.B0, Cur)));
 }
 
-VN_AVX2_FMA inline __m256d FromRest(const TBiquadGroup& G, __m256d F)
+VN_AVX2_FMA inline __m256d BiquadFromRest(const TBiquadGroup& G, __m256d F)
 {
-    __m256d Sum = _mm256_mul_pd(G.H[0], Broadcast<0>(F));
-    Sum = _mm256_fmadd_pd(G.H[1], Broadcast<1>(F), Sum);
-    Sum = _mm256_fmadd_pd(G.H[2], Broadcast<2>(F), Sum);
-    return _mm256_fmadd_pd(G.H[3], Broadcast<3>(F), Sum);
+    __m256d Sum = _mm256_mul_pd(G.H[0], LaneEverywhere<0>(F));
+    Sum = _mm256_fmadd_pd(G.H[1], LaneEverywhere<1>(F), Sum);
+    Sum = _mm256_fmadd_pd(G.H[2], LaneEverywhere<2>(F), Sum);
+    return _mm256_fmadd_pd(G.H[3], LaneEverywhere<3>(F), Sum);
 }
 
 // One channel of C interleaved; returns the frames done (a multiple of 8), the state carried in
@@ -199,18 +199,19 @@ VN_AVX2_FMA int32_t BiquadGroups(const TIIRParams& F, const float* Src, float* D
     __m256d Y1 = _mm256_set1_pd(y1), Y2 = _mm256_set1_pd(y2);
     const int32_t Groups = Frames & ~7;
     for (int32_t I = 0; I < Groups; I += 8) {
-        const __m256d XA = LoadFour<C>(Src + C * I), XB = LoadFour<C>(Src + C * (I + 4));
-        const __m256d GA = FromRest(G, Feedforward(G, Prev, XA));
+        const __m256d XA = BiquadLoad4<C>(Src + C * I), XB = BiquadLoad4<C>(Src + C * (I + 4));
+        const __m256d GA = BiquadFromRest(G, BiquadFeedforward(G, Prev, XA));
         // The second half from rest continues from the first half's last two values.
-        __m256d GB = FromRest(G, Feedforward(G, XA, XB));
-        GB = _mm256_fmadd_pd(G.P[0], Broadcast<3>(GA), _mm256_fmadd_pd(G.Q[0], Broadcast<2>(GA), GB));
-        StoreFour<C>(Dst + C * I, _mm256_fmadd_pd(G.P[0], Y1, _mm256_fmadd_pd(G.Q[0], Y2, GA)));
+        __m256d GB = BiquadFromRest(G, BiquadFeedforward(G, XA, XB));
+        GB = _mm256_fmadd_pd(G.P[0], LaneEverywhere<3>(GA), _mm256_fmadd_pd(G.Q[0], LaneEverywhere<2>(GA), GB));
+        BiquadStore4<C>(Dst + C * I, _mm256_fmadd_pd(G.P[0], Y1, _mm256_fmadd_pd(G.Q[0], Y2, GA)));
         const __m256d YB = _mm256_fmadd_pd(G.P[1], Y1, _mm256_fmadd_pd(G.Q[1], Y2, GB));
-        StoreFour<C>(Dst + C * (I + 4), YB);
+        BiquadStore4<C>(Dst + C * (I + 4), YB);
         // The same sums as YB's last two lanes, formed in every lane.
-        const __m256d NextY1 = _mm256_fmadd_pd(Broadcast<3>(G.P[1]), Y1,
-                                               _mm256_fmadd_pd(Broadcast<3>(G.Q[1]), Y2, Broadcast<3>(GB)));
-        Y2 = _mm256_fmadd_pd(Broadcast<2>(G.P[1]), Y1, _mm256_fmadd_pd(Broadcast<2>(G.Q[1]), Y2, Broadcast<2>(GB)));
+        const __m256d NextY1 = _mm256_fmadd_pd(LaneEverywhere<3>(G.P[1]), Y1,
+                                               _mm256_fmadd_pd(LaneEverywhere<3>(G.Q[1]), Y2, LaneEverywhere<3>(GB)));
+        Y2 = _mm256_fmadd_pd(LaneEverywhere<2>(G.P[1]), Y1,
+                             _mm256_fmadd_pd(LaneEverywhere<2>(G.Q[1]), Y2, LaneEverywhere<2>(GB)));
         Y1 = NextY1;
         Prev = XB;
     }
