@@ -295,27 +295,97 @@ __attribute__((target("avx2"), always_inline)) inline __m256 RowsHi16(__m256i U)
     return _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_unpackhi_epi16(U, U), 16));
 }
 
+// A x U + B x V + C x W, the constants scaled to 16-bit data.
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 HermiteDot(float A, __m256 U, float B, __m256 V,
+                                                                           float C, __m256 W)
+{
+    const auto K = [](float F) { return F * Scale16; };
+    return _mm256_fmadd_ps(_mm256_set1_ps(K(A)), U,
+                           _mm256_fmadd_ps(_mm256_set1_ps(K(B)), V, _mm256_mul_ps(_mm256_set1_ps(K(C)), W)));
+}
+
+// The six-point polynomial with fused multiply-adds and the 16-bit scale folded into its
+// coefficients (a power of two, so exactly): within a rounding or two of HermitePoly.
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 HermitePolyFMA(__m256 Xm2, __m256 Xm1, __m256 X0,
+                                                                               __m256 X1, __m256 X2, __m256 X3,
+                                                                               __m256 Tm)
+{
+    const __m256 S2 = Xm2 + X3, S1 = Xm1 + X2, S0 = X0 + X1;
+    const __m256 D2 = Xm2 - X3, D1 = Xm1 - X2, D0 = X0 - X1;
+    const __m256 C5 = HermiteDot(-1.0f / 24, D2, 5.0f / 24, D1, -5.0f / 12, D0);
+    const __m256 C4 = HermiteDot(1.0f / 48, S2, -1.0f / 16, S1, 1.0f / 24, S0);
+    const __m256 C3 = HermiteDot(5.0f / 48, D2, -11.0f / 16, D1, 37.0f / 24, D0);
+    const __m256 C2 = HermiteDot(-5.0f / 96, S2, 13.0f / 32, S1, -17.0f / 48, S0);
+    const __m256 C1 = HermiteDot(-3.0f / 128, D2, 61.0f / 384, D1, -87.0f / 64, D0);
+    const __m256 C0 = HermiteDot(3.0f / 256, S2, -25.0f / 256, S1, 75.0f / 128, S0);
+    __m256 Y = _mm256_fmadd_ps(C5, Tm, C4);
+    Y = _mm256_fmadd_ps(Y, Tm, C3);
+    Y = _mm256_fmadd_ps(Y, Tm, C2);
+    Y = _mm256_fmadd_ps(Y, Tm, C1);
+    return _mm256_fmadd_ps(Y, Tm, C0);
+}
+
+// Eight frames from their neighbourhoods (x-2 .. x3 in the low 96 bits of each half; frames
+// K and K + 4 in Rows[K]) and their fractions less a half.
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 HermiteEight16(const __m256i* Rows, __m256 Tm)
+{
+    const __m256i T0 = _mm256_unpacklo_epi16(Rows[0], Rows[1]), T1 = _mm256_unpackhi_epi16(Rows[0], Rows[1]);
+    const __m256i T2 = _mm256_unpacklo_epi16(Rows[2], Rows[3]), T3 = _mm256_unpackhi_epi16(Rows[2], Rows[3]);
+    const __m256i U0 = _mm256_unpacklo_epi32(T0, T2), U1 = _mm256_unpackhi_epi32(T0, T2);
+    const __m256i U2 = _mm256_unpacklo_epi32(T1, T3);
+    return HermitePolyFMA(RowsLo16(U0), RowsHi16(U0), RowsLo16(U1), RowsHi16(U1), RowsLo16(U2), RowsHi16(U2), Tm);
+}
+
 // Mono 16-bit frames eight at a time: frames I .. I+3 in the low lane, I+4 .. I+7 in the high
-// one. No fused multiply-adds, so the values equal the other paths'.
-__attribute__((target("avx2"))) void Hermite16IM_AVX2(TIPKernelState* R, float* Out, int32_t Length)
+// one; the frames left over take the scalar path.
+__attribute__((target("avx2,fma"))) void Hermite16IM_AVX2(TIPKernelState* R, float* Out, int32_t Length)
 {
     const int32_t Vector = Length & ~7;
-    const __m256 Half = _mm256_set1_ps(0.5f), Scale = _mm256_set1_ps(Scale16);
+    const __m256 Half = _mm256_set1_ps(0.5f);
     for (int32_t I = 0; I < Vector; I += 8) {
         __m256i Rows[4];
         for (int32_t K = 0; K < 4; ++K)
             Rows[K] = _mm256_set_m128i(HermiteNeighbours16(R, I + 4 + K), HermiteNeighbours16(R, I + K));
-        const __m256i T0 = _mm256_unpacklo_epi16(Rows[0], Rows[1]), T1 = _mm256_unpackhi_epi16(Rows[0], Rows[1]);
-        const __m256i T2 = _mm256_unpacklo_epi16(Rows[2], Rows[3]), T3 = _mm256_unpackhi_epi16(Rows[2], Rows[3]);
-        const __m256i U0 = _mm256_unpacklo_epi32(T0, T2), U1 = _mm256_unpackhi_epi32(T0, T2);
-        const __m256i U2 = _mm256_unpacklo_epi32(T1, T3);
         const double* P = R->IPBuffer.Pos + I;
         const __m256 Pos = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_loadu_pd(P + 4)), _mm256_cvtpd_ps(_mm256_loadu_pd(P)));
-        const __m256 Y = HermitePoly<__m256>(RowsLo16(U0), RowsHi16(U0), RowsLo16(U1), RowsHi16(U1), RowsLo16(U2),
-                                             RowsHi16(U2), Pos - Half);
-        _mm256_storeu_ps(Out + I, Y * Scale);
+        _mm256_storeu_ps(Out + I, HermiteEight16(Rows, Pos - Half));
     }
     HermiteFrames<int16_t, 1>(R, Out, Vector, Length);
+}
+
+// x-2 .. x5 about frames Lo and Hi, in the low and high halves.
+__attribute__((target("avx2"), always_inline)) inline __m256i NeighbourPair16(const int16_t* X, int32_t Lo, int32_t Hi)
+{
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(X + Hi - 2),
+                               reinterpret_cast<const __m128i*>(X + Lo - 2));
+}
+
+// The same from positions Start + i x Step, split as SplitPositions splits them; every frame's
+// x-2 .. x5 lie in the data, so each neighbourhood is one 16-byte load.
+__attribute__((target("avx2,fma"))) int32_t Hermite16IMStepped_AVX2(const void* Data, float* Out, int32_t Length,
+                                                                     double Start, double Step)
+{
+    const int16_t* X = static_cast<const int16_t*>(Data);
+    const int32_t Vector = Length & ~7;
+    const __m256 Half = _mm256_set1_ps(0.5f);
+    const __m256d StartV = _mm256_set1_pd(Start), StepV = _mm256_set1_pd(Step), Eight = _mm256_set1_pd(8);
+    __m256d IndexLo = _mm256_setr_pd(0, 1, 2, 3), IndexHi = _mm256_setr_pd(4, 5, 6, 7);
+    for (int32_t I = 0; I < Vector; I += 8) {
+        const __m256d Lo = _mm256_add_pd(StartV, _mm256_mul_pd(IndexLo, StepV));
+        const __m256d Hi = _mm256_add_pd(StartV, _mm256_mul_pd(IndexHi, StepV));
+        const __m128i LLo = _mm256_cvttpd_epi32(Lo), LHi = _mm256_cvttpd_epi32(Hi);
+        const __m256 Pos = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_sub_pd(Hi, _mm256_cvtepi32_pd(LHi))),
+                                           _mm256_cvtpd_ps(_mm256_sub_pd(Lo, _mm256_cvtepi32_pd(LLo))));
+        alignas(32) int32_t L[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(L), LLo);
+        _mm_store_si128(reinterpret_cast<__m128i*>(L + 4), LHi);
+        const __m256i Rows[4] = {NeighbourPair16(X, L[0], L[4]), NeighbourPair16(X, L[1], L[5]),
+                                 NeighbourPair16(X, L[2], L[6]), NeighbourPair16(X, L[3], L[7])};
+        _mm256_storeu_ps(Out + I, HermiteEight16(Rows, Pos - Half));
+        IndexLo = _mm256_add_pd(IndexLo, Eight);
+        IndexHi = _mm256_add_pd(IndexHi, Eight);
+    }
+    return Vector;
 }
 
 template <typename T, int C>
@@ -450,6 +520,11 @@ void IPSinc_16IM(TIPKernelState* R, float* D, int32_t L) { SincDispatch<int16_t,
 void IPSinc_32FM(TIPKernelState* R, float* D, int32_t L) { SincDispatch<float, 1>(R, D, L); }
 void IPSinc_16IS(TIPKernelState* R, float* D, int32_t L) { SincDispatch<int16_t, 2>(R, D, L); }
 void IPSinc_32FS(TIPKernelState* R, float* D, int32_t L) { SincDispatch<float, 2>(R, D, L); }
+
+TIPSteppedProc GetSteppedIPProc(int32_t Kind, int32_t NumChans, int32_t Format)
+{
+    return HasAvx2 && Kind == IPKind_Hermite && NumChans == 1 && Format == 0 ? Hermite16IMStepped_AVX2 : nullptr;
+}
 
 TIPProc GetIPProc(int32_t Kind, int32_t NumChans, int32_t Format)
 {

@@ -59,3 +59,11 @@ constexpr int32_t IPKind_Sinc = 3;
 // The table entry at Kind * 4 + NumChans * 2 + Format (indexes 6 to 17); nullptr for
 // anything outside it, e.g. 64-bit float data, which has no kernel.
 TIPProc GetIPProc(int32_t Kind, int32_t NumChans, int32_t Format);
+
+// Frames at the positions Start + i x Step (i < Length), whose neighbourhoods lie well inside the
+// data (for the six-point kernel x-2 .. x5), read straight from Data. Returns the frames done from
+// the first on, a whole number of the kernel's groups; the caller renders the rest.
+using TIPSteppedProc = int32_t (*)(const void* Data, float* DestBuffer, int32_t Length, double Start, double Step);
+
+// The stepped kernel for a kind and format where this processor has one, else nullptr.
+TIPSteppedProc GetSteppedIPProc(int32_t Kind, int32_t NumChans, int32_t Format);

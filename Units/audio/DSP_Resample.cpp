@@ -189,6 +189,7 @@ void TResampler::SetIPNumPoints(int32_t Value)
     MinIPNumPoints = FIPNumPoints;
     const int32_t Kind = N == 1 ? IPKind_Linear : N == 3 ? IPKind_Hermite : IPKind_Sinc;
     IPProc = GetIPProc(Kind, NumChans, Format);
+    SteppedIPProc = GetSteppedIPProc(Kind, NumChans, Format);
 }
 
 void TResampler::SetStep(double SpeedValue)
@@ -302,26 +303,64 @@ int32_t TResampler::Render(float* DestBuffer, int32_t Length, bool NeedStereo, b
     float* Out = DestBuffer;
     const int32_t C = NumChans;
 
+    // Count frames whose every neighbour lies inside the hot zone, read straight from the data.
+    const auto RenderInside = [&](int32_t Count) {
+        if (FCanCopy) {
+            const uint8_t* Src = WAVP + (Round(Pos) << FrameShift);
+            if (Format == WF_32F)
+                std::memcpy(Out, Src, size_t(Count) << FrameShift);
+            else
+                ippsConvert_16s32f_Sfs(reinterpret_cast<const int16_t*>(Src), Out, Count * C, 15);
+        } else {
+            const int32_t Stepped = SteppedIPProc ? SteppedIPProc(WAVP, Out, Count, Pos, Step) : 0;
+            const double From = Pos + Step * Stepped;
+            SplitPositions(IPBuffer.Pos, IPBuffer.Int, Count - Stepped, From, Step, FrameShift, WAVP);
+            IPProc(this, Out + Stepped * C, Count - Stepped);
+        }
+        Pos += Step * Count;
+        Out += Count * C;
+        Done += Count;
+        Remaining -= Count;
+    };
+    // The same for frames before the zone's end, their positions stepped one by one as the
+    // frame-by-frame walk below steps them, so that where a block is split changes no value.
+    const auto RenderInsideStepwise = [&](int32_t Count) {
+        double At = Pos;
+        for (int32_t A = 0; A < Count; ++A, At += Step) {
+            const int64_t L = Trunc(At);
+            IPBuffer.Pos[A] = At - double(L);
+            IPBuffer.Int[A] = WAVP + (L << FrameShift);
+        }
+        Pos = At;
+        IPProc(this, Out, Count);
+        Out += Count * C;
+        Done += Count;
+        Remaining -= Count;
+    };
+    // Reading forward from inside the hot zone: how many frames stay inside it.
+    const auto FramesInside = [&]() -> int32_t {
+        if (Backward || Step <= 0 || Round(Pos) < SafeHotX1 || Pos >= SafeHotX2)
+            return 0;
+        int32_t Count = int32_t(std::min<double>(Remaining, (SafeHotX2 - Pos) / Step));
+        while (Count > 0 && Pos + Step * Count >= SafeHotX2)
+            --Count;
+        return Count;
+    };
+
     while (Remaining > 0) {
         const double EndPos = Pos + Step * Remaining;
         const bool Whole = Backward
             ? Pos >= SafeHotX1 && Pos < SafeHotX2 && EndPos >= SafeHotX1 && EndPos < SafeHotX2
             : Round(Pos) >= SafeHotX1 && SafeHotX2 > EndPos;
         if (Whole) {
-            if (FCanCopy) {
-                const uint8_t* Src = WAVP + (Round(Pos) << FrameShift);
-                if (Format == WF_32F)
-                    std::memcpy(Out, Src, size_t(Remaining) << FrameShift);
-                else
-                    ippsConvert_16s32f_Sfs(reinterpret_cast<const int16_t*>(Src), Out, Remaining * C, 15);
-            } else {
-                SplitPositions(IPBuffer.Pos, IPBuffer.Int, Remaining, Pos, Step, FrameShift, WAVP);
-                IPProc(this, Out, Remaining);
-            }
-            Pos = EndPos;
-            Done += Remaining;
-            Remaining = 0;
+            RenderInside(Remaining);
             break;
+        }
+        // The frames before the zone's end go the quicker way; the ones about the end and a
+        // loop turn, frame by frame below.
+        if (const int32_t Inside = FramesInside(); Inside > 0) {
+            RenderInsideStepwise(Inside);
+            continue;
         }
 
         bool Flushed = false;
@@ -364,10 +403,16 @@ int32_t TResampler::Render(float* DestBuffer, int32_t Length, bool NeedStereo, b
             }
             IPBuffer.Pos[A] = Pos - double(L);
             Pos += Step;
-            if (L < HotX1 || L >= HotX2) {
+            const bool Edge = L < HotX1 || L >= HotX2;
+            if (Edge) {
                 FillEdgeBuffer(L);
                 IPBuffer.Int[A] = FakeBufferMid;
-                // The edge buffer serves this one frame: render what has been gathered.
+            } else {
+                IPBuffer.Int[A] = WAVP + (L << FrameShift);
+            }
+            // The edge buffer serves this one frame, and past the edge the quick way can take
+            // over again: render what has been gathered.
+            if (Edge || FramesInside() > 8) {
                 if (A + 1 < Remaining) {
                     IPProc(this, Out, A + 1);
                     Out += (A + 1) * C;
@@ -376,8 +421,6 @@ int32_t TResampler::Render(float* DestBuffer, int32_t Length, bool NeedStereo, b
                     Flushed = true;
                     break;
                 }
-            } else {
-                IPBuffer.Int[A] = WAVP + (L << FrameShift);
             }
         }
         if (Flushed)

@@ -46,6 +46,7 @@ public:
     bool FIPFilter = true;       // band-limit the sinc kernel when reading faster than 1
     int32_t MinIPNumPoints = 0;  // points per side asked for
     TIPProc IPProc = nullptr;
+    TIPSteppedProc SteppedIPProc = nullptr;  // the same inside the hot zone, where it has one
     uint8_t* FakeBuffer = nullptr;     // the edge buffer, room for 2 x 512 frames of any format
     uint8_t* FakeBufferMid = nullptr;  // its frame 0
     int32_t FakeBufferLength = 0;

@@ -49,6 +49,7 @@ bool ReadMarkers(const uint8_t* p, const uint8_t* FileEnd, std::vector<TMarker>&
         return false;
     const uint32_t Count = GetBE16(p);
     p += 2;
+    Markers.reserve(Markers.size() + std::min<size_t>(Count, size_t(FileEnd - p) / 8));
     for (uint32_t i = 0; i < Count; ++i) {
         if (FileEnd - p < 8)
             return false;
@@ -161,27 +162,57 @@ void ConvertSound(const uint8_t* p, int32_t Bits, bool LittleEndian, TWAVSample&
 
 int32_t ToPosition(uint32_t Position) { return int32_t(std::min<uint32_t>(Position, MaxInt)); }
 
-// A marker or transient to become a region that ends at the next one, and its place in the file.
-struct TMarkerRegion {
-    int32_t Start;
-    uint32_t FileIndex;
-    std::string_view Name;
+// The markers and transients to become regions that end at the next one, in file order: their
+// names, and keys holding the start in the high half and the place in the file in the low one.
+struct TPendingRegions {
+    std::vector<std::string_view> Names;
+    std::vector<uint64_t> Keys;
+
+    void Add(int32_t Start, std::string_view Name) {
+        Keys.push_back(uint64_t(uint32_t(Start)) << 32 | Names.size());
+        Names.push_back(Name);
+    }
 };
 
-// Whether the region check (CheckRegions) would remove none of these regions, sorted by start:
-// all start inside the sample and no two are identical (the same start and name).
-bool NoneRemoved(const std::vector<TMarkerRegion>& ByStart, int32_t Length) {
+int32_t StartOf(uint64_t Key) { return int32_t(Key >> 32); }
+uint32_t PlaceOf(uint64_t Key) { return uint32_t(Key); }
+
+// Sorts keys made in file order by start, ties staying in file order: a stable radix sort on the
+// starts, 11 bits a pass, as many passes as the largest start needs.
+void SortByStart(std::vector<uint64_t>& Keys) {
+    constexpr int32_t DigitBits = 11;
+    constexpr uint64_t DigitMask = (1u << DigitBits) - 1;
+    uint64_t Largest = 0;
+    for (const uint64_t K : Keys)
+        Largest = std::max(Largest, K);
+    std::vector<uint64_t> Sorted(Keys.size());
+    for (int32_t Shift = 32; Shift < 64 && (Largest >> Shift) != 0; Shift += DigitBits) {
+        std::vector<uint32_t> Next(DigitMask + 2, 0);
+        for (const uint64_t K : Keys)
+            ++Next[(K >> Shift & DigitMask) + 1];
+        for (size_t d = 1; d < Next.size(); ++d)
+            Next[d] += Next[d - 1];
+        for (const uint64_t K : Keys)
+            Sorted[Next[K >> Shift & DigitMask]++] = K;
+        Keys.swap(Sorted);
+    }
+}
+
+// Whether the region check (CheckRegions) would remove none of these regions, keys sorted by
+// start: all start inside the sample and no two are identical (the same start and name).
+bool NoneRemoved(const TPendingRegions& Pending, int32_t Length) {
+    const std::vector<uint64_t>& ByStart = Pending.Keys;
     std::vector<std::string_view> Names;
     for (size_t i = 0; i < ByStart.size();) {
         size_t End = i + 1;
-        while (End < ByStart.size() && ByStart[End].Start == ByStart[i].Start)
+        while (End < ByStart.size() && StartOf(ByStart[End]) == StartOf(ByStart[i]))
             ++End;
-        if (ByStart[i].Start >= Length)
+        if (StartOf(ByStart[i]) >= Length)
             return false;
         if (End - i > 1) {
             Names.clear();
             for (size_t k = i; k < End; ++k)
-                Names.push_back(ByStart[k].Name);
+                Names.push_back(Pending.Names[PlaceOf(ByStart[k])]);
             std::sort(Names.begin(), Names.end());
             if (std::adjacent_find(Names.begin(), Names.end()) != Names.end())
                 return false;
@@ -193,22 +224,21 @@ bool NoneRemoved(const std::vector<TMarkerRegion>& ByStart, int32_t Length) {
 
 // Adds the regions in file order. When the region check would remove none of them, it would
 // only sort them by start, keeping ties in file order: they are added in that order at once,
-// which spares it moving tens of thousands of region records.
-void AddMarkerRegions(TWAVSample& Sample, std::vector<TMarkerRegion>& Pending) {
-    auto ByPlace = [](const TMarkerRegion& a, const TMarkerRegion& b) {
-        return a.Start != b.Start ? a.Start < b.Start : a.FileIndex < b.FileIndex;
-    };
-    std::sort(Pending.begin(), Pending.end(), ByPlace);
-    if (!Sample.Regions.empty() || !NoneRemoved(Pending, Sample.Length))
-        std::sort(Pending.begin(), Pending.end(),
-                  [](const TMarkerRegion& a, const TMarkerRegion& b) { return a.FileIndex < b.FileIndex; });
-    Sample.Regions.reserve(Sample.Regions.size() + Pending.size());
-    for (const TMarkerRegion& M : Pending) {
-        TWAVRegion& R = Sample.Regions.emplace_back();
-        R.Name = M.Name;
-        R.SampleStart = M.Start;
+// which spares it moving tens of thousands of region records, and true is returned: the check
+// has no duplicates left to look for.
+bool AddMarkerRegions(TWAVSample& Sample, TPendingRegions& Pending) {
+    SortByStart(Pending.Keys);
+    const bool InOrder = Sample.Regions.empty() && NoneRemoved(Pending, Sample.Length);
+    const size_t First = Sample.Regions.size();
+    Sample.Regions.resize(First + Pending.Keys.size());
+    for (size_t Rank = 0; Rank < Pending.Keys.size(); ++Rank) {
+        const uint64_t K = Pending.Keys[Rank];
+        TWAVRegion& R = Sample.Regions[First + (InOrder ? Rank : PlaceOf(K))];
+        R.Name = Pending.Names[PlaceOf(K)];
+        R.SampleStart = StartOf(K);
         R.SampleEnd = MaxInt;
     }
+    return InOrder;
 }
 
 int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
@@ -262,22 +292,24 @@ int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
         Sample.IsTempoGuessed = false;
         Sample.IsTempoSynced = GetBE16(Info.Basc + 16) != 2;
     }
+    bool NoDuplicates = false;
     if (Sample.LoadRegions) {
         std::bitset<256> LoopMarkers;
         if (Sample.Looped)
             for (int16_t ID : {LoopBegin, LoopEnd})
                 if (ID >= 0 && ID <= 255)
                     LoopMarkers.set(size_t(ID));
-        std::vector<TMarkerRegion> Pending;
-        Pending.reserve(Info.Markers.size() + Info.Transients.size());
+        TPendingRegions Pending;
+        Pending.Names.reserve(Info.Markers.size() + Info.Transients.size());
+        Pending.Keys.reserve(Pending.Names.capacity());
         for (const TMarker& M : Info.Markers)
             if (!(M.ID >= 0 && M.ID <= 255 && LoopMarkers.test(size_t(M.ID))))
-                Pending.push_back({ToPosition(M.Position), uint32_t(Pending.size()), M.Name});
+                Pending.Add(ToPosition(M.Position), M.Name);
         for (uint32_t Position : Info.Transients)
-            Pending.push_back({ToPosition(Position), uint32_t(Pending.size()), {}});
-        AddMarkerRegions(Sample, Pending);
+            Pending.Add(ToPosition(Position), {});
+        NoDuplicates = AddMarkerRegions(Sample, Pending);
     }
-    Sample.CheckRegions(false, true, RM_All);
+    Sample.CheckRegions(false, !NoDuplicates, RM_All);
     if (Info.HasTrns)
         Sample.Capabilities |= WC_ACIDMarkers;
     ConvertSound(Info.Sound, Bits, LittleEndian, Sample);

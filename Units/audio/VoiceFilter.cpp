@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <immintrin.h>
+
 #include "Units/audio/AudioRenderer.h"
 
 double IIR_OmegaPerHz = 2 * std::numbers::pi / 44100.0;
@@ -105,6 +107,127 @@ void IIR_SetupSVF(TIIRParams& P, float Cutoff, float Resonance)
 
 namespace {
 
+// The same filter eight frames at a time (AVX2 with fused multiply-adds), one channel per pass.
+// Over a group of eight, y[k] = G[k] + P[k] y[-1] + Q[k] y[-2]: G is the group's response from
+// rest, P and Q carry the state in. G needs no earlier group, so only two fused multiply-adds a
+// group wait on the one before.
+#define VN_AVX2_FMA __attribute__((target("avx2,fma")))
+
+struct TBiquadGroup {
+    __m256d H[4];               // column j of the response from rest: h[k - j], k = 0 .. 3
+    __m256d P[2], Q[2];         // y[k] from y[-1] and y[-2], k = 0 .. 7
+    __m256d B0, B1, B2;
+};
+
+// With h the response from rest to an impulse (h[0] = 1), P[k] = h[k + 1] and Q[k] = -a2 h[k].
+VN_AVX2_FMA inline TBiquadGroup BiquadGroup(const TIIRParams& F)
+{
+    const double a1 = F.a1, a2 = F.a2;
+    double h[9] = {1, -a1};
+    for (int K = 2; K < 9; ++K)
+        h[K] = -a1 * h[K - 1] - a2 * h[K - 2];
+    TBiquadGroup G;
+    G.H[0] = _mm256_setr_pd(h[0], h[1], h[2], h[3]);
+    G.H[1] = _mm256_setr_pd(0, h[0], h[1], h[2]);
+    G.H[2] = _mm256_setr_pd(0, 0, h[0], h[1]);
+    G.H[3] = _mm256_setr_pd(0, 0, 0, h[0]);
+    G.P[0] = _mm256_setr_pd(h[1], h[2], h[3], h[4]);
+    G.P[1] = _mm256_setr_pd(h[5], h[6], h[7], h[8]);
+    const __m256d MinusA2 = _mm256_set1_pd(-a2);
+    G.Q[0] = _mm256_mul_pd(MinusA2, G.H[0]);
+    G.Q[1] = _mm256_mul_pd(MinusA2, _mm256_setr_pd(h[4], h[5], h[6], h[7]));
+    G.B0 = _mm256_set1_pd(F.b0);
+    G.B1 = _mm256_set1_pd(F.b1);
+    G.B2 = _mm256_set1_pd(F.b2);
+    return G;
+}
+
+template <int C>
+VN_AVX2_FMA inline __m256d BiquadLoad4(const float* Src)
+{
+    if constexpr (C == 1)
+        return _mm256_cvtps_pd(_mm_loadu_ps(Src));
+    else
+        return _mm256_setr_pd(Src[0], Src[C], Src[2 * C], Src[3 * C]);
+}
+
+template <int C>
+VN_AVX2_FMA inline void BiquadStore4(float* Dst, __m256d V)
+{
+    const __m128 F = _mm256_cvtpd_ps(V);
+    if constexpr (C == 1) {
+        _mm_storeu_ps(Dst, F);
+    } else {
+        alignas(16) float Values[4];
+        _mm_store_ps(Values, F);
+        for (int K = 0; K < 4; ++K)
+            Dst[K * C] = Values[K];
+    }
+}
+
+// Lane L of V in every lane.
+template <int L>
+VN_AVX2_FMA inline __m256d LaneEverywhere(__m256d V)
+{
+    return _mm256_permute4x64_pd(V, L * 0x55);
+}
+
+// The four inputs before Cur's (the last four in Prev) shifted in: x[n - 1 ..] and x[n - 2 ..].
+VN_AVX2_FMA inline __m256d BiquadFeedforward(const TBiquadGroup& G, __m256d Prev, __m256d Cur)
+{
+    const __m256d Back2 = _mm256_permute2f128_pd(Prev, Cur, 0x21);
+    const __m256d Back1 = _mm256_shuffle_pd(Back2, Cur, 0b0101);
+    return _mm256_fmadd_pd(G.B2, Back2, _mm256_fmadd_pd(G.B1, Back1, _mm256_mul_pd(G.B0, Cur)));
+}
+
+VN_AVX2_FMA inline __m256d BiquadFromRest(const TBiquadGroup& G, __m256d F)
+{
+    __m256d Sum = _mm256_mul_pd(G.H[0], LaneEverywhere<0>(F));
+    Sum = _mm256_fmadd_pd(G.H[1], LaneEverywhere<1>(F), Sum);
+    Sum = _mm256_fmadd_pd(G.H[2], LaneEverywhere<2>(F), Sum);
+    return _mm256_fmadd_pd(G.H[3], LaneEverywhere<3>(F), Sum);
+}
+
+// One channel of C interleaved; returns the frames done (a multiple of 8), the state carried in
+// and out through x1 .. y2.
+template <int C>
+VN_AVX2_FMA int32_t BiquadGroups(const TIIRParams& F, const float* Src, float* Dst, int32_t Frames, double& x1,
+                                 double& x2, double& y1, double& y2)
+{
+    const TBiquadGroup G = BiquadGroup(F);
+    __m256d Prev = _mm256_setr_pd(0, 0, x2, x1);
+    __m256d Y1 = _mm256_set1_pd(y1), Y2 = _mm256_set1_pd(y2);
+    const int32_t Groups = Frames & ~7;
+    for (int32_t I = 0; I < Groups; I += 8) {
+        const __m256d XA = BiquadLoad4<C>(Src + C * I), XB = BiquadLoad4<C>(Src + C * (I + 4));
+        const __m256d GA = BiquadFromRest(G, BiquadFeedforward(G, Prev, XA));
+        // The second half from rest continues from the first half's last two values.
+        __m256d GB = BiquadFromRest(G, BiquadFeedforward(G, XA, XB));
+        GB = _mm256_fmadd_pd(G.P[0], LaneEverywhere<3>(GA), _mm256_fmadd_pd(G.Q[0], LaneEverywhere<2>(GA), GB));
+        BiquadStore4<C>(Dst + C * I, _mm256_fmadd_pd(G.P[0], Y1, _mm256_fmadd_pd(G.Q[0], Y2, GA)));
+        const __m256d YB = _mm256_fmadd_pd(G.P[1], Y1, _mm256_fmadd_pd(G.Q[1], Y2, GB));
+        BiquadStore4<C>(Dst + C * (I + 4), YB);
+        // The same sums as YB's last two lanes, formed in every lane.
+        const __m256d NextY1 = _mm256_fmadd_pd(LaneEverywhere<3>(G.P[1]), Y1,
+                                               _mm256_fmadd_pd(LaneEverywhere<3>(G.Q[1]), Y2, LaneEverywhere<3>(GB)));
+        Y2 = _mm256_fmadd_pd(LaneEverywhere<2>(G.P[1]), Y1,
+                             _mm256_fmadd_pd(LaneEverywhere<2>(G.Q[1]), Y2, LaneEverywhere<2>(GB)));
+        Y1 = NextY1;
+        Prev = XB;
+    }
+    if (Groups > 0) {
+        alignas(32) double Last[4];
+        _mm256_store_pd(Last, Prev);
+        x1 = Last[3];
+        x2 = Last[2];
+        y1 = _mm256_cvtsd_f64(Y1);
+        y2 = _mm256_cvtsd_f64(Y2);
+    }
+    return Groups;
+}
+
+const bool BiquadHasFMA = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+
 // Channel C of a stereo state, or the left one alone for mono.
 template <int C>
 void BiquadRun(const TIIRParams& P, TIIRMem_S& S, const float* Src, float* Dst, int32_t Frames)
@@ -123,6 +246,9 @@ void BiquadRun(const TIIRParams& P, TIIRMem_S& S, const float* Src, float* Dst, 
     // each waits on the previous pair only through one multiply and one addition.
     const double Pair1 = a1 * a1 - a2, Pair2 = a1 * a2;
     int32_t I = 0;
+    if (BiquadHasFMA)
+        for (int Ch = 0; Ch < C; ++Ch)
+            I = BiquadGroups<C>(P, Src + Ch, Dst + Ch, Frames, x1[Ch], x2[Ch], y1[Ch], y2[Ch]);
     for (; I + 1 < Frames; I += 2)
         for (int Ch = 0; Ch < C; ++Ch) {
             const double X0 = Src[C * I + Ch], X1 = Src[C * (I + 1) + Ch];

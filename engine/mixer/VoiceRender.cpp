@@ -41,6 +41,12 @@ void CopyFrame(float* Dst, const float* Frame, int32_t From, int32_t To)
     }
 }
 
+// Between the attack and the decay the declicker leaves the voice as it is.
+bool DeclickerAtWork(const TDeclicker& D, const TDeclickerMem& M)
+{
+    return M.AttPos < D.ADParams[TDeclicker::Attack].Length || M.DecPos >= 0;
+}
+
 } // namespace
 
 void TMixVoice::Process(TLocalRenderer& Renderer)
@@ -55,13 +61,14 @@ void TMixVoice::Process(TLocalRenderer& Renderer)
     float* Buffer;
     int32_t Produced;
     bool Ended;
-    // A mono sample is filtered before it is widened, so the filter runs once, not per side.
-    const bool FilterMono = State == 0 && Resampler.NumChans == 1 && Filtered && RFParams.FType != IIR_FastLP;
+    // A mono sample stays mono through the filter and into the track's mix; it is widened only
+    // for the stages that work on stereo (the fast low-pass, a declicker at work).
+    bool Mono = State == 0 && Resampler.NumChans == 1 && !(Filtered && RFParams.FType == IIR_FastLP);
     if (State == 0) {
         ComputeStretch();
         Buffer = Renderer.TempMixBuffer[3];
         Resampler.FGrowBuffer = &Renderer.TempGrowBuffer;
-        Produced = Resampler.ProcessFileMap_32F(Buffer, Length, !FilterMono);
+        Produced = Resampler.ProcessFileMap_32F(Buffer, Length, !Mono);
         Resampler.FGrowBuffer = &Resampler.LocalGrowBuffer;
         Ended = Produced < Length;
     } else {
@@ -131,7 +138,7 @@ void TMixVoice::Process(TLocalRenderer& Renderer)
             break;
         }
         case IIR_SVF_LP: {
-            const auto SVF = FilterMono ? IIR_SVF_32FM : IIR_SVF_32FS;
+            const auto SVF = Mono ? IIR_SVF_32FM : IIR_SVF_32FS;
             SVF(RFParams, RFParams.Mem, Buffer, Out, Length);
             if (RFDouble) {
                 const float Q = RFParams.Q;
@@ -142,7 +149,7 @@ void TMixVoice::Process(TLocalRenderer& Renderer)
             break;
         }
         default: {
-            const auto Biquad = FilterMono ? IIR_Biquad_32FM : IIR_Biquad_32FS;
+            const auto Biquad = Mono ? IIR_Biquad_32FM : IIR_Biquad_32FS;
             Biquad(RFParams, RFParams.Mem, Buffer, Out, Length);
             if (RFDouble) {
                 Biquad(RFParams, RFParams.Mem2, Out, Out, Length);
@@ -154,12 +161,14 @@ void TMixVoice::Process(TLocalRenderer& Renderer)
         }
         }
         Buffer = Out;
-        if (FilterMono)
-            MonoToStereoInPlace(Buffer, Length);
     }
 
-    if (Declicker)
+    if (Declicker && DeclickerAtWork(*Declicker, DeclickerMem)) {
+        if (Mono)
+            MonoToStereoInPlace(Buffer, Length);
+        Mono = false;
         Declicker->Process_32FS(DeclickerMem, Buffer, Length);
+    }
 
     float IncL, IncR;
     SetupVoiceRamp(IncL, LastLVol, StartL, Renderer.Ramp_Res_Norm, Length);
@@ -170,9 +179,9 @@ void TMixVoice::Process(TLocalRenderer& Renderer)
         Track.Used = 2;
         Track.LockBuffer();
         if (IncL == 0 && IncR == 0)
-            AddGainLR_32FS(Buffer, Dst, Length, LastLVol, LastRVol);
+            (Mono ? AddGainLR_32FM_32FS : AddGainLR_32FS)(Buffer, Dst, Length, LastLVol, LastRVol);
         else
-            AddRampLR_32FS(Buffer, Dst, Length, StartL, StartR, IncL, IncR);
+            (Mono ? AddRampLR_32FM_32FS : AddRampLR_32FS)(Buffer, Dst, Length, StartL, StartR, IncL, IncR);
         Track.UnlockBuffer();
     }
 

@@ -251,3 +251,42 @@ TEST(IPKernels, SixPointSixteenBitMonoGroupsMatchTheFloatKernel)
             ASSERT_NEAR(Got[I], Want[I], 1e-6) << Count << " frames, frame " << I;
     }
 }
+
+// Inside the data the six-point kernel also reads positions straight from a start and a step: in
+// whole groups of eight, with the values the kernel gives for the same positions split into
+// fractions and frames. The last frame's x5 ends the data, so a read beyond it would show.
+TEST(IPKernels, SteppedSixPointMatchesSplitPositions)
+{
+    const TIPSteppedProc Stepped = GetSteppedIPProc(IPKind_Hermite, 1, 0);
+    if (!Stepped)
+        GTEST_SKIP() << "no stepped kernel on this processor";
+    EXPECT_EQ(GetSteppedIPProc(IPKind_Hermite, 2, 0), nullptr);
+    EXPECT_EQ(GetSteppedIPProc(IPKind_Sinc, 1, 0), nullptr);
+    struct Case {
+        double Start, Step;
+        int32_t Length;
+    };
+    for (const Case& C : {Case{2.0, 1.0, 8}, Case{2.25, 0.37, 21}, Case{3.9, 1.93, 40}, Case{10.5, 0.125, 7}}) {
+        const int32_t Last = int32_t(C.Start + C.Step * (C.Length - 1));
+        const std::vector<int16_t> Data = Quantise<int16_t>(Signal(Last + 6, 1));
+        std::vector<double> Positions;
+        for (int32_t I = 0; I < C.Length; ++I)
+            Positions.push_back(C.Start + C.Step * I);
+        KernelRun Split;
+        const std::vector<float> Want = Split.Run(&IPHermite_16IM, Data, 1, Positions);
+        std::vector<float> Got(size_t(C.Length), -9.0f);
+        int32_t Done;
+        {
+            vntest::AudioThreadScope Rt;
+            Done = Stepped(Data.data(), Got.data(), C.Length, C.Start, C.Step);
+        }
+        ASSERT_EQ(Done, C.Length & ~7) << C.Length;
+        for (int32_t I = 0; I < C.Length; ++I) {
+            if (I < Done) {
+                ASSERT_NEAR(Got[I], Want[I], 1e-6) << "step " << C.Step << " frame " << I;
+            } else {
+                ASSERT_EQ(Got[I], -9.0f) << "frame " << I << " is the caller's";
+            }
+        }
+    }
+}

@@ -240,8 +240,9 @@ TEST(AIFFFiles, SixtyFiveThousandMarkersLoadInOrder) {
         if (n > 0) {
             const TWAVRegion& P = S.Regions[size_t(n - 1)];
             ASSERT_LE(P.SampleStart, R.SampleStart) << n;
-            if (P.SampleStart == R.SampleStart)
+            if (P.SampleStart == R.SampleStart) {
                 ASSERT_LT(Previous, FileIndex) << n;
+            }
         }
         Previous = FileIndex;
     }

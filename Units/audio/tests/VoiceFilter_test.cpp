@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -215,4 +216,47 @@ TEST(VoiceFilter, MonoKernelsMatchStereoOnIdenticalChannels)
             ASSERT_EQ(MonoOut[I], StereoOut[2 * I + 1]) << "kind " << Kind << " frame " << I;
         }
     }
+}
+
+// The biquad works on groups of frames: in calls of any length, in place or not, it follows the
+// direct recursion in double precision whose state is kept in single precision between calls,
+// as the filter's state is, down to a slow, resonant low-pass.
+TEST(VoiceFilter, BiquadFollowsTheDirectRecursion)
+{
+    std::mt19937 Rng(9);
+    std::uniform_real_distribution<float> Dist(-1.0f, 1.0f);
+    std::vector<float> In(700);
+    for (float& V : In)
+        V = Dist(Rng);
+    struct Case {
+        int32_t Kind;
+        float Cutoff, Resonance;
+    };
+    for (const Case& C : {Case{IIR_LowPass, 0.0f, 1.0f}, Case{IIR_LowPass, 0.6f, 0.3f}, Case{IIR_BandPass, 0.3f, 0.8f},
+                          Case{IIR_HighPass, 0.9f, 0.0f}})
+        for (const bool InPlace : {false, true}) {
+            TIIRParams P = Params(C.Kind);
+            IIR_SetupBiquad(P, C.Cutoff, C.Resonance);
+            TIIRMem_S State{};
+            std::vector<float> Out = In;
+            float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+            double Peak = 0, Error = 0;
+            int32_t At = 0;
+            for (const int32_t Length : {1, 7, 8, 13, 256, 15, 400}) {
+                const int32_t N = std::min(Length, int32_t(In.size()) - At);
+                float* Dst = Out.data() + At;
+                IIR_Biquad_32FM(P, State, InPlace ? Dst : In.data() + At, Dst, N);
+                double X1 = x1, X2 = x2, Y1 = y1, Y2 = y2;
+                for (int32_t I = At; I < At + N; ++I) {
+                    const double X = In[I];
+                    const double Y = P.b0 * X + P.b1 * X1 + P.b2 * X2 - P.a1 * Y1 - P.a2 * Y2;
+                    X2 = X1; X1 = X; Y2 = Y1; Y1 = Y;
+                    Peak = std::max(Peak, std::fabs(Y));
+                    Error = std::max(Error, std::fabs(Out[I] - Y));
+                }
+                x1 = float(X1); x2 = float(X2); y1 = float(Y1); y2 = float(Y2);
+                At += N;
+            }
+            EXPECT_LT(Error, 1e-6 * Peak) << "kind " << C.Kind << " cut-off " << C.Cutoff << " in place " << InPlace;
+        }
 }
