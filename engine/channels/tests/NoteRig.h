@@ -23,7 +23,8 @@ struct TNoteRig {
             Voices.Queue().Delete(0);
     }
     const TVoiceTrigger& Queued(int32_t I) { return Voices.Queued(I); }
-    const TVoiceTrigger& Newest() { return Voices.Queued(0); }
+    // Equal starts drain newest first: the newest is the next to start.
+    const TVoiceTrigger& Newest() { return Voices.Queued(QueueCount() - 1); }
     int32_t VoiceCount() { return Engine().ActiveVoiceCount(); }
     TMixVoice& Voice(int32_t I) { return *Engine().Voice(I); }
     int32_t PlayingVoices()
