@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t HoldUntouched = 2, HoldKeyDown = 0, HoldDeferred = 1;
 constexpr int32_t MaxVelocity = 128;
 constexpr int32_t ColorGroupMask = 0xF;
 // Level byte of each link target in the levels word, and the range its curve is scaled to.
@@ -118,17 +117,17 @@ bool TKeyboardNotes::PassesHold(TPublicChannel& Channel, int32_t Note, int32_t S
     const bool On = SetVelocity > 0;
     uint8_t& State = Channel.HoldNoteT[size_t(Note)];
     if (Channel.IsHolding == 1) {
-        if (On && State != HoldUntouched)
+        if (On && State != HoldKeyUntouched)
             MIDINoteOn(Channel, Note, ForcedNoteOff);
-        State = On ? HoldKeyDown : HoldDeferred;
+        State = On ? HoldKeyDown : HoldKeyDeferred;
         return On || SetVelocity == ForcedNoteOff;
     }
     if (On) {
         State = HoldKeyDown;
         return true;
     }
-    if (State == HoldDeferred || State == HoldUntouched) {
-        State = HoldDeferred;
+    if (State == HoldKeyDeferred || State == HoldKeyUntouched) {
+        State = HoldKeyDeferred;
         return false;
     }
     return true;
@@ -171,7 +170,7 @@ void TKeyboardNotes::MIDIHold(TPublicChannel& Channel, int32_t Value)
         return;
     Channel.IsHolding = Value;
     if (Value != 0) {
-        Channel.HoldNoteT.fill(HoldUntouched);
+        Channel.HoldNoteT.fill(HoldKeyUntouched);
         return;
     }
     for (int32_t Key = 0; Key < HoldNoteCount; ++Key)

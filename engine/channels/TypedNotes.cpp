@@ -17,7 +17,7 @@ constexpr char16_t SettingsKey[] = u"Software\\Quorvane\\Velvona 12";
 constexpr char16_t SettingsSection[] = u"General";
 constexpr char16_t TypingOctaveValue[] = u"KbRoot";
 constexpr int32_t TypedVelocity = 100;
-constexpr int32_t HighestNote = 127;
+constexpr int32_t TypedHighestNote = 127;
 
 // White keys count 0..6 within the octave, black keys -1..-5.
 constexpr int32_t WhiteKeyT[12] = {0, -1, 1, -2, 2, 3, -3, 4, -4, 5, -5, 6};
@@ -92,7 +92,7 @@ bool TTypedNotes::TypedKeyDown(uint32_t KeyData)
     for (const int8_t Entry : TypingKeyMap[size_t(Scan)]) {
         Mapped |= Entry != TypingKeyFree;
         const int32_t Note = Entry + 12 * TypingOctave;
-        if (Entry < 0 || Note < 0 || Note > HighestNote || (KeyData & KeyDataAutoRepeat))
+        if (Entry < 0 || Note < 0 || Note > TypedHighestNote || (KeyData & KeyDataAutoRepeat))
             continue;
         if (TypedKeyCount[size_t(Note)] > 0)
             PlayTimed(Note, -TypedVelocity);
@@ -110,7 +110,7 @@ bool TTypedNotes::TypedKeyUp(uint32_t KeyData)
     bool Ended = false;
     for (const int8_t Entry : TypingKeyMap[size_t(Scan)]) {
         const int32_t Note = Entry + 12 * TypingOctave;
-        if (Entry < 0 || Note < 0 || Note > HighestNote || TypedKeyCount[size_t(Note)] <= 0)
+        if (Entry < 0 || Note < 0 || Note > TypedHighestNote || TypedKeyCount[size_t(Note)] <= 0)
             continue;
         if (--TypedKeyCount[size_t(Note)] == 0) {
             PlayTimed(Note, -TypedVelocity);

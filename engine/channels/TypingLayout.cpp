@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int32_t HighestNote = 127;
+constexpr int32_t LayoutHighestNote = 127;
 
 // The next line of Text from Pos, without its line break.
 std::string_view NextLine(std::string_view Text, size_t& Pos)
@@ -54,7 +54,7 @@ int8_t ParseTypingLayoutItem(std::u16string_view Item)
     // The note-name rule compares only the first two characters, so "C10" is read as a number.
     const int32_t Value = ParseNoteValue(Item);
     // An entry is a signed byte: numbers it cannot hold as a note or a key state are bad items.
-    if (Value < TypingKeyFree || Value > HighestNote)
+    if (Value < TypingKeyFree || Value > LayoutHighestNote)
         return TypingKeyTaken;
     return int8_t(Value);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-double LevelCurve(double X) { return (std::pow(11.0, X) - 1) / 10; }
+double NoteLevelCurve(double X) { return (std::pow(11.0, X) - 1) / 10; }
 
 TEST(NoteLevelsWord, EachByteToItsLevel)
 {
@@ -19,7 +19,7 @@ TEST(NoteLevelsWord, EachByteToItsLevel)
     const TCase Cases[] = {
         {DefaultNoteLevels, 0, 1.0f, 0, 0},
         {0x80800040, 0, 0, 0, 0},                                  // velocity 0 is silent
-        {0x80808040, 0, float(LevelCurve(1.28)), 0, 0},            // velocity 128
+        {0x80808040, 0, float(NoteLevelCurve(1.28)), 0, 0},            // velocity 128
         {0x80806400, -1, 1.0f, 0, 0},                              // hard left
         {0x8080647F, 63.0f / 64, 1.0f, 0, 0},
         {0x00FF6440, 0, 1.0f, 127.0f / 128, -1},                   // mod X up, mod Y down

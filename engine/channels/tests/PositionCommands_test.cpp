@@ -4,7 +4,7 @@
 
 namespace {
 
-using TCalls = std::vector<std::string>;
+using TPositionCalls = std::vector<std::string>;
 
 struct PositionCommandsTest : ::testing::Test {
     TKeysRig Rig;
@@ -33,7 +33,7 @@ TEST_F(PositionCommandsTest, JumpToMarker)
         Rig.Links.Take();
         EXPECT_EQ(P.JumpToMarker(C.N, false), C.Target);
         const std::u16string Name = Markers.GetMarkerName(C.Target, false);
-        EXPECT_EQ(Rig.Links.Take(), (TCalls{"SetSongPos " + std::to_string(Markers.Markers[size_t(C.Target)].Time),
+        EXPECT_EQ(Rig.Links.Take(), (TPositionCalls{"SetSongPos " + std::to_string(Markers.Markers[size_t(C.Target)].Time),
                                             "ShowHint Jumped to " + std::string(Name.begin(), Name.end()),
                                             "EditorsFollowPosition"}));
     }
@@ -59,7 +59,7 @@ TEST_F(PositionCommandsTest, JumpToMarkerSelectingAndInsideASelection)
     EXPECT_EQ(Rig.Links.Take()[0], "SelectEditorTime 96 384");
     Rig.Song().SongPos = 400;
     EXPECT_EQ(P.JumpToMarker(1, true), 2);
-    const TCalls Calls = Rig.Links.Take();
+    const TPositionCalls Calls = Rig.Links.Take();
     EXPECT_EQ(Calls[0], "SelectEditorTime 768 768");  // the last marker selects up to itself
     EXPECT_EQ(Calls[1], "SetGoalPos 768");
     // With a time selection the target moves on until it lies inside.
@@ -87,13 +87,13 @@ TEST_F(PositionCommandsTest, MoveSongPosByBars)
 {
     Rig.Song().StoppedPos = 200;
     P.MoveSongPosByBars(-1);
-    EXPECT_EQ(Rig.Links.Take(), (TCalls{"SetSongPos 0", "ShowPositionHint", "EditorsFollowPosition"}));
+    EXPECT_EQ(Rig.Links.Take(), (TPositionCalls{"SetSongPos 0", "ShowPositionHint", "EditorsFollowPosition"}));
     Rig.Song().StoppedPos = 800;
     P.MoveSongPosByBars(2);
     EXPECT_EQ(Rig.Links.Take()[0], "SetSongPos 1536");
     P.PositionCommandsAllowed = false;
     P.MoveSongPosByBars(1);
-    EXPECT_EQ(Rig.Links.Take(), TCalls{"EditorsFollowPosition"});
+    EXPECT_EQ(Rig.Links.Take(), TPositionCalls{"EditorsFollowPosition"});
 }
 
 TEST_F(PositionCommandsTest, StepEditStepNeverBelowAQuarterStep)
@@ -114,14 +114,14 @@ TEST_F(PositionCommandsTest, StepEditMode)
     Rig.Song().StoppedPos = 37;
     P.SetStepEditMode(true);
     EXPECT_TRUE(P.StepEditMode());
-    EXPECT_EQ(Rig.Links.Take(), (TCalls{"LeaveTransportForStepEdit", "SetSongPos 48 keep", "UpdatePlayRange",
+    EXPECT_EQ(Rig.Links.Take(), (TPositionCalls{"LeaveTransportForStepEdit", "SetSongPos 48 keep", "UpdatePlayRange",
                                         "ShowStepEditMode on"}));
     P.SetStepEditMode(true);
     EXPECT_TRUE(Rig.Links.Take().empty());
     // Bar steps become snap steps, with the metronome when it is on; never before 0.
     Rig.Links.Metronome = true;
     P.MoveSongPosByBars(-3);
-    EXPECT_EQ(Rig.Links.Take(), (TCalls{"SetSongPos 0 keep", "ShowPositionHint", "PlayMetronomeTick",
+    EXPECT_EQ(Rig.Links.Take(), (TPositionCalls{"SetSongPos 0 keep", "ShowPositionHint", "PlayMetronomeTick",
                                         "EditorsFollowPosition"}));
     // The sustain pedal steps on too.
     Rig.Typed.HoldFromController(127, 0);
@@ -139,7 +139,7 @@ TEST_F(PositionCommandsTest, ReleasingTheLastStepEditKeyAdvances)
     Rig.Links.Take();
     Rig.Typed.PlayTypedNote(60, 100, 0);
     Rig.Typed.PlayTypedNote(60, -100, 0);
-    EXPECT_EQ(Rig.Links.Take(), (TCalls{"ShowHint ^lNote on: C5 / velocity: 100", "ShowHint ^lNote off: C5 / velocity: 100",
+    EXPECT_EQ(Rig.Links.Take(), (TPositionCalls{"ShowHint ^lNote on: C5 / velocity: 100", "ShowHint ^lNote off: C5 / velocity: 100",
                                         "SetSongPos 24 keep", "ShowPositionHint"}));
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using TCalls = std::vector<std::string>;
+using TRouterCalls = std::vector<std::string>;
 
 struct TypedNotesTest : ::testing::Test {
     TypedNotesTest()
@@ -20,9 +20,9 @@ struct TypedNotesTest : ::testing::Test {
     }
     TPublicChannel& Chan(int32_t I) { return *Rig.Voices.Rack.Rack.ChanList.GetChannel(I); }
     // The router's calls without the note hints.
-    TCalls Calls()
+    TRouterCalls Calls()
     {
-        TCalls Result;
+        TRouterCalls Result;
         for (std::string& Call : Rig.Links.Take())
             if (Call.rfind("ShowHint ^l", 0) != 0)
                 Result.push_back(std::move(Call));
@@ -49,7 +49,7 @@ TEST_F(TypedNotesTest, HintNamesTheNote)
     Typed.PlayTypedNote(60, 100, 5);
     Typed.PlayTypedNote(61, -30, 5);
     Typed.PlayTypedNote(11, 1, 5);
-    EXPECT_EQ(Rig.Links.Take(), (TCalls{"ShowHint ^lNote on: C5 / velocity: 100", "ShowHint ^lNote off: C#5 / velocity: 30",
+    EXPECT_EQ(Rig.Links.Take(), (TRouterCalls{"ShowHint ^lNote on: C5 / velocity: 100", "ShowHint ^lNote off: C#5 / velocity: 30",
                                         "ShowHint ^lNote on: B0 / velocity: 1"}));
 }
 
@@ -59,7 +59,7 @@ TEST_F(TypedNotesTest, TapTempoWindowTakesTheNotes)
     Rig.Links.TapFocused = true;
     Typed.PlayTypedNote(60, 100, 0);
     Typed.PlayTypedNote(60, -100, 0);
-    EXPECT_EQ(Calls(), TCalls{"TapTempo"});
+    EXPECT_EQ(Calls(), TRouterCalls{"TapTempo"});
     EXPECT_TRUE(Played().empty());
 }
 
@@ -86,7 +86,7 @@ TEST_F(TypedNotesTest, RoleChannels)
     struct TCase {
         const char* Name;
         int32_t MIDIChan, Note, Velocity;
-        TCalls Calls;
+        TRouterCalls Calls;
         std::vector<std::pair<int32_t, int32_t>> Played;
     };
     const TCase Cases[] = {
@@ -120,7 +120,7 @@ TEST_F(TypedNotesTest, RoleChannels)
     }
     R.MuteRelBox = true;
     Typed.PlayTypedNote(51, -90, 3);
-    EXPECT_EQ(Calls(), TCalls{"SoloChannel 0"});
+    EXPECT_EQ(Calls(), TRouterCalls{"SoloChannel 0"});
     Rig.Links.IsBusy = true;
     Typed.PlayTypedNote(50, 90, 2);
     EXPECT_TRUE(Calls().empty());
@@ -135,7 +135,7 @@ TEST_F(TypedNotesTest, LiveModeLaunchesClipsInTheKeyZone)
     Typed.PlayTypedNote(127, 100, 4);
     Typed.PlayTypedNote(14, -100, 4);
     Typed.PlayTypedNote(127, -100, 4);
-    EXPECT_EQ(Calls(), (TCalls{"TriggerLiveTrackClip 5 2 3 -1.000000", "TriggerLiveTrackClip 5 2 43 -1.000000"}));
+    EXPECT_EQ(Calls(), (TRouterCalls{"TriggerLiveTrackClip 5 2 3 -1.000000", "TriggerLiveTrackClip 5 2 43 -1.000000"}));
     EXPECT_EQ(Typed.LiveLaunchFlags, 0);
 
     struct TCase {
@@ -186,7 +186,7 @@ TEST_F(TypedNotesTest, NotePreview)
     P.StopNotePreview();
     EXPECT_EQ(Rig.PlayingVoices(), 0);
     EXPECT_EQ(P.PreviewedNote, NoPreviewedNote);
-    EXPECT_EQ(Calls(), (TCalls{"DrawPianoRollKey 64 down", "DrawPianoRollKey 64 up"}));
+    EXPECT_EQ(Calls(), (TRouterCalls{"DrawPianoRollKey 64 down", "DrawPianoRollKey 64 up"}));
     // A fixed length plays out alone; nothing while the song plays or for a missing channel.
     P.PreviewNoteEvent(N, 48);
     EXPECT_EQ(Rig.Newest().End, Rig.Engine().MixTick + 48);
