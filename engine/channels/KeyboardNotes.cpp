@@ -10,7 +10,9 @@
 #include "engine/mixer/VoiceBulkOps.h"
 #include "engine/mixer/VoiceEngine.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <climits>
+
 
 namespace {
 

@@ -85,15 +85,19 @@ TEST_F(NoteTriggerTest, NoteOffReleasesOnlyItsOwnNote)
     ASSERT_EQ(Rig.VoiceCount(), 2);
     NoteOff_String(Rig.Engine(), C, 60, 32, -1);
     EXPECT_EQ(Rig.PlayingVoices(), 1);
-    for (int32_t I = 0; I < 2; ++I)
-        if (Rig.Voice(I).MixState != MS_Playing)
+    for (int32_t I = 0; I < 2; ++I) {
+        if (Rig.Voice(I).MixState != MS_Playing) {
             EXPECT_FLOAT_EQ(Rig.Voice(I).RelVelocity, 0.25f);
+        }
+    }
     // A negative release velocity keeps the voice's own.
     NoteOff_String(Rig.Engine(), C, 62, -1, -1);
     EXPECT_EQ(Rig.PlayingVoices(), 0);
-    for (int32_t I = 0; I < 2; ++I)
-        if (Rig.Voice(I).Levels.InitLevels.Pitch == 6200)
+    for (int32_t I = 0; I < 2; ++I) {
+        if (Rig.Voice(I).Levels.InitLevels.Pitch == 6200) {
             EXPECT_FLOAT_EQ(Rig.Voice(I).RelVelocity, 0.5f);
+        }
+    }
 }
 
 TEST_F(NoteTriggerTest, NoteOffShortensAQueuedNote)
