@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int32_t AnyNote = 0x7FFFFFFF;
 constexpr int32_t MergeFreshGroups = 1;
 constexpr int32_t MergeWholeSource = 2;
 

@@ -6,6 +6,9 @@
 
 #include "engine/channels/RecChannel.h"
 
+// The note number that matches any note.
+inline constexpr int32_t AnyNote = 0x7FFFFFFF;
+
 class TNoteRecChannel : public TBrivoRecChannel {
 public:
     TNoteRecChannel() : TBrivoRecChannel(sizeof(TNoteEvent)) {}

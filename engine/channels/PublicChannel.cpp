@@ -16,7 +16,6 @@ constexpr int32_t KV720GateTime = 800;
 constexpr int32_t AutoClipMaxVol = 12800;
 constexpr int32_t ClipPitchCentre = 6000;  // cents: takes the middle note 60 back out of the pitch
 constexpr int32_t VisualUpdate_RackAndTempo = 12;
-constexpr uint8_t HoldUntouched = 2;
 
 // Kinds whose channel takes its default name on entering them.
 bool TakesDefaultName(int32_t ChanType) { return ChanType != ChanType_Sampler && ChanType != ChanType_Generator; }
@@ -31,7 +30,7 @@ bool NamedByKind(int32_t ChanType)
 TPublicChannel::TPublicChannel(TChannelRack& SetRack, int32_t Index)
     : TChannel(SetRack), SSGrid(SetRack.Song.NotesLock)
 {
-    HoldNoteT.fill(HoldUntouched);
+    HoldNoteT.fill(HoldKeyUntouched);
     SetChanIndex(Index);
     SetName(u"");
     SetColor(ChannelTypeColor(ChanType_Sampler));

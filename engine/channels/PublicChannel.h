@@ -12,6 +12,8 @@
 #include <string>
 
 inline constexpr int32_t HoldNoteCount = 132;
+// HoldNoteT states.
+inline constexpr uint8_t HoldKeyDown = 0, HoldKeyDeferred = 1, HoldKeyUntouched = 2;
 inline constexpr int32_t MIDIPatchChannels = 128;
 
 class TPublicChannel : public TChannel {

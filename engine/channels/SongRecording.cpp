@@ -94,7 +94,11 @@ void TSongRecording::RecordNoteOff(const TChannel& Channel, int32_t NoteNum, uin
             Song.RecNoteEvents.EndNoteEvent(Time, ID, 0, NoteNum, ReleaseVelocity, Song.MinNoteLength);
         Song.ScoreLogNotes.EndNoteEvent(LogTime, ID, 0, NoteNum, ReleaseVelocity, 0);
     }
-    if (Switches.StepEdit && FStepEditKeys > 0 && --FStepEditKeys == 0)
+    if (!Switches.StepEdit)
+        return;
+    if (FStepEditKeys > 0 && --FStepEditKeys == 0 && OnStepEditKeysReleased)
+        OnStepEditKeysReleased();
+    if (FStepEditKeys == 0)
         EndStepEditNotes(ReleaseVelocity);
 }
 

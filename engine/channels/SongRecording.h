@@ -5,6 +5,7 @@
 // score log of every played note and the time-0 value of a control's automation. GUI thread;
 // the recording channels are written under the notes lock.
 #include <cstdint>
+#include <functional>
 
 #include "engine/channels/RecordLinks.h"
 
@@ -41,6 +42,12 @@ public:
     void MergeRecordedEvents();
     // The control's current value as a time-0 event of the pattern, or of the song for PatNum < 0.
     void InitAutomationEvent(int32_t ID, int32_t PatNum);
+
+    // Step edit: the keys held since the position last advanced, and what advances it when the
+    // last of them is released (before the notes are closed there).
+    int32_t StepEditKeys() const { return FStepEditKeys; }
+    void ClearStepEditKeys() { FStepEditKeys = 0; }
+    std::function<void()> OnStepEditKeysReleased;
 
     TRecordSwitches Switches;
 
