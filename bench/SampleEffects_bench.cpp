@@ -62,7 +62,7 @@ BENCHMARK(BM_OurReverseNormSwap)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_SoxReverseNormSwap(benchmark::State& State)
 {
     const std::string Out = TempPath("sox.f32");
-    const std::string Command = "sox -q" + Raw + SourceFile() + Raw + Out + " reverse norm remix 2 1";
+    const std::string Command = "sox -V1 -q" + Raw + SourceFile() + Raw + Out + " reverse norm remix 2 1";
     for (auto _ : State)
         if (std::system(Command.c_str()) != 0) {
             State.SkipWithError("sox failed or is missing");

@@ -41,7 +41,7 @@ int32_t OpenInEditor(TSampleWork& Work, bool ReuseSameID, bool External, const s
     if (FoundTrack < 0)
         return 0;
     if (!Matched)
-        L.LoadSlotTemplate(FoundTrack, FoundSlot, GetSystemDataPath(TemplateName));
+        L.SetSlotPreset(FoundTrack, FoundSlot, GetSystemDataPath(TemplateName), -1);
     int32_t Result = 0;
     if (L.SlotPluginID(FoundTrack, FoundSlot) == PluginID) {
         L.HandFileToSlot(FoundTrack, FoundSlot, FileName);

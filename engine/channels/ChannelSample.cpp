@@ -111,6 +111,8 @@ bool AnyChannelTempoStretched(const TChannelRack& Rack)
 void SetStretchTime(TSampleWork& Work, TChannel& C, int32_t Value, bool Update)
 {
     C.StretchTime = Value;
+    if (C.ChanType == ChanType_Generator)
+        Work.Links.TellPluginStretch(C, float(Value) / 192);
     C.StretchMulFactor = C.StretchMul == 0 ? 1.0f : float(std::pow(2.0, C.StretchMul / 10000.0));
     if (Update && (IsStretched(C) || C.OldIsStretched))
         UpdateSample(Work, C);

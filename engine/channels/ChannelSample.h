@@ -31,6 +31,8 @@ public:
     bool Loading = false;
     // While the settings window sets its controls from the channel.
     bool SettingControls = false;
+    // While a plugin's own state is loaded back over another file.
+    bool RestoringState = false;
 };
 
 bool IsStretched(const TChannel& Channel);

@@ -29,6 +29,8 @@ public:
     virtual std::u16string PluginID(TChannel& /*Channel*/) { return {}; }
     virtual int32_t PluginSampleRequestBits(TChannel& /*Channel*/) { return 0; }
     virtual void HandFileToPlugin(TChannel& /*Channel*/, const std::u16string& /*FileName*/) {}
+    // The channel's stretch length, in beats, for its plugin (dispatch message 19).
+    virtual void TellPluginStretch(TChannel& /*Channel*/, float /*Beats*/) {}
     // True while a plugin has asked the host to load a sample for it.
     virtual bool PluginAskedForSample() { return false; }
     // A ".BST" state file (a channel template among them) read into the channel.
@@ -83,11 +85,30 @@ public:
     // template state loaded into a slot, a file handed to its plugin, its editor focused.
     virtual bool SlotIsEmpty(int32_t /*Track*/, int32_t /*Slot*/) { return false; }
     virtual std::u16string SlotPluginID(int32_t /*Track*/, int32_t /*Slot*/) { return {}; }
-    virtual void LoadSlotTemplate(int32_t /*Track*/, int32_t /*Slot*/, const std::u16string& /*FileName*/) {}
+    // A preset or state into a slot (-1 a template, -2 an effect state, -3 a state restored).
+    virtual void SetSlotPreset(int32_t /*Track*/, int32_t /*Slot*/, const std::u16string& /*FileName*/,
+                               int32_t /*Mode*/) {}
     virtual void HandFileToSlot(int32_t /*Track*/, int32_t /*Slot*/, const std::u16string& /*FileName*/) {}
     virtual void FocusSlotEditor(int32_t /*Track*/, int32_t /*Slot*/) {}
     // Runs the external tool marked as the default sample editor; false when there is none.
     virtual bool RunDefaultSampleEditor(const std::u16string& /*FileName*/) { return false; }
+
+    // State files of other kinds: a track state, the first free slot of a track, a channel's
+    // mixer routing, the selections of the rack and the mixer window.
+    virtual void LoadTrackState(int32_t /*Track*/, const std::u16string& /*FileName*/) {}
+    virtual int32_t FirstFreeSlot(int32_t /*Track*/) { return -1; }
+    virtual bool RoutedToMixer(TChannel& /*Channel*/) { return false; }
+    // AutoFXTrack and the channel's target-track control (event RECEventID + 8).
+    virtual void SetChannelTrack(TChannel& /*Channel*/, int32_t /*Track*/) {}
+    virtual void SelectOnlyChannel(TChannel& /*Channel*/) {}
+    virtual void SelectMixerTrack(int32_t /*Track*/) {}
+    // Restoring a plugin's state over another file: the target's state saved to a file, a
+    // slot's name, its plugin closed.
+    virtual void SaveTargetState(TChannel* /*Channel*/, int32_t /*Track*/, int32_t /*Slot*/,
+                                 const std::u16string& /*FileName*/) {}
+    virtual std::u16string SlotName(int32_t /*Track*/, int32_t /*Slot*/) { return {}; }
+    virtual void SetSlotName(int32_t /*Track*/, int32_t /*Slot*/, const std::u16string& /*Name*/) {}
+    virtual void CloseSlotPlugin(int32_t /*Track*/, int32_t /*Slot*/) {}
 
     // The main window's waveform scope and preview panel, for the preview channel's own files.
     virtual void ShowPreviewWaveform(const TWAVSample& /*Sample*/) {}

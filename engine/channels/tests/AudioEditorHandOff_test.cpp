@@ -14,9 +14,10 @@ class TSlotLinks : public TRecordingSampleLinks {
 public:
     bool SlotIsEmpty(int32_t t, int32_t s) override { return ID(t, s).empty(); }
     std::u16string SlotPluginID(int32_t t, int32_t s) override { return ID(t, s); }
-    void LoadSlotTemplate(int32_t t, int32_t s, const std::u16string&) override
+    void SetSlotPreset(int32_t t, int32_t s, const std::u16string&, int32_t Mode) override
     {
-        Slots[{t, s}] = u"Soreth";
+        if (Mode == -1)
+            Slots[{t, s}] = u"Soreth";
     }
     void HandFileToSlot(int32_t t, int32_t s, const std::u16string&) override { Handed = {t, s}; }
     void FocusSlotEditor(int32_t t, int32_t s) override { Focused = {t, s}; }

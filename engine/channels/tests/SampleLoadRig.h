@@ -26,6 +26,7 @@ public:
     void PreviewSynced(TChannel&) override { ++Previews; }
     std::u16string PluginID(TChannel&) override { return Plugin; }
     void HandFileToPlugin(TChannel&, const std::u16string& FileName) override { Calls.push_back(u"plugin " + FileName); }
+    void TellPluginStretch(TChannel&, float Beats) override { StretchBeats.push_back(Beats); }
     void LoadChannelStateFile(TChannel& C, const std::u16string& FileName) override
     {
         Calls.push_back(u"state " + FileName);
@@ -51,6 +52,7 @@ public:
     bool FastPreview = false;
     std::u16string Plugin, DialogText;
     std::vector<std::u16string> Calls, Hints, Questions, Choices;
+    std::vector<float> StretchBeats;
 };
 
 struct TSampleLoadRig {

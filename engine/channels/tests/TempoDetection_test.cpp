@@ -57,4 +57,28 @@ TEST(TempoDetection, AutoFitAndCancel)
     EXPECT_GT(C.StretchTime, 0);
 }
 
+TEST(TempoDetection, StretchSettings)
+{
+    TSampleLoadRig R;
+    TPublicChannel& C = R.Rig.Add();
+    C.StretchMul = 10000;
+    SetStretchTime(R.Work, C, 384, false);
+    EXPECT_EQ(C.StretchTime, 384);
+    EXPECT_FLOAT_EQ(C.StretchMulFactor, 2);
+    EXPECT_TRUE(R.Links.StretchBeats.empty());  // no plugin to tell
+    EXPECT_FALSE(IsStretched(C));               // no stretch mode
+    EXPECT_EQ(IsTempoStretched(C), 0);
+    C.StretchMode = 1;
+    EXPECT_TRUE(IsStretched(C));
+    EXPECT_EQ(IsTempoStretched(C), 1);
+    EXPECT_TRUE(AnyChannelTempoStretched(R.Rig.Rack));
+    C.FileType = 2;  // a synth preset that renders its riff
+    C.StretchMode = 0;
+    EXPECT_EQ(IsTempoStretched(C), 2);
+
+    C.ChanType = ChanType_Generator;
+    SetStretchTime(R.Work, C, 384, false);
+    EXPECT_EQ(R.Links.StretchBeats, std::vector<float>{2.0f});
+}
+
 } // namespace
