@@ -41,10 +41,8 @@ void ReRenderSynthPreset(TSampleWork& Work, TChannel& C, int32_t L)
     Render.Note = Note;
     Render.Tempo = Tempo;
     Render.UseRiff = C.SSUseRiff;
-    if (Work.Links.ReadSampleFile(S, LocateDataFile(C.WAVSample->SampleFileName), Render) == 0) {
-        C.SSNote = Note;
-        C.SSTempo = Tempo;
-    }
+    // The channel's own note and tempo stay: they are what its cached source was rendered with.
+    Work.Links.ReadSampleFile(S, LocateDataFile(C.WAVSample->SampleFileName), Render);
 }
 
 void Stretch(TSampleWork& Work, TChannel& C)

@@ -31,7 +31,7 @@ std::u16string Fixed3(double X)
     return Utf8ToUtf16(Buffer);
 }
 
-std::u16string Number(double X) { return FloatToStrRounded(X, 3); }
+std::u16string TempoNumber(double X) { return FloatToStrRounded(X, 3); }
 
 // A tempo above 1 halved or doubled into Low..2 x Low.
 double FoldTempo(double Tempo, double Low)
@@ -47,7 +47,7 @@ double FoldTempo(double Tempo, double Low)
 
 std::u16string DialogText(const TWAVSample& S, double Beats)
 {
-    const std::u16string Tempo = Number(double(Round(S.Tempo))), BeatsText = Number(double(Round(Beats)));
+    const std::u16string Tempo = TempoNumber(double(Round(S.Tempo))), BeatsText = TempoNumber(double(Round(Beats)));
     const std::u16string Explanation =
         S.IsTempoGuessed
             ? u"This sample did not come with tempo information, so it is advised that you select a |range| if the "
@@ -64,9 +64,9 @@ std::u16string DialogText(const TWAVSample& S, double Beats)
 
 std::vector<std::u16string> Choices(const TWAVSample& S, double ProjectTempo)
 {
-    return {Number(double(Round(S.Tempo))) + (S.IsTempoGuessed ? u" (estimated)" : u" (embedded)"),
+    return {TempoNumber(double(Round(S.Tempo))) + (S.IsTempoGuessed ? u" (estimated)" : u" (embedded)"),
             u"50 to 100", u"75 to 150", u"100 to 200", u"150 to 300", u"Type in (BPM)", u"Type in (beats)",
-            Number(ProjectTempo) + u" (project)", u"No tempo"};
+            TempoNumber(ProjectTempo) + u" (project)", u"No tempo"};
 }
 
 double DetectedTempo(TWAVSample& S)
@@ -107,7 +107,7 @@ bool DetectTempo(TSampleWork& Work, TChannel& C, bool PromptSetting)
     bool Ask = false;
     double Tempo = S.Tempo;
     if (Choice == tcKeep) {
-        Message = u"The tempo for this sample has been kept as |" + Number(Tempo) + u"| BPM." + CRCR + Question;
+        Message = u"The tempo for this sample has been kept as |" + TempoNumber(Tempo) + u"| BPM." + CRCR + Question;
         Ask = true;
     } else if (Choice <= tc150) {
         Tempo = FoldTempo(DetectedTempo(S), RangeLows[Choice - tc50]);
@@ -127,7 +127,7 @@ bool DetectTempo(TSampleWork& Work, TChannel& C, bool PromptSetting)
                 S.SetNumBeats(std::clamp(Value, 0.0, 8000.0));
             S.IsTempoGuessed = true;
             Tempo = S.Tempo;
-            Message = u"The tempo for this sample has been set to |" + Number(Tempo) + u"| BPM." + CRCR + Question;
+            Message = u"The tempo for this sample has been set to |" + TempoNumber(Tempo) + u"| BPM." + CRCR + Question;
             Ask = true;
         }
     } else {
