@@ -5,6 +5,7 @@
 #include "Units/base/CaseInsensitivePath.h"
 #include "Units/base/FileFolderTools.h"
 #include "Units/base/ProgramPaths.h"
+#include "Units/base/QVLibrary.h"
 #include "Units/base/SpecialFolders.h"
 #include "platform/vcl/Registry.h"
 #include "platform/vcl/SysUtils.h"
@@ -51,8 +52,7 @@ std::u16string EnvVar(const std::u16string& Name)
 
 std::u16string WithDelimiter(std::u16string Folder)
 {
-    if (!Folder.empty() && !IsPathDelimiter(Folder.back()))
-        Folder += u'/';
+    AddBackslash(Folder);
     return Folder;
 }
 
