@@ -1,0 +1,32 @@
+#include "Units/base/CaseInsensitivePath.h"
+
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+TEST(CaseInsensitivePath, FindsEachPartInAnyCase)
+{
+    vntest::TTempFolder T;
+    std::filesystem::create_directories(T.Path("Samples/Drums"));
+    std::ofstream(T.Path("Samples/Drums/Kick.WAV")) << "x";
+    struct TCase {
+        std::string Asked, Found;
+    };
+    const TCase Cases[] = {
+        {"Samples/Drums/Kick.WAV", "Samples/Drums/Kick.WAV"},  // as written
+        {"samples\\DRUMS\\kick.wav", "Samples/Drums/Kick.WAV"}, // Windows form, other case
+        {"SAMPLES/drums/", "Samples/Drums/"},
+        {"Samples/Drums/Snare.wav", "Samples/Drums/Snare.wav"}, // missing: separators only
+        {"samples\\Nope\\kick.wav", "samples/Nope/kick.wav"},
+    };
+    for (const TCase& C : Cases)
+        EXPECT_EQ(FindPathIgnoringCase(T.Path16(C.Asked)), T.Path16(C.Found)) << C.Asked;
+    EXPECT_EQ(FindPathIgnoringCase(u""), u"");
+}
+
+} // namespace

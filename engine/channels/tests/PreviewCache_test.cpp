@@ -1,0 +1,79 @@
+#include "SampleLoadRig.h"
+#include "engine/channels/ChannelSampleLoad.h"
+#include "engine/channels/PreviewCache.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PreviewCache, ReprocessingDecodesAFileOnce)
+{
+    TSampleLoadRig R;
+    WriteTestWAV(R.T.Path("a.wav"), 44100, 2000, TestTone);
+    WriteTestWAV(R.T.Path("b.wav"), 44100, 3000, TestTone);
+    TPublicChannel& A = R.Rig.Add();
+    TPublicChannel& B = R.Rig.Add();
+    LoadPublicChannelSample(R.Work, A, R.T.Path16("a.wav"), 0);
+    LoadPublicChannelSample(R.Work, B, R.T.Path16("b.wav"), 0);
+    R.Links.Decodes = 0;
+
+    A.FXReverseSample = true;
+    UpdateSample(R.Work, A);
+    A.FXReverseSample = false;
+    UpdateSample(R.Work, A);
+    EXPECT_EQ(R.Links.Decodes, 1);
+    EXPECT_EQ(A.WAVSample->Length, 2000);
+    EXPECT_EQ(R.Work.CacheOwner, &A);
+
+    UpdateSample(R.Work, B);  // another channel in between
+    UpdateSample(R.Work, A);
+    EXPECT_EQ(R.Links.Decodes, 3);
+
+    LoadPublicChannelSample(R.Work, A, R.T.Path16("b.wav"), 0);  // a new file for the channel
+    EXPECT_EQ(R.Work.CacheOwner, nullptr);
+    UpdateSample(R.Work, A);
+    EXPECT_EQ(R.Links.Decodes, 5);
+    EXPECT_EQ(A.WAVSample->Length, 3000);
+
+    R.Work.ChannelDestroyed(A);
+    EXPECT_EQ(R.Work.CacheOwner, nullptr);
+}
+
+TEST(PreviewCache, OwnPreviewsDrawShortOrInMemoryFilesOnly)
+{
+    struct TCase {
+        int32_t Frames;
+        bool FastPreview;
+        int32_t Waveforms;
+    };
+    const TCase Cases[] = {{44100 * 9, true, 0}, {44100 * 9, false, 1}, {44100 * 7, true, 1}};
+    for (const TCase& Case : Cases) {
+        TSampleLoadRig R;
+        R.Links.FastPreview = Case.FastPreview;
+        WriteTestWAV(R.T.Path("p.wav"), 44100, Case.Frames, TestTone);
+        PreviewFile(R.Work, R.T.Path16("p.wav"));
+        TChannel& P = *R.Work.PreviewChannel;
+        EXPECT_EQ(P.WAVSample->Length, Case.Frames);
+        EXPECT_EQ(P.WAVSample->IsInRAM(), !Case.FastPreview) << Case.Frames;
+        EXPECT_EQ(R.Links.Waveforms, Case.Waveforms) << Case.Frames << " " << Case.FastPreview;
+        EXPECT_EQ(R.Links.Previews, 1);
+        EXPECT_EQ(P.CutNum, PreviewCutGroups);
+        EXPECT_FALSE(P.Pitchable);
+    }
+}
+
+TEST(PreviewCache, TextHintShowsSixLines)
+{
+    TSampleLoadRig R;
+    std::ofstream(R.T.Path("read me.txt")) << "one\r\n\r\ntwo\nthree\n\nfour\nfive\nsix\nseven\n";
+    PreviewTextFileHint(R.Work, R.T.Path16("read me.txt"));
+    std::ofstream(R.T.Path("notes.rtf")) << "{\\rtf1\\ansi first\\par second\\par}";
+    PreviewTextFileHint(R.Work, R.T.Path16("notes.rtf"));
+    PreviewTextFileHint(R.Work, R.T.Path16("missing.txt"));
+    ASSERT_EQ(R.Links.Hints.size(), 2u);
+    EXPECT_EQ(R.Links.Hints[0], u"^`one\rtwo\rthree\rfour\rfive\rsix^");
+    EXPECT_EQ(R.Links.Hints[1].substr(0, 2), u"^`");
+    EXPECT_NE(R.Links.Hints[1].find(u"first\rsecond"), std::u16string::npos) << Utf16ToUtf8(R.Links.Hints[1]);
+}
+
+} // namespace
