@@ -3,6 +3,7 @@
 // outside links, kept in fixed arrays so that they may be called under the real-time trap. The
 // playback fake can start the notes it is given through the engine's own trigger path, so that
 // a song built in a test sounds.
+#include "engine/channels/SetEventValue.h"
 #include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/MixRoutineLinks.h"
 #include "engine/mixer/SongPlaybackLinks.h"

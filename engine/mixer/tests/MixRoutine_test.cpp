@@ -1,7 +1,5 @@
 #include "engine/mixer/tests/MixRoutineRig.h"
 
-#include "engine/channels/SetEventValue.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
