@@ -10,6 +10,7 @@
 #include "engine/mixer/tests/VoiceRig.h"
 
 #include <array>
+#include <functional>
 #include <cstdint>
 
 template <class T, int32_t N>
@@ -45,11 +46,16 @@ public:
     void AdvanceTempoSyncedModulation() override {}
     void StepBassSynthVoice(TMixVoice&) override {}
     void FetchASIOInputs(int32_t SliceStart, int32_t SliceLength) override { Slices.Add({SliceStart, SliceLength}); }
-    void RenderBassSynthVoices(int32_t) override {}
+    void RenderBassSynthVoices(int32_t SliceLength) override
+    {
+        if (OnBassSynth)
+            OnBassSynth(SliceLength);
+    }
     void RunInputDelayLines(int32_t) override {}
     void StartMasterGainRamp(float, int32_t) override {}
 
     const int32_t* MixTick = nullptr;
+    std::function<void(int32_t)> OnBassSynth;
     int32_t PrecountEnds = 0, Stops = 0, SongEnds = 0, SliceMarkers = 0, CaptureStarts = 0;
     TFixedLog<int32_t, 64> Seeks;
     TFixedLog<std::array<int32_t, 2>, 64> Clicks;  // kind, mix tick
