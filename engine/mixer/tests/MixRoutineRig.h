@@ -42,7 +42,12 @@ public:
     bool BarsByOverrideMarkers() override { return false; }
     void AddSliceMarker(const std::u16string&) override { ++SliceMarkers; }
     void BeginRenderCapture() override { ++CaptureStarts; }
-    void PlayMetronomeTick(int32_t Kind) override { Clicks.Add({Kind, *MixTick}); }
+    void PlayMetronomeTick(int32_t Kind) override
+    {
+        Clicks.Add({Kind, *MixTick});
+        if (OnClick)
+            OnClick(Kind);
+    }
     void AdvanceTempoSyncedModulation() override {}
     void StepBassSynthVoice(TMixVoice&) override {}
     void FetchASIOInputs(int32_t SliceStart, int32_t SliceLength) override { Slices.Add({SliceStart, SliceLength}); }
@@ -55,7 +60,7 @@ public:
     void StartMasterGainRamp(float, int32_t) override {}
 
     const int32_t* MixTick = nullptr;
-    std::function<void(int32_t)> OnBassSynth;
+    std::function<void(int32_t)> OnBassSynth, OnClick;
     int32_t PrecountEnds = 0, Stops = 0, SongEnds = 0, SliceMarkers = 0, CaptureStarts = 0;
     TFixedLog<int32_t, 64> Seeks;
     TFixedLog<std::array<int32_t, 2>, 64> Clicks;  // kind, mix tick

@@ -83,6 +83,23 @@ TEST_F(MixRoutineTicks, PrecountHoldsTheSongAndClicksEveryBeat)
     EXPECT_EQ(RoutineLinks.PrecountEnds, 1);
 }
 
+TEST_F(MixRoutineTicks, PrecountClicksAreLouderAndHigherAtBarStarts)
+{
+    TPublicChannel& Metronome = AddSampler();
+    std::vector<std::array<float, 2>> Clicks;  // volume, pitch in cents
+    RoutineLinks.OnClick = [&](int32_t Kind) {
+        PlayMetronomeTick(Engine, Metronome, Kind);
+        Clicks.push_back({Queued(0).Levels.Vol, Queued(0).Levels.Pitch});
+    };
+    Song().PlayState = PlayState_Precount;
+    Routine.PrecountTicksLeft = Song().TicksPerBar;
+    Ticks(2 * Song().TicksPerBeat);
+    ASSERT_EQ(Clicks.size(), 2u);
+    EXPECT_EQ(Clicks[0], (std::array<float, 2>{2.4f, 6200}));
+    EXPECT_EQ(Clicks[1], (std::array<float, 2>{1.6f, 6000}));
+    EXPECT_GE(Engine.ActiveVoiceCount(), 1);  // started in the tick that queued it
+}
+
 TEST_F(MixRoutineTicks, MetronomeAccentsBarStarts)
 {
     Routine.MetronomeOn = true;
