@@ -216,23 +216,23 @@ bool TMixRoutine::FollowMarkerActions(bool& Jumped)
 void TMixRoutine::TempoAndFade()
 {
     TSongState& Song = Voices.Song;
-    if (TempoFadeFlags & TF_SyncTempoCountdown) {
+    if (TempoFadeFlags & TempoFade_SyncCountdown) {
         if (SyncTempoCount < 0) {
             SyncTempoCount = -SyncTempoCount;
             Song.SetProjectTempo(Song.GetProjectTempo(), false);
         } else if (SyncTempoCount > 0 && --SyncTempoCount < 1) {
             Song.SyncTempoMul = 1.0;
             Song.SetProjectTempo(Song.GetProjectTempo(), false);
-            TempoFadeFlags &= ~TF_SyncTempoCountdown;
+            TempoFadeFlags &= ~TempoFade_SyncCountdown;
         }
     }
-    if (TempoFadeFlags & TF_StartFade) {
+    if (TempoFadeFlags & TempoFade_Start) {
         FadeLevel -= FadeStep;
         if (FadeLevel > 0) {
             const double G = (1 - std::sin(FadeLevel * M_PI - M_PI / 2)) / 2;
             FadeGain = float(0.99 * std::pow(G, 9) + 0.01);
         } else {
-            TempoFadeFlags &= ~TF_StartFade;
+            TempoFadeFlags &= ~TempoFade_Start;
             FadeGain = 1.0f;
         }
     }

@@ -24,7 +24,7 @@ enum : int32_t { PlayState_Stopped = 0, PlayState_Playing = 1, PlayState_Precoun
 enum : int32_t { RenderState_PreRoll = 0, RenderState_Capturing = 1, RenderState_Tail = 2 };
 enum : int32_t { RenderTail_Cut = 0, RenderTail_Leave = 1, RenderTail_Wrap = 2 };
 // The tempo-and-fade flag word.
-enum : int32_t { TF_SyncTempoCountdown = 1, TF_StartFade = 2 };
+enum : int32_t { TempoFade_SyncCountdown = 1, TempoFade_Start = 2 };
 
 class TMixRoutine {
 public:

@@ -23,7 +23,7 @@ std::vector<int16_t> Dithered(uint32_t Seed, const std::vector<float>& Source, i
     return Out;
 }
 
-std::vector<float> Ramp()
+std::vector<float> DitherSource()
 {
     std::vector<float> S(2 * DitherFrames);
     for (size_t I = 0; I < S.size(); ++I)
@@ -33,7 +33,7 @@ std::vector<float> Ramp()
 
 TEST(OutputDither, ReproducibleFromTheSeedAcrossBufferSplits)
 {
-    const std::vector<float> S = Ramp();
+    const std::vector<float> S = DitherSource();
     const std::vector<int16_t> A = Dithered(5489, S, 1);
     EXPECT_EQ(A, Dithered(5489, S, 1));
     EXPECT_EQ(A, Dithered(5489, S, 8));  // the memories carry over between calls
@@ -42,7 +42,7 @@ TEST(OutputDither, ReproducibleFromTheSeedAcrossBufferSplits)
 
 TEST(OutputDither, MeanErrorIsAboutZeroPerChannel)
 {
-    const std::vector<float> S = Ramp();
+    const std::vector<float> S = DitherSource();
     const std::vector<int16_t> Out = Dithered(77, S, 1);
     double Error[2] = {0, 0}, MaxError = 0;
     for (size_t I = 0; I < S.size(); ++I) {

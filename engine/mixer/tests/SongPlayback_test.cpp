@@ -7,7 +7,7 @@ namespace {
 
 constexpr int32_t NoteID = PianoRollItemID;  // channel 0's piano-roll notes
 constexpr int32_t ControlA = 0x10, ControlB = 0x11;
-constexpr int32_t StartTick = 1000;
+constexpr int32_t PlaybackStartTick = 1000;
 
 TPLEvent PatternClip(int32_t PatNum, int32_t Track, int32_t ClipStart, int32_t ClipEnd)
 {
@@ -25,7 +25,7 @@ protected:
     SongPlayback()
     {
         AddSampler();
-        Engine.MixTick = StartTick;
+        Engine.MixTick = PlaybackStartTick;
         Song().CurPatNum = 9;
     }
     TSongPlayback& P() { return Routine.Playback; }
@@ -68,7 +68,7 @@ TEST_F(SongPlayback, TruncatedClipsPlayTheRestOfNotesStartedBeforeTheOffset)
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Truncate);
         PlaybackLinks.Triggered.Count = 0;
-        Engine.MixTick = StartTick;
+        Engine.MixTick = PlaybackStartTick;
         Notes(1).Clear();
         Note(94, 10);
         Note(96, 5);
@@ -80,7 +80,7 @@ TEST_F(SongPlayback, TruncatedClipsPlayTheRestOfNotesStartedBeforeTheOffset)
         for (int32_t I = 0; I < PlaybackLinks.Triggered.Count; ++I) {
             EXPECT_EQ(Triggered(I).Time, C.Expected[size_t(I)][0]);
             EXPECT_EQ(Triggered(I).Length, C.Expected[size_t(I)][1]);
-            EXPECT_EQ(Triggered(I).Pos, StartTick + C.Expected[size_t(I)][2]);
+            EXPECT_EQ(Triggered(I).Pos, PlaybackStartTick + C.Expected[size_t(I)][2]);
             EXPECT_EQ(Triggered(I).SourceID, PLTrackItemBaseID + (3 << 16));
         }
     }
@@ -205,9 +205,9 @@ protected:
 
 TEST_F(LiveVoices, ABlockWithoutAClipEndsItsVoiceNow)
 {
-    TPLVoice* V = P().AddPLVoice(StartTick, 0, 2, 0, 96);
+    TPLVoice* V = P().AddPLVoice(PlaybackStartTick, 0, 2, 0, 96);
     ASSERT_NE(V, nullptr);
-    EXPECT_EQ(Track().LiveClearLastTime, StartTick + Song().SongPos - StartTick);
+    EXPECT_EQ(Track().LiveClearLastTime, PlaybackStartTick + Song().SongPos - PlaybackStartTick);
     EXPECT_EQ(PlaybackLinks.LiveRefreshes, 1);
     P().AdvancePLVoices();
     EXPECT_EQ(V->EndPos, NoPosition);
@@ -221,14 +221,14 @@ TEST_F(LiveVoices, ALateStartMovesTheClipSourceOn)
     Track().LiveBlockT.resize(1);
     Track().LiveBlockT[0].Events.push_back(PatternClip(1, 2, 0, 96));
     Notes(1);
-    TPLVoice* V = P().AddPLVoice(StartTick, 10, 2, 0, 96);
+    TPLVoice* V = P().AddPLVoice(PlaybackStartTick, 10, 2, 0, 96);
     P().AdvancePLVoices();
     EXPECT_EQ(V->PLEvent.ClipStart, 10);
     EXPECT_EQ(V->PLEvent.Length, 86);
-    EXPECT_EQ(V->LastPos, StartTick);
-    EXPECT_EQ(V->NextPos, StartTick + 86);
-    EXPECT_EQ(P().GetTrackCuePos(2), StartTick + 86);
-    EXPECT_EQ(Song().PatternTable[1].ReadStartTickPos, StartTick - 10 - 1);
+    EXPECT_EQ(V->LastPos, PlaybackStartTick);
+    EXPECT_EQ(V->NextPos, PlaybackStartTick + 86);
+    EXPECT_EQ(P().GetTrackCuePos(2), PlaybackStartTick + 86);
+    EXPECT_EQ(Song().PatternTable[1].ReadStartTickPos, PlaybackStartTick - 10 - 1);
     EXPECT_EQ(Song().PatternTable[1].SourceID, PLTrackItemBaseID + (2 << 16));
 }
 
@@ -237,7 +237,7 @@ TEST_F(LiveVoices, AnEndedVoiceCutsItsClipShort)
     Track().LiveBlockT.resize(1);
     Track().LiveBlockT[0].Events.push_back(PatternClip(1, 2, 0, 96));
     Note(50, 10);
-    TPLVoice* V = P().AddPLVoice(StartTick, 0, 2, 0, 96);
+    TPLVoice* V = P().AddPLVoice(PlaybackStartTick, 0, 2, 0, 96);
     P().AdvancePLVoices();
     Engine.MixTick += 20;
     V->EndPos = Engine.MixTick;
