@@ -1,0 +1,65 @@
+#pragma once
+// Song event playback at each tick: the playlist's clips at the song position (or the live
+// tracks' clip voices), then every started controller channel sets its values and every started
+// note channel triggers its notes, with swing. Runs on the audio thread inside the mix routine,
+// under the mixer lock and the notes lock; the started lists are reserved ahead.
+#include "engine/channels/CtrlRecChannel.h"
+#include "engine/channels/NoteRecChannel.h"
+
+#include <cstdint>
+#include <vector>
+
+class TPLVoice;
+class TSongPlaybackLinks;
+class TVoiceEngine;
+struct TPatInfo;
+
+// The last value of an ID before a start offset (0x80000002: before the start).
+struct RecEventVal {
+    int32_t SavedTime;
+    int32_t SavedID;
+    int32_t SavedValue;
+};
+using TRecEventArray = std::vector<RecEventVal>;
+
+inline constexpr int32_t BeforeStartTime = int32_t(0x80000002);
+inline constexpr int32_t PatternNoteItemID = 0x60000000;  // a pattern item named by its note number
+
+class TSongPlayback {
+public:
+    TSongPlayback(TVoiceEngine& Engine, TSongPlaybackLinks& Links);
+
+    void PlayEvents();
+    void PlayPlaylistEventsAt();
+    // Track: the playlist track the item lies on (it names the item's source).
+    void StartPatternFromPLEvent(const TPLEvent& Event, int32_t Track);
+    void StartRecChannel(TBrivoRecChannel& Channel, int32_t PatNum, std::vector<TBrivoRecChannel*>& List);
+    void CollectEventValuesUntil(TRecEventArray& Values, TCtrlRecChannel& Channel, int32_t Time);
+    void StopSourcePlayback(int32_t SourceID);
+    // The swing delay of a note read at ReadTime on a channel with SwingMix.
+    int32_t SwingDelay(int32_t ReadTime, int32_t SwingMix) const;
+
+    // Playlist-clip voices (PLVoices.cpp).
+    TPLVoice* AddPLVoice(int32_t Start, int32_t Offset, int32_t Track, int32_t Block, int32_t Length);
+    void AdvancePLVoices();
+    void KillAllPLVoices();
+    int32_t GetTrackCuePos(int32_t Track) const;
+
+    TVoiceEngine& Engine;
+    TSongPlaybackLinks& Links;
+    bool TruncateClipNotes = true;
+    std::vector<TBrivoRecChannel*> CtrlChannels;
+    std::vector<TBrivoRecChannel*> NoteChannels;
+    std::vector<int32_t> StartedPatterns;
+
+private:
+    void PlayCtrlChannels();
+    void PlayNoteChannels();
+    void PlayNote(TNoteEvent Note, int32_t ReadTime, int32_t ClipEndTime, int32_t SourceID);
+    // Ends and drops a channel that ran out, unless it belongs to the current pattern.
+    bool KeepChannel(TBrivoRecChannel& Channel, int32_t ReadTime);
+    void SetValue(int32_t ID, int32_t Value);
+    void RemovePLVoice(int32_t Index);
+
+    TRecEventArray FCollected;
+};

@@ -1,0 +1,159 @@
+#pragma once
+// The mix routine over the note-voice rig: recording fakes of the routine's and song playback's
+// outside links, kept in fixed arrays so that they may be called under the real-time trap. The
+// playback fake can start the notes it is given through the engine's own trigger path, so that
+// a song built in a test sounds.
+#include "engine/channels/SetEventValue.h"
+#include "engine/mixer/MixRoutine.h"
+#include "engine/mixer/MixRoutineLinks.h"
+#include "engine/mixer/SongPlaybackLinks.h"
+#include "engine/mixer/tests/VoiceRig.h"
+
+#include <array>
+#include <functional>
+#include <cstdint>
+
+template <class T, int32_t N>
+struct TFixedLog {
+    std::array<T, N> Items{};
+    int32_t Count = 0;
+    void Add(const T& Item)
+    {
+        if (Count < N)
+            Items[size_t(Count)] = Item;
+        ++Count;
+    }
+    const T& operator[](int32_t I) const { return Items[size_t(I)]; }
+};
+
+class TRecordingMixRoutineLinks : public TMixRoutineLinks {
+public:
+    struct TSlice {
+        int32_t Start, Length;
+    };
+    void PrecountEnded() override { ++PrecountEnds; }
+    bool IsPlayRangePending() override { return false; }
+    void PlaybackStopped() override { ++Stops; }
+    void SongEndReached() override { ++SongEnds; }
+    bool IsRecording() override { return false; }
+    void CloseRecordedNotes() override {}
+    void EndRecordOnInputWait() override {}
+    void SeekAllEventChannels(int32_t SongPos) override { Seeks.Add(SongPos); }
+    bool BarsByOverrideMarkers() override { return false; }
+    void AddSliceMarker(const std::u16string&) override { ++SliceMarkers; }
+    void BeginRenderCapture() override { ++CaptureStarts; }
+    void PlayMetronomeTick(int32_t Kind) override
+    {
+        Clicks.Add({Kind, *MixTick});
+        if (OnClick)
+            OnClick(Kind);
+    }
+    void AdvanceTempoSyncedModulation() override {}
+    void StepBassSynthVoice(TMixVoice&) override {}
+    void FetchASIOInputs(int32_t SliceStart, int32_t SliceLength) override { Slices.Add({SliceStart, SliceLength}); }
+    void RenderBassSynthVoices(int32_t SliceLength) override
+    {
+        if (OnBassSynth)
+            OnBassSynth(SliceLength);
+    }
+    void RunInputDelayLines(int32_t) override {}
+    void StartMasterGainRamp(float, int32_t) override {}
+
+    const int32_t* MixTick = nullptr;
+    std::function<void(int32_t)> OnBassSynth, OnClick;
+    int32_t PrecountEnds = 0, Stops = 0, SongEnds = 0, SliceMarkers = 0, CaptureStarts = 0;
+    TFixedLog<int32_t, 64> Seeks;
+    TFixedLog<std::array<int32_t, 2>, 64> Clicks;  // kind, mix tick
+    TFixedLog<TSlice, 4096> Slices;
+};
+
+class TRecordingPlaybackLinks : public TSongPlaybackLinks {
+public:
+    struct TTriggered {
+        int32_t Channel, Pos, Time, Length, SourceID;
+    };
+    struct TValueSet {
+        int32_t ID, Value, Flags;
+    };
+    explicit TRecordingPlaybackLinks(TVoiceRig& Rig) : Rig(Rig) {}
+
+    void TriggerVoice(TChannel& Channel, int32_t Pos, const TNoteEvent& Note, int32_t SourceID) override
+    {
+        Triggered.Add({static_cast<TPublicChannel&>(Channel).ChanIndex, Pos, Note.Time, Note.Length, SourceID});
+        if (!StartVoices)
+            return;
+        TVoiceTrigger T = Rig.Note(Channel, Note.NoteNum, Pos, Pos + Note.Length);
+        T.SourceID = SourceID;
+        StartOrQueueTrigger(Rig.Engine, T);
+    }
+    void PlayPLClip(TChannel&, const TPLEvent& Clip, int32_t Time) override { Clips.Add({Clip.ID, Time}); }
+    int32_t GetPLClipTrack(const TPLEvent& Clip) override { return Clip.GroupNum; }
+    TChannel* ChannelAt(int32_t Index) override
+    {
+        return Index >= 0 && Index < Rig.Rack.Rack.ChanList.Count() ? Rig.Rack.Rack.ChanList.GetChannel(Index) : nullptr;
+    }
+    int32_t SetEventValue(int32_t ID, int32_t Value, int32_t Flags) override
+    {
+        Values.Add({ID, Value, Flags});
+        return Value;
+    }
+    double GetEventValue(int32_t) override { return CurrentValue; }
+    bool IsControlTouched(int32_t ID) override { return ID == TouchedID; }
+    void TouchedControlTime(int32_t, int32_t) override {}
+    int32_t RecordingFlags() override { return 0; }
+    void CloseRecordedNotes() override {}
+    void GetPLClipSourceRange(const TPLEvent& Clip, int32_t& Start, int32_t& End) override
+    {
+        Start = Clip.ClipStart;
+        End = Clip.ClipEnd;
+    }
+    void SetPLClipSourceRange(TPLEvent& Clip, int32_t Start, int32_t End) override
+    {
+        Clip.ClipStart = Start;
+        Clip.ClipEnd = End;
+    }
+    void RefreshLiveView() override { ++LiveRefreshes; }
+
+    TVoiceRig& Rig;
+    bool StartVoices = false;
+    int32_t TouchedID = -1;
+    double CurrentValue = 0;
+    int32_t LiveRefreshes = 0;
+    TFixedLog<TTriggered, 1024> Triggered;
+    TFixedLog<std::array<int32_t, 2>, 256> Clips;  // ID, time into the clip
+    TFixedLog<TValueSet, 1024> Values;
+};
+
+struct TMixRoutineRig : TVoiceRig {
+    TMixRoutineRig()
+    {
+        RoutineLinks.MixTick = &Engine.MixTick;
+        Mix().AllocMixBuffers(Mix().MixBufferLength, true);
+    }
+    TSongState& Song() { return Rack.SongRig.Song; }
+    // One output buffer as a device thread runs it.
+    void Buffer(int32_t Frames)
+    {
+        TPICriticalSectionLock Lock(Mix().MixLock);
+        Routine.RenderMixToPos(Routine.MixPos + Frames);
+    }
+    // Renders until Ticks more ticks have started.
+    void Ticks(int32_t Ticks)
+    {
+        const int32_t Goal = Engine.MixTick + Ticks;
+        TPICriticalSectionLock Lock(Mix().MixLock);
+        while (Engine.MixTick < Goal)
+            Routine.RenderMixToPos(Routine.NextTickPos + 1);
+    }
+    void Play(bool SongMode)
+    {
+        Song().SongMode = SongMode;
+        Song().SongPos = -1;
+        Song().PlayState = PlayState_Playing;
+        Routine.ApplyPlayRange();
+    }
+
+    TRecordingMixRoutineLinks RoutineLinks;
+    TRecordingPlaybackLinks PlaybackLinks{*this};
+    TMixRoutine Routine{Engine, RoutineLinks, PlaybackLinks};
+};
