@@ -402,22 +402,19 @@ void TGdkBackend::PaintPending(HWND Wnd)
 
 void TGdkBackend::HandleEvent(GdkEvent* Event)
 {
-    if (FTranslator && FTranslator->Translate(Event))
-        return;
-    switch (Event->type) {
-    case GDK_EXPOSE: {
-        HWND Wnd = WindowOf(Event->expose.window);
-        if (std::shared_ptr<TStaging> S = Wnd ? StagingOf(Wnd) : nullptr) {
-            std::lock_guard<std::mutex> Guard(S->Lock);
-            PaintStaged(Event->expose.window, *S, Event->expose.region);
-        }
+    // Events of GTK's own windows (clipboard, drags, choosers) stay GTK's.
+    HWND Wnd = WindowOf(Event->any.window);
+    if (!Wnd) {
+        if (Event->type == GDK_PROPERTY_NOTIFY && Event->property.window == gdk_get_default_root_window())
+            RefreshDisplayFacts();
+        gtk_main_do_event(Event);
         return;
     }
-    case GDK_PROPERTY_NOTIFY:
-        if (Event->property.window == gdk_get_default_root_window())
-            RefreshDisplayFacts();
+    if (FTranslator->Translate(Event) || Event->type != GDK_EXPOSE)
         return;
-    default: return;
+    if (std::shared_ptr<TStaging> S = StagingOf(Wnd)) {
+        std::lock_guard<std::mutex> Guard(S->Lock);
+        PaintStaged(Event->expose.window, *S, Event->expose.region);
     }
 }
 

@@ -10,7 +10,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/win/Clipboard.h"
 #include "platform/win/Keyboard.h"
+#include "platform/x11/GdkClipboard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WindowTree.h"
 #include "testing/OutsideTools.h"
@@ -110,8 +112,10 @@ struct TServers {
     ~TServers()
     {
         // The backend goes while its display is still there.
-        if (Session.Backend)
+        if (Session.Backend) {
+            SetClipboardStore(nullptr);
             SetWindowBackend(std::make_unique<THeadlessBackend>());
+        }
         Stop(WindowManager);
         Stop(Server);
     }
@@ -128,6 +132,7 @@ TServers& Servers()
     // The core's own tables outlive the servers: they are made first.
     WindowBackend();
     GetTopWindow(nullptr);
+    GetClipboardFormatName(0);
     static TServers S;
     return S;
 }
@@ -161,6 +166,7 @@ bool TServers::Start(std::string& Why)
     Session.Backend = &Tee->Desktop();
     Session.Reference = &Tee->Reference();
     SetWindowBackend(std::move(Tee));
+    SetClipboardStore(std::make_unique<gdkdesk::TGdkClipboard>(Session.Backend->Display()));
     return true;
 }
 
