@@ -44,10 +44,10 @@ TEST(GdkClipboard, AnotherProgramsTextAndFormatsArriveAndUnofferedOnesDoNot)
 {
     VN_REQUIRE_X11("xclip");
     RunOnDisplay("printf 'Zwölf Töne' | xclip -selection clipboard -i -t UTF8_STRING >/dev/null 2>&1");
-    X11->Backend->Settle();
+    // xclip takes the clipboard once it has gone to the background.
+    EXPECT_TRUE(PumpUntil([] { return IsClipboardFormatAvailable(CF_UNICODETEXT); }));
     ASSERT_TRUE(OpenClipboard(nullptr));
     std::vector<uint8_t> Text;
-    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormat(u"Velvona pattern")));
     EXPECT_TRUE(GetClipboardData(CF_UNICODETEXT, Text));
     EXPECT_EQ(Text, BlockOf(u"Zwölf Töne"));
