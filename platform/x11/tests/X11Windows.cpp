@@ -4,6 +4,7 @@
 #include "platform/win/Keyboard.h"
 #include "platform/win/MouseInput.h"
 #include "platform/win/Painting.h"
+#include "platform/win/Touch.h"
 
 namespace x11test {
 
@@ -23,7 +24,7 @@ TInputLog& Log()
 bool IsLogged(UINT Msg)
 {
     return (Msg >= WM_MOUSEFIRST && Msg <= WM_MOUSELAST) || (Msg >= WM_KEYDOWN && Msg <= WM_KEYLAST) ||
-           Msg == WM_ACTIVATE || Msg == WM_SETFOCUS || Msg == WM_KILLFOCUS || Msg == WM_APPCOMMAND;
+           Msg == WM_ACTIVATE || Msg == WM_SETFOCUS || Msg == WM_KILLFOCUS || Msg == WM_APPCOMMAND || Msg == WM_TOUCH;
 }
 
 LRESULT PaintedProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
