@@ -18,6 +18,8 @@ cmake -S . -B build/ci-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVN_SANITIZE=thre
 cmake --build build/ci-tsan -j "$jobs" --target vn_threads_tests
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# GLib and GTK keep what they set up at start-up for the life of the process (the x11 tests).
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-gtk.supp
 export UBSAN_OPTIONS=print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 log=build/ci-tests.log

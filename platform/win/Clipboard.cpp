@@ -39,6 +39,8 @@ struct TClipboard {
     std::unique_ptr<TClipboardStore> Store = std::make_unique<THeadlessClipboard>();
     std::thread::id Opener;
     bool IsOpen = false;
+    // Names have a lock of their own: a desktop store looks them up while the clipboard is held.
+    std::mutex NamesLock;
     std::map<UINT, std::u16string> Names;
 };
 
@@ -67,7 +69,7 @@ UINT RegisterClipboardFormat(std::u16string_view Name)
     const UINT Format = RegisterWindowMessage(Name);
     if (Format != 0) {
         TClipboard& C = Clip();
-        std::lock_guard<std::mutex> Guard(C.Lock);
+        std::lock_guard<std::mutex> Guard(C.NamesLock);
         C.Names.emplace(Format, std::u16string(Name));
     }
     return Format;
@@ -76,7 +78,7 @@ UINT RegisterClipboardFormat(std::u16string_view Name)
 std::u16string GetClipboardFormatName(UINT Format)
 {
     TClipboard& C = Clip();
-    std::lock_guard<std::mutex> Guard(C.Lock);
+    std::lock_guard<std::mutex> Guard(C.NamesLock);
     auto Found = C.Names.find(Format);
     return Found == C.Names.end() ? std::u16string() : Found->second;
 }

@@ -1,0 +1,456 @@
+#include "platform/x11/GdkBackend.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include "platform/win/Messages.h"
+#include "platform/win/Monitors.h"
+#include "platform/win/TimerQueues.h"
+#include "platform/win/WindowTree.h"
+#include "platform/x11/GdkDisplayFacts.h"
+#include "platform/x11/GdkDisplayThread.h"
+#include "platform/x11/GdkEvents.h"
+#include "platform/x11/GdkSurfaces.h"
+#include "platform/x11/InputFeeder.h"
+
+namespace gdkdesk {
+
+struct TNativeWindow {
+    GdkWindow* Window = nullptr;
+    bool OverrideRedirect = false;
+    bool Layered = false;
+    bool Shown = false;
+    TWindowMirror Mirror;
+    std::optional<std::vector<TRect>> InputShape;
+};
+
+namespace {
+
+constexpr const char* WindowKey = "velvona-window";
+
+// Menus, popups, layered controls and thumbnails: shown exactly where the core puts them,
+// without the window manager.
+bool IsOverrideRedirect(const TWindowMirror& M)
+{
+    return (M.Style & WS_POPUP) && !(M.ExStyle & WS_EX_APPWINDOW) &&
+           (M.Owner || (M.ExStyle & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_LAYERED)));
+}
+
+constexpr int EventMask = GDK_EXPOSURE_MASK | GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
+                          GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
+                          GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK | GDK_TOUCH_MASK;
+
+GdkWindow* CreateGdkWindow(HWND Wnd, const TWindowMirror& M, bool OverrideRedirect, bool Layered)
+{
+    GdkWindowAttr A{};
+    A.x = M.Rect.Left;
+    A.y = M.Rect.Top;
+    A.width = std::max(M.Rect.Right - M.Rect.Left, 1);
+    A.height = std::max(M.Rect.Bottom - M.Rect.Top, 1);
+    A.wclass = GDK_INPUT_OUTPUT;
+    A.window_type = OverrideRedirect ? GDK_WINDOW_TEMP : GDK_WINDOW_TOPLEVEL;
+    A.event_mask = EventMask;
+    A.type_hint = !OverrideRedirect                  ? (M.Owner ? GDK_WINDOW_TYPE_HINT_DIALOG : GDK_WINDOW_TYPE_HINT_NORMAL)
+                  : (M.ExStyle & WS_EX_LAYERED) ? GDK_WINDOW_TYPE_HINT_TOOLTIP
+                                                : GDK_WINDOW_TYPE_HINT_POPUP_MENU;
+    int Mask = GDK_WA_X | GDK_WA_Y | GDK_WA_TYPE_HINT;
+    if (Layered)
+        if (GdkVisual* Rgba = gdk_screen_get_rgba_visual(gdk_screen_get_default())) {
+            A.visual = Rgba;
+            Mask |= GDK_WA_VISUAL;
+        }
+    GdkWindow* W = gdk_window_new(nullptr, &A, Mask);
+    g_object_set_data(G_OBJECT(W), WindowKey, Wnd);
+    gdk_window_set_decorations(W, GdkWMDecoration(0));
+    GdkGeometry Unused{};
+    gdk_window_set_geometry_hints(W, &Unused, GDK_HINT_USER_POS);
+    if (M.ExStyle & WS_EX_NOACTIVATE) {
+        gdk_window_set_accept_focus(W, false);
+        gdk_window_set_focus_on_map(W, false);
+    }
+    return W;
+}
+
+} // namespace
+
+std::unique_ptr<TGdkBackend> TGdkBackend::Open(std::string& Failure)
+{
+    std::unique_ptr<TGdkBackend> Backend(new TGdkBackend());
+    if (!Backend->FDisplay->Started()) {
+        Failure = Backend->FDisplay->Failure();
+        return nullptr;
+    }
+    TGdkBackend* Self = Backend.get();
+    const bool Ready = Self->FDisplay
+                           ->Ask<bool>([Self] {
+                               auto* Translator = new TEventTranslator(*Self->FFeeder);
+                               gdk_event_handler_set(
+                                   [](GdkEvent* Event, gpointer Data) {
+                                       auto* B = static_cast<TGdkBackend*>(Data);
+                                       B->HandleEvent(Event);
+                                   },
+                                   Self, nullptr);
+                               Self->FTranslator.reset(Translator);
+                               GdkWindow* Root = gdk_get_default_root_window();
+                               gdk_window_set_events(Root, GdkEventMask(gdk_window_get_events(Root) | GDK_PROPERTY_CHANGE_MASK));
+                               auto Refresh = +[](gpointer Data) { static_cast<TGdkBackend*>(Data)->RefreshDisplayFacts(); };
+                               GdkDisplay* Display = gdk_display_get_default();
+                               GdkScreen* Screen = gdk_screen_get_default();
+                               g_signal_connect_swapped(Display, "monitor-added", G_CALLBACK(Refresh), Self);
+                               g_signal_connect_swapped(Display, "monitor-removed", G_CALLBACK(Refresh), Self);
+                               g_signal_connect_swapped(Screen, "size-changed", G_CALLBACK(Refresh), Self);
+                               g_signal_connect_swapped(Screen, "monitors-changed", G_CALLBACK(Refresh), Self);
+                               g_signal_connect_swapped(Screen, "composited-changed", G_CALLBACK(Refresh), Self);
+                               Self->RefreshDisplayFacts();
+                               return true;
+                           })
+                           .value_or(false);
+    if (!Ready) {
+        Failure = "The display does not answer";
+        return nullptr;
+    }
+    return Backend;
+}
+
+TGdkBackend::TGdkBackend()
+    : FDisplay(std::make_unique<TGdkDisplayThread>()), FFeeder(std::make_unique<TInputFeeder>())
+{
+}
+
+TGdkBackend::~TGdkBackend()
+{
+    std::call_once(FTimersStarted, [] {});
+    if (FTimers.joinable()) {
+        {
+            std::lock_guard<std::mutex> Guard(FTimersLock);
+            FStopping = true;
+        }
+        FTimersStop.notify_all();
+        FTimers.join();
+    }
+    if (FDisplay->Started())
+        FDisplay->Ask<bool>([this] {
+            for (auto& [Wnd, N] : FNative)
+                if (N->Window)
+                    gdk_window_destroy(N->Window);
+            FNative.clear();
+            gdk_event_handler_set(nullptr, nullptr, nullptr);
+            FTranslator.reset();
+            return true;
+        });
+    FFeeder.reset();
+    FDisplay.reset();
+}
+
+void TGdkBackend::RunTimerQueues()
+{
+    // Timer-queue callbacks run here at their time; new timers are seen within a few
+    // milliseconds, as the queues do not tell the backend of them.
+    constexpr uint32_t Poll = 2;
+    std::unique_lock<std::mutex> Held(FTimersLock);
+    while (!FStopping) {
+        const uint32_t Now = GetTickCount();
+        const std::optional<uint32_t> Due = NextTimerQueueDue();
+        if (Due && int32_t(*Due - Now) <= 0) {
+            Held.unlock();
+            RunDueTimerQueueCallbacks(Now);
+            Held.lock();
+            continue;
+        }
+        const uint32_t Sleep = Due ? std::min<uint32_t>(uint32_t(*Due - Now), Poll) : Poll;
+        FTimersStop.wait_for(Held, std::chrono::milliseconds(Sleep));
+    }
+}
+
+uint32_t TGdkBackend::TickCount()
+{
+    // A timer is only made after asking the time, and only once this backend is installed: its
+    // runner starts then, never reaching the backend this one replaced.
+    std::call_once(FTimersStarted, [this] { FTimers = std::thread([this] { RunTimerQueues(); }); });
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+uint64_t TGdkBackend::PerformanceCounter()
+{
+    using namespace std::chrono;
+    return uint64_t(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count() / 100);
+}
+
+void TGdkBackend::WaitForMessages(TMessageWait& Wait, std::unique_lock<std::mutex>& Held,
+                                  std::optional<uint32_t> Deadline)
+{
+    if (!Deadline) {
+        Wait.Signal.wait(Held);
+        return;
+    }
+    const int32_t Remaining = int32_t(*Deadline - TickCount());
+    if (Remaining > 0)
+        Wait.Signal.wait_for(Held, std::chrono::milliseconds(Remaining));
+}
+
+void TGdkBackend::Wake(TMessageWait& Wait)
+{
+    Wait.Signal.notify_all();
+}
+
+void TGdkBackend::RefreshDisplayFacts()
+{
+    TDisplayFacts Facts = ReadDisplayFacts();
+    std::lock_guard<std::mutex> Guard(FFactsLock);
+    FMonitors = std::move(Facts.Monitors);
+    FRefreshHertz = Facts.RefreshHertz;
+    FTouches = Facts.Touches;
+    FComposited = Facts.Composited;
+}
+
+bool TGdkBackend::DisplayFrequency(uint32_t& Hertz)
+{
+    std::lock_guard<std::mutex> Guard(FFactsLock);
+    Hertz = FRefreshHertz;
+    return FRefreshHertz != 0;
+}
+
+std::vector<TMonitorDesc> TGdkBackend::Monitors()
+{
+    std::lock_guard<std::mutex> Guard(FFactsLock);
+    return FMonitors;
+}
+
+uint32_t TGdkBackend::DigitizerFlags()
+{
+    std::lock_guard<std::mutex> Guard(FFactsLock);
+    return FTouches ? NID_INTEGRATED_TOUCH | NID_MULTI_INPUT | NID_READY : 0;
+}
+
+uint32_t TGdkBackend::MaximumTouches()
+{
+    std::lock_guard<std::mutex> Guard(FFactsLock);
+    return FTouches;
+}
+
+bool TGdkBackend::CursorShadow()
+{
+    return true;
+}
+
+bool TGdkBackend::Composited()
+{
+    std::lock_guard<std::mutex> Guard(FFactsLock);
+    return FComposited;
+}
+
+bool TGdkBackend::CursorPos(TPoint& Position)
+{
+    const std::optional<TPoint> At = FDisplay->Ask<TPoint>([] {
+        gint X = 0, Y = 0;
+        GdkDevice* Pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+        gdk_device_get_position(Pointer, nullptr, &X, &Y);
+        return TPoint{X, Y};
+    });
+    if (At)
+        Position = *At;
+    return At.has_value();
+}
+
+void TGdkBackend::MoveCursor(TPoint Position)
+{
+    FDisplay->Post([Position] {
+        GdkDevice* Pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+        gdk_device_warp(Pointer, gdk_screen_get_default(), Position.X, Position.Y);
+    });
+}
+
+HWND TGdkBackend::WindowOf(void* GdkWin)
+{
+    if (!GdkWin)
+        return nullptr;
+    return static_cast<HWND>(g_object_get_data(G_OBJECT(GdkWin), WindowKey));
+}
+
+TNativeWindow& TGdkBackend::NativeOf(HWND Wnd)
+{
+    std::unique_ptr<TNativeWindow>& N = FNative[Wnd];
+    if (!N)
+        N = std::make_unique<TNativeWindow>();
+    return *N;
+}
+
+void TGdkBackend::MirrorWindow(HWND Wnd, const TWindowMirror& Mirror)
+{
+    FDisplay->Post([this, Wnd, Mirror] { ApplyMirror(Wnd, Mirror); });
+}
+
+void TGdkBackend::ApplyMirror(HWND Wnd, const TWindowMirror& M)
+{
+    TNativeWindow& N = NativeOf(Wnd);
+    const bool OverrideRedirect = IsOverrideRedirect(M), Layered = M.ExStyle & WS_EX_LAYERED;
+    const bool Fresh = !N.Window || N.OverrideRedirect != OverrideRedirect || N.Layered != Layered ||
+                       ((N.Mirror.ExStyle ^ M.ExStyle) & WS_EX_NOACTIVATE);
+    if (Fresh) {
+        if (N.Window)
+            gdk_window_destroy(N.Window);
+        N.Window = CreateGdkWindow(Wnd, M, OverrideRedirect, Layered);
+        N.OverrideRedirect = OverrideRedirect;
+        N.Layered = Layered;
+        N.Shown = false;
+        if (N.InputShape) {
+            cairo_region_t* Region = RegionOf(*N.InputShape);
+            gdk_window_input_shape_combine_region(N.Window, Region, 0, 0);
+            cairo_region_destroy(Region);
+        }
+    }
+    GdkWindow* W = N.Window;
+    if (Fresh || M.Rect != N.Mirror.Rect)
+        gdk_window_move_resize(W, M.Rect.Left, M.Rect.Top, std::max(M.Rect.Right - M.Rect.Left, 1),
+                               std::max(M.Rect.Bottom - M.Rect.Top, 1));
+    gdk_window_set_keep_above(W, (M.ExStyle & WS_EX_TOPMOST) != 0);
+    if (auto Owner = FNative.find(M.Owner); !OverrideRedirect && Owner != FNative.end() && Owner->second->Window)
+        gdk_window_set_transient_for(W, Owner->second->Window);
+    if (M.Visible && !N.Shown) {
+        gdk_window_show(W);
+        if (!OverrideRedirect && !(M.ExStyle & WS_EX_NOACTIVATE))
+            gdk_window_focus(W, GDK_CURRENT_TIME);
+    } else if (!M.Visible && N.Shown) {
+        gdk_window_hide(W);
+    }
+    N.Shown = M.Visible;
+    N.Mirror = M;
+    Restack();
+}
+
+void TGdkBackend::Restack()
+{
+    // The core's z-order rules (owned and topmost windows in front): X stacks our windows alike.
+    GdkWindow* Upper = nullptr;
+    for (HWND Wnd = GetTopWindow(nullptr); Wnd; Wnd = GetWindow(Wnd, GW_HWNDNEXT)) {
+        auto Found = FNative.find(Wnd);
+        if (Found == FNative.end() || !Found->second->Window || !Found->second->Shown)
+            continue;
+        if (Upper)
+            gdk_window_restack(Found->second->Window, Upper, false);
+        Upper = Found->second->Window;
+    }
+}
+
+void TGdkBackend::ForgetWindow(HWND Wnd)
+{
+    {
+        std::lock_guard<std::mutex> Guard(FStagingLock);
+        FStaging.erase(Wnd);
+    }
+    FDisplay->Post([this, Wnd] {
+        auto Found = FNative.find(Wnd);
+        if (Found == FNative.end())
+            return;
+        if (Found->second->Window)
+            gdk_window_destroy(Found->second->Window);
+        FNative.erase(Found);
+    });
+}
+
+void TGdkBackend::PresentWindow(HWND Wnd, const TPresentation& P)
+{
+    std::shared_ptr<TStaging> S;
+    {
+        std::lock_guard<std::mutex> Guard(FStagingLock);
+        std::shared_ptr<TStaging>& Slot = FStaging[Wnd];
+        if (!Slot)
+            Slot = std::make_shared<TStaging>();
+        S = Slot;
+    }
+    std::lock_guard<std::mutex> Guard(S->Lock);
+    StagePresentation(*S, P);
+    if (S->PaintQueued)
+        return;
+    S->PaintQueued = true;
+    FDisplay->Post([this, Wnd] { PaintPending(Wnd); });
+}
+
+std::shared_ptr<TStaging> TGdkBackend::StagingOf(HWND Wnd)
+{
+    std::lock_guard<std::mutex> Guard(FStagingLock);
+    auto Found = FStaging.find(Wnd);
+    return Found == FStaging.end() ? nullptr : Found->second;
+}
+
+void TGdkBackend::PaintPending(HWND Wnd)
+{
+    std::shared_ptr<TStaging> S = StagingOf(Wnd);
+    if (!S)
+        return;
+    auto Found = FNative.find(Wnd);
+    std::lock_guard<std::mutex> Guard(S->Lock);
+    S->PaintQueued = false;
+    if (Found == FNative.end() || !Found->second->Window) {
+        S->Dirty.Clear(); // the first expose paints it all
+        return;
+    }
+    TNativeWindow& N = *Found->second;
+    cairo_region_t* Shown = ShownRegion(*S, N.Layered && !Composited());
+    gdk_window_shape_combine_region(N.Window, Shown, 0, 0);
+    if (Shown)
+        cairo_region_destroy(Shown);
+    cairo_region_t* Area = RegionOf(S->Dirty.Rects());
+    PaintStaged(N.Window, *S, Area);
+    cairo_region_destroy(Area);
+    S->Dirty.Clear();
+}
+
+void TGdkBackend::HandleEvent(GdkEvent* Event)
+{
+    // Events of GTK's own windows (clipboard, drags, choosers) stay GTK's.
+    HWND Wnd = WindowOf(Event->any.window);
+    if (!Wnd) {
+        if (Event->type == GDK_PROPERTY_NOTIFY && Event->property.window == gdk_get_default_root_window())
+            RefreshDisplayFacts();
+        gtk_main_do_event(Event);
+        return;
+    }
+    if (FTranslator->Translate(Event) || Event->type != GDK_EXPOSE)
+        return;
+    if (std::shared_ptr<TStaging> S = StagingOf(Wnd)) {
+        std::lock_guard<std::mutex> Guard(S->Lock);
+        PaintStaged(Event->expose.window, *S, Event->expose.region);
+    }
+}
+
+void TGdkBackend::SetInputShape(HWND Wnd, const std::vector<TRect>& Shape)
+{
+    FDisplay->Post([this, Wnd, Shape] {
+        TNativeWindow& N = NativeOf(Wnd);
+        N.InputShape = Shape;
+        if (!N.Window)
+            return;
+        cairo_region_t* Region = RegionOf(Shape);
+        gdk_window_input_shape_combine_region(N.Window, Region, 0, 0);
+        cairo_region_destroy(Region);
+    });
+}
+
+unsigned long TGdkBackend::XWindowOf(HWND Wnd)
+{
+    return FDisplay
+        ->Ask<unsigned long>([this, Wnd]() -> unsigned long {
+            auto Found = FNative.find(Wnd);
+            return Found != FNative.end() && Found->second->Window ? gdk_x11_window_get_xid(Found->second->Window)
+                                                                   : 0;
+        })
+        .value_or(0);
+}
+
+bool TGdkBackend::Settle()
+{
+    if (!FDisplay->Ask<bool>([] {
+            gdk_display_sync(gdk_display_get_default());
+            return true;
+        }))
+        return false;
+    // The events the sync brought in are handled before the next posted work.
+    return FDisplay->Ask<bool>([] { return true; }).has_value();
+}
+
+} // namespace gdkdesk

@@ -1,0 +1,94 @@
+#pragma once
+// The window core on the desktop: top-level and popup windows as undecorated GDK 3 windows on
+// X11, painted from what the core presents, with the desktop's input fed back into the core.
+// One display thread owns GDK; the core's threads hand it work and never wait for it, except
+// for the few answers they ask for (cursor position), each with a time-out.
+#include <condition_variable>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/win/WindowBackend.h"
+
+typedef union _GdkEvent GdkEvent;
+
+namespace gdkdesk {
+
+class TEventTranslator;
+class TGdkDisplayThread;
+class TInputFeeder;
+struct TNativeWindow;
+struct TStaging;
+
+class TGdkBackend : public TWindowBackend {
+public:
+    // nullptr when no display can be reached; Failure then says why.
+    static std::unique_ptr<TGdkBackend> Open(std::string& Failure);
+    ~TGdkBackend() override;
+
+    uint32_t TickCount() override;
+    void WaitForMessages(TMessageWait& Wait, std::unique_lock<std::mutex>& Held,
+                         std::optional<uint32_t> Deadline) override;
+    void Wake(TMessageWait& Wait) override;
+    bool DisplayFrequency(uint32_t& Hertz) override;
+    bool CursorPos(TPoint& Position) override;
+    void MoveCursor(TPoint Position) override;
+    std::vector<TMonitorDesc> Monitors() override;
+    uint32_t DigitizerFlags() override;
+    uint32_t MaximumTouches() override;
+    bool CursorShadow() override;
+    uint64_t PerformanceCounter() override;
+
+    void MirrorWindow(HWND Wnd, const TWindowMirror& Mirror) override;
+    void ForgetWindow(HWND Wnd) override;
+    void PresentWindow(HWND Wnd, const TPresentation& Presentation) override;
+    void SetInputShape(HWND Wnd, const std::vector<TRect>& Shape) override;
+
+    // The X window showing a top-level window, 0 when it has none (yet); for plugin editors.
+    unsigned long XWindowOf(HWND Wnd);
+    // Whether a compositing manager runs on the screen.
+    bool Composited();
+    // Returns once the display thread has handled everything asked of it so far and the events
+    // the server had for it (their input is then on its way to the core); false on a time-out.
+    bool Settle();
+
+    TGdkDisplayThread& Display() { return *FDisplay; }
+    TInputFeeder& Feeder() { return *FFeeder; }
+    // On the display thread: the window core's window that a GDK window shows, nullptr for none.
+    static HWND WindowOf(void* GdkWindow);
+
+private:
+    TGdkBackend();
+    // Display thread: native windows by the core's window.
+    TNativeWindow& NativeOf(HWND Wnd);
+    void ApplyMirror(HWND Wnd, const TWindowMirror& Mirror);
+    void Restack();
+    void PaintPending(HWND Wnd);
+    std::shared_ptr<TStaging> StagingOf(HWND Wnd);
+    void HandleEvent(GdkEvent* Event);
+    void RefreshDisplayFacts();
+    void RunTimerQueues();
+
+    std::unique_ptr<TGdkDisplayThread> FDisplay;
+    std::unique_ptr<TInputFeeder> FFeeder;
+    std::unique_ptr<TEventTranslator> FTranslator; // display thread only
+    std::unordered_map<HWND, std::unique_ptr<TNativeWindow>> FNative; // display thread only
+
+    std::mutex FStagingLock; // guards the map; each staging has its own lock
+    std::unordered_map<HWND, std::shared_ptr<TStaging>> FStaging;
+
+    std::mutex FFactsLock;
+    std::vector<TMonitorDesc> FMonitors;
+    uint32_t FRefreshHertz = 0;
+    uint32_t FTouches = 0;
+    bool FComposited = false;
+
+    std::mutex FTimersLock;
+    std::condition_variable FTimersStop;
+    bool FStopping = false;
+    std::once_flag FTimersStarted;
+    std::thread FTimers;
+};
+
+} // namespace gdkdesk

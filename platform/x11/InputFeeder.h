@@ -1,0 +1,29 @@
+#pragma once
+// The thread that hands translated desktop input to the window core. Feeding may wait for a
+// window's thread (hit tests, activation), which the display thread must never do.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace gdkdesk {
+
+class TInputFeeder {
+public:
+    TInputFeeder();
+    ~TInputFeeder();
+    TInputFeeder(const TInputFeeder&) = delete;
+    // Runs Feed on the feeding thread, in order of posting.
+    void Post(std::function<void()> Feed);
+
+private:
+    void Run();
+    std::mutex FLock;
+    std::condition_variable FSignal;
+    std::deque<std::function<void()>> FQueue;
+    bool FStop = false;
+    std::thread FThread;
+};
+
+} // namespace gdkdesk

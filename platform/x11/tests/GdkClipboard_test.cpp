@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "platform/win/Clipboard.h"
+#include "platform/win/CodePage.h"
+#include "platform/x11/GdkClipboard.h"
+#include "platform/x11/tests/X11Session.h"
+#include "testing/OutsideTools.h"
+
+namespace gdkclipboard_test {
+
+using namespace x11test;
+
+std::vector<uint8_t> BlockOf(const std::u16string& Text)
+{
+    std::vector<uint8_t> Block;
+    for (char16_t Unit : Text + u'\0') {
+        Block.push_back(uint8_t(Unit));
+        Block.push_back(uint8_t(Unit >> 8));
+    }
+    return Block;
+}
+
+TEST(GdkClipboard, OurTextAndOwnFormatReachAnotherProgramByteForByte)
+{
+    VN_REQUIRE_X11("xclip");
+    const UINT Pattern = RegisterClipboardFormat(u"Velvona pattern");
+    const std::vector<uint8_t> Bytes{0, 1, 2, 0xFF, 0, 'x'};
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, BlockOf(u"Grüße € 🎹"));
+    SetClipboardData(Pattern, Bytes);
+    CloseClipboard();
+    X11->Backend->Settle();
+
+    const std::string Targets = RunOnDisplay("xclip -selection clipboard -o -t TARGETS");
+    for (const char* Target : {"UTF8_STRING", "text/plain;charset=utf-8", "Velvona pattern"})
+        EXPECT_NE(Targets.find(Target), std::string::npos) << Target << " in " << Targets;
+    EXPECT_EQ(RunOnDisplay("xclip -selection clipboard -o -t UTF8_STRING"), Utf16ToUtf8(u"Grüße € 🎹"));
+    const std::string Pasted = RunOnDisplay("xclip -selection clipboard -o -t 'Velvona pattern'");
+    EXPECT_EQ(std::vector<uint8_t>(Pasted.begin(), Pasted.end()), Bytes);
+}
+
+TEST(GdkClipboard, AnotherProgramsTextAndFormatsArriveAndUnofferedOnesDoNot)
+{
+    VN_REQUIRE_X11("xclip");
+    RunOnDisplay("printf 'Zwölf Töne' | xclip -selection clipboard -i -t UTF8_STRING >/dev/null 2>&1");
+    // xclip takes the clipboard once it has gone to the background.
+    EXPECT_TRUE(PumpUntil([] { return IsClipboardFormatAvailable(CF_UNICODETEXT); }));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    std::vector<uint8_t> Text;
+    EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormat(u"Velvona pattern")));
+    EXPECT_TRUE(GetClipboardData(CF_UNICODETEXT, Text));
+    EXPECT_EQ(Text, BlockOf(u"Zwölf Töne"));
+    CloseClipboard();
+}
+
+// The conversions between the core's blocks and the desktop's target bytes.
+TEST(GdkClipboard, TextGoesOutAsUtf8WithoutItsClosingZeroAndComesBackWithIt)
+{
+    EXPECT_EQ(gdkdesk::ToTargetBytes(CF_UNICODETEXT, BlockOf(u"é")), (std::vector<uint8_t>{0xC3, 0xA9}));
+    EXPECT_EQ(gdkdesk::FromTargetBytes(CF_UNICODETEXT, {0xC3, 0xA9}), BlockOf(u"é"));
+    EXPECT_TRUE(gdkdesk::TargetsOf(CF_WAVE).empty());
+    EXPECT_FALSE(gdkdesk::FromTargetBytes(CF_DIB, {'B', 'M'}).has_value());
+}
+
+} // namespace gdkclipboard_test

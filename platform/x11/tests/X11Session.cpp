@@ -1,0 +1,247 @@
+#include "platform/x11/tests/X11Session.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/win/Clipboard.h"
+#include "platform/win/Keyboard.h"
+#include "platform/x11/GdkClipboard.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WindowTree.h"
+#include "testing/OutsideTools.h"
+
+namespace x11test {
+
+namespace {
+
+// What the tests see of the core, forwarded to the desktop and to a headless reference.
+class TTeeBackend : public TWindowBackend {
+public:
+    explicit TTeeBackend(std::unique_ptr<gdkdesk::TGdkBackend> Desktop) : FDesktop(std::move(Desktop)) {}
+    gdkdesk::TGdkBackend& Desktop() { return *FDesktop; }
+    THeadlessBackend& Reference() { return FReference; }
+
+    uint32_t TickCount() override { return FDesktop->TickCount(); }
+    void WaitForMessages(TMessageWait& W, std::unique_lock<std::mutex>& H, std::optional<uint32_t> D) override
+    {
+        FDesktop->WaitForMessages(W, H, D);
+    }
+    void Wake(TMessageWait& W) override { FDesktop->Wake(W); }
+    bool DisplayFrequency(uint32_t& Hz) override { return FDesktop->DisplayFrequency(Hz); }
+    bool CursorPos(TPoint& P) override { return FDesktop->CursorPos(P); }
+    void MoveCursor(TPoint P) override { FDesktop->MoveCursor(P); }
+    std::vector<TMonitorDesc> Monitors() override { return FDesktop->Monitors(); }
+    uint32_t DigitizerFlags() override { return FDesktop->DigitizerFlags(); }
+    uint32_t MaximumTouches() override { return FDesktop->MaximumTouches(); }
+    bool CursorShadow() override { return FDesktop->CursorShadow(); }
+    uint64_t PerformanceCounter() override { return FDesktop->PerformanceCounter(); }
+    void MirrorWindow(HWND Wnd, const TWindowMirror& M) override
+    {
+        FReference.MirrorWindow(Wnd, M);
+        FDesktop->MirrorWindow(Wnd, M);
+    }
+    void ForgetWindow(HWND Wnd) override
+    {
+        FReference.ForgetWindow(Wnd);
+        FDesktop->ForgetWindow(Wnd);
+    }
+    void PresentWindow(HWND Wnd, const TPresentation& P) override
+    {
+        FReference.PresentWindow(Wnd, P);
+        FDesktop->PresentWindow(Wnd, P);
+    }
+    void WindowPixelsChanging(HWND Wnd) override
+    {
+        FReference.WindowPixelsChanging(Wnd);
+        FDesktop->WindowPixelsChanging(Wnd);
+    }
+    void SetInputShape(HWND Wnd, const std::vector<TRect>& Shape) override
+    {
+        FReference.SetInputShape(Wnd, Shape);
+        FDesktop->SetInputShape(Wnd, Shape);
+    }
+    bool NextDragStep(TDragStep& Step) override { return FDesktop->NextDragStep(Step); }
+    DWORD OutsideDropEffect(TPoint At, DWORD Keys, DWORD Allowed, bool Drop) override
+    {
+        return FDesktop->OutsideDropEffect(At, Keys, Allowed, Drop);
+    }
+
+private:
+    std::unique_ptr<gdkdesk::TGdkBackend> FDesktop;
+    THeadlessBackend FReference;
+};
+
+pid_t Spawn(const std::vector<std::string>& Args)
+{
+    std::vector<char*> Argv;
+    for (const std::string& A : Args)
+        Argv.push_back(const_cast<char*>(A.c_str()));
+    Argv.push_back(nullptr);
+    const pid_t Parent = getpid();
+    const pid_t Pid = fork();
+    if (Pid == 0) {
+        // The servers go with the test program, even when it crashes.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != Parent)
+            _exit(1);
+        const int Null = open("/dev/null", O_RDWR);
+        dup2(Null, 1);
+        dup2(Null, 2);
+        execvp(Argv[0], Argv.data());
+        _exit(127);
+    }
+    return Pid > 0 ? Pid : 0;
+}
+
+void Stop(pid_t Pid)
+{
+    if (Pid <= 0)
+        return;
+    kill(Pid, SIGTERM);
+    waitpid(Pid, nullptr, 0);
+}
+
+struct TServers {
+    ~TServers()
+    {
+        // The backend goes while its display is still there.
+        if (Session.Backend) {
+            SetClipboardStore(nullptr);
+            SetWindowBackend(std::make_unique<THeadlessBackend>());
+        }
+        Stop(WindowManager);
+        Stop(Server);
+    }
+    bool Start(std::string& Failure);
+
+    TSession Session;
+    std::string Failure;
+    bool Tried = false;
+    pid_t Server = 0, WindowManager = 0;
+};
+
+TServers& Servers()
+{
+    // The core's own tables outlive the servers: they are made first.
+    WindowBackend();
+    GetTopWindow(nullptr);
+    GetClipboardFormatName(0);
+    static TServers S;
+    return S;
+}
+
+bool TServers::Start(std::string& Why)
+{
+    int Pipe[2];
+    if (pipe(Pipe) != 0) {
+        Why = "no pipe for Xvfb";
+        return false;
+    }
+    Server = Spawn({"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", "1920x1080x24", "-nolisten",
+                    "tcp", "-dpi", "96"});
+    close(Pipe[1]);
+    std::string Number;
+    char C;
+    while (Server && read(Pipe[0], &C, 1) == 1 && C != '\n')
+        Number += C;
+    close(Pipe[0]);
+    if (Number.empty()) {
+        Why = "Xvfb did not start";
+        return false;
+    }
+    Session.Display = ":" + Number;
+    setenv("DISPLAY", Session.Display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    auto Desktop = gdkdesk::TGdkBackend::Open(Why);
+    if (!Desktop)
+        return false;
+    auto Tee = std::make_unique<TTeeBackend>(std::move(Desktop));
+    Session.Backend = &Tee->Desktop();
+    Session.Reference = &Tee->Reference();
+    SetWindowBackend(std::move(Tee));
+    SetClipboardStore(std::make_unique<gdkdesk::TGdkClipboard>(Session.Backend->Display()));
+    return true;
+}
+
+// Waits until the tool shows itself on the display.
+bool Await(const std::function<bool()>& Up)
+{
+    for (int I = 0; I < 300; ++I) {
+        if (Up())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+} // namespace
+
+TSession* Session(std::string& Failure)
+{
+    TServers& S = Servers();
+    if (!S.Tried) {
+        S.Tried = true;
+        if (!S.Start(S.Failure))
+            S.Failure = "no X server for the x11 tests: " + S.Failure;
+    }
+    Failure = S.Failure;
+    return S.Failure.empty() ? &S.Session : nullptr;
+}
+
+bool StartWindowManager(std::string& Failure)
+{
+    TServers& S = Servers();
+    if (S.WindowManager)
+        return true;
+    S.WindowManager = Spawn({"openbox", "--sm-disable"});
+    const bool Up = S.WindowManager && Await([] {
+        return RunOnDisplay("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+    });
+    if (!Up)
+        Failure = "openbox did not start";
+    return Up;
+}
+
+std::string RunOnDisplay(const std::string& Command)
+{
+    return vntest::ToolOutput("DISPLAY=" + Servers().Session.Display + " " + Command);
+}
+
+std::vector<uint32_t> Screenshot(const TRect& Area)
+{
+    const int32_t Width = Area.Right - Area.Left, Height = Area.Bottom - Area.Top;
+    const std::string Bytes = RunOnDisplay("xwd -root -silent | convert xwd:- -crop " + std::to_string(Width) + "x" +
+                                  std::to_string(Height) + "+" + std::to_string(Area.Left) + "+" +
+                                  std::to_string(Area.Top) + " -depth 8 rgb:-");
+    std::vector<uint32_t> Pixels;
+    for (size_t I = 0; I + 2 < Bytes.size(); I += 3)
+        Pixels.push_back(uint32_t(uint8_t(Bytes[I])) << 16 | uint32_t(uint8_t(Bytes[I + 1])) << 8 |
+                         uint8_t(Bytes[I + 2]));
+    return Pixels;
+}
+
+bool PumpUntil(const std::function<bool()>& Done, int Milliseconds)
+{
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
+    for (;;) {
+        TMsg Msg;
+        while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(Msg);
+            DispatchMessage(Msg);
+        }
+        if (Done())
+            return true;
+        if (std::chrono::steady_clock::now() > Deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+} // namespace x11test
