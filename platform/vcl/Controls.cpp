@@ -194,7 +194,6 @@ void TControl::SetVisible(bool Value)
 {
     if (Value == FVisible)
         return;
-    VisibleChanging();
     FVisible = Value;
     Perform(CM_VISIBLECHANGED, WPARAM(Value));
     RequestAlign();
@@ -335,6 +334,16 @@ void TControl::WndProc(TMessage& Message)
         return;
     }
     case CM_HITTEST: Message.Result = HTCLIENT; return;
+    case WM_CONTEXTMENU: {
+        bool Handled = false;
+        if (OnContextPopup)
+            OnContextPopup(*this, ScreenToClient(PointFromLParam(Message.LParam)), Handled);
+        if (Handled)
+            Message.Result = 1;
+        else
+            DefaultHandler(Message);
+        return;
+    }
     case CM_MOUSEENTER:
         if (OnMouseEnter)
             OnMouseEnter(*this);

@@ -234,7 +234,6 @@ protected:
     void Notification(TComponent& AComponent, TOperation Operation) override;
     // Repaints the rectangle of the control in its parent.
     virtual void InvalidateControl(bool IsVisible, bool IsOpaque);
-    virtual void VisibleChanging() {}
     // Keeps where the anchors measure from: the bounds within the parent's client size.
     void UpdateAnchorRules();
     TCanvas* FCanvas = nullptr;

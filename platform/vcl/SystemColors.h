@@ -35,8 +35,6 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clSilver = 0xC0C0C0;
 constexpr TColor clGray = 0x808080;
 constexpr TColor clRed = 0x0000FF;
-constexpr TColor clNone = 0x1FFFFFFF;
-constexpr TColor clDefault = 0x20000000;
 
 // The colour as 0x00BBGGRR: system colours through the table (black for an index it lacks),
 // other colours as they are.

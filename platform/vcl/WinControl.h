@@ -106,6 +106,8 @@ public:
     // is one, then performs CM_MOUSEWHEEL.
     virtual void MouseWheelHandler(TMessage& Message);
 
+    // Whether other controls may be docked here (docking itself comes with the docking forms).
+    bool DockSite = false;
     TKeyEvent OnKeyDown, OnKeyUp;
     TKeyPressEvent OnKeyPress;
     TNotifyEvent OnEnter, OnExit;

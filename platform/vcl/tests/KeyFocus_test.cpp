@@ -185,3 +185,52 @@ TEST_F(KeyFocus, ChangeScaleScalesTheTreeAndKeepsItAligned)
     EXPECT_EQ(Label->Font().Height, -15);
     EXPECT_EQ(Label->BoundsRect(), (TRect{10, 60, 56, 80})); // edges scaled: 7..37 to 10.5..55.5, 40..53 to 60..79.5
 }
+
+TEST_F(KeyFocus, ChildKeyLetsTheFormTakeAKeyBeforeTheControl)
+{
+    class TEscapeForm : public TCustomFormBase {
+    public:
+        using TCustomFormBase::TCustomFormBase;
+        std::vector<TControl*> Reporters;
+        void WndProc(TMessage& Message) override
+        {
+            if (Message.Msg == CM_CHILDKEY && Message.WParam == VK_ESCAPE) {
+                Reporters.push_back(reinterpret_cast<TControl*>(Message.LParam));
+                Message.Result = 1;
+                return;
+            }
+            TCustomFormBase::WndProc(Message);
+        }
+    };
+    auto* Escaping = new TEscapeForm(nullptr);
+    Escaping->SetBounds(100, 100, 300, 200);
+    auto* Edit = new TKeyRecorder(*Escaping, Log, "edit", {10, 10, 100, 30});
+    Escaping->Show();
+    Edit->SetFocus();
+    PumpControls();
+    Log.clear();
+    Key(VK_ESCAPE);
+    Key('A');
+    EXPECT_EQ(Escaping->Reporters, (std::vector<TControl*>{Edit}));
+    EXPECT_EQ(Log, (std::vector<std::string>{"edit down 65", "edit press a"}));
+    delete Escaping;
+}
+
+TEST_F(KeyFocus, FreeingAControlClearsItFromTheFormAndFromItsHolders)
+{
+    auto* Edit = new TKeyRecorder(*Form, Log, "edit", {10, 10, 100, 30});
+    auto* Menu = new TComponent(nullptr);
+    auto* Label = new TControl(Form);
+    Label->SetParent(Form);
+    Label->SetPopupMenu(Menu);
+    Form->Show();
+    Edit->SetFocus();
+    PumpControls();
+    EXPECT_EQ(Form->ActiveControl(), Edit);
+    delete Edit;
+    EXPECT_EQ(Form->ActiveControl(), nullptr);
+    EXPECT_EQ(Form->ControlCount(), 1);
+    Key('A'); // nothing left to reach
+    delete Menu;
+    EXPECT_EQ(Label->PopupMenu(), nullptr);
+}

@@ -161,3 +161,37 @@ TEST_F(MouseDispatch, WheelGoesToTheFocusAndUpItsParentsUntilTaken)
     EXPECT_EQ(FindDragTarget(OnForm(20, 20), false), Inner);
     EXPECT_EQ(FindDragTarget(OnForm(150, 150), false), Form);
 }
+
+TEST_F(MouseDispatch, TheTopmostOfOverlappingChildrenGetsTheClick)
+{
+    auto* Lower = new TMouseRecorder(*Form, {50, 40, 150, 90});
+    auto* Upper = new TMouseRecorder(*Form, {100, 40, 200, 90});
+    Form->Show();
+    PumpControls();
+    Click(OnForm(120, 50));
+    EXPECT_EQ(Upper->Only("click").size(), 1u);
+    Lower->BringToFront();
+    HeadlessBackend()->AdvanceClock(1000);
+    Click(OnForm(120, 50));
+    EXPECT_EQ(Lower->Only("click").size(), 1u);
+    EXPECT_EQ(Form->Controls(1), Lower);
+    Lower->SendToBack();
+    EXPECT_EQ(Form->Controls(0), Lower);
+    // A control that answers no to the hit test lets the click through to what is below.
+    class TGlass : public TMouseRecorder {
+    public:
+        using TMouseRecorder::TMouseRecorder;
+        void WndProc(TMessage& Message) override
+        {
+            if (Message.Msg == CM_HITTEST)
+                Message.Result = 0;
+            else
+                TMouseRecorder::WndProc(Message);
+        }
+    };
+    auto* Glass = new TGlass(*Form, {0, 0, 300, 200});
+    HeadlessBackend()->AdvanceClock(1000);
+    Click(OnForm(120, 50));
+    EXPECT_TRUE(Glass->Only("click").empty());
+    EXPECT_EQ(Upper->Only("click").size(), 2u);
+}
