@@ -14,6 +14,13 @@ struct TMessage {
     LRESULT Result = 0;
 };
 
+// The point a mouse message carries in LParam: signed 16-bit X and Y.
+inline TPoint PointFromLParam(LPARAM L) { return TPoint{int16_t(L & 0xFFFF), int16_t((L >> 16) & 0xFFFF)}; }
+inline LPARAM PointToLParam(TPoint P)
+{
+    return LPARAM(uint32_t(uint16_t(int16_t(P.X))) | uint32_t(uint16_t(int16_t(P.Y))) << 16);
+}
+
 constexpr UINT WM_CANCELMODE = 0x001F;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_GETDLGCODE = 0x0087;

@@ -11,11 +11,6 @@ namespace {
 
 TControl* CaptureControlNow = nullptr;
 
-TPoint PointFromLParam(LPARAM L)
-{
-    return TPoint{int16_t(L & 0xFFFF), int16_t((L >> 16) & 0xFFFF)};
-}
-
 } // namespace
 
 int32_t ScaleLength(int32_t Value, int32_t M, int32_t D)

@@ -7,16 +7,6 @@
 
 namespace {
 
-LPARAM PointToLParam(TPoint P)
-{
-    return LPARAM(uint32_t(uint16_t(int16_t(P.X))) | uint32_t(uint16_t(int16_t(P.Y))) << 16);
-}
-
-TPoint LParamToPoint(LPARAM L)
-{
-    return TPoint{int16_t(L & 0xFFFF), int16_t((L >> 16) & 0xFFFF)};
-}
-
 bool IsMouseMessage(UINT Msg)
 {
     return Msg >= WM_MOUSEFIRST && Msg <= WM_MOUSELAST && Msg != WM_MOUSEWHEEL && Msg != WM_MOUSEHWHEEL;
@@ -455,7 +445,7 @@ void TWinControl::DefaultHandler(TMessage& Message)
 
 void TWinControl::RouteMouse(TMessage& Message)
 {
-    TPoint P = LParamToPoint(Message.LParam);
+    TPoint P = PointFromLParam(Message.LParam);
     TControl* Target = nullptr;
     TControl* Capture = GetCaptureControl();
     if (Capture && Capture->Parent() == this && !dynamic_cast<TWinControl*>(Capture))

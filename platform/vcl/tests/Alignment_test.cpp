@@ -175,3 +175,22 @@ TEST(Alignment, DisabledAlignmentRunsOnePassWhenEnabled)
     Panel.EnableAlign();
     EXPECT_EQ(Panel.Passes, 1);
 }
+
+TEST(Alignment, ATreeBuiltWhileLoadingIsLaidOutOnlyOnceItIsComplete)
+{
+    TCountingPanel Dialog(nullptr);
+    TControl* Bar = nullptr;
+    TControl* Body = nullptr;
+    {
+        TLoadingBracket Bracket(Dialog);
+        Dialog.SetBounds(0, 0, 200, 100);
+        Body = AddChild(Dialog, {0, 0, 10, 10}, alClient);
+        Bar = AddChild(Dialog, {0, 0, 10, 20}, alTop);
+        Body->SetAnchors(akLeft | akTop | akRight);
+        EXPECT_EQ(Dialog.Passes, 0);
+        EXPECT_EQ(Body->BoundsRect(), (TRect{0, 0, 10, 10}));
+    }
+    EXPECT_GE(Dialog.Passes, 1);
+    EXPECT_EQ(Bar->BoundsRect(), (TRect{0, 0, 200, 20}));
+    EXPECT_EQ(Body->BoundsRect(), (TRect{0, 20, 200, 100}));
+}

@@ -86,6 +86,15 @@ TEST_F(ControlPainting, WindowlessChildrenPaintInTheParentsPaintAtTheirOriginAnd
     PumpControls();
     EXPECT_EQ(Box->Paints, Before + 1);
     EXPECT_EQ(FormPixel(*Form, 120, 40), 0xFF112233u);
+
+    // Outside a paint the canvas draws at the control's origin, within its bounds.
+    auto* Canvas = static_cast<TControlCanvas*>(Inner->Canvas());
+    Canvas->Acquire();
+    Canvas->Brush.Color = clWhite;
+    Canvas->FillRect({-5, -5, 5, 5});
+    Canvas->Release();
+    EXPECT_EQ(FormPixel(*Form, 34, 34), 0xFFFFFFFFu);
+    EXPECT_EQ(FormPixel(*Form, 29, 34), 0xFFFF0000u);
 }
 
 TEST(ImageList, DrawsByIndexAndRefusesWhatDoesNotFit)
