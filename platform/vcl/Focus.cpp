@@ -4,8 +4,6 @@
 #include "platform/vcl/FormBase.h"
 #include "platform/win/Focus.h"
 
-class EInvalidOperation : public Exception { using Exception::Exception; };
-
 void TWinControl::SetTabStop(bool Value)
 {
     if (Value == FTabStop)

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool IsMouseMessage(UINT Msg)
+bool IsRoutedMouseMessage(UINT Msg)
 {
     return Msg >= WM_MOUSEFIRST && Msg <= WM_MOUSELAST && Msg != WM_MOUSEWHEEL && Msg != WM_MOUSEHWHEEL;
 }
@@ -335,7 +335,7 @@ void TWinControl::NotifyChildren(UINT Msg)
 
 void TWinControl::WndProc(TMessage& Message)
 {
-    if (IsMouseMessage(Message.Msg) && Message.Msg != WM_MOUSEHOVER) {
+    if (IsRoutedMouseMessage(Message.Msg) && Message.Msg != WM_MOUSEHOVER) {
         RouteMouse(Message);
         return;
     }

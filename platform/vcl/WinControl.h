@@ -106,7 +106,7 @@ public:
     // is one, then performs CM_MOUSEWHEEL.
     virtual void MouseWheelHandler(TMessage& Message);
 
-    // Whether other controls may be docked here (docking itself comes with the docking forms).
+    // Whether other controls may be docked here.
     bool DockSite = false;
     TKeyEvent OnKeyDown, OnKeyUp;
     TKeyPressEvent OnKeyPress;

@@ -124,7 +124,7 @@ TEST_F(KeyFocus, TabMovesThroughTheTabOrderUnlessTheControlWantsIt)
     Second->SetVisible(false);
     EXPECT_FALSE(First->CanFocus());
     EXPECT_EQ(Form->FindNextControl(Third, true, true, false), nullptr);
-    EXPECT_THROW(First->SetFocus(), Exception);
+    EXPECT_THROW(First->SetFocus(), EInvalidOperation);
 }
 
 TEST_F(KeyFocus, VisibleAndEnabledChangesReachTheChildren)
