@@ -195,3 +195,28 @@ TEST_F(MouseDispatch, TheTopmostOfOverlappingChildrenGetsTheClick)
     EXPECT_TRUE(Glass->Only("click").empty());
     EXPECT_EQ(Upper->Only("click").size(), 2u);
 }
+
+TEST_F(MouseDispatch, WindowedChildrenFollowTheirOrderAndScrollTogether)
+{
+    auto* Lower = new TWinControl(Form);
+    Lower->SetBounds(10, 10, 100, 100);
+    Lower->SetParent(Form);
+    auto* Upper = new TWinControl(Form);
+    Upper->SetBounds(50, 50, 100, 100);
+    Upper->SetParent(Form);
+    auto* Label = new TMouseRecorder(*Form, {200, 10, 240, 30});
+    Form->Show();
+    PumpControls();
+    EXPECT_EQ(FindDragTarget(OnForm(60, 60), false), Upper);
+    Lower->BringToFront();
+    EXPECT_EQ(FindDragTarget(OnForm(60, 60), false), Lower);
+    Lower->SendToBack();
+    EXPECT_EQ(FindDragTarget(OnForm(60, 60), false), Upper);
+
+    Form->ScrollBy(-5, 20);
+    EXPECT_EQ(Lower->BoundsRect(), (TRect{5, 30, 105, 130}));
+    EXPECT_EQ(Label->BoundsRect(), (TRect{195, 30, 235, 50}));
+    TRect Window;
+    GetWindowRect(Upper->Handle(), Window);
+    EXPECT_EQ(Window, (TRect{145, 170, 245, 270}));
+}
