@@ -92,8 +92,9 @@ void TControl::SetParent(TWinControl* AParent)
 {
     if (AParent == FParent)
         return;
-    if (AParent == this)
-        throw EComponentError(u"A control cannot be its own parent");
+    // Refused before anything moves, so that the control keeps its place.
+    if (auto* W = dynamic_cast<TWinControl*>(this); W && AParent && W->ContainsControl(AParent))
+        throw EComponentError(u"A control cannot be put inside itself or its own child");
     if (FParent)
         FParent->RemoveControl(*this);
     if (AParent)

@@ -168,8 +168,6 @@ TControl* TWinControl::Controls(int32_t Index) const
 
 void TWinControl::InsertControl(TControl& AControl)
 {
-    if (ContainsControl(&AControl) && AControl.Parent() != this && &AControl != this)
-        throw EComponentError(u"A control cannot be put inside its own child");
     if (auto* W = dynamic_cast<TWinControl*>(&AControl); W && W->ContainsControl(this))
         throw EComponentError(u"A control cannot be put inside its own child");
     Perform(CM_CONTROLLISTCHANGE, WPARAM(&AControl), 1);

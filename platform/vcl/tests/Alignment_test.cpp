@@ -194,3 +194,20 @@ TEST(Alignment, ATreeBuiltWhileLoadingIsLaidOutOnlyOnceItIsComplete)
     EXPECT_EQ(Bar->BoundsRect(), (TRect{0, 0, 200, 20}));
     EXPECT_EQ(Body->BoundsRect(), (TRect{0, 20, 200, 100}));
 }
+
+TEST(Alignment, ReparentingMovesAControlAndRefusesCycles)
+{
+    TWinControl Root(nullptr);
+    Root.SetBounds(0, 0, 200, 100);
+    auto* Panel = new TWinControl(&Root);
+    Panel->SetParent(&Root);
+    auto* Inner = new TWinControl(&Root);
+    Inner->SetParent(Panel);
+    TControl* Bar = AddChild(*Inner, {0, 0, 10, 20}, alTop);
+    Bar->SetParent(&Root); // from a grandchild's to the top: laid out there
+    EXPECT_EQ(Bar->BoundsRect(), (TRect{0, 0, 200, 20}));
+    EXPECT_EQ(Inner->ControlCount(), 0);
+    EXPECT_THROW(Panel->SetParent(Inner), EComponentError);
+    EXPECT_THROW(Panel->SetParent(Panel), EComponentError);
+    EXPECT_EQ(Panel->Parent(), &Root);
+}
