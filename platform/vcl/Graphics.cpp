@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "platform/vcl/Font.h"
+#include "platform/vcl/SystemColors.h"
 #include "platform/win/CodePage.h"
 
 namespace {
@@ -39,6 +41,32 @@ void TGraphic::Changed()
     FModified = true;
     if (OnChange)
         OnChange(*this);
+}
+
+TCanvas::TCanvas() : FFont(std::make_unique<TFont>()) {}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::FillRect(const TRect& R)
+{
+    if (!Handle)
+        return;
+    if (OnChanging)
+        OnChanging();
+    HBRUSH B = CreateSolidBrush(ColorToRGB(Brush.Color));
+    ::FillRect(Handle, R, B);
+    DeleteObject(B);
+}
+
+void TCanvas::FrameRect(const TRect& R)
+{
+    if (!Handle)
+        return;
+    if (OnChanging)
+        OnChanging();
+    HBRUSH B = CreateSolidBrush(ColorToRGB(Brush.Color));
+    ::FrameRect(Handle, R, B);
+    DeleteObject(B);
 }
 
 void TCanvas::Draw(int32_t X, int32_t Y, TGraphic& Graphic)

@@ -10,6 +10,7 @@
 #include "platform/vcl/Classes.h"
 
 #include "platform/vcl/SysUtils.h"
+#include "platform/vcl/SystemColors.h"
 #include "platform/vcl/System.h"
 #include "platform/win/DeviceContext.h"
 
@@ -52,15 +53,34 @@ private:
     bool FModified = false;
 };
 
-// Drawing onto a device context; OnChanging runs before anything is drawn.
+class TFont;
+
+// Drawing onto a device context; OnChanging runs before anything is drawn. Colours are
+// 0x00BBGGRR or system colours.
 class TCanvas : public TPersistent {
 public:
+    TCanvas();
+    ~TCanvas() override;
     HDC Handle = nullptr;
     DWORD CopyMode = SRCCOPY;
     std::function<void()> OnChanging;
+    struct TBrushSettings {
+        TColor Color = clWhite;
+    } Brush;
+    struct TPenSettings {
+        TColor Color = clBlack;
+        int32_t Width = 1;
+    } Pen;
+    TFont& Font() { return *FFont; }
 
     // Graphic at (X, Y) in its own size.
     void Draw(int32_t X, int32_t Y, TGraphic& Graphic);
+    // R filled with the brush colour; FrameRect a one-pixel border inside R in it.
+    void FillRect(const TRect& R);
+    void FrameRect(const TRect& R);
+
+private:
+    std::unique_ptr<TFont> FFont;
 };
 
 // A graphic kind that the picture can make by file extension or clipboard format.

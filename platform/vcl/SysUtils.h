@@ -15,6 +15,9 @@ private:
     std::string FUtf8;
 };
 
+// A call that the object's state does not allow.
+class EInvalidOperation : public Exception { using Exception::Exception; };
+
 // Letter case of the ASCII letters only, as file names and keys compare; other characters,
 // UTF-8 bytes among them, stay as they are.
 template <typename Char> constexpr Char UpperChar(Char C) { return C >= 'a' && C <= 'z' ? Char(C - ('a' - 'A')) : C; }

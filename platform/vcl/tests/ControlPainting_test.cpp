@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/vcl/ControlCanvas.h"
+#include "platform/vcl/ImageList.h"
+#include "platform/vcl/tests/ControlFixture.h"
+
+using namespace vcltest;
+
+namespace {
+
+// Fills more than its bounds: what lands outside must be clipped away.
+class TFilledBox : public TGraphicControl {
+public:
+    TFilledBox(TWinControl& Parent, TRect Bounds, TColor AColor) : TGraphicControl(&Parent), Fill(AColor)
+    {
+        SetBoundsRect(Bounds);
+        SetParent(&Parent);
+    }
+    TColor Fill;
+    int32_t Paints = 0;
+
+protected:
+    void Paint() override
+    {
+        ++Paints;
+        Canvas()->Brush.Color = Fill;
+        Canvas()->FillRect({-10, -10, Width() + 10, Height() + 10});
+    }
+};
+
+class TFilledPanel : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+
+protected:
+    void Paint() override
+    {
+        Canvas()->Brush.Color = Color();
+        Canvas()->FillRect(GetClientRect());
+        Canvas()->Brush.Color = clBlack;
+        Canvas()->FrameRect(GetClientRect());
+    }
+};
+
+uint32_t FormPixel(TWinControl& Form, int32_t X, int32_t Y)
+{
+    auto Shown = HeadlessBackend()->Shown(Form.Handle());
+    return Shown ? Shown->Pixels[size_t(Y * Shown->Width + X)] : 0xDEADBEEF;
+}
+
+class ControlPainting : public ControlTest {};
+
+} // namespace
+
+TEST_F(ControlPainting, WindowlessChildrenPaintInTheParentsPaintAtTheirOriginAndClip)
+{
+    Form->SetColor(0x332211);
+    auto* Panel = new TFilledPanel(Form);
+    Panel->SetBounds(10, 10, 50, 50);
+    Panel->SetColor(clRed);
+    Panel->SetParent(Form);
+    auto* Box = new TFilledBox(*Form, {100, 20, 140, 60}, 0xFF0000);
+    auto* Inner = new TFilledBox(*Panel, {20, 20, 30, 30}, 0x00FF00);
+    Form->Show();
+    PumpControls();
+    EXPECT_EQ(FormPixel(*Form, 5, 5), 0xFF112233u);     // the form's colour
+    EXPECT_EQ(FormPixel(*Form, 10, 10), 0xFF000000u);   // the panel's frame
+    EXPECT_EQ(FormPixel(*Form, 20, 20), 0xFFFF0000u);   // the panel
+    EXPECT_EQ(FormPixel(*Form, 35, 35), 0xFF00FF00u);   // the panel's windowless child
+    EXPECT_EQ(FormPixel(*Form, 100, 20), 0xFF0000FFu);  // the box's corner
+    EXPECT_EQ(FormPixel(*Form, 139, 59), 0xFF0000FFu);
+    EXPECT_EQ(FormPixel(*Form, 99, 20), 0xFF112233u);   // clipped at its bounds
+    EXPECT_EQ(FormPixel(*Form, 140, 59), 0xFF112233u);
+    EXPECT_EQ(Inner->Paints, 1);
+
+    // Invalidating the box repaints it in the form's next paint; a hidden one is not painted.
+    int32_t Before = Box->Paints;
+    Box->Fill = 0x00FFFF;
+    Box->Invalidate();
+    PumpControls();
+    EXPECT_EQ(Box->Paints, Before + 1);
+    EXPECT_EQ(FormPixel(*Form, 120, 40), 0xFFFFFF00u);
+    Box->Hide();
+    PumpControls();
+    EXPECT_EQ(Box->Paints, Before + 1);
+    EXPECT_EQ(FormPixel(*Form, 120, 40), 0xFF112233u);
+
+    // Outside a paint the canvas draws at the control's origin, within its bounds.
+    auto* Canvas = static_cast<TControlCanvas*>(Inner->Canvas());
+    Canvas->Acquire();
+    Canvas->Brush.Color = clWhite;
+    Canvas->FillRect({-5, -5, 5, 5});
+    Canvas->Release();
+    EXPECT_EQ(FormPixel(*Form, 34, 34), 0xFFFFFFFFu);
+    EXPECT_EQ(FormPixel(*Form, 29, 34), 0xFFFF0000u);
+}
+
+TEST(ImageList, DrawsByIndexAndRefusesWhatDoesNotFit)
+{
+    TImageList Images(nullptr, 2, 2);
+    EXPECT_EQ(Images.Add({0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}), 0);
+    EXPECT_THROW(Images.Add({0xFF000000}), EComponentError);
+    EXPECT_EQ(Images.Count(), 1);
+
+    std::vector<uint32_t> Pixels(4 * 4, 0xFF000000);
+    TDCSurface Surface;
+    Surface.Bits = reinterpret_cast<uint8_t*>(Pixels.data());
+    Surface.Width = 4;
+    Surface.Height = 4;
+    Surface.Stride = 16;
+    Surface.BitCount = 32;
+    HDC DC = CreateSurfaceDC(Surface);
+    EXPECT_TRUE(Images.Draw(DC, 1, 1, 0));
+    EXPECT_EQ(Pixels[1 * 4 + 1], 0xFFFF0000u);
+    EXPECT_EQ(Pixels[2 * 4 + 2], 0xFFFFFFFFu);
+    EXPECT_EQ(Pixels[0], 0xFF000000u);
+    EXPECT_TRUE(Images.Draw(DC, 0, 0, 0, false)); // disabled: grey
+    uint32_t Grey = Pixels[0];
+    EXPECT_EQ(Grey & 0xFF, (Grey >> 8) & 0xFF);
+    EXPECT_EQ(Grey & 0xFF, (Grey >> 16) & 0xFF);
+    EXPECT_FALSE(Images.Draw(DC, 0, 0, 1));
+    EXPECT_FALSE(Images.Draw(DC, 0, 0, -1));
+    DeleteDC(DC);
+    Images.SetSize(3, 3);
+    EXPECT_EQ(Images.Count(), 0);
+}
+
+TEST(SystemColors, SystemColoursComeFromTheTableOthersStay)
+{
+    EXPECT_EQ(ColorToRGB(clWindow), 0xFFFFFFu);
+    EXPECT_EQ(ColorToRGB(clBtnFace), 0xF0F0F0u);
+    EXPECT_EQ(ColorToRGB(clActiveCaption), 0xD1B499u);
+    EXPECT_EQ(ColorToRGB(clCaptionText), 0x000000u);
+    EXPECT_EQ(ColorToRGB(0x3B3731), 0x3B3731u);
+    EXPECT_EQ(ColorToRGB(clSystemColor | 200), 0u); // no such system colour
+}
