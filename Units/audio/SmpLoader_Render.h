@@ -35,7 +35,7 @@ constexpr uint32_t PRF_RiffBars = 4; // the render is a tempo-synced riff of Rif
 // A channel's VaziZozur settings.
 struct TDSParams {
     int32_t Tune = 60; // MIDI note; 60 is the patch's own pitch
-    float Tone = 0, Overtone = 0, Noise = 0, NoiseBand = 0, Time = 0;
+    float Tone = 1, Overtone = 1, Noise = 1, NoiseBand = 1, Time = 1;
 };
 
 // Installed by the main window: shows the thread's progress text with a mark per step.

@@ -1,14 +1,9 @@
 #pragma once
 // The settings of a channel that SetDefaults restores, with their defaults.
+#include "Units/audio/SmpLoader_Render.h"  // TDSParams
 #include "engine/channels/ChannelLevels.h"
 
 #include <cstdint>
-
-// Drum-synth parameters of a rendered drum sample.
-struct TDSParams {
-    int32_t Tune = 60;
-    float Tone = 1, Overtone = 1, Noise = 1, NoiseBand = 1, Time = 1;
-};
 
 struct TChannelParams {
     int32_t GenType = 0;

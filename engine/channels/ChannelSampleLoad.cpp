@@ -72,12 +72,7 @@ bool DecodeIntoWorkSample(TSampleWork& Work, TChannel& C, const std::u16string& 
     Render.Note = C.SSNote;
     Render.Tempo = C.SSTempo;
     Render.UseRiff = C.SSUseRiff;
-    Render.DSTune = C.DSParams.Tune;
-    Render.DSTone = C.DSParams.Tone;
-    Render.DSOvertone = C.DSParams.Overtone;
-    Render.DSNoise = C.DSParams.Noise;
-    Render.DSNoiseBand = C.DSParams.NoiseBand;
-    Render.DSTime = C.DSParams.Time;
+    Render.DSParams = C.DSParams;
 
     const float OldMaxLoadSeconds = MaxLoadSeconds;
     if (Flags & LS_Preview)

@@ -8,8 +8,7 @@ int32_t ReadChannelSampleFile(TWAVSample& Sample, const std::u16string& FileName
     Settings.Preset.Note = Render.Note;
     Settings.Preset.Tempo = Render.Tempo;
     Settings.Preset.Riff = Render.UseRiff ? 1 : 0;
-    Settings.DSParams = {Render.DSTune, Render.DSTone, Render.DSOvertone, Render.DSNoise, Render.DSNoiseBand,
-                         Render.DSTime};
+    Settings.DSParams = Render.DSParams;
     const int32_t Result = LoadSampleFile(Sample, FileName, &Settings);
     Render.RenderedFlags = Settings.Preset.Flags;
     return Result;

@@ -1,9 +1,11 @@
 #pragma once
 // Decoding a file for a channel: audio files through the sample loaders, and the kinds a
 // channel renders (instruments, synth presets, drum-synth patches, speech) with its render
-// settings. Kept apart from the channel's own types, which name their render settings alike.
+// settings.
 #include <cstdint>
 #include <string>
+
+#include "Units/audio/SmpLoader_Render.h"  // TDSParams
 
 class TWAVSample;
 
@@ -12,9 +14,7 @@ struct TChannelRenderRequest {
     int32_t Note = -1, Tempo = 120;
     bool UseRiff = true;
     uint32_t RenderedFlags = 0;
-    // Drum-synth patches.
-    int32_t DSTune = 60;
-    float DSTone = 1, DSOvertone = 1, DSNoise = 1, DSNoiseBand = 1, DSTime = 1;
+    TDSParams DSParams;  // drum-synth patches
 };
 
 // 0 on success, -1 for a file of no kind to load, else the loader's failure code.
