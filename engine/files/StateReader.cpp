@@ -172,6 +172,7 @@ private:
             C.CurChannel = Rack.ChanList.GetChannel(Index);
         }
         C.ChanEnvelopeCount = C.ChanTrackLevelsCount = 0;
+        C.MissingSample = false;
         C.CurPlugin = nullptr;
         C.NameTarget = C.CurChannel;
         return TEventResult::Done;
@@ -188,6 +189,7 @@ private:
         switch (C.Format) {
         case sfProject:
             ApplyInitValues();
+            M.Engine.FinishLoad(C);
             FinishProject();
             break;
         case sfChannel:
@@ -234,8 +236,8 @@ int32_t LoadStateFromStream(TStream& Stream, TStreamFormat Format, const TStateT
     ResetFPU();
     ResetMXCSR();
     LastLoadError = LoadErrorNone;
-    Model.Engine.SkippedEvents = 0;
     int32_t Error = LoadErrorNone;
+    int32_t Result = StateLoadOK;
     {
         TStreamFrameReader R(Stream);
         if (!R.ReadHeaderChunk())
@@ -254,10 +256,8 @@ int32_t LoadStateFromStream(TStream& Stream, TStreamFormat Format, const TStateT
             TStateLoad(Context).Run();
         }
         Error = Context.LoadError;
+        Result = Context.Result;
         LastLoadError = Error;
-        if (Model.Engine.SkippedEvents > 0)
-            Model.Settings.AppendDebugLogLine("Skipped channel, mixer and plugin events: " +
-                                              std::to_string(Model.Engine.SkippedEvents));
         Model.Settings.AppendDebugLogLine("---");
     }
     if (Error == LoadErrorBadSize || Error == LoadErrorBadID) {
@@ -266,7 +266,7 @@ int32_t LoadStateFromStream(TStream& Stream, TStreamFormat Format, const TStateT
     }
     if (Error != LoadErrorNone && Format == sfProject)
         LoadEmptyProject(Model);
-    return StateLoadOK;
+    return Result;
 }
 
 int32_t LoadStateFile(const std::u16string& FileName, TStreamFormat Format, const TStateTarget& Target,
