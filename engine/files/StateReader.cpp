@@ -14,6 +14,7 @@
 #include "engine/files/StateEventValues.h"
 #include "engine/files/StateReadContext.h"
 #include "engine/files/StateSongEvents.h"
+#include "engine/mixer/PluginHosting.h"
 #include "platform/vcl/Classes.h"
 
 int32_t LastStateFormat = 0;
@@ -219,9 +220,19 @@ private:
     TStateModel& M;
 };
 
+// For the event-id layer and for the plugin slots (which then keep the names of missing files).
 struct TLoadingFlag {
-    TLoadingFlag() { StateLoading = true; }
-    ~TLoadingFlag() { StateLoading = false; }
+    explicit TLoadingFlag(TPluginSongState& Plugins) : Plugins(Plugins)
+    {
+        StateLoading = true;
+        Plugins.Loading = true;
+    }
+    ~TLoadingFlag()
+    {
+        StateLoading = false;
+        Plugins.Loading = false;
+    }
+    TPluginSongState& Plugins;
 };
 
 } // namespace
@@ -252,7 +263,7 @@ int32_t LoadStateFromStream(TStream& Stream, TStreamFormat Format, const TStateT
             return StateNotAStream;
         TStateReadContext Context(Model, R, Format, Target);
         {
-            TLoadingFlag Loading;
+            TLoadingFlag Loading(Model.Rack.Hosting.Song);
             TStateLoad(Context).Run();
         }
         Error = Context.LoadError;
