@@ -15,6 +15,7 @@
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/files/PluginRecord.h"
+#include "engine/files/PluginStateFile.h"
 #include "engine/files/StateChannelEventIDs.h"
 #include "engine/files/StateEventIDs.h"
 #include "engine/files/StateEventValues.h"
@@ -429,4 +430,24 @@ TEST(StateChannelEvents, ThrowingPluginsAreReportedAndTheWorkGoesOn)
     Boxes = TakeShownMessageBoxes();
     ASSERT_EQ(Boxes.size(), 1u); // the channel saved no state; the slot's load threw
     EXPECT_NE(Boxes[0].Message.find(u"critical error while loading its state"), std::u16string::npos);
+}
+
+TEST(StateChannelEvents, ScannerFilesLoadAsPluginStates)
+{
+    TPluginDescription Scanned;
+    Scanned.PluginName = "Echo";
+    Scanned.DisplayName = "Echo Chamber";
+    Scanned.PluginClass = PlugClass_NativeEffect;
+    Scanned.StateData = {5, 6, 7};
+    TMemoryStream S;
+    WritePluginStateFile(S, sfPlugin, Scanned);
+
+    TChanEvRig Rig;
+    TPluginRack& Slot = Rig.AddSlot(1, 0);
+    EXPECT_EQ(Rig.Load(StreamBytes(S), sfPlugin, {nullptr, nullptr, &Slot}), StateLoadOK);
+    EXPECT_EQ(LoadedVersion, 11005005);
+    EXPECT_EQ(Rig.Engine.Opened, std::vector<std::u16string>{u"Echo"});
+    EXPECT_EQ(Slot.PluginName, u"Echo Chamber"); // a UTF-16 text
+    EXPECT_EQ(KeeperOf(Slot).State, (std::vector<uint8_t>{5, 6, 7}));
+    EXPECT_EQ(Rig.Engine.EditorsShown, 1);
 }
