@@ -1,4 +1,5 @@
-// A project of 999 patterns of 1,000 notes each and a 10,000-item playlist: loading it from
+// A project of 999 patterns of 1,000 notes each, a 10,000-item playlist, 200 channels with step
+// data in four patterns and the 105 mixer tracks: loading it from
 // memory against a bare walk of the same stream that copies every data event, and saving it
 // against writing the same bytes through a temporary file.
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 
 #include "Units/base/FileTools.h"
 #include "bench/RatioReporter.h"
+#include "engine/channels/PublicChannel.h"
 #include "engine/files/StateFileSave.h"
 #include "engine/files/StateReader.h"
 #include "engine/files/StateWriter.h"
@@ -22,12 +24,21 @@ namespace {
 
 constexpr int32_t NotesPerPattern = 1000;
 constexpr int32_t PlaylistItems = 10000;
+constexpr int32_t ChannelCount = 200;
+constexpr int32_t StepPatterns = 4;
 
 THeadlessStateProject& Project()
 {
     static THeadlessStateProject* P = [] {
         auto* Made = new THeadlessStateProject;
-        Made->Engine.InsertChannel(Made->Channels.Rack);
+        for (int32_t C = 0; C < ChannelCount; ++C) {
+            TPublicChannel& Chan = Made->Engine.InsertChannel(Made->Channels.Rack);
+            for (int32_t Pat = 1; Pat <= StepPatterns; ++Pat)
+                for (int32_t Step = 0; Step < 16; Step += 2) {
+                    Chan.SSGrid.Lines.SetFX(Pat, Step, spDot, 1);
+                    Chan.SSGrid.Lines.SetFX(Pat, Step, spVelocity, uint8_t(64 + Step));
+                }
+        }
         for (int32_t Pat = 1; Pat <= LastPatNum; ++Pat) {
             TNoteRecChannel& Notes = Made->Patterns.GetPatNoteRecChan(Pat, false);
             Notes.SetCapacity(NotesPerPattern);

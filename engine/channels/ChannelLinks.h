@@ -6,6 +6,7 @@
 #include <memory>
 
 class TChannel;
+class TKV720;
 class TPublicChannel;
 
 // The built-in bass synth as a channel owns it.
@@ -15,6 +16,8 @@ public:
     virtual void Reset() = 0;
     // Its parameter Index (0..34 as the channel's events number them); nullptr for none.
     virtual int32_t* Param(int32_t /*Index*/) { return nullptr; }
+    // The synth whose settings state streams save; nullptr for none.
+    virtual TKV720* Synth() { return nullptr; }
     // A voice of the channel starts, or its note goes off (the envelope enters its release).
     virtual void StartEnvelope() {}
     virtual void ReleaseEnvelope() {}

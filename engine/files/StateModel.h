@@ -8,6 +8,7 @@
 #include "engine/files/StateSettingsLinks.h"
 
 class TChannelRack;
+class TExPlugin;
 class TPublicChannel;
 class TRecChannel;
 class TSongPatterns;
@@ -17,8 +18,9 @@ class TSongState;
 struct TStateTarget {
     TRecChannel* Events = nullptr;     // sfNoteEvents, sfCtrlEvents
     TPublicChannel* Channel = nullptr; // sfChannel
-    void* Plugin = nullptr;            // sfPlugin
+    TExPlugin* Plugin = nullptr;       // sfPlugin
     int32_t FXTrack = 0;               // sfFXTrack
+    bool KeepChannelFXTrack = false;   // sfChannel: the channel's own loading keeps its mixer track
 };
 
 struct TStateModel {

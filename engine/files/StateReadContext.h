@@ -2,12 +2,15 @@
 // The reader's state during one load: what the stream is read into, the current pattern,
 // channel and mixer track, and what events remember for later ones or for the end of the load.
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/channels/RecEvents.h"
 #include "engine/files/ProjectFormat.h"
 #include "engine/files/StateModel.h"
 
+class TExPlugin;
 class TPublicChannel;
 
 // Why a load stopped early.
@@ -31,11 +34,16 @@ struct TStateReadContext {
 
     int32_t CurPat = 1;  // 0: none
     TPublicChannel* CurChannel = nullptr;
-    void* NameTarget = nullptr;
-    void* CurPlugin = nullptr;
+    TExPlugin* NameTarget = nullptr;
+    TExPlugin* CurPlugin = nullptr;
     int32_t CurFXTrack = 0;
     int32_t ChanEnvelopeCount = 0;
     int32_t ChanTrackLevelsCount = 0;
+    bool MissingSample = false;            // the current channel's sample file was not found
+    std::u16string PluginDefName;           // of the last ID_PluginDefName, for the next plugin record
+    int32_t PluginStoredType = 0;           // of the last plugin record
+    // Layer children of a project by channel index, resolved when the load finishes.
+    std::vector<std::pair<TPublicChannel*, int32_t>> LayerChildren;
 
     int32_t NextFilterGroup = 0;
     int32_t TimeMarkerValue = 0;
@@ -51,6 +59,7 @@ struct TStateReadContext {
     std::vector<TRecEvent> InitValues;
 
     int32_t LoadError = LoadErrorNone;
+    int32_t Result = 0; // of the load: a missing plugin (4) or a state that belongs elsewhere (5)
 };
 
 // The question boxes of a load: Yes/No with the question icon.

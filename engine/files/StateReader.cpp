@@ -14,6 +14,7 @@
 #include "engine/files/StateEventValues.h"
 #include "engine/files/StateReadContext.h"
 #include "engine/files/StateSongEvents.h"
+#include "engine/mixer/PluginHosting.h"
 #include "platform/vcl/Classes.h"
 
 int32_t LastStateFormat = 0;
@@ -172,6 +173,7 @@ private:
             C.CurChannel = Rack.ChanList.GetChannel(Index);
         }
         C.ChanEnvelopeCount = C.ChanTrackLevelsCount = 0;
+        C.MissingSample = false;
         C.CurPlugin = nullptr;
         C.NameTarget = C.CurChannel;
         return TEventResult::Done;
@@ -188,6 +190,7 @@ private:
         switch (C.Format) {
         case sfProject:
             ApplyInitValues();
+            M.Engine.FinishLoad(C);
             FinishProject();
             break;
         case sfChannel:
@@ -217,9 +220,19 @@ private:
     TStateModel& M;
 };
 
+// For the event-id layer and for the plugin slots (which then keep the names of missing files).
 struct TLoadingFlag {
-    TLoadingFlag() { StateLoading = true; }
-    ~TLoadingFlag() { StateLoading = false; }
+    explicit TLoadingFlag(TPluginSongState& Plugins) : Plugins(Plugins)
+    {
+        StateLoading = true;
+        Plugins.Loading = true;
+    }
+    ~TLoadingFlag()
+    {
+        StateLoading = false;
+        Plugins.Loading = false;
+    }
+    TPluginSongState& Plugins;
 };
 
 } // namespace
@@ -234,8 +247,8 @@ int32_t LoadStateFromStream(TStream& Stream, TStreamFormat Format, const TStateT
     ResetFPU();
     ResetMXCSR();
     LastLoadError = LoadErrorNone;
-    Model.Engine.SkippedEvents = 0;
     int32_t Error = LoadErrorNone;
+    int32_t Result = StateLoadOK;
     {
         TStreamFrameReader R(Stream);
         if (!R.ReadHeaderChunk())
@@ -250,14 +263,12 @@ int32_t LoadStateFromStream(TStream& Stream, TStreamFormat Format, const TStateT
             return StateNotAStream;
         TStateReadContext Context(Model, R, Format, Target);
         {
-            TLoadingFlag Loading;
+            TLoadingFlag Loading(Model.Rack.Hosting.Song);
             TStateLoad(Context).Run();
         }
         Error = Context.LoadError;
+        Result = Context.Result;
         LastLoadError = Error;
-        if (Model.Engine.SkippedEvents > 0)
-            Model.Settings.AppendDebugLogLine("Skipped channel, mixer and plugin events: " +
-                                              std::to_string(Model.Engine.SkippedEvents));
         Model.Settings.AppendDebugLogLine("---");
     }
     if (Error == LoadErrorBadSize || Error == LoadErrorBadID) {
@@ -266,7 +277,7 @@ int32_t LoadStateFromStream(TStream& Stream, TStreamFormat Format, const TStateT
     }
     if (Error != LoadErrorNone && Format == sfProject)
         LoadEmptyProject(Model);
-    return StateLoadOK;
+    return Result;
 }
 
 int32_t LoadStateFile(const std::u16string& FileName, TStreamFormat Format, const TStateTarget& Target,

@@ -134,7 +134,7 @@ private:
         if (C.Format == sfProject && C.Version() > VersionOf(3, 1, 1))
             M.Controllers.ClearRemoteControlLists();
         if (C.Format == sfProject && C.Version() <= VersionOf(11, 5, 9))
-            M.Engine.SilenceSendsToNewTracks();
+            M.Engine.SilenceSendsToNewTracks(M.Rack);
         return TEventResult::Done;
     }
 

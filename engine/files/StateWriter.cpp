@@ -38,7 +38,7 @@ public:
             Keep(M.Engine.WritePluginEvents(W, Target.Plugin));
             break;
         case sfFXTrack:
-            Keep(M.Engine.WriteFXTrackEvents(W, Target.FXTrack, false, FInitValues));
+            Keep(M.Engine.WriteFXTrackEvents(W, M.Rack, Target.FXTrack, false, FInitValues));
             WriteInitValues();
             break;
         }
@@ -83,7 +83,7 @@ private:
         W.StoreByte(ID_AutoPDC, M.MainWindow.AutoPDC());
         W.StoreByte(ID_LiveMode, M.MainWindow.LiveMode());
         for (int32_t T = 0; T < FXTrackCount; ++T)
-            Keep(M.Engine.WriteFXTrackEvents(W, T, true, FInitValues));
+            Keep(M.Engine.WriteFXTrackEvents(W, M.Rack, T, true, FInitValues));
         WriteInitValues();
         W.StoreInt(ID_RackHeight, M.MainWindow.RackHeight());
     }

@@ -4,6 +4,7 @@
 #include "SongStateFixture.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/mixer/KV720.h"
 #include "engine/mixer/PluginHosting.h"
 
 #include <memory>
@@ -13,7 +14,9 @@
 class TFakeBassSynth : public TChannelBassSynth {
 public:
     void Reset() override { ++Resets; }
+    TKV720* Synth() override { return &Settings; }
     int32_t Resets = 0;
+    TKV720 Settings;
 };
 
 class TRecordingChannelPluginLinks : public TPluginLinks {

@@ -13,6 +13,13 @@
 
 namespace {
 
+// The song, channels and playlist come first: their bytes at a close stride, the mixer's tail of
+// tracks and initial values at a wide stride (the fuzz target covers it). Every load of a
+// whole project is costly, so flips are spread wider than cuts.
+constexpr size_t DenseDamageEnd = 4096;
+size_t NextCutPos(size_t Pos) { return Pos < DenseDamageEnd ? Pos + 13 : Pos + 2039; }
+size_t NextFlipPos(size_t Pos) { return Pos < DenseDamageEnd ? Pos + 17 : Pos + 2039; }
+
 void ExpectWholeOrEmpty(TStateRig& Rig, const std::string& Empty)
 {
     if (LastLoadError != 0) {
@@ -31,12 +38,12 @@ TEST(StateDamage, PrefixesAndBitFlips)
     TStateRig Rig;
     const std::string Empty = Rig.Dump();
 
-    for (size_t N = 0; N < Saved.size(); ++N) {
+    for (size_t N = 0; N < Saved.size(); N = NextCutPos(N)) {
         SCOPED_TRACE(N);
         Rig.Load(std::vector<uint8_t>(Saved.begin(), Saved.begin() + ptrdiff_t(N)));
         ExpectWholeOrEmpty(Rig, Empty);
     }
-    for (size_t I = 0; I < Saved.size(); ++I) {
+    for (size_t I = 0; I < Saved.size(); I = NextFlipPos(I)) {
         SCOPED_TRACE(I);
         std::vector<uint8_t> Copy = Saved;
         Copy[I] ^= uint8_t(1 << (I % 8));
@@ -45,7 +52,7 @@ TEST(StateDamage, PrefixesAndBitFlips)
     }
 
     const std::string Path = Folder.Path + "damaged.vnp";
-    for (size_t I = 0; I < Saved.size(); I += 31) {
+    for (size_t I = 0; I < Saved.size(); I += 1031) {
         std::vector<uint8_t> Copy = Saved;
         Copy[I] ^= 0xFF;
         std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(Copy.data()), std::streamsize(Copy.size()));

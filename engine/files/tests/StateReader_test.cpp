@@ -85,18 +85,6 @@ TEST(StateReader, SongEventEdgeCases)
     TakeShownMessageBoxes();
 }
 
-TEST(StateReader, SkippedEventsAreCountedAndLogged)
-{
-    TStateStreamBuilder B("12.0.0");
-    B.Word(ID_NewChan, 0).Byte(0, 1).Int(151, 2).Data(240, {1, 2});
-    TStateRig Rig;
-    Rig.Load(B.Bytes());
-    EXPECT_EQ(Rig.Engine.SkippedEvents, 3);
-    EXPECT_EQ(Rig.Channels.Rack.ChanList.Count(), 1);
-    EXPECT_NE(std::find(Rig.Settings.DebugLog.begin(), Rig.Settings.DebugLog.end(),
-                        "Skipped channel, mixer and plugin events: 3"),
-              Rig.Settings.DebugLog.end());
-}
 
 TEST(StateReader, HeaderChecks)
 {

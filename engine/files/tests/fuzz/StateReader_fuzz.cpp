@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                                                               : &P.Engine.InsertChannel(P.Channels.Rack);
         TReadMemoryStream S(Data, int64_t(Size));
         const int32_t Result = LoadStateFromStream(S, Format, To, P.Model);
-        if (Result != StateLoadOK && Result != StateNotAStream && Result != StateFormatMismatch)
+        if (Result != StateLoadOK && Result != StateNotAStream && Result != StateFormatMismatch &&
+            Result != StatePluginMissing)
             std::abort();
     }
     TakeShownMessageBoxes();

@@ -1,0 +1,453 @@
+// Channels, mixer tracks and plugins in state streams: whole projects and states come back byte
+// for byte, old files convert, indexes from the file stay inside their tables, and failing
+// samples and plugins are reported while reading goes on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#define VN_PLUG_NAME "Keeper"
+#include "Units/base/MessageBoxHook.h"
+#include "Units/host/tests/plugins/TestPlug.h"
+#include "engine/channels/ChannelColors.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/files/PluginRecord.h"
+#include "engine/files/PluginStateFile.h"
+#include "engine/files/StateChannelEventIDs.h"
+#include "engine/files/StateEventIDs.h"
+#include "engine/files/StateEventValues.h"
+#include "engine/files/StateReader.h"
+#include "engine/files/StateWriter.h"
+#include "engine/files/tests/StateRig.h"
+#include "engine/files/tests/StateStreamBuilder.h"
+#include "engine/mixer/KV720.h"
+#include "engine/mixer/PluginRacks.h"
+#include "platform/win/ByteOrder.h"
+
+namespace {
+
+// A native plugin whose state is a byte string; it can be told to throw.
+class TChanEvKeeperPlug : public TTestPlug {
+public:
+    TChanEvKeeperPlug() : TTestPlug(nullptr, 0, 0, 4) {}
+    void SaveRestoreState(IStream* Stream, LongBool Save) override
+    {
+        if (ThrowOnSave && Save)
+            throw std::runtime_error("save");
+        if (ThrowOnLoad && !Save)
+            throw std::runtime_error("load");
+        uint32_t Done = 0;
+        if (Save) {
+            Stream->Write(State.data(), uint32_t(State.size()), &Done);
+            return;
+        }
+        State.clear();
+        uint8_t B;
+        while (Stream->Read(&B, 1, &Done) == 0 && Done == 1)
+            State.push_back(B);
+    }
+    std::vector<uint8_t> State;
+    bool ThrowOnSave = false, ThrowOnLoad = false;
+};
+
+void GiveKeeper(TExPlugin& P, const std::u16string& Name, std::vector<uint8_t> State = {})
+{
+    auto* Plug = new TChanEvKeeperPlug;
+    Plug->State = std::move(State);
+    P.BrivoPlug = Plug;
+    P.PluginType = PluginType_Native;
+    P.NumParams = 4;
+    P.OrigPluginName = Name;
+}
+
+TChanEvKeeperPlug& KeeperOf(TExPlugin& P) { return *static_cast<TChanEvKeeperPlug*>(P.BrivoPlug); }
+
+// Plugins open as keepers, samples load as one-block samples unless named "missing".
+class TChanEvEngine : public TStateEngineEvents {
+public:
+    void LoadChannelSample(TPublicChannel& Chan, const std::u16string& FileName) override
+    {
+        TStateEngineEvents::LoadChannelSample(Chan, FileName);
+        if (FileName.empty() || FileName == u"missing.wav")
+            return;
+        Chan.WAVSample->AllocWAVP(16, true);
+        Chan.WAVSample->SampleFileName = FileName;
+    }
+    int32_t OpenPlugin(TExPlugin& Plugin, const std::u16string& Name) override
+    {
+        Opened.push_back(Name);
+        if (Name == u"Nowhere")
+            return PluginError_NotLoaded;
+        if (Plugin.IsValid())
+            Plugin.ClosePlugin();
+        GiveKeeper(Plugin, Name);
+        KeeperOf(Plugin).ThrowOnLoad = ThrowOnLoad;
+        return 0;
+    }
+    void ShowPluginEditor(TExPlugin&) override { ++EditorsShown; }
+    std::vector<std::u16string> Opened;
+    int32_t EditorsShown = 0;
+    bool ThrowOnLoad = false;
+};
+
+struct TChanEvRig {
+    TChanEvRig() { Rig.Channels.Hosting.FXTracks[0].TrackType = FXTrackMaster; }
+    ~TChanEvRig()
+    {
+        for (auto& Slot : Slots)
+            Slot->ClosePlugin();
+    }
+    TPluginRack& AddSlot(int32_t Track, int32_t Index)
+    {
+        Slots.push_back(std::make_unique<TPluginRack>(Rig.Channels.Hosting, Track, Index));
+        Slots.back()->IsFX = true;
+        Rig.Channels.Hosting.FXTracks[Track].PluginsT[Index] = Slots.back().get();
+        return *Slots.back();
+    }
+    TPublicChannel& Add(int32_t Type)
+    {
+        TPublicChannel& C = Engine.InsertChannel(Rig.Channels.Rack);
+        C.SetType(Type, false);
+        return C;
+    }
+    TPublicChannel& Chan(int32_t I) { return *Rig.Channels.Rack.ChanList.GetChannel(I); }
+    std::vector<uint8_t> Save(TStreamFormat Format = sfProject, const TStateTarget& Target = {})
+    {
+        TMemoryStream S;
+        SaveResult = SaveStateToStream(S, Format, Target, Model);
+        return StreamBytes(S);
+    }
+    int32_t Load(const std::vector<uint8_t>& Bytes, TStreamFormat Format = sfProject, const TStateTarget& Target = {})
+    {
+        TReadMemoryStream S(Bytes.data(), int64_t(Bytes.size()));
+        return LoadStateFromStream(S, Format, Target, Model);
+    }
+    void BuildProject()
+    {
+        TPublicChannel& Sampler = Add(ChanType_Sampler);
+        Sampler.WAVSample->AllocWAVP(16, true);
+        Sampler.WAVSample->SampleFileName = u"/samples/kick.wav";
+        Sampler.WAVSample->MiddleNote = 57;
+        Sampler.WAVSample->Envelopes.VolEnv().Attack = 1234;
+        Sampler.WAVSample->Envelopes.PitchEnv().Enabled = true;
+        Sampler.IntLevels.Pan = 3200;
+        Sampler.DelayPan = 9000;
+        Sampler.StretchMode = 5;
+        Sampler.FXCutValue = 500;
+        Sampler.SSGrid.Lines.SetFX(1, 0, spDot, 1);
+        Sampler.SSGrid.Lines.SetFX(1, 63, spRelease, 20);
+        Sampler.SetColor(0x123456);
+
+        TPublicChannel& Plug = Add(ChanType_Generator);
+        GiveKeeper(Plug, u"Synth", {1, 2, 3});
+        Plug.SetName(u"Lead");
+        Plug.EditorRect = {10, 20, 300, 400};
+
+        TPublicChannel& Layer = Add(ChanType_Layer);
+        TPublicChannel& Auto = Add(ChanType_AutoClip);
+        TPublicChannel& Bass = Add(ChanType_KV720);
+        Layer.LayerList = {&Auto, &Bass};
+        Auto.ACArticulator->LFOIntLevel = 99;
+        Bass.KV720->Synth()->OscMix = 77;
+        Bass.SetTargetFXTrack(3);
+
+        TFXTrack& T = Rig.Channels.Hosting.FXTracks[3];
+        T.Name = u"Drums";
+        T.Color = 0x102030;
+        T.IconIndex = 4;
+        T.DelayMS = 2.5f;
+        T.RouteSends[0].Active = false;
+        T.RouteSends[5].Active = true;
+        T.OutputChanNum = 2;
+        T.InputChanNum = 1;
+        GiveKeeper(AddSlot(3, 2), u"Reverb", {9, 8});
+        StateSetEventValue(0x20000000 + (3 << 22) + 0x1FC0, 9000, EV_Write);
+    }
+
+    TStateRig Rig;
+    TChanEvEngine Engine;
+    TStateModel Model{Rig.Song, Rig.Patterns, Rig.Channels.Rack, Rig.MainWindow, Rig.Controllers,
+                      Rig.Editor, Rig.Settings, Engine};
+    std::vector<std::unique_ptr<TPluginRack>> Slots;
+    int32_t SaveResult = 0;
+};
+
+constexpr ptrdiff_t ChanEvHeaderEnd = 14;
+std::vector<uint8_t> WithoutHeader(const std::vector<uint8_t>& Bytes)
+{
+    return {Bytes.begin() + ChanEvHeaderEnd, Bytes.end()};
+}
+
+bool ListHas(const TStringList& List, const std::u16string& S)
+{
+    for (int32_t I = 0; I < List.Count(); ++I)
+        if (List.Strings(I) == S)
+            return true;
+    return false;
+}
+
+std::vector<uint8_t> Record(std::initializer_list<std::pair<int32_t, int32_t>> Fields, size_t Size)
+{
+    std::vector<uint8_t> B(Size, 0);
+    for (auto [Ofs, V] : Fields)
+        PutLE32(&B[size_t(Ofs)], uint32_t(V));
+    return B;
+}
+
+} // namespace
+
+TEST(StateChannelEvents, ProjectComesBackByteForByte)
+{
+    TChanEvRig First;
+    First.BuildProject();
+    const std::vector<uint8_t> Saved = First.Save();
+    EXPECT_EQ(First.SaveResult, StateSaveOK);
+
+    TChanEvRig Second;
+    Second.AddSlot(3, 2);
+    EXPECT_EQ(Second.Load(Saved), StateLoadOK);
+    EXPECT_EQ(LastLoadError, 0);
+    ASSERT_EQ(Second.Rig.Channels.Rack.ChanList.Count(), 5);
+    EXPECT_EQ(Second.Chan(0).WAVSample->Envelopes.VolEnv().Attack, 1234);
+    EXPECT_EQ(Second.Chan(0).WAVSample->MiddleNote, 57);
+    EXPECT_EQ(Second.Chan(0).DelayPan, 9000);
+    EXPECT_EQ(Second.Chan(0).SSGrid.Lines.Line(1)->At(spRelease, 63), 20); // the release row is read back
+    EXPECT_EQ(KeeperOf(Second.Chan(1)).State, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(Second.Chan(1).GetValidName(0), u"Lead");
+    ASSERT_EQ(Second.Chan(2).LayerList.size(), 2u);
+    EXPECT_EQ(Second.Chan(2).LayerList[1], &Second.Chan(4));
+    EXPECT_EQ(Second.Chan(3).ACArticulator->LFOIntLevel, 99);
+    EXPECT_EQ(Second.Chan(4).KV720->Synth()->OscMix, 77);
+    const TFXTrack& T = Second.Rig.Channels.Hosting.FXTracks[3];
+    EXPECT_EQ(T.Name, u"Drums");
+    EXPECT_TRUE(T.RouteSends[5].Active);
+    EXPECT_EQ(T.OutputChanNum, 2);
+    EXPECT_EQ(KeeperOf(*T.PluginsT[2]).State, (std::vector<uint8_t>{9, 8}));
+    EXPECT_EQ(Second.Save(), Saved);
+}
+
+TEST(StateChannelEvents, StatesComeBackByteForByte)
+{
+    TChanEvRig First;
+    First.BuildProject();
+    TPluginRack& Slot = *First.Rig.Channels.Hosting.FXTracks[3].PluginsT[2];
+    struct TCase {
+        TStreamFormat Format;
+        TStateTarget From;
+    } Cases[] = {{sfChannel, {nullptr, &First.Chan(2)}}, {sfPlugin, {nullptr, nullptr, &First.Chan(1)}},
+                 {sfPlugin, {nullptr, nullptr, &Slot}}, {sfFXTrack, {nullptr, nullptr, nullptr, 3}}};
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Format);
+        const std::vector<uint8_t> Saved = First.Save(Case.Format, Case.From);
+        TChanEvRig Second;
+        TStateTarget Into = Case.From;
+        TPublicChannel& Gen = Second.Add(ChanType_Generator);
+        Second.Add(ChanType_Sampler);
+        TPublicChannel& Chan = Second.Add(ChanType_Sampler); // at the index of the saved layer
+        TPluginRack& Fx = Second.AddSlot(3, 2);
+        if (Case.Format == sfChannel)
+            Into.Channel = &Chan;
+        if (Case.Format == sfPlugin) {
+            Into.Plugin = Case.From.Plugin == &Slot ? static_cast<TExPlugin*>(&Fx) : &Gen;
+            // A plugin state leaves the editor window where the target has it.
+            Into.Plugin->EditorRect = Case.From.Plugin->EditorRect;
+        }
+        EXPECT_EQ(Second.Load(Saved, Case.Format, Into), StateLoadOK);
+        if (Case.Format == sfChannel) {
+            // Editor windows keep their own places: the new children's come from the cascade.
+            ASSERT_EQ(Chan.LayerList.size(), 2u);
+            for (size_t K = 0; K < 2; ++K)
+                Chan.LayerList[K]->EditorRect = Case.From.Channel->LayerList[K]->EditorRect;
+            Chan.EditorRect = Case.From.Channel->EditorRect;
+        }
+        // The header counts the rack's channels, which differ between the two rigs.
+        EXPECT_EQ(WithoutHeader(Second.Save(Case.Format, Into)), WithoutHeader(Saved));
+    }
+    EXPECT_EQ(TakeShownMessageBoxes().size(), 0u);
+}
+
+TEST(StateChannelEvents, OldChannelEventsConvert)
+{
+    TChanEvRig Rig;
+    TStateStreamBuilder B("12.0.0");
+    B.Word(ID_NewChan, 0).Word(ID_ChanFXRes, 700).Word(ID_ChanFXCut, 5).Word(ID_NewPat, 2).Word(ID_StepsOld, 0x8001);
+    B.Word(ID_StepPan, uint16_t(40 << 8 | 64)); // step 64: past the line
+    for (int32_t K = 0; K < 6; ++K)
+        B.Data(ID_ChanEnvelope, Record({{8, K + 1}}, 68));
+    B.Word(ID_NewPat, 0).Word(ID_StepPan, uint16_t(40 << 8 | 1)); // no pattern: nothing
+    ASSERT_EQ(Rig.Load(B.Bytes()), StateLoadOK);
+    TPublicChannel& C = Rig.Chan(0);
+    EXPECT_EQ(C.FXResValue, 640);
+    EXPECT_EQ(C.FXCutValue, 16);
+    const TStepLine* Line = C.SSGrid.Lines.Line(2);
+    ASSERT_NE(Line, nullptr);
+    for (int32_t Step = 0; Step < 16; ++Step)
+        EXPECT_EQ(Line->At(spDot, Step), Step == 0 || Step == 15 ? 1 : 0) << Step;
+    EXPECT_EQ(C.WAVSample->Envelopes.PitchEnv().Predelay, 5); // the sixth is ignored
+
+    struct TDelayCase {
+        const char* Version;
+        int32_t Pan, Expected;
+    };
+    for (const TDelayCase& Case : {TDelayCase{"5.3.6", 10, 7400}, {"5.3.7", 10, 6410}}) {
+        TChanEvRig Old;
+        TStateStreamBuilder D(Case.Version);
+        D.Word(ID_NewChan, 0).Data(ID_ChanDelay, Record({{4, Case.Pan}}, 24));
+        ASSERT_EQ(Old.Load(D.Bytes()), StateLoadOK);
+        EXPECT_EQ(Old.Chan(0).DelayPan, Case.Expected) << Case.Version;
+    }
+}
+
+TEST(StateChannelEvents, OldMixerNumbersConvertAndStayInTheTable)
+{
+    // A slot on track 20 of a 3.6.3 file lands on 68, then 103.
+    {
+        TChanEvRig Rig;
+        TPluginRack& Slot = Rig.AddSlot(103, 1);
+        TStateStreamBuilder B("3.6.3");
+        B.Text(ID_PluginDefName, u"Echo").Data(ID_PluginInfo, Record({{0, 20}, {4, 1}, {16, 0}}, 52));
+        ASSERT_EQ(Rig.Load(B.Bytes()), StateLoadOK);
+        EXPECT_TRUE(Slot.IsValid());
+    }
+    // Slots and tracks outside the mixer hold no plugin: the later events act on nothing.
+    for (const auto& [Track, Index] : {std::pair{105, 0}, {3, 10}, {-1, 0}}) {
+        TChanEvRig Rig;
+        TStateStreamBuilder B("12.0.0");
+        B.Text(ID_PluginDefName, u"Echo").Data(ID_PluginInfo, Record({{0, Track}, {4, Index}}, 52));
+        B.Text(ID_Name, u"Lost").Data(ID_PluginState, {1, 2});
+        ASSERT_EQ(Rig.Load(B.Bytes()), StateLoadOK);
+        EXPECT_TRUE(Rig.Engine.Opened.empty());
+    }
+    // An output of a 5.3.4 file was a route; tracks moved past the table are skipped.
+    {
+        TChanEvRig Rig;
+        TStateStreamBuilder B("5.3.4");
+        B.Int(ID_FXTrackOutput, 3);
+        ASSERT_EQ(Rig.Load(B.Bytes()), StateLoadOK);
+        const TFXTrack& T = Rig.Rig.Channels.Hosting.FXTracks[0];
+        EXPECT_TRUE(T.RouteSends[3].Active);
+        EXPECT_FALSE(T.RouteSends[0].Active);
+        EXPECT_EQ(T.OutputChanNum, -1);
+    }
+    {
+        TChanEvRig Rig;
+        TStateStreamBuilder B("12.0.0");
+        for (int32_t T = 0; T < 106; ++T)
+            B.Text(ID_FXTrackName, u"T").Int(ID_FXTrackOutput, -1);
+        B.Text(ID_FXTrackName, u"Past");
+        ASSERT_EQ(Rig.Load(B.Bytes()), StateLoadOK);
+        EXPECT_EQ(Rig.Rig.Channels.Hosting.FXTracks[104].Name, u"T");
+    }
+    // A mixer-track state keeps the track's dock side and lands on its target.
+    {
+        TChanEvRig Rig;
+        Rig.Rig.Channels.Hosting.FXTracks[7].DockSide = 0;
+        TStateStreamBuilder B("12.0.0", sfFXTrack);
+        B.Data(ID_FXTrackParams, Record({{4, 2 << 6}}, 8)).Text(ID_FXTrackName, u"State");
+        ASSERT_EQ(Rig.Load(B.Bytes(), sfFXTrack, {nullptr, nullptr, nullptr, 7}), StateLoadOK);
+        EXPECT_EQ(Rig.Rig.Channels.Hosting.FXTracks[7].DockSide, 0);
+        EXPECT_EQ(Rig.Rig.Channels.Hosting.FXTracks[7].Name, u"State");
+    }
+}
+
+TEST(StateChannelEvents, PluginRecordsAndRedirects)
+{
+    // A 20-byte record reads its flags as 1: an effect with its editor open.
+    {
+        TChanEvRig Rig;
+        TPluginRack& Slot = Rig.AddSlot(2, 0);
+        TStateStreamBuilder B("12.0.0");
+        B.Text(ID_PluginDefName, u"Echo").Data(ID_PluginInfo, Record({{0, 2}}, 20));
+        ASSERT_EQ(Rig.Load(B.Bytes()), StateLoadOK);
+        EXPECT_EQ(Slot.EditorFlags, EditorFlag_Visible);
+    }
+    // An effect's state met by a channel, a generator's by a slot, a wrapper's by another plugin.
+    struct TRedirectCase {
+        TStreamFormat Format;
+        int32_t Flags;
+        const char16_t* Name;
+        int32_t Expected;
+    };
+    for (const TRedirectCase& Case : {TRedirectCase{sfChannel, 0, u"Echo", 50}, {sfPlugin, prfGenerator, u"Synth", 49},
+                                      {sfPlugin, 0, u"Wirrow", 80}}) {
+        TChanEvRig Rig;
+        TPublicChannel& Chan = Rig.Add(ChanType_Sampler);
+        TPluginRack& Slot = Rig.AddSlot(1, 0);
+        GiveKeeper(Slot, u"Other");
+        TStateStreamBuilder B("12.0.0", Case.Format);
+        B.Word(ID_NewChan, 0).Text(ID_PluginDefName, Case.Name).Data(ID_PluginInfo, Record({{16, Case.Flags}}, 52));
+        const TStateTarget Target = Case.Format == sfChannel ? TStateTarget{nullptr, &Chan} : TStateTarget{nullptr, nullptr, &Slot};
+        EXPECT_EQ(Rig.Load(B.Bytes(), Case.Format, Target), StateFormatMismatch);
+        EXPECT_EQ(LastStateFormat, Case.Expected);
+    }
+}
+
+TEST(StateChannelEvents, MissingSamplesAndPlugins)
+{
+    TChanEvRig Rig;
+    TStateStreamBuilder B("12.0.0");
+    B.Word(ID_NewChan, 0).Text(ID_SampleFileName, u"missing.wav").Int(ID_Color, 0x00FF00);
+    B.Word(ID_NewChan, 1).Text(ID_PluginDefName, u"Nowhere").Data(ID_PluginInfo, Record({{8, 2}, {16, prfGenerator}}, 52));
+    B.Word(ID_NewChan, 2).Text(ID_PluginDefName, u"Nowhere").Data(ID_PluginInfo, Record({{8, 0xFF}, {16, prfGenerator}}, 52));
+    ASSERT_EQ(Rig.Load(B.Bytes()), StateLoadOK);
+    EXPECT_EQ(Rig.Chan(0).Color, NormalizeChannelColor(0x4040B0)); // the later colour does not replace it
+    const auto& Log = Rig.Rig.Settings.DebugLog;
+    EXPECT_NE(std::find(Log.begin(), Log.end(), "Sample not found: missing.wav"), Log.end());
+    const TPluginHosting& H = Rig.Rig.Channels.Hosting;
+    EXPECT_TRUE(ListHas(H.MissingPluginFileList, u"missing.wav"));
+    EXPECT_TRUE(ListHas(H.MissingPluginWarnedList, u"Nowhere")); // reported once: the 0xFF type asks for none
+    TakeShownMessageBoxes();
+
+    TChanEvRig Plugin;
+    GiveKeeper(Plugin.AddSlot(0, 0), u"Echo");
+    TStateStreamBuilder P("12.0.0", sfPlugin);
+    P.Text(ID_PluginDefName, u"Nowhere").Data(ID_PluginInfo, Record({}, 52));
+    EXPECT_EQ(Plugin.Load(P.Bytes(), sfPlugin, {nullptr, nullptr, Plugin.Slots[0].get()}), StatePluginMissing);
+    TakeShownMessageBoxes();
+}
+
+TEST(StateChannelEvents, ThrowingPluginsAreReportedAndTheWorkGoesOn)
+{
+    TChanEvRig Rig;
+    Rig.BuildProject();
+    KeeperOf(Rig.Chan(1)).ThrowOnSave = true;
+    const std::vector<uint8_t> Saved = Rig.Save();
+    EXPECT_EQ(Rig.SaveResult, StateSavePluginFailed);
+    auto Boxes = TakeShownMessageBoxes();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_NE(Boxes[0].Message.find(u"Synth"), std::u16string::npos);
+    EXPECT_NE(Boxes[0].Message.find(u"critical error while saving its state"), std::u16string::npos);
+
+    TChanEvRig Reader;
+    Reader.AddSlot(3, 2);
+    Reader.Engine.ThrowOnLoad = true;
+    EXPECT_EQ(Reader.Load(Saved), StateLoadOK);
+    EXPECT_EQ(LastLoadError, 0);
+    EXPECT_EQ(Reader.Rig.Channels.Rack.ChanList.Count(), 5); // reading went on
+    Boxes = TakeShownMessageBoxes();
+    ASSERT_EQ(Boxes.size(), 1u); // the channel saved no state; the slot's load threw
+    EXPECT_NE(Boxes[0].Message.find(u"critical error while loading its state"), std::u16string::npos);
+}
+
+TEST(StateChannelEvents, ScannerFilesLoadAsPluginStates)
+{
+    TPluginDescription Scanned;
+    Scanned.PluginName = "Echo";
+    Scanned.DisplayName = "Echo Chamber";
+    Scanned.PluginClass = PlugClass_NativeEffect;
+    Scanned.StateData = {5, 6, 7};
+    TMemoryStream S;
+    WritePluginStateFile(S, sfPlugin, Scanned);
+
+    TChanEvRig Rig;
+    TPluginRack& Slot = Rig.AddSlot(1, 0);
+    EXPECT_EQ(Rig.Load(StreamBytes(S), sfPlugin, {nullptr, nullptr, &Slot}), StateLoadOK);
+    EXPECT_EQ(LoadedVersion, 11005005);
+    EXPECT_EQ(Rig.Engine.Opened, std::vector<std::u16string>{u"Echo"});
+    EXPECT_EQ(Slot.PluginName, u"Echo Chamber"); // a UTF-16 text
+    EXPECT_EQ(KeeperOf(Slot).State, (std::vector<uint8_t>{5, 6, 7}));
+    EXPECT_EQ(Rig.Engine.EditorsShown, 1);
+}
