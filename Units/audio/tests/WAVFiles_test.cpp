@@ -262,8 +262,9 @@ TEST(WAVFiles, FortyThousandCuePointsLoadInOrder) {
     for (int32_t n = 0; n < S.RegionCount(); ++n) {
         const TWAVRegion& R = S.Regions[size_t(n)];
         ASSERT_EQ(R.SampleStart, int64_t(R.ID - 1) * 7919 % Frames) << n;
-        if (n > 0)
+        if (n > 0) {
             ASSERT_LT(S.Regions[size_t(n - 1)].SampleStart, R.SampleStart) << n;
+        }
     }
 }
 
