@@ -157,3 +157,18 @@ TEST(SkinImagePictures, GoldensOfTheFourStripsPerScaling)
         ExpectSkinGolden(*TrackPanelCorners->Glyph(), "track_panel_" + Ppi);
     }
 }
+
+// Sizes are not checked: tiny cells give empty shapes and no bevel, never an error.
+TEST(SkinImagePictures, TinyStepCellsDrawWithoutError)
+{
+    ASSERT_NE(AggFactory, nullptr);
+    for (TPoint Cell : {TPoint{1, 1}, TPoint{2, 3}, TPoint{5, 4}, TPoint{8, 15}}) {
+        SCOPED_TRACE(Cell.X * 100 + Cell.Y);
+        TFakeSkinImageWindows Windows;
+        Windows.Cell = Cell;
+        BuildStepButtonImages();
+        EXPECT_EQ(StepButtonStrip->Width(), 6 * Cell.X);
+        EXPECT_EQ(StepButtonStrip->Height(), Cell.Y);
+        EXPECT_EQ(StepButtonStrip->DirectAgg2D(), nullptr);
+    }
+}
