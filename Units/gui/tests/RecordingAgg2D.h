@@ -19,6 +19,8 @@ public:
     std::vector<TAggCall> Calls;
     std::array<std::array<TAgg2DGradientEntry, Agg2DGradientSize>, 2> Gradients{};
     static inline TRecordingAgg2D* Last = nullptr; // the canvas made last
+    // When set, the calls of every canvas freed, in the order they were freed.
+    static inline std::vector<std::vector<TAggCall>>* FreedCalls = nullptr;
 
     static TAgg2D* Create() { return Last = new TRecordingAgg2D; }
     // The calls of one operation.
@@ -35,6 +37,8 @@ public:
     {
         if (Last == this)
             Last = nullptr;
+        if (FreedCalls)
+            FreedCalls->push_back(std::move(Calls));
         delete this;
     }
     void attach(uint8_t*, uint32_t width, uint32_t height, int32_t stride) override
