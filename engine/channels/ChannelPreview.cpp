@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int32_t PreviewScale[] = {-5, -3, -1, 0, 2, 4, 5};
-constexpr int32_t PreviewBeats = 12;
 constexpr int32_t HighestKey = 131;
 
 int32_t MiddleNote(const TChannel& Channel) { return Channel.WAVSample ? Channel.WAVSample->MiddleNote : 60; }

@@ -8,6 +8,8 @@ class TVoiceEngine;
 
 void Preview(TVoiceEngine& Engine, TChannel& Channel);
 void StopPreview(TVoiceEngine& Engine, TChannel& Channel);
-// Length in ticks, negative for 12 beats. Synths and layers play a random note of the scale
+constexpr int32_t PreviewBeats = 12;
+
+// Length in ticks, negative for PreviewBeats. Synths and layers play a random note of the scale
 // around the middle note, so that repeated previews do not drone on one pitch.
 void Preview_Synced(TVoiceEngine& Engine, TChannel& Channel, int32_t Length);

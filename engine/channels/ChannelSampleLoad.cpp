@@ -7,6 +7,7 @@
 #include "Units/audio/WAVFiles.h"
 #include "Units/base/AllTools_Text.h"
 #include "Units/base/Rounding.h"
+#include "engine/channels/ChannelPreview.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSample.h"
 #include "engine/channels/DataFileLocating.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr int32_t KindAudio = 0, KindInstrument = 1, KindSynthPreset = 2, KindSpeech = 4;
 constexpr double TempoOnLoadMaxMS = 60000;
-constexpr int32_t PreviewBeats = 18;  // 1.5 x the 12 beats a preview plays
+constexpr int32_t PreviewLoadBeats = PreviewBeats * 3 / 2;
 constexpr uint32_t RiffRenderedFlag = 4;
 const std::u16string NoName = u"(нет) ";
 
@@ -76,7 +77,7 @@ bool DecodeIntoWorkSample(TSampleWork& Work, TChannel& C, const std::u16string& 
 
     const float OldMaxLoadSeconds = MaxLoadSeconds;
     if (Flags & LS_Preview)
-        MaxLoadSeconds = float(Song.TicksToMS(Song.TicksPerBeat * PreviewBeats) / 1000);
+        MaxLoadSeconds = float(Song.TicksToMS(Song.TicksPerBeat * PreviewLoadBeats) / 1000);
     LoadSamplerInfo = !Work.Loading;
     const bool Loaded = !Located.empty() && Work.Links.ReadSampleFile(W, Located, Render) == 0;
     MaxLoadSeconds = OldMaxLoadSeconds;

@@ -30,7 +30,7 @@ constexpr int32_t OldStepsCount = 16;
 constexpr int32_t SFResample = 1 << 0, SFLoadRegions = 1 << 1, SFLoadACIDMarkers = 1 << 2, SFLooped = 1 << 3,
                   SFKeepOnDisk = 1 << 8;
 // Sample-effect flags.
-constexpr int32_t FXFadeBit = 1 << 0, FXReverseSampleBit = 1 << 1, FXReverseStereoBit = 1 << 8;
+constexpr int32_t SampleFXFadeBit = 1 << 0, SampleFXReverseBit = 1 << 1, SampleFXReverseStereoBit = 1 << 8;
 
 int32_t Pack16(int32_t High, int32_t Low) { return int32_t(uint32_t(High) << 16 | (uint32_t(Low) & 0xFFFF)); }
 
@@ -53,8 +53,8 @@ void WriteFXValues(TStreamFrameWriter& W, const TPublicChannel& Chan)
     W.StoreWord(ID_ChanFXAttack, uint16_t(Chan.FXAttackValue));
     W.StoreWord(ID_ChanFXStDel, uint16_t(Chan.FXStDelValue));
     W.StoreInt(ID_ChanFXSine, Pack16(Chan.FXSineValue, Chan.FXSineVolValue));
-    W.StoreWord(ID_ChanFXFlags, uint16_t((Chan.FXFade ? FXFadeBit : 0) | (Chan.FXReverseSample ? FXReverseSampleBit : 0) |
-                                         (Chan.FXReverseStereo ? FXReverseStereoBit : 0)));
+    W.StoreWord(ID_ChanFXFlags, uint16_t((Chan.FXFade ? SampleFXFadeBit : 0) | (Chan.FXReverseSample ? SampleFXReverseBit : 0) |
+                                         (Chan.FXReverseStereo ? SampleFXReverseStereoBit : 0)));
 }
 
 template <size_t N> void StoreRecord(TStreamFrameWriter& W, uint8_t ID, const std::array<uint8_t, N>& Bytes)
@@ -134,9 +134,9 @@ public:
             Chan.FXRevType = int32_t(uint32_t(Value) >> 16);
             break;
         case ID_ChanFXFlags:
-            Chan.FXFade = Value & FXFadeBit;
-            Chan.FXReverseSample = Value & FXReverseSampleBit;
-            Chan.FXReverseStereo = Value & FXReverseStereoBit;
+            Chan.FXFade = Value & SampleFXFadeBit;
+            Chan.FXReverseSample = Value & SampleFXReverseBit;
+            Chan.FXReverseStereo = Value & SampleFXReverseStereoBit;
             break;
         case ID_ChanParams: ReadParams(); break;
         case ID_ChanSSNoteOld: Chan.SSNote = Value; break;
