@@ -76,6 +76,7 @@ TSampleWork::TSampleWork(TChannelRack& SetRack, TSampleLinks& SetLinks)
       PreviewChannel(std::make_unique<TChannel>(Rack))
 {
     ResetPreviewChannel(*this);
+    DefaultVolumeEnvelope = PreviewChannel->WAVSample->Envelopes.VolEnv();
 }
 
 TSampleWork::~TSampleWork() = default;
