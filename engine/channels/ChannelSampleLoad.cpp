@@ -89,7 +89,7 @@ bool DecodeIntoWorkSample(TSampleWork& Work, TChannel& C, const std::u16string& 
     if (C.FileType == KindSynthPreset) {
         C.SSnBars = (Render.RenderedFlags & RiffRenderedFlag) ? 1 : 0;
         C.SSBaseNote = C.SSNote;
-    } else if (C.FileType == KindInstrument && !XIInstrumentName.empty()) {
+    } else if (C.FileType == KindInstrument) {
         C.SetName(Utf8ToUtf16(XIInstrumentName));
         if (!Work.Loading) {
             W.Looped = (XISampleTypeFlags & 3) != 0;
