@@ -12,6 +12,7 @@
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SampleEffects.h"
 #include "engine/channels/SampleLinks.h"
+#include "engine/channels/SamplePublishing.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixResources.h"
 #include "platform/vcl/SysUtils.h"
@@ -146,7 +147,7 @@ void UpdateSampleEffects(TSampleWork& Work, TChannel& C)
         C.WAVSample->OrigLength = ProcessedOrigLength;
         C.WAVSample->Upload();
         C.UpdateLevels();
-        C.PublishSample();
+        PublishChannelSample(Work, C);
     }
     ResetFPU();
 }

@@ -14,6 +14,7 @@
 #include "engine/channels/KV720Preset.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SampleLinks.h"
+#include "engine/channels/SamplePublishing.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixResources.h"
 #include "platform/vcl/SysUtils.h"
@@ -39,13 +40,6 @@ const TTemplate PluginTemplates[] = {
 };
 
 bool IsSampleChannel(const TChannel& C) { return C.ChanType == ChanType_Sampler || C.ChanType == ChanType_AudioClip; }
-
-int32_t NeedsSample(TSampleWork& Work, TChannel& C)
-{
-    if (C.ChanType == ChanType_Generator)
-        return Work.Links.PluginSampleRequestBits(C);
-    return C.ChanType == ChanType_KV720 ? 8 : 0;
-}
 
 bool UseChanSample(TSampleWork& Work, TChannel& C)
 {

@@ -115,4 +115,10 @@ public:
     virtual void ShowPreviewPanel() {}
     // The settings window's fast-preview option (keep previewed files on disk).
     virtual bool FastSamplePreview() { return false; }
+
+    // A channel's sample for what plays it directly: the bass synth's user waveform, a
+    // generator plugin's copy (dispatch message 10), the playlist's clips of the channel.
+    virtual void SetBassSynthWaveform(TChannel& /*Channel*/, const TWAVSample& /*Sample*/) {}
+    virtual void PublishSampleToPlugin(TChannel& /*Channel*/, const TWAVSample& /*Sample*/) {}
+    virtual void CheckAudioClip(TPublicChannel& /*Channel*/) {}
 };

@@ -35,6 +35,10 @@ public:
     void ShowHint(const std::u16string& Text) override { Hints.push_back(Text); }
     void ShowPreviewWaveform(const TWAVSample&) override { ++Waveforms; }
     bool FastSamplePreview() override { return FastPreview; }
+    int32_t PluginSampleRequestBits(TChannel&) override { return RequestBits; }
+    void SetBassSynthWaveform(TChannel&, const TWAVSample& Sample) override { Published(u"synth", Sample); }
+    void PublishSampleToPlugin(TChannel&, const TWAVSample& Sample) override { Published(u"plugin", Sample); }
+    void CheckAudioClip(TPublicChannel&) override { ++ClipChecks; }
     int32_t ChooseTempo(const std::u16string& Text, const std::vector<std::u16string>& Offered) override
     {
         DialogText = Text;
@@ -47,7 +51,20 @@ public:
         return false;
     }
 
-    int32_t Decodes = 0, SampleKills = 0, Previews = 0, Waveforms = 0;
+    // The receiver and the published sample's frames, channels and format.
+    void Published(const std::u16string& To, const TWAVSample& Sample)
+    {
+        PublishedTo = To;
+        PublishedFrames = Sample.Length;
+        PublishedChans = Sample.FNumChans;
+        PublishedFloat = Sample.FFormat == WF_32F;
+        PublishedInRAM = Sample.IsInRAM();
+    }
+
+    int32_t Decodes = 0, SampleKills = 0, Previews = 0, Waveforms = 0, ClipChecks = 0;
+    int32_t RequestBits = 0, PublishedFrames = 0, PublishedChans = 0;
+    bool PublishedFloat = false, PublishedInRAM = false;
+    std::u16string PublishedTo;
     int32_t TempoChoice = 0;
     bool FastPreview = false;
     std::u16string Plugin, DialogText;
