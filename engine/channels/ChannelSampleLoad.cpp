@@ -268,6 +268,28 @@ void LoadFilesIntoChannels(TSampleWork& Work, int32_t Index, const std::vector<s
     }
 }
 
+void OpenSampleDialog(TSampleWork& Work, TPublicChannel& C)
+{
+    const int32_t Index = Work.Rack.ChanList.IndexOf(&C);
+    if (Index < 0)
+        return;
+    const std::vector<std::u16string> Files = Work.Links.ChooseSampleFiles(LocateDataFile(C.WAVSample->SampleFileName));
+    LoadFilesIntoChannels(Work, Index, Files, LS_Dialog);
+}
+
+bool IsAnimationPluginLoaded(TSampleWork& Work)
+{
+    constexpr int32_t AnimatingLevel = 2;
+    if (Work.Links.FancyAnimationsLevel() < AnimatingLevel)
+        return false;
+    for (int32_t i = 0; i < Work.Rack.ChanList.Count(); ++i) {
+        TPublicChannel& C = *Work.Rack.ChanList.GetChannel(i);
+        if (C.ChanType == ChanType_Generator && C.IsNative() && Work.Links.PluginID(C) == u"Brivo Dance")
+            return true;
+    }
+    return false;
+}
+
 bool IsUsingFile(const TChannel& C, const std::u16string& FileName)
 {
     return SameText(LocateDataFile(C.WAVSample->SampleFileName), FileName);

@@ -121,4 +121,9 @@ public:
     virtual void SetBassSynthWaveform(TChannel& /*Channel*/, const TWAVSample& /*Sample*/) {}
     virtual void PublishSampleToPlugin(TChannel& /*Channel*/, const TWAVSample& /*Sample*/) {}
     virtual void CheckAudioClip(TPublicChannel& /*Channel*/) {}
+
+    // The GUI animation level (0..3).
+    virtual int32_t FancyAnimationsLevel() { return 0; }
+    // The open-sample dialog, started at StartFile: the files chosen, none when cancelled.
+    virtual std::vector<std::u16string> ChooseSampleFiles(const std::u16string& /*StartFile*/) { return {}; }
 };

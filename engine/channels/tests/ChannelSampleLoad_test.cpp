@@ -152,4 +152,53 @@ TEST(ChannelSampleLoad, RenderedKindsShowTheirNameWhileRendering)
     EXPECT_TRUE(ThreadProgressText.empty());
 }
 
+TEST(ChannelSampleLoad, OpenDialogLoadsTheChosenFilesFromTheChannelOn)
+{
+    TSampleLoadRig R;
+    WriteTestWAV(R.T.Path("a.wav"), 44100, 1000, TestTone);
+    WriteTestWAV(R.T.Path("b.wav"), 44100, 2000, TestTone);
+    WriteTestWAV(R.T.Path("c.wav"), 44100, 3000, TestTone);
+    R.Rig.Add();
+    TPublicChannel& From = R.Rig.Add();
+    TPublicChannel& Next = R.Rig.Add();
+    LoadPublicChannelSample(R.Work, From, R.T.Path16("a.wav"), 0);
+
+    OpenSampleDialog(R.Work, From);  // cancelled
+    EXPECT_EQ(R.Links.DialogStart, R.T.Path16("a.wav"));
+    EXPECT_EQ(From.WAVSample->Length, 1000);
+
+    R.Links.Chosen = {R.T.Path16("b.wav"), R.T.Path16("c.wav")};
+    OpenSampleDialog(R.Work, From);
+    EXPECT_EQ(From.WAVSample->Length, 2000);
+    EXPECT_EQ(Next.WAVSample->Length, 3000);
+    EXPECT_TRUE(R.Rig.Rack.ChanList.GetChannel(0)->WAVSample->IsEmpty());
+}
+
+TEST(ChannelSampleLoad, AnimationPluginCountsWhenTheGUIAnimates)
+{
+    struct TCase {
+        int32_t Level, ChanType, PluginType;
+        const char16_t* ID;
+        bool Loaded;
+    };
+    const TCase Cases[] = {
+        {2, ChanType_Generator, PluginType_Native, u"Brivo Dance", true},
+        {1, ChanType_Generator, PluginType_Native, u"Brivo Dance", false},
+        {3, ChanType_Sampler, PluginType_Native, u"Brivo Dance", false},
+        {3, ChanType_Generator, PluginType_None, u"Brivo Dance", false},
+        {3, ChanType_Generator, PluginType_Native, u"Brivo Fruity", false},
+    };
+    for (const TCase& Case : Cases) {
+        TSampleLoadRig R;
+        R.Rig.Add();
+        TPublicChannel& C = R.Rig.Add();
+        C.ChanType = Case.ChanType;
+        C.PluginType = Case.PluginType;
+        R.Links.Plugin = Case.ID;
+        R.Links.AnimationLevel = Case.Level;
+        EXPECT_EQ(IsAnimationPluginLoaded(R.Work), Case.Loaded) << Case.Level << " " << Case.ChanType;
+        C.PluginType = PluginType_None;  // the channel frees no plugin it never opened
+    }
+}
+
 } // namespace

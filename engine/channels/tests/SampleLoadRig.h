@@ -39,6 +39,12 @@ public:
     void SetBassSynthWaveform(TChannel&, const TWAVSample& Sample) override { Published(u"synth", Sample); }
     void PublishSampleToPlugin(TChannel&, const TWAVSample& Sample) override { Published(u"plugin", Sample); }
     void CheckAudioClip(TPublicChannel&) override { ++ClipChecks; }
+    int32_t FancyAnimationsLevel() override { return AnimationLevel; }
+    std::vector<std::u16string> ChooseSampleFiles(const std::u16string& StartFile) override
+    {
+        DialogStart = StartFile;
+        return Chosen;
+    }
     int32_t ChooseTempo(const std::u16string& Text, const std::vector<std::u16string>& Offered) override
     {
         DialogText = Text;
@@ -62,9 +68,10 @@ public:
     }
 
     int32_t Decodes = 0, SampleKills = 0, Previews = 0, Waveforms = 0, ClipChecks = 0;
-    int32_t RequestBits = 0, PublishedFrames = 0, PublishedChans = 0;
+    int32_t RequestBits = 0, PublishedFrames = 0, PublishedChans = 0, AnimationLevel = 2;
     bool PublishedFloat = false, PublishedInRAM = false;
-    std::u16string PublishedTo;
+    std::u16string PublishedTo, DialogStart;
+    std::vector<std::u16string> Chosen;
     int32_t TempoChoice = 0;
     bool FastPreview = false;
     std::u16string Plugin, DialogText;
