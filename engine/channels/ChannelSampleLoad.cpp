@@ -9,6 +9,7 @@
 #include "Units/base/Rounding.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSample.h"
+#include "engine/channels/ChannelStateFile.h"
 #include "engine/channels/DataFileLocating.h"
 #include "engine/channels/HumanizePreset.h"
 #include "engine/channels/KV720Preset.h"
@@ -26,7 +27,6 @@ constexpr int32_t KindAudio = 0, KindInstrument = 1, KindSynthPreset = 2, KindSp
 constexpr double TempoOnLoadMaxMS = 60000;
 constexpr int32_t PreviewBeats = 18;  // 1.5 x the 12 beats a preview plays
 constexpr uint32_t RiffRenderedFlag = 4;
-const std::u16string NoName = u"(нет) ";
 
 struct TTemplate {
     const char16_t* Ext;
@@ -143,7 +143,7 @@ void LoadSampleFileIntoChannel(TSampleWork& Work, TChannel& C, const std::u16str
 
     if (IsSampleChannel(C) && (Flags & LS_AdjustName) && L.AutoNameChannels()) {
         const std::u16string Name = ExtractFileNameNoExt(Kept);
-        if (Name != NoName)
+        if (Name != NoFileName)
             C.SetName(C.FindUniqueChanName(Name));
     }
     Work.ChannelDestroyed(C);  // its decoded source in the preview channel is stale now
@@ -172,12 +172,12 @@ void LoadChannelSample(TSampleWork& Work, TChannel& C, const std::u16string& Fil
     if (Name.empty()) {
         C.FileType = -1;
     } else if (Ext == u".BST" && !L.PluginAskedForSample()) {
-        L.LoadChannelStateFile(C, LocateDataFile(Name));
+        LoadChannelStateFile(Work, C, LocateDataFile(Name));
         return;
     } else {
         for (const TTemplate& T : PluginTemplates)
             if (Ext == T.Ext && L.PluginID(C) != T.PluginID)
-                L.LoadChannelStateFile(C, GetSystemDataPath(T.File));
+                LoadChannelStateFile(Work, C, GetSystemDataPath(T.File));
         if (Ext == u".SPEECH" && (Flags & (LS_Dropped | LS_Dialog)))
             Name = L.EditSpeech(Name);
         if (C.ChanType == ChanType_Generator)

@@ -21,6 +21,9 @@ enum : TLSFlags {
     LS_Preview = 16,
 };
 
+// A file of this name (without folder and extension) names no channel.
+inline const std::u16string NoFileName = u"(нет) ";
+
 // The key settings a sample takes from another: fine tune, middle note, key and velocity ranges.
 void TakeKeySettings(TWAVSample& To, const TWAVSample& From);
 
