@@ -12,6 +12,7 @@
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SampleEffects.h"
 #include "engine/channels/SampleLinks.h"
+#include "engine/channels/SamplePublishing.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixResources.h"
 #include "platform/vcl/SysUtils.h"
@@ -76,6 +77,7 @@ TSampleWork::TSampleWork(TChannelRack& SetRack, TSampleLinks& SetLinks)
       PreviewChannel(std::make_unique<TChannel>(Rack))
 {
     ResetPreviewChannel(*this);
+    DefaultVolumeEnvelope = PreviewChannel->WAVSample->Envelopes.VolEnv();
 }
 
 TSampleWork::~TSampleWork() = default;
@@ -145,7 +147,7 @@ void UpdateSampleEffects(TSampleWork& Work, TChannel& C)
         C.WAVSample->OrigLength = ProcessedOrigLength;
         C.WAVSample->Upload();
         C.UpdateLevels();
-        C.PublishSample();
+        PublishChannelSample(Work, C);
     }
     ResetFPU();
 }

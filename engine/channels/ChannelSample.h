@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "Units/audio/Envelope.h"
+
 class TChannel;
 class TChannelRack;
 class TChanWAVSample;
@@ -26,6 +28,9 @@ public:
     std::unique_ptr<TChanWAVSample> WorkSample;
     std::unique_ptr<TChannel> PreviewChannel;
     const TChannel* CacheOwner = nullptr;  // whose source the preview channel holds
+    // The volume envelope the preview channel starts every new file with; start-up sets it
+    // from the preview channel's template.
+    TEnvelope DefaultVolumeEnvelope;
     // While a project, a state or a channel's own file is read: the sample keeps its key and
     // tuning settings and the file's loop and root key are not applied.
     bool Loading = false;

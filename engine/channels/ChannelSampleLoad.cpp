@@ -10,11 +10,13 @@
 #include "engine/channels/ChannelPreview.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSample.h"
+#include "engine/channels/ChannelStateFile.h"
 #include "engine/channels/DataFileLocating.h"
 #include "engine/channels/HumanizePreset.h"
 #include "engine/channels/KV720Preset.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SampleLinks.h"
+#include "engine/channels/SamplePublishing.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixResources.h"
 #include "platform/vcl/SysUtils.h"
@@ -26,7 +28,6 @@ constexpr int32_t KindAudio = 0, KindInstrument = 1, KindSynthPreset = 2, KindSp
 constexpr double TempoOnLoadMaxMS = 60000;
 constexpr int32_t PreviewLoadBeats = PreviewBeats * 3 / 2;
 constexpr uint32_t RiffRenderedFlag = 4;
-const std::u16string NoName = u"(нет) ";
 
 struct TTemplate {
     const char16_t* Ext;
@@ -40,13 +41,6 @@ const TTemplate PluginTemplates[] = {
 };
 
 bool IsSampleChannel(const TChannel& C) { return C.ChanType == ChanType_Sampler || C.ChanType == ChanType_AudioClip; }
-
-int32_t NeedsSample(TSampleWork& Work, TChannel& C)
-{
-    if (C.ChanType == ChanType_Generator)
-        return Work.Links.PluginSampleRequestBits(C);
-    return C.ChanType == ChanType_KV720 ? 8 : 0;
-}
 
 bool UseChanSample(TSampleWork& Work, TChannel& C)
 {
@@ -90,7 +84,7 @@ bool DecodeIntoWorkSample(TSampleWork& Work, TChannel& C, const std::u16string& 
     if (C.FileType == KindSynthPreset) {
         C.SSnBars = (Render.RenderedFlags & RiffRenderedFlag) ? 1 : 0;
         C.SSBaseNote = C.SSNote;
-    } else if (C.FileType == KindInstrument && !XIInstrumentName.empty()) {
+    } else if (C.FileType == KindInstrument) {
         C.SetName(Utf8ToUtf16(XIInstrumentName));
         if (!Work.Loading) {
             W.Looped = (XISampleTypeFlags & 3) != 0;
@@ -150,7 +144,7 @@ void LoadSampleFileIntoChannel(TSampleWork& Work, TChannel& C, const std::u16str
 
     if (IsSampleChannel(C) && (Flags & LS_AdjustName) && L.AutoNameChannels()) {
         const std::u16string Name = ExtractFileNameNoExt(Kept);
-        if (Name != NoName)
+        if (Name != NoFileName)
             C.SetName(C.FindUniqueChanName(Name));
     }
     Work.ChannelDestroyed(C);  // its decoded source in the preview channel is stale now
@@ -179,12 +173,12 @@ void LoadChannelSample(TSampleWork& Work, TChannel& C, const std::u16string& Fil
     if (Name.empty()) {
         C.FileType = -1;
     } else if (Ext == u".BST" && !L.PluginAskedForSample()) {
-        L.LoadChannelStateFile(C, LocateDataFile(Name));
+        LoadChannelStateFile(Work, C, LocateDataFile(Name));
         return;
     } else {
         for (const TTemplate& T : PluginTemplates)
             if (Ext == T.Ext && L.PluginID(C) != T.PluginID)
-                L.LoadChannelStateFile(C, GetSystemDataPath(T.File));
+                LoadChannelStateFile(Work, C, GetSystemDataPath(T.File));
         if (Ext == u".SPEECH" && (Flags & (LS_Dropped | LS_Dialog)))
             Name = L.EditSpeech(Name);
         if (C.ChanType == ChanType_Generator)
@@ -273,6 +267,28 @@ void LoadFilesIntoChannels(TSampleWork& Work, int32_t Index, const std::vector<s
         LoadPublicChannelSample(Work, *C, File, Flags | LS_AdjustName | LS_UpdateVisual);
         ++Index;
     }
+}
+
+void OpenSampleDialog(TSampleWork& Work, TPublicChannel& C)
+{
+    const int32_t Index = Work.Rack.ChanList.IndexOf(&C);
+    if (Index < 0)
+        return;
+    const std::vector<std::u16string> Files = Work.Links.ChooseSampleFiles(LocateDataFile(C.WAVSample->SampleFileName));
+    LoadFilesIntoChannels(Work, Index, Files, LS_Dialog);
+}
+
+bool IsAnimationPluginLoaded(TSampleWork& Work)
+{
+    constexpr int32_t AnimatingLevel = 2;
+    if (Work.Links.FancyAnimationsLevel() < AnimatingLevel)
+        return false;
+    for (int32_t i = 0; i < Work.Rack.ChanList.Count(); ++i) {
+        TPublicChannel& C = *Work.Rack.ChanList.GetChannel(i);
+        if (C.ChanType == ChanType_Generator && C.IsNative() && Work.Links.PluginID(C) == u"Brivo Dance")
+            return true;
+    }
+    return false;
 }
 
 bool IsUsingFile(const TChannel& C, const std::u16string& FileName)

@@ -21,6 +21,9 @@ enum : TLSFlags {
     LS_Preview = 16,
 };
 
+// A file of this name (without folder and extension) names no channel.
+inline const std::u16string NoFileName = u"(нет) ";
+
 // The key settings a sample takes from another: fine tune, middle note, key and velocity ranges.
 void TakeKeySettings(TWAVSample& To, const TWAVSample& From);
 
@@ -36,6 +39,12 @@ TPublicChannel* AddSampleChannel(TSampleWork& Work, int32_t Index, const std::u1
 // Each file into the channel at Index, Index + 1 and so on, appending channels past the end.
 void LoadFilesIntoChannels(TSampleWork& Work, int32_t Index, const std::vector<std::u16string>& Files,
                            TLSFlags Flags);
+// The open-sample dialog, started at the channel's located file; the files chosen load into
+// the channel and those after it.
+void OpenSampleDialog(TSampleWork& Work, TPublicChannel& Channel);
+
+// Whether the GUI animates and a generator channel runs the native dancing-figure plugin.
+bool IsAnimationPluginLoaded(TSampleWork& Work);
 
 // Whether the channel's located sample file is FileName, ignoring case.
 bool IsUsingFile(const TChannel& Channel, const std::u16string& FileName);

@@ -65,6 +65,9 @@ void LoadSampleIntoPreviewChannel(TSampleWork& Work, TChannel& Channel, const st
         ApplySettings();
     } else {
         ResetPreviewChannel(Work);
+        TEnvelope& VolEnv = Preview.WAVSample->Envelopes.VolEnv();
+        VolEnv = Work.DefaultVolumeEnvelope;
+        RegisterTempoSyncedEnvelope(VolEnv);
         ApplySettings();
         TLSFlags Flags = LS_Preview;
         if (!Own) {

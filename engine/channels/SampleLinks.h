@@ -33,8 +33,6 @@ public:
     virtual void TellPluginStretch(TChannel& /*Channel*/, float /*Beats*/) {}
     // True while a plugin has asked the host to load a sample for it.
     virtual bool PluginAskedForSample() { return false; }
-    // A ".BST" state file (a channel template among them) read into the channel.
-    virtual void LoadChannelStateFile(TChannel& /*Channel*/, const std::u16string& /*FileName*/) {}
     // Scores, MIDI files and the speech editor (which gives the file it saved).
     virtual void LoadScore(TPublicChannel& /*Channel*/, const std::u16string& /*FileName*/) {}
     virtual void ImportMIDIFile(TPublicChannel& /*Channel*/, const std::u16string& /*FileName*/) {}
@@ -115,4 +113,25 @@ public:
     virtual void ShowPreviewPanel() {}
     // The settings window's fast-preview option (keep previewed files on disk).
     virtual bool FastSamplePreview() { return false; }
+
+    // A channel's sample for what plays it directly: the bass synth's user waveform, a
+    // generator plugin's copy (dispatch message 10), the playlist's clips of the channel.
+    virtual void SetBassSynthWaveform(TChannel& /*Channel*/, const TWAVSample& /*Sample*/) {}
+    virtual void PublishSampleToPlugin(TChannel& /*Channel*/, const TWAVSample& /*Sample*/) {}
+    virtual void CheckAudioClip(TPublicChannel& /*Channel*/) {}
+
+    // The GUI animation level (0..3).
+    virtual int32_t FancyAnimationsLevel() { return 0; }
+    // The open-sample dialog, started at StartFile: the files chosen, none when cancelled.
+    virtual std::vector<std::u16string> ChooseSampleFiles(const std::u16string& /*StartFile*/) { return {}; }
+
+    // ".BST" files: whether the channel's plugin takes them itself (the modular host while that
+    // option is on or Shift is held), and the state reader reading one into the channel as a
+    // channel state: ChannelStateRead, ChannelStateOfAnotherKind with the kind it holds, or a
+    // failure.
+    virtual bool WirrowizingAllowed(TPublicChannel& /*Channel*/) { return false; }
+    virtual int32_t ReadChannelState(TChannel& /*Channel*/, const std::u16string& /*FileName*/, int32_t& /*FoundKind*/)
+    {
+        return -1;
+    }
 };

@@ -13,10 +13,11 @@ std::u16string Num(int32_t V) { return std::u16string(1, char16_t(u'0' + V / 100
 class TStateLinks : public TRecordingSampleLinks {
 public:
     explicit TStateLinks(TChannelRig& Rig) : FRig(Rig) {}
-    void LoadChannelStateFile(TChannel& C, const std::u16string&) override
+    int32_t ReadChannelState(TChannel& C, const std::u16string&, int32_t&) override
     {
         Calls.push_back(u"state");
         C.ChanType = ChanType_Generator;
+        return ChannelStateRead;
     }
     void LoadTrackState(int32_t Track, const std::u16string&) override { Calls.push_back(u"track state " + Num(Track)); }
     int32_t FirstFreeSlot(int32_t) override { return FreeSlot; }

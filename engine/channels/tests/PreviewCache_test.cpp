@@ -62,6 +62,25 @@ TEST(PreviewCache, OwnPreviewsDrawShortOrInMemoryFilesOnly)
     }
 }
 
+TEST(PreviewCache, ANewFileStartsFromTheDefaultVolumeEnvelope)
+{
+    TSampleLoadRig R;
+    WriteTestWAV(R.T.Path("a.wav"), 44100, 2000, TestTone);
+    WriteTestWAV(R.T.Path("b.wav"), 44100, 2000, TestTone);
+    R.Work.DefaultVolumeEnvelope.Enabled = true;
+    R.Work.DefaultVolumeEnvelope.Attack = 1234;
+    auto VolEnv = [&]() -> TEnvelope& { return R.Work.PreviewChannel->WAVSample->Envelopes.VolEnv(); };
+
+    PreviewFile(R.Work, R.T.Path16("a.wav"));
+    EXPECT_TRUE(VolEnv().Enabled);
+    EXPECT_EQ(VolEnv().Attack, 1234);
+    VolEnv().Attack = 5;
+    PreviewFile(R.Work, R.T.Path16("a.wav"));  // held already: left as it is
+    EXPECT_EQ(VolEnv().Attack, 5);
+    PreviewFile(R.Work, R.T.Path16("b.wav"));
+    EXPECT_EQ(VolEnv().Attack, 1234);
+}
+
 TEST(PreviewCache, TextHintShowsSixLines)
 {
     TSampleLoadRig R;

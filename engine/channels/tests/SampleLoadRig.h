@@ -3,6 +3,7 @@
 // GUI hooks and answers for the tempo dialogs, and WAV files written in the test.
 #include "ChannelRig.h"
 #include "engine/channels/ChannelSample.h"
+#include "engine/channels/ChannelStateFile.h"
 #include "engine/channels/SampleLinks.h"
 #include "testing/TempFolder.h"
 
@@ -27,14 +28,32 @@ public:
     std::u16string PluginID(TChannel&) override { return Plugin; }
     void HandFileToPlugin(TChannel&, const std::u16string& FileName) override { Calls.push_back(u"plugin " + FileName); }
     void TellPluginStretch(TChannel&, float Beats) override { StretchBeats.push_back(Beats); }
-    void LoadChannelStateFile(TChannel& C, const std::u16string& FileName) override
+    bool WirrowizingAllowed(TPublicChannel&) override { return Wirrow; }
+    void UpdateKV720Controls(TChannel&) override { ++KV720Refreshes; }
+    void LoadTrackState(int32_t Track, const std::u16string&) override { TrackStates.push_back(Track); }
+    int32_t ReadChannelState(TChannel& C, const std::u16string& FileName, int32_t& FoundKind) override
     {
         Calls.push_back(u"state " + FileName);
-        C.ChanType = ChanType_Generator;  // as a generator template makes it
+        StateReadLocked = C.Hosting.Mix.MixLock.IsHeldByCurrentThread();
+        StateReadMarked = ChannelStateLoading;
+        FoundKind = StateKind;
+        if (StateResult == ChannelStateRead)
+            C.ChanType = ChanType_Generator;  // as a generator template makes it
+        return StateResult;
     }
     void ShowHint(const std::u16string& Text) override { Hints.push_back(Text); }
     void ShowPreviewWaveform(const TWAVSample&) override { ++Waveforms; }
     bool FastSamplePreview() override { return FastPreview; }
+    int32_t PluginSampleRequestBits(TChannel&) override { return RequestBits; }
+    void SetBassSynthWaveform(TChannel&, const TWAVSample& Sample) override { Published(u"synth", Sample); }
+    void PublishSampleToPlugin(TChannel&, const TWAVSample& Sample) override { Published(u"plugin", Sample); }
+    void CheckAudioClip(TPublicChannel&) override { ++ClipChecks; }
+    int32_t FancyAnimationsLevel() override { return AnimationLevel; }
+    std::vector<std::u16string> ChooseSampleFiles(const std::u16string& StartFile) override
+    {
+        DialogStart = StartFile;
+        return Chosen;
+    }
     int32_t ChooseTempo(const std::u16string& Text, const std::vector<std::u16string>& Offered) override
     {
         DialogText = Text;
@@ -47,7 +66,25 @@ public:
         return false;
     }
 
-    int32_t Decodes = 0, SampleKills = 0, Previews = 0, Waveforms = 0;
+    // The receiver and the published sample's frames, channels and format.
+    void Published(const std::u16string& To, const TWAVSample& Sample)
+    {
+        PublishedTo = To;
+        PublishedFrames = Sample.Length;
+        PublishedChans = Sample.FNumChans;
+        PublishedFloat = Sample.FFormat == WF_32F;
+        PublishedInRAM = Sample.IsInRAM();
+    }
+
+    int32_t Decodes = 0, SampleKills = 0, Previews = 0, Waveforms = 0, ClipChecks = 0;
+    int32_t RequestBits = 0, PublishedFrames = 0, PublishedChans = 0, AnimationLevel = 2;
+    bool PublishedFloat = false, PublishedInRAM = false;
+    int32_t StateResult = ChannelStateRead, StateKind = -1;
+    bool StateReadLocked = false, StateReadMarked = false, Wirrow = false;
+    int32_t KV720Refreshes = 0;
+    std::vector<int32_t> TrackStates;
+    std::u16string PublishedTo, DialogStart;
+    std::vector<std::u16string> Chosen;
     int32_t TempoChoice = 0;
     bool FastPreview = false;
     std::u16string Plugin, DialogText;
