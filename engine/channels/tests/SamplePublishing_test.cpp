@@ -31,8 +31,9 @@ TEST(SamplePublishing, ChannelsThatPlayTheSampleGetIt)
         EXPECT_EQ(R.Links.PublishedFrames, Case.Frames) << Case.ChanType;
         EXPECT_EQ(R.Links.PublishedChans, Case.Chans) << Case.ChanType;
         EXPECT_EQ(R.Links.PublishedFloat, Case.Float) << Case.ChanType;
-        if (*Case.To)
+        if (*Case.To) {
             EXPECT_TRUE(R.Links.PublishedInRAM);
+        }
         EXPECT_EQ(R.Links.ClipChecks, 1);
     }
 }
