@@ -14,6 +14,7 @@
 #include "engine/channels/SampleLinks.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixResources.h"
+#include "engine/mixer/VoiceBulkOps.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace {
@@ -70,8 +71,8 @@ void Stretch(TSampleWork& Work, TChannel& C)
 
 } // namespace
 
-TSampleWork::TSampleWork(TChannelRack& SetRack, TSampleLinks& SetLinks)
-    : Rack(SetRack), Links(SetLinks),
+TSampleWork::TSampleWork(TVoiceEngine& SetEngine, TChannelRack& SetRack, TSampleLinks& SetLinks)
+    : Engine(SetEngine), Rack(SetRack), Links(SetLinks),
       WorkSample(std::make_unique<TChanWAVSample>(Rack.Hosting.Mix.MainRenderer, Rack.Song)),
       PreviewChannel(std::make_unique<TChannel>(Rack))
 {
@@ -140,7 +141,7 @@ void UpdateSampleEffects(TSampleWork& Work, TChannel& C)
 
     {
         TPICriticalSectionLock Lock(C.Hosting.Mix.MixLock);
-        Work.Links.KillSampleVoices(C.WAVSample.get());
+        KillSampleVoices(Work.Engine, C.WAVSample.get());
         C.WAVSample->CopyFrom(S, InstallFlags);
         C.WAVSample->OrigLength = ProcessedOrigLength;
         C.WAVSample->Upload();

@@ -16,6 +16,7 @@
 #include "engine/channels/SampleLinks.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixResources.h"
+#include "engine/mixer/VoiceBulkOps.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 
@@ -172,7 +173,7 @@ void LoadChannelSample(TSampleWork& Work, TChannel& C, const std::u16string& Fil
 {
     TSampleLinks& L = Work.Links;
     if (Work.Rack.Song.PlayState != 0)
-        L.ReleaseChannelVoices(*Work.PreviewChannel);
+        ReleaseChannelVoices(Work.Engine, Work.PreviewChannel.get());
     std::u16string Name = FileName;
     const std::u16string Ext = UpperCase(ExtractFileExt(Name));
     if (Name.empty()) {

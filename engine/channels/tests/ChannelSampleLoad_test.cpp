@@ -22,13 +22,19 @@ TEST(ChannelSampleLoad, SameNameLoadsOnceUnlessReloaded)
     EXPECT_EQ(C.FileType, 0);
     EXPECT_TRUE(IsUsingFile(C, UpperCase(R.T.Path16("a.wav"))));
     EXPECT_FALSE(IsUsingFile(C, R.T.Path16("b.wav")));
+    TPublicChannel& Other = R.Voices.AddSampler();
+    ASSERT_NE(R.Voices.Start(R.Voices.Note(C, 60)), nullptr);
+    ASSERT_NE(R.Voices.Start(R.Voices.Note(Other, 60)), nullptr);
     LoadPublicChannelSample(R.Work, C, R.T.Path16("a.wav"), LS_UpdateVisual);
     EXPECT_EQ(R.Links.Decodes, 1);
+    EXPECT_EQ(R.Voices.Engine.ActiveVoiceCount(), 2);
     ReloadSample(R.Work, C);
     EXPECT_EQ(R.Links.Decodes, 2);
     EXPECT_EQ(C.WAVSample->SampleFileName, R.T.Path16("a.wav"));
     EXPECT_FALSE(R.Work.Loading);
-    EXPECT_EQ(R.Links.SampleKills, 2);  // old voices go before each new sample
+    // The voice of the old sample goes before the new one is installed; others play on.
+    ASSERT_EQ(R.Voices.Engine.ActiveVoiceCount(), 1);
+    EXPECT_EQ(R.Voices.Engine.Voice(0)->ParentChannel, &Other);
 }
 
 TEST(ChannelSampleLoad, MissingFileKeepsItsStoredName)
