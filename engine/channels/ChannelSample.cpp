@@ -77,9 +77,11 @@ TSampleWork::TSampleWork(TVoiceEngine& SetEngine, TChannelRack& SetRack, TSample
       PreviewChannel(std::make_unique<TChannel>(Rack))
 {
     ResetPreviewChannel(*this);
+    Rack.SampleWork = this;
 }
 
-TSampleWork::~TSampleWork() = default;
+// Cleared first: the preview channel goes after this body and must not reach back.
+TSampleWork::~TSampleWork() { Rack.SampleWork = nullptr; }
 
 void TSampleWork::ChannelDestroyed(const TChannel& Channel)
 {

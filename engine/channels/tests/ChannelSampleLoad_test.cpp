@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 TEST(ChannelSampleLoad, SameNameLoadsOnceUnlessReloaded)
@@ -84,6 +87,51 @@ TEST(ChannelSampleLoad, DroppedLoopsOfAMinuteOrLessFitTheSong)
         EXPECT_EQ(C.StretchMode, Case.StretchMode) << Case.Seconds;
         EXPECT_EQ(C.StretchTime, Case.StretchTime) << Case.Seconds;
     }
+}
+
+TEST(ChannelSampleLoad, ChannelChangesThatReprocessTheSampleDoSoThroughTheWork)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TPublicChannel&)> Change;
+        bool Reprocessed;
+    };
+    const TCase Cases[] = {
+        {"stretch time, not stretched", [](TPublicChannel& C) { C.SetStretchTime(384, true); }, false},
+        {"stretch time, stretched",
+         [](TPublicChannel& C) {
+             C.StretchMode = 1;
+             C.SetStretchTime(384, true);
+         },
+         true},
+        {"to a sampler", [](TPublicChannel& C) { C.SetType(ChanType_Sampler); }, false},  // already one
+        {"to an audio clip", [](TPublicChannel& C) { C.SetType(ChanType_AudioClip); }, true},
+        {"to a bass synth", [](TPublicChannel& C) { C.SetType(ChanType_KV720); }, true},
+        {"to a layer", [](TPublicChannel& C) { C.SetType(ChanType_Layer); }, false},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TSampleLoadRig R;
+        WriteTestWAV(R.T.Path("a.wav"), 44100, 2000, TestTone);
+        TPublicChannel& C = R.Rig.Add();
+        LoadPublicChannelSample(R.Work, C, R.T.Path16("a.wav"), 0);
+        ASSERT_EQ(R.Work.CacheOwner, nullptr);
+        Case.Change(C);
+        // Reprocessing fetches the channel's source into the preview channel first.
+        EXPECT_EQ(R.Work.CacheOwner == &C, Case.Reprocessed);
+    }
+}
+
+TEST(ChannelSampleLoad, AChannelThatGoesIsNoLongerTheCachedSource)
+{
+    TSampleLoadRig R;
+    WriteTestWAV(R.T.Path("a.wav"), 44100, 2000, TestTone);
+    auto C = std::make_unique<TPublicChannel>(R.Rig.Rack, 0);
+    LoadPublicChannelSample(R.Work, *C, R.T.Path16("a.wav"), 0);
+    UpdateSample(R.Work, *C);
+    ASSERT_EQ(R.Work.CacheOwner, C.get());
+    C.reset();
+    EXPECT_EQ(R.Work.CacheOwner, nullptr);
 }
 
 } // namespace
