@@ -3,6 +3,7 @@
 #include "Units/audio/VolPan.h"
 #include "Units/base/AllTools_Text.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/ChannelSample.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongState.h"
 #include "engine/channels/UndoHistory.h"
@@ -27,6 +28,20 @@ TChannel::~TChannel()
 {
     TChannel::FreeResources();
     Rack.Links.ChannelDestroyed(*this);
+    if (Rack.SampleWork)
+        Rack.SampleWork->ChannelDestroyed(*this);
+}
+
+void TChannel::SetStretchTime(int32_t Value, bool Process)
+{
+    if (Rack.SampleWork)
+        ::SetStretchTime(*Rack.SampleWork, *this, Value, Process);
+}
+
+void TChannel::RefreshProcessedSample()
+{
+    if (Rack.SampleWork)
+        UpdateSample(*Rack.SampleWork, *this);
 }
 
 void TChannel::SetDefaults()

@@ -76,9 +76,10 @@ public:
     virtual void SetChanIndex(int32_t) {}
     virtual void PulseActivity() {}
     virtual void UpdateKV720Controls(int32_t /*RecFlags*/) {}
-    // The sample loading fills these: handing the sample to the voices, and the stretch.
+    // Handing the sample to the voices.
     virtual void PublishSample() {}
-    virtual void SetStretchTime(int32_t /*Value*/, bool /*Process*/) {}
+    // Through the rack's sample work; without one (no processed samples) nothing changes.
+    virtual void SetStretchTime(int32_t Value, bool Process);
     virtual void AfterLoaded();
 
     // Undo of the channel's settings (ChannelUndoSettings.cpp); the exchange under the mixer lock.
@@ -91,6 +92,7 @@ public:
     void SetCutByItself() override { SetCutByItself(true); }
     void SetMaxPoly(int32_t Value) override;
     void ApplyStretchTime() override { SetStretchTime(StretchTime, false); }
+    void RefreshProcessedSample() override;
     int32_t VoiceCount() const override { return NumVoices.load(std::memory_order_relaxed); }
 
     // Cut groups: with Value the channel cuts itself with a group no other channel uses. With

@@ -33,7 +33,7 @@ public:
     virtual void InvalidateArpSteps(TChannel&, int32_t /*Color*/) {}
     // A new bass synth for the channel; nullptr leaves it without one.
     virtual std::unique_ptr<TChannelBassSynth> CreateBassSynth(TChannel&) { return nullptr; }
-    // The channel is going: the active editor's plugin and the preview's source forget it.
+    // The channel is going: the active editor's plugin forgets it.
     virtual void ChannelDestroyed(TChannel&) {}
 
     // Every editor window showing the channel closes.

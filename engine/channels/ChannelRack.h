@@ -13,6 +13,7 @@
 class TChannelLinks;
 class TPluginHosting;
 class TPublicChannel;
+class TSampleWork;
 class TSongState;
 
 class TChanList : public TQuickList {
@@ -50,6 +51,8 @@ public:
     int32_t ShownFilterGroup = AllFilterGroups;
     int32_t MasterPitch = 0;  // cents
     TChordList Chords;
+    // The processed-sample work of these channels while one exists (it sets and clears this).
+    TSampleWork* SampleWork = nullptr;
     bool PluginMode = false;  // the engine runs inside another host
     TStepView StepView;
 };

@@ -15,6 +15,7 @@
 #include "engine/channels/SamplePublishing.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixResources.h"
+#include "engine/mixer/VoiceBulkOps.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace {
@@ -71,16 +72,18 @@ void Stretch(TSampleWork& Work, TChannel& C)
 
 } // namespace
 
-TSampleWork::TSampleWork(TChannelRack& SetRack, TSampleLinks& SetLinks)
-    : Rack(SetRack), Links(SetLinks),
+TSampleWork::TSampleWork(TVoiceEngine& SetEngine, TChannelRack& SetRack, TSampleLinks& SetLinks)
+    : Engine(SetEngine), Rack(SetRack), Links(SetLinks),
       WorkSample(std::make_unique<TChanWAVSample>(Rack.Hosting.Mix.MainRenderer, Rack.Song)),
       PreviewChannel(std::make_unique<TChannel>(Rack))
 {
     ResetPreviewChannel(*this);
     DefaultVolumeEnvelope = PreviewChannel->WAVSample->Envelopes.VolEnv();
+    Rack.SampleWork = this;
 }
 
-TSampleWork::~TSampleWork() = default;
+// Cleared first: the preview channel goes after this body and must not reach back.
+TSampleWork::~TSampleWork() { Rack.SampleWork = nullptr; }
 
 void TSampleWork::ChannelDestroyed(const TChannel& Channel)
 {
@@ -142,7 +145,7 @@ void UpdateSampleEffects(TSampleWork& Work, TChannel& C)
 
     {
         TPICriticalSectionLock Lock(C.Hosting.Mix.MixLock);
-        Work.Links.KillSampleVoices(C.WAVSample.get());
+        KillSampleVoices(Work.Engine, C.WAVSample.get());
         C.WAVSample->CopyFrom(S, InstallFlags);
         C.WAVSample->OrigLength = ProcessedOrigLength;
         C.WAVSample->Upload();

@@ -12,10 +12,11 @@ class TChannel;
 class TChannelRack;
 class TChanWAVSample;
 class TSampleLinks;
+class TVoiceEngine;
 
 class TSampleWork {
 public:
-    TSampleWork(TChannelRack& Rack, TSampleLinks& Links);
+    TSampleWork(TVoiceEngine& Engine, TChannelRack& Rack, TSampleLinks& Links);
     ~TSampleWork();
     TSampleWork(const TSampleWork&) = delete;
     TSampleWork& operator=(const TSampleWork&) = delete;
@@ -23,6 +24,7 @@ public:
     // A channel that goes is no longer the owner of the preview channel's source.
     void ChannelDestroyed(const TChannel& Channel);
 
+    TVoiceEngine& Engine;
     TChannelRack& Rack;
     TSampleLinks& Links;
     std::unique_ptr<TChanWAVSample> WorkSample;

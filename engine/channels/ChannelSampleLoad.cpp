@@ -19,6 +19,7 @@
 #include "engine/channels/SamplePublishing.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixResources.h"
+#include "engine/mixer/VoiceBulkOps.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 
@@ -167,7 +168,7 @@ void LoadChannelSample(TSampleWork& Work, TChannel& C, const std::u16string& Fil
 {
     TSampleLinks& L = Work.Links;
     if (Work.Rack.Song.PlayState != 0)
-        L.ReleaseChannelVoices(*Work.PreviewChannel);
+        ReleaseChannelVoices(Work.Engine, Work.PreviewChannel.get());
     std::u16string Name = FileName;
     const std::u16string Ext = UpperCase(ExtractFileExt(Name));
     if (Name.empty()) {

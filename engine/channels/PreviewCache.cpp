@@ -5,6 +5,7 @@
 
 #include "Units/base/AllTools_Text.h"
 #include "engine/channels/Channel.h"
+#include "engine/channels/ChannelPreview.h"
 #include "engine/channels/ChannelSample.h"
 #include "engine/channels/ChannelSampleLoad.h"
 #include "engine/channels/DataFileLocating.h"
@@ -95,7 +96,7 @@ void LoadSampleIntoPreviewChannel(TSampleWork& Work, TChannel& Channel, const st
 void PreviewFile(TSampleWork& Work, const std::u16string& FileName)
 {
     LoadSampleIntoPreviewChannel(Work, *Work.PreviewChannel, FileName);
-    Work.Links.PreviewSynced(*Work.PreviewChannel);
+    Preview_Synced(Work.Engine, *Work.PreviewChannel, -1);
 }
 
 void PreviewTextFileHint(TSampleWork& Work, const std::u16string& FileName)

@@ -71,11 +71,14 @@ void TPublicChannel::SetType(int32_t Value, bool AdjustName)
     Rack.RebuildChannelTypeLists();
 }
 
-// What entering a kind sets up; the processed sample and the clip state follow with the
-// sample and clip code.
+// What entering a kind sets up; the clip state follows with the clip code.
 void TPublicChannel::EnterType(int32_t Value)
 {
     switch (Value) {
+    case ChanType_Sampler:
+    case ChanType_AudioClip:
+        RefreshProcessedSample();
+        break;
     case ChanType_KV720:
         KV720 = Rack.Links.CreateBassSynth(*this);
         IntLevels.FCut = KV720FilterCut;
@@ -83,6 +86,7 @@ void TPublicChannel::EnterType(int32_t Value)
         GateTime = KV720GateTime;
         Monophonic = 1;
         SetCutByItself(true);
+        RefreshProcessedSample();
         break;
     case ChanType_Generator:
         SetChanIndex(ChanIndex);

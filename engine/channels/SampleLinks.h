@@ -1,8 +1,8 @@
 #pragma once
 // What channel sample loading, the sample effects and the preview channel call of parts built
-// elsewhere: the voice engine, note triggering, the decoders, the GUI's hints, dialogs and
-// settings. The defaults do what a headless engine can (nothing, or cancel); the engine and the
-// GUI install their own.
+// elsewhere: the channel's plugin, the decoders, the GUI's hints, dialogs and settings. The
+// defaults do what a headless engine can (nothing, or cancel); the engine and the GUI install
+// their own.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,19 +11,12 @@
 
 class TChannel;
 class TPublicChannel;
-class TChanWAVSample;
 class TWAVSample;
 struct TKV720Params;
 
 class TSampleLinks {
 public:
     virtual ~TSampleLinks() = default;
-
-    // Voices. Under the mixer lock: ends every voice that plays Sample.
-    virtual void KillSampleVoices(const TChanWAVSample* /*Sample*/) {}
-    virtual void ReleaseChannelVoices(TChannel& /*Channel*/) {}
-    // 12 beats of the channel at the song position (note triggering).
-    virtual void PreviewSynced(TChannel& /*Channel*/) {}
 
     // The channel's generator plugin: its ID, its sample-request info bits, and a file for it.
     virtual std::u16string PluginID(TChannel& /*Channel*/) { return {}; }

@@ -1,6 +1,7 @@
 #include "engine/mixer/SongPlayback.h"
 
 #include "engine/channels/Channel.h"
+#include "engine/channels/NoteTrigger.h"
 #include "engine/channels/SetEventValue.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/SongPlaybackLinks.h"
@@ -262,5 +263,5 @@ void TSongPlayback::PlayNote(TNoteEvent Note, int32_t ReadTime, int32_t ClipEndT
     if (Remaining + 1 < Note.Length)
         Note.Length = int32_t(Remaining + 1);
     const int32_t Pos = Engine.MixTick + SwingDelay(ReadTime, Channel->SwingMix);
-    Links.TriggerVoice(*Channel, Pos, Note, SourceID);
+    TriggerVoice(Engine, *Channel, Pos, Note, SourceID);
 }

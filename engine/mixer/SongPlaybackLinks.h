@@ -1,20 +1,17 @@
 #pragma once
-// What song playback calls of parts built elsewhere: note triggering, audio and automation
-// clips, value setting, the channel rack, the controls being touched, recording and the
-// playlist's clip ranges. The engine installs its own; tests install recording fakes. Called on
+// What song playback calls of parts built elsewhere: audio and automation clips, value
+// setting, the channel rack, the controls being touched, recording and the playlist's clip
+// ranges. The engine installs its own; tests install recording fakes. Called on
 // the audio thread under the mixer and notes locks: nothing here may block or allocate.
 #include <cstdint>
 
 class TChannel;
-struct TNoteEvent;
 struct TPLEvent;
 
 class TSongPlaybackLinks {
 public:
     virtual ~TSongPlaybackLinks() = default;
 
-    // A note of a pattern starts on Channel at mix tick Pos.
-    virtual void TriggerVoice(TChannel& Channel, int32_t Pos, const TNoteEvent& Note, int32_t SourceID) = 0;
     // An audio or automation clip starts on its channel, Time ticks after the clip's start.
     virtual void PlayPLClip(TChannel& Channel, const TPLEvent& Clip, int32_t Time) = 0;
     // The playlist track (1..199) a clip lies on.

@@ -34,9 +34,10 @@ public:
 };
 
 struct TEditorRig {
-    TChannelRig Rig;
+    TVoiceRig Voices;
+    TChannelRig& Rig = Voices.Rack;
     TSlotLinks Links;
-    TSampleWork Work{Rig.Rack, Links};
+    TSampleWork Work{Voices.Engine, Rig.Rack, Links};
 };
 
 TEST(AudioEditorHandOff, FullMixerOpensNothing)

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 TEST(ChannelSampleLoad, SameNameLoadsOnceUnlessReloaded)
@@ -23,13 +26,19 @@ TEST(ChannelSampleLoad, SameNameLoadsOnceUnlessReloaded)
     EXPECT_EQ(C.FileType, 0);
     EXPECT_TRUE(IsUsingFile(C, UpperCase(R.T.Path16("a.wav"))));
     EXPECT_FALSE(IsUsingFile(C, R.T.Path16("b.wav")));
+    TPublicChannel& Other = R.Voices.AddSampler();
+    ASSERT_NE(R.Voices.Start(R.Voices.Note(C, 60)), nullptr);
+    ASSERT_NE(R.Voices.Start(R.Voices.Note(Other, 60)), nullptr);
     LoadPublicChannelSample(R.Work, C, R.T.Path16("a.wav"), LS_UpdateVisual);
     EXPECT_EQ(R.Links.Decodes, 1);
+    EXPECT_EQ(R.Voices.Engine.ActiveVoiceCount(), 2);
     ReloadSample(R.Work, C);
     EXPECT_EQ(R.Links.Decodes, 2);
     EXPECT_EQ(C.WAVSample->SampleFileName, R.T.Path16("a.wav"));
     EXPECT_FALSE(R.Work.Loading);
-    EXPECT_EQ(R.Links.SampleKills, 2);  // old voices go before each new sample
+    // The voice of the old sample goes before the new one is installed; others play on.
+    ASSERT_EQ(R.Voices.Engine.ActiveVoiceCount(), 1);
+    EXPECT_EQ(R.Voices.Engine.Voice(0)->ParentChannel, &Other);
 }
 
 TEST(ChannelSampleLoad, MissingFileKeepsItsStoredName)
@@ -199,6 +208,51 @@ TEST(ChannelSampleLoad, AnimationPluginCountsWhenTheGUIAnimates)
         EXPECT_EQ(IsAnimationPluginLoaded(R.Work), Case.Loaded) << Case.Level << " " << Case.ChanType;
         C.PluginType = PluginType_None;  // the channel frees no plugin it never opened
     }
+}
+
+TEST(ChannelSampleLoad, ChannelChangesThatReprocessTheSampleDoSoThroughTheWork)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TPublicChannel&)> Change;
+        bool Reprocessed;
+    };
+    const TCase Cases[] = {
+        {"stretch time, not stretched", [](TPublicChannel& C) { C.SetStretchTime(384, true); }, false},
+        {"stretch time, stretched",
+         [](TPublicChannel& C) {
+             C.StretchMode = 1;
+             C.SetStretchTime(384, true);
+         },
+         true},
+        {"to a sampler", [](TPublicChannel& C) { C.SetType(ChanType_Sampler); }, false},  // already one
+        {"to an audio clip", [](TPublicChannel& C) { C.SetType(ChanType_AudioClip); }, true},
+        {"to a bass synth", [](TPublicChannel& C) { C.SetType(ChanType_KV720); }, true},
+        {"to a layer", [](TPublicChannel& C) { C.SetType(ChanType_Layer); }, false},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TSampleLoadRig R;
+        WriteTestWAV(R.T.Path("a.wav"), 44100, 2000, TestTone);
+        TPublicChannel& C = R.Rig.Add();
+        LoadPublicChannelSample(R.Work, C, R.T.Path16("a.wav"), 0);
+        ASSERT_EQ(R.Work.CacheOwner, nullptr);
+        Case.Change(C);
+        // Reprocessing fetches the channel's source into the preview channel first.
+        EXPECT_EQ(R.Work.CacheOwner == &C, Case.Reprocessed);
+    }
+}
+
+TEST(ChannelSampleLoad, AChannelThatGoesIsNoLongerTheCachedSource)
+{
+    TSampleLoadRig R;
+    WriteTestWAV(R.T.Path("a.wav"), 44100, 2000, TestTone);
+    auto C = std::make_unique<TPublicChannel>(R.Rig.Rack, 0);
+    LoadPublicChannelSample(R.Work, *C, R.T.Path16("a.wav"), 0);
+    UpdateSample(R.Work, *C);
+    ASSERT_EQ(R.Work.CacheOwner, C.get());
+    C.reset();
+    EXPECT_EQ(R.Work.CacheOwner, nullptr);
 }
 
 } // namespace

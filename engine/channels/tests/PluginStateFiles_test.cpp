@@ -49,9 +49,10 @@ private:
 };
 
 struct TStateRig {
-    TChannelRig Rig;
+    TVoiceRig Voices;
+    TChannelRig& Rig = Voices.Rack;
     TStateLinks Links{Rig};
-    TSampleWork Work{Rig.Rack, Links};
+    TSampleWork Work{Voices.Engine, Rig.Rack, Links};
 };
 
 TEST(PluginStateFiles, EachKindGoesWhereItBelongs)

@@ -1,6 +1,7 @@
 #include "SampleLoadRig.h"
 #include "engine/channels/ChannelSampleLoad.h"
 #include "engine/channels/PreviewCache.h"
+#include "engine/mixer/MixRoutine.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,9 @@ TEST(PreviewCache, OwnPreviewsDrawShortOrInMemoryFilesOnly)
         EXPECT_EQ(P.WAVSample->Length, Case.Frames);
         EXPECT_EQ(P.WAVSample->IsInRAM(), !Case.FastPreview) << Case.Frames;
         EXPECT_EQ(R.Links.Waveforms, Case.Waveforms) << Case.Frames << " " << Case.FastPreview;
-        EXPECT_EQ(R.Links.Previews, 1);
+        ASSERT_EQ(R.Voices.Queue().Count(), 1);  // 12 beats of the preview channel
+        EXPECT_EQ(R.Voices.Queued(0).Channel, &P);
+        EXPECT_EQ(R.Voices.Queued(0).End - R.Voices.Queued(0).Start, 12 * R.Rig.SongRig.Song.TicksPerBeat);
         EXPECT_EQ(P.CutNum, PreviewCutGroups);
         EXPECT_FALSE(P.Pitchable);
     }
@@ -79,6 +82,20 @@ TEST(PreviewCache, ANewFileStartsFromTheDefaultVolumeEnvelope)
     EXPECT_EQ(VolEnv().Attack, 5);
     PreviewFile(R.Work, R.T.Path16("b.wav"));
     EXPECT_EQ(VolEnv().Attack, 1234);
+}
+
+TEST(PreviewCache, ALoadWhileTheSongPlaysCutsThePreviewShort)
+{
+    for (const bool Playing : {false, true}) {
+        TSampleLoadRig R;
+        WriteTestWAV(R.T.Path("p.wav"), 44100, 1000, TestTone);
+        WriteTestWAV(R.T.Path("a.wav"), 44100, 1000, TestTone);
+        PreviewFile(R.Work, R.T.Path16("p.wav"));
+        R.Rig.SongRig.Song.PlayState = Playing ? PlayState_Playing : 0;
+        LoadPublicChannelSample(R.Work, R.Rig.Add(), R.T.Path16("a.wav"), 0);
+        ASSERT_EQ(R.Voices.Queue().Count(), 1);
+        EXPECT_EQ(R.Voices.Queued(0).End == R.Voices.Queued(0).Start, Playing);
+    }
 }
 
 TEST(PreviewCache, TextHintShowsSixLines)

@@ -1,10 +1,11 @@
 #pragma once
-// Channels with the sample-loading links faked: a loader that counts its decodes, recording
-// GUI hooks and answers for the tempo dialogs, and WAV files written in the test.
-#include "ChannelRig.h"
+// Channels over the real voice engine with the sample-loading links faked: a loader that
+// counts its decodes, recording GUI hooks and answers for the tempo dialogs, and WAV files
+// written in the test.
 #include "engine/channels/ChannelSample.h"
 #include "engine/channels/ChannelStateFile.h"
 #include "engine/channels/SampleLinks.h"
+#include "engine/mixer/tests/VoiceRig.h"
 #include "testing/TempFolder.h"
 
 #include <algorithm>
@@ -23,8 +24,6 @@ public:
         ++Decodes;
         return TSampleLinks::ReadSampleFile(Sample, FileName, Render);
     }
-    void KillSampleVoices(const TChanWAVSample*) override { ++SampleKills; }
-    void PreviewSynced(TChannel&) override { ++Previews; }
     std::u16string PluginID(TChannel&) override { return Plugin; }
     void HandFileToPlugin(TChannel&, const std::u16string& FileName) override { Calls.push_back(u"plugin " + FileName); }
     void TellPluginStretch(TChannel&, float Beats) override { StretchBeats.push_back(Beats); }
@@ -76,7 +75,7 @@ public:
         PublishedInRAM = Sample.IsInRAM();
     }
 
-    int32_t Decodes = 0, SampleKills = 0, Previews = 0, Waveforms = 0, ClipChecks = 0;
+    int32_t Decodes = 0, Waveforms = 0, ClipChecks = 0;
     int32_t RequestBits = 0, PublishedFrames = 0, PublishedChans = 0, AnimationLevel = 2;
     bool PublishedFloat = false, PublishedInRAM = false;
     int32_t StateResult = ChannelStateRead, StateKind = -1;
@@ -93,9 +92,10 @@ public:
 };
 
 struct TSampleLoadRig {
-    TChannelRig Rig;
+    TVoiceRig Voices;
+    TChannelRig& Rig = Voices.Rack;
     TRecordingSampleLinks Links;
-    TSampleWork Work{Rig.Rack, Links};
+    TSampleWork Work{Voices.Engine, Rig.Rack, Links};
     vntest::TTempFolder T;
 };
 

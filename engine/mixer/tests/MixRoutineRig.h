@@ -1,8 +1,8 @@
 #pragma once
 // The mix routine over the note-voice rig: recording fakes of the routine's and song playback's
-// outside links, kept in fixed arrays so that they may be called under the real-time trap. The
-// playback fake can start the notes it is given through the engine's own trigger path, so that
-// a song built in a test sounds.
+// outside links, kept in fixed arrays so that they may be called under the real-time trap, and
+// the song notes the engine took, read from its voices and trigger queue.
+#include "Units/base/Rounding.h"
 #include "engine/channels/SetEventValue.h"
 #include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/MixRoutineLinks.h"
@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <cstdint>
+#include <vector>
 
 template <class T, int32_t N>
 struct TFixedLog {
@@ -69,23 +70,11 @@ public:
 
 class TRecordingPlaybackLinks : public TSongPlaybackLinks {
 public:
-    struct TTriggered {
-        int32_t Channel, Pos, Time, Length, SourceID;
-    };
     struct TValueSet {
         int32_t ID, Value, Flags;
     };
     explicit TRecordingPlaybackLinks(TVoiceRig& Rig) : Rig(Rig) {}
 
-    void TriggerVoice(TChannel& Channel, int32_t Pos, const TNoteEvent& Note, int32_t SourceID) override
-    {
-        Triggered.Add({static_cast<TPublicChannel&>(Channel).ChanIndex, Pos, Note.Time, Note.Length, SourceID});
-        if (!StartVoices)
-            return;
-        TVoiceTrigger T = Rig.Note(Channel, Note.NoteNum, Pos, Pos + Note.Length);
-        T.SourceID = SourceID;
-        StartOrQueueTrigger(Rig.Engine, T);
-    }
     void PlayPLClip(TChannel&, const TPLEvent& Clip, int32_t Time) override { Clips.Add({Clip.ID, Time}); }
     int32_t GetPLClipTrack(const TPLEvent& Clip) override { return Clip.GroupNum; }
     TChannel* ChannelAt(int32_t Index) override
@@ -115,11 +104,9 @@ public:
     void RefreshLiveView() override { ++LiveRefreshes; }
 
     TVoiceRig& Rig;
-    bool StartVoices = false;
     int32_t TouchedID = -1;
     double CurrentValue = 0;
     int32_t LiveRefreshes = 0;
-    TFixedLog<TTriggered, 1024> Triggered;
     TFixedLog<std::array<int32_t, 2>, 256> Clips;  // ID, time into the clip
     TFixedLog<TValueSet, 1024> Values;
 };
@@ -144,6 +131,25 @@ struct TMixRoutineRig : TVoiceRig {
         TPICriticalSectionLock Lock(Mix().MixLock);
         while (Engine.MixTick < Goal)
             Routine.RenderMixToPos(Routine.NextTickPos + 1);
+    }
+    // A note the engine took: a started voice or a queued trigger.
+    struct TStartedNote {
+        int32_t Key, Start, Length, SourceID;
+    };
+    // The voices in the order they started, then the queued triggers, earliest first.
+    std::vector<TStartedNote> StartedNotes()
+    {
+        std::vector<TStartedNote> Notes;
+        auto Key = [](float Pitch) { return int32_t(Round(Pitch * 0.01)); };
+        for (int32_t I = 0; I < Engine.ActiveVoiceCount(); ++I) {
+            const TMixVoice& V = *Engine.Voice(I);
+            Notes.push_back({Key(V.Levels.InitLevels.Pitch), V.StartPos, V.EndPos - V.StartPos, V.SourceID});
+        }
+        for (int32_t I = Queue().Count() - 1; I >= 0; --I) {
+            const TVoiceTrigger& T = Queued(I);
+            Notes.push_back({Key(T.Levels.Pitch), T.Start, T.End - T.Start, T.SourceID});
+        }
+        return Notes;
     }
     void Play(bool SongMode)
     {

@@ -1,4 +1,5 @@
 #include "engine/mixer/PLVoice.h"
+#include "engine/mixer/VoiceBulkOps.h"
 #include "engine/mixer/tests/MixRoutineRig.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,10 @@ protected:
             C = std::make_unique<TCtrlRecChannel>();
         return *C;
     }
-    void Note(int32_t Time, int32_t Length) { Notes(1).AddNoteEvent(Time, NoteID, Length, 60, 0, DefaultNoteLevels); }
+    void Note(int32_t Time, int32_t Length, int32_t Key = 60)
+    {
+        Notes(1).AddNoteEvent(Time, NoteID, Length, Key, 0, DefaultNoteLevels);
+    }
     // PlayEvents at this tick, then the tick moves on.
     void PlayTicks(int32_t Ticks)
     {
@@ -52,36 +56,36 @@ protected:
             ++Engine.MixTick;
         }
     }
-    const TRecordingPlaybackLinks::TTriggered& Triggered(int32_t I) { return PlaybackLinks.Triggered[I]; }
 };
 
 TEST_F(SongPlayback, TruncatedClipsPlayTheRestOfNotesStartedBeforeTheOffset)
 {
     struct TCase {
         bool Truncate;
-        std::vector<std::array<int32_t, 3>> Expected;  // note time, length, ticks after the start
+        std::vector<std::array<int32_t, 3>> Expected;  // key, length, ticks after the start
     };
     const TCase Cases[] = {
-        {true, {{94, 8, 0}, {96, 5, 0}, {100, 4, 4}}},
-        {false, {{96, 5, 0}, {100, 4, 4}}},
+        {true, {{60, 8, 0}, {62, 5, 0}, {64, 4, 4}}},
+        {false, {{62, 5, 0}, {64, 4, 4}}},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Truncate);
-        PlaybackLinks.Triggered.Count = 0;
+        KillAllVoices(Engine);
         Engine.MixTick = PlaybackStartTick;
         Notes(1).Clear();
-        Note(94, 10);
-        Note(96, 5);
-        Note(100, 4);
+        Note(94, 10, 60);
+        Note(96, 5, 62);
+        Note(100, 4, 64);
         P().TruncateClipNotes = C.Truncate;
         P().StartPatternFromPLEvent(PatternClip(1, 3, 96, NoClipEndTime), 3);
         PlayTicks(8);
-        ASSERT_EQ(PlaybackLinks.Triggered.Count, int32_t(C.Expected.size()));
-        for (int32_t I = 0; I < PlaybackLinks.Triggered.Count; ++I) {
-            EXPECT_EQ(Triggered(I).Time, C.Expected[size_t(I)][0]);
-            EXPECT_EQ(Triggered(I).Length, C.Expected[size_t(I)][1]);
-            EXPECT_EQ(Triggered(I).Pos, PlaybackStartTick + C.Expected[size_t(I)][2]);
-            EXPECT_EQ(Triggered(I).SourceID, PLTrackItemBaseID + (3 << 16));
+        const std::vector<TStartedNote> Started = StartedNotes();
+        ASSERT_EQ(Started.size(), C.Expected.size());
+        for (size_t I = 0; I < Started.size(); ++I) {
+            EXPECT_EQ(Started[I].Key, C.Expected[I][0]);
+            EXPECT_EQ(Started[I].Length, C.Expected[I][1]);
+            EXPECT_EQ(Started[I].Start, PlaybackStartTick + C.Expected[I][2]);
+            EXPECT_EQ(Started[I].SourceID, PLTrackItemBaseID + (3 << 16));
         }
     }
 }
@@ -92,8 +96,9 @@ TEST_F(SongPlayback, NotesEndAtTheClipEndWhenTruncating)
     Note(40, 4);  // after the clip's end
     P().StartPatternFromPLEvent(PatternClip(1, 3, 0, 20), 3);
     PlayTicks(50);
-    ASSERT_EQ(PlaybackLinks.Triggered.Count, 1);
-    EXPECT_EQ(Triggered(0).Length, 10);
+    const std::vector<TStartedNote> Started = StartedNotes();
+    ASSERT_EQ(Started.size(), 1u);
+    EXPECT_EQ(Started[0].Length, 10);
     EXPECT_TRUE(P().NoteChannels.empty());  // ended and dropped past the clip's end
 }
 
@@ -168,8 +173,9 @@ TEST_F(SongPlayback, StopSourcePlaybackClampsClipEndToTheCurrentTick)
     EXPECT_EQ(Song().PatternTable[1].ClipEndTime, Expected);
     EXPECT_EQ(Notes(2).ClipEndTime, NoClipEndTime);  // another source goes on
     PlayTicks(30);
-    ASSERT_EQ(PlaybackLinks.Triggered.Count, 2);
-    EXPECT_EQ(Triggered(1).SourceID, PLTrackItemBaseID + (4 << 16));
+    const std::vector<TStartedNote> Started = StartedNotes();
+    ASSERT_EQ(Started.size(), 2u);
+    EXPECT_EQ(Started[1].SourceID, PLTrackItemBaseID + (4 << 16));
 }
 
 TEST_F(SongPlayback, ThePlaylistStartsClipsOfTracksThatCanPlay)

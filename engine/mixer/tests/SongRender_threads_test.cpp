@@ -23,6 +23,7 @@ constexpr int32_t SongTicks = 1152;  // three bars
 constexpr int32_t RenderBuffer = 512;
 constexpr int32_t RenderFrames = 460 * RenderBuffer;  // the song, then into its loop
 constexpr int32_t SynthTrack = 2, BusTrack = 5;
+constexpr int32_t SongClipSource = PLTrackItemBaseID + (1 << 16);  // the pattern clips on track 1
 
 // The main volume stays at unity; the recording fake would log on the audio thread.
 class TSongTrackLinks : public TRecordingMixerTrackLinks {
@@ -81,7 +82,6 @@ struct TSongRenderRig : TMixRoutineRig {
         Audio.Length = 384;
         Audio.GroupNum = 2;
         Song().SongPlaylist.InsertTimedEvent(&Audio);
-        PlaybackLinks.StartVoices = true;
 
         kv720rig::StartNote(Bass.Synth, 0);
         RoutineLinks.OnBassSynth = [this](int32_t Length) { RenderKV720Voices(Bass, Mix().MainRenderer, Length); };
@@ -117,6 +117,17 @@ struct TSongRenderRig : TMixRoutineRig {
     TSongBassLinks Bass{Mixer};
 };
 
+// Each voice a playlist item starts adds to that item's activity once.
+int32_t VoicesStartedBy(const TRecordingVoiceLinks& Links, int32_t SourceID)
+{
+    int32_t Count = 0;
+    for (int32_t I = 0; I < Links.CallCount(); ++I) {
+        const TRecordingVoiceLinks::TCall& Call = Links.Call(I);
+        Count += Call.Kind == TRecordingVoiceLinks::PatternRef && Call.ID == SourceID && Call.Value == 1;
+    }
+    return Count;
+}
+
 void RunTrapped(void (*Run)(void*), void* Arg)
 {
     vntest::AudioThreadScope Audio;
@@ -136,7 +147,7 @@ std::vector<float> RenderSong(bool Workers)
     }
     std::vector<float> Out = Rig.Render();
     EXPECT_EQ(Rig.PlaybackLinks.Clips.Count, 1);  // the audio clip, at its start
-    EXPECT_EQ(Rig.PlaybackLinks.Triggered.Count, 9);  // eight notes, and the first again after the loop
+    EXPECT_EQ(VoicesStartedBy(Rig.Links, SongClipSource), 9);  // eight notes, and the first again after the loop
     EXPECT_EQ(Rig.Song().PlayState, PlayState_Playing);
     EXPECT_EQ(Rig.Song().SongPos, int32_t(RenderFrames / 196.875) % SongTicks);
     return Out;
