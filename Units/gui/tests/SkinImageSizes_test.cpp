@@ -63,9 +63,11 @@ TEST(SkinImageSizes, TimeArrowsPerScaling)
         EXPECT_EQ(SkinCountOps(Arrows, "drawPath"), 6 * (C.BodyLayers + 4));
         EXPECT_EQ(SkinCountOps(Arrows, "radialGradient"), 6);
         EXPECT_EQ(SkinCountOps(Arrows, "radialGradientEx"), 4); // the flat highlights of images 4 and 5
-        for (const TAggCall& D : Arrows)
-            if (D.Op == "drawPath")
+        for (const TAggCall& D : Arrows) {
+            if (D.Op == "drawPath") {
                 EXPECT_EQ(D.Args[0], 0);
+            }
+        }
     }
 }
 
