@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// PushMsg's id of a control refresh.
+constexpr int32_t ControlRefreshMsg = 6;
+
 class TEngineGUIPosts {
 public:
     virtual ~TEngineGUIPosts() = default;

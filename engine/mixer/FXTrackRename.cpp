@@ -47,10 +47,8 @@ bool TMixerTracks::PromptFXTrackName(int32_t Index, int32_t X, int32_t Y, int32_
         T.Color = Track(First).Color;
         if (T.IconIndex == 0)
             T.IconIndex = Icon;
-        if (T.Name.empty())
-            T.Name = Name;
         Links.RefreshStrip(Targets[I]);
-        SetFXTrackName(Targets[I], T.Name);
+        SetFXTrackName(Targets[I], T.Name.empty() ? Name : T.Name);
     }
     Links.RefreshMixerControls();
     return true;

@@ -91,7 +91,7 @@ void TMixRoutine::StartTick()
         if (--PrecountTicksLeft >= 0) {
             // Counts up so that the last precount tick ends on a bar line.
             const int32_t U = Song.TicksPerBar * PrecountBars - PrecountTicksLeft - 1;
-            if (U % (Song.TicksPerStep * Song.StepsPerBeat) == 0)
+            if (U % Song.TicksPerBeat == 0)
                 Links.PlayMetronomeTick(U % Song.TicksPerBar == 0 ? 1 : 0);
             return;
         }

@@ -4,6 +4,7 @@
 #include "engine/channels/NoteTrigger.h"
 #include "engine/channels/SetEventValue.h"
 #include "engine/channels/SongState.h"
+#include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/SongPlaybackLinks.h"
 #include "engine/mixer/VoiceBulkOps.h"
 #include "engine/mixer/VoiceEngine.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t ControlRefreshMsg = 6;
 // IDs a pattern start can restore at once, and channels that can play at once.
 constexpr size_t CollectedValueCapacity = 4096;
 constexpr size_t StartedChannelCapacity = 2 * PatternCount;

@@ -12,7 +12,6 @@ namespace {
 constexpr size_t GlideCapacity = 1024;
 constexpr int32_t GlideMaxValue = 65536;
 constexpr int32_t GlideDoneDistance = 64;
-constexpr int32_t GlideRefreshMsg = 6;
 
 } // namespace
 
@@ -66,7 +65,7 @@ void TMixValueGlides::Step(bool Rendering)
         G.Value = V;
         FLinks.SetEventValue(G.ID, V, G.Flags);
         if (!Rendering)
-            FPosts.PushMsg(GlideRefreshMsg, G.ID, V);
+            FPosts.PushMsg(ControlRefreshMsg, G.ID, V);
         if (Done)
             FGlides.erase(FGlides.begin() + ptrdiff_t(I));
     }
