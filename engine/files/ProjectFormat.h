@@ -27,6 +27,9 @@ constexpr uint8_t ID_PluginInfo = 212;
 constexpr uint8_t ID_PluginState = 213;
 
 constexpr int32_t StreamHeaderSize = 22; // both chunk headers and the 6-byte header body
+// A stream version a.b.c as the frame reads it.
+constexpr int32_t StateVersion(int32_t A, int32_t B, int32_t C) { return A * 1000000 + B * 1000 + C; }
+
 // Streams of later versions hold their texts in UTF-16.
 constexpr int32_t LastAnsiTextVersion = 11005004; // 11.5.4
 

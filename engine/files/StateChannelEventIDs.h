@@ -5,6 +5,9 @@
 
 #include "engine/files/ProjectFormat.h"
 
+// The colour a channel whose sample was not found takes, unless a later ID_Color sets one.
+constexpr int32_t MissingSampleColor = 0x4040B0;
+
 // byte events
 constexpr uint8_t ID_ChanEnabled = 0;
 constexpr uint8_t ID_ChanVolOld = 2;

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int32_t TrackLevelEntries = 2;
-constexpr int32_t MissingSampleColor = 0x4040B0;
 constexpr int32_t DefaultMiddleNote = 60;
 constexpr uint8_t StepIDs[StepParamCount] = {ID_StepPan,        ID_StepVelocity, ID_StepRelease, ID_StepModX, ID_StepModY,
                                              ID_StepFinePitch, ID_StepShift,    ID_StepNote,    ID_StepOn};

@@ -8,10 +8,9 @@
 
 #include "Units/audio/Envelope.h"
 #include "engine/channels/ChannelParams.h"
+#include "engine/files/ProjectFormat.h"  // StateVersion
 
 struct TFXTrackState;
-
-constexpr int32_t StateVersion(int32_t A, int32_t B, int32_t C) { return A * 1000000 + B * 1000 + C; }
 
 constexpr int32_t ChanLevelsSize = 24;
 constexpr int32_t ChanOfsLevelsSize = 20;

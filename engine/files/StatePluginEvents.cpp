@@ -23,7 +23,6 @@ constexpr int32_t RecordEditorFlags = EditorFlag_Visible | EditorFlag_Detached |
 constexpr int32_t LoadedEditorFlags = 0x30D;
 constexpr int32_t OldReportMissingFlag = 1 << 16;
 constexpr int32_t OldEditorSizeFlag = 1 << 17;
-constexpr int32_t MissingSampleColor = 0x4040B0;
 constexpr uint32_t PluginErrorBoxFlags = 16;
 constexpr int32_t RestoreParamFlags = 17;
 constexpr char16_t WrapperUID[] = u"Wirrow";

@@ -83,7 +83,7 @@ void FixOldPLItems(TPLRecChannel& Items, int32_t Version)
             else if (E.ID > 0x0FFFFFFF)
                 E.ID = -1;
         }
-        if (Version < PLTrackNumFixVersion && E.ID != PLTrackItemBaseID)
+        if (E.ID != PLTrackItemBaseID)
             E.NoteNum = int16_t(E.NoteNum + TrackNumOffset);
     }
     Items.DeselAll();

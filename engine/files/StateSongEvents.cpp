@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int32_t VersionOf(int32_t A, int32_t B, int32_t C) { return A * 1000000 + B * 1000 + C; }
-
 constexpr int32_t OldPatternColor = 0xC8C1B8;
 constexpr int32_t OldColorDarken = -112;
 constexpr int32_t MaxStepsPerBar = 64;
@@ -50,7 +48,7 @@ public:
         case ID_MainSwing: M.Song.SetSwing(Value); break;
         case ID_MainPitch: M.Rack.SetMasterPitch(int16_t(Value)); break;
         case ID_MainVolOld:
-            StateSetEventValue(GlobalMainVol, C.Version() < VersionOf(5, 3, 7) ? Value * 100 : Value,
+            StateSetEventValue(GlobalMainVol, C.Version() < StateVersion(5, 3, 7) ? Value * 100 : Value,
                                EV_Write | EV_UpdateControl);
             break;
         case ID_TimeSigNum: ReadTimeSigNum(); break;
@@ -74,7 +72,7 @@ public:
         case ID_Genre: M.Settings.Info.Genre = R.ReadString(); break;
         case ID_Author: M.Settings.Info.Author = R.ReadString(); break;
         case ID_DataFolder:
-            if (C.Version() >= VersionOf(8, 0, 0))
+            if (C.Version() >= StateVersion(8, 0, 0))
                 M.Settings.Info.DataFolder = R.ReadString();
             break;
         case ID_Comments: M.Settings.Info.Comments = R.ReadString(); break;
@@ -131,9 +129,9 @@ private:
                 return TEventResult::Stop;
             }
         }
-        if (C.Format == sfProject && C.Version() > VersionOf(3, 1, 1))
+        if (C.Format == sfProject && C.Version() > StateVersion(3, 1, 1))
             M.Controllers.ClearRemoteControlLists();
-        if (C.Format == sfProject && C.Version() <= VersionOf(11, 5, 9))
+        if (C.Format == sfProject && C.Version() <= StateVersion(11, 5, 9))
             M.Engine.SilenceSendsToNewTracks(M.Rack);
         return TEventResult::Done;
     }
@@ -150,7 +148,7 @@ private:
     void ReadTimeSigNum()
     {
         TSongState& Song = M.Song;
-        const int32_t Numerator = C.Version() < VersionOf(1, 4, 0) ? Value / Song.StepsPerBeat : Value;
+        const int32_t Numerator = C.Version() < StateVersion(1, 4, 0) ? Value / Song.StepsPerBeat : Value;
         if (Numerator == 0)
             return;
         Song.BeatsPerBar = Numerator;
@@ -164,7 +162,7 @@ private:
             return;
         TSongState& Song = M.Song;
         Song.StepsPerBeat = Value;
-        if (C.Version() >= VersionOf(1, 4, 0) && C.Version() < VersionOf(3, 6, 2)) {
+        if (C.Version() >= StateVersion(1, 4, 0) && C.Version() < StateVersion(3, 6, 2)) {
             if (Song.BeatsPerBar % Song.StepsPerBeat != 0)
                 Song.StepsPerBeat = 1;
             Song.BeatsPerBar = std::max(1, Song.BeatsPerBar / Song.StepsPerBeat);
@@ -177,7 +175,7 @@ private:
     void ApplyTimeSig()
     {
         TSongState& Song = M.Song;
-        if (C.NumeratorRead && C.StepsPerBeatRead && C.Version() < VersionOf(12, 0, 0) &&
+        if (C.NumeratorRead && C.StepsPerBeatRead && C.Version() < StateVersion(12, 0, 0) &&
             Song.BeatsPerBar * Song.StepsPerBeat > MaxStepsPerBar)
             Song.BeatsPerBar = std::max(1, MaxStepsPerBar / Song.StepsPerBeat);
         Song.StepsPerBar = Song.BeatsPerBar * Song.StepsPerBeat;
@@ -196,7 +194,7 @@ private:
 
     void ReadEditorSel()
     {
-        if (C.Version() < VersionOf(3, 6, 1))
+        if (C.Version() < StateVersion(3, 6, 1))
             return;
         const auto B = PaddedCopy<8>(Data, Size);
         M.Editor.SelFromTo(int32_t(GetLE32(B.data())), int32_t(GetLE32(B.data() + 4)));
@@ -230,7 +228,7 @@ private:
         if (C.CurPat == 0)
             return;
         int32_t Color = Value;
-        if (C.Version() < VersionOf(8, 1, 0))
+        if (C.Version() < StateVersion(8, 1, 0))
             Color = Color == OldPatternColor ? DefaultClipColor : int32_t(BrightenColor(uint32_t(Color), OldColorDarken));
         M.Patterns.SetPatternColor(C.CurPat, Color);
     }
@@ -275,7 +273,7 @@ private:
     {
         const uint32_t Stored = uint32_t(C.TimeMarkerValue);
         const int32_t Mode = std::min(int32_t(Stored >> 24), MaxMarkerMode);
-        const bool OnPattern = C.CurPat > 0 && C.Version() >= VersionOf(11, 5, 1);
+        const bool OnPattern = C.CurPat > 0 && C.Version() >= StateVersion(11, 5, 1);
         TTimeMarkerChan& List = OnPattern ? M.Patterns.Pattern(C.CurPat).TimeMarkerChan : M.Song.SongMarkers;
         List.AddMarker(int32_t(Stored & 0xFFFFFF), R.ReadString(), Mode);
     }
@@ -303,7 +301,7 @@ private:
         Item.ID = PLTrackItemBaseID;
         M.Song.SongPlaylist.InitEvent(&Item);
         int64_t Time = int64_t(Bars) * Song.BeatsPerBar * Song.StepsPerBeat * Song.TicksPerStep;
-        if (C.Version() < VersionOf(2, 1, 0))
+        if (C.Version() < StateVersion(2, 1, 0))
             Time = Time * 64 / 96;
         Item.Time = int32_t(Time);
         TNoteRecChannel::SetNoteNum(Item, LastPatNum - PatNum);
@@ -336,7 +334,7 @@ private:
     void ReadLink(int32_t List)
     {
         TRemoteControl Link = DecodeRemoteControl(Data, Size);
-        if (C.Version() < VersionOf(4, 6, 1))
+        if (C.Version() < StateVersion(4, 6, 1))
             Link.SmoothSpeed *= -4;
         Link.Flags |= RemoteControlListFlags[List];
         M.Controllers.RemoteControlList(List).push_back(Link);
