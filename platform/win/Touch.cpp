@@ -62,6 +62,12 @@ void FrontFirst(HWND Wnd, std::vector<HWND>& Out)
     Out.push_back(Wnd);
 }
 
+bool AnyTouchHitTesting()
+{
+    std::lock_guard<std::mutex> Guard(TouchState().Lock);
+    return !TouchState().HitTesting.empty();
+}
+
 // Registered for WM_TOUCHHITTESTING, shown, enabled and reached by the contact's area.
 bool AskedForTouch(HWND Wnd, const TRect& Area)
 {
@@ -92,6 +98,10 @@ HWND TouchTargetAt(const TTouchContactFeed& C, TPoint& At)
     HWND Under = WindowFromPoint(C.At);
     if (!Under || C.Width <= 0 || C.Height <= 0)
         return Under;
+    if (!AnyTouchHitTesting()) { // nothing to ask: the window under the point scores closest
+        At = C.At;
+        return Under;
+    }
     const TRect Area{C.At.X - C.Width / 2, C.At.Y - C.Height / 2, C.At.X - C.Width / 2 + C.Width,
                      C.At.Y - C.Height / 2 + C.Height};
     HWND Top = GetAncestorRoot(Under);
