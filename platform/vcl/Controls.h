@@ -243,6 +243,8 @@ private:
     void HandleMouseButton(TMessage& Message, TMouseButton Button, bool Down, bool Double);
     void HandleParentFontChanged();
     void HandleParentColorChanged();
+    // WM_CONTEXTMENU left unhandled opens the control's popup menu when it pops up by itself.
+    bool AutoPopupMenu(TPoint ScreenPos);
     // Where the anchors measure from.
     struct TAnchorRules {
         TRect Bounds;
