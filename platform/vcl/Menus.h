@@ -137,7 +137,9 @@ public:
     // The root, whose children are the menu's items.
     TMenuItem& Items();
     virtual HMENU GetHandle() { return 0; }
+    // Kept as set: no "&" is ever added to captions, as there is no native menu to add it in.
     TMenuAutoFlag AutoHotkeys = maAutomatic;
+    // Whether RethinkLines of the items hides the lines that would show nothing.
     TMenuAutoFlag AutoLineReduction = maAutomatic;
 
     // Depth first, the root's children in order.
