@@ -182,6 +182,8 @@ public:
     TPopupAlignment Alignment = paLeft;
     bool AutoPopup = true;
     TTrackButton TrackButton = tbRightButton;
+    // The help asked for when no item on the way to the selection has its own.
+    int32_t HelpContext = 0;
     TNotifyEvent OnPopup;
 
 protected:
