@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/WinControl.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Keyboard.h"
@@ -303,6 +304,19 @@ void TControl::Loaded()
     RequestAlign();
 }
 
+bool TControl::AutoPopupMenu(TPoint ScreenPos)
+{
+    auto* Menu = dynamic_cast<TPopupMenu*>(FPopupMenu);
+    if (!Menu || !Menu->AutoPopup)
+        return false;
+    // A menu asked for by keyboard opens at the control's corner.
+    if (ScreenPos.X == -1 && ScreenPos.Y == -1)
+        ScreenPos = ClientToScreen({0, 0});
+    Menu->SetPopupComponent(this);
+    Menu->Popup(ScreenPos.X, ScreenPos.Y);
+    return true;
+}
+
 LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam)
 {
     TMessage Message{Msg, WParam, LParam, 0};
@@ -334,6 +348,8 @@ void TControl::WndProc(TMessage& Message)
         bool Handled = false;
         if (OnContextPopup)
             OnContextPopup(*this, ScreenToClient(PointFromLParam(Message.LParam)), Handled);
+        if (!Handled)
+            Handled = AutoPopupMenu(PointFromLParam(Message.LParam));
         if (Handled)
             Message.Result = 1;
         else

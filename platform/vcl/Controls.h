@@ -11,6 +11,7 @@
 #include "platform/vcl/Component.h"
 #include "platform/vcl/ControlMessages.h"
 #include "platform/vcl/Font.h"
+#include "platform/vcl/Gestures.h"
 #include "platform/vcl/SystemColors.h"
 
 class TWinControl;
@@ -67,6 +68,8 @@ enum class TDragKind : uint8_t { dkDrag, dkDock };
 // Gesture and tablet settings of a control; the touch engine reads them.
 enum TInteractiveGesture : uint8_t { igZoom = 1, igPan = 2, igRotate = 4, igTwoFingerTap = 8, igPressAndTap = 16 };
 enum TInteractiveGestureOption : uint16_t { igoPanSingleFingerVertical = 1, igoParentPassthrough = 2 };
+using TInteractiveGestures = uint8_t;
+using TInteractiveGestureOptions = uint16_t;
 enum TTabletOption : uint8_t {
     toPressAndHold = 1, toFlickFallbackKeys = 2, toHotTrack = 4, toTouchSwitch = 8,
     toTouchUIForceOn = 16, toTouchUIForceOff = 32,
@@ -202,6 +205,11 @@ public:
     void Repaint() { Invalidate(); Update(); }
     virtual void Update();
     virtual void DoTouch() { if (OnTouch) OnTouch(*this); }
+    // A gesture of the window core reaches the control (OnGesture); Handled stops it.
+    virtual void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled);
+    // The gestures the core is to recognise for the control: its touch manager's.
+    virtual void DoGetGestureOptions(TInteractiveGestures& Gestures, TInteractiveGestureOptions& Options);
+    TGestureEvent OnGesture;
 
     void BringToFront() { SetZOrder(true); }
     void SendToBack() { SetZOrder(false); }
@@ -243,6 +251,8 @@ private:
     void HandleMouseButton(TMessage& Message, TMouseButton Button, bool Down, bool Double);
     void HandleParentFontChanged();
     void HandleParentColorChanged();
+    // WM_CONTEXTMENU left unhandled opens the control's popup menu when it pops up by itself.
+    bool AutoPopupMenu(TPoint ScreenPos);
     // Where the anchors measure from.
     struct TAnchorRules {
         TRect Bounds;

@@ -4,6 +4,7 @@
 
 #include "platform/vcl/ControlCanvas.h"
 #include "platform/vcl/FormBase.h"
+#include "platform/win/Touch.h"
 
 namespace {
 
@@ -188,6 +189,8 @@ void TWinControl::RemoveControl(TControl& AControl)
     AControl.InvalidateControl(AControl.Visible(), false);
     if (FMouseControl == &AControl)
         FMouseControl = nullptr;
+    if (FGestureTarget == &AControl)
+        FGestureTarget = nullptr;
     if (GetCaptureControl() == &AControl)
         SetCaptureControl(nullptr);
     if (auto* W = dynamic_cast<TWinControl*>(&AControl)) {
@@ -393,6 +396,8 @@ void TWinControl::WndProc(TMessage& Message)
             DefaultHandler(Message);
         return;
     case WM_GETDLGCODE: Message.Result = DialogCodes(); return;
+    case WM_GESTURENOTIFY: WMGestureNotify(Message); return;
+    case WM_GESTURE: WMGesture(Message); return;
     case CN_KEYDOWN:
     case CN_SYSKEYDOWN:
     case CN_KEYUP:

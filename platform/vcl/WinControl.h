@@ -139,6 +139,11 @@ protected:
     // OnAlignInsertBefore, else keeps the list order.
     virtual bool CustomAlignInsertBefore(TControl& C1, TControl& C2);
     void UpdateShowing();
+    // WM_GESTURENOTIFY: the core is told which gestures the control under the fingers wants.
+    void WMGestureNotify(TMessage& Message);
+    // WM_GESTURE: DoGesture of the control the gesture began on, then up its parents while
+    // they let gestures pass.
+    void WMGesture(TMessage& Message);
 
 private:
     friend class TControl;
@@ -162,6 +167,7 @@ private:
     int32_t FAlignLevel = 0;
     bool FTabStop = false;
     TControl* FMouseControl = nullptr; // the windowless child last under the pointer
+    TControl* FGestureTarget = nullptr; // the control the gesture under way began on
 };
 
 // A windowed control that paints itself on a canvas of its own.
