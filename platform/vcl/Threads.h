@@ -19,7 +19,9 @@ enum class TThreadPriority : uint8_t { tpIdle, tpLowest, tpLower, tpNormal, tpHi
 class TThread : public TObject {
 public:
     TThread() = default;
-    // Terminates the thread and waits for it, unless it frees itself.
+    // Terminates the thread and waits for it, unless it frees itself. A derived class whose
+    // Execute may still run when it is freed does the same first in its own destructor, as its
+    // parts are gone by the time this one runs.
     ~TThread() override;
     TThread(const TThread&) = delete;
     TThread& operator=(const TThread&) = delete;
