@@ -17,7 +17,8 @@ public:
 
     // Over the active window, else the application's.
     bool Execute();
-    // True when the user confirmed the dialog.
+    // True when the user confirmed the dialog. A dialog class that overrides it keeps the
+    // form above with `using TCommonDialog::Execute;`.
     virtual bool Execute(HWND ParentWnd) = 0;
 
 protected:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/CommonDialog.h"
 #include "platform/vcl/Screen.h"
 #include "platform/vcl/Synchronize.h"
 #include "platform/vcl/tests/ControlFixture.h"
@@ -13,19 +14,12 @@ using namespace vcltest;
 
 namespace {
 
-class Forms : public ::testing::Test {
+class Forms : public ApplicationTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(HeadlessBackend(), nullptr);
-        ResetControlInput();
-        App = new TApplication(nullptr);
-    }
     void TearDown() override
     {
         FormMenuShortCut = nullptr;
-        delete App;
-        ResetControlInput();
+        ApplicationTest::TearDown();
     }
     // A shown form of the application that logs its events under its name.
     TForm* NewForm(const std::string& Name, TRect Bounds = {100, 100, 400, 300})
@@ -39,7 +33,6 @@ protected:
         Form->OnDestroy = [this, Name](TObject&) { Log.push_back(Name + " destroy"); };
         return Form;
     }
-    TApplication* App = nullptr;
     std::vector<std::string> Log;
 };
 
@@ -323,6 +316,49 @@ TEST_F(Forms, WindowStateAndPositionApplyWhenShown)
     Form->SetWindowState(TWindowState::wsMinimized);
     Form->Show();
     EXPECT_TRUE(IsIconic(Form->Handle()));
+}
+
+TEST_F(Forms, BorderStylesFrameTheClientArea)
+{
+    TForm* Form = NewForm("form", {0, 0, 400, 300});
+    Form->Show();
+    const int32_t Framed = Form->ClientHeight();
+    EXPECT_LT(Framed, 300);
+    Form->SetBorderStyle(TFormBorderStyle::bsNone);
+    EXPECT_EQ(Form->ClientHeight(), 300);
+    EXPECT_TRUE(IsWindowVisible(Form->Handle()));
+    Form->SetBorderStyle(TFormBorderStyle::bsSizeable);
+    EXPECT_EQ(Form->ClientHeight(), Framed);
+}
+
+TEST_F(Forms, ACommonDialogRunsWithTheOtherWindowsDisabled)
+{
+    class TProbeDialog : public TCommonDialog {
+    public:
+        using TCommonDialog::TCommonDialog;
+        using TCommonDialog::Execute;
+        bool Execute(HWND ParentWnd) override
+        {
+            Over = ParentWnd;
+            return TaskModalDialog([this] {
+                MainEnabled = IsWindowEnabled(Application->MainForm()->Handle());
+                Level = Application->ModalLevel();
+                return true;
+            });
+        }
+        HWND Over = nullptr;
+        bool MainEnabled = true;
+        int32_t Level = 0;
+    } Dialog(nullptr);
+    TForm* Main = App->CreateForm<TForm>();
+    Main->Show();
+    EXPECT_TRUE(Dialog.Execute());
+    EXPECT_EQ(Dialog.Over, Main->Handle());
+    EXPECT_FALSE(Dialog.MainEnabled);
+    EXPECT_EQ(Dialog.Level, 1);
+    EXPECT_TRUE(IsWindowEnabled(Main->Handle()));
+    EXPECT_EQ(App->ModalLevel(), 0);
+    EXPECT_EQ(Dialog.Handle(), nullptr);
 }
 
 TEST_F(Forms, HintsSplitAtTheFirstBar)

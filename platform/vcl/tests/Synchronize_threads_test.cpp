@@ -40,21 +40,7 @@ private:
     int& Done;
 };
 
-class Synchronize : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE(HeadlessBackend(), nullptr);
-        ResetControlInput();
-        App = new TApplication(nullptr);
-    }
-    void TearDown() override
-    {
-        delete App;
-        ResetControlInput();
-    }
-    TApplication* App = nullptr;
-};
+using Synchronize = ApplicationTest;
 
 TEST_F(Synchronize, CallsFromFourThreadsRunInOrderOnTheMainThreadAlsoInAModalLoop)
 {
