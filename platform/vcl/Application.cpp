@@ -68,6 +68,12 @@ TApplication::~TApplication()
 LRESULT TApplication::WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
     auto* App = reinterpret_cast<TApplication*>(GetWindowLongPtr(Wnd, GWLP_USERDATA));
+    // The wake-up of a handed-over call: any loop that dispatches it runs the calls, also the
+    // window core's own loops (moving, sizing, dragging).
+    if (Msg == WM_NULL) {
+        CheckSynchronize();
+        return 0;
+    }
     if (App && Msg == WM_ACTIVATEAPP) {
         App->ActivateApp(WParam != 0);
         return 0;

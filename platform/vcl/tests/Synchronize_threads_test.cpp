@@ -83,6 +83,23 @@ TEST_F(Synchronize, CallsFromFourThreadsRunInOrderOnTheMainThreadAlsoInAModalLoo
     }
 }
 
+TEST_F(Synchronize, AnyLoopThatDispatchesTheWakeUpRunsTheCalls)
+{
+    bool Ran = false, OnMain = false;
+    std::thread Other([&] {
+        SynchronizeCall([&] {
+            OnMain = IsMainThread();
+            Ran = true;
+        });
+    });
+    // A loop of its own, as the window core's move and drag loops are: no idle turn.
+    TMsg Msg;
+    while (!Ran && GetMessage(Msg, nullptr, 0, 0))
+        DispatchMessage(Msg);
+    Other.join();
+    EXPECT_TRUE(OnMain);
+}
+
 TEST_F(Synchronize, AnErrorOfTheCallComesBackToTheCallingThread)
 {
     class Failing : public TThread {
