@@ -172,8 +172,10 @@ void TCustomForm::CloseModal()
 
 TModalResult TCustomForm::ShowModal()
 {
-    if (Visible() || !Enabled() || FModal || !Application)
+    if (Visible() || !Enabled() || FModal)
         throw EInvalidOperation(u"Cannot make a visible window modal");
+    if (!Application)
+        throw EInvalidOperation(u"A modal form needs the application's message loop");
     if (HWND Capture = GetCapture())
         SendMessage(Capture, WM_CANCELMODE, 0, 0);
     ReleaseCapture();

@@ -62,7 +62,7 @@ public:
     void Release();
     // Shows the form and handles messages until ModalResult is set (or the program ends);
     // the program's other windows are disabled meanwhile. EInvalidOperation for a visible,
-    // disabled or already modal form.
+    // disabled or already modal form, and without an application.
     virtual TModalResult ShowModal();
     TModalResult ModalResult = mrNone;
     bool Modal() const { return FModal; }
