@@ -1,5 +1,10 @@
 #include "Units/base/WindowTools.h"
 
+#include "Units/base/AllTools_Geometry.h"
+#include "Units/base/VistaUtil.h"
+#include "platform/win/Focus.h"
+#include "platform/win/Monitors.h"
+
 #include <algorithm>
 #include <clocale>
 #include <cmath>
@@ -21,6 +26,9 @@ TPoint DragOrigin;
 int32_t BusyCount = 0;
 HCURSOR KeptCursor = 0;
 int32_t TimerResolution = -1;
+std::unique_ptr<TSmoothRefreshCover> SmoothCover;
+TRect SmoothCoverArea;
+uint32_t SmoothCoverStep = 0;
 
 // The program's own busy cursor (number 213 of the screen's cursor list).
 constexpr HCURSOR BusyCursor = 213;
@@ -148,6 +156,19 @@ void DiscardMouseMoves(HWND Window)
     DiscardMessages(WM_MOUSEMOVE, WM_MOUSEMOVE, Window);
 }
 
+void PostKeyToFocus(uint16_t Key)
+{
+    if (HWND Focus = GetFocus())
+        PostMessage(Focus, WM_KEYDOWN, Key, 0);
+}
+
+void NudgeCursor()
+{
+    TPoint P;
+    if (SafeGetPhysicalCursorPos(P))
+        SetCursorPos(P.X, P.Y);
+}
+
 UINT SendKeyInput(uint16_t Key, uint32_t Modifiers, int32_t Phase)
 {
     std::vector<TKeyInput> Events;
@@ -252,6 +273,57 @@ void ToggleTaskbarAutoHide(int32_t) {}
 int32_t ClampCoordinate(int32_t Value)
 {
     return std::clamp(Value, -32000, 32000);
+}
+
+TRect GetWorkArea()
+{
+    TRect R;
+    if (!SystemParametersInfo(SPI_GETWORKAREA, 0, &R, 0))
+        R = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return R;
+}
+
+int32_t GetWorkAreaHeight()
+{
+    const TRect R = GetWorkArea();
+    return R.Bottom - R.Top;
+}
+
+bool GetMinimizeAnimation()
+{
+    return false;
+}
+
+void SetMinimizeAnimation(bool) {}
+
+bool ShowWindowNoAnimation(HWND Wnd, int32_t Command)
+{
+    return ShowWindow(Wnd, Command);
+}
+
+void SmoothRefreshRect(const TRect& R)
+{
+    if (!SmoothCover) {
+        if (!WindowHooks.MakeSmoothRefreshCover)
+            return;
+        SmoothCover = WindowHooks.MakeSmoothRefreshCover();
+        if (!SmoothCover)
+            return;
+        SmoothCoverArea = GetWorkArea();
+    }
+    TRect Clipped = R;
+    IntersectRectInPlace(Clipped, SmoothCoverArea);
+    if (RectIsEmpty(Clipped))
+        return;
+    // A different opacity each time, so the desktop never takes the cover as unchanged.
+    static constexpr uint8_t Alphas[] = {255, 254, 253, 252};
+    SmoothCover->Cover(Clipped, Alphas[SmoothCoverStep++ % 4]);
+}
+
+void FreeSmoothHackControl()
+{
+    SmoothCover.reset();
+    SmoothCoverStep = 0;
 }
 
 std::u16string GetLocaleString(uint32_t Item)

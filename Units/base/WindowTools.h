@@ -4,6 +4,7 @@
 // Message boxes are in MessageBoxHook.h.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/win/Input.h"
@@ -14,12 +15,21 @@ extern std::string UIFontName;
 extern std::string UIFontFileName;
 extern char16_t NullValueGlyph;
 
+// The cover window of SmoothRefreshRect, a topmost layered window of the GUI framework: laid
+// over a part of the screen with an opacity, it makes the desktop compose that part anew.
+class TSmoothRefreshCover {
+public:
+    virtual ~TSmoothRefreshCover() = default;
+    virtual void Cover(const TRect& R, uint8_t Alpha) = 0;
+};
+
 // What the GUI framework gives these helpers; each is optional until it installs them.
 struct TWindowToolsHooks {
     std::function<bool(const std::string& FontName)> HasSystemFont;
     std::function<int32_t()> FancyAnimationLevel; // below 3: the plain busy cursor
     std::function<void()> StartWaitAnim;
     std::function<void()> StopWaitAnim;
+    std::function<std::unique_ptr<TSmoothRefreshCover>()> MakeSmoothRefreshCover;
 };
 void SetWindowToolsHooks(TWindowToolsHooks Hooks);
 // The hooks as installed, for a unit that installs one of them and keeps the others.
@@ -41,6 +51,11 @@ void DiscardMessages(UINT First, UINT Last, HWND Window);
 void DiscardMouseMessages(HWND Window);
 void DiscardMouseMoves(HWND Window);
 
+// WM_KEYDOWN with the key, posted to the focus when there is one.
+void PostKeyToFocus(uint16_t Key);
+// Puts the cursor where it is again, so the window under it hears a mouse move.
+void NudgeCursor();
+
 // Modifiers: 0x01 Shift, 0x02 Alt, 0x04 Ctrl. Phase 0 the release only, 1 press and release,
 // 2 and above the press only. The number of events the system took.
 UINT SendKeyInput(uint16_t Key, uint32_t Modifiers, int32_t Phase);
@@ -61,6 +76,20 @@ int32_t CountProcessThreads(); // -1 when they cannot be counted
 // There is no task-bar window to change on this desktop: nothing happens.
 void ToggleTaskbarAutoHide(int32_t Mode);
 int32_t ClampCoordinate(int32_t Value); // -32000..32000
+
+// The primary display's work area, the whole screen when the system gives none.
+TRect GetWorkArea();
+int32_t GetWorkAreaHeight();
+// This desktop has no minimise and restore animation: it reads as off and stays off.
+bool GetMinimizeAnimation();
+void SetMinimizeAnimation(bool On);
+// ShowWindow without the minimise animation.
+bool ShowWindowNoAnimation(HWND Wnd, int32_t Command);
+// Lays the cover window over the part of R within the work area (as it was at the first call),
+// each call with the next opacity of 255, 254, 253, 252, so that the desktop redraws it.
+// Nothing happens until the GUI framework installs the cover.
+void SmoothRefreshRect(const TRect& R);
+void FreeSmoothHackControl();
 
 constexpr uint32_t LOCALE_SDATE = 0x001D;
 constexpr uint32_t LOCALE_SSHORTDATE = 0x001F;

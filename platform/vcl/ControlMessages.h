@@ -76,6 +76,14 @@ constexpr UINT CN_CHAR = CN_BASE + 0x0102;
 constexpr UINT CN_SYSKEYDOWN = CN_BASE + 0x0104;
 constexpr UINT CN_SYSCHAR = CN_BASE + 0x0106;
 
+// A key message as shortcut handlers take it: the virtual key and the key data.
+struct TWMKey {
+    UINT Msg = 0;
+    uint16_t CharCode = 0;
+    int32_t KeyData = 0;
+    LRESULT Result = 0;
+};
+
 // CM_CONTROLCHANGE: WParam the control, LParam non-zero when inserted.
 // CM_CONTROLLISTCHANGE: the same, sent before an insertion and after a removal.
 

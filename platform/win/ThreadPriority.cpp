@@ -1,6 +1,5 @@
 #include "platform/win/ThreadPriority.h"
 
-#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,19 +10,19 @@ thread_local int32_t CurrentPriority = THREAD_PRIORITY_NORMAL;
 
 constexpr int RealtimePriority = 70;
 
-bool SetNice(int Nice)
+bool SetNice(pid_t Tid, int Nice)
 {
     sched_param Normal{};
     Normal.sched_priority = 0;
-    pthread_setschedparam(pthread_self(), SCHED_OTHER, &Normal);
-    return setpriority(PRIO_PROCESS, pid_t(gettid()), Nice) == 0;
+    sched_setscheduler(Tid, SCHED_OTHER, &Normal);
+    return setpriority(PRIO_PROCESS, Tid, Nice) == 0;
 }
 
-bool SetRealtime()
+bool SetRealtime(pid_t Tid)
 {
     sched_param Param{};
     Param.sched_priority = RealtimePriority;
-    return pthread_setschedparam(pthread_self(), SCHED_FIFO, &Param) == 0;
+    return sched_setscheduler(Tid, SCHED_FIFO, &Param) == 0;
 }
 
 } // namespace
@@ -35,18 +34,23 @@ int32_t GetThreadPriority()
 
 bool SetThreadPriority(int32_t Priority)
 {
-    bool Done = false;
-    switch (Priority) {
-    case THREAD_PRIORITY_IDLE: Done = SetNice(19); break;
-    case THREAD_PRIORITY_LOWEST: Done = SetNice(10); break;
-    case THREAD_PRIORITY_BELOW_NORMAL: Done = SetNice(5); break;
-    case THREAD_PRIORITY_NORMAL: Done = SetNice(0); break;
-    case THREAD_PRIORITY_ABOVE_NORMAL: Done = SetNice(-5); break;
-    case THREAD_PRIORITY_HIGHEST: Done = SetNice(-10); break;
-    case THREAD_PRIORITY_TIME_CRITICAL: Done = SetRealtime() || SetNice(-20); break;
-    default: return false;
-    }
+    const bool Done = SetThreadPriorityOf(int32_t(gettid()), Priority);
     if (Done)
         CurrentPriority = Priority;
     return Done;
+}
+
+bool SetThreadPriorityOf(int32_t KernelThreadId, int32_t Priority)
+{
+    const pid_t Tid = pid_t(KernelThreadId);
+    switch (Priority) {
+    case THREAD_PRIORITY_IDLE: return SetNice(Tid, 19);
+    case THREAD_PRIORITY_LOWEST: return SetNice(Tid, 10);
+    case THREAD_PRIORITY_BELOW_NORMAL: return SetNice(Tid, 5);
+    case THREAD_PRIORITY_NORMAL: return SetNice(Tid, 0);
+    case THREAD_PRIORITY_ABOVE_NORMAL: return SetNice(Tid, -5);
+    case THREAD_PRIORITY_HIGHEST: return SetNice(Tid, -10);
+    case THREAD_PRIORITY_TIME_CRITICAL: return SetRealtime(Tid) || SetNice(Tid, -20);
+    default: return false;
+    }
 }

@@ -17,3 +17,5 @@ constexpr int32_t THREAD_PRIORITY_ERROR_RETURN = 2147483647;
 // The level last set on the calling thread (normal until then).
 int32_t GetThreadPriority();
 bool SetThreadPriority(int32_t Priority);
+// The same for another thread of the process, named by its kernel thread id.
+bool SetThreadPriorityOf(int32_t KernelThreadId, int32_t Priority);

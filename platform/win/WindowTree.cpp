@@ -656,6 +656,12 @@ bool IsWindowEnabled(HWND Wnd)
     return W && !(W->Style & WS_DISABLED);
 }
 
+bool IsThreadWindow(HWND Wnd)
+{
+    std::shared_ptr<TWindow> W = FindWindow(Wnd);
+    return W && W->Owner == std::this_thread::get_id();
+}
+
 bool IsIconic(HWND Wnd)
 {
     std::shared_ptr<TWindow> W = FindWindow(Wnd);

@@ -121,6 +121,8 @@ bool IsChild(HWND Parent, HWND Wnd);
 bool IsWindowVisible(HWND Wnd); // the window and all its parents
 bool IsWindowEnabled(HWND Wnd);
 bool IsIconic(HWND Wnd);
+// True when the calling thread made the window, so its messages are handled here.
+bool IsThreadWindow(HWND Wnd);
 bool IsZoomed(HWND Wnd);
 
 bool GetWindowRect(HWND Wnd, TRect& Rect); // screen coordinates

@@ -188,3 +188,53 @@ TEST(WindowTools, StartUpValuesAndTexts)
     EXPECT_EQ(DateToDayMonthText(45358.25), u"03/07");
     unsetenv("LC_ALL");
 }
+
+namespace {
+
+struct TCoverRecord {
+    TRect R;
+    uint8_t Alpha;
+    bool operator==(const TCoverRecord&) const = default;
+};
+
+class TRecordingCover : public TSmoothRefreshCover {
+public:
+    explicit TRecordingCover(std::vector<TCoverRecord>& ALog) : Log(ALog) {}
+    void Cover(const TRect& R, uint8_t Alpha) override { Log.push_back({R, Alpha}); }
+    std::vector<TCoverRecord>& Log;
+};
+
+} // namespace
+
+TEST(WindowTools, SmoothRefreshCoversTheWorkAreaPartWithTurningOpacities)
+{
+    std::vector<TCoverRecord> Log;
+    int Made = 0;
+    SmoothRefreshRect({0, 0, 10, 10}); // no cover installed: nothing to do
+    TWindowToolsHooks Hooks = WindowToolsHooks();
+    Hooks.MakeSmoothRefreshCover = [&] {
+        ++Made;
+        return std::make_unique<TRecordingCover>(Log);
+    };
+    SetWindowToolsHooks(Hooks);
+    const TRect Work = GetWorkArea(); // the headless display: 1920 x 1040 above its bar
+    ASSERT_EQ(Work, (TRect{0, 0, 1920, 1040}));
+    EXPECT_EQ(GetWorkAreaHeight(), 1040);
+    SmoothRefreshRect({100, 1000, 300, 1100});
+    SmoothRefreshRect({-50, -50, -10, -10}); // outside: nothing
+    for (int I = 0; I < 4; ++I)
+        SmoothRefreshRect({0, 0, 20, 20});
+    EXPECT_EQ(Log, (std::vector<TCoverRecord>{{{100, 1000, 300, 1040}, 255},
+                                              {{0, 0, 20, 20}, 254},
+                                              {{0, 0, 20, 20}, 253},
+                                              {{0, 0, 20, 20}, 252},
+                                              {{0, 0, 20, 20}, 255}}));
+    EXPECT_EQ(Made, 1);
+    FreeSmoothHackControl();
+    SmoothRefreshRect({0, 0, 20, 20});
+    EXPECT_EQ(Made, 2);
+    EXPECT_EQ(Log.back().Alpha, 255);
+    FreeSmoothHackControl();
+    Hooks.MakeSmoothRefreshCover = nullptr;
+    SetWindowToolsHooks(Hooks);
+}

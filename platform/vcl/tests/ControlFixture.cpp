@@ -57,4 +57,17 @@ void ControlTest::Key(uint16_t VirtualKey)
     PumpControls();
 }
 
+void ApplicationTest::SetUp()
+{
+    ASSERT_NE(HeadlessBackend(), nullptr);
+    ResetControlInput();
+    App = new TApplication(nullptr);
+}
+
+void ApplicationTest::TearDown()
+{
+    delete App;
+    ResetControlInput();
+}
+
 } // namespace vcltest

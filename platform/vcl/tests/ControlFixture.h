@@ -1,8 +1,9 @@
 #pragma once
-// A shown form on the headless window core, the message loop's key step, and resetting the
-// input between tests.
+// A shown form on the headless window core, an application, the message loop's key step, and
+// resetting the input between tests.
 #include <gtest/gtest.h>
 
+#include "platform/vcl/Application.h"
 #include "platform/vcl/FormBase.h"
 #include "platform/vcl/KeyChain.h"
 #include "platform/win/InputFeed.h"
@@ -25,6 +26,14 @@ protected:
     void Key(uint16_t VirtualKey);
     TCustomFormBase* Form = nullptr;
     const TPoint FormOrigin{100, 100};
+};
+
+// A fresh application for each test, freed with its forms at the end.
+class ApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    TApplication* App = nullptr;
 };
 
 } // namespace vcltest

@@ -1,0 +1,192 @@
+#include "platform/vcl/Application.h"
+
+#include "platform/vcl/KeyChain.h"
+#include "platform/vcl/Synchronize.h"
+#include "platform/win/Hooks.h"
+#include "platform/win/Keyboard.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+constexpr char ApplicationClass[] = "TApplication";
+constexpr uint16_t HELP_CONTEXT = 1;
+
+// The window that wakes the main thread for handed-over calls; read by any thread.
+std::atomic<HWND> WakeWindow{nullptr};
+
+void PostWake()
+{
+    if (HWND W = WakeWindow.load())
+        PostMessage(W, WM_NULL, 0, 0);
+}
+
+} // namespace
+
+std::u16string GetShortHint(const std::u16string& Hint)
+{
+    return Hint.substr(0, Hint.find(u'|'));
+}
+
+std::u16string GetLongHint(const std::u16string& Hint)
+{
+    const size_t Bar = Hint.find(u'|');
+    return Bar == std::u16string::npos ? Hint : Hint.substr(Bar + 1);
+}
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)
+{
+    TWndClass Class;
+    if (!GetClassInfo(ApplicationClass, Class)) {
+        Class.lpfnWndProc = &TApplication::WndProc;
+        Class.lpszClassName = ApplicationClass;
+        RegisterClass(Class);
+    }
+    FHandle = CreateWindowEx(0, ApplicationClass, Title, WS_POPUP, 0, 0, 0, 0, nullptr, 0, nullptr, nullptr);
+    SetWindowLongPtr(FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (!Application) {
+        Application = this;
+        WakeWindow = FHandle;
+        WakeMainThread = PostWake;
+    }
+}
+
+TApplication::~TApplication()
+{
+    MarkDestroying();
+    // The forms go while the application is whole: their windows still tell it things.
+    while (ComponentCount() > 0)
+        delete Components(ComponentCount() - 1);
+    if (Application == this) {
+        WakeMainThread = nullptr;
+        WakeWindow = nullptr;
+        Application = nullptr;
+    }
+    DestroyWindow(FHandle);
+}
+
+LRESULT TApplication::WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    auto* App = reinterpret_cast<TApplication*>(GetWindowLongPtr(Wnd, GWLP_USERDATA));
+    // The wake-up of a handed-over call: any loop that dispatches it runs the calls, also the
+    // window core's own loops (moving, sizing, dragging).
+    if (Msg == WM_NULL) {
+        CheckSynchronize();
+        return 0;
+    }
+    if (App && Msg == WM_ACTIVATEAPP) {
+        App->ActivateApp(WParam != 0);
+        return 0;
+    }
+    return DefWindowProc(Wnd, Msg, WParam, LParam);
+}
+
+void TApplication::Notification(TComponent& AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && &AComponent == FMainForm)
+        FMainForm = nullptr;
+}
+
+void TApplication::Run()
+{
+    if (FMainForm && ShowMainForm)
+        FMainForm->Show();
+    while (!FTerminated)
+        HandleMessage();
+}
+
+bool TApplication::ProcessMessage(TMsg& Msg)
+{
+    if (!PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE))
+        return false;
+    if (Msg.message == WM_QUIT) {
+        FTerminated = true;
+        return true;
+    }
+    bool Handled = false;
+    if (OnMessage)
+        OnMessage(Msg, Handled);
+    if (!Handled && !PreProcessKeyMessage(Msg)) {
+        TranslateMessage(Msg);
+        DispatchMessage(Msg);
+    }
+    return true;
+}
+
+void TApplication::ProcessMessages()
+{
+    TMsg Msg;
+    while (ProcessMessage(Msg)) {
+    }
+}
+
+void TApplication::Idle()
+{
+    bool Done = true;
+    if (OnIdle)
+        OnIdle(*this, Done);
+    if (CheckSynchronize())
+        Done = false;
+    if (Done)
+        WaitMessage();
+}
+
+void TApplication::HandleMessage()
+{
+    TMsg Msg;
+    if (!ProcessMessage(Msg))
+        Idle();
+}
+
+void TApplication::Terminate()
+{
+    PostQuitMessage(0);
+}
+
+void TApplication::ActivateApp(bool Value)
+{
+    if (Value == FActive)
+        return;
+    FActive = Value;
+    TNotifyEvent& Event = Value ? OnActivate : OnDeactivate;
+    if (Event)
+        Event(*this);
+}
+
+void TApplication::SetHint(const std::u16string& Value)
+{
+    if (Value == FHint)
+        return;
+    FHint = Value;
+    if (OnHint)
+        OnHint(*this);
+}
+
+bool TApplication::HelpContext(intptr_t Context)
+{
+    bool CallHelp = true;
+    return OnHelp && OnHelp(HELP_CONTEXT, Context, CallHelp);
+}
+
+void TApplication::NormalizeTopMosts()
+{
+    if (FTopMostLevel++ > 0)
+        return;
+    for (HWND W = GetTopWindow(nullptr); W; W = GetWindow(W, GW_HWNDNEXT))
+        if (W != FHandle && IsThreadWindow(W) && IsWindowVisible(W) && (GetWindowLongPtr(W, GWL_EXSTYLE) & WS_EX_TOPMOST))
+            FTopMostList.push_back(W);
+    for (HWND W : FTopMostList)
+        SetWindowPos(W, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TApplication::RestoreTopMosts()
+{
+    if (FTopMostLevel == 0 || --FTopMostLevel > 0)
+        return;
+    // From the bottom up, so the topmost order comes back as it was.
+    for (auto It = FTopMostList.rbegin(); It != FTopMostList.rend(); ++It)
+        if (IsWindow(*It))
+            SetWindowPos(*It, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    FTopMostList.clear();
+}
