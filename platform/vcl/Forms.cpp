@@ -1,10 +1,9 @@
 #include "platform/vcl/Forms.h"
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/MenuShortCuts.h"
 #include "platform/vcl/Screen.h"
 #include "platform/win/Focus.h"
-
-TFormMenuShortCut FormMenuShortCut = nullptr;
 
 namespace {
 
@@ -298,8 +297,10 @@ bool TCustomForm::IsShortCut(TWMKey& Message)
     bool Handled = false;
     if (OnShortCut)
         OnShortCut(Message, Handled);
-    if (!Handled && FormMenuShortCut)
-        Handled = FormMenuShortCut(*this, Message);
+    if (!Handled) {
+        TMessage Key{Message.Msg, Message.CharCode, Message.KeyData, 0};
+        Handled = DispatchMenuShortCut(*this, Key);
+    }
     return Handled;
 }
 
@@ -326,7 +327,9 @@ void TCustomForm::WndProc(TMessage& Message)
         break;
     case CM_CHILDKEY: {
         TCustomFormBase::WndProc(Message);
-        TWMKey Key{WM_KEYDOWN, uint16_t(Message.WParam), 0, 0};
+        // The child key carries no key data: Alt goes in its context bit, as the menus read it.
+        const int32_t AltHeld = (KeyboardStateToShiftState() & ssAlt) ? 1 << 29 : 0;
+        TWMKey Key{WM_KEYDOWN, uint16_t(Message.WParam), AltHeld, 0};
         if (Message.Result == 0 && IsShortCut(Key))
             Message.Result = 1;
         return;

@@ -43,11 +43,6 @@ using TCloseEvent = std::function<void(TObject& Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject& Sender, bool& CanClose)>;
 using TShortCutEvent = std::function<void(TWMKey& Msg, bool& Handled)>;
 
-// The menus' part of a form's shortcuts, tried after OnShortCut; nullptr until the menus are
-// there. True when an item took the key.
-using TFormMenuShortCut = bool (*)(TCustomForm& Form, TWMKey& Msg);
-extern TFormMenuShortCut FormMenuShortCut;
-
 class TCustomForm : public TCustomFormBase {
 public:
     explicit TCustomForm(TComponent* AOwner);

@@ -5,6 +5,7 @@
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/CommonDialog.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/Screen.h"
 #include "platform/vcl/Synchronize.h"
 #include "platform/vcl/tests/ControlFixture.h"
@@ -16,11 +17,6 @@ namespace {
 
 class Forms : public ApplicationTest {
 protected:
-    void TearDown() override
-    {
-        FormMenuShortCut = nullptr;
-        ApplicationTest::TearDown();
-    }
     // A shown form of the application that logs its events under its name.
     TForm* NewForm(const std::string& Name, TRect Bounds = {100, 100, 400, 300})
     {
@@ -271,15 +267,15 @@ TEST_F(Forms, OwnedWindowsFollowThePopupMode)
 
 TEST_F(Forms, ShortcutsTryOnShortCutThenTheMenusBeforeTheFocusedControl)
 {
-    static std::vector<std::string>* MenuLog = nullptr;
-    static uint16_t MenuKey = 'S';
     std::vector<std::string> Seen;
-    MenuLog = &Seen;
-    FormMenuShortCut = [](TCustomForm&, TWMKey& Key) {
-        MenuLog->push_back("menu " + std::to_string(Key.CharCode));
-        return Key.CharCode == MenuKey;
-    };
     TForm* Form = NewForm("form");
+    auto* Menu = new TMainMenu(Form);
+    for (uint16_t Key : {uint16_t('S'), uint16_t('Q')}) {
+        auto* Item = new TMenuItem(Form);
+        Item->ShortCut = ShortCut(Key, 0);
+        Item->OnClick = [&Seen, Key](TObject&) { Seen.push_back("menu " + std::to_string(Key)); };
+        Menu->Items().Add(Item);
+    }
     auto* Edit = new TWinControl(Form);
     Edit->SetBounds(10, 10, 100, 20);
     Edit->SetTabStop(true);
@@ -297,7 +293,7 @@ TEST_F(Forms, ShortcutsTryOnShortCutThenTheMenusBeforeTheFocusedControl)
         FeedKey(K, false);
         PumpControls();
     }
-    EXPECT_EQ(Seen, (std::vector<std::string>{"form 83", "menu 83", "form 81", "form 65", "menu 65", "edit 65"}));
+    EXPECT_EQ(Seen, (std::vector<std::string>{"form 83", "menu 83", "form 81", "form 65", "edit 65"}));
 }
 
 TEST_F(Forms, WindowStateAndPositionApplyWhenShown)
