@@ -119,7 +119,9 @@ TEST(WindowTools, DragThresholds)
 TEST(WindowTools, BusyCursorNestsAndTimerResolutionIsKept)
 {
     int Starts = 0, Stops = 0, Level = 0;
-    SetWindowToolsHooks({nullptr, [&] { return Level; }, [&] { ++Starts; }, [&] { ++Stops; }});
+    SetWindowToolsHooks({.FancyAnimationLevel = [&] { return Level; },
+                         .StartWaitAnim = [&] { ++Starts; },
+                         .StopWaitAnim = [&] { ++Stops; }});
     SetCursor(IDC_ARROW);
     BeginBusyCursor();
     const HCURSOR Busy = GetCursor();
@@ -159,7 +161,7 @@ TEST(WindowTools, BusyCursorNestsAndTimerResolutionIsKept)
 
 TEST(WindowTools, StartUpValuesAndTexts)
 {
-    SetWindowToolsHooks({[](const std::string& F) { return F == "Segoe UI"; }, nullptr, nullptr, nullptr});
+    SetWindowToolsHooks({.HasSystemFont = [](const std::string& F) { return F == "Segoe UI"; }});
     InitWindowTools();
     EXPECT_EQ(UIFontName, "Segoe UI");
     EXPECT_EQ(UIFontFileName, "segoeui");

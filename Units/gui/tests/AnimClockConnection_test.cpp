@@ -217,7 +217,7 @@ TEST(AnimationSettings, LevelChangesReachTheMenusAndTheBusyCursor)
     SetFancyAnimationsLevel(0);
     EXPECT_EQ(Levels, (std::vector<int32_t>{3, 0}));
 
-    SetWindowToolsHooks({[](const std::string&) { return true; }, nullptr, nullptr, nullptr});
+    SetWindowToolsHooks({.HasSystemFont = [](const std::string&) { return true; }});
     InstallFancyAnimationLevelHook();
     ASSERT_TRUE(WindowToolsHooks().FancyAnimationLevel);
     EXPECT_EQ(WindowToolsHooks().FancyAnimationLevel(), 0);
