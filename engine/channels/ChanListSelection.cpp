@@ -1,4 +1,6 @@
 // The rack row's folding, selection, solo and filter group.
+#include "engine/channels/ChanListSelection.h"
+
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/EventControls.h"
 #include "engine/channels/PublicChannel.h"
@@ -88,4 +90,24 @@ void TPublicChannel::SwitchToFilter(bool OnlyIfNotAll)
 void TPublicChannel::AutoScroll()
 {
     Rack.Links.ScrollRackTo(*this, int32_t(std::floor(ChanSelScrollMargin * Hosting.Settings.DisplayScale)));
+}
+
+void SoloChannelAt(TChannelRack& Rack, int32_t Chan)
+{
+    if (Chan >= 0 && Chan < Rack.ChanList.Count())
+        Rack.ChanList.GetChannel(Chan)->Solo(false);
+}
+
+void ToggleChannelMuteAt(TChannelRack& Rack, int32_t Chan)
+{
+    if (Chan >= 0 && Chan < Rack.ChanList.Count()) {
+        TPublicChannel& Channel = *Rack.ChanList.GetChannel(Chan);
+        Channel.SetMuteButton(!Channel.ChanEnabled);
+    }
+}
+
+void UnmuteAllChannels(TChannelRack& Rack)
+{
+    for (int32_t I = 0; I < Rack.ChanList.Count(); ++I)
+        Rack.ChanList.GetChannel(I)->SetMuteButton(true);
 }

@@ -1,6 +1,7 @@
 #include "engine/channels/ChanMainCommands.h"
 
 #include "Units/base/AllTools_Progress.h"
+#include "engine/channels/ChanListSelection.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ProgressGauge.h"
 #include "engine/channels/PublicChannel.h"
@@ -64,9 +65,8 @@ void TChanMainCommands::SoloMenuClick(TChannelRack& Rack)
     if (!Links.LastFocusedControl(Kind, ID))
         return;
     if (Kind == ChannelControlKind) {
-        const int32_t Chan = ID >> 16;
-        if (ID >= 0 && Chan < Rack.ChanList.Count())
-            Rack.ChanList.GetChannel(Chan)->Solo(false);
+        if (ID >= 0)
+            SoloChannelAt(Rack, ID >> 16);
     } else if (ID >= MixerEventIDBase && ID < ChanCmdGlobalIDBase) {
         const TFXEventItem Item = DecodeFXEventID(ID);
         if (Item.Track >= 0)

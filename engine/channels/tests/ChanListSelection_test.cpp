@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/channels/ChanListSelection.h"
 #include "engine/channels/tests/ChanListFixture.h"
 #include "Units/base/AllTools_Color.h"
 
@@ -53,6 +54,18 @@ TEST_F(ChanListTable, SoloKeepsOnlyTheChannelOrEnablesAllAgain)
         for (int32_t I = 0; I < Rack.ChanList.Count(); ++I)
             EXPECT_EQ(Chan(I).MuteBtnDown, Chan(I).ChanEnabled);
     }
+}
+
+TEST_F(ChanListTable, ChannelKeysMuteSoloAndUnmuteByNumber)
+{
+    AddChannels(u"ABC");
+    ToggleChannelMuteAt(Rack, 1);
+    EXPECT_EQ(ChannelNames(), "AbC");
+    SoloChannelAt(Rack, 2);
+    EXPECT_EQ(ChannelNames(), "abC");
+    SoloChannelAt(Rack, 7);
+    UnmuteAllChannels(Rack);
+    EXPECT_EQ(ChannelNames(), "ABC");
 }
 
 TEST_F(ChanListTable, IsSoloCountsTheGroupOnlyWhenAsked)
