@@ -4,7 +4,6 @@
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/EventControls.h"
 #include "engine/channels/PublicChannel.h"
-#include "engine/channels/SetEventValue.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/PluginHosting.h"
 
@@ -12,9 +11,6 @@
 
 namespace {
 
-// The mute button's click: a recorded tweak of the enabled item.
-constexpr int32_t ChanSelMuteFlags =
-    EV_Write | EV_ShowHint | EV_PassOn | EV_Tweak | EV_Modified | EV_RecordedList | EV_InitValue;
 constexpr int32_t ChanSelScrollMargin = 8;
 
 bool ChanSelSameScope(const TPublicChannel& Channel, const TPublicChannel& Other, bool Flags)
@@ -67,7 +63,7 @@ void TPublicChannel::Solo(bool Flags)
 void TPublicChannel::SetMuteButton(bool Enabled)
 {
     MuteBtnDown = Enabled;
-    SetEventValue(RECEventID + CI_Enabled, Enabled ? 1 : 0, ChanSelMuteFlags);
+    SetEventValue(RECEventID + CI_Enabled, Enabled ? 1 : 0, MuteButtonFlags);
 }
 
 void TPublicChannel::SetFilterNum(int32_t Value)

@@ -15,9 +15,6 @@
 namespace {
 
 constexpr int32_t ChanCmdGlobalIDBase = 0x40000000;
-// The slot enable button's click, as the channel's mute button does it.
-constexpr int32_t ChanCmdSlotEnableFlags =
-    EV_Write | EV_ShowHint | EV_PassOn | EV_Tweak | EV_Modified | EV_RecordedList | EV_InitValue;
 
 bool ChanCmdSlotEnabled(int32_t Track, int32_t Slot)
 {
@@ -31,7 +28,7 @@ void ChanCmdSoloFXSlot(int32_t Track, int32_t Slot)
     for (int32_t S = 0; S < FXSlotCount && OnlyOne; ++S)
         OnlyOne = S == Slot || !ChanCmdSlotEnabled(Track, S);
     for (int32_t S = 0; S < FXSlotCount; ++S)
-        SetEventValue(FXEventID(Track, S, FXItemSlotEnable), OnlyOne || S == Slot ? 1 : 0, ChanCmdSlotEnableFlags);
+        SetEventValue(FXEventID(Track, S, FXItemSlotEnable), OnlyOne || S == Slot ? 1 : 0, MuteButtonFlags);
 }
 
 } // namespace
