@@ -24,7 +24,7 @@ void ChanListNumberFilter(void* Event)
     if (ID < 0 || ID > ChanListLastChannelID)
         return;
     const int32_t Chan = ChanIDOf(ID);
-    if (Chan == OmniChannel)
+    if (Chan == OmniChannel) // every channel: renumbering leaves it
         return;
     if (Chan >= int32_t(ChanListNumberMap.size())) {
         // A playlist clip (the song's, an undo copy's) of a channel that never existed cannot play.

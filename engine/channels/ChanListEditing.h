@@ -16,9 +16,6 @@ class TPublicChannel;
 inline constexpr int32_t InsertAfterShownGroup = -1; // or at the end when all groups show
 inline constexpr int32_t InsertAtEnd = -2;
 
-// Channel 4095 of a controller link means every channel: renumbering leaves it.
-inline constexpr int32_t OmniChannel = 4095;
-
 // While 0 or less the editors skip their re-layouts and the position resync (1 normally).
 extern int32_t GUILayoutCounter;
 
