@@ -71,7 +71,8 @@ public:
     // The preview channel never changes kind.
     virtual void SetType(int32_t, bool /*AdjustName*/) {}
     void SetType(int32_t Value) override { SetType(Value, false); }
-    virtual void SetTargetFXTrack(int32_t Value) { FTargetFXTrack = Value; }
+    // Under the mixer lock (ChanMixerTrack.cpp).
+    virtual void SetTargetFXTrack(int32_t Value);
     int32_t TargetFXTrack() const override { return FTargetFXTrack; }
     virtual void SetChanIndex(int32_t) {}
     virtual void PulseActivity() {}
@@ -90,6 +91,8 @@ public:
     void SetGenType(int32_t Value) override { GenType = Value; }
     void SetIsMIDIOut(bool Value) override { IsMIDIOut = Value; }
     void SetCutByItself() override { SetCutByItself(true); }
+    // A bass synth of an old project plays monophonic with a long glide, cutting itself.
+    virtual void TranslateKV720();
     void SetMaxPoly(int32_t Value) override;
     void ApplyStretchTime() override { SetStretchTime(StretchTime, false); }
     void RefreshProcessedSample() override;

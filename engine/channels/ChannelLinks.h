@@ -2,6 +2,8 @@
 // What channels call of parts built elsewhere: the voice engine, the bass synth, the editor
 // windows, the displays that show a channel and the outer host. The defaults do nothing (a
 // headless engine); those parts install their own.
+#include "engine/channels/ChanListLinks.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -23,7 +25,7 @@ public:
     virtual void ReleaseEnvelope() {}
 };
 
-class TChannelLinks {
+class TChannelLinks : public TChanListLinks {
 public:
     virtual ~TChannelLinks() = default;
 

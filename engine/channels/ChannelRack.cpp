@@ -8,6 +8,16 @@ TChannelRack::TChannelRack(TPluginHosting& SetHosting, TSongState& SetSong, TCha
 {
 }
 
+// The owned channels go last, once no list points at them.
+TChannelRack::~TChannelRack()
+{
+    ChanList.Clear();
+    FilteredChanList.Clear();
+    for (TQuickList& List : ChannelTypeLists)
+        List.Clear();
+    OwnedChannels.clear();
+}
+
 void TChannelRack::RebuildChannelTypeLists()
 {
     TPICriticalSectionLock Lock(Hosting.Mix.MixLock);

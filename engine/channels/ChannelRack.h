@@ -5,10 +5,13 @@
 // engine; tests make their own.
 #include "Units/base/QuickLists.h"
 #include "engine/channels/ArpTable.h"
+#include "engine/channels/ChanFilterGroups.h"
 #include "engine/channels/ChannelKinds.h"
 #include "engine/channels/StepGrid.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class TChannelLinks;
 class TPluginHosting;
@@ -27,6 +30,7 @@ inline constexpr int32_t AllFilterGroups = -1;
 class TChannelRack {
 public:
     TChannelRack(TPluginHosting& Hosting, TSongState& Song, TChannelLinks& Links);
+    ~TChannelRack();
     TChannelRack(const TChannelRack&) = delete;
     TChannelRack& operator=(const TChannelRack&) = delete;
 
@@ -55,4 +59,7 @@ public:
     TSampleWork* SampleWork = nullptr;
     bool PluginMode = false;  // the engine runs inside another host
     TStepView StepView;
+    TChanFilterGroups FilterGroups;
+    // The channels InsertChannel made; DeleteChannelAt frees them.
+    std::vector<std::unique_ptr<TPublicChannel>> OwnedChannels;
 };

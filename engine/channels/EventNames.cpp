@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t OmniChannel = 4095;
 constexpr int32_t NameSection_ParamValue = 1;
 constexpr int32_t NameSection_Key = 2;
 constexpr int32_t NameBufferSize = 261;

@@ -16,6 +16,8 @@ inline constexpr int32_t HoldNoteCount = 132;
 inline constexpr uint8_t HoldKeyDown = 0, HoldKeyDeferred = 1, HoldKeyUntouched = 2;
 inline constexpr int32_t MIDIPatchChannels = 128;
 
+class TMixerTracks;
+
 class TPublicChannel : public TChannel {
 public:
     TPublicChannel(TChannelRack& Rack, int32_t Index);
@@ -44,6 +46,29 @@ public:
     // What the row's name button shows.
     std::u16string SetBtnCaption() const { return Zipped ? std::u16string() : GetValidName(0); }
     std::u16string SetBtnHint() const;
+
+    // Place in the list (ChanListEditing.cpp): the channel moves to ChanNum (clamped to the
+    // list) and every reference follows the new numbering.
+    void MoveTo(int32_t ChanNum);
+    // Row, selection, solo and filter group (ChanListSelection.cpp).
+    void Zip(bool Value);
+    bool Select(bool SetSelected);
+    // Flags: only the channels of this channel's filter group count.
+    bool IsSolo(bool Flags) const;
+    void Solo(bool Flags);
+    // The mute button's click: the enabled item through SetEventValue.
+    void SetMuteButton(bool Enabled);
+    void SetFilterNum(int32_t Value);
+    void SwitchToFilter(bool OnlyIfNotAll);
+    void AutoScroll();
+    // Layers (ChanLayers.cpp).
+    void LayerWithSelected();
+    void SplitChildren();
+    // Mixer track (ChanMixerTrack.cpp).
+    bool IsRoutedToMixer() const;
+    // Only an unnamed track takes the channel's look and name.
+    void AutoFXTrack(TMixerTracks& Mixer, int32_t TrackNum);
+    void SetTargetFXTrack(int32_t Value) override;
 
     int32_t ActivityColor = 0;  // opaque BGRA pixel
     int32_t ChanIndex = 0;

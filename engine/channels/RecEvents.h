@@ -24,6 +24,9 @@ inline int32_t RecordID(const void* E) { int32_t V; std::memcpy(&V, static_cast<
 inline void SetRecordTime(void* E, int32_t V) { std::memcpy(E, &V, 4); }
 inline void SetRecordID(void* E, int32_t V) { std::memcpy(static_cast<uint8_t*>(E) + 4, &V, 4); }
 
+// The channel number of an ID that means every channel (controller links).
+constexpr int32_t OmniChannel = 4095;
+
 inline uint16_t ItemIDOf(int32_t ID) { return uint16_t(uint32_t(ID)); }
 inline uint16_t ChanIDOf(int32_t ID) { return uint16_t(uint32_t(ID) >> 16); }
 inline int32_t WithItemID(int32_t ID, uint16_t Item) { return int32_t((uint32_t(ID) & 0xFFFF0000u) | Item); }
