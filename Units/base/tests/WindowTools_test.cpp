@@ -119,9 +119,11 @@ TEST(WindowTools, DragThresholds)
 TEST(WindowTools, BusyCursorNestsAndTimerResolutionIsKept)
 {
     int Starts = 0, Stops = 0, Level = 0;
-    SetWindowToolsHooks({.FancyAnimationLevel = [&] { return Level; },
-                         .StartWaitAnim = [&] { ++Starts; },
-                         .StopWaitAnim = [&] { ++Stops; }});
+    TWindowToolsHooks Hooks;
+    Hooks.FancyAnimationLevel = [&] { return Level; };
+    Hooks.StartWaitAnim = [&] { ++Starts; };
+    Hooks.StopWaitAnim = [&] { ++Stops; };
+    SetWindowToolsHooks(Hooks);
     SetCursor(IDC_ARROW);
     BeginBusyCursor();
     const HCURSOR Busy = GetCursor();
@@ -161,7 +163,9 @@ TEST(WindowTools, BusyCursorNestsAndTimerResolutionIsKept)
 
 TEST(WindowTools, StartUpValuesAndTexts)
 {
-    SetWindowToolsHooks({.HasSystemFont = [](const std::string& F) { return F == "Segoe UI"; }});
+    TWindowToolsHooks Hooks;
+    Hooks.HasSystemFont = [](const std::string& F) { return F == "Segoe UI"; };
+    SetWindowToolsHooks(Hooks);
     InitWindowTools();
     EXPECT_EQ(UIFontName, "Segoe UI");
     EXPECT_EQ(UIFontFileName, "segoeui");

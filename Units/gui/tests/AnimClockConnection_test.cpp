@@ -217,7 +217,9 @@ TEST(AnimationSettings, LevelChangesReachTheMenusAndTheBusyCursor)
     SetFancyAnimationsLevel(0);
     EXPECT_EQ(Levels, (std::vector<int32_t>{3, 0}));
 
-    SetWindowToolsHooks({.HasSystemFont = [](const std::string&) { return true; }});
+    TWindowToolsHooks Hooks;
+    Hooks.HasSystemFont = [](const std::string&) { return true; };
+    SetWindowToolsHooks(Hooks);
     InstallFancyAnimationLevelHook();
     ASSERT_TRUE(WindowToolsHooks().FancyAnimationLevel);
     EXPECT_EQ(WindowToolsHooks().FancyAnimationLevel(), 0);
