@@ -71,13 +71,16 @@ void TPublicChannel::SetType(int32_t Value, bool AdjustName)
     Rack.RebuildChannelTypeLists();
 }
 
-// What entering a kind sets up; the clip state follows with the clip code.
+// What entering a kind sets up.
 void TPublicChannel::EnterType(int32_t Value)
 {
     switch (Value) {
     case ChanType_Sampler:
+        RefreshProcessedSample();
+        break;
     case ChanType_AudioClip:
         RefreshProcessedSample();
+        Rack.Links.SetPLClip(*this, true);
         break;
     case ChanType_KV720:
         KV720 = Rack.Links.CreateBassSynth(*this);
@@ -103,6 +106,7 @@ void TPublicChannel::EnterType(int32_t Value)
         Pitchable = false;
         IntLevels.Pan = 0;
         IntLevels.Vol = AutoClipMaxVol;
+        Rack.Links.SetPLClip(*this, true);
         break;
     default:
         break;
