@@ -29,7 +29,7 @@ constexpr int32_t AutoClipTempoLow = 60000, AutoClipTempoHigh = 180000;  // thou
 constexpr double AutoClipPitchSpan = 96;
 constexpr int32_t AutoClipKnobFlags = EV_Write | EV_UpdateControl;
 constexpr int32_t AutoClipKnobScale = 12800;
-constexpr int32_t ChannelIDLimit = 0x10000000;
+constexpr int32_t AutoClipChannelIDEnd = 0x10000000;
 
 struct TAutoClipRange {
     double Min = 0, Max = 1;
@@ -51,7 +51,7 @@ TAutoClipRange AutomationClipRange(TEventValues& Values, int32_t EventID)
         const double Span = Max - Min;
         return {(AutoClipTempoLow - Min) / Span, (AutoClipTempoHigh - Min) / Span};
     }
-    if (EventID >= 0 && EventID < ChannelIDLimit && (EventID & 0xFFFF) == CI_Pitch) {
+    if (EventID >= 0 && EventID < AutoClipChannelIDEnd && (EventID & 0xFFFF) == CI_Pitch) {
         const int32_t Index = EventID >> 16;
         if (Index < Values.Rack.ChanList.Count()) {
             const double Half = Values.Rack.ChanList.GetChannel(Index)->PitchRange / AutoClipPitchSpan;
@@ -61,7 +61,7 @@ TAutoClipRange AutomationClipRange(TEventValues& Values, int32_t EventID)
     return {};
 }
 
-void PlaceInPlaylist(TPLClips& Clips, TPublicChannel& C)
+void PlaceAutomationClip(TPLClips& Clips, TPublicChannel& C)
 {
     TPLClipLinks& Links = Clips.Links;
     const TSongState& Song = C.Rack.Song;
@@ -113,7 +113,7 @@ TPublicChannel* CreateAutomationClip(TPLClips& Clips, TSampleWork& Work, TEventV
         C->ACArticulator->InitWith(float((Value - R.Min) / (R.Max - R.Min)));
         C->ACArticulator->SetCombineMode((RangeFlags & EF_Centred) ? 1 : 0);
         if (AddToPlaylist)
-            PlaceInPlaylist(Clips, *C);
+            PlaceAutomationClip(Clips, *C);
     }
     Links.RefreshChannelSettings(*C);
     if (Links.AutoSelectChannels())

@@ -201,7 +201,7 @@ TEST(SongRender, TheSongSoundsTheSameEveryRenderAndWithWorkers)
 }
 
 // A song of one audio clip, started by the real clip code: silence until the clip's bar, then
-// the clip's sample on the master output.
+// 400 ms of the clip's sample on the master output, then silence again.
 struct TClipSongRig : TMixRoutineRig {
     static constexpr int32_t ClipTrack = 2, ClipTime = 384;
     TClipSongRig()
@@ -226,7 +226,8 @@ struct TClipSongRig : TMixRoutineRig {
         Clip.Length = 384;
         Clip.NoteNum = int16_t(LastPLTrack - ClipTrack);
         Clip.GroupNum = ClipTrack;  // the fake's clip track
-        InitPLEventClipBounds(Clip);
+        Clip.SetSampleStart(100);
+        Clip.SetSampleEnd(500);
         Song().SongPlaylist.InsertTimedEvent(&Clip);
         Routine.PlayRangeEnd = Routine.SongEndTick = SongTicks;
         Play(true);
@@ -241,7 +242,7 @@ struct TClipSongRig : TMixRoutineRig {
 TEST(SongRender, AnAudioClipReachesTheMasterFromItsBar)
 {
     TClipSongRig Rig;
-    constexpr int32_t Buffers = 200;
+    constexpr int32_t Buffers = 240;
     std::vector<float> Out(size_t(2 * Buffers * RenderBuffer));
     {
         vntest::AudioThreadScope Audio;
@@ -264,7 +265,9 @@ TEST(SongRender, AnAudioClipReachesTheMasterFromItsBar)
     };
     EXPECT_EQ(Peak(0, ClipFrame - RenderBuffer), 0.0f);
     // Half scale at unity clip level, panned centre: about 0.5 on each side.
-    EXPECT_NEAR(Peak(ClipFrame + 2000, ClipFrame + 20000), 0.5f, 0.05f);
+    EXPECT_NEAR(Peak(ClipFrame + 2000, ClipFrame + 16000), 0.5f, 0.05f);
+    const size_t EndFrame = ClipFrame + 17640;
+    EXPECT_EQ(Peak(EndFrame + 1000, EndFrame + 20000), 0.0f);
 }
 
 } // namespace
