@@ -26,7 +26,9 @@ float PLClipVolume() { return float(std::numbers::sqrt2 / LevelCurve(10000.0f / 
 void SeekAutomationClip(TMixVoice& V, const TChannel& C, const TPLEvent& Event)
 {
     const double Start = Event.SampleStart();
-    V.ACMaxPos = Event.SampleEnd() - Start;
+    // An end left unset plays to the envelope's end.
+    const double End = Event.SampleEnd() < 0 ? C.ACArticulator->GetLength() : Event.SampleEnd();
+    V.ACMaxPos = End - Start;
     C.ACArticulator->Params_Process(V.ACArtParams, Start / C.ACArticulator->Envelope->TimeScale());
 }
 

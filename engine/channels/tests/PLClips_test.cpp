@@ -240,11 +240,14 @@ TEST(PlayPLClip, AutomationClipJumpsToItsOffset)
     Env.Point_Append(0, 0, 0);
     Env.Point_Append(4, 1, 0);  // a ramp over four beats
     Env.Update();
-    PlayPLClip(R.Engine, Auto, TPLClipRig::Clip(Auto, 2, 4), 0, false);
-    ASSERT_EQ(R.Engine.ActiveVoiceCount(), 1);
-    const TMixVoice& V = *R.Engine.Voice(0);
-    EXPECT_DOUBLE_EQ(V.ACMaxPos, 2);
-    EXPECT_NEAR(V.ACArtParams.OutLevel, 0.5, 1e-3);
+    for (const float End : {3.0f, -1.0f}) {
+        PlayPLClip(R.Engine, Auto, TPLClipRig::Clip(Auto, 2, End), 0, false);
+        ASSERT_EQ(R.Engine.ActiveVoiceCount(), 1);
+        const TMixVoice& V = *R.Engine.Voice(0);
+        EXPECT_DOUBLE_EQ(V.ACMaxPos, End < 0 ? 2 : 1);  // unset: to the envelope's end
+        EXPECT_NEAR(V.ACArtParams.OutLevel, 0.5, 1e-3);
+        KillAndRemove(R.Engine, 0);
+    }
 }
 
 TEST(PlayPLClip, NothingWhenNoVoiceStarts)
