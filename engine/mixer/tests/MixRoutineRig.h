@@ -3,6 +3,7 @@
 // outside links, kept in fixed arrays so that they may be called under the real-time trap, and
 // the song notes the engine took, read from its voices and trigger queue.
 #include "Units/base/Rounding.h"
+#include "engine/channels/PLClipPlayback.h"
 #include "engine/channels/SetEventValue.h"
 #include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/MixRoutineLinks.h"
@@ -68,14 +69,20 @@ public:
     TFixedLog<TSlice, 4096> Slices;
 };
 
-class TRecordingPlaybackLinks : public TSongPlaybackLinks {
+// Clips are logged; with StartClipVoices they also start their voices as the engine's do.
+class TRecordingPlaybackLinks : public TClipPlayingLinks {
 public:
     struct TValueSet {
         int32_t ID, Value, Flags;
     };
-    explicit TRecordingPlaybackLinks(TVoiceRig& Rig) : Rig(Rig) {}
+    explicit TRecordingPlaybackLinks(TVoiceRig& Rig) : TClipPlayingLinks(Rig.Engine), Rig(Rig) {}
 
-    void PlayPLClip(TChannel&, const TPLEvent& Clip, int32_t Time) override { Clips.Add({Clip.ID, Time}); }
+    void PlayPLClip(TChannel& Channel, const TPLEvent& Clip, int32_t Time) override
+    {
+        Clips.Add({Clip.ID, Time});
+        if (StartClipVoices)
+            TClipPlayingLinks::PlayPLClip(Channel, Clip, Time);
+    }
     int32_t GetPLClipTrack(const TPLEvent& Clip) override { return Clip.GroupNum; }
     TChannel* ChannelAt(int32_t Index) override
     {
@@ -104,6 +111,7 @@ public:
     void RefreshLiveView() override { ++LiveRefreshes; }
 
     TVoiceRig& Rig;
+    bool StartClipVoices = false;
     int32_t TouchedID = -1;
     double CurrentValue = 0;
     int32_t LiveRefreshes = 0;

@@ -200,4 +200,74 @@ TEST(SongRender, TheSongSoundsTheSameEveryRenderAndWithWorkers)
     EXPECT_LT(RMS, Peak) << Stat;
 }
 
+// A song of one audio clip, started by the real clip code: silence until the clip's bar, then
+// 400 ms of the clip's sample on the master output, then silence again.
+struct TClipSongRig : TMixRoutineRig {
+    static constexpr int32_t ClipTrack = 2, ClipTime = 384;
+    TClipSongRig()
+    {
+        if (!BrivoPlugHost)
+            CreateBrivoHost();
+        Mixer.CreateFXTracks();
+        Mixer.ResetFXTracks();
+        Routine.Mixer = &Proc;
+        PlaybackLinks.StartClipVoices = true;
+        TPublicChannel& C = Rack.Add(ChanType_AudioClip);
+        C.SetTargetFXTrack(Track);
+        TChanWAVSample& S = *C.WAVSample;
+        S.SetFormat(1, WF_16I);
+        S.AllocWAVP(44100, true);
+        std::fill_n(S.Frames16I(), S.Length, int16_t(16384));
+        S.ComputeSolidLength();
+        S.Looped = false;
+        TPLEvent Clip{};
+        Clip.ID = C.RECEventID + 0x5000;
+        Clip.Time = ClipTime;
+        Clip.Length = 384;
+        Clip.NoteNum = int16_t(LastPLTrack - ClipTrack);
+        Clip.GroupNum = ClipTrack;  // the fake's clip track
+        Clip.SetSampleStart(100);
+        Clip.SetSampleEnd(500);
+        Song().SongPlaylist.InsertTimedEvent(&Clip);
+        Routine.PlayRangeEnd = Routine.SongEndTick = SongTicks;
+        Play(true);
+    }
+    ~TClipSongRig() { TakeShownMessageBoxes(); }
+
+    TSongTrackLinks TrackLinks;
+    TMixerTracks Mixer{Rack.Hosting, TrackLinks};
+    TMixerProcessing Proc{Mixer};
+};
+
+TEST(SongRender, AnAudioClipReachesTheMasterFromItsBar)
+{
+    TClipSongRig Rig;
+    constexpr int32_t Buffers = 240;
+    std::vector<float> Out(size_t(2 * Buffers * RenderBuffer));
+    {
+        vntest::AudioThreadScope Audio;
+        for (int32_t B = 0; B < Buffers; ++B) {
+            TPICriticalSectionLock Lock(Rig.Mix().MixLock);
+            Rig.Routine.RenderMixToPos((B + 1) * RenderBuffer);
+            float* Master = Rig.Mix().MixBlock.BlockStart();
+            std::copy(Master, Master + 2 * RenderBuffer, Out.begin() + 2 * B * RenderBuffer);
+            std::fill(Master, Master + 2 * RenderBuffer, 0.0f);
+        }
+    }
+    ASSERT_EQ(Rig.PlaybackLinks.Clips.Count, 1);
+    EXPECT_EQ(VoicesStartedBy(Rig.Links, PLTrackItemBaseID + (TClipSongRig::ClipTrack << 16)), 1);
+    const size_t ClipFrame = size_t(TClipSongRig::ClipTime * 196.875);
+    const auto Peak = [&](size_t From, size_t To) {
+        float P = 0;
+        for (size_t I = 2 * From; I < 2 * To; ++I)
+            P = std::max(P, std::fabs(Out[I]));
+        return P;
+    };
+    EXPECT_EQ(Peak(0, ClipFrame - RenderBuffer), 0.0f);
+    // Half scale at unity clip level, panned centre: about 0.5 on each side.
+    EXPECT_NEAR(Peak(ClipFrame + 2000, ClipFrame + 16000), 0.5f, 0.05f);
+    const size_t EndFrame = ClipFrame + 17640;
+    EXPECT_EQ(Peak(EndFrame + 1000, EndFrame + 20000), 0.0f);
+}
+
 } // namespace
