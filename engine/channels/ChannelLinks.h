@@ -46,7 +46,4 @@ public:
     virtual void ChannelColorChanged(TPublicChannel&) {}
     // Notification 0 to the host the engine runs in, when there is one.
     virtual void NotifyOuterHost() {}
-    // The channel's playlist-clip mode switches (the engine's clip code); the default only
-    // sets the flag.
-    virtual void SetPLClip(TPublicChannel& Channel, bool Value);
 };

@@ -14,9 +14,6 @@ int32_t ChannelClipID(const TPublicChannel& C) { return C.RECEventID + PLClipIte
 
 } // namespace
 
-// The headless engine has no playlist: the flag is all there is.
-void TChannelLinks::SetPLClip(TPublicChannel& Channel, bool Value) { Channel.IsPLClip = Value; }
-
 TPLItemOwner DecodePLItemID(int32_t ID)
 {
     if (ID >= PatternItemBaseID)
