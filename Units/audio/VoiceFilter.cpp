@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include "Units/audio/AudioRenderer.h"
+#include "Units/audio/CPUFeatures.h"
 
 double IIR_OmegaPerHz = 2 * std::numbers::pi / 44100.0;
 double IIR_MaxCutoffHz = 44100.0 / 2 - 50;
@@ -191,10 +192,9 @@ VN_AVX2_FMA inline __m256d BiquadFromRest(const TBiquadGroup& G, __m256d F)
 // One channel of C interleaved; returns the frames done (a multiple of 8), the state carried in
 // and out through x1 .. y2.
 template <int C>
-VN_AVX2_FMA int32_t BiquadGroups(const TIIRParams& F, const float* Src, float* Dst, int32_t Frames, double& x1,
-                                 double& x2, double& y1, double& y2)
+VN_AVX2_FMA inline int32_t BiquadGroups(const TBiquadGroup& G, const float* Src, float* Dst, int32_t Frames,
+                                        double& x1, double& x2, double& y1, double& y2)
 {
-    const TBiquadGroup G = BiquadGroup(F);
     __m256d Prev = _mm256_setr_pd(0, 0, x2, x1);
     __m256d Y1 = _mm256_set1_pd(y1), Y2 = _mm256_set1_pd(y2);
     const int32_t Groups = Frames & ~7;
@@ -226,7 +226,17 @@ VN_AVX2_FMA int32_t BiquadGroups(const TIIRParams& F, const float* Src, float* D
     return Groups;
 }
 
-const bool BiquadHasFMA = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+// Every channel in groups of eight, the group matrices built once for all of them.
+template <int C>
+VN_AVX2_FMA int32_t BiquadChannelGroups(const TIIRParams& F, const float* Src, float* Dst, int32_t Frames,
+                                        double* x1, double* x2, double* y1, double* y2)
+{
+    const TBiquadGroup G = BiquadGroup(F);
+    int32_t Done = 0;
+    for (int Ch = 0; Ch < C; ++Ch)
+        Done = BiquadGroups<C>(G, Src + Ch, Dst + Ch, Frames, x1[Ch], x2[Ch], y1[Ch], y2[Ch]);
+    return Done;
+}
 
 // Channel C of a stereo state, or the left one alone for mono.
 template <int C>
@@ -246,9 +256,8 @@ void BiquadRun(const TIIRParams& P, TIIRMem_S& S, const float* Src, float* Dst, 
     // each waits on the previous pair only through one multiply and one addition.
     const double Pair1 = a1 * a1 - a2, Pair2 = a1 * a2;
     int32_t I = 0;
-    if (BiquadHasFMA)
-        for (int Ch = 0; Ch < C; ++Ch)
-            I = BiquadGroups<C>(P, Src + Ch, Dst + Ch, Frames, x1[Ch], x2[Ch], y1[Ch], y2[Ch]);
+    if (ProcessorHasAVX2FMA)
+        I = BiquadChannelGroups<C>(P, Src, Dst, Frames, x1, x2, y1, y2);
     for (; I + 1 < Frames; I += 2)
         for (int Ch = 0; Ch < C; ++Ch) {
             const double X0 = Src[C * I + Ch], X1 = Src[C * (I + 1) + Ch];
