@@ -8,6 +8,8 @@
 #include <numbers>
 #include <type_traits>
 
+#include "Units/audio/CPUFeatures.h"
+
 // The eight-lane kernels pass vectors only to always-inlined helpers, never across a call: GCC's
 // note on the ABI of such calls does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -41,20 +43,30 @@ void Linear(TIPKernelState* R, float* Out, int32_t Length)
     }
 }
 
-// The six-point polynomial at Tm = p - 1/2, in one order of operations for a scalar or a vector
-// of frames, so every path gives the same values.
+// The six-point polynomial in Tm = p - 1/2: coefficient k weighs the sums S (even k) or the
+// differences D (odd k) of the pairs (x-2, x3), (x-1, x2), (x0, x1), in that order.
+constexpr float HermiteWeights[6][3] = {
+    {3.0f / 256, -25.0f / 256, 75.0f / 128},
+    {-3.0f / 128, 61.0f / 384, -87.0f / 64},
+    {-5.0f / 96, 13.0f / 32, -17.0f / 48},
+    {5.0f / 48, -11.0f / 16, 37.0f / 24},
+    {1.0f / 48, -1.0f / 16, 1.0f / 24},
+    {-1.0f / 24, 5.0f / 24, -5.0f / 12},
+};
+
+// In one order of operations for a scalar or a vector of frames, so both paths give the same
+// values.
 template <typename V>
 __attribute__((always_inline)) inline V HermitePoly(V Xm2, V Xm1, V X0, V X1, V X2, V X3, V Tm)
 {
-    const V S2 = Xm2 + X3, S1 = Xm1 + X2, S0 = X0 + X1;
-    const V D2 = Xm2 - X3, D1 = Xm1 - X2, D0 = X0 - X1;
-    const V C5 = (-1.0f / 24) * D2 + (5.0f / 24) * D1 + (-5.0f / 12) * D0;
-    const V C4 = (1.0f / 48) * S2 + (-1.0f / 16) * S1 + (1.0f / 24) * S0;
-    const V C3 = (5.0f / 48) * D2 + (-11.0f / 16) * D1 + (37.0f / 24) * D0;
-    const V C2 = (-5.0f / 96) * S2 + (13.0f / 32) * S1 + (-17.0f / 48) * S0;
-    const V C1 = (-3.0f / 128) * D2 + (61.0f / 384) * D1 + (-87.0f / 64) * D0;
-    const V C0 = (3.0f / 256) * S2 + (-25.0f / 256) * S1 + (75.0f / 128) * S0;
-    return ((((C5 * Tm + C4) * Tm + C3) * Tm + C2) * Tm + C1) * Tm + C0;
+    const V S[3] = {Xm2 + X3, Xm1 + X2, X0 + X1};
+    const V D[3] = {Xm2 - X3, Xm1 - X2, X0 - X1};
+    const auto Coefficient = [&](int K) {
+        const V* A = K % 2 ? D : S;
+        return HermiteWeights[K][0] * A[0] + HermiteWeights[K][1] * A[1] + HermiteWeights[K][2] * A[2];
+    };
+    return ((((Coefficient(5) * Tm + Coefficient(4)) * Tm + Coefficient(3)) * Tm + Coefficient(2)) * Tm +
+            Coefficient(1)) * Tm + Coefficient(0);
 }
 
 template <typename T, int C>
@@ -285,55 +297,47 @@ VN_AVX2 inline __m256 Load8x(const T* P)
         return _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P))));
 }
 
-// Values of even (low) and odd (high) rows of a transposed neighbourhood, as floats.
-__attribute__((target("avx2"), always_inline)) inline __m256 RowsLo16(__m256i U)
+// Weight of pair J's sum (odd K: difference) in coefficients K, K + 2, K + 4, in Tm squared,
+// with the 16-bit scale folded in (a power of two, so exactly).
+template <int K, int J>
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 HermitePairWeight(__m256 Tm2)
 {
-    return _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_unpacklo_epi16(U, U), 16));
-}
-__attribute__((target("avx2"), always_inline)) inline __m256 RowsHi16(__m256i U)
-{
-    return _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_unpackhi_epi16(U, U), 16));
-}
-
-// A x U + B x V + C x W, the constants scaled to 16-bit data.
-__attribute__((target("avx2,fma"), always_inline)) inline __m256 HermiteDot(float A, __m256 U, float B, __m256 V,
-                                                                           float C, __m256 W)
-{
-    const auto K = [](float F) { return F * Scale16; };
-    return _mm256_fmadd_ps(_mm256_set1_ps(K(A)), U,
-                           _mm256_fmadd_ps(_mm256_set1_ps(K(B)), V, _mm256_mul_ps(_mm256_set1_ps(K(C)), W)));
+    constexpr float W0 = HermiteWeights[K][J] * Scale16, W2 = HermiteWeights[K + 2][J] * Scale16;
+    constexpr float W4 = HermiteWeights[K + 4][J] * Scale16;
+    return _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_set1_ps(W4), Tm2, _mm256_set1_ps(W2)), Tm2, _mm256_set1_ps(W0));
 }
 
-// The six-point polynomial with fused multiply-adds and the 16-bit scale folded into its
-// coefficients (a power of two, so exactly): within a rounding or two of HermitePoly.
-__attribute__((target("avx2,fma"), always_inline)) inline __m256 HermitePolyFMA(__m256 Xm2, __m256 Xm1, __m256 X0,
-                                                                               __m256 X1, __m256 X2, __m256 X3,
-                                                                               __m256 Tm)
+// The even (K = 0, from the pairs' sums) or odd (K = 1, differences) part of the polynomial,
+// over Tm's even powers. The sums and differences come exact from 16-bit multiply-adds.
+template <int K>
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 HermitePart(const __m256i* Pairs, __m256 Tm2)
 {
-    const __m256 S2 = Xm2 + X3, S1 = Xm1 + X2, S0 = X0 + X1;
-    const __m256 D2 = Xm2 - X3, D1 = Xm1 - X2, D0 = X0 - X1;
-    const __m256 C5 = HermiteDot(-1.0f / 24, D2, 5.0f / 24, D1, -5.0f / 12, D0);
-    const __m256 C4 = HermiteDot(1.0f / 48, S2, -1.0f / 16, S1, 1.0f / 24, S0);
-    const __m256 C3 = HermiteDot(5.0f / 48, D2, -11.0f / 16, D1, 37.0f / 24, D0);
-    const __m256 C2 = HermiteDot(-5.0f / 96, S2, 13.0f / 32, S1, -17.0f / 48, S0);
-    const __m256 C1 = HermiteDot(-3.0f / 128, D2, 61.0f / 384, D1, -87.0f / 64, D0);
-    const __m256 C0 = HermiteDot(3.0f / 256, S2, -25.0f / 256, S1, 75.0f / 128, S0);
-    __m256 Y = _mm256_fmadd_ps(C5, Tm, C4);
-    Y = _mm256_fmadd_ps(Y, Tm, C3);
-    Y = _mm256_fmadd_ps(Y, Tm, C2);
-    Y = _mm256_fmadd_ps(Y, Tm, C1);
-    return _mm256_fmadd_ps(Y, Tm, C0);
+    const __m256i Signs = K == 0 ? _mm256_set1_epi16(1) : _mm256_set1_epi32(int32_t(0xFFFF0001));
+    const auto Term = [](__m256i Pair, __m256i Signs) __attribute__((target("avx2"))) {
+        return _mm256_cvtepi32_ps(_mm256_madd_epi16(Pair, Signs));
+    };
+    const __m256 Sum = _mm256_mul_ps(Term(Pairs[0], Signs), HermitePairWeight<K, 0>(Tm2));
+    return _mm256_fmadd_ps(Term(Pairs[2], Signs), HermitePairWeight<K, 2>(Tm2),
+                           _mm256_fmadd_ps(Term(Pairs[1], Signs), HermitePairWeight<K, 1>(Tm2), Sum));
 }
 
 // Eight frames from their neighbourhoods (x-2 .. x3 in the low 96 bits of each half; frames
-// K and K + 4 in Rows[K]) and their fractions less a half.
+// K and K + 4 in Rows[K]) and their fractions less a half: the polynomial split into its even
+// and odd parts, within a rounding or two of HermitePoly.
 __attribute__((target("avx2,fma"), always_inline)) inline __m256 HermiteEight16(const __m256i* Rows, __m256 Tm)
 {
-    const __m256i T0 = _mm256_unpacklo_epi16(Rows[0], Rows[1]), T1 = _mm256_unpackhi_epi16(Rows[0], Rows[1]);
-    const __m256i T2 = _mm256_unpacklo_epi16(Rows[2], Rows[3]), T3 = _mm256_unpackhi_epi16(Rows[2], Rows[3]);
-    const __m256i U0 = _mm256_unpacklo_epi32(T0, T2), U1 = _mm256_unpackhi_epi32(T0, T2);
-    const __m256i U2 = _mm256_unpacklo_epi32(T1, T3);
-    return HermitePolyFMA(RowsLo16(U0), RowsHi16(U0), RowsLo16(U1), RowsHi16(U1), RowsLo16(U2), RowsHi16(U2), Tm);
+    // Each frame's (x-2, x3), (x-1, x2), (x0, x1) as 32-bit pairs, then each pair of the four
+    // frames of a lane side by side.
+    const __m256i Order = _mm256_setr_epi8(0, 1, 10, 11, 2, 3, 8, 9, 4, 5, 6, 7, -1, -1, -1, -1,
+                                           0, 1, 10, 11, 2, 3, 8, 9, 4, 5, 6, 7, -1, -1, -1, -1);
+    const __m256i R0 = _mm256_shuffle_epi8(Rows[0], Order), R1 = _mm256_shuffle_epi8(Rows[1], Order);
+    const __m256i R2 = _mm256_shuffle_epi8(Rows[2], Order), R3 = _mm256_shuffle_epi8(Rows[3], Order);
+    const __m256i T0 = _mm256_unpacklo_epi32(R0, R1), T1 = _mm256_unpacklo_epi32(R2, R3);
+    const __m256i T2 = _mm256_unpackhi_epi32(R0, R1), T3 = _mm256_unpackhi_epi32(R2, R3);
+    const __m256i Pairs[3] = {_mm256_unpacklo_epi64(T0, T1), _mm256_unpackhi_epi64(T0, T1),
+                              _mm256_unpacklo_epi64(T2, T3)};
+    const __m256 Tm2 = _mm256_mul_ps(Tm, Tm);
+    return _mm256_fmadd_ps(HermitePart<1>(Pairs, Tm2), Tm, HermitePart<0>(Pairs, Tm2));
 }
 
 // Mono 16-bit frames eight at a time: frames I .. I+3 in the low lane, I+4 .. I+7 in the high
@@ -448,12 +452,10 @@ VN_AVX2 void SincAvx2(TIPKernelState* R, float* Out, int32_t Length)
     }
 }
 
-const bool HasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-
 template <typename T, int C>
 void SincDispatch(TIPKernelState* R, float* Out, int32_t Length)
 {
-    if (HasAvx2 && (R->FIPNumPoints & 3) == 0)
+    if (ProcessorHasAVX2FMA && (R->FIPNumPoints & 3) == 0)
         SincAvx2<T, C>(R, Out, Length);
     else
         Sinc<T, C>(R, Out, Length);
@@ -512,7 +514,7 @@ void IPLinear_16IM(TIPKernelState* R, float* D, int32_t L) { Linear<int16_t, 1>(
 void IPLinear_32FM(TIPKernelState* R, float* D, int32_t L) { Linear<float, 1>(R, D, L); }
 void IPLinear_16IS(TIPKernelState* R, float* D, int32_t L) { Linear<int16_t, 2>(R, D, L); }
 void IPLinear_32FS(TIPKernelState* R, float* D, int32_t L) { Linear<float, 2>(R, D, L); }
-void IPHermite_16IM(TIPKernelState* R, float* D, int32_t L) { (HasAvx2 ? Hermite16IM_AVX2 : Hermite16IM_SSE2)(R, D, L); }
+void IPHermite_16IM(TIPKernelState* R, float* D, int32_t L) { (ProcessorHasAVX2FMA ? Hermite16IM_AVX2 : Hermite16IM_SSE2)(R, D, L); }
 void IPHermite_32FM(TIPKernelState* R, float* D, int32_t L) { Hermite<float, 1>(R, D, L); }
 void IPHermite_16IS(TIPKernelState* R, float* D, int32_t L) { Hermite<int16_t, 2>(R, D, L); }
 void IPHermite_32FS(TIPKernelState* R, float* D, int32_t L) { Hermite<float, 2>(R, D, L); }
@@ -523,7 +525,7 @@ void IPSinc_32FS(TIPKernelState* R, float* D, int32_t L) { SincDispatch<float, 2
 
 TIPSteppedProc GetSteppedIPProc(int32_t Kind, int32_t NumChans, int32_t Format)
 {
-    return HasAvx2 && Kind == IPKind_Hermite && NumChans == 1 && Format == 0 ? Hermite16IMStepped_AVX2 : nullptr;
+    return ProcessorHasAVX2FMA && Kind == IPKind_Hermite && NumChans == 1 && Format == 0 ? Hermite16IMStepped_AVX2 : nullptr;
 }
 
 TIPProc GetIPProc(int32_t Kind, int32_t NumChans, int32_t Format)

@@ -347,6 +347,17 @@ int32_t TResampler::Render(float* DestBuffer, int32_t Length, bool NeedStereo, b
         return Count;
     };
 
+    // For the frame walk below, reading forward with Pos at a walked frame: how many frames on
+    // the quick way can take over again (at least one; Remaining if not in this block).
+    const auto FramesToInside = [&]() -> int32_t {
+        if (Backward || Step <= 0 || Remaining <= 8)
+            return Remaining;
+        const double Ahead = std::max(1.0, std::ceil((double(SafeHotX1) - 0.5 - Pos) / Step));
+        if (Ahead >= Remaining || Pos + Step * (Ahead + 9) >= double(SafeHotX2))
+            return Remaining;
+        return int32_t(Ahead);
+    };
+
     while (Remaining > 0) {
         const double EndPos = Pos + Step * Remaining;
         const bool Whole = Backward
@@ -364,6 +375,9 @@ int32_t TResampler::Render(float* DestBuffer, int32_t Length, bool NeedStereo, b
         }
 
         bool Flushed = false;
+        // Positions step on between loop turns, so where the quick way resumes is counted once
+        // for the walk and again after a turn at the loop end.
+        int32_t QuickAfter = FramesToInside() - 1;
         for (int32_t A = 0; A < Remaining; ++A) {
             int64_t L = Trunc(Pos);
             if (Backward && L < LoopX2) {
@@ -390,6 +404,7 @@ int32_t TResampler::Render(float* DestBuffer, int32_t Length, bool NeedStereo, b
                         if (++FLoopCount == 1)
                             UpdateHotZone();
                     } while (L >= LoopX2);
+                    QuickAfter = A + FramesToInside() - 1;
                 } else if (Backward && Step < 0) {
                     Pos = LoopX2 - 1;
                     L = LoopX2 - 1;
@@ -412,7 +427,7 @@ int32_t TResampler::Render(float* DestBuffer, int32_t Length, bool NeedStereo, b
             }
             // The edge buffer serves this one frame, and past the edge the quick way can take
             // over again: render what has been gathered.
-            if (Edge || FramesInside() > 8) {
+            if (Edge || A >= QuickAfter) {
                 if (A + 1 < Remaining) {
                     IPProc(this, Out, A + 1);
                     Out += (A + 1) * C;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Units/audio/WAV.h"
+#include "Units/audio/WAVRegionOrder.h"
 #include "Units/base/Rounding.h"
 #include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
@@ -163,82 +164,50 @@ void ConvertSound(const uint8_t* p, int32_t Bits, bool LittleEndian, TWAVSample&
 int32_t ToPosition(uint32_t Position) { return int32_t(std::min<uint32_t>(Position, MaxInt)); }
 
 // The markers and transients to become regions that end at the next one, in file order: their
-// names, and keys holding the start in the high half and the place in the file in the low one.
+// names, and their order keys (start and place in the file).
 struct TPendingRegions {
     std::vector<std::string_view> Names;
     std::vector<uint64_t> Keys;
 
     void Add(int32_t Start, std::string_view Name) {
-        Keys.push_back(uint64_t(uint32_t(Start)) << 32 | Names.size());
+        Keys.push_back(RegionOrderKey(Start, uint32_t(Names.size())));
         Names.push_back(Name);
     }
 };
 
-int32_t StartOf(uint64_t Key) { return int32_t(Key >> 32); }
-uint32_t PlaceOf(uint64_t Key) { return uint32_t(Key); }
-
-// Sorts keys made in file order by start, ties staying in file order: a stable radix sort on the
-// starts, 11 bits a pass, as many passes as the largest start needs.
-void SortByStart(std::vector<uint64_t>& Keys) {
-    constexpr int32_t DigitBits = 11;
-    constexpr uint64_t DigitMask = (1u << DigitBits) - 1;
-    uint64_t Largest = 0;
-    for (const uint64_t K : Keys)
-        Largest = std::max(Largest, K);
-    std::vector<uint64_t> Sorted(Keys.size());
-    for (int32_t Shift = 32; Shift < 64 && (Largest >> Shift) != 0; Shift += DigitBits) {
-        std::vector<uint32_t> Next(DigitMask + 2, 0);
-        for (const uint64_t K : Keys)
-            ++Next[(K >> Shift & DigitMask) + 1];
-        for (size_t d = 1; d < Next.size(); ++d)
-            Next[d] += Next[d - 1];
-        for (const uint64_t K : Keys)
-            Sorted[Next[K >> Shift & DigitMask]++] = K;
-        Keys.swap(Sorted);
-    }
-}
-
-// Whether the region check (CheckRegions) would remove none of these regions, keys sorted by
-// start: all start inside the sample and no two are identical (the same start and name).
-bool NoneRemoved(const TPendingRegions& Pending, int32_t Length) {
-    const std::vector<uint64_t>& ByStart = Pending.Keys;
-    std::vector<std::string_view> Names;
-    for (size_t i = 0; i < ByStart.size();) {
-        size_t End = i + 1;
-        while (End < ByStart.size() && StartOf(ByStart[End]) == StartOf(ByStart[i]))
-            ++End;
-        if (StartOf(ByStart[i]) >= Length)
-            return false;
-        if (End - i > 1) {
-            Names.clear();
-            for (size_t k = i; k < End; ++k)
-                Names.push_back(Pending.Names[PlaceOf(ByStart[k])]);
-            std::sort(Names.begin(), Names.end());
-            if (std::adjacent_find(Names.begin(), Names.end()) != Names.end())
-                return false;
+// Adds the regions for the region check. When it keeps every one, all it does is sort them by
+// start, ties in file order: they are made in that order at once, which spares it moving tens of
+// thousands of region records. Otherwise they go in file order, for it to remove what it removes.
+void AddMarkerRegions(TWAVSample& Sample, TPendingRegions& Pending) {
+    SortRegionOrderKeys(Pending.Keys);
+    TWAVRegions& Regions = Sample.Regions;
+    if (Regions.empty()) {
+        const std::vector<uint64_t>& Keys = Pending.Keys;
+        Regions.reserve(Keys.size());
+        // Copied from a made record: a record made from nothing is cleared byte by byte first.
+        const TWAVRegion Blank;
+        // Names are read in the order of starts, all over the file: fetched a few regions ahead.
+        constexpr size_t Ahead = 8;
+        for (size_t i = 0; i < Keys.size(); ++i) {
+            if (i + Ahead < Keys.size())
+                __builtin_prefetch(&Pending.Names[PlaceOfOrderKey(Keys[i + Ahead])]);
+            if (i + Ahead / 2 < Keys.size())
+                __builtin_prefetch(Pending.Names[PlaceOfOrderKey(Keys[i + Ahead / 2])].data());
+            TWAVRegion& R = Regions.emplace_back(Blank);
+            R.SampleStart = StartOfOrderKey(Keys[i]);
+            R.Name = Pending.Names[PlaceOfOrderKey(Keys[i])];
         }
-        i = End;
+        if (Sample.RegionsPassCheck(true))
+            return;
+        Regions.clear();
     }
-    return true;
-}
-
-// Adds the regions in file order. When the region check would remove none of them, it would
-// only sort them by start, keeping ties in file order: they are added in that order at once,
-// which spares it moving tens of thousands of region records, and true is returned: the check
-// has no duplicates left to look for.
-bool AddMarkerRegions(TWAVSample& Sample, TPendingRegions& Pending) {
-    SortByStart(Pending.Keys);
-    const bool InOrder = Sample.Regions.empty() && NoneRemoved(Pending, Sample.Length);
-    const size_t First = Sample.Regions.size();
-    Sample.Regions.resize(First + Pending.Keys.size());
-    for (size_t Rank = 0; Rank < Pending.Keys.size(); ++Rank) {
-        const uint64_t K = Pending.Keys[Rank];
-        TWAVRegion& R = Sample.Regions[First + (InOrder ? Rank : PlaceOf(K))];
-        R.Name = Pending.Names[PlaceOf(K)];
-        R.SampleStart = StartOf(K);
-        R.SampleEnd = MaxInt;
+    const size_t First = Regions.size();
+    Regions.resize(First + Pending.Keys.size());
+    for (const uint64_t K : Pending.Keys) {
+        TWAVRegion& R = Regions[First + PlaceOfOrderKey(K)];
+        R.SampleStart = StartOfOrderKey(K);
+        R.Name = Pending.Names[PlaceOfOrderKey(K)];
     }
-    return InOrder;
 }
 
 int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
@@ -292,7 +261,6 @@ int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
         Sample.IsTempoGuessed = false;
         Sample.IsTempoSynced = GetBE16(Info.Basc + 16) != 2;
     }
-    bool NoDuplicates = false;
     if (Sample.LoadRegions) {
         std::bitset<256> LoopMarkers;
         if (Sample.Looped)
@@ -307,9 +275,9 @@ int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
                 Pending.Add(ToPosition(M.Position), M.Name);
         for (uint32_t Position : Info.Transients)
             Pending.Add(ToPosition(Position), {});
-        NoDuplicates = AddMarkerRegions(Sample, Pending);
+        AddMarkerRegions(Sample, Pending);
     }
-    Sample.CheckRegions(false, !NoDuplicates, RM_All);
+    Sample.CheckRegions(false, true, RM_All);
     if (Info.HasTrns)
         Sample.Capabilities |= WC_ACIDMarkers;
     ConvertSound(Info.Sound, Bits, LittleEndian, Sample);

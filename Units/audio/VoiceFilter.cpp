@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include "Units/audio/AudioRenderer.h"
+#include "Units/audio/CPUFeatures.h"
 
 double IIR_OmegaPerHz = 2 * std::numbers::pi / 44100.0;
 double IIR_MaxCutoffHz = 44100.0 / 2 - 50;
@@ -109,46 +110,54 @@ namespace {
 
 // The same filter eight frames at a time (AVX2 with fused multiply-adds), one channel per pass.
 // Over a group of eight, y[k] = G[k] + P[k] y[-1] + Q[k] y[-2]: G is the group's response from
-// rest, P and Q carry the state in. G needs no earlier group, so only two fused multiply-adds a
-// group wait on the one before.
+// rest to its inputs x[-2] .. x[7], P and Q carry the state in. G needs no earlier output, so
+// only two fused multiply-adds a group wait on the one before; its inputs are broadcast from
+// memory, which leaves the shuffle unit alone.
 #define VN_AVX2_FMA __attribute__((target("avx2,fma")))
 
 struct TBiquadGroup {
-    __m256d H[4];               // column j of the response from rest: h[k - j], k = 0 .. 3
+    __m256d A[6];               // x[j]'s weight in G[0 .. 3], j = -2 .. 3
+    __m256d B[10];              // x[j]'s weight in G[4 .. 7], j = -2 .. 7
     __m256d P[2], Q[2];         // y[k] from y[-1] and y[-2], k = 0 .. 7
-    __m256d B0, B1, B2;
 };
 
 // With h the response from rest to an impulse (h[0] = 1), P[k] = h[k + 1] and Q[k] = -a2 h[k].
+// The input x[j] reaches y[k] through g[k - j] = b0 h[k - j] + b1 h[k - j - 1] + b2 h[k - j - 2]
+// for j >= 0; x[-1] through b1 h[k] + b2 h[k - 1], x[-2] through b2 h[k]. Each is kept behind
+// eight zeros, so that a column of weights is one load.
 VN_AVX2_FMA inline TBiquadGroup BiquadGroup(const TIIRParams& F)
 {
     const double a1 = F.a1, a2 = F.a2;
     double h[9] = {1, -a1};
     for (int K = 2; K < 9; ++K)
         h[K] = -a1 * h[K - 1] - a2 * h[K - 2];
+    constexpr int Zeros = 8;
+    alignas(32) double Impulse[Zeros + 8], FromMinus1[Zeros + 8], FromMinus2[Zeros + 8];
+    // Stored as vectors: a cleared array would become a string instruction, slow to start.
+    for (double* Weights : {Impulse, FromMinus1, FromMinus2}) {
+        _mm256_store_pd(Weights, _mm256_setzero_pd());
+        _mm256_store_pd(Weights + 4, _mm256_setzero_pd());
+    }
+    for (int K = 0; K < 8; ++K) {
+        Impulse[Zeros + K] = F.b0 * h[K] + (K >= 1 ? F.b1 * h[K - 1] : 0.0) + (K >= 2 ? F.b2 * h[K - 2] : 0.0);
+        FromMinus1[Zeros + K] = F.b1 * h[K] + (K >= 1 ? F.b2 * h[K - 1] : 0.0);
+        FromMinus2[Zeros + K] = F.b2 * h[K];
+    }
+    // Where lane k = 0 of x[j]'s column is.
+    const auto Column = [&](int J) {
+        return J == -2 ? FromMinus2 + Zeros : J == -1 ? FromMinus1 + Zeros : Impulse + Zeros - J;
+    };
     TBiquadGroup G;
-    G.H[0] = _mm256_setr_pd(h[0], h[1], h[2], h[3]);
-    G.H[1] = _mm256_setr_pd(0, h[0], h[1], h[2]);
-    G.H[2] = _mm256_setr_pd(0, 0, h[0], h[1]);
-    G.H[3] = _mm256_setr_pd(0, 0, 0, h[0]);
-    G.P[0] = _mm256_setr_pd(h[1], h[2], h[3], h[4]);
-    G.P[1] = _mm256_setr_pd(h[5], h[6], h[7], h[8]);
+    for (int J = -2; J <= 3; ++J)
+        G.A[J + 2] = _mm256_loadu_pd(Column(J));
+    for (int J = -2; J <= 7; ++J)
+        G.B[J + 2] = _mm256_loadu_pd(Column(J) + 4);
+    G.P[0] = _mm256_loadu_pd(h + 1);
+    G.P[1] = _mm256_loadu_pd(h + 5);
     const __m256d MinusA2 = _mm256_set1_pd(-a2);
-    G.Q[0] = _mm256_mul_pd(MinusA2, G.H[0]);
-    G.Q[1] = _mm256_mul_pd(MinusA2, _mm256_setr_pd(h[4], h[5], h[6], h[7]));
-    G.B0 = _mm256_set1_pd(F.b0);
-    G.B1 = _mm256_set1_pd(F.b1);
-    G.B2 = _mm256_set1_pd(F.b2);
+    G.Q[0] = _mm256_mul_pd(MinusA2, _mm256_loadu_pd(h));
+    G.Q[1] = _mm256_mul_pd(MinusA2, _mm256_loadu_pd(h + 4));
     return G;
-}
-
-template <int C>
-VN_AVX2_FMA inline __m256d BiquadLoad4(const float* Src)
-{
-    if constexpr (C == 1)
-        return _mm256_cvtps_pd(_mm_loadu_ps(Src));
-    else
-        return _mm256_setr_pd(Src[0], Src[C], Src[2 * C], Src[3 * C]);
 }
 
 template <int C>
@@ -172,61 +181,72 @@ VN_AVX2_FMA inline __m256d LaneEverywhere(__m256d V)
     return _mm256_permute4x64_pd(V, L * 0x55);
 }
 
-// The four inputs before Cur's (the last four in Prev) shifted in: x[n - 1 ..] and x[n - 2 ..].
-VN_AVX2_FMA inline __m256d BiquadFeedforward(const TBiquadGroup& G, __m256d Prev, __m256d Cur)
+// The sum of Weights[j] x[First + j] over Count inputs.
+template <int Count>
+VN_AVX2_FMA inline __m256d BiquadFromRest(const __m256d* Weights, const double* X)
 {
-    const __m256d Back2 = _mm256_permute2f128_pd(Prev, Cur, 0x21);
-    const __m256d Back1 = _mm256_shuffle_pd(Back2, Cur, 0b0101);
-    return _mm256_fmadd_pd(G.B2, Back2, _mm256_fmadd_pd(G.B1, Back1, _mm256_mul_pd(G.B0, Cur)));
-}
-
-VN_AVX2_FMA inline __m256d BiquadFromRest(const TBiquadGroup& G, __m256d F)
-{
-    __m256d Sum = _mm256_mul_pd(G.H[0], LaneEverywhere<0>(F));
-    Sum = _mm256_fmadd_pd(G.H[1], LaneEverywhere<1>(F), Sum);
-    Sum = _mm256_fmadd_pd(G.H[2], LaneEverywhere<2>(F), Sum);
-    return _mm256_fmadd_pd(G.H[3], LaneEverywhere<3>(F), Sum);
+    __m256d Sum = _mm256_mul_pd(Weights[0], _mm256_broadcast_sd(X));
+#pragma GCC unroll 10
+    for (int J = 1; J < Count; ++J)
+        Sum = _mm256_fmadd_pd(Weights[J], _mm256_broadcast_sd(X + J), Sum);
+    return Sum;
 }
 
 // One channel of C interleaved; returns the frames done (a multiple of 8), the state carried in
 // and out through x1 .. y2.
 template <int C>
-VN_AVX2_FMA int32_t BiquadGroups(const TIIRParams& F, const float* Src, float* Dst, int32_t Frames, double& x1,
-                                 double& x2, double& y1, double& y2)
+VN_AVX2_FMA inline int32_t BiquadGroups(const TBiquadGroup& G, const float* Src, float* Dst, int32_t Frames,
+                                        double& x1, double& x2, double& y1, double& y2)
 {
-    const TBiquadGroup G = BiquadGroup(F);
-    __m256d Prev = _mm256_setr_pd(0, 0, x2, x1);
+    // The inputs in double, a chunk at a time, behind the two before it.
+    constexpr int32_t Chunk = 64;
+    alignas(32) double X[2 + Chunk];
+    X[0] = x2;
+    X[1] = x1;
     __m256d Y1 = _mm256_set1_pd(y1), Y2 = _mm256_set1_pd(y2);
     const int32_t Groups = Frames & ~7;
-    for (int32_t I = 0; I < Groups; I += 8) {
-        const __m256d XA = BiquadLoad4<C>(Src + C * I), XB = BiquadLoad4<C>(Src + C * (I + 4));
-        const __m256d GA = BiquadFromRest(G, BiquadFeedforward(G, Prev, XA));
-        // The second half from rest continues from the first half's last two values.
-        __m256d GB = BiquadFromRest(G, BiquadFeedforward(G, XA, XB));
-        GB = _mm256_fmadd_pd(G.P[0], LaneEverywhere<3>(GA), _mm256_fmadd_pd(G.Q[0], LaneEverywhere<2>(GA), GB));
-        BiquadStore4<C>(Dst + C * I, _mm256_fmadd_pd(G.P[0], Y1, _mm256_fmadd_pd(G.Q[0], Y2, GA)));
-        const __m256d YB = _mm256_fmadd_pd(G.P[1], Y1, _mm256_fmadd_pd(G.Q[1], Y2, GB));
-        BiquadStore4<C>(Dst + C * (I + 4), YB);
-        // The same sums as YB's last two lanes, formed in every lane.
-        const __m256d NextY1 = _mm256_fmadd_pd(LaneEverywhere<3>(G.P[1]), Y1,
-                                               _mm256_fmadd_pd(LaneEverywhere<3>(G.Q[1]), Y2, LaneEverywhere<3>(GB)));
-        Y2 = _mm256_fmadd_pd(LaneEverywhere<2>(G.P[1]), Y1,
-                             _mm256_fmadd_pd(LaneEverywhere<2>(G.Q[1]), Y2, LaneEverywhere<2>(GB)));
-        Y1 = NextY1;
-        Prev = XB;
+    for (int32_t Base = 0; Base < Groups; Base += Chunk) {
+        const int32_t Count = std::min(Chunk, Groups - Base);
+        for (int32_t K = 0; K < Count; ++K)
+            X[2 + K] = Src[C * (Base + K)];
+        for (int32_t I = 0; I < Count; I += 8) {
+            const double* Inputs = X + I;  // x[-2] of the group
+            const __m256d GA = BiquadFromRest<6>(G.A, Inputs);
+            const __m256d GB = BiquadFromRest<10>(G.B, Inputs);
+            float* Out = Dst + C * (Base + I);
+            BiquadStore4<C>(Out, _mm256_fmadd_pd(G.P[0], Y1, _mm256_fmadd_pd(G.Q[0], Y2, GA)));
+            BiquadStore4<C>(Out + 4 * C, _mm256_fmadd_pd(G.P[1], Y1, _mm256_fmadd_pd(G.Q[1], Y2, GB)));
+            // YB's last two lanes, formed in every lane.
+            const __m256d NextY1 = _mm256_fmadd_pd(LaneEverywhere<3>(G.P[1]), Y1,
+                                                   _mm256_fmadd_pd(LaneEverywhere<3>(G.Q[1]), Y2,
+                                                                   LaneEverywhere<3>(GB)));
+            Y2 = _mm256_fmadd_pd(LaneEverywhere<2>(G.P[1]), Y1,
+                                 _mm256_fmadd_pd(LaneEverywhere<2>(G.Q[1]), Y2, LaneEverywhere<2>(GB)));
+            Y1 = NextY1;
+        }
+        X[0] = X[Count];
+        X[1] = X[Count + 1];
     }
     if (Groups > 0) {
-        alignas(32) double Last[4];
-        _mm256_store_pd(Last, Prev);
-        x1 = Last[3];
-        x2 = Last[2];
+        x2 = X[0];
+        x1 = X[1];
         y1 = _mm256_cvtsd_f64(Y1);
         y2 = _mm256_cvtsd_f64(Y2);
     }
     return Groups;
 }
 
-const bool BiquadHasFMA = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+// Every channel in groups of eight, the group matrices built once for all of them.
+template <int C>
+VN_AVX2_FMA int32_t BiquadChannelGroups(const TIIRParams& F, const float* Src, float* Dst, int32_t Frames,
+                                        double* x1, double* x2, double* y1, double* y2)
+{
+    const TBiquadGroup G = BiquadGroup(F);
+    int32_t Done = 0;
+    for (int Ch = 0; Ch < C; ++Ch)
+        Done = BiquadGroups<C>(G, Src + Ch, Dst + Ch, Frames, x1[Ch], x2[Ch], y1[Ch], y2[Ch]);
+    return Done;
+}
 
 // Channel C of a stereo state, or the left one alone for mono.
 template <int C>
@@ -246,9 +266,8 @@ void BiquadRun(const TIIRParams& P, TIIRMem_S& S, const float* Src, float* Dst, 
     // each waits on the previous pair only through one multiply and one addition.
     const double Pair1 = a1 * a1 - a2, Pair2 = a1 * a2;
     int32_t I = 0;
-    if (BiquadHasFMA)
-        for (int Ch = 0; Ch < C; ++Ch)
-            I = BiquadGroups<C>(P, Src + Ch, Dst + Ch, Frames, x1[Ch], x2[Ch], y1[Ch], y2[Ch]);
+    if (ProcessorHasAVX2FMA)
+        I = BiquadChannelGroups<C>(P, Src, Dst, Frames, x1, x2, y1, y2);
     for (; I + 1 < Frames; I += 2)
         for (int Ch = 0; Ch < C; ++Ch) {
             const double X0 = Src[C * I + Ch], X1 = Src[C * (I + 1) + Ch];

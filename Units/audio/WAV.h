@@ -197,6 +197,8 @@ public:
     void DeleteRegions(TWAVRegionMask Mask) { DeleteRegionsFromTo(0, Length - 1, Mask); }
     void DeleteRegionsFromTo(int32_t x1, int32_t x2, TWAVRegionMask Mask);
     void CheckRegions(bool AdaptCuePoints, bool RemoveDuplicates, TWAVRegionMask Mask);
+    // Whether CheckRegions leaves the regions as they are: every one kept and in order.
+    bool RegionsPassCheck(bool RemoveDuplicates) const;
     void SortRegions(int32_t& Num);
     void SortRegions() { int32_t Dummy = -1; SortRegions(Dummy); }
     void ScaleRegions(double Mul);
@@ -274,4 +276,6 @@ public:
 private:
     void ResetLengths() { Length = SolidLength = OrigLength = 0; }
     bool RegionInMask(int32_t Num, TWAVRegionMask Mask) const;
+    // CheckRegions' removal of regions out of the sample and of duplicates, then its sort.
+    void RemoveRegionsAndSort(bool RemoveDuplicates);
 };

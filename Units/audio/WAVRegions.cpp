@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Units/audio/WAV.h"
+#include "Units/audio/WAVRegionOrder.h"
 #include "Units/base/Rounding.h"
 
 TWAVRegion* TWAVSample::GetRegion(int32_t Num) {
@@ -147,9 +148,19 @@ void TWAVSample::DeleteRegionsFromTo(int32_t x1, int32_t x2, TWAVRegionMask Mask
 
 namespace {
 
-// Numbers the regions so that identical ones (start, end, key, purpose, name and info) share a
-// number; returns how many numbers were given. The numeric fields are sorted as one record, the
-// texts compared only where those are equal.
+// What makes two regions identical to the duplicate check.
+auto RegionIdentity(const TWAVRegion& R) {
+    return std::tie(R.SampleStart, R.SampleEnd, R.KeyNum, R.Purpose, R.Name, R.Info);
+}
+
+// What the region check keeps.
+bool RegionIsKept(const TWAVRegion& R, int32_t Length) {
+    return R.SampleStart >= 0 && R.SampleStart < R.SampleEnd && R.SampleStart < Length;
+}
+
+// Numbers the regions so that identical ones share a number; returns how many numbers were
+// given. The numeric fields are sorted as one record, the texts compared only where those are
+// equal.
 int32_t NumberIdenticalRegions(const TWAVRegions& Regions, std::vector<int32_t>& Numbers) {
     struct TKey {
         int32_t Start, End, KeyNum, Purpose;
@@ -173,7 +184,7 @@ int32_t NumberIdenticalRegions(const TWAVRegions& Regions, std::vector<int32_t>&
     Numbers.assign(Regions.size(), 0);
     int32_t Count = 0;
     for (size_t k = 0; k < Keys.size(); ++k) {
-        if (k > 0 && (Numeric(Keys[k - 1]) != Numeric(Keys[k]) || Texts(Keys[k - 1]) != Texts(Keys[k])))
+        if (k > 0 && RegionIdentity(Regions[Keys[k - 1].Index]) != RegionIdentity(Regions[Keys[k].Index]))
             ++Count;
         Numbers[Keys[k].Index] = Count;
     }
@@ -182,6 +193,55 @@ int32_t NumberIdenticalRegions(const TWAVRegions& Regions, std::vector<int32_t>&
 
 } // namespace
 
+void SortRegionOrderKeys(std::vector<uint64_t>& Keys) {
+    constexpr int32_t DigitBits = 11;
+    constexpr uint64_t DigitMask = (1u << DigitBits) - 1;
+    if (Keys.size() < 2)
+        return;
+    // Only the bits in which the starts differ need a pass.
+    uint64_t Differ = 0;
+    for (const uint64_t K : Keys)
+        Differ |= (K ^ Keys.front()) >> 32;
+    std::vector<uint64_t> Sorted;
+    for (int32_t Shift = 32; Shift < 64 && (Differ >> (Shift - 32)) != 0; Shift += DigitBits) {
+        Sorted.resize(Keys.size());
+        uint32_t Next[DigitMask + 2] = {};
+        for (const uint64_t K : Keys)
+            ++Next[(K >> Shift & DigitMask) + 1];
+        for (size_t d = 1; d < std::size(Next); ++d)
+            Next[d] += Next[d - 1];
+        for (const uint64_t K : Keys)
+            Sorted[Next[K >> Shift & DigitMask]++] = K;
+        Keys.swap(Sorted);
+    }
+}
+
+bool TWAVSample::RegionsPassCheck(bool RemoveDuplicates) const {
+    // Identical regions share a start; runs of equal starts are compared pair by pair up to this
+    // length, longer ones are left to the full check.
+    constexpr size_t LongestRunCompared = 8;
+    size_t RunStart = 0;
+    for (size_t i = 0; i < Regions.size(); ++i) {
+        const TWAVRegion& R = Regions[i];
+        if (!RegionIsKept(R, Length))
+            return false;
+        if (i == 0 || Regions[i - 1].SampleStart != R.SampleStart) {
+            if (i > 0 && Regions[i - 1].SampleStart > R.SampleStart)
+                return false;
+            RunStart = i;
+            continue;
+        }
+        if (!RemoveDuplicates)
+            continue;
+        if (i - RunStart >= LongestRunCompared)
+            return false;
+        for (size_t j = RunStart; j < i; ++j)
+            if (RegionIdentity(Regions[j]) == RegionIdentity(R))
+                return false;
+    }
+    return true;
+}
+
 void TWAVSample::CheckRegions(bool AdaptCuePoints, bool RemoveDuplicates, TWAVRegionMask Mask) {
     if ((Mask & RegionMaskOf(RP_Loop)) && LoopRegion.SampleStart >= 0) {
         LoopRegion.SampleEnd = std::min(LoopRegion.SampleEnd, Length - 1);
@@ -189,6 +249,20 @@ void TWAVSample::CheckRegions(bool AdaptCuePoints, bool RemoveDuplicates, TWAVRe
     }
     if (!(Mask & ~RegionMaskOf(RP_Loop)))
         return;
+    if (!RegionsPassCheck(RemoveDuplicates))
+        RemoveRegionsAndSort(RemoveDuplicates);
+    for (int32_t Num = 0; Num < RegionCount(); ++Num) {
+        TWAVRegion& R = Regions[size_t(Num)];
+        if (R.SampleEnd < Length)
+            continue;
+        if (R.SampleEnd != MaxInt)
+            R.SampleEnd = Length - 1;
+        else if (AdaptCuePoints)
+            R.SampleEnd = GetRegionEnd(Num);
+    }
+}
+
+void TWAVSample::RemoveRegionsAndSort(bool RemoveDuplicates) {
     // Each region is checked once, in the order the walk below reaches it; a region is a
     // duplicate when an identical one has not been reached yet. Counting what is still to come
     // keeps that walk linear for files with tens of thousands of markers.
@@ -203,7 +277,7 @@ void TWAVSample::CheckRegions(bool AdaptCuePoints, bool RemoveDuplicates, TWAVRe
         TWAVRegion& R = Regions[i];
         if (RemoveDuplicates && --StillToCome[size_t(Numbers[i])] > 0)
             R.SampleStart = -1;
-        if (R.SampleStart >= 0 && R.SampleStart < R.SampleEnd && R.SampleStart < Length) {
+        if (RegionIsKept(R, Length)) {
             ++i;
         } else {
             // The last region takes the place of the removed one and is checked next.
@@ -218,15 +292,6 @@ void TWAVSample::CheckRegions(bool AdaptCuePoints, bool RemoveDuplicates, TWAVRe
         }
     }
     SortRegions();
-    for (int32_t Num = 0; Num < RegionCount(); ++Num) {
-        TWAVRegion& R = Regions[size_t(Num)];
-        if (R.SampleEnd < Length)
-            continue;
-        if (R.SampleEnd != MaxInt)
-            R.SampleEnd = Length - 1;
-        else if (AdaptCuePoints)
-            R.SampleEnd = GetRegionEnd(Num);
-    }
 }
 
 // Stable: regions with equal starts keep their order. The regions move once each, along the
@@ -235,29 +300,33 @@ void TWAVSample::SortRegions(int32_t& Num) {
     auto ByStart = [](const TWAVRegion& a, const TWAVRegion& b) { return a.SampleStart < b.SampleStart; };
     if (std::is_sorted(Regions.begin(), Regions.end(), ByStart))
         return;
-    // (start, index) pairs in order are the stable order by start.
-    std::vector<std::pair<int32_t, uint32_t>> Order(Regions.size());
-    for (size_t i = 0; i < Order.size(); ++i)
-        Order[i] = {Regions[i].SampleStart, uint32_t(i)};
-    std::sort(Order.begin(), Order.end());
+    std::vector<uint32_t> Order(Regions.size());
+    {
+        std::vector<uint64_t> Keys(Regions.size());
+        for (size_t i = 0; i < Keys.size(); ++i)
+            Keys[i] = RegionOrderKey(Regions[i].SampleStart, uint32_t(i));
+        SortRegionOrderKeys(Keys);
+        for (size_t k = 0; k < Keys.size(); ++k)
+            Order[k] = PlaceOfOrderKey(Keys[k]);
+    }
     int32_t Moved = Num;
     for (size_t k = 0; k < Order.size(); ++k)
-        if (int32_t(Order[k].second) == Num)
+        if (int32_t(Order[k]) == Num)
             Moved = int32_t(k);
     // Place k takes the region at Order[k]; each cycle starts from its first place.
     for (size_t Start = 0; Start < Order.size(); ++Start) {
-        if (Order[Start].second == Start || Order[Start].second == UINT32_MAX)
+        if (Order[Start] == Start || Order[Start] == UINT32_MAX)
             continue;
         TWAVRegion Held = std::move(Regions[Start]);
         size_t k = Start;
-        while (Order[k].second != Start) {
-            const size_t From = Order[k].second;
+        while (Order[k] != Start) {
+            const size_t From = Order[k];
             Regions[k] = std::move(Regions[From]);
-            Order[k].second = UINT32_MAX;
+            Order[k] = UINT32_MAX;
             k = From;
         }
         Regions[k] = std::move(Held);
-        Order[k].second = UINT32_MAX;
+        Order[k] = UINT32_MAX;
     }
     Num = Moved;
 }

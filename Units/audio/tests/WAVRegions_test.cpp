@@ -152,6 +152,42 @@ TEST_F(RegionsTest, CheckWithDuplicatesGivesTheOrderOfItsRules) {
     }
 }
 
+// Lists the check leaves as they are are seen as such, and the check gives what its rules give
+// either way.
+TEST_F(RegionsTest, ListsThatPassTheCheckAreLeftAsTheyAre) {
+    const auto Named = [](int32_t Start, const char* Name) { return Region(Start, MaxInt, RP_Beat, Name); };
+    TWAVRegions LongRun;
+    for (const char* Name : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "a"})
+        LongRun.push_back(Named(700, Name));
+    const struct {
+        const char* What;
+        TWAVRegions Rs;
+        bool Passes, PassesKeepingDuplicates;
+    } Cases[] = {
+        {"in order, ties", {Named(0, "a"), Named(100, "b"), Named(100, "a"), Region(300, 400)}, true, true},
+        {"an identical pair in a tie", {Named(100, "a"), Named(100, "b"), Named(100, "a")}, false, true},
+        {"out of order", {Named(100, "a"), Named(0, "b")}, false, false},
+        {"past the end", {Named(0, "a"), Named(5000, "b")}, false, false},
+        {"empty span", {Region(100, 100)}, false, false},
+        {"a long tie with a pair", LongRun, false, true},
+    };
+    for (const auto& C : Cases) {
+        TWAVRegions Rs = C.Rs;
+        for (size_t i = 0; i < Rs.size(); ++i)
+            Rs[i].ID = int32_t(i);
+        S.Regions = Rs;
+        EXPECT_EQ(S.RegionsPassCheck(true), C.Passes) << C.What;
+        EXPECT_EQ(S.RegionsPassCheck(false), C.PassesKeepingDuplicates) << C.What;
+        TWAVSample Want{1, WF_16I, 5000, true};
+        Want.Regions = Rs;
+        CheckRegionsByTheRules(Want);
+        S.CheckRegions(false, true, RM_All);
+        ASSERT_EQ(S.RegionCount(), Want.RegionCount()) << C.What;
+        for (int32_t n = 0; n < S.RegionCount(); ++n)
+            EXPECT_EQ(S.Regions[size_t(n)].ID, Want.Regions[size_t(n)].ID) << C.What << ", region " << n;
+    }
+}
+
 TEST_F(RegionsTest, DeleteFromToByEitherEnd) {
     S.Regions = {Region(50, 150), Region(50, 300), Region(180, MaxInt), Region(250, 260)};
     S.SetLoopPoints(120, 900);
