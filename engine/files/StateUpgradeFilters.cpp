@@ -16,6 +16,14 @@ constexpr int32_t UpgradeNoteLevelOffset = 23;
 
 TRecEvent& UpgradeRecord(void* Event) { return *static_cast<TRecEvent*>(Event); }
 
+// Ids change in every record; values only where the third field is one (controller events,
+// initial values, stored ids), not a note's or clip's length.
+bool HoldsValue()
+{
+    const TRecChannel* Chan = FilteredRecChannel();
+    return !Chan || Chan->EventSize() == int32_t(sizeof(TRecEvent));
+}
+
 bool IsChannelParam(int32_t ID, int32_t Param) { return ID >= 0 && ID < 0x10000000 && (ID & 0xFFFF) == Param; }
 bool IsChannelParamIn(int32_t ID, int32_t First, int32_t Last)
 {
@@ -37,14 +45,14 @@ void UpgradeEventsTo322(void* Event)
         *Level = uint8_t(ConvertOldCentered(*Level));
     }
     TRecEvent& E = UpgradeRecord(Event);
-    if (IsChannelParam(E.ID, 3))
+    if (IsChannelParam(E.ID, 3) && HoldsValue())
         E.Value = int32_t(int64_t(E.Value) * 256 / 80);
 }
 
 void UpgradeEventsTo331(void* Event)
 {
     TRecEvent& E = UpgradeRecord(Event);
-    if (IsChannelParam(E.ID, 514))
+    if (IsChannelParam(E.ID, 514) && HoldsValue())
         E.Value = int32_t(int64_t(E.Value) * 10 - 1200);
 }
 
@@ -55,9 +63,12 @@ void UpgradeEventsTo352(void* Event)
         E.ID = DeletedEventID;
     else if (IsChannelParam(E.ID, 274) || IsChannelParam(E.ID, 275)) {
         E.ID = WithItemID(E.ID, uint16_t(E.ItemID() - 272));
-        E.Value = ScaledBy(E.Value, 2);
+        if (HoldsValue())
+            E.Value = ScaledBy(E.Value, 2);
     } else if (IsChannelParam(E.ID, 292) || IsChannelParam(E.ID, 293))
         E.ID = DeletedEventID;
+    else if (!HoldsValue())
+        return;
     else if (IsChannelParam(E.ID, 6))
         E.Value = TimeToLogKnob(E.Value);
     else if (IsChannelParam(E.ID, 9) || IsChannelParam(E.ID, 771))
@@ -76,7 +87,7 @@ void UpgradeEventsTo364(void* Event)
 void UpgradeEventsTo365(void* Event)
 {
     TRecEvent& E = UpgradeRecord(Event);
-    if (IsChannelParam(E.ID, 8))
+    if (IsChannelParam(E.ID, 8) && HoldsValue())
         E.Value = int32_t(uint32_t(E.Value) + 1);
 }
 
@@ -95,7 +106,7 @@ void UpgradeEventsTo537(void* Event)
     const bool ChannelLevel = IsChannelParamIn(E.ID, 0, 1) || IsChannelParamIn(E.ID, 16, 17) ||
                               IsChannelParamIn(E.ID, 512, 513);
     const bool MixerLevel = IsMixerParamIn(E.ID, 0x1F01, 0x1F01) || IsMixerParamIn(E.ID, 8000, 8129);
-    if (ChannelLevel || MixerLevel || E.ID == UpgradeGlobalBase)
+    if ((ChannelLevel || MixerLevel || E.ID == UpgradeGlobalBase) && HoldsValue())
         E.Value = ScaledBy(E.Value, 100);
 }
 
@@ -111,7 +122,7 @@ void UpgradeEventsTo850(void* Event)
 void UpgradeEventsTo1010(void* Event)
 {
     TRecEvent& E = UpgradeRecord(Event);
-    if (E.ID == UpgradeGlobalBase + 5)
+    if (E.ID == UpgradeGlobalBase + 5 && HoldsValue())
         E.Value = ScaledBy(E.Value, 1000);
 }
 

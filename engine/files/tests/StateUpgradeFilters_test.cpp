@@ -1,6 +1,7 @@
 // The upgrade filters record by record, and which of them a file's version runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/channels/NoteRecChannel.h"
@@ -147,4 +148,27 @@ TEST(StateUpgradeFilters, RangeLimitsTheFilters)
     EXPECT_EQ(Rig.Patterns.GetPatCtrlRecChan(1, false).Event(0).Value, 140);
     RunUpgradeFilters(StateVersion(3, 0, 0), StateVersion(10, 1, 0), StateVersion(10, 1, 0), Rig.Song.Scan, Init);
     EXPECT_EQ(Rig.Patterns.GetPatCtrlRecChan(1, false).Event(0).Value, 140000);
+}
+
+TEST(StateUpgradeFilters, PlaylistItemsChangeIdsButKeepTheirLengths)
+{
+    TStateRig Rig;
+    TPLRecChannel& Playlist = Rig.Song.SongPlaylist;
+    for (int32_t ID : {Chan(0, 0), 0x30000000}) {
+        TPLEvent Item{};
+        Item.ID = ID;
+        Playlist.InitEvent(&Item);
+        Item.Length = 384;
+        Playlist.InsertTimedEvent(&Item);
+    }
+    Rig.Song.Scan.ScanAllRecChannels(UpgradeEventsTo537);
+    Rig.Song.Scan.ScanAllRecChannels(UpgradeEventsTo364);
+    ASSERT_EQ(Playlist.Count(), 2);
+    std::vector<int32_t> IDs;
+    for (int32_t I = 0; I < 2; ++I) {
+        EXPECT_EQ(Playlist.PLEvent(I).Length, 384);
+        IDs.push_back(Playlist.PLEvent(I).ID);
+    }
+    std::sort(IDs.begin(), IDs.end());
+    EXPECT_EQ(IDs, (std::vector<int32_t>{Chan(0, 0), 0x60000000}));
 }
