@@ -10,8 +10,10 @@
 #include "Units/base/MessageBoxHook.h"
 #include "engine/channels/ChannelKinds.h"
 #include "engine/files/MissingFilesBox.h"
+#include "engine/files/PluginRecord.h"
 #include "engine/files/StateChannelEventIDs.h"
 #include "engine/files/StateEventIDs.h"
+#include "engine/files/StateReadContext.h"
 #include "engine/files/StateReader.h"
 #include "engine/files/tests/StateRig.h"
 #include "engine/files/tests/StateStreamBuilder.h"
@@ -167,4 +169,133 @@ TEST(ProjectFinish, VersionFixtures)
         EXPECT_EQ(LastLoadError, 0);
         ExpectGolden(F.Name, Rig.FullDump());
     }
+}
+
+namespace {
+
+TPLEvent& AddClip(TStateRig& Rig, int32_t ID, int32_t Time, float Start, float End)
+{
+    TPLRecChannel& Playlist = Rig.Song.SongPlaylist;
+    TPLEvent Item{};
+    Item.ID = ID;
+    Playlist.InitEvent(&Item);
+    Item.Time = Time;
+    Item.Length = 96;
+    Item.SetSampleStart(Start);
+    Item.SetSampleEnd(End);
+    return Playlist.PLEvent(Playlist.InsertTimedEvent(&Item));
+}
+
+const char16_t RepairWarning[] =
+    u"Invalid data has been spotted in the playlist of this song, and has been corrected.\r\r"
+    u"The problem was found in channel Drums.";
+
+} // namespace
+
+TEST(ProjectFinish, AudioClipRepair)
+{
+    TFinishRig Rig;
+    Rig.Engine.InsertChannel(Rig.Channels.Rack);
+    TPublicChannel& Clip = Rig.Engine.InsertChannel(Rig.Channels.Rack);
+    Clip.SetType(ChanType_AudioClip, false);
+    Clip.PluginName = u"Drums";
+    AddClip(Rig, 0 << 16, 0, -2, 10);        // a sampler's clip: not an audio clip
+    AddClip(Rig, 1 << 16, 96, 5, -1.5f);     // repaired
+    AddClip(Rig, 1 << 16, 192, -1, -1);      // not set is fine
+    AddClip(Rig, 5000 << 16, 288, -9, -9);   // names no channel
+    const std::string Before = DumpRecords(Rig.Song.SongPlaylist);
+    TakeShownMessageBoxes();
+    ASSERT_EQ(Rig.LoadKeepingCalls(Rig.Save()), StateLoadOK);
+
+    const TPLRecChannel& Playlist = Rig.Song.SongPlaylist;
+    ASSERT_EQ(Playlist.Count(), 4);
+    EXPECT_EQ(Playlist.PLEvent(0).SampleStart(), -2);
+    EXPECT_EQ(Playlist.PLEvent(1).SampleStart(), -1);
+    EXPECT_EQ(Playlist.PLEvent(1).SampleEnd(), -1);
+    EXPECT_EQ(Playlist.PLEvent(3).SampleStart(), -9);
+    ASSERT_EQ(Rig.Boxes.size(), 1u);
+    EXPECT_EQ(Rig.Boxes[0].Caption, u"Warning");
+    EXPECT_EQ(Rig.Boxes[0].Message, RepairWarning);
+    EXPECT_EQ(Rig.Boxes[0].Flags, 48u);
+}
+
+TEST(ProjectFinish, MissingFilesText)
+{
+    const std::u16string One =
+        u"Важно!|Эти |данные file| которые нужны для этого проекта не найдены.   \r\r"
+        u"kick.wav\r\r"
+        u"Хотите Вы иметь свой |Контент библиотеки| и найти that нужные  file, которые могут быть от старой "
+        u"версии программы?      \r\r"
+        u"Примечание: Возобновите этот проект, когда все данные файлы будут найдены.  ";
+    EXPECT_EQ(MissingFilesText({u"kick.wav"}), One);
+
+    std::vector<std::u16string> Twelve;
+    std::u16string Listed;
+    for (int32_t I = 1; I <= 12; ++I) {
+        Twelve.push_back(u"s" + Utf8ToUtf16(std::to_string(I)) + u".wav");
+        if (I <= 10)
+            Listed += Twelve.back() + u"\r";
+    }
+    const std::u16string Many =
+        u"Важно!|Эти |данные файлы| которые нужны для этого проекта не найдены.   \r\r" + Listed +
+        u"\rХотите Вы иметь свой |Контент библиотеки| и найти  Все  нужные  файлы, которые могут быть от старой "
+        u"версии программы?      \r\r"
+        u"Примечание: Возобновите этот проект, когда все данные файлы будут найдены.  ";
+    EXPECT_EQ(MissingFilesText(Twelve), Many);
+}
+
+TEST(ProjectFinish, MissingFilesSearchedOnYes)
+{
+    for (const int32_t Answer : {AnswerYes, AnswerNo}) {
+        SCOPED_TRACE(Answer);
+        uint32_t Flags = 0;
+        SetMessageBoxHook([&](const std::u16string&, const std::u16string&, uint32_t F) {
+            Flags = F;
+            return Answer;
+        });
+        TFinishRig Rig;
+        TStateStreamBuilder B("12.0.0");
+        for (int32_t I = 0; I < 12; ++I)
+            B.Word(ID_NewChan, uint16_t(I)).Text(ID_SampleFileName, u"/gone/s" + Utf8ToUtf16(std::to_string(I)) + u".wav");
+        ASSERT_EQ(Rig.LoadKeepingCalls(B.Bytes()), StateLoadOK);
+        SetMessageBoxHook(nullptr);
+        EXPECT_EQ(Flags, 52u);
+        const std::string Search = "FindMissingSamplesOnline s0.wav s1.wav s2.wav s3.wav s4.wav s5.wav s6.wav s7.wav "
+                                   "s8.wav s9.wav s10.wav s11.wav";
+        const bool Searched = !Rig.Finish.Calls.empty() && Rig.Finish.Calls.back() == Search;
+        EXPECT_EQ(Searched, Answer == AnswerYes) << Rig.Finish.Joined();
+    }
+}
+
+TEST(ProjectFinish, CurrentProjectRoundTripsWithEveryWindowStep)
+{
+    TFinishRig First;
+    First.BuildProject();
+    AddClip(First, 0x60000005, 96, -1, -1);
+    const std::vector<uint8_t> Saved = First.Save();
+
+    TFinishRig Second;
+    ASSERT_EQ(Second.LoadKeepingCalls(Saved), StateLoadOK);
+    EXPECT_EQ(Second.Save(), Saved);
+    ExpectGolden("12.0.0", Second.FullDump());
+}
+
+TEST(ProjectFinish, SavedEditorsOpenAndTheFirstChannelIsSelected)
+{
+    const auto Record = [](int32_t Track, int32_t Index, int32_t Flags) {
+        const auto B = EncodePluginRecord({Track, Index, 0, Flags, 0, {}});
+        return std::vector<uint8_t>(B.begin(), B.end());
+    };
+    TStateStreamBuilder B("12.0.0");
+    B.Word(ID_NewChan, 0).Data(ID_PluginInfo, Record(0, 0, prfGenerator));
+    B.Word(ID_NewChan, 1).Data(ID_PluginInfo, Record(0, 0, prfGenerator | EditorFlag_Visible));
+    B.Word(ID_NewChan, 2).Data(ID_PluginInfo, Record(0, 0, prfGenerator | EditorFlag_Visible));
+    B.Data(ID_PluginInfo, Record(5, 1, EditorFlag_Visible));
+    TFinishRig Rig;
+    Rig.AddSlot(5, 1).IsFX = true;
+    ASSERT_EQ(Rig.LoadKeepingCalls(B.Bytes()), StateLoadOK);
+    const auto& Calls = Rig.Finish.Calls;
+    EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "SelectOnlyChannel 1"), 1) << Rig.Finish.Joined();
+    EXPECT_EQ(std::count_if(Calls.begin(), Calls.end(), [](const std::string& S) { return S.starts_with("SelectOnly"); }), 1);
+    EXPECT_TRUE(Rig.Slots[0]->EditorFlags & EditorFlag_Visible);
 }
