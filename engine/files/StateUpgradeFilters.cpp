@@ -143,18 +143,48 @@ const TUpgradeFilter UpgradeFilters[10] = {
     {StateVersion(10, 1, 0), UpgradeEventsTo1010, false}, {StateVersion(11, 5, 6), UpgradeEventsTo1156, false},
 };
 
+namespace {
+
+bool UpgradeNeeded(const TUpgradeFilter& F, int32_t Version, int32_t First, int32_t Last)
+{
+    return F.Threshold >= First && F.Threshold <= Last && Version < F.Threshold;
+}
+
+} // namespace
+
+void UpgradeInitValues(int32_t Version, int32_t First, int32_t Last, std::vector<TRecEvent>& InitValues)
+{
+    SetFilteredRecChannel(nullptr);
+    for (const TUpgradeFilter& F : UpgradeFilters)
+        if (F.InitValuesToo && UpgradeNeeded(F, Version, First, Last))
+            for (TRecEvent& E : InitValues)
+                F.Filter(&E);
+    std::erase_if(InitValues, [](const TRecEvent& E) { return E.ID == DeletedEventID; });
+}
+
+namespace {
+
+// The filters one scan applies, in table order: each sees the record as the one before left it,
+// as if each had a scan of its own.
+std::vector<TEventFilterProc> UpgradeScanFilters;
+
+void ApplyUpgradeScanFilters(void* Event)
+{
+    for (TEventFilterProc F : UpgradeScanFilters)
+        F(Event);
+}
+
+} // namespace
+
 void RunUpgradeFilters(int32_t Version, int32_t First, int32_t Last, TEventScan& Scan,
                        std::vector<TRecEvent>& InitValues)
 {
-    for (const TUpgradeFilter& F : UpgradeFilters) {
-        if (F.Threshold < First || F.Threshold > Last || Version >= F.Threshold)
-            continue;
-        Scan.ScanAllRecChannels(F.Filter);
-        if (!F.InitValuesToo)
-            continue;
-        SetFilteredRecChannel(nullptr);
-        for (TRecEvent& E : InitValues)
-            F.Filter(&E);
-        std::erase_if(InitValues, [](const TRecEvent& E) { return E.ID == DeletedEventID; });
-    }
+    UpgradeScanFilters.clear();
+    for (const TUpgradeFilter& F : UpgradeFilters)
+        if (UpgradeNeeded(F, Version, First, Last))
+            UpgradeScanFilters.push_back(F.Filter);
+    // One scan for all of them: each scan also remeasures every pattern.
+    if (!UpgradeScanFilters.empty())
+        Scan.ScanAllRecChannels(ApplyUpgradeScanFilters);
+    UpgradeInitValues(Version, First, Last, InitValues);
 }

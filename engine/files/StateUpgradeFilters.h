@@ -31,6 +31,9 @@ struct TUpgradeFilter {
 // In the order they run.
 extern const TUpgradeFilter UpgradeFilters[10];
 
+// The initial-value filters of the table with thresholds in First..Last that a file of Version
+// needs, in table order.
+void UpgradeInitValues(int32_t Version, int32_t First, int32_t Last, std::vector<TRecEvent>& InitValues);
 // The filters of the table with thresholds in First..Last that a file of Version needs, in
 // table order.
 void RunUpgradeFilters(int32_t Version, int32_t First, int32_t Last, TEventScan& Scan,

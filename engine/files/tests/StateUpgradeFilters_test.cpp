@@ -7,7 +7,11 @@
 #include "engine/channels/NoteRecChannel.h"
 #include "engine/files/StateChannelRecords.h"
 #include "engine/files/StateUpgradeFilters.h"
+#include "engine/files/StateEventIDs.h"
+#include "engine/files/StateEventValues.h"
+#include "engine/files/StateReader.h"
 #include "engine/files/tests/StateRig.h"
+#include "engine/files/tests/StateStreamBuilder.h"
 
 namespace {
 
@@ -171,4 +175,20 @@ TEST(StateUpgradeFilters, PlaylistItemsChangeIdsButKeepTheirLengths)
     }
     std::sort(IDs.begin(), IDs.end());
     EXPECT_EQ(IDs, (std::vector<int32_t>{Chan(0, 0), 0x60000000}));
+}
+
+TEST(StateUpgradeFilters, MixerTrackStateInitValues)
+{
+    struct {
+        const char* Version;
+        int32_t Param, Value;
+    } Cases[] = {{"5.3.4", 8065, 500}, {"5.3.6", 8000, 500}, {"5.3.7", 8000, 5}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Version);
+        TStateRig Rig;
+        TStateStreamBuilder B(Case.Version, sfFXTrack);
+        B.Data(ID_InitCtrlValues, LE32s({0, Mixer(0, 2, 8000), 5}));
+        ASSERT_EQ(Rig.Load(B.Bytes(), sfFXTrack, {nullptr, nullptr, nullptr, 7}), StateLoadOK);
+        EXPECT_EQ(StateSetEventValue(Mixer(7, 2, Case.Param), 0, EV_Read), Case.Value);
+    }
 }
