@@ -50,12 +50,10 @@ public:
         RunFilters(StateVersion(3, 2, 2), StateVersion(3, 6, 5));
         if (Older(C, 4, 5, 4))
             ConvertClipBoundsToMS();
-        RunFilters(StateVersion(5, 3, 5), StateVersion(8, 5, 0));
-        if (Older(C, 10, 1, 0)) {
-            RunFilters(StateVersion(10, 1, 0), StateVersion(10, 1, 0));
+        // 5.3.5 to 11.5.6 in one scan: nothing between them reads the events.
+        RunFilters(StateVersion(5, 3, 5), StateVersion(11, 5, 6));
+        if (Older(C, 10, 1, 0))
             ScaleTempoCoarseClips();
-        }
-        RunFilters(StateVersion(11, 5, 6), StateVersion(11, 5, 6));
         if (Older(C, 11, 5, 12))
             ResetDefaultSlotNames();
         DispatchToNativePlugins(Rack.Hosting, FinishNativeLoadedMsg, 0, 0);
