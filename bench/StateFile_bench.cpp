@@ -1,7 +1,9 @@
 // A project of 999 patterns of 1,000 notes each, a 10,000-item playlist, 200 channels with step
 // data in four patterns and the 105 mixer tracks: loading it from
-// memory against a bare walk of the same stream that copies every data event, and saving it
-// against writing the same bytes through a temporary file.
+// memory against a bare walk of the same stream that copies every data event, saving it
+// against writing the same bytes through a temporary file. Apart from it, a project generated in
+// the layouts of 3.0.0 (so that every upgrade of the finishing runs) against the same project
+// generated as current.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,6 +17,9 @@
 #include "engine/files/StateReader.h"
 #include "engine/files/StateWriter.h"
 #include "engine/files/tests/HeadlessStateProject.h"
+#include "engine/files/tests/StateStreamBuilder.h"
+#include "engine/files/StateEventIDs.h"
+#include "engine/files/StateChannelEventIDs.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileWrite.h"
@@ -72,9 +77,61 @@ const std::vector<uint8_t>& Saved()
     return Bytes;
 }
 
-void BM_LoadProject(benchmark::State& State)
+void LoadRepeatedly(benchmark::State& State, const std::vector<uint8_t>& Bytes);
+
+void BM_LoadProject(benchmark::State& State) { LoadRepeatedly(State, Saved()); }
+
+// A project written event by event in the layouts of its version: patterns of notes and
+// automation, channels with step data, a playlist. Stamped 3.0.0 every upgrade of the
+// finishing runs over it; stamped 12.0.0 none does.
+std::vector<uint8_t> Generated(const std::string& Version)
 {
-    const std::vector<uint8_t>& Bytes = Saved();
+    const bool Old = Version == "3.0.0";
+    TStateStreamBuilder B(Version);
+    for (int32_t Pat = 1; Pat <= LastPatNum; ++Pat) {
+        std::vector<uint8_t> Notes, Ctrl;
+        for (int32_t I = 0; I < NotesPerPattern / 2; ++I) {
+            const int32_t Note = 48 + I % 36;
+            const auto Rec = Old ? LE32s({I * 48, 0x14000, 20, 0x40007800 | Note, int32_t(0x80806440)})
+                                 : LE32s({I * 48, 0x14000, 20, Note, 0x40004078, int32_t(0x80806440)});
+            Notes.insert(Notes.end(), Rec.begin(), Rec.end());
+            const auto Event = LE32s({I * 48, (1 << 16) + (I % 4 == 0 ? 274 : 0), 100});
+            Ctrl.insert(Ctrl.end(), Event.begin(), Event.end());
+        }
+        B.Word(ID_NewPat, uint16_t(Pat)).Data(ID_PatNoteEvents, Notes).Data(ID_PatCtrlEvents, Ctrl);
+    }
+    for (int32_t C = 0; C < ChannelCount; ++C) {
+        B.Word(ID_NewChan, uint16_t(C));
+        for (int32_t Pat = 1; Pat <= StepPatterns; ++Pat) {
+            B.Word(ID_NewPat, uint16_t(Pat));
+            for (int32_t Step = 0; Step < 16; Step += 2)
+                B.Word(ID_StepOn, uint16_t(1 << 8 | Step));
+        }
+    }
+    std::vector<uint8_t> Items;
+    for (int32_t I = 0; I < PlaylistItems; ++I) {
+        const int32_t Pat = LastPatNum - (1 + I % LastPatNum);
+        const auto Rec = Old ? LE32s({I * 384, 0x50000000, 384, Pat, int32_t(0x80806440)})
+                             : LE32s({I * 384, PLTrackItemBaseID, 384, Pat, 0x40004078, int32_t(0x80806440), -1, -1});
+        Items.insert(Items.end(), Rec.begin(), Rec.end());
+    }
+    return B.Data(ID_PLItems, Items).Bytes();
+}
+
+const std::vector<uint8_t>& GeneratedAt300()
+{
+    static const std::vector<uint8_t> Bytes = Generated("3.0.0");
+    return Bytes;
+}
+
+const std::vector<uint8_t>& GeneratedAtCurrent()
+{
+    static const std::vector<uint8_t> Bytes = Generated("12.0.0");
+    return Bytes;
+}
+
+void LoadRepeatedly(benchmark::State& State, const std::vector<uint8_t>& Bytes)
+{
     THeadlessStateProject& P = Project();
     for (auto _ : State) {
         TReadMemoryStream S(Bytes.data(), int64_t(Bytes.size()));
@@ -86,6 +143,9 @@ void BM_LoadProject(benchmark::State& State)
     }
     State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Bytes.size()));
 }
+
+void BM_LoadGenerated300(benchmark::State& State) { LoadRepeatedly(State, GeneratedAt300()); }
+void BM_LoadGeneratedCurrent(benchmark::State& State) { LoadRepeatedly(State, GeneratedAtCurrent()); }
 
 void BM_BareWalk(benchmark::State& State)
 {
@@ -130,6 +190,8 @@ void BM_SaveBytesThroughTemp(benchmark::State& State)
 
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGenerated300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGeneratedCurrent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveBytesThroughTemp)->Unit(benchmark::kMillisecond);
 
@@ -141,6 +203,7 @@ int main(int Argc, char** Argv)
     TRatioReporter Reporter(TRatioReporter::ctReal);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     Reporter.PrintRatio("StateFile_load_vs_bare_walk", "BM_LoadProject", "BM_BareWalk");
+    Reporter.PrintRatio("StateFile_load_3_0_0_vs_current", "BM_LoadGenerated300", "BM_LoadGeneratedCurrent");
     Reporter.PrintRatio("StateFile_save_vs_bytes_through_temp", "BM_SaveProject", "BM_SaveBytesThroughTemp");
     return 0;
 }

@@ -68,6 +68,7 @@ CASES = {
     "SaveProjectUndo_vs_memcpy": ("BM_SaveProjectUndo", "BM_MemcpyPattern", "<=1.5"),
     "StateFile_load_vs_bare_walk": ("BM_LoadProject", "BM_BareWalk", "<=3"),
     "StateFile_save_vs_bytes_through_temp": ("BM_SaveProject", "BM_SaveBytesThroughTemp", "<=1.5"),
+    "StateFile_load_3_0_0_vs_current": ("BM_LoadGenerated300", "BM_LoadGeneratedCurrent", "<=1.5"),
     "hit_tested_vs_known_window": ("BM_MoveThroughHitTesting", "BM_MoveToKnownWindow", "<=2"),
     "cubic paths": ("BM_CubicPaths", "BM_CairoCubicPaths", "<=1.5"),
     "linear gradient 300 x 40": ("BM_LinearGradient", "BM_CairoLinearGradient", "<=1.5"),

@@ -13,7 +13,7 @@ void InitTensionCurve(TTensionParams& Params, float S)
 
 void SetEnvelopeTension(TTensionParams& Params, int T)
 {
-    const float Amount = static_cast<float>(std::abs(T) * (1.0 / 128));
+    const float Amount = static_cast<float>(std::fabs(static_cast<double>(T)) * (1.0 / 128));
     const float Steep = static_cast<float>(std::exp(Amount * std::log(6347.0)) - 1.0);
     const double Sign = T > 0 ? 1.0 : (T < 0 ? -1.0 : 0.0);
     InitTensionCurve(Params, static_cast<float>(Sign * Steep * 0.1));

@@ -107,7 +107,7 @@ void TChannel::UpdateLevels_TrackMiddle()
     TTrackRow& Velocity = TrackLevels[VelocityTrackRow];
     TTrackRow& Key = TrackLevels[KeyTrackRow];
     Velocity.MiddleOffset = -LevelCurve(Velocity.Middle / 128.0f);
-    Key.MiddleOffset = float((Key.Middle - DefaultKeyMiddle) * 100);
+    Key.MiddleOffset = float((double(Key.Middle) - DefaultKeyMiddle) * 100);
 }
 
 void TChannel::UpdateLevels_Track()

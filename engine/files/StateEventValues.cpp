@@ -32,3 +32,9 @@ void InstallStateSetEventValue(TSetEventValue Function) { Installed = Function ?
 int32_t StateSetEventValue(int32_t ID, int32_t Value, int32_t Flags) { return Installed(ID, Value, Flags); }
 
 void ResetStoredEventValues() { StoredValues() = {{GlobalMainVol, DefaultMainVolume}}; }
+
+void ApplyInitValues(const std::vector<TRecEvent>& Values)
+{
+    for (const TRecEvent& E : Values)
+        StateSetEventValue(E.ID, E.Value, EV_Write | EV_UpdateControl);
+}

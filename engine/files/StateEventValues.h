@@ -5,6 +5,9 @@
 #include "engine/channels/SetEventValue.h"
 
 #include <cstdint>
+#include <vector>
+
+#include "engine/channels/RecEvents.h"
 
 using TSetEventValue = int32_t (*)(int32_t ID, int32_t Value, int32_t Flags);
 
@@ -13,3 +16,5 @@ void InstallStateSetEventValue(TSetEventValue Function);
 int32_t StateSetEventValue(int32_t ID, int32_t Value, int32_t Flags);
 // The table as at start-up.
 void ResetStoredEventValues();
+// The initial values of a load, in stream order, written and shown.
+void ApplyInitValues(const std::vector<TRecEvent>& Values);

@@ -8,6 +8,7 @@
 #include "engine/files/StateChannelRecords.h"
 #include "engine/files/StateEventValues.h"
 #include "engine/files/StateReadContext.h"
+#include "engine/files/StateUpgradeFilters.h"
 #include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/PluginRacks.h"
 
@@ -172,6 +173,7 @@ TEventResult ReadFXTrackEvent(TStateReadContext& C, TPluginHosting& Hosting)
 
 void ApplyFXTrackStateInitValues(TStateReadContext& C)
 {
+    UpgradeInitValues(C.Version(), StateVersion(5, 3, 5), StateVersion(5, 3, 7), C.InitValues);
     for (const TRecEvent& E : C.InitValues) {
         const int32_t Slot = ((E.ID - MixerEventBase) >> 16) & 63;
         const int32_t ID = (((C.Target.FXTrack << 6) | Slot) << 16) + (E.ID & 0xFFFF) + MixerEventBase;

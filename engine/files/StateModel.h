@@ -8,6 +8,8 @@
 #include "engine/files/StateSettingsLinks.h"
 
 class TChannelRack;
+class TChannelSteps;
+class TProjectFinishLinks;
 class TExPlugin;
 class TPublicChannel;
 class TRecChannel;
@@ -32,6 +34,10 @@ struct TStateModel {
     TStateEditorLinks& Editor;
     TStateSettingsLinks& Settings;
     TStateEngineEvents& Engine;
+    // Finishing a project: the step data of older files becomes notes through Steps (none: it
+    // stays step data); the windows' part goes through Finish (none: nothing is refreshed).
+    TChannelSteps* Steps = nullptr;
+    TProjectFinishLinks* Finish = nullptr;
 };
 
 // The program's version, written into every stream.

@@ -10,6 +10,7 @@
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongPatterns.h"
+#include "engine/files/ProjectFinish.h"
 #include "engine/files/StateEventIDs.h"
 #include "engine/files/StateEventValues.h"
 #include "engine/files/StateReadContext.h"
@@ -179,23 +180,16 @@ private:
         return TEventResult::Done;
     }
 
-    void ApplyInitValues()
-    {
-        for (const TRecEvent& E : C.InitValues)
-            StateSetEventValue(E.ID, E.Value, EV_Write | EV_UpdateControl);
-    }
-
     void Finish()
     {
         switch (C.Format) {
         case sfProject:
-            ApplyInitValues();
             M.Engine.FinishLoad(C);
-            FinishProject();
+            FinishProjectLoad(C);
             break;
         case sfChannel:
         case sfPlugin:
-            ApplyInitValues();
+            ApplyInitValues(C.InitValues);
             M.Engine.FinishLoad(C);
             break;
         case sfFXTrack:
@@ -205,15 +199,6 @@ private:
         case sfCtrlEvents:
             break;
         }
-    }
-
-    void FinishProject()
-    {
-        if (C.CurrentPat > 0)
-            M.Song.CurPatNum = std::min(C.CurrentPat, LastPatNum);
-        M.MainWindow.SelectPattern(M.Song.CurPatNum);
-        M.MainWindow.SetRackHeight(C.RackHeight);
-        M.Patterns.UpdateAllPatternLengths();
     }
 
     TStateReadContext& C;
@@ -262,6 +247,8 @@ int32_t LoadStateFromStream(TStream& Stream, TStreamFormat Format, const TStateT
         if (!R.EnterDataChunk())
             return StateNotAStream;
         TStateReadContext Context(Model, R, Format, Target);
+        Model.Rack.Hosting.MissingPluginWarnedList.Clear();
+        Model.Rack.Hosting.MissingPluginFileList.Clear();
         {
             TLoadingFlag Loading(Model.Rack.Hosting.Song);
             TStateLoad(Context).Run();

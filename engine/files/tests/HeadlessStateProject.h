@@ -1,12 +1,14 @@
 #pragma once
 // A project without windows for the state writer and reader: song, patterns and rack over
-// recording fakes, the default hooks and a clock held still.
+// recording fakes, the default hooks, recorded finishing calls and a clock held still.
 #include <cstdint>
 
 #include "Units/base/QuickLFLists.h"
+#include "engine/channels/ChannelSteps.h"
 #include "engine/channels/SongPatterns.h"
 #include "engine/channels/tests/ChannelRig.h"
 #include "engine/files/StateModel.h"
+#include "engine/files/tests/RecordingFinishLinks.h"
 
 class TStillMainWindowLinks : public TStateMainWindowLinks {
 public:
@@ -23,6 +25,8 @@ struct THeadlessStateProject {
     {
         PatLinks.Calls.clear();
         Channels.SongRig.Links.Calls.clear();
+        StepLinks.Calls.clear();
+        Finish.Calls.clear();
     }
 
     TChannelRig Channels;
@@ -35,5 +39,8 @@ struct THeadlessStateProject {
     TStateEditorLinks Editor;
     TStateSettingsLinks Settings;
     TStateEngineEvents Engine;
-    TStateModel Model{Song, Patterns, Channels.Rack, MainWindow, Controllers, Editor, Settings, Engine};
+    TRecordingStepLinks StepLinks;
+    TChannelSteps Steps{Channels.Rack, Patterns, StepLinks};
+    TRecordingFinishLinks Finish;
+    TStateModel Model{Song, Patterns, Channels.Rack, MainWindow, Controllers, Editor, Settings, Engine, &Steps, &Finish};
 };

@@ -1,0 +1,190 @@
+#include "engine/files/StateUpgradeFilters.h"
+
+#include <algorithm>
+
+#include "engine/channels/EventScan.h"
+#include "engine/channels/RecChannel.h"
+#include "engine/files/ProjectFormat.h"
+#include "engine/files/StateChannelRecords.h"
+
+namespace {
+
+constexpr int32_t UpgradeMixerBase = 0x20000000;
+constexpr int32_t UpgradeMixerEnd = 0x3FFFFFFF;
+constexpr int32_t UpgradeGlobalBase = 0x40000000;
+constexpr int32_t UpgradeNoteLevelOffset = 23;
+
+TRecEvent& UpgradeRecord(void* Event) { return *static_cast<TRecEvent*>(Event); }
+
+// Ids change in every record; values only where the third field is one (controller events,
+// initial values, stored ids), not a note's or clip's length.
+bool HoldsValue()
+{
+    const TRecChannel* Chan = FilteredRecChannel();
+    return !Chan || Chan->EventSize() == int32_t(sizeof(TRecEvent));
+}
+
+bool IsChannelParam(int32_t ID, int32_t Param) { return ID >= 0 && ID < 0x10000000 && (ID & 0xFFFF) == Param; }
+bool IsChannelParamIn(int32_t ID, int32_t First, int32_t Last)
+{
+    return ID >= 0 && ID < 0x10000000 && (ID & 0xFFFF) >= First && (ID & 0xFFFF) <= Last;
+}
+bool IsMixerParamIn(int32_t ID, int32_t First, int32_t Last)
+{
+    return ID >= UpgradeMixerBase && ID <= UpgradeMixerEnd && (ID & 0xFFFF) >= First && (ID & 0xFFFF) <= Last;
+}
+int32_t ScaledBy(int32_t Value, int64_t Mul) { return int32_t(int64_t(Value) * Mul); }
+
+} // namespace
+
+void UpgradeEventsTo322(void* Event)
+{
+    const TRecChannel* Chan = FilteredRecChannel();
+    if (Chan && Chan->EventSize() == int32_t(sizeof(TNoteEvent))) {
+        uint8_t* Level = static_cast<uint8_t*>(Event) + UpgradeNoteLevelOffset;
+        *Level = uint8_t(ConvertOldCentered(*Level));
+    }
+    TRecEvent& E = UpgradeRecord(Event);
+    if (IsChannelParam(E.ID, 3) && HoldsValue())
+        E.Value = int32_t(int64_t(E.Value) * 256 / 80);
+}
+
+void UpgradeEventsTo331(void* Event)
+{
+    TRecEvent& E = UpgradeRecord(Event);
+    if (IsChannelParam(E.ID, 514) && HoldsValue())
+        E.Value = int32_t(int64_t(E.Value) * 10 - 1200);
+}
+
+void UpgradeEventsTo352(void* Event)
+{
+    TRecEvent& E = UpgradeRecord(Event);
+    if (E.ID >= UpgradeGlobalBase + 0x100 && E.ID <= UpgradeGlobalBase + 0x104)
+        E.ID = DeletedEventID;
+    else if (IsChannelParam(E.ID, 274) || IsChannelParam(E.ID, 275)) {
+        E.ID = WithItemID(E.ID, uint16_t(E.ItemID() - 272));
+        if (HoldsValue())
+            E.Value = ScaledBy(E.Value, 2);
+    } else if (IsChannelParam(E.ID, 292) || IsChannelParam(E.ID, 293))
+        E.ID = DeletedEventID;
+    else if (!HoldsValue())
+        return;
+    else if (IsChannelParam(E.ID, 6))
+        E.Value = TimeToLogKnob(E.Value);
+    else if (IsChannelParam(E.ID, 9) || IsChannelParam(E.ID, 771))
+        E.Value = std::clamp(TimeToLogKnob(E.Value), 450, 1447);
+}
+
+void UpgradeEventsTo364(void* Event)
+{
+    TRecEvent& E = UpgradeRecord(Event);
+    if (E.ID == 0x30000000)
+        E.ID = 0x60000000;
+    else if (E.ID >= 0x24400000 && E.ID <= 0x253FFFFF)
+        E.ID += 0x0C000000;
+}
+
+void UpgradeEventsTo365(void* Event)
+{
+    TRecEvent& E = UpgradeRecord(Event);
+    if (IsChannelParam(E.ID, 8) && HoldsValue())
+        E.Value = int32_t(uint32_t(E.Value) + 1);
+}
+
+void UpgradeEventsTo535(void* Event)
+{
+    TRecEvent& E = UpgradeRecord(Event);
+    if (IsMixerParamIn(E.ID, 8000, 8031))
+        E.ID += 65;
+    else if (IsMixerParamIn(E.ID, 8032, 0xFFFF))
+        E.ID += 96;
+}
+
+void UpgradeEventsTo537(void* Event)
+{
+    TRecEvent& E = UpgradeRecord(Event);
+    const bool ChannelLevel = IsChannelParamIn(E.ID, 0, 1) || IsChannelParamIn(E.ID, 16, 17) ||
+                              IsChannelParamIn(E.ID, 512, 513);
+    const bool MixerLevel = IsMixerParamIn(E.ID, 0x1F01, 0x1F01) || IsMixerParamIn(E.ID, 8000, 8129);
+    if ((ChannelLevel || MixerLevel || E.ID == UpgradeGlobalBase) && HoldsValue())
+        E.Value = ScaledBy(E.Value, 100);
+}
+
+void UpgradeEventsTo850(void* Event)
+{
+    TRecEvent& E = UpgradeRecord(Event);
+    if (E.ID >= 0x30400000 && E.ID <= 0x313FFFFF)
+        E.ID += 0x08C00000;
+    if (IsMixerParamIn(E.ID, 8065, 8127))
+        E.ID += 35;
+}
+
+void UpgradeEventsTo1010(void* Event)
+{
+    TRecEvent& E = UpgradeRecord(Event);
+    if (E.ID == UpgradeGlobalBase + 5 && HoldsValue())
+        E.Value = ScaledBy(E.Value, 1000);
+}
+
+void UpgradeEventsTo1156(void* Event)
+{
+    TRecEvent& E = UpgradeRecord(Event);
+    if (IsChannelParamIn(E.ID, 8192, 16383))
+        E.ID += 0x6000;
+    else if (IsMixerParamIn(E.ID, 0, 7935))
+        E.ID += 0x8000;
+}
+
+const TUpgradeFilter UpgradeFilters[10] = {
+    {StateVersion(3, 2, 2), UpgradeEventsTo322, false},   {StateVersion(3, 3, 1), UpgradeEventsTo331, false},
+    {StateVersion(3, 5, 2), UpgradeEventsTo352, false},   {StateVersion(3, 6, 4), UpgradeEventsTo364, false},
+    {StateVersion(3, 6, 5), UpgradeEventsTo365, false},   {StateVersion(5, 3, 5), UpgradeEventsTo535, true},
+    {StateVersion(5, 3, 7), UpgradeEventsTo537, true},    {StateVersion(8, 5, 0), UpgradeEventsTo850, true},
+    {StateVersion(10, 1, 0), UpgradeEventsTo1010, false}, {StateVersion(11, 5, 6), UpgradeEventsTo1156, false},
+};
+
+namespace {
+
+bool UpgradeNeeded(const TUpgradeFilter& F, int32_t Version, int32_t First, int32_t Last)
+{
+    return F.Threshold >= First && F.Threshold <= Last && Version < F.Threshold;
+}
+
+} // namespace
+
+void UpgradeInitValues(int32_t Version, int32_t First, int32_t Last, std::vector<TRecEvent>& InitValues)
+{
+    SetFilteredRecChannel(nullptr);
+    for (const TUpgradeFilter& F : UpgradeFilters)
+        if (F.InitValuesToo && UpgradeNeeded(F, Version, First, Last))
+            for (TRecEvent& E : InitValues)
+                F.Filter(&E);
+    std::erase_if(InitValues, [](const TRecEvent& E) { return E.ID == DeletedEventID; });
+}
+
+namespace {
+
+// The filters one scan applies, in table order: each sees the record as the one before left it,
+// as if each had a scan of its own.
+std::vector<TEventFilterProc> UpgradeScanFilters;
+
+void ApplyUpgradeScanFilters(void* Event)
+{
+    for (TEventFilterProc F : UpgradeScanFilters)
+        F(Event);
+}
+
+} // namespace
+
+void RunUpgradeFilters(int32_t Version, int32_t First, int32_t Last, TEventScan& Scan,
+                       std::vector<TRecEvent>& InitValues)
+{
+    UpgradeScanFilters.clear();
+    for (const TUpgradeFilter& F : UpgradeFilters)
+        if (UpgradeNeeded(F, Version, First, Last))
+            UpgradeScanFilters.push_back(F.Filter);
+    // One scan for all of them: each scan also remeasures every pattern.
+    if (!UpgradeScanFilters.empty())
+        Scan.ScanAllRecChannels(ApplyUpgradeScanFilters);
+    UpgradeInitValues(Version, First, Last, InitValues);
+}
