@@ -148,6 +148,20 @@ TEST(GdkDragDrop, TheOtherProgramsFilesReachOurTargetWithThePoint)
     RevokeDragDrop(Ours.Wnd);
 }
 
+TEST(GdkDragDrop, ClicksOnATransparentWindowReachAnotherProgramBelow)
+{
+    VN_REQUIRE_X11("xdotool");
+    auto Peer = StartPeer();
+    ASSERT_TRUE(Peer) << "the GTK 3 peer (python3-gi) did not start";
+    TPaintedWindow Glass(RGB(0, 0, 255), {950, 50, 1350, 450}, WS_POPUP | WS_VISIBLE,
+                         WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE);
+    PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Glass.Wnd); });
+    ForgetInput();
+    RunOnDisplay("xdotool mousemove 1100 200 click 1");
+    EXPECT_TRUE(Peer->AwaitLine([](const std::string& L) { return L == "click 1100 200"; }));
+    EXPECT_FALSE(Saw(Glass.Wnd, WM_LBUTTONDOWN));
+}
+
 TEST(GdkDragData, UriListsCarryLocalFilesOnly)
 {
     EXPECT_EQ(gdkdesk::FilesOf("# from a file manager\r\nfile:///tmp/a%20b.wav\r\nhttp://example.org/c.wav\r\n"

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # The other program of the x11 drag-and-drop tests: an undecorated GTK 3 window at X Y of
 # W x H that takes dropped URI lists and drags its own URI out. It reports on stdout, one line
-# each: "ready", "drop <action> <x> <y> <uri> ...", "leave", "sent".
+# each: "ready", "drop <action> <x> <y> <uri> ...", "leave", "sent", "click <x> <y>".
 import sys
 
 import gi
@@ -52,6 +52,7 @@ window.connect("drag-data-get", give)
 window.connect("drag-drop", dropped)
 window.connect("drag-leave", lambda *args: say("leave"))
 window.connect("map-event", lambda *args: say("ready"))
+window.connect("button-press-event", lambda widget, event: say("click", int(event.x_root), int(event.y_root)))
 window.connect("destroy", Gtk.main_quit)
 window.show_all()
 Gtk.main()
