@@ -83,6 +83,16 @@ std::u16string GetClipboardFormatName(UINT Format)
     return Found == C.Names.end() ? std::u16string() : Found->second;
 }
 
+UINT FindClipboardFormat(std::u16string_view Name)
+{
+    TClipboard& C = Clip();
+    std::lock_guard<std::mutex> Guard(C.NamesLock);
+    for (const auto& [Format, Known] : C.Names)
+        if (Known == Name)
+            return Format;
+    return 0;
+}
+
 bool OpenClipboard(HWND)
 {
     TClipboard& C = Clip();

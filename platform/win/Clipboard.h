@@ -33,6 +33,8 @@ void SetClipboardStore(std::unique_ptr<TClipboardStore> Store);
 UINT RegisterClipboardFormat(std::u16string_view Name);
 // The registered name, or empty for a predefined or unknown format.
 std::u16string GetClipboardFormatName(UINT Format);
+// The format registered under Name, 0 for none; registers nothing.
+UINT FindClipboardFormat(std::u16string_view Name);
 
 // False while another thread has it open. Opening twice on one thread succeeds.
 bool OpenClipboard(HWND Owner);

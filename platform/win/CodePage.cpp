@@ -28,17 +28,6 @@ void AppendUtf8(std::string& Out, char32_t C)
     }
 }
 
-void AppendUtf16(std::u16string& Out, char32_t C)
-{
-    if (C < 0x10000) {
-        Out += char16_t(C);
-    } else {
-        C -= 0x10000;
-        Out += char16_t(0xD800 + (C >> 10));
-        Out += char16_t(0xDC00 + (C & 0x3FF));
-    }
-}
-
 // Decodes one UTF-8 sequence at Text[I]; returns its length, or 0 when it is not valid.
 size_t DecodeUtf8(std::string_view Text, size_t I, char32_t& C)
 {
@@ -69,6 +58,17 @@ const char16_t Cp1252High[32] = {
     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
 } // namespace
+
+void AppendUtf16(std::u16string& Out, char32_t C)
+{
+    if (C < 0x10000) {
+        Out += char16_t(C);
+    } else {
+        C -= 0x10000;
+        Out += char16_t(0xD800 + (C >> 10));
+        Out += char16_t(0xDC00 + (C & 0x3FF));
+    }
+}
 
 std::string Utf16ToUtf8(std::u16string_view Text)
 {

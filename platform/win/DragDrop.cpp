@@ -144,8 +144,15 @@ void PumpThread()
 
 constexpr DWORD AnyButton = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
 
+// Tells the backend of the drag for as long as it runs.
+struct TBackendDrag {
+    TBackendDrag(const TDragData& Data, DWORD OkEffects) { WindowBackend().DragStarting(Data, OkEffects); }
+    ~TBackendDrag() { WindowBackend().DragEnded(); }
+};
+
 HRESULT RunDrag(const TDragData& Data, IDropSource& Source, DWORD OkEffects, DWORD& Effect)
 {
+    TBackendDrag Announced(Data, OkEffects);
     TDragSession Session(Data, OkEffects, true);
     TPoint At;
     GetCursorPos(At);
@@ -216,22 +223,49 @@ HRESULT DoDragDrop(const TDragData& Data, IDropSource& Source, DWORD OkEffects, 
     }
 }
 
+struct TIncomingDrag::TState {
+    TState(TDragData D, DWORD OkEffects) : Data(std::move(D)), Session(Data, OkEffects, false) {}
+    TDragData Data;
+    TDragSession Session;
+};
+
+TIncomingDrag::TIncomingDrag(TDragData Data, DWORD OkEffects) : FState(std::make_unique<TState>(std::move(Data), OkEffects)) {}
+
+TIncomingDrag::~TIncomingDrag() = default;
+
+DWORD TIncomingDrag::Over(TPoint At, DWORD Keys)
+{
+    PumpThread();
+    return FState->Session.Over(At, Keys);
+}
+
+DWORD TIncomingDrag::Drop(TPoint At, DWORD Keys)
+{
+    PumpThread();
+    return FState->Session.Drop(At, Keys & ~AnyButton);
+}
+
+void TIncomingDrag::Leave()
+{
+    PumpThread();
+    FState->Session.Leave();
+}
+
 DWORD FeedIncomingDrag(const TDragData& Data, DWORD OkEffects, const std::vector<TDragStep>& Steps)
 {
-    TDragSession Session(Data, OkEffects, false);
+    TIncomingDrag Drag(Data, OkEffects);
     TPoint At;
     DWORD Keys = MK_LBUTTON;
     for (const TDragStep& Step : Steps) {
-        PumpThread();
         if (Step.Kind == TDragStep::Escape)
             break;
         if (Step.Kind == TDragStep::Release)
-            return Session.Drop(At, Keys & ~AnyButton);
+            return Drag.Drop(At, Keys);
         At = Step.At;
         Keys = Step.Keys;
-        Session.Over(At, Keys);
+        Drag.Over(At, Keys);
     }
-    Session.Leave();
+    Drag.Leave();
     return DROPEFFECT_NONE;
 }
 

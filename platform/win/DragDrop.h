@@ -59,8 +59,26 @@ public:
 // E_OUTOFMEMORY. The user's steps come from the window backend.
 HRESULT DoDragDrop(const TDragData& Data, IDropSource& Source, DWORD OkEffects, DWORD& Effect);
 
-// A drag of another program over this one's windows, as the backend receives it: the effect
-// the drop ended with, DROPEFFECT_NONE when cancelled or refused.
+// A drag of another program over this one's windows, fed step by step as the backend receives
+// it; each answers the effect at that point (DROPEFFECT_NONE refuses). Points are on the screen.
+class TIncomingDrag {
+public:
+    TIncomingDrag(TDragData Data, DWORD OkEffects);
+    ~TIncomingDrag();
+    TIncomingDrag(const TIncomingDrag&) = delete;
+    DWORD Over(TPoint At, DWORD Keys);
+    // The button was let go at At: the effect the drop ended with.
+    DWORD Drop(TPoint At, DWORD Keys);
+    // The drag left this program's windows or was cancelled.
+    void Leave();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> FState;
+};
+
+// A whole drag of another program at once: the effect the drop ended with, DROPEFFECT_NONE
+// when cancelled or refused.
 DWORD FeedIncomingDrag(const TDragData& Data, DWORD OkEffects, const std::vector<TDragStep>& Steps);
 
 struct TDropFiles;

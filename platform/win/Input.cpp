@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/win/WindowBackend.h"
+
 namespace {
 
 struct TInputState {
@@ -39,8 +41,16 @@ std::vector<TKeyInput> TakeSentKeyboardInput()
 
 HCURSOR SetCursor(HCURSOR Cursor)
 {
-    std::lock_guard<std::mutex> G(InputState().Lock);
-    return std::exchange(InputState().Cursor, Cursor);
+    HCURSOR Old;
+    bool Showing;
+    {
+        std::lock_guard<std::mutex> G(InputState().Lock);
+        Old = std::exchange(InputState().Cursor, Cursor);
+        Showing = InputState().Showing;
+    }
+    if (Old != Cursor)
+        WindowBackend().ShowCursor(Cursor, Showing);
+    return Old;
 }
 
 HCURSOR GetCursor()
@@ -57,8 +67,15 @@ bool IsCursorShowing()
 
 void SetCursorShowing(bool Showing)
 {
-    std::lock_guard<std::mutex> G(InputState().Lock);
-    InputState().Showing = Showing;
+    HCURSOR Cursor;
+    {
+        std::lock_guard<std::mutex> G(InputState().Lock);
+        if (InputState().Showing == Showing)
+            return;
+        InputState().Showing = Showing;
+        Cursor = InputState().Cursor;
+    }
+    WindowBackend().ShowCursor(Cursor, Showing);
 }
 
 bool timeGetDevCaps(TTimeCaps& Caps)

@@ -357,6 +357,8 @@ HWND SetCapture(HWND Wnd)
         Old = MouseState().Capture;
         MouseState().Capture = Wnd;
     }
+    if (Old != Wnd)
+        WindowBackend().CaptureChanged(Wnd);
     if (Old && Old != Wnd)
         SendMessage(Old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(Wnd));
     return Old;
@@ -370,8 +372,10 @@ bool ReleaseCapture()
         Old = MouseState().Capture;
         MouseState().Capture = nullptr;
     }
-    if (Old)
+    if (Old) {
+        WindowBackend().CaptureChanged(nullptr);
         SendMessage(Old, WM_CAPTURECHANGED, 0, 0);
+    }
     return true;
 }
 

@@ -13,7 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/win/Input.h"
 #include "platform/win/WinTypes.h"
+
+struct TDragData;
 
 // A thread's wait for messages: the core holds Lock while it checks the queue, then waits.
 struct TMessageWait {
@@ -104,6 +107,15 @@ public:
     virtual bool NextDragStep(TDragStep&) { return false; }
     // What a drop target of another program under the pointer answers (DROPEFFECT_ flags).
     virtual DWORD OutsideDropEffect(TPoint, DWORD /*Keys*/, DWORD /*Allowed*/, bool /*Drop*/) { return 0; }
+    // A drag this program starts, before its first step, with what other programs may take
+    // of it; and its end, after the last step, on the same thread.
+    virtual void DragStarting(const TDragData&, DWORD /*Allowed*/) {}
+    virtual void DragEnded() {}
+    // The cursor the core shows now (0 or not Showing: none).
+    virtual void ShowCursor(HCURSOR, bool /*Showing*/) {}
+    // The window that holds the mouse capture, nullptr once none does: while one does, the
+    // desktop's clicks anywhere come to this program.
+    virtual void CaptureChanged(HWND) {}
 };
 
 class THeadlessBackend : public TWindowBackend {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -11,7 +12,10 @@
 #include "platform/win/TimerQueues.h"
 #include "platform/win/WindowTree.h"
 #include "platform/x11/GdkDisplayFacts.h"
+#include "platform/x11/GdkCursors.h"
 #include "platform/x11/GdkDisplayThread.h"
+#include "platform/x11/GdkDragSource.h"
+#include "platform/x11/GdkDropTarget.h"
 #include "platform/x11/GdkEvents.h"
 #include "platform/x11/GdkSurfaces.h"
 #include "platform/x11/InputFeeder.h"
@@ -25,6 +29,7 @@ struct TNativeWindow {
     bool Shown = false;
     TWindowMirror Mirror;
     std::optional<std::vector<TRect>> InputShape;
+    std::deque<TRect> Requested; // places asked of the server, not yet confirmed
 };
 
 namespace {
@@ -67,6 +72,7 @@ GdkWindow* CreateGdkWindow(HWND Wnd, const TWindowMirror& M, bool OverrideRedire
     gdk_window_set_decorations(W, GdkWMDecoration(0));
     GdkGeometry Unused{};
     gdk_window_set_geometry_hints(W, &Unused, GDK_HINT_USER_POS);
+    gdk_window_register_dnd(W); // other programs' drags come to the core's drop targets
     if (M.ExStyle & WS_EX_NOACTIVATE) {
         gdk_window_set_accept_focus(W, false);
         gdk_window_set_focus_on_map(W, false);
@@ -94,6 +100,7 @@ std::unique_ptr<TGdkBackend> TGdkBackend::Open(std::string& Failure)
                                    },
                                    Self, nullptr);
                                Self->FTranslator.reset(Translator);
+                               Self->FDropTarget = std::make_unique<TGdkDropTarget>(*Self->FDisplay, *Self->FFeeder);
                                GdkWindow* Root = gdk_get_default_root_window();
                                gdk_window_set_events(Root, GdkEventMask(gdk_window_get_events(Root) | GDK_PROPERTY_CHANGE_MASK));
                                auto Refresh = +[](gpointer Data) { static_cast<TGdkBackend*>(Data)->RefreshDisplayFacts(); };
@@ -116,7 +123,8 @@ std::unique_ptr<TGdkBackend> TGdkBackend::Open(std::string& Failure)
 }
 
 TGdkBackend::TGdkBackend()
-    : FDisplay(std::make_unique<TGdkDisplayThread>()), FFeeder(std::make_unique<TInputFeeder>())
+    : FDisplay(std::make_unique<TGdkDisplayThread>()), FFeeder(std::make_unique<TInputFeeder>()),
+      FDragSource(std::make_unique<TGdkDragSource>(*FDisplay))
 {
 }
 
@@ -133,6 +141,9 @@ TGdkBackend::~TGdkBackend()
     }
     if (FDisplay->Started())
         FDisplay->Ask<bool>([this] {
+            FDropTarget.reset();
+            if (FCursor)
+                g_object_unref(FCursor);
             for (auto& [Wnd, N] : FNative)
                 if (N->Window)
                     gdk_window_destroy(N->Window);
@@ -141,6 +152,7 @@ TGdkBackend::~TGdkBackend()
             FTranslator.reset();
             return true;
         });
+    FDragSource.reset();
     FFeeder.reset();
     FDisplay.reset();
 }
@@ -258,6 +270,10 @@ bool TGdkBackend::CursorPos(TPoint& Position)
 
 void TGdkBackend::MoveCursor(TPoint Position)
 {
+    // Fed input moves the core's cursor to where the desktop's already was: warping then
+    // would pull the pointer back to a place it has left.
+    if (FFeeder->OnThread())
+        return;
     FDisplay->Post([Position] {
         GdkDevice* Pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
         gdk_device_warp(Pointer, gdk_screen_get_default(), Position.X, Position.Y);
@@ -294,6 +310,7 @@ void TGdkBackend::ApplyMirror(HWND Wnd, const TWindowMirror& M)
         if (N.Window)
             gdk_window_destroy(N.Window);
         N.Window = CreateGdkWindow(Wnd, M, OverrideRedirect, Layered);
+        gdk_window_set_cursor(N.Window, static_cast<GdkCursor*>(FCursor));
         N.OverrideRedirect = OverrideRedirect;
         N.Layered = Layered;
         N.Shown = false;
@@ -304,9 +321,11 @@ void TGdkBackend::ApplyMirror(HWND Wnd, const TWindowMirror& M)
         }
     }
     GdkWindow* W = N.Window;
-    if (Fresh || M.Rect != N.Mirror.Rect)
+    if (Fresh || M.Rect != N.Mirror.Rect) {
         gdk_window_move_resize(W, M.Rect.Left, M.Rect.Top, std::max(M.Rect.Right - M.Rect.Left, 1),
                                std::max(M.Rect.Bottom - M.Rect.Top, 1));
+        N.Requested.push_back(M.Rect);
+    }
     gdk_window_set_keep_above(W, (M.ExStyle & WS_EX_TOPMOST) != 0);
     if (auto Owner = FNative.find(M.Owner); !OverrideRedirect && Owner != FNative.end() && Owner->second->Window)
         gdk_window_set_transient_for(W, Owner->second->Window);
@@ -402,15 +421,23 @@ void TGdkBackend::PaintPending(HWND Wnd)
 
 void TGdkBackend::HandleEvent(GdkEvent* Event)
 {
+    if (FDragSource->Handle(Event))
+        return;
     // Events of GTK's own windows (clipboard, drags, choosers) stay GTK's.
     HWND Wnd = WindowOf(Event->any.window);
+    if (Wnd && FDropTarget->Handle(Event))
+        return;
     if (!Wnd) {
         if (Event->type == GDK_PROPERTY_NOTIFY && Event->property.window == gdk_get_default_root_window())
             RefreshDisplayFacts();
         gtk_main_do_event(Event);
         return;
     }
-    if (FTranslator->Translate(Event) || Event->type != GDK_EXPOSE)
+    if (FTranslator->Translate(Event))
+        return;
+    if (Event->type == GDK_CONFIGURE)
+        Configured(Wnd, Event->configure);
+    if (Event->type != GDK_EXPOSE)
         return;
     if (std::shared_ptr<TStaging> S = StagingOf(Wnd)) {
         std::lock_guard<std::mutex> Guard(S->Lock);
@@ -451,6 +478,82 @@ bool TGdkBackend::Settle()
         return false;
     // The events the sync brought in are handled before the next posted work.
     return FDisplay->Ask<bool>([] { return true; }).has_value();
+}
+
+} // namespace gdkdesk
+
+namespace gdkdesk {
+
+void TGdkBackend::DragStarting(const TDragData& Data, DWORD Allowed) { FDragSource->Start(Data, Allowed); }
+
+bool TGdkBackend::NextDragStep(TDragStep& Step) { return FDragSource->NextStep(Step); }
+
+DWORD TGdkBackend::OutsideDropEffect(TPoint, DWORD, DWORD Allowed, bool Drop) { return FDragSource->OutsideEffect(Allowed, Drop); }
+
+void TGdkBackend::DragEnded() { FDragSource->End(); }
+
+} // namespace gdkdesk
+
+namespace gdkdesk {
+
+void TGdkBackend::ShowCursor(HCURSOR Cursor, bool Showing)
+{
+    FDisplay->Post([this, Look = CursorLookOf(Cursor, Showing)] {
+        if (FCursor)
+            g_object_unref(FCursor);
+        FCursor = GdkCursorOf(Look);
+        for (auto& [Wnd, N] : FNative)
+            if (N->Window)
+                gdk_window_set_cursor(N->Window, static_cast<GdkCursor*>(FCursor));
+    });
+}
+
+void TGdkBackend::CaptureChanged(HWND Wnd)
+{
+    HWND Root = Wnd ? GetAncestorRoot(Wnd) : nullptr;
+    FDisplay->Post([this, Root] {
+        // A drag holds a grab of its own, which ends with it.
+        if (FDragSource->Dragging())
+            return;
+        GdkSeat* Seat = gdk_display_get_default_seat(gdk_display_get_default());
+        if (FCaptureGrab)
+            gdk_seat_ungrab(Seat);
+        FCaptureGrab = false;
+        auto Found = FNative.find(Root);
+        if (!Root || Found == FNative.end() || !Found->second->Window || !Found->second->Shown)
+            return;
+        // Our own windows still get their events; clicks anywhere else come to the captured one.
+        FCaptureGrab = gdk_seat_grab(Seat, Found->second->Window, GDK_SEAT_CAPABILITY_ALL_POINTING, true,
+                                     nullptr, nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS;
+    });
+}
+
+} // namespace gdkdesk
+
+namespace gdkdesk {
+
+void TGdkBackend::Configured(HWND Wnd, const GdkEventConfigure& C)
+{
+    auto Found = FNative.find(Wnd);
+    if (Found == FNative.end() || Found->second->OverrideRedirect)
+        return;
+    TNativeWindow& N = *Found->second;
+    const TRect Now{C.x, C.y, C.x + C.width, C.y + C.height};
+    // Our own requests come back in order; anything else is the window manager's doing.
+    auto Ours = std::find(N.Requested.begin(), N.Requested.end(), Now);
+    if (Ours != N.Requested.end()) {
+        N.Requested.erase(N.Requested.begin(), Ours + 1);
+        return;
+    }
+    N.Requested.clear();
+    if (Now == N.Mirror.Rect)
+        return;
+    // The core hears of it as a move of its own: WM_WINDOWPOSCHANGING lets the window limit it,
+    // and what it settles on comes back here as the mirror.
+    FFeeder->Post([Wnd, Now] {
+        SetWindowPos(Wnd, nullptr, Now.Left, Now.Top, Now.Right - Now.Left, Now.Bottom - Now.Top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    });
 }
 
 } // namespace gdkdesk

@@ -12,10 +12,13 @@
 #include "platform/win/WindowBackend.h"
 
 typedef union _GdkEvent GdkEvent;
+typedef struct _GdkEventConfigure GdkEventConfigure;
 
 namespace gdkdesk {
 
 class TEventTranslator;
+class TGdkDragSource;
+class TGdkDropTarget;
 class TGdkDisplayThread;
 class TInputFeeder;
 struct TNativeWindow;
@@ -44,6 +47,12 @@ public:
     void ForgetWindow(HWND Wnd) override;
     void PresentWindow(HWND Wnd, const TPresentation& Presentation) override;
     void SetInputShape(HWND Wnd, const std::vector<TRect>& Shape) override;
+    void DragStarting(const TDragData& Data, DWORD Allowed) override;
+    bool NextDragStep(TDragStep& Step) override;
+    DWORD OutsideDropEffect(TPoint At, DWORD Keys, DWORD Allowed, bool Drop) override;
+    void DragEnded() override;
+    void ShowCursor(HCURSOR Cursor, bool Showing) override;
+    void CaptureChanged(HWND Wnd) override;
 
     // The X window showing a top-level window, 0 when it has none (yet); for plugin editors.
     unsigned long XWindowOf(HWND Wnd);
@@ -67,12 +76,18 @@ private:
     void PaintPending(HWND Wnd);
     std::shared_ptr<TStaging> StagingOf(HWND Wnd);
     void HandleEvent(GdkEvent* Event);
+    // A managed window's new place from the server.
+    void Configured(HWND Wnd, const GdkEventConfigure& Configure);
     void RefreshDisplayFacts();
     void RunTimerQueues();
 
     std::unique_ptr<TGdkDisplayThread> FDisplay;
     std::unique_ptr<TInputFeeder> FFeeder;
     std::unique_ptr<TEventTranslator> FTranslator; // display thread only
+    std::unique_ptr<TGdkDragSource> FDragSource;
+    std::unique_ptr<TGdkDropTarget> FDropTarget; // display thread only
+    void* FCursor = nullptr;                     // display thread only: the GdkCursor our windows show
+    bool FCaptureGrab = false;                   // display thread only
     std::unordered_map<HWND, std::unique_ptr<TNativeWindow>> FNative; // display thread only
 
     std::mutex FStagingLock; // guards the map; each staging has its own lock

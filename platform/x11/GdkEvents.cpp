@@ -5,6 +5,7 @@
 
 #include <gdk/gdk.h>
 
+#include "platform/win/CodePage.h"
 #include "platform/win/Focus.h"
 #include "platform/win/InputFeed.h"
 #include "platform/win/MouseInput.h"
@@ -40,14 +41,6 @@ TPointerKind KindOf(GdkEvent* Event)
     case GDK_SOURCE_TOUCHSCREEN: return TPointerKind::Touch;
     default: return TPointerKind::Mouse;
     }
-}
-
-std::u16string Utf16Of(gunichar C)
-{
-    if (C < 0x10000)
-        return std::u16string(1, char16_t(C));
-    C -= 0x10000;
-    return {char16_t(0xD800 + (C >> 10)), char16_t(0xDC00 + (C & 0x3FF))};
 }
 
 } // namespace
@@ -132,7 +125,7 @@ void TEventTranslator::Key(GdkEvent* Event)
     const gunichar Char = gdk_keyval_to_unicode(K.keyval);
     std::u16string Text;
     if (Down && Char >= 0x20 && Char != 0x7F && !Commanding && !CoreTranslates(Key))
-        Text = Utf16Of(Char);
+        AppendUtf16(Text, Char);
     FFeeder.Post([Key, Down, Scan, Text] {
         if (Key)
             FeedKey(Key, Down, Scan);

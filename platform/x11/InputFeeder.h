@@ -16,6 +16,7 @@ public:
     TInputFeeder(const TInputFeeder&) = delete;
     // Runs Feed on the feeding thread, in order of posting.
     void Post(std::function<void()> Feed);
+    bool OnThread() const { return std::this_thread::get_id() == FThread.get_id(); }
 
 private:
     void Run();

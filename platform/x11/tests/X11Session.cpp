@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -72,13 +73,18 @@ public:
     {
         return FDesktop->OutsideDropEffect(At, Keys, Allowed, Drop);
     }
+    void DragStarting(const TDragData& Data, DWORD Allowed) override { FDesktop->DragStarting(Data, Allowed); }
+    void DragEnded() override { FDesktop->DragEnded(); }
+    void ShowCursor(HCURSOR Cursor, bool Showing) override { FDesktop->ShowCursor(Cursor, Showing); }
+    void CaptureChanged(HWND Wnd) override { FDesktop->CaptureChanged(Wnd); }
 
 private:
     std::unique_ptr<gdkdesk::TGdkBackend> FDesktop;
     THeadlessBackend FReference;
 };
 
-pid_t Spawn(const std::vector<std::string>& Args)
+// Output: the descriptor the program's standard output goes to, -1 for none.
+pid_t Spawn(const std::vector<std::string>& Args, int Output = -1)
 {
     std::vector<char*> Argv;
     for (const std::string& A : Args)
@@ -92,7 +98,7 @@ pid_t Spawn(const std::vector<std::string>& Args)
         if (getppid() != Parent)
             _exit(1);
         const int Null = open("/dev/null", O_RDWR);
-        dup2(Null, 1);
+        dup2(Output >= 0 ? Output : Null, 1);
         dup2(Null, 2);
         execvp(Argv[0], Argv.data());
         _exit(127);
@@ -207,6 +213,54 @@ bool StartWindowManager(std::string& Failure)
     if (!Up)
         Failure = "openbox did not start";
     return Up;
+}
+
+TOtherProgram::TOtherProgram(const std::vector<std::string>& Args)
+{
+    int Pipe[2];
+    if (pipe(Pipe) != 0)
+        return;
+    FPid = Spawn(Args, Pipe[1]);
+    close(Pipe[1]);
+    FOutput = Pipe[0];
+}
+
+TOtherProgram::~TOtherProgram()
+{
+    Stop(FPid);
+    if (FOutput >= 0)
+        close(FOutput);
+}
+
+bool TOtherProgram::AwaitLine(const std::function<bool(const std::string&)>& Wanted, int Milliseconds)
+{
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
+    size_t Checked = 0;
+    for (;;) {
+        for (; Checked < FLines.size(); ++Checked)
+            if (Wanted(FLines[Checked]))
+                return true;
+        const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+        if (FOutput < 0 || Left.count() <= 0)
+            return false;
+        pollfd Poll{FOutput, POLLIN, 0};
+        if (poll(&Poll, 1, int(Left.count())) <= 0)
+            continue;
+        char Buffer[512];
+        const ssize_t Got = read(FOutput, Buffer, sizeof Buffer);
+        if (Got <= 0) {
+            close(FOutput);
+            FOutput = -1;
+            continue;
+        }
+        for (ssize_t I = 0; I < Got; ++I)
+            if (Buffer[I] == '\n') {
+                FLines.push_back(FPartial);
+                FPartial.clear();
+            } else {
+                FPartial += Buffer[I];
+            }
+    }
 }
 
 std::string RunOnDisplay(const std::string& Command)

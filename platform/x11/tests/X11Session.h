@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "platform/win/WindowBackend.h"
@@ -24,6 +25,24 @@ struct TSession {
 TSession* Session(std::string& Failure);
 // Start once, stay until the end; false with the reason when they cannot.
 bool StartWindowManager(std::string& Failure);
+
+// Another program on the session's display, whose standard output is read line by line;
+// stopped by pid at the end of the scope.
+class TOtherProgram {
+public:
+    explicit TOtherProgram(const std::vector<std::string>& Args);
+    ~TOtherProgram();
+    TOtherProgram(const TOtherProgram&) = delete;
+    // Whether a line so far or within Milliseconds is Wanted.
+    bool AwaitLine(const std::function<bool(const std::string&)>& Wanted, int Milliseconds = 3000);
+    const std::vector<std::string>& Lines() const { return FLines; }
+
+private:
+    pid_t FPid = 0;
+    int FOutput = -1;
+    std::string FPartial;
+    std::vector<std::string> FLines;
+};
 
 // A command's standard output, run against the session's display.
 std::string RunOnDisplay(const std::string& Command);

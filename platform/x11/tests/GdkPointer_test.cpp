@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+#include "platform/win/Cursors.h"
+#include "platform/win/MouseInput.h"
+#include "platform/win/Monitors.h"
+#include "platform/win/WindowTree.h"
+#include "platform/x11/tests/X11Session.h"
+#include "platform/x11/tests/X11Windows.h"
+#include "testing/OutsideTools.h"
+
+namespace gdkpointer_test {
+
+using namespace x11test;
+
+struct TServerCursor {
+    int Width = 0, Height = 0, HotX = 0, HotY = 0;
+    std::vector<uint32_t> Pixels; // 0xAARRGGBB, premultiplied
+};
+
+// The cursor the server shows now, read back through XFixes on a connection of our own.
+TServerCursor ServerCursor(const std::string& Display)
+{
+    TServerCursor Shown;
+    ::Display* X = XOpenDisplay(Display.c_str());
+    if (!X)
+        return Shown;
+    if (XFixesCursorImage* Image = XFixesGetCursorImage(X)) {
+        Shown = {Image->width, Image->height, Image->xhot, Image->yhot, {}};
+        for (int I = 0; I < Image->width * Image->height; ++I)
+            Shown.Pixels.push_back(uint32_t(Image->pixels[I]));
+        XFree(Image);
+    }
+    XCloseDisplay(X);
+    return Shown;
+}
+
+TEST(GdkPointer, TheServerShowsOurCursorOverOurWindowsAndNoneWhenHidden)
+{
+    VN_REQUIRE_X11("xdotool");
+    TPaintedWindow Ours(RGB(40, 40, 40), {100, 100, 300, 300});
+    PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Ours.Wnd); });
+    RunOnDisplay("xdotool mousemove 200 200");
+
+    TIconInfo Info;
+    Info.xHotspot = 2;
+    Info.yHotspot = 3;
+    Info.Color = {8, 8, std::vector<uint32_t>(64, 0xFFFF0000)};
+    Info.Color.Pixels[63] = 0x00000000;
+    const HCURSOR Red = CreateIconIndirect(Info);
+    ASSERT_NE(Red, 0u);
+    const HCURSOR Old = SetCursor(Red);
+    TServerCursor Shown;
+    EXPECT_TRUE(PumpUntil([&] {
+        X11->Backend->Settle();
+        Shown = ServerCursor(X11->Display);
+        return Shown.Width == 8 && Shown.Height == 8;
+    }));
+    EXPECT_EQ(Shown.HotX, 2);
+    EXPECT_EQ(Shown.HotY, 3);
+    ASSERT_EQ(Shown.Pixels.size(), 64u);
+    EXPECT_EQ(Shown.Pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(Shown.Pixels[63], 0u);
+
+    SetCursorShowing(false);
+    EXPECT_TRUE(PumpUntil([&] {
+        X11->Backend->Settle();
+        const std::vector<uint32_t> Pixels = ServerCursor(X11->Display).Pixels;
+        return !Pixels.empty() && std::all_of(Pixels.begin(), Pixels.end(), [](uint32_t P) { return P >> 24 == 0; });
+    }));
+    SetCursorShowing(true);
+    SetCursor(Old);
+    DestroyCursor(Red);
+}
+
+// Clicks where no window of ours is, run while this thread pumps.
+void ClickOutside()
+{
+    std::thread Clicker([] { RunOnDisplay("xdotool mousemove 900 800 click 1"); });
+    PumpUntil([] { return false; }, 300);
+    Clicker.join();
+}
+
+TEST(GdkPointer, WhileAWindowHasTheCaptureClicksAnywhereReachIt)
+{
+    VN_REQUIRE_X11("xdotool");
+    TPaintedWindow Ours(RGB(40, 40, 40), {100, 100, 300, 300});
+    PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Ours.Wnd); });
+    ForgetInput();
+
+    SetCapture(Ours.Wnd);
+    ClickOutside();
+    EXPECT_TRUE(PumpUntil([&] { return Saw(Ours.Wnd, WM_LBUTTONUP); }));
+
+    ReleaseCapture();
+    PumpUntil([&] { return X11->Backend->Settle(); });
+    ForgetInput();
+    ClickOutside();
+    X11->Backend->Settle();
+    PumpUntil([] { return false; }, 200);
+    EXPECT_FALSE(Saw(Ours.Wnd, WM_LBUTTONDOWN));
+}
+
+TEST(GdkPointer, SizesTheWindowManagerImposesReachTheCoreWithinTheWindowsLimits)
+{
+    VN_REQUIRE_X11("xdotool", "openbox", "xwininfo");
+    std::string Failure;
+    ASSERT_TRUE(StartWindowManager(Failure)) << Failure;
+    TPaintedWindow Framed(RGB(40, 40, 40), {100, 400, 400, 600}, WS_OVERLAPPED | WS_THICKFRAME | WS_VISIBLE);
+    PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Framed.Wnd); });
+    const std::string Id = std::to_string(X11->Backend->XWindowOf(Framed.Wnd));
+    auto SizeIs = [&](int32_t Width, int32_t Height) {
+        TRect R;
+        GetWindowRect(Framed.Wnd, R);
+        return R.Right - R.Left == Width && R.Bottom - R.Top == Height;
+    };
+
+    RunOnDisplay("xdotool windowsize --sync " + Id + " 360 220");
+    EXPECT_TRUE(PumpUntil([&] { return SizeIs(360, 220); }));
+
+    // Below the window's smallest tracking size: the core keeps to it and the server follows.
+    RunOnDisplay("xdotool windowsize " + Id + " 40 30");
+    const int32_t Least = GetSystemMetrics(SM_CXMIN), LeastHigh = GetSystemMetrics(SM_CYMIN);
+    EXPECT_TRUE(PumpUntil([&] { return SizeIs(Least, LeastHigh); }));
+    EXPECT_TRUE(PumpUntil([&] {
+        X11->Backend->Settle();
+        return RunOnDisplay("xwininfo -id " + Id).find("Width: " + std::to_string(Least) + "\n") != std::string::npos;
+    }));
+}
+
+} // namespace gdkpointer_test
