@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int32_t AsRenderedPatienceMs = 200;
+constexpr int32_t AsRenderedPatienceMs = 1000;
 
 } // namespace
 

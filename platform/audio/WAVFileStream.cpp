@@ -1,33 +1,17 @@
 #include "platform/audio/WAVFileStream.h"
 
+#include "platform/win/ByteOrder.h"
 #include "platform/win/FileWrite.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr uint32_t WAVFileHeaderBytes = 44;
-
-void PutLE16(uint8_t*& P, uint32_t V)
-{
-    *P++ = uint8_t(V);
-    *P++ = uint8_t(V >> 8);
-}
-
-void PutLE32(uint8_t*& P, uint32_t V)
-{
-    PutLE16(P, V & 0xFFFF);
-    PutLE16(P, V >> 16);
-}
-
-void PutTag(uint8_t*& P, const char (&Tag)[5])
-{
-    for (int I = 0; I < 4; ++I)
-        *P++ = uint8_t(Tag[I]);
-}
 
 } // namespace
 
@@ -90,20 +74,18 @@ bool TWAVFileStream::WriteHeader(uint32_t DataBytes)
     const bool Float = FFormat == TStreamSampleFormat::Float32;
     const uint32_t Bits = Float ? 32 : 16, Block = 2 * Bits / 8;
     uint8_t Header[WAVFileHeaderBytes];
-    uint8_t* P = Header;
-    PutTag(P, "RIFF");
-    PutLE32(P, WAVFileHeaderBytes - 8 + DataBytes);
-    PutTag(P, "WAVE");
-    PutTag(P, "fmt ");
-    PutLE32(P, 16);
-    PutLE16(P, Float ? 3 : 1);
-    PutLE16(P, 2);
-    PutLE32(P, uint32_t(FRate));
-    PutLE32(P, uint32_t(FRate) * Block);
-    PutLE16(P, Block);
-    PutLE16(P, Bits);
-    PutTag(P, "data");
-    PutLE32(P, DataBytes);
+    std::memcpy(Header, "RIFF", 4);
+    PutLE32(Header + 4, WAVFileHeaderBytes - 8 + DataBytes);
+    std::memcpy(Header + 8, "WAVEfmt ", 8);
+    PutLE32(Header + 16, 16);
+    PutLE16(Header + 20, Float ? 3 : 1);
+    PutLE16(Header + 22, 2);
+    PutLE32(Header + 24, uint32_t(FRate));
+    PutLE32(Header + 28, uint32_t(FRate) * Block);
+    PutLE16(Header + 32, Block);
+    PutLE16(Header + 34, Bits);
+    std::memcpy(Header + 36, "data", 4);
+    PutLE32(Header + 40, DataBytes);
     return pwrite(FFd, Header, sizeof Header, 0) == ssize_t(sizeof Header) &&
            lseek(FFd, 0, SEEK_END) >= 0;
 }

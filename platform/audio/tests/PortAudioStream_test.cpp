@@ -71,10 +71,13 @@ struct TJackReader {
     jack_port_t* In[2] = {};
     std::vector<float> Left = std::vector<float>(JackCaptureFrames), Right = std::vector<float>(JackCaptureFrames);
     std::atomic<int32_t> Frames{0};
+    std::atomic<bool> Recording{false};  // from once the ports are connected
 
     static int Process(jack_nframes_t N, void* Arg)
     {
         auto* R = static_cast<TJackReader*>(Arg);
+        if (!R->Recording.load())
+            return 0;
         const auto* L = static_cast<const float*>(jack_port_get_buffer(R->In[0], N));
         const auto* Rt = static_cast<const float*>(jack_port_get_buffer(R->In[1], N));
         int32_t At = R->Frames.load();
@@ -148,6 +151,7 @@ TEST(PortAudioStream, PlaysTheRingIntoAJackServer)
     ASSERT_EQ(Outputs.size(), 2u);
     EXPECT_EQ(jack_connect(Client, Outputs[0].c_str(), jack_port_name(Reader.In[0])), 0);
     EXPECT_EQ(jack_connect(Client, Outputs[1].c_str(), jack_port_name(Reader.In[1])), 0);
+    Reader.Recording = true;
     for (int Try = 0; Try < 400 && Reader.Frames.load() < JackCaptureFrames; ++Try)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     Stream.Stop();
@@ -157,8 +161,7 @@ TEST(PortAudioStream, PlaysTheRingIntoAJackServer)
     ASSERT_EQ(Reader.Frames.load(), JackCaptureFrames);
     EXPECT_GT(Ring.FramesPlayed(), 0);
 
-    // Level and frequency over the second half of the capture (the first holds the silence
-    // before the connection).
+    // Level and frequency over the second half of the capture, well past the connection.
     double Peak = 0, SumSquares = 0;
     int32_t Rises = 0;
     const int32_t From = JackCaptureFrames / 2;
