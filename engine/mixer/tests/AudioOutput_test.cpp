@@ -32,8 +32,9 @@ TEST(AudioOutput, DeviceListEntriesMatchTheBoxItemsThatAreNoHeaders)
     for (size_t I = 0; I < Selectable.size(); ++I)
         EXPECT_EQ(Selectable[I], O.AudioDeviceList[I].Name);
     EXPECT_EQ(O.AudioDeviceList.back().OutputType, OutputKind_None);
-    if (O.AudioDeviceList.size() > 1)
+    if (O.AudioDeviceList.size() > 1) {
         EXPECT_EQ(Items[0], "-DirectSound devices");
+    }
 
     Rig.OutputLinks.Plugin = true;
     O.EnumerateAudioDevices();
@@ -177,10 +178,12 @@ TEST(AudioOutput, SixteenBitOutputSetsClipBitsAndFloatOutputNever)
         ASSERT_TRUE(Rig.WaitWritten(2));
         Rig.Output.CloseAudioDevice();
         EXPECT_EQ(Rig.OutputLinks.ClipLights, Float ? 0 : 1) << Float;
-        if (Float)
-            EXPECT_GT(reinterpret_cast<float*>(Rig.Ring().Data() + Rig.Output.DS.DSWriteOffset)[0], 1.0f) << "float frames pass unclipped";
-        else
-            EXPECT_EQ(reinterpret_cast<int16_t*>(Rig.Ring().Data() + Rig.Output.DS.DSWriteOffset)[0], 32767);
+        const uint8_t* Written = Rig.Ring().Data() + Rig.Output.DS.DSWriteOffset;
+        if (Float) {
+            EXPECT_GT(reinterpret_cast<const float*>(Written)[0], 1.0f) << "float frames pass unclipped";
+        } else {
+            EXPECT_EQ(reinterpret_cast<const int16_t*>(Written)[0], 32767);
+        }
     }
 }
 
