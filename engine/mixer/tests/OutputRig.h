@@ -79,15 +79,17 @@ struct TOutputRig : TMixRoutineRig {
         Output.OpenAudioDevice();
     }
     TStreamRing& Ring() { return Output.DS.Ring; }
-    // Waits (at most a few seconds) until the output thread has written Halves halves in all.
+    // Waits (at most half a minute, for loaded machines) until the output thread has written
+    // Halves halves in all.
     bool WaitWritten(int64_t Halves)
     {
-        for (int Try = 0; Try < 5000; ++Try) {
-            if (Ring().FramesWritten() >= Halves * Ring().HalfFrames())
-                return true;
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Ring().FramesWritten() < Halves * Ring().HalfFrames()) {
+            if (std::chrono::steady_clock::now() > Deadline)
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return false;
+        return true;
     }
     // The master output of Buffers buffers of Frames each, rendered straight into memory.
     std::vector<float> RenderToMemory(int32_t Frames, int32_t Buffers)
