@@ -228,7 +228,6 @@ void TDSOutput::RenderHalf(int32_t PlayingHalf)
             std::memcpy(Half, Master, size_t(Frames) * 8);
         else
             ClipBits = ConvertOutputToInt16(Master, reinterpret_cast<int16_t*>(Half), Frames);
-        Ring.FinishWrite(DSHalfBytes);
     }
     O.FeedMasterMonitor(Mix.MixBufferLength, ClipBits);
     std::fill(Master, Master + 2 * size_t(Mix.MixBufferLength), 0.0f);
@@ -236,5 +235,9 @@ void TDSOutput::RenderHalf(int32_t PlayingHalf)
     const bool DeviceOnWrittenHalf = W >= DSWriteOffset && W <= DSWriteOffset + DSHalfBytes - 1;
     if (Ring.TakeDeviceUnderflows() > 0 || (FStreamOpen && DeviceOnWrittenHalf))
         O.CountUnderrun();
+    // Only now may a device that plays what was rendered move on: the check above looks at the
+    // write cursor as the half was handed over.
+    if (FStreamOpen)
+        Ring.FinishWrite(DSHalfBytes);
     O.EndCPUMeasure();
 }
