@@ -238,6 +238,14 @@ void GetStereoPeak(const float* Buffer, int32_t Frames, float& PeakL, float& Pea
     PeakR = FromBits(uint32_t(MaxR));
 }
 
+void UpdatePeakLR(const float* Buffer, int32_t Frames, float& PeakL, float& PeakR)
+{
+    float L, R;
+    GetStereoPeak(Buffer, Frames, L, R);
+    PeakL = MaxPositive(PeakL, L);
+    PeakR = MaxPositive(PeakR, R);
+}
+
 void FramePeaks(const float* __restrict Src, float* __restrict Dst, int32_t Frames)
 {
     for (int32_t i = 0; i < Frames; i++) {

@@ -68,6 +68,8 @@ void AddRampSame_32FS(const float* Src, float* Dst, int32_t Frames, float Gain, 
 // sign cleared, which orders non-negative floats as their values (a NaN counts above infinity).
 void GetBufferPeak(const float* Buffer, int32_t Count, float& Peak);
 void GetStereoPeak(const float* Buffer, int32_t Frames, float& PeakL, float& PeakR);
+// Raises PeakL and PeakR to the buffer's peaks where those are higher.
+void UpdatePeakLR(const float* Buffer, int32_t Frames, float& PeakL, float& PeakR);
 void FramePeaks(const float* Src, float* Dst, int32_t Frames);
 float MaxPositive(float A, float B);
 bool IsBufferSilent(const float* Buffer, int32_t Count, float Threshold);

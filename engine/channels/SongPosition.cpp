@@ -92,6 +92,16 @@ TPositionChange TSongState::PositionChange(int32_t Index)
     return FPositionChanges[size_t(Index)];
 }
 
+void TSongState::WrapSamplePositions(int64_t By)
+{
+    TPICriticalSectionLock Pos(PosLock);
+    for (int32_t I = 0; I < FPositionChangeCount; ++I) {
+        FPositionChanges[size_t(I)].OutputSample -= By;
+        FPositionChanges[size_t(I)].Tick0Sample -= By;
+    }
+    HeardBase -= By;
+}
+
 double TSongState::GetSongPlayTime() { return std::max(SamplesToTicksF(double(GetHeardSamplePos())), double(LastSetPos)); }
 
 int32_t TSongState::GetPlayPosTicks() { return int32_t(Round(SamplesToTicks(double(GetHeardSamplePos())))); }

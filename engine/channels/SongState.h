@@ -82,6 +82,9 @@ public:
     void ClearPositionChanges();
     int32_t PositionChangeCount();
     TPositionChange PositionChange(int32_t Index);
+    // The output's sample counters moved back by By near their 32-bit limit: the position
+    // changes and the heard base follow, so that output time still maps to the same song time.
+    void WrapSamplePositions(int64_t By);
 
     // Tempo and time base.
     double GetProjectTempo() const { return ProjectTempo / 1000.0; }

@@ -5,6 +5,7 @@
 #include "Units/base/QuickThreads.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,12 @@ public:
     void StartASIO() override { Calls.push_back("StartASIO"); }
     void SuspendAudioOutput() override { Calls.push_back("SuspendAudioOutput"); }
     void ResumeAudioOutput() override { Calls.push_back("ResumeAudioOutput"); }
-    void ApplyDeviceBufferLength() override { Calls.push_back("ApplyDeviceBufferLength"); }
+    void ApplyDeviceBufferLength() override
+    {
+        Calls.push_back("ApplyDeviceBufferLength");
+        if (OnApplyDeviceBufferLength)
+            OnApplyDeviceBufferLength();
+    }
     void SetNativePluginsEnabled(bool Enabled) override
     {
         Calls.push_back(Enabled ? "EnablePlugins" : "DisablePlugins");
@@ -68,6 +74,7 @@ public:
     void ReleaseTrackRenderers() override { Calls.push_back("ReleaseTrackRenderers"); }
 
     bool ASIO = false;
+    std::function<void()> OnApplyDeviceBufferLength;  // an output under test takes the length
     std::vector<std::string> Calls;
     float* HostTempBuffers[4] = {};
     int32_t HostTempBufferCalls = 0;

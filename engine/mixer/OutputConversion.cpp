@@ -16,15 +16,10 @@ constexpr double DitherRandomScale = 4.656613e-10;  // about 2^-31
 
 int32_t ConvertOutputToInt16(const float* Source, int16_t* Dest, int32_t Count)
 {
-    int32_t Clipped = 0;
-    for (int32_t I = 0; I < Count; ++I) {
-        if (std::fabs(Source[2 * I] * Int16Gain) > Int16Gain)
-            Clipped |= ClippedLeft;
-        if (std::fabs(Source[2 * I + 1] * Int16Gain) > Int16Gain)
-            Clipped |= ClippedRight;
-    }
+    float PeakL = 0, PeakR = 0;
+    UpdatePeakLR(Source, Count, PeakL, PeakR);
     FloatToInt16Stereo(Source, Dest, Count, Int16Gain);
-    return Clipped;
+    return (PeakL > 1.0f ? ClippedLeft : 0) | (PeakR > 1.0f ? ClippedRight : 0);
 }
 
 void TOutputDither::ConvertOutputToInt16Dithered(const float* Source, int16_t* Dest, int32_t Count)

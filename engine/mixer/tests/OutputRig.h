@@ -1,0 +1,116 @@
+#pragma once
+// The audio output over a song: a sampler playing a pattern through mixer track 1 to the master
+// (from two playlist clips), the output management with recording links, and the simple output
+// playing into a device the test chooses (the null device on a virtual clock by default).
+#include "engine/mixer/AudioOutput.h"
+#include "engine/mixer/tests/MixRoutineRig.h"
+#include "engine/mixer/tests/MixerProcRig.h"
+#include "platform/audio/PacedStream.h"
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <thread>
+
+// The main volume stays at unity; the recording fake would log on the audio thread.
+class TOutputTrackLinks : public TRecordingMixerTrackLinks {
+public:
+    void ApplyMainVolumeRamp(float*) override {}
+};
+
+struct TOutputRig : TMixRoutineRig {
+    static constexpr int32_t SongTicks = 768;
+
+    TOutputRig()
+    {
+        if (!BrivoPlugHost)
+            CreateBrivoHost();
+        Mixer.CreateFXTracks();
+        Mixer.ResetFXTracks();
+        Routine.Mixer = &Proc;
+        Rack.SongRig.MixLinks.OnApplyDeviceBufferLength = [this] { Output.ApplyDeviceBufferLength(false); };
+        Output.AudioDeviceList = {{"Test device", OutputKind_DirectSound, {}, 0, 0, 0},
+                                  {"(нет) ", OutputKind_None, {}, 0, 0, 0}};
+        Output.DS.CreateStream = [this](const TOutputInfo&) -> std::unique_ptr<TOutputStream> {
+            if (MakeDevice)
+                return MakeDevice();
+            auto Device = std::make_unique<TNullOutputStream>(TStreamPacing::Virtual);
+            if (ConnectFailures > 0) {
+                --ConnectFailures;
+                Device->ConnectFailure = "refused";
+            }
+            Null = Device.get();
+            return Device;
+        };
+        BuildSong();
+    }
+    ~TOutputRig()
+    {
+        Output.CloseAudioDevice();
+        TakeShownMessageBoxes();
+    }
+
+    void BuildSong()
+    {
+        AddSampler(441, [](int32_t I) { return 0.4 * std::sin(2 * std::numbers::pi * I / 441); });
+        auto& Notes = Song().PatternTable[1].NoteRecChan;
+        Notes = std::make_unique<TNoteRecChannel>();
+        for (int32_t Beat = 0; Beat < 4; ++Beat)
+            Notes->AddNoteEvent(Beat * 96, PianoRollItemID, 48, 60 + 7 * (Beat & 1), 0, DefaultNoteLevels);
+        for (int32_t Bar = 0; Bar < 2; ++Bar) {
+            TPLEvent Clip{};
+            Clip.ID = PatternItemBaseID + (1 << 16);
+            Clip.Time = Bar * 384;
+            Clip.Length = 384;
+            Clip.GroupNum = 1;
+            Clip.ClipStart = Clip.ClipEnd = -1;
+            Song().SongPlaylist.InsertTimedEvent(&Clip);
+        }
+        Routine.PlayRangeEnd = SongTicks;
+        Routine.SongEndTick = SongTicks;
+        Play(true);
+    }
+
+    // Opens the device of AudioDeviceList's entry Index.
+    void Open(int32_t Index = 0)
+    {
+        Output.SelectAudioDevice(Index);
+        Output.OpenAudioDevice();
+    }
+    TStreamRing& Ring() { return Output.DS.Ring; }
+    // Waits (at most half a minute, for loaded machines) until the output thread has written
+    // Halves halves in all.
+    bool WaitWritten(int64_t Halves)
+    {
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Ring().FramesWritten() < Halves * Ring().HalfFrames()) {
+            if (std::chrono::steady_clock::now() > Deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // The master output of Buffers buffers of Frames each, rendered straight into memory.
+    std::vector<float> RenderToMemory(int32_t Frames, int32_t Buffers)
+    {
+        std::vector<float> Out;
+        float* Master = Mix().MixBlock.BlockStart();
+        for (int32_t B = 0; B < Buffers; ++B) {
+            TPICriticalSectionLock Lock(Mix().MixLock);
+            Routine.RenderMixToPos(Routine.MixPos + Frames);
+            Out.insert(Out.end(), Master, Master + 2 * Frames);
+            std::fill(Master, Master + 2 * Frames, 0.0f);
+        }
+        return Out;
+    }
+
+    TOutputTrackLinks TrackLinks;
+    TMixerTracks Mixer{Rack.Hosting, TrackLinks};
+    TMixerProcessing Proc{Mixer};
+    TRecordingAudioOutputLinks OutputLinks;
+    std::function<std::unique_ptr<TOutputStream>()> MakeDevice;  // none: the null device
+    TNullOutputStream* Null = nullptr;  // the null device last made
+    int32_t ConnectFailures = 0;        // devices made to refuse their connection
+    TAudioOutput Output{Mix(), Routine, OutputLinks, Rack.SongRig.Posts};
+};
