@@ -108,8 +108,8 @@ public:
     int32_t CPUMeasureEnable = 0;
     int64_t PrevStartCount = 0, StartCount = 0, EndCount = 0;
     float MixerLoad = 0;
-    std::atomic<TThreadPriority> MixerThreadPriority{tpTimeCritical};
-    TThreadPriority MixerPrioritySetting = tpTimeCritical;
+    std::atomic<TThreadPriority> MixerThreadPriority{TThreadPriority::tpTimeCritical};
+    TThreadPriority MixerPrioritySetting = TThreadPriority::tpTimeCritical;
     float SafeOverloadThreshold = 0.95f;  // 1000 with safe overloads off
 
     std::atomic<int32_t> UnderrunCount{0};

@@ -59,7 +59,7 @@ void TAudioOutput::EndCPUMeasure()
     EndCount = Links.ReadCounter();
     const int64_t Period = StartCount - PrevStartCount, Busy = EndCount - StartCount;
     MixerLoad = Period > 0 ? float(double(Busy) / double(Period)) : 1.0f;
-    MixerThreadPriority.store(MixerLoad > SafeOverloadThreshold ? tpNormal : MixerPrioritySetting,
+    MixerThreadPriority.store(MixerLoad > SafeOverloadThreshold ? TThreadPriority::tpNormal : MixerPrioritySetting,
                               std::memory_order_release);
     FLoadTotals.Add(Period, Busy);
 }

@@ -6,10 +6,8 @@
 #include <cstdint>
 #include <thread>
 
-enum TThreadPriority : int32_t { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+#include "platform/win/ThreadPriority.h"
 
-// The thread-priority level of a priority.
-int32_t ThreadPriorityLevel(TThreadPriority Priority);
 
 class TMixerThread {
 public:
@@ -28,7 +26,7 @@ public:
     void UpdatePriority();
 
     void* AvrtHandle = nullptr;
-    TThreadPriority CurPriority = tpNormal;
+    TThreadPriority CurPriority = TThreadPriority::tpNormal;
 
     // Test builds run the loop inside Guard, so that the real-time trap watches it.
     using TThreadGuard = void (*)(void (*Run)(void* Arg), void* Arg);

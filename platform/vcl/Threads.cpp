@@ -6,24 +6,6 @@
 #include "platform/win/Messages.h"
 #include "platform/win/ThreadPriority.h"
 
-namespace {
-
-int32_t SystemPriorityOf(TThreadPriority Priority)
-{
-    switch (Priority) {
-    case TThreadPriority::tpIdle: return THREAD_PRIORITY_IDLE;
-    case TThreadPriority::tpLowest: return THREAD_PRIORITY_LOWEST;
-    case TThreadPriority::tpLower: return THREAD_PRIORITY_BELOW_NORMAL;
-    case TThreadPriority::tpNormal: return THREAD_PRIORITY_NORMAL;
-    case TThreadPriority::tpHigher: return THREAD_PRIORITY_ABOVE_NORMAL;
-    case TThreadPriority::tpHighest: return THREAD_PRIORITY_HIGHEST;
-    case TThreadPriority::tpTimeCritical: return THREAD_PRIORITY_TIME_CRITICAL;
-    }
-    return THREAD_PRIORITY_NORMAL;
-}
-
-} // namespace
-
 TThread::~TThread()
 {
     if (FStarted && !FFinished) {
@@ -94,5 +76,5 @@ void TThread::SetPriority(TThreadPriority Value)
 
 void TThread::ApplyPriority()
 {
-    SetThreadPriorityOf(FKernelId, SystemPriorityOf(FPriority));
+    SetThreadPriorityOf(FKernelId, ThreadPriorityLevel(FPriority));
 }

@@ -13,8 +13,8 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Synchronize.h"
+#include "platform/win/ThreadPriority.h"
 
-enum class TThreadPriority : uint8_t { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
 class TThread : public TObject {
 public:

@@ -54,3 +54,17 @@ bool SetThreadPriorityOf(int32_t KernelThreadId, int32_t Priority)
     default: return false;
     }
 }
+
+int32_t ThreadPriorityLevel(TThreadPriority Priority)
+{
+    switch (Priority) {
+    case TThreadPriority::tpIdle: return THREAD_PRIORITY_IDLE;
+    case TThreadPriority::tpLowest: return THREAD_PRIORITY_LOWEST;
+    case TThreadPriority::tpLower: return THREAD_PRIORITY_BELOW_NORMAL;
+    case TThreadPriority::tpNormal: return THREAD_PRIORITY_NORMAL;
+    case TThreadPriority::tpHigher: return THREAD_PRIORITY_ABOVE_NORMAL;
+    case TThreadPriority::tpHighest: return THREAD_PRIORITY_HIGHEST;
+    case TThreadPriority::tpTimeCritical: return THREAD_PRIORITY_TIME_CRITICAL;
+    }
+    return THREAD_PRIORITY_NORMAL;
+}

@@ -14,6 +14,10 @@ constexpr int32_t THREAD_PRIORITY_HIGHEST = 2;
 constexpr int32_t THREAD_PRIORITY_TIME_CRITICAL = 15;
 constexpr int32_t THREAD_PRIORITY_ERROR_RETURN = 2147483647;
 
+// The priorities thread objects are given, and the level each stands for.
+enum class TThreadPriority : uint8_t { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+int32_t ThreadPriorityLevel(TThreadPriority Priority);
+
 // The level last set on the calling thread (normal until then).
 int32_t GetThreadPriority();
 bool SetThreadPriority(int32_t Priority);

@@ -92,7 +92,7 @@ struct TFixture {
     std::function<void(TFinishRig&)> Before = nullptr;
 };
 
-const TFixture Fixtures[] = {
+const TFixture VersionFixtures[] = {
     {"2.0.0", "2.0.0", 64,
      [](auto& B) {
          B.Word(ID_NewChan, 0).Word(ID_ChanShiftTime, 256);
@@ -158,7 +158,7 @@ const TFixture Fixtures[] = {
 
 TEST(ProjectFinish, VersionFixtures)
 {
-    for (const TFixture& F : Fixtures) {
+    for (const TFixture& F : VersionFixtures) {
         SCOPED_TRACE(F.Name);
         TStateStreamBuilder B(F.Version, sfProject, F.PPQ);
         F.Events(B);

@@ -194,13 +194,13 @@ TEST(AudioOutput, SafeOverloadDropsOneBufferToNormalPriority)
         int64_t Busy;  // of 1000 counts between buffer starts
         TThreadPriority Next;
     };
-    const TCase Cases[] = {{true, 960, tpNormal}, {true, 940, tpHighest}, {false, 2000, tpHighest}};
+    const TCase Cases[] = {{true, 960, TThreadPriority::tpNormal}, {true, 940, TThreadPriority::tpHighest}, {false, 2000, TThreadPriority::tpHighest}};
     for (const TCase& C : Cases) {
         TOutputRig Rig;
         TAudioOutput& O = Rig.Output;
         int64_t Counter = 0;
         Rig.OutputLinks.FakeCounter = &Counter;
-        O.MixerPrioritySetting = tpHighest;
+        O.MixerPrioritySetting = TThreadPriority::tpHighest;
         O.SafeOverloadThreshold = C.SafeOverload ? 0.95f : 1000.0f;
         O.BeginCPUMeasure();  // the previous buffer, at 0
         Counter = 1000;
@@ -214,7 +214,7 @@ TEST(AudioOutput, SafeOverloadDropsOneBufferToNormalPriority)
         O.BeginCPUMeasure();
         Counter += 100;
         O.EndCPUMeasure();
-        EXPECT_EQ(O.MixerThreadPriority.load(), tpHighest);
+        EXPECT_EQ(O.MixerThreadPriority.load(), TThreadPriority::tpHighest);
         int64_t Period = 0, Busy = 0;
         O.ReadLoadTotals(Period, Busy);
         EXPECT_EQ(Period, 2000);
@@ -231,7 +231,7 @@ TEST(AudioOutput, AZeroPeriodCountsAsFullLoad)
     Rig.Output.BeginCPUMeasure();
     Rig.Output.EndCPUMeasure();
     EXPECT_EQ(Rig.Output.MixerLoad, 1.0f);
-    EXPECT_EQ(Rig.Output.MixerThreadPriority.load(), tpNormal);
+    EXPECT_EQ(Rig.Output.MixerThreadPriority.load(), TThreadPriority::tpNormal);
 }
 
 TEST(AudioOutput, ReleaseWithTheOutputOffOnlyPausesAndReacquireResumes)

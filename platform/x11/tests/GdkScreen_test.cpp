@@ -87,13 +87,13 @@ TEST(GdkScreen, ClicksDoubleClicksWheelAndTypedTextReachTheirWindows)
 TEST(GdkScreen, ClicksOnATransparentWindowReachTheWindowBelow)
 {
     VN_REQUIRE_X11("xdotool");
-    TPaintedWindow Below(RGB(10, 10, 10), {700, 100, 900, 300});
+    TPaintedWindow Underneath(RGB(10, 10, 10), {700, 100, 900, 300});
     TPaintedWindow Glass(RGB(0, 0, 255), {650, 50, 950, 350}, WS_POPUP | WS_VISIBLE,
                          WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE);
     PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Glass.Wnd); });
     ForgetInput();
     RunOnDisplay("xdotool mousemove 800 200 click 1");
-    EXPECT_TRUE(PumpUntil([&] { return Saw(Below.Wnd, WM_LBUTTONUP); }));
+    EXPECT_TRUE(PumpUntil([&] { return Saw(Underneath.Wnd, WM_LBUTTONUP); }));
     EXPECT_FALSE(Saw(Glass.Wnd, WM_LBUTTONDOWN));
 }
 
