@@ -151,6 +151,7 @@ struct TChanEvRig {
         TPublicChannel& Bass = Add(ChanType_KV720);
         Layer.LayerList = {&Auto, &Bass};
         Auto.ACArticulator->LFOIntLevel = 99;
+        Auto.WAVSample->Looped = false; // a clip channel's sample never loops once loaded
         Bass.KV720->Synth()->OscMix = 77;
         Bass.SetTargetFXTrack(3);
 
