@@ -11,7 +11,10 @@
 #include "engine/mixer/tests/VoiceRig.h"
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <memory>
+#include <numbers>
 #include <cstdint>
 #include <vector>
 
@@ -158,6 +161,26 @@ struct TMixRoutineRig : TVoiceRig {
             Notes.push_back({Key(T.Levels.Pitch), T.Start, T.End - T.Start, T.SourceID});
         }
         return Notes;
+    }
+    // A sine sampler playing four notes of pattern 1, from two one-bar playlist clips on track 1
+    // of the fake.
+    TPublicChannel& AddSineSong()
+    {
+        TPublicChannel& Sampler = AddSampler(441, [](int32_t I) { return 0.4 * std::sin(2 * std::numbers::pi * I / 441); });
+        auto& Notes = Song().PatternTable[1].NoteRecChan;
+        Notes = std::make_unique<TNoteRecChannel>();
+        for (int32_t Beat = 0; Beat < 4; ++Beat)
+            Notes->AddNoteEvent(Beat * 96, PianoRollItemID, 48, 60 + 7 * (Beat & 1), 0, DefaultNoteLevels);
+        for (int32_t Bar = 0; Bar < 2; ++Bar) {
+            TPLEvent Clip{};
+            Clip.ID = PatternItemBaseID + (1 << 16);
+            Clip.Time = Bar * 384;
+            Clip.Length = 384;
+            Clip.GroupNum = 1;
+            Clip.ClipStart = Clip.ClipEnd = -1;
+            Song().SongPlaylist.InsertTimedEvent(&Clip);
+        }
+        return Sampler;
     }
     void Play(bool SongMode)
     {

@@ -61,21 +61,8 @@ struct TSongRenderRig : TMixRoutineRig {
 
     void BuildSong()
     {
-        TPublicChannel& Sampler = AddSampler(441, [](int32_t I) { return 0.4 * std::sin(2 * std::numbers::pi * I / 441); });
+        TPublicChannel& Sampler = AddSineSong();
         Sampler.SetTargetFXTrack(Track);
-        auto& Notes = Song().PatternTable[1].NoteRecChan;
-        Notes = std::make_unique<TNoteRecChannel>();
-        for (int32_t Beat = 0; Beat < 4; ++Beat)
-            Notes->AddNoteEvent(Beat * 96, PianoRollItemID, 48, 60 + 7 * (Beat & 1), 0, DefaultNoteLevels);
-        for (int32_t Bar = 0; Bar < 2; ++Bar) {
-            TPLEvent Clip{};
-            Clip.ID = PatternItemBaseID + (1 << 16);
-            Clip.Time = Bar * 384;
-            Clip.Length = 384;
-            Clip.GroupNum = 1;  // the fake's clip track
-            Clip.ClipStart = Clip.ClipEnd = -1;
-            Song().SongPlaylist.InsertTimedEvent(&Clip);
-        }
         TPLEvent Audio{};
         Audio.ID = 0;  // a clip of channel 0: started through PlayPLClip
         Audio.Time = 768;
