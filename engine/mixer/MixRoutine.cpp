@@ -2,8 +2,10 @@
 
 #include "Units/base/Rounding.h"
 #include "engine/channels/Channel.h"
+#include "engine/channels/ChannelLinks.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/AutomationClipVoices.h"
+#include "engine/mixer/KV720.h"
 #include "engine/mixer/MixRoutineLinks.h"
 #include "engine/mixer/MixerProcessing.h"
 #include "engine/mixer/PluginHosting.h"
@@ -18,6 +20,22 @@
 #include <cmath>
 
 namespace {
+
+// The synth plays the channel's one voice itself: a released voice ends once the synth is
+// silent, the voice fades fast, or a newer mono note took over; a sounding one lends its levels.
+// (A mono voice stays its colour's mono voice until killed, so only another one counts.)
+void StepBassSynthVoice(TMixVoice& V)
+{
+    TKV720* Synth = V.ParentChannel->KV720->Synth();
+    if (!Synth)
+        return;
+    if (V.MixState > MS_Playing &&
+        (Synth->EMode > KVEnvRelease || V.MixState > MS_Released ||
+         (V.ColorGroup().MonoVoice && V.ColorGroup().MonoVoice != &V)))
+        V.QuickKill();
+    else
+        Synth->CurLevels = V.Levels.FinalLevels;
+}
 
 enum : int32_t { Refresh_SongEnd = 9, Refresh_Jump = 16, Refresh_PauseMarker = 19 };
 enum : int32_t { MarkerLoop = 1, MarkerSkip = 2, MarkerPause = 3 };
@@ -282,7 +300,7 @@ void TMixRoutine::RenderVoices()
         if (Voices.AtTick) {
             V.StepTick();
             if (V.ParentChannel && V.ParentChannel->KV720)
-                Links.StepBassSynthVoice(V);
+                StepBassSynthVoice(V);
         }
         if (V.ShortProcess >= SP_NotRendered)
             continue;

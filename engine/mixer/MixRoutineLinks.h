@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <string>
 
-class TMixVoice;
-
 class TMixRoutineLinks {
 public:
     virtual ~TMixRoutineLinks() = default;
@@ -36,8 +34,6 @@ public:
     virtual void PlayMetronomeTick(int32_t Kind) = 0;
     // Tempo-synced channel envelopes and LFOs move on one tick.
     virtual void AdvanceTempoSyncedModulation() = 0;
-    // A voice of a bass-synth channel at a tick: the synth's quick-kill rules and its levels.
-    virtual void StepBassSynthVoice(TMixVoice& Voice) = 0;
 
     // Per slice: the recorded ASIO inputs' audio; the bass-synth voices (when a channel uses the
     // synth); the input delay lines; the master gain ramp towards Goal over the slice.

@@ -54,7 +54,6 @@ public:
             OnClick(Kind);
     }
     void AdvanceTempoSyncedModulation() override {}
-    void StepBassSynthVoice(TMixVoice&) override {}
     void FetchASIOInputs(int32_t SliceStart, int32_t SliceLength) override { Slices.Add({SliceStart, SliceLength}); }
     void RenderBassSynthVoices(int32_t SliceLength) override
     {

@@ -1,3 +1,4 @@
+#include "engine/mixer/KV720.h"
 #include "engine/mixer/tests/MixRoutineRig.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,33 @@ TEST_F(MixRoutineTicks, VoicesRenderIntoTheirTrackAndEndOnTime)
     EXPECT_NE(TrackBuffer()[0], 0.0f);
     Ticks(200);  // released at its end, then removed once its release has faded
     EXPECT_EQ(Engine.ActiveVoiceCount(), 0);
+}
+
+TEST_F(MixRoutineTicks, BassSynthVoicesLendTheirLevelsAndEndWhenTheSynthFallsSilent)
+{
+    TPublicChannel& C = Rack.Add(ChanType_KV720);
+    TKV720& Synth = *C.KV720->Synth();
+    StartOrQueueTrigger(Engine, Note(C, 60, Engine.MixTick + 1));
+    Ticks(2);
+    ASSERT_EQ(Engine.ActiveVoiceCount(), 1);
+    TMixVoice& V = *Engine.Voice(0);
+    EXPECT_GT(Synth.CurLevels.Vol, 0.0f);
+    EXPECT_EQ(Synth.CurLevels.Vol, V.Levels.FinalLevels.Vol);
+
+    V.MixState = MS_Released;  // let go, with a release of its own to play
+    Synth.EMode = KVEnvRelease;
+    Ticks(1);
+    EXPECT_EQ(V.MixState, MS_Released);
+    Synth.EMode = KVEnvOff;
+    Ticks(1);
+    EXPECT_TRUE(Engine.ActiveVoiceCount() == 0 || V.MixState == MS_Killed);
+
+    StartOrQueueTrigger(Engine, Note(C, 62, Engine.MixTick + 1));
+    Ticks(2);
+    ASSERT_EQ(Engine.ActiveVoiceCount(), 1);
+    Engine.Voice(0)->Release();  // no volume envelope: a quick release, which ends it at once
+    Ticks(1);
+    EXPECT_TRUE(Engine.ActiveVoiceCount() == 0 || Engine.Voice(0)->MixState == MS_Killed);
 }
 
 TEST_F(MixRoutineTicks, GlidesStepOncePerTickAndLandOnTheGoal)
