@@ -53,7 +53,7 @@ TEST(GdkScreen, OpaqueWindowsShowExactlyTheHeadlessCompositeAndPopupsBypassTheWi
 // Input through the X server reaches the window under the pointer and the focus.
 TEST(GdkScreen, ClicksDoubleClicksWheelAndTypedTextReachTheirWindows)
 {
-    VN_REQUIRE_X11("xdotool");
+    VN_REQUIRE_X11("xdotool", "xmodmap");
     TPaintedWindow Left(RGB(10, 10, 10), {100, 100, 300, 300});
     TPaintedWindow Right(RGB(90, 90, 90), {400, 100, 600, 300});
     PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Right.Wnd); });
@@ -78,6 +78,10 @@ TEST(GdkScreen, ClicksDoubleClicksWheelAndTypedTextReachTheirWindows)
         return false;
     }));
 
+    // Keys of their own for the non-ASCII characters: xdotool would otherwise remap a spare key
+    // for each and put it back at once, racing the toolkit's lookup of the key under load.
+    RunOnDisplay("xmodmap -e 'keycode 230 = eacute' -e 'keycode 248 = EuroSign'");
+    PumpUntil([] { return false; }, 300); // the toolkit takes in the new key map
     SetFocus(Left.Wnd);
     RunOnDisplay("xdotool type --delay 20 'aé€'");
     EXPECT_TRUE(PumpUntil([&] { return SawChar(Left.Wnd, u'a') && SawChar(Left.Wnd, u'é') && SawChar(Left.Wnd, u'€'); }));
