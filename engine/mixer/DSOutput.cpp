@@ -225,7 +225,7 @@ void TDSOutput::RenderHalf(int32_t PlayingHalf)
         uint8_t* Half = Ring.Data() + DSWriteOffset;
         const int32_t Frames = std::min(Mix.MixBufferLength, Ring.HalfFrames());
         if (Ring.Format() == TStreamSampleFormat::Float32)
-            std::memcpy(Half, Master, size_t(Frames) * 8);
+            std::memcpy(Half, Master, size_t(Frames) * Ring.BlockAlign());
         else
             ClipBits = ConvertOutputToInt16(Master, reinterpret_cast<int16_t*>(Half), Frames);
     }

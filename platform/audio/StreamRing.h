@@ -10,6 +10,8 @@
 #include <vector>
 
 enum class TStreamSampleFormat { Int16, Float32 };
+// Bytes of one stereo frame.
+inline int32_t StreamFrameBytes(TStreamSampleFormat Format) { return Format == TStreamSampleFormat::Int16 ? 4 : 8; }
 
 struct TStreamNotification {
     int32_t OffsetBytes;
@@ -27,7 +29,7 @@ public:
     bool SetNotificationPositions(const TStreamNotification* Positions, int32_t Count, TLightEvent* Wake);
 
     TStreamSampleFormat Format() const { return FFormat; }
-    int32_t BlockAlign() const { return FFormat == TStreamSampleFormat::Int16 ? 4 : 8; }
+    int32_t BlockAlign() const { return StreamFrameBytes(FFormat); }
     int32_t HalfFrames() const { return FHalfFrames; }
     int32_t HalfBytes() const { return FHalfFrames * BlockAlign(); }
     int32_t TotalBytes() const { return 2 * HalfBytes(); }

@@ -47,7 +47,7 @@ void TWAVFileStream::CloseStream()
     if (FFd < 0)
         return;
     // A RIFF size cannot count past 4 GiB: what does not fit is cut at a whole frame.
-    const uint32_t Block = FFormat == TStreamSampleFormat::Int16 ? 4 : 8;
+    const uint32_t Block = StreamFrameBytes(FFormat);
     const uint64_t MaxData = (0xFFFFFFFFull - WAVFileHeaderBytes) / Block * Block;
     const uint32_t DataBytes = uint32_t(std::min(FDataBytes, MaxData));
     if (FFailed || !WriteHeader(DataBytes) || ftruncate(FFd, off_t(WAVFileHeaderBytes + DataBytes)) != 0 ||
@@ -61,7 +61,7 @@ void TWAVFileStream::CloseStream()
 
 void TWAVFileStream::Deliver(const uint8_t* Data, int32_t Frames)
 {
-    const size_t Bytes = size_t(Frames) * (FFormat == TStreamSampleFormat::Int16 ? 4 : 8);
+    const size_t Bytes = size_t(Frames) * StreamFrameBytes(FFormat);
     if (FFailed || !WriteAllBytes(FFd, Data, Bytes)) {
         FFailed = true;
         return;
