@@ -4,12 +4,14 @@
 #include "Units/base/Rounding.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSample.h"
+#include "engine/channels/ChanFilterGroups.h"
 #include "engine/channels/ChannelSampleLoad.h"
 #include "engine/channels/DataFileLocating.h"
 #include "engine/channels/EventControls.h"
 #include "engine/channels/EventValues.h"
 #include "engine/channels/PLClipLinks.h"
 #include "engine/channels/PLClips.h"
+#include "engine/channels/Patterns.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongRecording.h"
 #include "engine/channels/SongState.h"
@@ -21,7 +23,6 @@
 namespace {
 
 constexpr const char16_t* AutoClipTemplate = u"AutoTrack.bst";
-constexpr const char16_t* AutoClipFilterGroup = u"Automation";
 constexpr int32_t AutoClipHueStep = 77;
 constexpr float AutoClipLightness = 0.75f, AutoClipSaturation = 0.36f;
 constexpr int32_t AutoClipDarken = 72;
@@ -29,7 +30,6 @@ constexpr int32_t AutoClipTempoLow = 60000, AutoClipTempoHigh = 180000;  // thou
 constexpr double AutoClipPitchSpan = 96;
 constexpr int32_t AutoClipKnobFlags = EV_Write | EV_UpdateControl;
 constexpr int32_t AutoClipKnobScale = 12800;
-constexpr int32_t AutoClipChannelIDEnd = 0x10000000;
 
 struct TAutoClipRange {
     double Min = 0, Max = 1;
@@ -51,7 +51,7 @@ TAutoClipRange AutomationClipRange(TEventValues& Values, int32_t EventID)
         const double Span = Max - Min;
         return {(AutoClipTempoLow - Min) / Span, (AutoClipTempoHigh - Min) / Span};
     }
-    if (EventID >= 0 && EventID < AutoClipChannelIDEnd && (EventID & 0xFFFF) == CI_Pitch) {
+    if (EventID >= 0 && EventID < ChannelClipIDLimit && (EventID & 0xFFFF) == CI_Pitch) {
         const int32_t Index = EventID >> 16;
         if (Index < Values.Rack.ChanList.Count()) {
             const double Half = Values.Rack.ChanList.GetChannel(Index)->PitchRange / AutoClipPitchSpan;
@@ -97,7 +97,7 @@ TPublicChannel* CreateAutomationClip(TPLClips& Clips, TSampleWork& Work, TEventV
         // Without its template the channel is still made an automation clip.
         if (C->ChanType != ChanType_AutoClip)
             C->SetType(ChanType_AutoClip, true);
-        C->FilterNum = Links.FilterGroupNamed(AutoClipFilterGroup);
+        C->FilterNum = Links.FilterGroupNamed(AutomationFilterGroup);
         Links.ShowFilterGroup(C->FilterNum);
         C->SetColor(AutomationClipColor(EventID));
         std::u16string LongName;

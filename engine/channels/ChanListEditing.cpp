@@ -45,14 +45,6 @@ std::vector<TPublicChannel*> ChanListCopy(const TChannelRack& Rack)
     return List;
 }
 
-bool ChanListHolds(const TChannelRack& Rack, const TChannel* Channel)
-{
-    for (int32_t I = 0; I < Rack.ChanList.Count(); ++I)
-        if (Rack.ChanList.GetChannel(I) == Channel)
-            return true;
-    return false;
-}
-
 bool ChanListLoading(const TChannelRack& Rack) { return Rack.SampleWork && Rack.SampleWork->Loading; }
 
 } // namespace
@@ -136,7 +128,7 @@ void RenumberChannels(TChannelRack& Rack, const std::vector<TPublicChannel*>& Ol
         Rack.ChanList.GetChannel(I)->SetChanIndex(I);
     for (int32_t I = 0; I < Rack.ChanList.Count(); ++I) {
         TPublicChannel& Layer = *Rack.ChanList.GetChannel(I);
-        std::erase_if(Layer.LayerList, [&Rack](const TChannel* Child) { return !ChanListHolds(Rack, Child); });
+        std::erase_if(Layer.LayerList, [&Rack](const TChannel* Child) { return Rack.ChanList.IndexOf(Child) < 0; });
         Layer.UpdateLevels_Crossfade();
     }
     // Every stored ID follows, in the same hold of the lock: patterns, playlist, global and
