@@ -324,7 +324,8 @@ void TGdkBackend::ApplyMirror(HWND Wnd, const TWindowMirror& M)
     if (Fresh || M.Rect != N.Mirror.Rect) {
         gdk_window_move_resize(W, M.Rect.Left, M.Rect.Top, std::max(M.Rect.Right - M.Rect.Left, 1),
                                std::max(M.Rect.Bottom - M.Rect.Top, 1));
-        N.Requested.push_back(M.Rect);
+        if (!OverrideRedirect) // their moves are not confirmed back
+            N.Requested.push_back(M.Rect);
     }
     gdk_window_set_keep_above(W, (M.ExStyle & WS_EX_TOPMOST) != 0);
     if (auto Owner = FNative.find(M.Owner); !OverrideRedirect && Owner != FNative.end() && Owner->second->Window)

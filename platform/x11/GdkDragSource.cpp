@@ -62,7 +62,6 @@ bool TGdkDragSource::Start(const TDragData& Data, DWORD Allowed)
     {
         std::lock_guard<std::mutex> Guard(FLock);
         FSteps.clear();
-        FActive = true;
         FBroken = FOverPeer = FDropDone = FDropped = false;
         FAnswered = true;
         FAction = 0;
@@ -132,10 +131,6 @@ void TGdkDragSource::Finish()
 
 void TGdkDragSource::End()
 {
-    {
-        std::lock_guard<std::mutex> Guard(FLock);
-        FActive = false;
-    }
     FDisplay.Post([this] { Finish(); });
 }
 

@@ -69,7 +69,6 @@ private:
     std::mutex FLock;
     std::condition_variable FChanged;
     std::deque<TDragStep> FSteps;
-    bool FActive = false;
     bool FBroken = false;
     bool FOverPeer = false;
     bool FAnswered = false;
