@@ -256,14 +256,36 @@ bool DrainVorbis(TSaveStream& S) {
     return true;
 }
 
-void AddTag(vorbis_comment& VC, const char* Name, const char* Value) {
-    if (Value && *Value) vorbis_comment_add_tag(&VC, Name, Value);
+// The comments both containers carry, by the names players read.
+template <class TAdd>
+void AddSaveTags(const TOggioSaveParams& P, TAdd Add) {
+    // Copied out of the packed record: its pointers are not aligned.
+    const struct {
+        const char* Name;
+        const char* Value;
+    } Tags[] = {
+        {"TITLE", P.Title}, {"COMMENT", P.Comment}, {"GENRE", P.Genre},
+        {"ARTIST", P.Artist}, {"CONTACT", P.URL}, {"ENCODER", P.Software}};
+    for (const auto& Tag : Tags)
+        if (Tag.Value && *Tag.Value) Add(Tag.Name, Tag.Value);
+}
+
+// Above 1 the value is a bit rate: the render passes kbps, the sample savers a base quality.
+int InitVorbisEncoder(vorbis_info& VI, const TOggioSaveParams& P) {
+    if (P.Quality > 1)
+        return vorbis_encode_init(&VI, P.NumChannels, P.SampleRate, -1, std::lround(double(P.Quality) * 1000), -1);
+    return vorbis_encode_init_vbr(&VI, P.NumChannels, P.SampleRate, std::clamp(P.Quality, -0.1f, 1.0f));
+}
+
+// 0..1 is a share of the highest level (the render's slider), above 1 the level itself.
+uint32_t FLACLevel(float Quality) {
+    if (Quality >= 0 && Quality <= 1) return uint32_t(std::lround(Quality * 8));
+    return Quality > 1 && Quality <= 8 ? uint32_t(Quality) : 5;
 }
 
 int32_t InitVorbis(TSaveStream& S, const std::string& Path, const TOggioSaveParams& P) {
     vorbis_info_init(&S.VI);
-    float Quality = std::clamp(P.Quality, -0.1f, 1.0f);
-    if (vorbis_encode_init_vbr(&S.VI, P.NumChannels, P.SampleRate, Quality) != 0) {
+    if (InitVorbisEncoder(S.VI, P) != 0) {
         vorbis_info_clear(&S.VI);
         return OGGIO_CannotOpen;
     }
@@ -273,9 +295,7 @@ int32_t InitVorbis(TSaveStream& S, const std::string& Path, const TOggioSavePara
         return OGGIO_CannotOpen;
     }
     vorbis_comment_init(&S.VC);
-    AddTag(S.VC, "TITLE", P.Title);
-    AddTag(S.VC, "COMMENT", P.Comment);
-    AddTag(S.VC, "ENCODER", P.Software);
+    AddSaveTags(P, [&](const char* Name, const char* Value) { vorbis_comment_add_tag(&S.VC, Name, Value); });
     vorbis_analysis_init(&S.VD, &S.VI);
     vorbis_block_init(&S.VD, &S.VB);
     ogg_stream_init(&S.OS, 0x5667766E);
@@ -295,18 +315,14 @@ int32_t InitFLAC(TSaveStream& S, const std::string& Path, const TOggioSaveParams
     FLAC__stream_encoder_set_channels(S.Encoder, uint32_t(P.NumChannels));
     FLAC__stream_encoder_set_bits_per_sample(S.Encoder, uint32_t(S.Bits));
     FLAC__stream_encoder_set_sample_rate(S.Encoder, uint32_t(P.SampleRate));
-    uint32_t Level = P.Quality >= 0 && P.Quality <= 8 ? uint32_t(P.Quality) : 5;
-    FLAC__stream_encoder_set_compression_level(S.Encoder, Level);
+    FLAC__stream_encoder_set_compression_level(S.Encoder, FLACLevel(P.Quality));
     S.Tags = FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT);
-    auto Add = [&](const char* Name, const char* Value) {
-        FLAC__StreamMetadata_VorbisComment_Entry Entry;
-        if (Value && *Value &&
-            FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&Entry, Name, Value))
-            FLAC__metadata_object_vorbiscomment_append_comment(S.Tags, Entry, false);
-    };
     if (S.Tags) {
-        Add("TITLE", P.Title);
-        Add("COMMENT", P.Comment);
+        AddSaveTags(P, [&](const char* Name, const char* Value) {
+            FLAC__StreamMetadata_VorbisComment_Entry Entry;
+            if (FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&Entry, Name, Value))
+                FLAC__metadata_object_vorbiscomment_append_comment(S.Tags, Entry, false);
+        });
         FLAC__stream_encoder_set_metadata(S.Encoder, &S.Tags, 1);
     }
     if (FLAC__stream_encoder_init_file(S.Encoder, Path.c_str(), nullptr, nullptr) !=

@@ -18,13 +18,16 @@ struct TOggioLoadInfo {
 struct TOggioSaveParams {
     int32_t SampleRate;
     int32_t NumChannels;
-    float Quality;        // Vorbis: -0.1 .. 1 (base quality); FLAC: compression level 0..8
+    // Vorbis: -0.1 .. 1 a base quality, above 1 a nominal bit rate in kbps (managed mode).
+    // FLAC: 0 .. 1 the compression level / 8, above 1 the level itself (up to 8).
+    float Quality;
+    // Zero-terminated 8-bit texts, or null; stored as comments, the software as the encoder.
     const char* Software;
     const char* Title;
     const char* Comment;
-    const void* Reserved1;
-    const void* Reserved2;
-    const void* Reserved3;
+    const char* Genre;
+    const char* Artist;
+    const char* URL;
     int32_t Flags;
     int32_t Container;    // 0 Ogg Vorbis, 1 FLAC
     int32_t FLACBits;     // 16 or 24; other values give 24
