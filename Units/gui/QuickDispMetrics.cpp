@@ -10,6 +10,7 @@
 #include "Units/gui/MainContextPPI.h"
 #include "Units/gui/MsgBoxes.h"
 #include "Units/gui/SharedGUISettings.h"
+#include "Units/gui/TouchTools.h"
 #include "platform/win/Monitors.h"
 
 TDispMetrics* UnscaledDispMetrics = nullptr;

@@ -3,20 +3,11 @@
 #include "Units/base/QuickRegIniFile.h"
 #include "Units/gui/AnimationSettings.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "Units/gui/TouchTools.h"
 
 const std::u16string SharedGUISettingsKey = u"Software\\Quorvane\\Shared\\General";
 
 TPPISettings PPISettings;
-int32_t InputDeviceType = 0;
-std::function<void(int32_t Value, int32_t Flags)> InputDeviceTypeHook;
-
-void SetInputDeviceType(int32_t Value, int32_t Flags)
-{
-    InputDeviceType = Value;
-    if (InputDeviceTypeHook)
-        InputDeviceTypeHook(Value, Flags);
-}
-
 void ReadSharedGUISettings()
 {
     TQuickRegIniFile Ini;

@@ -198,7 +198,7 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     case WM_NCACTIVATE:
         return 1;
     case WM_TOUCH:
-        MouseFromPrimaryContact(Wnd, WParam, LParam);
+        CloseTouchInputHandle(reinterpret_cast<HTOUCHINPUT>(LParam));
         return 0;
     case WM_NCLBUTTONDOWN: {
         const LRESULT Hit = LRESULT(WParam);

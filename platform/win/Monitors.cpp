@@ -168,6 +168,9 @@ int32_t GetSystemMetrics(int32_t Index)
     case SM_CYDOUBLECLK: return 4;
     case SM_DIGITIZER: return int32_t(B.DigitizerFlags());
     case SM_MAXIMUMTOUCHES: return int32_t(B.MaximumTouches());
+    // Pen input stands for the tablet input service; no machine here switches to slate mode.
+    case SM_TABLETPC: return (B.DigitizerFlags() & (NID_INTEGRATED_PEN | NID_EXTERNAL_PEN)) != 0;
+    case SM_CONVERTIBLESLATEMODE: return 1;
     default: return 0;
     }
 }

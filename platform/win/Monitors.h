@@ -56,8 +56,10 @@ constexpr int32_t SM_CXVIRTUALSCREEN = 78;
 constexpr int32_t SM_CYVIRTUALSCREEN = 79;
 constexpr int32_t SM_CMONITORS = 80;
 constexpr int32_t SM_CXPADDEDBORDER = 92;
+constexpr int32_t SM_TABLETPC = 86;
 constexpr int32_t SM_DIGITIZER = 94;
 constexpr int32_t SM_MAXIMUMTOUCHES = 95;
+constexpr int32_t SM_CONVERTIBLESLATEMODE = 0x2003;
 
 constexpr uint32_t NID_INTEGRATED_TOUCH = 0x01;
 constexpr uint32_t NID_EXTERNAL_TOUCH = 0x02;

@@ -20,6 +20,7 @@ struct TContact {
     bool Primary = false;
     bool Gesture = false; // the target is not registered: the recogniser has it
     TPoint Offset;        // from touch hit testing: where the contact counts, less where it is
+    TTouchInput Last;     // the record the target got last
 };
 
 struct TTouchState {
@@ -244,6 +245,7 @@ void FeedTouch(const std::vector<TTouchContactFeed>& Frame)
     TTouchState& S = TouchState();
     std::map<HWND, std::vector<TTouchInput>> Batches;
     std::vector<std::pair<HWND, TTouchContactFeed>> ForGestures;
+    std::vector<TTouchContactFeed> FirstFingers;
     {
         std::unique_lock<std::mutex> Held(S.Lock);
         for (const TTouchContactFeed& Fed : Frame) {
@@ -252,13 +254,29 @@ void FeedTouch(const std::vector<TTouchContactFeed>& Frame)
                 continue;
             TTouchContactFeed C = Fed;
             C.At = {C.At.X + Contact.Offset.X, C.At.Y + Contact.Offset.Y};
-            if (Contact.Gesture)
+            if (Contact.Gesture) {
                 ForGestures.emplace_back(Contact.Target, C);
-            else
-                Batches[Contact.Target].push_back(RecordOf(C, Contact.Primary));
+            } else {
+                const TTouchInput Record = RecordOf(C, Contact.Primary);
+                Batches[Contact.Target].push_back(Record);
+                S.Contacts[C.ID].Last = Record;
+                if (Contact.Primary)
+                    FirstFingers.push_back(C);
+            }
             if (C.Event & TOUCHEVENTF_UP)
                 S.Contacts.erase(C.ID);
         }
+        // Every batch holds all the window's contacts, as a touch screen reports each frame:
+        // a finger held still comes again unchanged.
+        for (auto& [Target, Records] : Batches)
+            for (const auto& [ID, Contact] : S.Contacts)
+                if (Contact.Target == Target && !Contact.Gesture &&
+                    std::none_of(Records.begin(), Records.end(), [ID = ID](const TTouchInput& R) { return R.dwID == ID; })) {
+                    TTouchInput Still = Contact.Last;
+                    Still.dwFlags = TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE | (Contact.Primary ? TOUCHEVENTF_PRIMARY : 0);
+                    Still.dwTime = GetTickCount();
+                    Records.push_back(Still);
+                }
     }
     for (auto& [Target, Records] : Batches) {
         HTOUCHINPUT Handle;
@@ -270,6 +288,12 @@ void FeedTouch(const std::vector<TTouchContactFeed>& Frame)
         PostInputMessage(TMsg{Target, WM_TOUCH, WPARAM(Records.size()), reinterpret_cast<LPARAM>(Handle), GetTickCount(),
                               TPoint{Records[0].x / 100, Records[0].y / 100}, LPARAM(MI_WP_SIGNATURE | MI_TOUCH_FLAG)});
     }
+    // The first finger is the mouse as well, whatever the window does with its batch.
+    for (const TTouchContactFeed& C : FirstFingers) {
+        FeedMouseMove(C.At, TPointerKind::Touch);
+        if (C.Event & (TOUCHEVENTF_DOWN | TOUCHEVENTF_UP))
+            FeedMouseButton(VK_LBUTTON, (C.Event & TOUCHEVENTF_DOWN) != 0, TPointerKind::Touch);
+    }
     for (auto& [Target, C] : ForGestures)
         for (const TMouseFromTouch& M : RecogniseTouch(Target, C)) {
             if (M.Kind == TMouseFromTouch::Move)
@@ -280,20 +304,6 @@ void FeedTouch(const std::vector<TTouchContactFeed>& Frame)
 }
 
 namespace wincore {
-
-void MouseFromPrimaryContact(HWND, WPARAM WParam, LPARAM LParam)
-{
-    auto Input = reinterpret_cast<HTOUCHINPUT>(LParam);
-    std::vector<TTouchInput> Records(WParam & 0xFFFF);
-    if (GetTouchInputInfo(Input, UINT(Records.size()), Records.data(), sizeof(TTouchInput)))
-        for (const TTouchInput& R : Records)
-            if (R.dwFlags & TOUCHEVENTF_PRIMARY) {
-                FeedMouseMove(TPoint{R.x / 100, R.y / 100}, TPointerKind::Touch);
-                if (R.dwFlags & (TOUCHEVENTF_DOWN | TOUCHEVENTF_UP))
-                    FeedMouseButton(VK_LBUTTON, (R.dwFlags & TOUCHEVENTF_DOWN) != 0, TPointerKind::Touch);
-            }
-    CloseTouchInputHandle(Input);
-}
 
 void TouchForgetsWindow(HWND Wnd)
 {

@@ -1,9 +1,11 @@
 #pragma once
 // Touch: windows registered for it get WM_TOUCH batches of contact records; the others get
 // WM_GESTURE from the core's recogniser (pan, zoom, rotate, two-finger tap, press-and-tap) as
-// configured by SetGestureConfig, and mouse messages from the first finger. A WM_TOUCH left to
-// DefWindowProc makes the primary contact's mouse messages. Mouse messages from touch are
-// marked as touch. Points are in hundredths of a pixel, screen coordinates.
+// configured by SetGestureConfig, and mouse messages from the first finger. A registered
+// window's first finger makes mouse messages too, whatever the window does with its batch;
+// DefWindowProc of WM_TOUCH only closes it. A batch holds every contact of the window, those held
+// still as well. Mouse messages from touch are marked as touch. Points are in hundredths of a
+// pixel, screen coordinates.
 #include <vector>
 
 #include "platform/win/WindowTree.h"

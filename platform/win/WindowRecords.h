@@ -182,8 +182,6 @@ void PassActivationOn(HWND From);
 void InputForgetsWindow(HWND Wnd);
 void FocusForgetsWindow(HWND Wnd);
 void TouchForgetsWindow(HWND Wnd);
-// DefWindowProc of WM_TOUCH: the primary contact as mouse input, then the batch is closed.
-void MouseFromPrimaryContact(HWND Wnd, WPARAM WParam, LPARAM LParam);
 // Whether Wnd is Root or inside it.
 bool InTree(HWND Root, HWND Wnd);
 // Queues input for the window's thread with its time, cursor and extra information; First

@@ -8,6 +8,7 @@
 #include "Units/gui/AnimationSettings.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/SharedGUISettings.h"
+#include "Units/gui/TouchTools.h"
 #include "platform/win/WindowBackend.h"
 #include "testing/TempVelvonaHome.h"
 
@@ -26,7 +27,7 @@ public:
         MonitorRawPPI = 0;
         PPISettings = {};
         InputDeviceType = 0;
-        InputDeviceTypeHook = nullptr;
+        ResetDefaultMenuPropHook = nullptr;
         CreateGlyphCursorsHook = nullptr;
         FancyAnimationsLevel = 2;
         AnimSmoothingFactor = 128;

@@ -135,11 +135,8 @@ TEST(QuickDispMetrics, StartUpScalesForTheScreenAndTheMonitorsRawPPI)
                 return Answer;
             }
                                       : nullptr);
-        std::vector<int32_t> DeviceTypeFlags;
-        InputDeviceTypeHook = [&](int32_t Value, int32_t Flags) {
-            EXPECT_EQ(Value, 0);
-            DeviceTypeFlags.push_back(Flags);
-        };
+        int32_t MenuLooksReset = 0;
+        ResetDefaultMenuPropHook = [&] { ++MenuLooksReset; };
         int32_t CursorsMade = 0;
         CreateGlyphCursorsHook = [&] { ++CursorsMade; };
         GetTempDIB(8, 8, true)->ReleaseTempDIB();
@@ -153,7 +150,7 @@ TEST(QuickDispMetrics, StartUpScalesForTheScreenAndTheMonitorsRawPPI)
         EXPECT_EQ(MainContextTruePPI(), MainDispMetrics->TruePPI);
         EXPECT_EQ(UnscaledDispMetrics->PPI, 96);
         EXPECT_EQ(TempDIBPoolCount(), 0);
-        EXPECT_EQ(DeviceTypeFlags, (std::vector<int32_t>{1, 1, 1})); // screen, read, settings
+        EXPECT_EQ(MenuLooksReset, 3); // the input device type applied again: screen, read, settings
         EXPECT_EQ(CursorsMade, 1);
 
         TDispMetrics* Main = MainDispMetrics;

@@ -6,6 +6,7 @@
 #include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/AnimationSettings.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "Units/gui/TouchTools.h"
 #include "Units/gui/tests/GuiServicesScope.h"
 #include "platform/win/Registry.h"
 
@@ -26,15 +27,12 @@ TEST(SharedGUISettings, MissingValuesTakeTheirDefaults)
     AnimSmoothingFactor = 5;
     PPIFlags = 0;
     InputDeviceType = 2; // the current setting stays
-    std::vector<std::pair<int32_t, int32_t>> DeviceTypes;
-    InputDeviceTypeHook = [&](int32_t Value, int32_t Flags) { DeviceTypes.push_back({Value, Flags}); };
 
     InitDispMetrics();
     EXPECT_EQ(FancyAnimationsLevel, 2);
     EXPECT_EQ(AnimSmoothingFactor, 128);
     EXPECT_EQ(PPIFlags, 1);
     EXPECT_EQ(InputDeviceType, 2);
-    EXPECT_EQ(DeviceTypes.back(), std::make_pair(2, 1));
     EXPECT_EQ(PPISettings.Cursors, 0);
     for (TDispMetrics* M : {MainDispMetrics, PopupsDispMetrics, ToolbarsDispMetrics, RoundedDispMetrics}) {
         EXPECT_EQ(M->PPI, 96);
@@ -61,9 +59,12 @@ TEST(SharedGUISettings, StoredValuesApplyAndAMainPPIOverTheLimitIsClipped)
     const uint32_t Dword = 288;
     RegSetValueEx(Key, u"Toolbars PPI", REG_DWORD, &Dword, sizeof Dword);
     RegCloseKey(Key);
+    int32_t CursorsMade = 0;
+    CreateGlyphCursorsHook = [&] { ++CursorsMade; };
 
     InitDispMetrics();
     EXPECT_EQ(InputDeviceType, 2);
+    EXPECT_EQ(CursorsMade, 1); // at start-up only: the stored device type keeps the cursors
     EXPECT_EQ(FancyAnimationsLevel, 3);
     EXPECT_EQ(AnimSmoothingFactor, 0);
     EXPECT_EQ(AnimSmoothingCoef, 1.0f);

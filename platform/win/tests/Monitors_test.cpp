@@ -99,9 +99,14 @@ TEST_F(Monitors, WindowsMaximiseOnTheDisplayTheyAreOn)
 
 TEST_F(Monitors, TheDigitiserIsReportedOnlyWhenSet)
 {
+    EXPECT_EQ(GetSystemMetrics(SM_TABLETPC), 0);
     Headless().SetDigitizer(NID_INTEGRATED_TOUCH | NID_MULTI_INPUT | NID_READY, 10);
     EXPECT_EQ(GetSystemMetrics(SM_DIGITIZER), int32_t(NID_INTEGRATED_TOUCH | NID_MULTI_INPUT | NID_READY));
     EXPECT_EQ(GetSystemMetrics(SM_MAXIMUMTOUCHES), 10);
+    EXPECT_EQ(GetSystemMetrics(SM_TABLETPC), 0);
+    EXPECT_NE(GetSystemMetrics(SM_CONVERTIBLESLATEMODE), 0); // never in slate mode
+    Headless().SetDigitizer(NID_EXTERNAL_PEN | NID_READY, 0);
+    EXPECT_NE(GetSystemMetrics(SM_TABLETPC), 0); // a pen stands for tablet input
 }
 
 TEST(Cursors, PicturesBecomeCursorsWithTheirHotSpot)

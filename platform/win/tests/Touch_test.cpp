@@ -98,21 +98,54 @@ TEST_F(Touch, ARegisteredWindowGetsABatchOfThreeContacts)
     EXPECT_EQ(Log.Of(W.Wnd, {WM_GESTURE}).size(), 0u);
 }
 
-TEST_F(Touch, AnUnhandledBatchBecomesThePrimaryContactsMouseInput)
+TEST_F(Touch, ThePrimaryContactIsAlsoMouseInputWhetherTheBatchIsHandledOrNot)
 {
-    std::vector<std::pair<UINT, LPARAM>> Mouse;
-    TRecordedWindow W(Log, {WS_POPUP | WS_VISIBLE, WS_EX_NOACTIVATE, {0, 0, 400, 400}}, [&](HWND, UINT M, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (M == WM_MOUSEMOVE || M == WM_LBUTTONDOWN || M == WM_LBUTTONUP)
-            Mouse.emplace_back(M, GetMessageExtraInfo());
-        return std::nullopt;
-    });
+    for (bool Handled : {false, true}) {
+        std::vector<std::pair<UINT, LPARAM>> Mouse;
+        TRecordedWindow W(Log, {WS_POPUP | WS_VISIBLE, WS_EX_NOACTIVATE, {0, 0, 400, 400}},
+                          [&](HWND, UINT M, WPARAM, LPARAM LP) -> std::optional<LRESULT> {
+                              if (M == WM_MOUSEMOVE || M == WM_LBUTTONDOWN || M == WM_LBUTTONUP)
+                                  Mouse.emplace_back(M, GetMessageExtraInfo());
+                              if (M == WM_TOUCH && Handled) {
+                                  CloseTouchInputHandle(reinterpret_cast<HTOUCHINPUT>(LP));
+                                  return 0;
+                              }
+                              return std::nullopt;
+                          });
+        RegisterTouchWindow(W.Wnd, 0);
+        Headless().AdvanceClock(1000);
+        Play({{Down(1, {50, 60}), Down(2, {300, 300})}, {Up(1, {50, 60}), Up(2, {300, 300})}}, 20);
+        ASSERT_EQ(Mouse.size(), 4u) << Handled; // move and down, move and up, of contact 1 only
+        EXPECT_EQ(Mouse[1].first, WM_LBUTTONDOWN);
+        EXPECT_EQ(Mouse[3].first, WM_LBUTTONUP);
+        for (auto& [Msg, Extra] : Mouse)
+            EXPECT_TRUE(IsTouchMessage(Extra));
+    }
+}
+
+TEST_F(Touch, ABatchReportsAContactHeldStillAgainUnchanged)
+{
+    std::vector<std::vector<TTouchInput>> Batches;
+    TRecordedWindow W(Log, {WS_POPUP | WS_VISIBLE, WS_EX_NOACTIVATE, {0, 0, 400, 400}},
+                      [&](HWND, UINT M, WPARAM WP, LPARAM LP) -> std::optional<LRESULT> {
+                          if (M == WM_TOUCH) {
+                              Batches.emplace_back(WP & 0xFFFF);
+                              GetTouchInputInfo(reinterpret_cast<HTOUCHINPUT>(LP), UINT(WP & 0xFFFF),
+                                                Batches.back().data(), sizeof(TTouchInput));
+                          }
+                          return std::nullopt;
+                      });
     RegisterTouchWindow(W.Wnd, 0);
-    Play({{Down(1, {50, 60}), Down(2, {300, 300})}, {Up(1, {50, 60}), Up(2, {300, 300})}}, 20);
-    ASSERT_EQ(Mouse.size(), 4u); // move and down, move and up, of contact 1 only
-    EXPECT_EQ(Mouse[1].first, WM_LBUTTONDOWN);
-    EXPECT_EQ(Mouse[3].first, WM_LBUTTONUP);
-    for (auto& [Msg, Extra] : Mouse)
-        EXPECT_TRUE(IsTouchMessage(Extra));
+    Play({{Down(1, {50, 60}), Down(2, {300, 300})}, {Move(2, {310, 300})}, {Up(1, {50, 60})}, {Up(2, {310, 300})}}, 20);
+    ASSERT_EQ(Batches.size(), 4u);
+    ASSERT_EQ(Batches[1].size(), 2u);
+    EXPECT_EQ(Batches[1][0].dwID, 2u);
+    EXPECT_EQ(Batches[1][1].dwID, 1u);
+    EXPECT_EQ(Batches[1][1].x, 5000); // where it went down
+    EXPECT_EQ(Batches[1][1].dwFlags, TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE | TOUCHEVENTF_PRIMARY);
+    ASSERT_EQ(Batches[2].size(), 2u);
+    EXPECT_EQ(Batches[2][1].x, 31000);
+    EXPECT_EQ(Batches[3].size(), 1u); // the lifted finger is gone
 }
 
 TEST_F(Touch, UnregisteredWindowsGetTheThreeGestures)
