@@ -320,6 +320,7 @@ int main(int argc, char** argv)
         if (OurMedian > 0 && BareMedian > 0) {
             std::printf("input_to_paint median: ours %.3f ms, bare GDK %.3f ms, difference %.3f ms\n", OurMedian, BareMedian,
                         OurMedian - BareMedian);
+            std::printf("input_to_paint p95: ours %.3f ms, bare GDK %.3f ms\n", OurLatency.At(0.95), BareLatency.At(0.95));
             std::printf("ratio input_to_paint_p95_vs_bare_gdk: %.2f\n", OurLatency.At(0.95) / BareLatency.At(0.95));
         }
         Reporter.PrintRatio("full_screen_present_time_vs_bare_gdk", "BM_OurFullScreenPresents/real_time",
