@@ -140,7 +140,7 @@ struct TServers {
     bool Tried = false;
     TScreens Screens = TScreens::One;
     pid_t Server = 0, WindowManager = 0, Compositor = 0;
-    std::string ServerLog; // Xorg's, which it will not go without
+    std::string ServerLog; // Xorg insists on writing one
 };
 
 TServers& Servers()
@@ -178,7 +178,9 @@ bool TServers::StartServer(TScreens Kind, std::string& Why)
         Number += C;
     close(Pipe[0]);
     if (Number.empty()) {
-        Why = std::string(Name) + " did not start" + (Kind != TScreens::One ? " (it runs as root, see " + ServerLog + ")" : "");
+        Why = std::string(Name) + " did not start";
+        if (Kind != TScreens::One)
+            Why += " (it needs root and the dummy driver)";
         return false;
     }
     Session.Display = ":" + Number;
@@ -186,7 +188,7 @@ bool TServers::StartServer(TScreens Kind, std::string& Why)
     unsetenv("WAYLAND_DISPLAY");
     if (Kind != TScreens::One &&
         !vntest::ToolOutput("xrandr --addmode DUMMY1 1920x1080 && xrandr --output DUMMY1 --mode 1920x1080 "
-                            "--right-of DUMMY0 && xrandr --listmonitors", true)
+                            "--right-of DUMMY0 && xrandr --listmonitors")
              .starts_with("Monitors: 2")) {
         Why = "the second monitor could not be turned on";
         return false;

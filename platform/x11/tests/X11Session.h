@@ -1,8 +1,8 @@
 #pragma once
 // The desktop of the x11 tests: an X server of its own (Xvfb, 1920 x 1080 x 24, or an Xorg with
 // two such monitors side by side), the GDK backend installed on it, and on request a window
-// manager and a compositor; all stopped by pid when the test program ends. What the backend is shown is also kept by a headless backend, whose
-// composite the screenshots are held against.
+// manager and a compositor; all stopped by pid when the test program ends. What the backend
+// is shown is also kept by a headless backend, whose composite the screenshots are held against.
 #include <gtest/gtest.h>
 
 #include <functional>
