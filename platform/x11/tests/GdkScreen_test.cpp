@@ -57,7 +57,7 @@ TEST(GdkScreen, UnderACompositorAHalfTransparentLayeredWindowBlendsWithTheWindow
     VN_REQUIRE_X11("xcompmgr");
     std::string Failure;
     ASSERT_TRUE(StartCompositor(Failure)) << Failure;
-    TPaintedWindow Below(RGB(200, 30, 40), {100, 100, 300, 300});
+    TPaintedWindow Underneath(RGB(200, 30, 40), {100, 100, 300, 300});
     TPaintedWindow Glass(RGB(20, 40, 240), {200, 200, 400, 400}, WS_POPUP | WS_VISIBLE,
                          WS_EX_LAYERED | WS_EX_NOACTIVATE);
     SetLayeredWindowAttributes(Glass.Wnd, 0, 128, LWA_ALPHA);
