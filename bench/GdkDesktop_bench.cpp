@@ -41,6 +41,16 @@ constexpr double ShownTimeOutMs = 2000;
 gdkdesk::TGdkBackend* Desktop = nullptr;
 Display* Input = nullptr; // the benchmark's own connection: XTest clicks and read-backs
 
+// Whether the server shows Expected at X,Y.
+bool Shows(int X, int Y, COLORREF Expected)
+{
+    XImage* Image = XGetImage(Input, DefaultRootWindow(Input), X, Y, 1, 1, AllPlanes, ZPixmap);
+    const bool Shown = Image && (XGetPixel(Image, 0, 0) & 0xFFFFFF) == ServerPixel(Expected);
+    if (Image)
+        XDestroyImage(Image);
+    return Shown;
+}
+
 // Clicks at X,Y and answers the milliseconds until the server shows Expected there.
 double ClickUntilShown(int X, int Y, COLORREF Expected)
 {
@@ -49,13 +59,7 @@ double ClickUntilShown(int X, int Y, COLORREF Expected)
     XTestFakeButtonEvent(Input, 1, true, CurrentTime);
     XTestFakeButtonEvent(Input, 1, false, CurrentTime);
     XFlush(Input);
-    for (;;) {
-        XImage* Image = XGetImage(Input, DefaultRootWindow(Input), X, Y, 1, 1, AllPlanes, ZPixmap);
-        const bool Shown = Image && (XGetPixel(Image, 0, 0) & 0xFFFFFF) == ServerPixel(Expected);
-        if (Image)
-            XDestroyImage(Image);
-        if (Shown || Clock::now() - Start > std::chrono::milliseconds(int(ShownTimeOutMs)))
-            break;
+    while (!Shows(X, Y, Expected) && Clock::now() - Start <= std::chrono::milliseconds(int(ShownTimeOutMs))) {
     }
     return std::chrono::duration<double, std::milli>(Clock::now() - Start).count();
 }
@@ -230,6 +234,8 @@ void BM_OurFullScreenPresents(benchmark::State& State)
         UpdateWindow(Wnd);
         Desktop->Settle();
     }
+    if (!Shows(960, 540, Colors[Shown]))
+        State.SkipWithError("the last frame was not shown");
     DestroyWindow(Wnd);
     UnregisterClass("DesktopPresentBench");
     State.counters["frames/s"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
@@ -253,6 +259,8 @@ void BM_BareFullScreenPresents(benchmark::State& State)
             gdk_display_sync(gdk_display_get_default());
             return true;
         });
+    if (!Shows(960, 540, Colors[Bare->Shown]))
+        State.SkipWithError("the last frame was not shown");
     CloseBare(Bare);
     for (cairo_surface_t* F : Frames)
         cairo_surface_destroy(F);
@@ -312,6 +320,7 @@ int main(int argc, char** argv)
         if (OurMedian > 0 && BareMedian > 0) {
             std::printf("input_to_paint median: ours %.3f ms, bare GDK %.3f ms, difference %.3f ms\n", OurMedian, BareMedian,
                         OurMedian - BareMedian);
+            std::printf("input_to_paint p95: ours %.3f ms, bare GDK %.3f ms\n", OurLatency.At(0.95), BareLatency.At(0.95));
             std::printf("ratio input_to_paint_p95_vs_bare_gdk: %.2f\n", OurLatency.At(0.95) / BareLatency.At(0.95));
         }
         Reporter.PrintRatio("full_screen_present_time_vs_bare_gdk", "BM_OurFullScreenPresents/real_time",

@@ -27,6 +27,7 @@ struct TNativeWindow {
     bool OverrideRedirect = false;
     bool Layered = false;
     bool Shown = false;
+    bool Shaped = false; // a shape was set on the server
     TWindowMirror Mirror;
     std::optional<std::vector<TRect>> InputShape;
     std::deque<TRect> Requested; // places asked of the server, not yet confirmed
@@ -257,6 +258,11 @@ bool TGdkBackend::Composited()
 
 bool TGdkBackend::CursorPos(TPoint& Position)
 {
+    // Input being fed knows where the pointer was: no round trip to the display thread.
+    if (FFeeder->OnThread() && FFeeder->Pointer()) {
+        Position = *FFeeder->Pointer();
+        return true;
+    }
     const std::optional<TPoint> At = FDisplay->Ask<TPoint>([] {
         gint X = 0, Y = 0;
         GdkDevice* Pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
@@ -272,8 +278,10 @@ void TGdkBackend::MoveCursor(TPoint Position)
 {
     // Fed input moves the core's cursor to where the desktop's already was: warping then
     // would pull the pointer back to a place it has left.
-    if (FFeeder->OnThread())
+    if (FFeeder->OnThread()) {
+        FFeeder->SetPointer(Position);
         return;
+    }
     FDisplay->Post([Position] {
         GdkDevice* Pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
         gdk_device_warp(Pointer, gdk_screen_get_default(), Position.X, Position.Y);
@@ -314,6 +322,7 @@ void TGdkBackend::ApplyMirror(HWND Wnd, const TWindowMirror& M)
         N.OverrideRedirect = OverrideRedirect;
         N.Layered = Layered;
         N.Shown = false;
+        N.Shaped = false;
         if (N.InputShape) {
             cairo_region_t* Region = RegionOf(*N.InputShape);
             gdk_window_input_shape_combine_region(N.Window, Region, 0, 0);
@@ -411,7 +420,10 @@ void TGdkBackend::PaintPending(HWND Wnd)
     }
     TNativeWindow& N = *Found->second;
     cairo_region_t* Shown = ShownRegion(*S, N.Layered && !Composited());
-    gdk_window_shape_combine_region(N.Window, Shown, 0, 0);
+    // A window without a shape keeps none: no request to the server for each frame.
+    if (Shown || N.Shaped)
+        gdk_window_shape_combine_region(N.Window, Shown, 0, 0);
+    N.Shaped = Shown != nullptr;
     if (Shown)
         cairo_region_destroy(Shown);
     cairo_region_t* Area = RegionOf(S->Dirty.Rects());

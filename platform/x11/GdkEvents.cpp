@@ -51,6 +51,7 @@ bool TEventTranslator::Translate(GdkEvent* Event)
     case GDK_MOTION_NOTIFY: {
         const TPoint At = RootPoint(Event->motion.x_root, Event->motion.y_root);
         const TPointerKind Kind = KindOf(Event);
+        FFedAt = At;
         FFeeder.Post([At, Kind] { FeedMouseMove(At, Kind); });
         return true;
     }
@@ -63,8 +64,15 @@ bool TEventTranslator::Translate(GdkEvent* Event)
         const TPoint At = RootPoint(Event->button.x_root, Event->button.y_root);
         const bool Down = Event->type == GDK_BUTTON_PRESS;
         const TPointerKind Kind = KindOf(Event);
-        FFeeder.Post([At, Button, Down, Kind] {
-            FeedMouseMove(At, Kind);
+        // A press or release where the pointer already was is no move: the core hears only the
+        // button, without the hit tests of a move before it.
+        const bool Moved = FFedAt != At;
+        FFedAt = At;
+        FFeeder.Post([&Feeder = FFeeder, At, Button, Down, Kind, Moved] {
+            if (Moved)
+                FeedMouseMove(At, Kind);
+            else
+                Feeder.SetPointer(At);
             FeedMouseButton(Button, Down, Kind);
         });
         return true;
@@ -106,6 +114,7 @@ void TEventTranslator::Scroll(GdkEvent* Event)
     }
     if (!Vertical && !Horizontal)
         return;
+    FFedAt = At;
     FFeeder.Post([At, Vertical, Horizontal] {
         FeedMouseMove(At);
         if (Vertical)

@@ -2,6 +2,7 @@
 // Desktop input, translated on the display thread and fed to the window core on the feeding
 // thread: pointer moves and buttons, wheel notches (smooth scrolling summed into units of
 // 120), keys with their characters, focus as activation, and touch frames.
+#include <optional>
 #include <set>
 
 #include "platform/win/WinTypes.h"
@@ -25,6 +26,7 @@ private:
     void Touch(GdkEvent* Event);
 
     TInputFeeder& FFeeder;
+    std::optional<TPoint> FFedAt;           // where the last pointer input fed was
     double FWheel = 0, FHorizontalWheel = 0; // smooth-scroll remainders, in notches
     std::set<HWND> FFocused;
     bool FCheckQueued = false;

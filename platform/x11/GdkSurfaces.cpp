@@ -55,8 +55,11 @@ void PaintStaged(GdkWindow* Window, const TStaging& S, const cairo_region_t* Are
 {
     if (S.Pixels.empty())
         return;
-    GdkDrawingContext* Context = gdk_window_begin_draw_frame(Window, Area);
-    cairo_t* Cr = gdk_drawing_context_get_cairo_context(Context);
+    // Straight onto the window: the staged pixels are a whole frame already, and GDK's double
+    // buffer would cost a server pixmap of the window's size and one more copy for each frame.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    cairo_t* Cr = gdk_cairo_create(Window);
+    G_GNUC_END_IGNORE_DEPRECATIONS
     // The surface only reads the pixels: cairo asks for a mutable pointer all the same.
     cairo_surface_t* Surface = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(S.Pixels.data())), CAIRO_FORMAT_ARGB32, S.Width,
@@ -65,8 +68,9 @@ void PaintStaged(GdkWindow* Window, const TStaging& S, const cairo_region_t* Are
     cairo_set_source_surface(Cr, Surface, 0, 0);
     gdk_cairo_region(Cr, Area);
     cairo_fill(Cr);
+    cairo_surface_flush(cairo_get_target(Cr)); // out to the server with the next flush
+    cairo_destroy(Cr);
     cairo_surface_destroy(Surface);
-    gdk_window_end_draw_frame(Window, Context);
 }
 
 cairo_region_t* RegionOf(const std::vector<TRect>& Rects)

@@ -34,6 +34,7 @@ void TInputFeeder::Run()
         FQueue.pop_front();
         Held.unlock();
         Feed();
+        FPointer.reset();
         Held.lock();
     }
 }

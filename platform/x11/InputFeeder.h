@@ -5,7 +5,10 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
+
+#include "platform/win/WinTypes.h"
 
 namespace gdkdesk {
 
@@ -18,12 +21,18 @@ public:
     void Post(std::function<void()> Feed);
     bool OnThread() const { return std::this_thread::get_id() == FThread.get_id(); }
 
+    // Feeding thread: where the pointer was for the input being fed, so that the core's
+    // cursor look-ups need not ask the display thread; forgotten after each feed.
+    void SetPointer(TPoint At) { FPointer = At; }
+    const std::optional<TPoint>& Pointer() const { return FPointer; }
+
 private:
     void Run();
     std::mutex FLock;
     std::condition_variable FSignal;
     std::deque<std::function<void()>> FQueue;
     bool FStop = false;
+    std::optional<TPoint> FPointer; // feeding thread only
     std::thread FThread;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/win/Focus.h"
 #include "platform/win/Keyboard.h"
+#include "platform/win/Layered.h"
 #include "platform/win/MouseInput.h"
 #include "platform/win/Painting.h"
 #include "platform/x11/tests/X11Session.h"
@@ -14,11 +15,12 @@ using namespace x11test;
 
 std::string Hex(unsigned long Id) { return std::to_string(Id); }
 
-// The screenshot against the headless composite, only where our windows are; the largest
-// channel difference seen.
-int LargestDifference(const TSession& S, const TRect& Area, const std::vector<TRect>& Ours)
+// The screenshot of Area against the headless composite, only where our windows are; the
+// largest channel difference seen.
+int LargestDifference(const TSession& S, const TRect& Area, const std::vector<TRect>& Ours,
+                      const std::vector<uint32_t>& Shot)
 {
-    const std::vector<uint32_t> Shot = Screenshot(Area), Expected = S.Reference->ComposeScreen(Area);
+    const std::vector<uint32_t> Expected = S.Reference->ComposeScreen(Area);
     if (Shot.size() != Expected.size())
         return 256;
     int Largest = 0;
@@ -44,10 +46,33 @@ TEST(GdkScreen, OpaqueWindowsShowExactlyTheHeadlessCompositeAndPopupsBypassTheWi
     const TRect Area{90, 90, 410, 310};
     EXPECT_TRUE(PumpUntil([&] {
         X11->Backend->Settle();
-        return LargestDifference(*X11, Area, {{100, 100, 300, 250}, {200, 150, 400, 300}}) == 0;
+        return LargestDifference(*X11, Area, {{100, 100, 300, 250}, {200, 150, 400, 300}}, Screenshot(Area)) == 0;
     }));
     EXPECT_NE(RunOnDisplay("xwininfo -id " + Hex(X11->Backend->XWindowOf(Menu.Wnd))).find("Override Redirect State: yes"),
               std::string::npos);
+}
+
+TEST(GdkScreen, UnderACompositorAHalfTransparentLayeredWindowBlendsWithTheWindowBelow)
+{
+    VN_REQUIRE_X11("xcompmgr");
+    std::string Failure;
+    ASSERT_TRUE(StartCompositor(Failure)) << Failure;
+    TPaintedWindow Underneath(RGB(200, 30, 40), {100, 100, 300, 300});
+    TPaintedWindow Glass(RGB(20, 40, 240), {200, 200, 400, 400}, WS_POPUP | WS_VISIBLE,
+                         WS_EX_LAYERED | WS_EX_NOACTIVATE);
+    SetLayeredWindowAttributes(Glass.Wnd, 0, 128, LWA_ALPHA);
+    // Only over our own window: the desktop under the rest is not the reference's.
+    const TRect Area{100, 100, 300, 300};
+    int Difference = 256;
+    EXPECT_TRUE(PumpUntil([&] {
+        X11->Backend->Settle();
+        return (Difference = LargestDifference(*X11, Area, {Area}, BlendedScreenshot(Area))) <= 1;
+    })) << Difference;
+    // Where they overlap it is neither window's own colour.
+    const std::vector<uint32_t> Overlap = BlendedScreenshot({250, 250, 251, 251});
+    ASSERT_EQ(Overlap.size(), 1u);
+    EXPECT_NEAR(int(Overlap[0] >> 16), (200 * 127 + 20 * 128) / 255, 1);
+    EXPECT_NEAR(int(Overlap[0] & 0xFF), (40 * 127 + 240 * 128) / 255, 1);
 }
 
 // Input through the X server reaches the window under the pointer and the focus.

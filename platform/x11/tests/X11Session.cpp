@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "platform/win/Clipboard.h"
 #include "platform/win/Keyboard.h"
@@ -122,15 +124,23 @@ struct TServers {
             SetClipboardStore(nullptr);
             SetWindowBackend(std::make_unique<THeadlessBackend>());
         }
+        Stop(Compositor);
         Stop(WindowManager);
         Stop(Server);
+        if (!ServerLog.empty()) {
+            std::remove(ServerLog.c_str());
+            std::remove((ServerLog + ".old").c_str());
+        }
     }
-    bool Start(std::string& Failure);
+    bool Start(TScreens Screens, std::string& Failure);
+    bool StartServer(TScreens Screens, std::string& Failure);
 
     TSession Session;
     std::string Failure;
     bool Tried = false;
-    pid_t Server = 0, WindowManager = 0;
+    TScreens Screens = TScreens::One;
+    pid_t Server = 0, WindowManager = 0, Compositor = 0;
+    std::string ServerLog; // Xorg insists on writing one
 };
 
 TServers& Servers()
@@ -143,15 +153,24 @@ TServers& Servers()
     return S;
 }
 
-bool TServers::Start(std::string& Why)
+bool TServers::StartServer(TScreens Kind, std::string& Why)
 {
+    const char* Name = Kind == TScreens::One ? "Xvfb" : "Xorg";
     int Pipe[2];
     if (pipe(Pipe) != 0) {
-        Why = "no pipe for Xvfb";
+        Why = std::string("no pipe for ") + Name;
         return false;
     }
-    Server = Spawn({"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", "1920x1080x24", "-nolisten",
-                    "tcp", "-dpi", "96"});
+    const std::string Fd = std::to_string(Pipe[1]);
+    if (Kind == TScreens::One) {
+        Server = Spawn({"Xvfb", "-displayfd", Fd, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-dpi", "96"});
+    } else {
+        // Without a console of its own: it shares the current one and never switches it.
+        ServerLog = "/tmp/velvona-x11-test-" + std::to_string(getpid()) + ".log";
+        Server = Spawn({"Xorg", "-displayfd", Fd, "-config", std::string(VN_TEST_DATA) + "/two_monitors.conf",
+                        "-noreset", "-nolisten", "tcp", "+extension", "RANDR", "-dpi", "96", "-sharevts",
+                        "-novtswitch", "-logfile", ServerLog});
+    }
     close(Pipe[1]);
     std::string Number;
     char C;
@@ -159,12 +178,31 @@ bool TServers::Start(std::string& Why)
         Number += C;
     close(Pipe[0]);
     if (Number.empty()) {
-        Why = "Xvfb did not start";
+        Why = std::string(Name) + " did not start";
+        if (Kind != TScreens::One)
+            Why += " (it needs root and the dummy driver)";
         return false;
     }
     Session.Display = ":" + Number;
     setenv("DISPLAY", Session.Display.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
+    if (Kind != TScreens::One &&
+        !vntest::ToolOutput("xrandr --addmode DUMMY1 1920x1080 && xrandr --output DUMMY1 --mode 1920x1080 "
+                            "--right-of DUMMY0 && xrandr --listmonitors")
+             .starts_with("Monitors: 2")) {
+        Why = "the second monitor could not be turned on";
+        return false;
+    }
+    return true;
+}
+
+bool TServers::Start(TScreens Kind, std::string& Why)
+{
+    Screens = Kind;
+    if (!StartServer(Kind, Why))
+        return false;
+    if (Kind == TScreens::TwoManaged && !StartWindowManager(Why))
+        return false;
     auto Desktop = gdkdesk::TGdkBackend::Open(Why);
     if (!Desktop)
         return false;
@@ -189,13 +227,17 @@ bool Await(const std::function<bool()>& Up)
 
 } // namespace
 
-TSession* Session(std::string& Failure)
+TSession* Session(std::string& Failure, TScreens Screens)
 {
     TServers& S = Servers();
     if (!S.Tried) {
         S.Tried = true;
-        if (!S.Start(S.Failure))
+        if (!S.Start(Screens, S.Failure))
             S.Failure = "no X server for the x11 tests: " + S.Failure;
+    }
+    if (S.Failure.empty() && S.Screens != Screens) {
+        Failure = "this test wants another X server than the program's earlier tests: run it alone (ctest does)";
+        return nullptr;
     }
     Failure = S.Failure;
     return S.Failure.empty() ? &S.Session : nullptr;
@@ -212,6 +254,18 @@ bool StartWindowManager(std::string& Failure)
     });
     if (!Up)
         Failure = "openbox did not start";
+    return Up;
+}
+
+bool StartCompositor(std::string& Failure)
+{
+    TServers& S = Servers();
+    if (S.Compositor)
+        return true;
+    S.Compositor = Spawn({"xcompmgr"});
+    const bool Up = S.Compositor && Await([&S] { return S.Session.Backend->Composited(); });
+    if (!Up)
+        Failure = "xcompmgr did not start";
     return Up;
 }
 
@@ -278,6 +332,23 @@ std::vector<uint32_t> Screenshot(const TRect& Area)
     for (size_t I = 0; I + 2 < Bytes.size(); I += 3)
         Pixels.push_back(uint32_t(uint8_t(Bytes[I])) << 16 | uint32_t(uint8_t(Bytes[I + 1])) << 8 |
                          uint8_t(Bytes[I + 2]));
+    return Pixels;
+}
+
+std::vector<uint32_t> BlendedScreenshot(const TRect& Area)
+{
+    std::vector<uint32_t> Pixels;
+    ::Display* X = XOpenDisplay(Servers().Session.Display.c_str());
+    if (!X)
+        return Pixels;
+    if (XImage* Image = XGetImage(X, DefaultRootWindow(X), Area.Left, Area.Top, unsigned(Area.Right - Area.Left),
+                                  unsigned(Area.Bottom - Area.Top), AllPlanes, ZPixmap)) {
+        for (int32_t Y = 0; Y < Image->height; ++Y)
+            for (int32_t X0 = 0; X0 < Image->width; ++X0)
+                Pixels.push_back(uint32_t(XGetPixel(Image, X0, Y)) & 0xFFFFFF);
+        XDestroyImage(Image);
+    }
+    XCloseDisplay(X);
     return Pixels;
 }
 

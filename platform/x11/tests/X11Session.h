@@ -1,8 +1,8 @@
 #pragma once
-// The desktop of the x11 tests: an Xvfb server of its own (1920 x 1080 x 24), the GDK backend
-// installed on it, and on request a window manager; all stopped by pid when
-// the test program ends. What the backend is shown is also kept by a headless backend, whose
-// composite the screenshots are held against.
+// The desktop of the x11 tests: an X server of its own (Xvfb, 1920 x 1080 x 24, or an Xorg with
+// two such monitors side by side), the GDK backend installed on it, and on request a window
+// manager and a compositor; all stopped by pid when the test program ends. What the backend
+// is shown is also kept by a headless backend, whose composite the screenshots are held against.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,10 +21,17 @@ struct TSession {
     THeadlessBackend* Reference = nullptr;
 };
 
-// The session, started at the first call; nullptr with the reason when it cannot start.
-TSession* Session(std::string& Failure);
+// Xvfb shows one monitor; the dummy driver of Xorg gives RandR outputs that GDK lists as two.
+// TwoManaged: openbox runs before the backend opens, as on a desktop (GDK looks for a window
+// manager once, then not again for 15 seconds).
+enum class TScreens { One, Two, TwoManaged };
+
+// The session, started at the first call on the server asked for; nullptr with the reason when
+// it cannot start, or when this test program already runs on the other kind.
+TSession* Session(std::string& Failure, TScreens Screens = TScreens::One);
 // Start once, stay until the end; false with the reason when they cannot.
 bool StartWindowManager(std::string& Failure);
+bool StartCompositor(std::string& Failure);
 
 // Another program on the session's display, whose standard output is read line by line;
 // stopped by pid at the end of the scope.
@@ -46,8 +53,11 @@ private:
 
 // A command's standard output, run against the session's display.
 std::string RunOnDisplay(const std::string& Command);
-// The screen's pixels within Area as 0x00RRGGBB, read back from the server.
+// The screen's pixels within Area as 0x00RRGGBB, read back from the server: through xwd, or
+// with one GetImage of the root, which shows what a compositor blended (xwd reads each window
+// through its own visual, so a layered window comes back unblended).
 std::vector<uint32_t> Screenshot(const TRect& Area);
+std::vector<uint32_t> BlendedScreenshot(const TRect& Area);
 
 // Dispatches this thread's messages until Done holds or Milliseconds pass; Done's last answer.
 bool PumpUntil(const std::function<bool()>& Done, int Milliseconds = 3000);
@@ -55,10 +65,15 @@ bool PumpUntil(const std::function<bool()>& Done, int Milliseconds = 3000);
 } // namespace x11test
 
 // Skips the test (fails it under CI) without the tools or the server.
-#define VN_REQUIRE_X11(...)                                                                        \
-    VN_REQUIRE_TOOLS("Xvfb", ##__VA_ARGS__);                                                       \
+#define VN_REQUIRE_X11(...) VN_REQUIRE_X11_SCREENS(::x11test::TScreens::One, "Xvfb", ##__VA_ARGS__)
+#define VN_REQUIRE_X11_TWO_MONITORS(...)                                                           \
+    VN_REQUIRE_X11_SCREENS(::x11test::TScreens::Two, "Xorg", "xrandr", ##__VA_ARGS__)
+#define VN_REQUIRE_X11_TWO_MONITORS_MANAGED(...)                                                   \
+    VN_REQUIRE_X11_SCREENS(::x11test::TScreens::TwoManaged, "Xorg", "xrandr", "openbox", ##__VA_ARGS__)
+#define VN_REQUIRE_X11_SCREENS(Screens, ...)                                                       \
+    VN_REQUIRE_TOOLS(__VA_ARGS__);                                                                 \
     std::string VnX11Failure;                                                                      \
-    ::x11test::TSession* X11 = ::x11test::Session(VnX11Failure);                                   \
+    ::x11test::TSession* X11 = ::x11test::Session(VnX11Failure, Screens);                          \
     if (X11) {                                                                                     \
     } else if (::vntest::CheckTools({}).Fails)                                                     \
         GTEST_FAIL() << VnX11Failure;                                                              \
