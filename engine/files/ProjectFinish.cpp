@@ -7,7 +7,9 @@
 #include "Units/base/Rounding.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSteps.h"
+#include "engine/channels/EventControls.h"
 #include "engine/channels/EventScan.h"
+#include "engine/channels/Patterns.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongPatterns.h"
 #include "engine/files/MissingFilesBox.h"
@@ -23,13 +25,11 @@ namespace {
 
 constexpr int32_t FinishOldPPQ = 64;
 constexpr int32_t FinishPPQ = 96;
-constexpr int32_t FinishPatternClipFirst = 0x60000000;
-constexpr int32_t FinishPatternClipLast = 0x6000001F;
-constexpr int32_t FinishChannelClipEnd = 0x10000000;
+constexpr int32_t FinishPatternClipLast = PLTrackItemBaseID + 0x1F;
 constexpr int32_t FinishSongMarkerMode = 4;
 constexpr int32_t FinishNativeLoadedMsg = 27;
 constexpr int32_t FinishRefreshFlags = EV_Read | EV_PassOn | EV_UpdateControl;
-constexpr int32_t FinishGlobalControls[] = {0x40000000, 0x40000001, 0x40000002};
+constexpr int32_t FinishGlobalControls[] = {GlobalMainVol, GlobalSwing, GlobalMainPitch};
 constexpr char16_t MainAutomationName[] = u"Main automation";
 constexpr char16_t TempoCoarseName[] = u"Tempo (coarse)";
 
@@ -148,11 +148,11 @@ private:
         TPLRecChannel& Playlist = Song.SongPlaylist;
         for (int32_t I = 0; I < Playlist.Count(); ++I) {
             TPLEvent& E = *static_cast<TPLEvent*>(Playlist.Events(I));
-            if (E.ID < 0 || E.ID >= FinishChannelClipEnd || ChanIDOf(E.ID) >= ChannelCount())
+            const TPublicChannel* Chan = PlaylistItemChannel(E, Rack, ChannelClipIDLimit - 1);
+            if (!Chan)
                 continue;
-            const TPublicChannel& Chan = Channel(ChanIDOf(E.ID));
-            const TChanWAVSample& Sample = *Chan.WAVSample;
-            const double R = Chan.AUSmpRate == 0 ? 1.0 : Sample.FSmpRate / Chan.AUSmpRate;
+            const TChanWAVSample& Sample = *Chan->WAVSample;
+            const double R = Chan->AUSmpRate == 0 ? 1.0 : Sample.FSmpRate / Chan->AUSmpRate;
             if (E.SampleStart() < 0) {
                 E.SetSampleStart(-1.0f);
                 E.SetSampleEnd(-1.0f);
@@ -273,7 +273,7 @@ private:
         const TPLRecChannel& Playlist = Song.SongPlaylist;
         for (int32_t I = 0; I < Playlist.Count(); ++I) {
             const int32_t ID = RecordID(Playlist.Events(I));
-            if (ID >= FinishPatternClipFirst && ID <= FinishPatternClipLast)
+            if (ID >= PLTrackItemBaseID && ID <= FinishPatternClipLast)
                 Items.push_back(I);
         }
         if (!Items.empty())

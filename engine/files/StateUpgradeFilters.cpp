@@ -5,16 +5,16 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/channels/EventControls.h"
 #include "engine/channels/EventScan.h"
 #include "engine/channels/RecChannel.h"
 #include "engine/files/ProjectFormat.h"
 #include "engine/files/StateChannelRecords.h"
+#include "engine/mixer/FXEventIDs.h"
 
 namespace {
 
-constexpr int32_t UpgradeMixerBase = 0x20000000;
 constexpr int32_t UpgradeMixerEnd = 0x3FFFFFFF;
-constexpr int32_t UpgradeGlobalBase = 0x40000000;
 constexpr int32_t UpgradeNoteLevelOffset = 23;
 constexpr int32_t UpgradeNoRecChannel = 0;
 
@@ -38,7 +38,7 @@ bool IsChannelParamIn(int32_t ID, int32_t First, int32_t Last)
 }
 bool IsMixerParamIn(int32_t ID, int32_t First, int32_t Last)
 {
-    return ID >= UpgradeMixerBase && ID <= UpgradeMixerEnd && (ID & 0xFFFF) >= First && (ID & 0xFFFF) <= Last;
+    return ID >= MixerEventIDBase && ID <= UpgradeMixerEnd && (ID & 0xFFFF) >= First && (ID & 0xFFFF) <= Last;
 }
 int32_t ScaledBy(int32_t Value, int64_t Mul) { return int32_t(int64_t(Value) * Mul); }
 
@@ -72,7 +72,7 @@ void Upgrade331(void* Event, int32_t EventSize)
 void Upgrade352(void* Event, int32_t EventSize)
 {
     TRecEvent& E = UpgradeRecord(Event);
-    if (E.ID >= UpgradeGlobalBase + 0x100 && E.ID <= UpgradeGlobalBase + 0x104)
+    if (E.ID >= GlobalMainVol + 0x100 && E.ID <= GlobalMainVol + 0x104)
         E.ID = DeletedEventID;
     else if (IsChannelParam(E.ID, 274) || IsChannelParam(E.ID, 275)) {
         E.ID = WithItemID(E.ID, uint16_t(E.ItemID() - 272));
@@ -119,7 +119,7 @@ void Upgrade537(void* Event, int32_t EventSize)
     const bool ChannelLevel = IsChannelParamIn(E.ID, 0, 1) || IsChannelParamIn(E.ID, 16, 17) ||
                               IsChannelParamIn(E.ID, 512, 513);
     const bool MixerLevel = IsMixerParamIn(E.ID, 0x1F01, 0x1F01) || IsMixerParamIn(E.ID, 8000, 8129);
-    if ((ChannelLevel || MixerLevel || E.ID == UpgradeGlobalBase) && HoldsValue(EventSize))
+    if ((ChannelLevel || MixerLevel || E.ID == GlobalMainVol) && HoldsValue(EventSize))
         E.Value = ScaledBy(E.Value, 100);
 }
 
@@ -135,7 +135,7 @@ void Upgrade850(void* Event, int32_t)
 void Upgrade1010(void* Event, int32_t EventSize)
 {
     TRecEvent& E = UpgradeRecord(Event);
-    if (E.ID == UpgradeGlobalBase + 5 && HoldsValue(EventSize))
+    if (E.ID == GlobalTempo && HoldsValue(EventSize))
         E.Value = ScaledBy(E.Value, 1000);
 }
 
