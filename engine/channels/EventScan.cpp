@@ -39,8 +39,9 @@ TScanStepRule ScanStepRule(TScanStep Step)
 {
     switch (Step) {
     case ssPatterns:
+        return {ScanProjectData, ScanSkipPatterns, TScanLock::Mixer};
     case ssPatternLengths:
-        return {ScanProjectData, ScanSkipPatterns, Step == ssPatterns ? TScanLock::Mixer : TScanLock::None};
+        return {ScanProjectData, ScanSkipPatterns | ScanSkipPatternLengths, TScanLock::None};
     case ssUndoHistory:
         return {ScanUndoAndClipboards, 0, TScanLock::None};
     case ssRecentIDs:

@@ -20,6 +20,8 @@ constexpr uint32_t ScanEditorWindows = 0x4;
 constexpr uint32_t ScanSecondLinkIDs = 0x8;
 constexpr uint32_t ScanRefreshSongPos = 0x10;
 constexpr uint32_t ScanSkipPatterns = 0x20;
+// For callers that re-measure every pattern themselves right after the scan.
+constexpr uint32_t ScanSkipPatternLengths = 0x40;
 constexpr uint32_t NormalScanScope = 0x1F;
 
 // The steps, in scan order.

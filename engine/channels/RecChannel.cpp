@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 #include <new>
-#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -244,10 +244,13 @@ void TRecChannel::ListAllIDs(TQuickList& IDList, TQuickList& CountList) const
 
 int32_t TRecChannel::CountUniqueIDs() const
 {
-    std::unordered_set<int32_t> IDs;
+    // Sorting a copy is much cheaper than a hash set for the few thousand events of a pattern.
+    std::vector<int32_t> IDs;
+    IDs.reserve(size_t(FCount));
     for (int32_t I = 0; I < FCount; ++I)
-        IDs.insert(RecordID(GetEventAtPos(I)));
-    return int32_t(IDs.size());
+        IDs.push_back(RecordID(GetEventAtPos(I)));
+    std::sort(IDs.begin(), IDs.end());
+    return int32_t(std::unique(IDs.begin(), IDs.end()) - IDs.begin());
 }
 
 void TRecChannel::ChangeID(int32_t SetID)

@@ -139,18 +139,20 @@ void TSongPatterns::RenumberPatternChannels()
 void TSongPatterns::UpdatePatternLength(int32_t PatNum)
 {
     TPatInfo& P = Pattern(PatNum);
-    P.VisMinNoteNum = INT32_MAX;
-    P.VisMaxNoteNum = int32_t(0x80000001);
+    // Locals, so that the walk over every note keeps them in registers.
+    int32_t MinNote = INT32_MAX, MaxNote = int32_t(0x80000001);
     int64_t Length = P.CtrlRecChan ? P.CtrlRecChan->GetEventsLength() : 0;
     if (const TNoteRecChannel* Notes = P.NoteRecChan.get())
         for (int32_t I = 0; I < Notes->Count(); ++I) {
             const TNoteEvent& Note = Notes->Note(I);
-            P.VisMinNoteNum = std::min<int32_t>(P.VisMinNoteNum, Note.NoteNum);
-            P.VisMaxNoteNum = std::max<int32_t>(P.VisMaxNoteNum, Note.NoteNum);
+            MinNote = std::min<int32_t>(MinNote, Note.NoteNum);
+            MaxNote = std::max<int32_t>(MaxNote, Note.NoteNum);
             // Muted notes widen the note range but add no length.
             if (!Note.IsMuted())
                 Length = std::max(Length, Note.GetEndTime());
         }
+    P.VisMinNoteNum = MinNote;
+    P.VisMaxNoteNum = MaxNote;
     P.RecChanLength = int32_t(std::min<int64_t>(std::max<int64_t>(Length, P.TimeMarkerChan.GetLastMarkerTime()), INT32_MAX));
     P.IsEmpty_Step = true;
     if (P.VisMinNoteNum == INT32_MAX)

@@ -17,18 +17,9 @@ const char16_t RepairText[] =
     u"Warning|Invalid data has been spotted in the playlist of this song, and has been corrected.\r\r"
     u"The problem was found in channel ";
 
-// The channel the record names, when the rack has it.
-TPublicChannel* ClipChannel(const TPLEvent& E, TChannelRack& Rack)
-{
-    if (E.ID < 0 || E.ID > LastChannelItemID)
-        return nullptr;
-    const int32_t Index = E.ID / 65536;
-    return Index < Rack.ChanList.Count() ? Rack.ChanList.GetChannel(Index) : nullptr;
-}
-
 void RepairAudioClipEvent(TPLEvent& E, TChannelRack& Rack)
 {
-    TPublicChannel* Chan = ClipChannel(E, Rack);
+    TPublicChannel* Chan = PlaylistItemChannel(E, Rack, LastChannelItemID);
     if (!Chan || Chan->ChanType != ChanType_AudioClip)
         return;
     if (!(E.SampleStart() < LowestClipBound || E.SampleEnd() < LowestClipBound))
@@ -38,6 +29,14 @@ void RepairAudioClipEvent(TPLEvent& E, TChannelRack& Rack)
 }
 
 } // namespace
+
+TPublicChannel* PlaylistItemChannel(const TPLEvent& E, TChannelRack& Rack, int32_t LastID)
+{
+    if (E.ID < 0 || E.ID > LastID)
+        return nullptr;
+    const int32_t Index = E.ID / 65536;
+    return Index < Rack.ChanList.Count() ? Rack.ChanList.GetChannel(Index) : nullptr;
+}
 
 void RepairAudioClipEvents(TPLRecChannel& Playlist, TChannelRack& Rack)
 {

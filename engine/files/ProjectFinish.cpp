@@ -1,11 +1,15 @@
 #include "engine/files/ProjectFinish.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "Units/base/Rounding.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSteps.h"
+#include "engine/channels/EventControls.h"
+#include "engine/channels/EventScan.h"
+#include "engine/channels/Patterns.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongPatterns.h"
 #include "engine/files/MissingFilesBox.h"
@@ -21,13 +25,11 @@ namespace {
 
 constexpr int32_t FinishOldPPQ = 64;
 constexpr int32_t FinishPPQ = 96;
-constexpr int32_t FinishPatternClipFirst = 0x60000000;
-constexpr int32_t FinishPatternClipLast = 0x6000001F;
-constexpr int32_t FinishChannelClipEnd = 0x10000000;
+constexpr int32_t FinishPatternClipLast = PLTrackItemBaseID + 0x1F;
 constexpr int32_t FinishSongMarkerMode = 4;
 constexpr int32_t FinishNativeLoadedMsg = 27;
 constexpr int32_t FinishRefreshFlags = EV_Read | EV_PassOn | EV_UpdateControl;
-constexpr int32_t FinishGlobalControls[] = {0x40000000, 0x40000001, 0x40000002};
+constexpr int32_t FinishGlobalControls[] = {GlobalMainVol, GlobalSwing, GlobalMainPitch};
 constexpr char16_t MainAutomationName[] = u"Main automation";
 constexpr char16_t TempoCoarseName[] = u"Tempo (coarse)";
 
@@ -47,11 +49,11 @@ public:
             UpgradeFromPPQ64();
         if (C.Version() <= StateVersion(2, 8, 0))
             MoveMainAutomation();
-        RunFilters(StateVersion(3, 2, 2), StateVersion(3, 6, 5));
         if (Older(C, 4, 5, 4))
             ConvertClipBoundsToMS();
-        // 5.3.5 to 11.5.6 in one scan: nothing between them reads the events.
-        RunFilters(StateVersion(5, 3, 5), StateVersion(11, 5, 6));
+        // Every filter in one scan. The clip bounds may go first: no filter moves a clip to
+        // another channel or reads its bounds.
+        RunAllFilters();
         if (Older(C, 10, 1, 0))
             ScaleTempoCoarseClips();
         if (Older(C, 11, 5, 12))
@@ -89,7 +91,15 @@ private:
     TPublicChannel& Channel(int32_t I) { return *Rack.ChanList.GetChannel(I); }
     int32_t ChannelCount() const { return Rack.ChanList.Count(); }
 
-    void RunFilters(int32_t First, int32_t Last) { RunUpgradeFilters(C.Version(), First, Last, Song.Scan, C.InitValues); }
+    // The time base step re-measures every pattern after the filters.
+    void RunAllFilters()
+    {
+        const uint32_t Scope = Song.Scan.ScanScope;
+        Song.Scan.ScanScope |= ScanSkipPatternLengths;
+        const int32_t Newest = UpgradeFilters[std::size(UpgradeFilters) - 1].Threshold;
+        RunUpgradeFilters(C.Version(), UpgradeFilters[0].Threshold, Newest, Song.Scan, C.InitValues);
+        Song.Scan.ScanScope = Scope;
+    }
 
     void UpgradeFromPPQ64()
     {
@@ -138,11 +148,11 @@ private:
         TPLRecChannel& Playlist = Song.SongPlaylist;
         for (int32_t I = 0; I < Playlist.Count(); ++I) {
             TPLEvent& E = *static_cast<TPLEvent*>(Playlist.Events(I));
-            if (E.ID < 0 || E.ID >= FinishChannelClipEnd || ChanIDOf(E.ID) >= ChannelCount())
+            const TPublicChannel* Chan = PlaylistItemChannel(E, Rack, ChannelClipIDLimit - 1);
+            if (!Chan)
                 continue;
-            const TPublicChannel& Chan = Channel(ChanIDOf(E.ID));
-            const TChanWAVSample& Sample = *Chan.WAVSample;
-            const double R = Chan.AUSmpRate == 0 ? 1.0 : Sample.FSmpRate / Chan.AUSmpRate;
+            const TChanWAVSample& Sample = *Chan->WAVSample;
+            const double R = Chan->AUSmpRate == 0 ? 1.0 : Sample.FSmpRate / Chan->AUSmpRate;
             if (E.SampleStart() < 0) {
                 E.SetSampleStart(-1.0f);
                 E.SetSampleEnd(-1.0f);
@@ -190,12 +200,18 @@ private:
 
     void StepsToNotes()
     {
+        // Only the patterns that got notes need measuring again.
+        std::vector<bool> Converted(LastPatNum + 1);
         if (M.Steps)
             for (int32_t I = 0; I < ChannelCount(); ++I)
                 for (int32_t P = 1; P <= LastPatNum; ++P)
-                    if (HasChannelStepData(Channel(I), P))
+                    if (HasChannelStepData(Channel(I), P)) {
                         M.Steps->SendToPR_Int(Channel(I), P, P, 0);
-        M.Patterns.UpdateAllPatternLengths();
+                        Converted[size_t(P)] = true;
+                    }
+        for (int32_t P = 1; P <= LastPatNum; ++P)
+            if (Converted[size_t(P)])
+                M.Patterns.UpdatePatternLength(P);
         L.UpdateStepsShown();
         Song.SetSwing(0);
     }
@@ -257,7 +273,7 @@ private:
         const TPLRecChannel& Playlist = Song.SongPlaylist;
         for (int32_t I = 0; I < Playlist.Count(); ++I) {
             const int32_t ID = RecordID(Playlist.Events(I));
-            if (ID >= FinishPatternClipFirst && ID <= FinishPatternClipLast)
+            if (ID >= PLTrackItemBaseID && ID <= FinishPatternClipLast)
                 Items.push_back(I);
         }
         if (!Items.empty())

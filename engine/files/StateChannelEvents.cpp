@@ -6,6 +6,7 @@
 
 #include "Units/base/Rounding.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/ChannelSample.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongState.h"
 #include "engine/files/StateChannelEventIDs.h"
@@ -152,10 +153,7 @@ public:
         case ID_SampleMiddleNote: Sample().MiddleNote = Value; break;
         case ID_SampleFineTune: Sample().FineTune = Value; break;
         case ID_SampleFlags: ReadSampleFlags(); break;
-        case ID_SampleLoopType:
-            if (int32_t(Sample().LoopType) != Value || Sample().Looped)
-                Sample().LoopType = TWAVLoopType(Value);
-            break;
+        case ID_SampleLoopType: ReadSampleLoopType(); break;
         case ID_SampleLoopedOld: Sample().Looped = true; break;
         case ID_StepsOld: ReadStepsOld(); break;
         default: ReadStep(); break;
@@ -335,6 +333,19 @@ private:
         if (Version > StateVersion(4, 5, 4)) {
             S.LoadRegions = Value & SFLoadRegions;
             S.LoadACIDMarkers = Value & SFLoadACIDMarkers;
+        }
+    }
+
+    void ReadSampleLoopType()
+    {
+        if (int32_t(Sample().LoopType) == Value && !Sample().Looped)
+            return;
+        Sample().LoopType = TWAVLoopType(Value);
+        // Older files' samples were processed with the loop; without a sample work (headless)
+        // there is no processed sample to rebuild.
+        if (Version < StateVersion(2, 2, 0) && Chan.Rack.SampleWork) {
+            GetFXSampleFromCache(*Chan.Rack.SampleWork, Chan);
+            UpdateSampleEffects(*Chan.Rack.SampleWork, Chan);
         }
     }
 

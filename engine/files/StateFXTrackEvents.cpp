@@ -9,21 +9,17 @@
 #include "engine/files/StateEventValues.h"
 #include "engine/files/StateReadContext.h"
 #include "engine/files/StateUpgradeFilters.h"
+#include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/PluginRacks.h"
 
 namespace {
 
-constexpr int32_t MixerEventBase = 0x20000000;
-constexpr int32_t SlotVolumeID = 0x1F00, SlotMixID = 0x1F01;
-constexpr int32_t TrackVolumeID = 0x1FC0, TrackControlCount = 3;
-constexpr int32_t EQFirstID = 0x1FD0, EQBandStride = 8;
-constexpr int32_t SendLevelID = 0x1F40;
+constexpr int32_t TrackLevelItems[] = {FXItemVol, FXItemPan, FXItemStereoSep};
+constexpr int32_t EQParamCount = 3, EQParamStride = 8; // level, frequency, width
 constexpr int32_t OldColorBrighten = 36;
 constexpr int32_t OldOutputBase = 65;
 constexpr int32_t InitValueFlags = EV_Write | EV_UpdateControl;
-
-int32_t TrackEventBase(int32_t Track) { return MixerEventBase + (Track << 22); }
 
 // Every id of a track is stored once: appended, without the search for one to replace.
 void StoreInitValue(TCtrlRecChannel& InitValues, int32_t ID)
@@ -118,24 +114,23 @@ int32_t WriteStateFXTrackEvents(TStreamFrameWriter& W, TPluginHosting& Hosting, 
         W.StoreString(ID_FXTrackName, T.Name);
     const auto Params = EncodeFXTrackParams(T);
     W.StoreBuffer(ID_FXTrackParams, Params.data(), FXTrackParamsSize);
-    const int32_t B = TrackEventBase(Track);
     for (int32_t Slot = 0; Slot < FXSlotCount; ++Slot) {
         if (TPluginRack* Plugin = T.PluginsT[Slot]; Plugin && Plugin->PluginType >= 0)
             if (const int32_t Saved = Engine.WritePluginEvents(W, Plugin); Saved != 0)
                 Result = Saved;
-        StoreInitValue(InitValues, B + (Slot << 16) + SlotVolumeID);
-        StoreInitValue(InitValues, B + (Slot << 16) + SlotMixID);
+        StoreInitValue(InitValues, FXEventID(Track, Slot, FXItemSlotEnable));
+        StoreInitValue(InitValues, FXEventID(Track, Slot, FXItemSlotMixLevel));
     }
-    for (int32_t I = 0; I < TrackControlCount; ++I)
-        StoreInitValue(InitValues, B + TrackVolumeID + I);
-    for (int32_t J = 0; J < FXEQBandCount; ++J)
+    for (int32_t Item : TrackLevelItems)
+        StoreInitValue(InitValues, FXEventID(Track, 0, Item));
+    for (int32_t J = 0; J < EQParamCount; ++J)
         for (int32_t K = 0; K < FXEQBandCount; ++K)
-            StoreInitValue(InitValues, B + EQFirstID + EQBandStride * J + K);
+            StoreInitValue(InitValues, FXEventID(Track, 0, FXItemEQ + EQParamStride * J + K));
     if (!Project)
         return Result;
     for (int32_t J = 0; J < FXTrackCount; ++J)
         if (T.RouteSends[size_t(J)].Vol_I != FXUnityLevel)
-            StoreInitValue(InitValues, B + SendLevelID + J);
+            StoreInitValue(InitValues, FXEventID(Track, 0, FXItemSend + J));
     const auto Routing = EncodeFXRouting(T);
     W.StoreBuffer(ID_FXRouting, Routing.data(), FXRoutingSize);
     W.StoreInt(ID_FXTrackInput, T.InputChanNum);
@@ -175,8 +170,8 @@ void ApplyFXTrackStateInitValues(TStateReadContext& C)
 {
     UpgradeInitValues(C.Version(), StateVersion(5, 3, 5), StateVersion(5, 3, 7), C.InitValues);
     for (const TRecEvent& E : C.InitValues) {
-        const int32_t Slot = ((E.ID - MixerEventBase) >> 16) & 63;
-        const int32_t ID = (((C.Target.FXTrack << 6) | Slot) << 16) + (E.ID & 0xFFFF) + MixerEventBase;
+        const int32_t Slot = ((E.ID - MixerEventIDBase) >> 16) & 63;
+        const int32_t ID = (((C.Target.FXTrack << 6) | Slot) << 16) + (E.ID & 0xFFFF) + MixerEventIDBase;
         StateSetEventValue(ID, E.Value, InitValueFlags);
     }
 }

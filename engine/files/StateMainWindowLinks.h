@@ -40,6 +40,8 @@ public:
     // A project load met its first channel: the info window follows the loaded texts.
     virtual void ShowProjectInfo() {}
     virtual void SelectPattern(int32_t /*PatNum*/) {}
+    // The mixer window's strip of Track follows its record.
+    virtual void UpdateFXTrackPanel(int32_t /*Track*/, int32_t /*Flags*/) {}
     // The user chose to close the program after a damaged load.
     virtual void CloseMainWindow() {}
 

@@ -11,6 +11,7 @@ class TChannelRack;
 class TChannelSteps;
 class TProjectFinishLinks;
 class TExPlugin;
+class TMixerTracks;
 class TPublicChannel;
 class TRecChannel;
 class TSongPatterns;
@@ -38,6 +39,9 @@ struct TStateModel {
     // stays step data); the windows' part goes through Finish (none: nothing is refreshed).
     TChannelSteps* Steps = nullptr;
     TProjectFinishLinks* Finish = nullptr;
+    // A mixer-track state resets its track through the table first (none: the track keeps what
+    // the state does not set).
+    TMixerTracks* Mixer = nullptr;
 };
 
 // The program's version, written into every stream.

@@ -9,12 +9,14 @@
 #include "Units/base/SysTools.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/SetEventValue.h"
 #include "engine/channels/SongPatterns.h"
 #include "engine/files/ProjectFinish.h"
 #include "engine/files/StateEventIDs.h"
 #include "engine/files/StateEventValues.h"
 #include "engine/files/StateReadContext.h"
 #include "engine/files/StateSongEvents.h"
+#include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PluginHosting.h"
 #include "platform/vcl/Classes.h"
 
@@ -28,6 +30,7 @@ namespace {
 
 constexpr uint16_t ProjectPPQMark = 16; // a header PPQ that stands for the project's
 constexpr uint32_t LoadScanScope = ScanProjectData | ScanSecondLinkIDs;
+constexpr int32_t FXTrackPanelRefreshFlags = EV_Write | EV_UpdateControl;
 
 const char16_t InvalidDataText[] =
     u"Warning|This project contains invalid data and may cause the program to crash.\r\r"
@@ -111,10 +114,23 @@ private:
         } else {
             M.Controllers.SetLinkRemovalOnPluginClose(true);
         }
+        if (C.Format == sfFXTrack)
+            ResetTargetFXTrack();
         C.FilePPQ = FilePPQ;
         C.CurFXTrack = C.Format == sfFXTrack ? C.Target.FXTrack : 0;
         C.RackHeight = M.MainWindow.RackHeight();
         M.Engine.PrepareLoad(C);
+    }
+
+    // What a mixer-track state leaves out goes back to the defaults.
+    void ResetTargetFXTrack()
+    {
+        const int32_t Track = C.Target.FXTrack;
+        if (Track < 0 || Track >= FXTrackCount)
+            return;
+        if (M.Mixer)
+            M.Mixer->ResetFXTrack(Track);
+        M.MainWindow.UpdateFXTrackPanel(Track, FXTrackPanelRefreshFlags);
     }
 
     // False when reading stopped before the end.

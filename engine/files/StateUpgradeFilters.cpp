@@ -1,28 +1,35 @@
 #include "engine/files/StateUpgradeFilters.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <utility>
 
+#include "engine/channels/EventControls.h"
 #include "engine/channels/EventScan.h"
 #include "engine/channels/RecChannel.h"
 #include "engine/files/ProjectFormat.h"
 #include "engine/files/StateChannelRecords.h"
+#include "engine/mixer/FXEventIDs.h"
 
 namespace {
 
-constexpr int32_t UpgradeMixerBase = 0x20000000;
 constexpr int32_t UpgradeMixerEnd = 0x3FFFFFFF;
-constexpr int32_t UpgradeGlobalBase = 0x40000000;
 constexpr int32_t UpgradeNoteLevelOffset = 23;
+constexpr int32_t UpgradeNoRecChannel = 0;
+
+// The record size of the channel being filtered; 0 outside a channel (stored ids, initial values).
+int32_t FilteredEventSize()
+{
+    const TRecChannel* Chan = FilteredRecChannel();
+    return Chan ? Chan->EventSize() : UpgradeNoRecChannel;
+}
 
 TRecEvent& UpgradeRecord(void* Event) { return *static_cast<TRecEvent*>(Event); }
 
 // Ids change in every record; values only where the third field is one (controller events,
 // initial values, stored ids), not a note's or clip's length.
-bool HoldsValue()
-{
-    const TRecChannel* Chan = FilteredRecChannel();
-    return !Chan || Chan->EventSize() == int32_t(sizeof(TRecEvent));
-}
+bool HoldsValue(int32_t EventSize) { return EventSize == UpgradeNoRecChannel || EventSize == int32_t(sizeof(TRecEvent)); }
 
 bool IsChannelParam(int32_t ID, int32_t Param) { return ID >= 0 && ID < 0x10000000 && (ID & 0xFFFF) == Param; }
 bool IsChannelParamIn(int32_t ID, int32_t First, int32_t Last)
@@ -31,43 +38,49 @@ bool IsChannelParamIn(int32_t ID, int32_t First, int32_t Last)
 }
 bool IsMixerParamIn(int32_t ID, int32_t First, int32_t Last)
 {
-    return ID >= UpgradeMixerBase && ID <= UpgradeMixerEnd && (ID & 0xFFFF) >= First && (ID & 0xFFFF) <= Last;
+    return ID >= MixerEventIDBase && ID <= UpgradeMixerEnd && (ID & 0xFFFF) >= First && (ID & 0xFFFF) <= Last;
 }
 int32_t ScaledBy(int32_t Value, int64_t Mul) { return int32_t(int64_t(Value) * Mul); }
 
-} // namespace
+// Every note of an old file goes through this conversion.
+const std::array<uint8_t, 256> OldCenteredLevels = [] {
+    std::array<uint8_t, 256> Table{};
+    for (int32_t A = 0; A < 256; ++A)
+        Table[size_t(A)] = uint8_t(ConvertOldCentered(A));
+    return Table;
+}();
 
-void UpgradeEventsTo322(void* Event)
+// The filters' bodies, given the record size once: a scan runs them all on each record.
+void Upgrade322(void* Event, int32_t EventSize)
 {
-    const TRecChannel* Chan = FilteredRecChannel();
-    if (Chan && Chan->EventSize() == int32_t(sizeof(TNoteEvent))) {
+    if (EventSize == int32_t(sizeof(TNoteEvent))) {
         uint8_t* Level = static_cast<uint8_t*>(Event) + UpgradeNoteLevelOffset;
-        *Level = uint8_t(ConvertOldCentered(*Level));
+        *Level = OldCenteredLevels[*Level];
     }
     TRecEvent& E = UpgradeRecord(Event);
-    if (IsChannelParam(E.ID, 3) && HoldsValue())
+    if (IsChannelParam(E.ID, 3) && HoldsValue(EventSize))
         E.Value = int32_t(int64_t(E.Value) * 256 / 80);
 }
 
-void UpgradeEventsTo331(void* Event)
+void Upgrade331(void* Event, int32_t EventSize)
 {
     TRecEvent& E = UpgradeRecord(Event);
-    if (IsChannelParam(E.ID, 514) && HoldsValue())
+    if (IsChannelParam(E.ID, 514) && HoldsValue(EventSize))
         E.Value = int32_t(int64_t(E.Value) * 10 - 1200);
 }
 
-void UpgradeEventsTo352(void* Event)
+void Upgrade352(void* Event, int32_t EventSize)
 {
     TRecEvent& E = UpgradeRecord(Event);
-    if (E.ID >= UpgradeGlobalBase + 0x100 && E.ID <= UpgradeGlobalBase + 0x104)
+    if (E.ID >= GlobalMainVol + 0x100 && E.ID <= GlobalMainVol + 0x104)
         E.ID = DeletedEventID;
     else if (IsChannelParam(E.ID, 274) || IsChannelParam(E.ID, 275)) {
         E.ID = WithItemID(E.ID, uint16_t(E.ItemID() - 272));
-        if (HoldsValue())
+        if (HoldsValue(EventSize))
             E.Value = ScaledBy(E.Value, 2);
     } else if (IsChannelParam(E.ID, 292) || IsChannelParam(E.ID, 293))
         E.ID = DeletedEventID;
-    else if (!HoldsValue())
+    else if (!HoldsValue(EventSize))
         return;
     else if (IsChannelParam(E.ID, 6))
         E.Value = TimeToLogKnob(E.Value);
@@ -75,7 +88,7 @@ void UpgradeEventsTo352(void* Event)
         E.Value = std::clamp(TimeToLogKnob(E.Value), 450, 1447);
 }
 
-void UpgradeEventsTo364(void* Event)
+void Upgrade364(void* Event, int32_t)
 {
     TRecEvent& E = UpgradeRecord(Event);
     if (E.ID == 0x30000000)
@@ -84,14 +97,14 @@ void UpgradeEventsTo364(void* Event)
         E.ID += 0x0C000000;
 }
 
-void UpgradeEventsTo365(void* Event)
+void Upgrade365(void* Event, int32_t EventSize)
 {
     TRecEvent& E = UpgradeRecord(Event);
-    if (IsChannelParam(E.ID, 8) && HoldsValue())
+    if (IsChannelParam(E.ID, 8) && HoldsValue(EventSize))
         E.Value = int32_t(uint32_t(E.Value) + 1);
 }
 
-void UpgradeEventsTo535(void* Event)
+void Upgrade535(void* Event, int32_t)
 {
     TRecEvent& E = UpgradeRecord(Event);
     if (IsMixerParamIn(E.ID, 8000, 8031))
@@ -100,17 +113,17 @@ void UpgradeEventsTo535(void* Event)
         E.ID += 96;
 }
 
-void UpgradeEventsTo537(void* Event)
+void Upgrade537(void* Event, int32_t EventSize)
 {
     TRecEvent& E = UpgradeRecord(Event);
     const bool ChannelLevel = IsChannelParamIn(E.ID, 0, 1) || IsChannelParamIn(E.ID, 16, 17) ||
                               IsChannelParamIn(E.ID, 512, 513);
     const bool MixerLevel = IsMixerParamIn(E.ID, 0x1F01, 0x1F01) || IsMixerParamIn(E.ID, 8000, 8129);
-    if ((ChannelLevel || MixerLevel || E.ID == UpgradeGlobalBase) && HoldsValue())
+    if ((ChannelLevel || MixerLevel || E.ID == GlobalMainVol) && HoldsValue(EventSize))
         E.Value = ScaledBy(E.Value, 100);
 }
 
-void UpgradeEventsTo850(void* Event)
+void Upgrade850(void* Event, int32_t)
 {
     TRecEvent& E = UpgradeRecord(Event);
     if (E.ID >= 0x30400000 && E.ID <= 0x313FFFFF)
@@ -119,14 +132,14 @@ void UpgradeEventsTo850(void* Event)
         E.ID += 35;
 }
 
-void UpgradeEventsTo1010(void* Event)
+void Upgrade1010(void* Event, int32_t EventSize)
 {
     TRecEvent& E = UpgradeRecord(Event);
-    if (E.ID == UpgradeGlobalBase + 5 && HoldsValue())
+    if (E.ID == GlobalTempo && HoldsValue(EventSize))
         E.Value = ScaledBy(E.Value, 1000);
 }
 
-void UpgradeEventsTo1156(void* Event)
+void Upgrade1156(void* Event, int32_t)
 {
     TRecEvent& E = UpgradeRecord(Event);
     if (IsChannelParamIn(E.ID, 8192, 16383))
@@ -135,6 +148,27 @@ void UpgradeEventsTo1156(void* Event)
         E.ID += 0x8000;
 }
 
+using TUpgradeBody = void (*)(void* Event, int32_t EventSize);
+
+// In the order of UpgradeFilters.
+constexpr TUpgradeBody UpgradeBodies[] = {Upgrade322, Upgrade331, Upgrade352, Upgrade364,  Upgrade365,
+                                          Upgrade535, Upgrade537, Upgrade850, Upgrade1010, Upgrade1156};
+
+template <size_t I> void UpgradeFilterProc(void* Event) { UpgradeBodies[I](Event, FilteredEventSize()); }
+
+} // namespace
+
+void UpgradeEventsTo322(void* Event) { UpgradeFilterProc<0>(Event); }
+void UpgradeEventsTo331(void* Event) { UpgradeFilterProc<1>(Event); }
+void UpgradeEventsTo352(void* Event) { UpgradeFilterProc<2>(Event); }
+void UpgradeEventsTo364(void* Event) { UpgradeFilterProc<3>(Event); }
+void UpgradeEventsTo365(void* Event) { UpgradeFilterProc<4>(Event); }
+void UpgradeEventsTo535(void* Event) { UpgradeFilterProc<5>(Event); }
+void UpgradeEventsTo537(void* Event) { UpgradeFilterProc<6>(Event); }
+void UpgradeEventsTo850(void* Event) { UpgradeFilterProc<7>(Event); }
+void UpgradeEventsTo1010(void* Event) { UpgradeFilterProc<8>(Event); }
+void UpgradeEventsTo1156(void* Event) { UpgradeFilterProc<9>(Event); }
+
 const TUpgradeFilter UpgradeFilters[10] = {
     {StateVersion(3, 2, 2), UpgradeEventsTo322, false},   {StateVersion(3, 3, 1), UpgradeEventsTo331, false},
     {StateVersion(3, 5, 2), UpgradeEventsTo352, false},   {StateVersion(3, 6, 4), UpgradeEventsTo364, false},
@@ -142,6 +176,7 @@ const TUpgradeFilter UpgradeFilters[10] = {
     {StateVersion(5, 3, 7), UpgradeEventsTo537, true},    {StateVersion(8, 5, 0), UpgradeEventsTo850, true},
     {StateVersion(10, 1, 0), UpgradeEventsTo1010, false}, {StateVersion(11, 5, 6), UpgradeEventsTo1156, false},
 };
+static_assert(std::size(UpgradeFilters) == std::size(UpgradeBodies));
 
 namespace {
 
@@ -164,14 +199,18 @@ void UpgradeInitValues(int32_t Version, int32_t First, int32_t Last, std::vector
 
 namespace {
 
-// The filters one scan applies, in table order: each sees the record as the one before left it,
-// as if each had a scan of its own.
-std::vector<TEventFilterProc> UpgradeScanFilters;
+// The filters one scan applies (bit I: UpgradeFilters[I]), in table order: each sees the record
+// as the one before left it, as if each had a scan of its own.
+uint32_t UpgradeScanMask = 0;
+
+template <size_t... I> void ApplyUpgradeBodies(void* Event, int32_t EventSize, std::index_sequence<I...>)
+{
+    ((UpgradeScanMask & (1u << I) ? UpgradeBodies[I](Event, EventSize) : void()), ...);
+}
 
 void ApplyUpgradeScanFilters(void* Event)
 {
-    for (TEventFilterProc F : UpgradeScanFilters)
-        F(Event);
+    ApplyUpgradeBodies(Event, FilteredEventSize(), std::make_index_sequence<std::size(UpgradeBodies)>{});
 }
 
 } // namespace
@@ -179,12 +218,12 @@ void ApplyUpgradeScanFilters(void* Event)
 void RunUpgradeFilters(int32_t Version, int32_t First, int32_t Last, TEventScan& Scan,
                        std::vector<TRecEvent>& InitValues)
 {
-    UpgradeScanFilters.clear();
-    for (const TUpgradeFilter& F : UpgradeFilters)
-        if (UpgradeNeeded(F, Version, First, Last))
-            UpgradeScanFilters.push_back(F.Filter);
-    // One scan for all of them: each scan also remeasures every pattern.
-    if (!UpgradeScanFilters.empty())
+    UpgradeScanMask = 0;
+    for (size_t I = 0; I < std::size(UpgradeFilters); ++I)
+        if (UpgradeNeeded(UpgradeFilters[I], Version, First, Last))
+            UpgradeScanMask |= 1u << I;
+    // One scan for all of them: each scan also walks every record and stored id.
+    if (UpgradeScanMask)
         Scan.ScanAllRecChannels(ApplyUpgradeScanFilters);
     UpgradeInitValues(Version, First, Last, InitValues);
 }

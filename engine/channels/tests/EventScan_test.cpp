@@ -77,6 +77,7 @@ TEST_F(EventScanSites, ScopeBitsChooseTheSteps)
         {NormalScanScope | ScanSkipPatterns, {1, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15}},
         {0x2F, {1, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14}}, // clearing the project
         {9, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13}},     // loading a project
+        {9 | ScanSkipPatternLengths, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13}}, // upgrading a loaded project
         {0, {13}},
     };
     for (const TCase& C : Cases) {

@@ -2,6 +2,8 @@
 // A project without windows for the state writer and reader: song, patterns and rack over
 // recording fakes, the default hooks, recorded finishing calls and a clock held still.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "Units/base/QuickLFLists.h"
 #include "engine/channels/ChannelSteps.h"
@@ -9,13 +11,16 @@
 #include "engine/channels/tests/ChannelRig.h"
 #include "engine/files/StateModel.h"
 #include "engine/files/tests/RecordingFinishLinks.h"
+#include "engine/mixer/MixerTracks.h"
 
 class TStillMainWindowLinks : public TStateMainWindowLinks {
 public:
     double Now() override { return StillNow; }
     void CloseMainWindow() override { ++CloseRequests; }
+    void UpdateFXTrackPanel(int32_t Track, int32_t Flags) override { PanelUpdates.push_back({Track, Flags}); }
     double StillNow = 46000.25;
     int32_t CloseRequests = 0;
+    std::vector<std::pair<int32_t, int32_t>> PanelUpdates; // track, flags
 };
 
 struct THeadlessStateProject {
@@ -42,5 +47,8 @@ struct THeadlessStateProject {
     TRecordingStepLinks StepLinks;
     TChannelSteps Steps{Channels.Rack, Patterns, StepLinks};
     TRecordingFinishLinks Finish;
-    TStateModel Model{Song, Patterns, Channels.Rack, MainWindow, Controllers, Editor, Settings, Engine, &Steps, &Finish};
+    TMixerTrackLinks MixerLinks;
+    TMixerTracks Mixer{Channels.Hosting, MixerLinks};
+    TStateModel Model{Song,   Patterns, Channels.Rack, MainWindow, Controllers, Editor,
+                      Settings, Engine, &Steps,        &Finish,    &Mixer};
 };

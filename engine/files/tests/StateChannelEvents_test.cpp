@@ -14,6 +14,7 @@
 #include "engine/channels/ChannelColors.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/tests/SampleLoadRig.h"
 #include "engine/files/PluginRecord.h"
 #include "engine/files/PluginStateFile.h"
 #include "engine/files/StateChannelEventIDs.h"
@@ -26,6 +27,7 @@
 #include "engine/mixer/KV720.h"
 #include "engine/mixer/PluginRacks.h"
 #include "platform/win/ByteOrder.h"
+#include "platform/win/CodePage.h"
 
 namespace {
 
@@ -170,8 +172,9 @@ struct TChanEvRig {
 
     TStateRig Rig;
     TChanEvEngine Engine;
-    TStateModel Model{Rig.Song, Rig.Patterns, Rig.Channels.Rack, Rig.MainWindow, Rig.Controllers,
-                      Rig.Editor, Rig.Settings, Engine};
+    TStateModel Model{Rig.Song,     Rig.Patterns, Rig.Channels.Rack, Rig.MainWindow, Rig.Controllers,
+                      Rig.Editor,   Rig.Settings, Engine,            nullptr,        nullptr,
+                      &Rig.Mixer};
     std::vector<std::unique_ptr<TPluginRack>> Slots;
     int32_t SaveResult = 0;
 };
@@ -302,6 +305,25 @@ TEST(StateChannelEvents, OldChannelEventsConvert)
     }
 }
 
+TEST(StateChannelEvents, OldLoopTypeRebuildsTheProcessedSample)
+{
+    vntest::TTempFolder Folder;
+    const std::string File = Folder.Path("loop.wav");
+    WriteTestWAV(File, 44100, 100, [](int32_t) { return 0.25; });
+    // The fake loader gives the channel 16 frames; a rebuild brings the file's 100.
+    for (const auto& [Version, Frames] : {std::pair{"2.1.0", 100}, {"2.2.0", 16}}) {
+        SCOPED_TRACE(Version);
+        TChanEvRig Rig;
+        TStateSampleWork Samples(Rig.Rig);
+        Samples.Work.Loading = true; // as the program's opening sets it
+        TStateStreamBuilder B(Version);
+        B.Word(ID_NewChan, 0).Text(ID_SampleFileName, Utf8ToUtf16(File)).Byte(ID_SampleLoopType, 1);
+        ASSERT_EQ(Rig.Load(B.Bytes()), StateLoadOK);
+        EXPECT_EQ(Rig.Chan(0).WAVSample->LoopType, TWAVLoopType(1));
+        EXPECT_EQ(Rig.Chan(0).WAVSample->Length, Frames);
+    }
+}
+
 TEST(StateChannelEvents, OldMixerNumbersConvertAndStayInTheTable)
 {
     // A slot on track 20 of a 3.6.3 file lands on 68, then 103.
@@ -342,15 +364,31 @@ TEST(StateChannelEvents, OldMixerNumbersConvertAndStayInTheTable)
         ASSERT_EQ(Rig.Load(B.Bytes()), StateLoadOK);
         EXPECT_EQ(Rig.Rig.Channels.Hosting.FXTracks[104].Name, u"T");
     }
-    // A mixer-track state keeps the track's dock side and lands on its target.
+    // A mixer-track state resets its target first: what the state leaves out (here the delay
+    // and the colour) goes back to the defaults, the dock side stays the reset one, and the
+    // strip is refreshed before any event is read.
     {
         TChanEvRig Rig;
-        Rig.Rig.Channels.Hosting.FXTracks[7].DockSide = 0;
+        TFXTrack& T = Rig.Rig.Channels.Hosting.FXTracks[7];
+        T.DockSide = 0;
+        T.DelayMS = 25;
+        T.Color = 0x123456;
         TStateStreamBuilder B("12.0.0", sfFXTrack);
         B.Data(ID_FXTrackParams, Record({{4, 2 << 6}}, 8)).Text(ID_FXTrackName, u"State");
         ASSERT_EQ(Rig.Load(B.Bytes(), sfFXTrack, {nullptr, nullptr, nullptr, 7}), StateLoadOK);
-        EXPECT_EQ(Rig.Rig.Channels.Hosting.FXTracks[7].DockSide, 0);
-        EXPECT_EQ(Rig.Rig.Channels.Hosting.FXTracks[7].Name, u"State");
+        EXPECT_EQ(T.DockSide, 1);
+        EXPECT_EQ(T.DelayMS, 0);
+        EXPECT_EQ(T.Color, DefaultFXTrackColor);
+        EXPECT_EQ(T.Name, u"State");
+        EXPECT_EQ(Rig.Rig.MainWindow.PanelUpdates, (std::vector<std::pair<int32_t, int32_t>>{{7, 17}}));
+    }
+    // A target outside the mixer resets nothing.
+    {
+        TChanEvRig Rig;
+        TStateStreamBuilder B("12.0.0", sfFXTrack);
+        B.Text(ID_FXTrackName, u"State");
+        ASSERT_EQ(Rig.Load(B.Bytes(), sfFXTrack, {nullptr, nullptr, nullptr, FXTrackCount}), StateLoadOK);
+        EXPECT_TRUE(Rig.Rig.MainWindow.PanelUpdates.empty());
     }
 }
 

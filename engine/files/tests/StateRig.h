@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/channels/ChannelSample.h"
+#include "engine/channels/SampleLinks.h"
 #include "engine/files/tests/ByteTesting.h"
 #include "engine/files/tests/HeadlessStateProject.h"
+#include "engine/mixer/MixResources.h"
+#include "engine/mixer/VoiceEngine.h"
+#include "engine/mixer/VoiceLinks.h"
 #include "platform/vcl/Classes.h"
 #include "testing/TempFolder.h"
 
@@ -21,6 +26,25 @@ struct TStateRig : THeadlessStateProject {
 };
 
 std::string DumpRecords(const TRecChannel& Chan);
+
+// The processed-sample work of a project's channels, for loads that rebuild processed samples;
+// the rack uses it while it lives.
+struct TStateSampleWork {
+    explicit TStateSampleWork(THeadlessStateProject& P)
+        : Voices(WithVoicePools(P.Channels.SongRig.Mix), P.Channels.Hosting, P.Song, VoiceLinks),
+          Work(Voices, P.Channels.Rack, Links)
+    {
+    }
+    static TMixResources& WithVoicePools(TMixResources& Mix)
+    {
+        Mix.CreateVoicePools();
+        return Mix;
+    }
+    TRecordingVoiceLinks VoiceLinks;
+    TVoiceEngine Voices;
+    TSampleLinks Links;
+    TSampleWork Work;
+};
 
 // The program folder moved to a fresh temporary folder whose "Data/System/Empty.vnp" is the
 // project of a fresh rig; put back afterwards.
