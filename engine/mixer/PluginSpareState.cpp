@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -9,15 +10,21 @@
 
 namespace {
 
-// Spare files of one run of the program live together, apart from other runs'.
+// Spare files of one run of the program live together, apart from other runs'; the folder goes
+// at the end of the run once its slots have taken their spares along.
 const std::u16string& SpareSessionFolder()
 {
-    static const std::u16string Folder = [] {
-        const std::u16string F = GetTempFolder() + u"Session " + NewGUIDString() + u"/";
-        MakeDirs(F);
+    // Never freed, so that it outlives the exit handler that removes the folder.
+    static const std::u16string* Folder = [] {
+        const auto* F = new std::u16string(GetTempFolder() + u"Session " + NewGUIDString() + u"/");
+        MakeDirs(*F);
+        std::atexit([] {
+            std::error_code E;
+            std::filesystem::remove(Utf16ToUtf8(SpareSessionFolder()), E);
+        });
         return F;
     }();
-    return Folder;
+    return *Folder;
 }
 
 void SpareRemove(const std::u16string& FileName)
