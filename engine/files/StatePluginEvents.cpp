@@ -237,6 +237,7 @@ private:
     {
         const uint8_t* Data = R.ItemPtr();
         const int64_t Size = R.ItemSize;
+        Plugin.StartHybridize();
         try {
             TBrivoPlug* Native = Plugin.BrivoPlug;
             if (C.PluginStoredType == StateParamValues && Native) {
@@ -252,6 +253,7 @@ private:
             // Whatever a plugin throws ends at the host: the user is told and reading goes on.
             ShowPluginError(C.PluginDefName, u"| plugin has caused a critical error while loading its state.");
         }
+        Plugin.EndHybridize();
         if (Version < StateVersion(11, 5, 12) && dynamic_cast<TPluginRack*>(&Plugin))
             Plugin.ResetNameIfDefault();
         Plugin.UpdateEditorCaption();

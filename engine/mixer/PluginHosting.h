@@ -7,6 +7,7 @@
 #include "engine/mixer/MixBlock.h"
 #include "engine/mixer/PluginID.h"
 #include "engine/mixer/PluginLinks.h"
+#include "engine/mixer/PluginPresetLinks.h"
 #include "platform/vcl/StringList.h"
 #include "platform/win/PICriticalSection.h"
 #include <cstdint>
@@ -60,6 +61,7 @@ public:
     TMixResources& Mix;
     TEngineGUIPosts& Posts;
     TPluginLinks& Links;
+    TPluginPresetLinks* PresetLinks = &DefaultPluginPresetLinks();
     TPluginSettings Settings;
     TPluginSongState Song;
 

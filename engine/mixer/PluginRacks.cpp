@@ -71,7 +71,11 @@ void ForEachSlot(TPluginHosting& Hosting, F&& Do)
 
 TExPlugin::TExPlugin(TPluginHosting& SetHosting) : TDSPPlugin(SetHosting), Renderer(&SetHosting.Mix.MainRenderer) {}
 
-TExPlugin::~TExPlugin() { TExPlugin::ClosePlugin(); }
+TExPlugin::~TExPlugin()
+{
+    TExPlugin::ClosePlugin();
+    Spare_Destroy();
+}
 
 void TExPlugin::ValidatePluginPath(TPluginID& ID) const
 {
@@ -175,6 +179,7 @@ void TExPlugin::ClosePlugin()
     Hosting.Links.RebuildViewMenuPluginList();
     CurrentPresetNum = -1;
     CurrentPresetFileName.clear();
+    FreeThumbnail();
     if (Latency != 0) {
         Hosting.Posts.PostVisualUpdate(RefreshKind_Latency);
         Latency = 0;
@@ -270,6 +275,8 @@ void TExPlugin::SetName(const std::u16string& NewName)
 
 void TExPlugin::SetUID(const std::u16string& Value)
 {
+    if (Value != PluginUID)
+        FreeThumbnail();
     TDSPPlugin::SetUID(Value);
     Hosting.Links.RefreshBrowserProjectBranch();
 }

@@ -7,9 +7,12 @@
 #include "engine/mixer/DSP_Plugins.h"
 #include "engine/mixer/LocalRenderer.h"
 #include <cstdint>
+#include <memory>
 #include <string>
 
 inline constexpr int32_t WrapperRecordSize = 28;
+
+class TDIB;
 
 class TExPlugin : public TDSPPlugin {
 public:
@@ -44,6 +47,35 @@ public:
     // which plugin to load.
     void WrapPlugin(const TPluginID& PluginID, bool OpenWrapper);
 
+    // Presets: the plugin's programs, then the preset files of its folder.
+    void CheckNumPresets() override;
+    int32_t NumPresets() const;
+    std::u16string GetPresetsPath() const;
+    void ListFilePresets(TStringList& List) const;
+    void IncCurrentPresetNum(int32_t N);
+    void SetPreset_Name(int32_t PresetNum, const std::u16string& PresetName, const std::u16string& Hint);
+    void BrowsePresets();
+    bool WirrowizingAllowed() const;
+    void CallDownloader();
+    // Around a program change or state load: with DoHybridize the old values come back at random.
+    void StartHybridize();
+    void EndHybridize();
+
+    // The spare state, swapped with the current one.
+    void Spare_To();
+    void Spare_Flip();
+    void Spare_Destroy();
+    bool Spare_Has() const { return !SpareFileName.empty(); }
+
+    // Thumbnails of the editor and plugin database entries.
+    std::shared_ptr<TDIB> MakeThumbnail(std::unique_ptr<TDIB> Snapshot) const;
+    void SaveThumbnail(std::unique_ptr<TDIB> Snapshot, std::unique_ptr<TDIB> FullSnapshot);
+    std::shared_ptr<TDIB> GetThumbnail();
+    void FreeThumbnail() { FThumbnail.reset(); }
+    // False when the state could not be saved; the picture and description follow the state.
+    bool SavePresetWithThumbnail(const std::u16string& FileName, const TDIB* Picture);
+    void AddToPDB(std::unique_ptr<TDIB> Snapshot);
+
     bool IsSDNow() const { return IsSD.load(std::memory_order_relaxed); }
     bool IsTPNow() const { return IsTP.load(std::memory_order_relaxed); }
 
@@ -61,6 +93,10 @@ public:
     std::atomic<bool> IsTP{false};
     TLocalRenderer* Renderer;  // the main context, or the worker's while a worker renders
     int32_t HasVisualKb = 0;
+    bool DoHybridize = false;
+    bool DidHybridize = false;
+    std::u16string SpareFileName;
+    std::shared_ptr<TDIB> FThumbnail;
 
 protected:
     void ValidatePluginPath(TPluginID& PluginID) const;

@@ -1,0 +1,77 @@
+#include "engine/mixer/FXTrackStateFiles.h"
+
+#include "Units/base/FileFolderTools.h"
+#include "Units/base/ProgramPaths.h"
+#include "engine/files/StateFileSave.h"
+#include "engine/files/StateReader.h"
+#include "engine/mixer/FXTrackNames.h"
+
+namespace {
+
+class TFXStateOutputSuspended {
+public:
+    explicit TFXStateOutputSuspended(TStateEngineEvents& Engine) : FEngine(Engine) { FEngine.SuspendAudioOutput(); }
+    ~TFXStateOutputSuspended() { FEngine.ResumeAudioOutput(); }
+    TFXStateOutputSuspended(const TFXStateOutputSuspended&) = delete;
+    TFXStateOutputSuspended& operator=(const TFXStateOutputSuspended&) = delete;
+private:
+    TStateEngineEvents& FEngine;
+};
+
+std::u16string MixerPresetsFolder() { return ProgramFolder + u"Data/Patches/Mixer presets/"; }
+
+} // namespace
+
+int32_t TFXTrackStateFiles::SaveFXTrackState(int32_t Track, const std::u16string& FileName)
+{
+    TStateTarget Target;
+    Target.FXTrack = Track;
+    return SaveStateFile(FileName, sfFXTrack, Target, true, Model);
+}
+
+int32_t TFXTrackStateFiles::LoadFXTrackState(int32_t Index, const std::u16string& FileName)
+{
+    TStateTarget Target;
+    Target.FXTrack = Index;
+    int32_t Result;
+    {
+        TFXStateOutputSuspended Suspended(Model.Engine);
+        Result = LoadStateFile(FileName, sfFXTrack, Target, Model);
+    }
+    if (Result == StateFormatMismatch && HandOn)
+        HandOn(FileName, LastStateFormat, Index);
+    return Result;
+}
+
+void TFXTrackStateFiles::SaveMixStateMenuClick(int32_t CurrentFXTrack, const std::u16string& FileName)
+{
+    if (FileName.empty())
+        return;
+    LastMixStateFileName = FileName;
+    SaveFXTrackState(CurrentFXTrack, FileName);
+    Links.RereadBrowser();
+}
+
+void TFXTrackStateFiles::OpenMixStateMenuClick(int32_t CurrentFXTrack, const std::u16string& FileName)
+{
+    if (FileName.empty())
+        return;
+    LoadFXTrackState(CurrentFXTrack, FileName);
+    LastMixStateFileName = FileName;
+}
+
+std::u16string TFXTrackStateFiles::MixStateDragFileName(const TPluginHosting& Hosting, int32_t Track) const
+{
+    std::u16string Name = SanitizeFileName(GetFXTrackName(Hosting, Track, false));
+    if (Name.empty())
+        Name = SanitizeFileName(GetFXTrackName(Hosting, Track, true));
+    return MakeUniqueFileName(ProgramFolder + u"Data/Patches/Sliced beats/" + Name + u".bst");
+}
+
+void TFXTrackStateFiles::BrowsePresetsMenuClick() { Links.BrowserJumpTo(MixerPresetsFolder(), false); }
+
+void TFXTrackStateFiles::FormActivate()
+{
+    if (Links.BrowserFollowsFocus())
+        Links.BrowserJumpTo(MixerPresetsFolder(), true);
+}

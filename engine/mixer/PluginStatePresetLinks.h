@@ -1,0 +1,14 @@
+#pragma once
+// Presets and spare states read and written as plugin-state streams of the project's state files.
+#include "engine/mixer/PluginPresetLinks.h"
+
+struct TStateModel;
+
+class TStatePresetLinks : public TPluginPresetLinks {
+public:
+    explicit TStatePresetLinks(TStateModel& Model) : Model(Model) {}
+    int32_t LoadPluginState(TExPlugin& Plugin, const std::u16string& FileName) override;
+    int32_t SavePluginState(TExPlugin& Plugin, const std::u16string& FileName) override;
+
+    TStateModel& Model;
+};
