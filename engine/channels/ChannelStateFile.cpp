@@ -54,7 +54,7 @@ void LoadChannelStateFile(TSampleWork& Work, TChannel& C, const std::u16string& 
         if (Name != NoFileName)
             Public->SetName(Name);
     } else if (Result == ChannelStateOfAnotherKind) {
-        TStateTarget Target;
+        TStateDropTarget Target;
         Target.Channel = &C;
         LoadPluginStateFile(Work, FileName, FoundKind, Target, -1);
     }

@@ -13,10 +13,10 @@ namespace {
 constexpr int32_t LastGeneratorTrack = 103;
 constexpr int32_t RestoredStateMode = -3, EffectStateMode = -2;
 
-int32_t ChannelTrack(const TStateTarget& Target) { return Target.Channel ? Target.Channel->TargetFXTrack() : -1; }
+int32_t ChannelTrack(const TStateDropTarget& Target) { return Target.Channel ? Target.Channel->TargetFXTrack() : -1; }
 
 // The target's own state is saved first and loaded back into the new plugin, under its name.
-void LoadOverPlugin(TSampleWork& Work, const std::u16string& FileName, const TStateTarget& Target)
+void LoadOverPlugin(TSampleWork& Work, const std::u16string& FileName, const TStateDropTarget& Target)
 {
     TSampleLinks& L = Work.Links;
     const std::u16string Saved = GetTempFolder() + u"Plugin state.bst";
@@ -48,7 +48,7 @@ void LoadOverPlugin(TSampleWork& Work, const std::u16string& FileName, const TSt
 
 } // namespace
 
-void LoadPluginStateFile(TSampleWork& Work, const std::u16string& FileName, int32_t Kind, const TStateTarget& Target,
+void LoadPluginStateFile(TSampleWork& Work, const std::u16string& FileName, int32_t Kind, const TStateDropTarget& Target,
                          int32_t Track)
 {
     TSampleLinks& L = Work.Links;

@@ -18,11 +18,11 @@ enum : int32_t {
 };
 
 // What the file was dropped on: a mixer slot (SlotTrack, Slot) or a channel.
-struct TStateTarget {
+struct TStateDropTarget {
     TChannel* Channel = nullptr;
     int32_t SlotTrack = -1, Slot = -1;
 };
 
 // Kinds other than those above are ignored. Track -1: the target's track.
-void LoadPluginStateFile(TSampleWork& Work, const std::u16string& FileName, int32_t Kind, const TStateTarget& Target,
+void LoadPluginStateFile(TSampleWork& Work, const std::u16string& FileName, int32_t Kind, const TStateDropTarget& Target,
                          int32_t Track);

@@ -77,7 +77,7 @@ TEST(PluginStateFiles, EachKindGoesWhereItBelongs)
     for (const TCase& Case : Cases) {
         TStateRig R;
         R.Links.FreeSlot = Case.FreeSlot;
-        TStateTarget Target;
+        TStateDropTarget Target;
         Target.SlotTrack = Case.SlotTrack;
         Target.Slot = 0;
         if (Case.OnChannel) {
@@ -95,7 +95,7 @@ TEST(PluginStateFiles, PluginStateOverAChannelKeepsItsName)
     TStateRig R;
     TPublicChannel& C = R.Rig.Add();
     C.SetName(u"Lead");
-    TStateTarget Target;
+    TStateDropTarget Target;
     Target.Channel = &C;
     LoadPluginStateFile(R.Work, u"/states/x.bst", StateKind_Plugin, Target, -1);
     EXPECT_EQ(C.ChanType, ChanType_Generator);  // the state files made it one again (fake)
