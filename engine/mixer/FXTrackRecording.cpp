@@ -83,7 +83,7 @@ void TFXTrackRecording::ArmRecording(int32_t TrackNum, bool Value, bool PromptFi
     FMixer.Links.RefreshMixerControls();
     FMixer.Links.RefreshStrip(TrackNum);
     FLinks.ReleaseMouseCapture();
-    ShowRecordingMessages();
+    FinishOutsideMixLock();
 }
 
 void TFXTrackRecording::StartFXTrackRecordings()
@@ -97,7 +97,7 @@ void TFXTrackRecording::StartFXTrackRecordings()
         for (int32_t I = 0; I < FXTrackCount; ++I)
             StartFXTrackRecording(I);
     }
-    ShowRecordingMessages();
+    FinishOutsideMixLock();
 }
 
 void TFXTrackRecording::StartFXTrackRecording(int32_t Index)
@@ -221,7 +221,7 @@ void TFXTrackRecording::AfterFXTrackRecording(int32_t Index, bool ClipFlag, bool
         T.RecFailure.clear();
     }
     if (FSong.SongMode && T.RecStartTime >= 0 && FMixer.Options.AutoAudioClip)
-        FLinks.AddRecordedAudioClip({GetSystemDataPath(RecordedChannelPreset), Utf8ToUtf16(T.WAVFileName),
+        FClips.push_back({GetSystemDataPath(RecordedChannelPreset), Utf8ToUtf16(T.WAVFileName),
                                      FirstSendTarget(Index), AudioFilterGroup, T.RecStartTime, ClipFlag});
 }
 
@@ -263,7 +263,7 @@ void TFXTrackRecording::FXTrackRecordingIdle()
                                 u" stopped: the file reached the 4 GB limit of WAV files.");
         }
     }
-    ShowRecordingMessages();
+    FinishOutsideMixLock();
 }
 
 int32_t TFXTrackRecording::CountArmedFXTracks() const
@@ -274,11 +274,15 @@ int32_t TFXTrackRecording::CountArmedFXTracks() const
     return N;
 }
 
-void TFXTrackRecording::ShowRecordingMessages()
+void TFXTrackRecording::FinishOutsideMixLock()
 {
     std::vector<std::u16string> Errors, Messages;
     Errors.swap(FCreateErrors);
     Messages.swap(FMessages);
+    std::vector<TRecordedAudioClip> Clips;
+    Clips.swap(FClips);
+    for (const TRecordedAudioClip& Clip : Clips)
+        FLinks.AddRecordedAudioClip(Clip);
     for (const std::u16string& File : Errors)
         ShowCreateFileError(File);
     for (const std::u16string& Text : Messages)

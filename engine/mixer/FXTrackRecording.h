@@ -3,8 +3,8 @@
 // recording pass starts (or at once when a track is armed during one) with the latency to skip,
 // finishing it with its sizes and tempo, the audio clip made of it in song mode, and the stop
 // at the WAV size limit. Files open and close on the GUI thread under the mixer lock; the
-// audio thread only appends (FXTrackProcessing) and flags a full file. Message boxes wait until
-// the lock is released.
+// audio thread only appends (FXTrackProcessing) and flags a full file. Message boxes and the
+// audio clip (which loads the file) wait until the lock is released.
 #include "Units/audio/WAVSizeLimit.h"
 #include "engine/mixer/FXTrackRecordingLinks.h"
 
@@ -46,8 +46,8 @@ public:
     void CompleteTrackRecording(int32_t Index, bool Wrap);
     void CancelFXTrackRecordings();
 
-    // Shows the messages kept while the mixer lock was held.
-    void ShowRecordingMessages();
+    // Shows the messages and makes the audio clips kept while the mixer lock was held.
+    void FinishOutsideMixLock();
 
     int32_t RecInputLatency = 0;  // samples skipped for the input path, set at the start
     int64_t FileSizeLimit = WAVMaxFileSize;
@@ -63,4 +63,5 @@ private:
     TFXTrackRecordingLinks& FLinks;
     std::vector<std::u16string> FMessages;
     std::vector<std::u16string> FCreateErrors;
+    std::vector<TRecordedAudioClip> FClips;
 };

@@ -74,7 +74,7 @@ struct TRecordingRig : TOutputRig {
             if (Rec.FinishTrackRecording(Index, File))
                 Rec.CompleteTrackRecording(Index, Wrap);
         }
-        Rec.ShowRecordingMessages();
+        Rec.FinishOutsideMixLock();
         return Utf16ToUtf8(File);
     }
     static std::string Chunks(const std::string& Path)
