@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <utility>
 #include <thread>
 #include <unistd.h>
 
@@ -100,15 +102,20 @@ void TParallelFileStream::Unregister()
 
 int32_t TParallelFileStream::Write(const void* Buffer, int32_t Count)
 {
+    if (FDirect)
+        return THandleStream::Write(Buffer, Count);
     if (Count <= 0)
         return Count < 0 ? 0 : Count;
+    // Once a write was lost, later bytes would land at the wrong place in the file.
+    if (FBufferLost.load(std::memory_order_relaxed))
+        return Count;
     BufferLock.Enter();
     if (int64_t(TempBufferPos) + Count > TempBufferLength) {
         int64_t NewLength = int64_t(TempBufferPos) + Count + BufferSlack;
-        void* Grown = NewLength <= INT32_MAX ? std::realloc(TempBuffer, size_t(NewLength)) : nullptr;
+        void* Grown = !FFixedBuffer && NewLength <= INT32_MAX ? std::realloc(TempBuffer, size_t(NewLength)) : nullptr;
         if (!Grown) {
-            BufferLock.Leave();
             FBufferLost.store(true, std::memory_order_relaxed);
+            BufferLock.Leave();
             return Count;
         }
         TempBuffer = static_cast<uint8_t*>(Grown);
@@ -120,6 +127,25 @@ int32_t TParallelFileStream::Write(const void* Buffer, int32_t Count)
     return Count;
 }
 
+void TParallelFileStream::ReserveBuffer(int32_t Bytes)
+{
+    std::lock_guard<std::mutex> Guard(ListLock);  // no flush swaps the buffers meanwhile
+    BufferLock.Enter();
+    for (auto [Data, Length] : {std::pair{&TempBuffer, &TempBufferLength}, std::pair{&FSpareBuffer, &FSpareLength}}) {
+        if (*Length >= Bytes)
+            continue;
+        void* Grown = std::realloc(*Data, size_t(Bytes));
+        if (!Grown) {
+            BufferLock.Leave();
+            throw std::bad_alloc();
+        }
+        *Data = static_cast<uint8_t*>(Grown);
+        *Length = Bytes;
+    }
+    FFixedBuffer = true;
+    BufferLock.Leave();
+}
+
 // Swaps in the spare buffer under the buffer lock, then writes outside it; once a write has
 // failed the rest is dropped, as it would land at the wrong place in the file.
 void TParallelFileStream::Flush()
@@ -129,11 +155,13 @@ void TParallelFileStream::Flush()
     std::swap(TempBufferLength, FSpareLength);
     int32_t Count = TempBufferPos;
     TempBufferPos = 0;
+    const bool Lost = FBufferLost.load(std::memory_order_relaxed);
     BufferLock.Leave();
-    if (Count == 0 || !FFailure.empty() || FHandle < 0)
+    if (FHandle < 0)
         return;
-    if (FBufferLost.load(std::memory_order_relaxed)) {
-        FFailure = WriteFailure(FileName(), ENOMEM);
+    if (!FFirstFailure.empty()) {
+        if (Count > 0)
+            FFailure = FFirstFailure;  // more bytes lost: reported again
         return;
     }
     const uint8_t* Data = FSpareBuffer;
@@ -141,20 +169,21 @@ void TParallelFileStream::Flush()
         errno = 0;
         int32_t Written = THandleStream::Write(Data, Count);
         if (Written <= 0) {
-            FFailure = WriteFailure(FileName(), errno == 0 ? EIO : errno);
+            FFailure = FFirstFailure = WriteFailure(FileName(), errno == 0 ? EIO : errno);
             return;
         }
         Data += Written;
         Count -= Written;
     }
+    // The bytes buffered before the lost write are on disk; nothing after it will be.
+    if (Lost)
+        FFailure = FFirstFailure = WriteFailure(FileName(), FFixedBuffer ? ENOBUFS : ENOMEM);
 }
 
 void TParallelFileStream::FlushNow()
 {
     std::lock_guard<std::mutex> Guard(ListLock);
     Flush();
-    if (FBufferLost.exchange(false, std::memory_order_relaxed) && FFailure.empty())
-        FFailure = WriteFailure(FileName(), ENOMEM);
 }
 
 void TParallelFileStream::ReportFailure()
@@ -166,6 +195,17 @@ void TParallelFileStream::ReportFailure()
     }
     if (!Failure.empty())
         throw EWriteError(Failure);
+}
+
+std::u16string TParallelFileStream::StopBuffering()
+{
+    Unregister();
+    FlushNow();
+    FDirect = true;
+    std::lock_guard<std::mutex> Guard(ListLock);
+    std::u16string Failure;
+    Failure.swap(FFailure);
+    return Failure;
 }
 
 int32_t TParallelFileStream::Read(void* Buffer, int32_t Count)

@@ -6,7 +6,8 @@
 //
 // A write that fails on disk is not lost silently: the first failure is kept, later bytes are
 // dropped (the file is already incomplete), and the failure is raised as EWriteError by the
-// next Read, Seek, SetSize or Close.
+// next Read, Seek, SetSize or Close. A write that finds no room in the buffer counts as such a
+// failure; the bytes before it still reach the file.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -21,6 +22,13 @@ public:
 
     // Buffers the bytes; on the audio thread this allocates only when the buffer must grow.
     int32_t Write(const void* Buffer, int32_t Count) override;
+    // Gives the buffers room for Bytes and fixes them at that size: from now on no write
+    // allocates, and one that does not fit is lost (and reported). Before the first write.
+    void ReserveBuffer(int32_t Bytes);
+    // Writes the pending bytes and ends the buffering: later calls go straight to the file, so
+    // that a writer can still finish a file whose buffered writes failed. Returns the first
+    // failure (empty when none) instead of raising it. Only while no other thread writes.
+    std::u16string StopBuffering();
     // These write the pending bytes first, so positions and sizes include them.
     int32_t Read(void* Buffer, int32_t Count) override;
     int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
@@ -44,8 +52,11 @@ private:
     // touched only by flushes.
     uint8_t* FSpareBuffer = nullptr;
     int32_t FSpareLength = 0;
-    std::u16string FFailure;               // guarded by the list lock
-    std::atomic<bool> FBufferLost{false};  // a write could not be buffered
+    std::u16string FFailure;               // not yet reported; guarded by the list lock
+    std::u16string FFirstFailure;          // kept once a write was lost; guarded by the list lock
+    std::atomic<bool> FBufferLost{false};  // a write could not be buffered; set for good
+    bool FFixedBuffer = false;
+    bool FDirect = false;
     bool FRegistered = false;
 };
 

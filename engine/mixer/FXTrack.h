@@ -111,6 +111,9 @@ struct TFXTrackState {
     int32_t RecPrecount = 0;
     int32_t RecPostcount = 0;
     int32_t RecLatency = 0;
+    int64_t RecDataRoom = 0;             // data bytes the file takes before the WAV size limit
+    TRelaxed<bool> RecFileFull = false;  // set by the audio thread at that limit
+    std::u16string RecFailure;           // the file's write failure, until it is shown
     int32_t Vol = FXUnityLevel;
     int32_t Pan = 0;        // -6400..6400
     int32_t StereoSep = 0;  // -64..64

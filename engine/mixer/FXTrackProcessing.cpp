@@ -159,7 +159,7 @@ void TMixerProcessing::ApplyLevels(TFXTrack& T, const TLocalRenderer& Renderer)
 
 void TMixerProcessing::WriteRecording(TFXTrack& T, TLocalRenderer& Renderer)
 {
-    if (!T.WAVStream || Slice.PlayState != 1 || Slice.RecordingState <= 1)
+    if (!T.WAVStream || T.RecFileFull || Slice.PlayState != 1 || Slice.RecordingState <= 1)
         return;
     if (T.RecStartTime < 0) {
         if (!Slice.StartsTick)
@@ -177,7 +177,14 @@ void TMixerProcessing::WriteRecording(TFXTrack& T, TLocalRenderer& Renderer)
     void* Temp = Renderer.TempMixBuffer[TempOutputBuffer];
     const void* Bytes = ConvertRecordedFrames(T.WAVFormat, Src, Frames, Temp);
     const int32_t FrameBytes = T.WAVFormat == RecordFormatInt16 ? 4 : T.WFFrameSize;
-    T.WAVStream->Write(Bytes, Frames * FrameBytes);
+    int64_t Count = int64_t(Frames) * FrameBytes;
+    if (Count > T.RecDataRoom) {
+        // The file stops before its 32-bit sizes would wrap; the GUI finishes it.
+        Count = T.RecDataRoom;
+        T.RecFileFull = true;
+    }
+    T.RecDataRoom -= Count;
+    T.WAVStream->Write(Bytes, int32_t(Count));
 }
 
 void TMixerProcessing::Send(TFXTrack& T)

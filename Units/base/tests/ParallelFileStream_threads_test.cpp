@@ -121,3 +121,34 @@ TEST(ParallelFileStream, WritesOnTheAudioThreadNeitherAllocateNorLockOnceWarm)
     }
     EXPECT_EQ(S.GetSize(), 52 * int64_t(sizeof Block));
 }
+
+TEST(ParallelFileStream, AReservedBufferNeverGrowsAndAWriteThatDoesNotFitEndsTheFileThere)
+{
+    TStreamDir Dir;
+    TParallelFileStream S(Dir.File("fixed.bin"), fmCreate);
+    S.ReserveBuffer(16);
+    {
+        vntest::AudioThreadScope Audio;
+        S.Write("0123456789", 10);
+        S.Write("abcdefghij", 10);  // no room: lost
+        S.Write("xy", 2);           // would fit, but after a gap
+    }
+    const std::u16string Failure = S.StopBuffering();
+    EXPECT_NE(Failure.find(u"No buffer space available"), std::u16string::npos) << Utf16ToUtf8(Failure);
+    // The writer can still finish the file: writes now go straight to it.
+    EXPECT_EQ(S.Seek(0, TSeekOrigin::soEnd), 10);
+    S.WriteBuffer("!", 1);
+    S.SetPosition(0);
+    S.WriteBuffer("A", 1);
+    EXPECT_NO_THROW(S.Close());
+    EXPECT_EQ(Dir.Contents("fixed.bin"), "A123456789!");
+}
+
+TEST(ParallelFileStream, StoppingTheBufferingHandsOverTheDiskFailureOnce)
+{
+    TParallelFileStream S(u"/dev/full", fmOpenWrite);
+    S.WriteBuffer("lost", 4);
+    EXPECT_EQ(S.StopBuffering().rfind(u"Cannot write to file \"/dev/full\". ", 0), 0u);
+    EXPECT_NO_THROW(S.Seek(0, TSeekOrigin::soCurrent));
+    EXPECT_THROW(S.WriteBuffer("more", 4), EWriteError);  // straight to the device now
+}

@@ -186,6 +186,7 @@ TEST_F(FXTrackProcessing, RecordingSkipsThePrecountAndWritesTheRest)
         T.WFFrameSize = C.FrameSize;
         T.RecStartTime = -1;
         T.RecPrecount = 300;
+        T.RecDataRoom = 1 << 20;
         Proc.Slice = {256, 96, false, 1, 2, false};
         Feed(1, 0.5f);
         Process(1);  // no tick starts here: nothing written, start time not set
