@@ -16,14 +16,14 @@ struct TASIOTypeInfo {
 
 // The 32-bit type's full scale keeps 100 codes of headroom: in float it would round to
 // 2147483520, so it is applied in double.
-constexpr double Int32Scale = 2147483547.0;
+constexpr double ASIOInt32Scale = 2147483547.0;
 
-bool LookUp(int32_t Type, TASIOTypeInfo& Info)
+bool LookUpASIOType(int32_t Type, TASIOTypeInfo& Info)
 {
     switch (Type) {
     case ASIOSTInt16MSB: Info = {"Int16MSB", 2, true, false, 2, 32767.0}; return true;
     case ASIOSTInt24MSB: Info = {"Int24MSB", 3, true, false, 3, 8388607.0}; return true;
-    case ASIOSTInt32MSB: Info = {"Int32MSB", 4, true, false, 4, Int32Scale}; return true;
+    case ASIOSTInt32MSB: Info = {"Int32MSB", 4, true, false, 4, ASIOInt32Scale}; return true;
     case ASIOSTFloat32MSB: Info = {"Float32MSB", 4, true, true, 4, 1.0}; return true;
     case ASIOSTFloat64MSB: Info = {"Float64MSB", 8, true, true, 8, 1.0}; return true;
     case ASIOSTInt32MSB16: Info = {"Int32MSB16", 4, true, false, 4, 32767.0}; return true;
@@ -32,7 +32,7 @@ bool LookUp(int32_t Type, TASIOTypeInfo& Info)
     case ASIOSTInt32MSB24: Info = {"Int32MSB24", 4, true, false, 4, 8388607.0}; return true;
     case ASIOSTInt16LSB: Info = {"Int16LSB", 2, false, false, 2, 32767.0}; return true;
     case ASIOSTInt24LSB: Info = {"Int24LSB", 3, false, false, 3, 8388607.0}; return true;
-    case ASIOSTInt32LSB: Info = {"Int32LSB", 4, false, false, 4, Int32Scale}; return true;
+    case ASIOSTInt32LSB: Info = {"Int32LSB", 4, false, false, 4, ASIOInt32Scale}; return true;
     case ASIOSTFloat32LSB: Info = {"Float32LSB", 4, false, true, 4, 1.0}; return true;
     case ASIOSTFloat64LSB: Info = {"Float64LSB", 8, false, true, 8, 1.0}; return true;
     case ASIOSTInt32LSB16: Info = {"Int32LSB16", 4, false, false, 4, 32767.0}; return true;
@@ -45,7 +45,7 @@ bool LookUp(int32_t Type, TASIOTypeInfo& Info)
 
 // The reading scale of an integer type: a power of two, so that full scale reads back just
 // under 1.0.
-double ReadScale(int32_t Type)
+double ASIOReadScale(int32_t Type)
 {
     switch (Type) {
     case ASIOSTInt16MSB: case ASIOSTInt16LSB: case ASIOSTInt32MSB16: case ASIOSTInt32LSB16: return 1.0 / 32768;
@@ -57,7 +57,7 @@ double ReadScale(int32_t Type)
 }
 
 // NaN gives silence.
-double Saturate(float X)
+double SaturateASIOSample(float X)
 {
     if (X > 1.0f)
         return 1.0;
@@ -66,13 +66,13 @@ double Saturate(float X)
     return X < -1.0f ? -1.0 : 0.0;
 }
 
-void PutBytes(uint8_t* Dest, uint64_t Bits, int32_t Bytes, bool BigEndian)
+void PutASIOBytes(uint8_t* Dest, uint64_t Bits, int32_t Bytes, bool BigEndian)
 {
     for (int32_t B = 0; B < Bytes; ++B)
         Dest[BigEndian ? Bytes - 1 - B : B] = uint8_t(Bits >> (8 * B));
 }
 
-uint64_t GetBytes(const uint8_t* Source, int32_t Bytes, bool BigEndian)
+uint64_t GetASIOBytes(const uint8_t* Source, int32_t Bytes, bool BigEndian)
 {
     uint64_t Bits = 0;
     for (int32_t B = 0; B < Bytes; ++B)
@@ -85,13 +85,13 @@ uint64_t GetBytes(const uint8_t* Source, int32_t Bytes, bool BigEndian)
 const char* ASIOSampleTypeName(int32_t Type)
 {
     TASIOTypeInfo Info;
-    return LookUp(Type, Info) ? Info.Name : "";
+    return LookUpASIOType(Type, Info) ? Info.Name : "";
 }
 
 int32_t ASIOSampleTypeSize(int32_t Type)
 {
     TASIOTypeInfo Info;
-    return LookUp(Type, Info) ? Info.Size : 0;
+    return LookUpASIOType(Type, Info) ? Info.Size : 0;
 }
 
 bool ASIOSampleTypeClips(int32_t Type)
@@ -102,7 +102,7 @@ bool ASIOSampleTypeClips(int32_t Type)
 void FloatToASIOSamples(int32_t Type, const float* Source, int32_t Stride, void* Dest, int32_t Count)
 {
     TASIOTypeInfo Info;
-    if (!LookUp(Type, Info))
+    if (!LookUpASIOType(Type, Info))
         return;
     auto* Out = static_cast<uint8_t*>(Dest);
     if (Type == ASIOSTFloat32LSB) {
@@ -121,16 +121,16 @@ void FloatToASIOSamples(int32_t Type, const float* Source, int32_t Stride, void*
             const double D = X;
             std::memcpy(&Bits, &D, 8);
         } else {
-            Bits = uint64_t(std::llrint(Saturate(X) * Info.Scale));
+            Bits = uint64_t(std::llrint(SaturateASIOSample(X) * Info.Scale));
         }
-        PutBytes(Out, Bits, Info.Bytes, Info.BigEndian);
+        PutASIOBytes(Out, Bits, Info.Bytes, Info.BigEndian);
     }
 }
 
 void ASIOSamplesToFloat(int32_t Type, const void* Source, float* Dest, int32_t Stride, int32_t Count)
 {
     TASIOTypeInfo Info;
-    if (!LookUp(Type, Info))
+    if (!LookUpASIOType(Type, Info))
         return;
     const auto* In = static_cast<const uint8_t*>(Source);
     if (Type == ASIOSTFloat32LSB) {
@@ -138,9 +138,9 @@ void ASIOSamplesToFloat(int32_t Type, const void* Source, float* Dest, int32_t S
             std::memcpy(&Dest[I * Stride], In + 4 * I, 4);
         return;
     }
-    const double Scale = ReadScale(Type);
+    const double Scale = ASIOReadScale(Type);
     for (int32_t I = 0; I < Count; ++I, In += Info.Size) {
-        const uint64_t Bits = GetBytes(In, Info.Bytes, Info.BigEndian);
+        const uint64_t Bits = GetASIOBytes(In, Info.Bytes, Info.BigEndian);
         float& Out = Dest[I * Stride];
         if (Info.Float && Info.Size == 4) {
             const uint32_t B = uint32_t(Bits);

@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* JackClientName = "Velvona";
 
-std::vector<std::string> PhysicalPorts(jack_client_t* Client, unsigned long Flags)
+std::vector<std::string> JackPhysicalPorts(jack_client_t* Client, unsigned long Flags)
 {
     std::vector<std::string> Names;
     if (const char** List = jack_get_ports(Client, nullptr, JACK_DEFAULT_AUDIO_TYPE, Flags | JackPortIsPhysical)) {
@@ -39,8 +39,8 @@ TASIOError TJackASIODriver::Init(void*)
     if (!FClient)
         return ASE_NotPresent;
     // Ours play into the server's playback ports and record from its capture ports.
-    FPlayback = PhysicalPorts(FClient, JackPortIsInput);
-    FCapture = PhysicalPorts(FClient, JackPortIsOutput);
+    FPlayback = JackPhysicalPorts(FClient, JackPortIsInput);
+    FCapture = JackPhysicalPorts(FClient, JackPortIsOutput);
     FRate = jack_get_sample_rate(FClient);
     FBufferSize = int32_t(jack_get_buffer_size(FClient));
     jack_set_process_callback(FClient, Process, this);

@@ -26,7 +26,7 @@ constexpr int64_t I20[6] = {0, 524287, -524287, 524287, -524287, 157286};
 constexpr int64_t I24[6] = {0, 8388607, -8388607, 8388607, -8388607, 2516582};
 constexpr int64_t I32[6] = {0, 2147483547, -2147483547, 2147483547, -2147483547, 644245090};
 
-TTypeCase Case(int32_t Type, const char* Name, int32_t Size, bool BigEndian, bool IsFloat, double Divisor,
+TTypeCase TypeCase(int32_t Type, const char* Name, int32_t Size, bool BigEndian, bool IsFloat, double Divisor,
                const int64_t* Values)
 {
     TTypeCase C{Type, Name, Size, BigEndian, IsFloat, Divisor, {}};
@@ -38,24 +38,24 @@ TTypeCase Case(int32_t Type, const char* Name, int32_t Size, bool BigEndian, boo
 std::vector<TTypeCase> AllTypes()
 {
     return {
-        Case(ASIOSTInt16MSB, "Int16MSB", 2, true, false, 32768.0, I16),
-        Case(ASIOSTInt24MSB, "Int24MSB", 3, true, false, 8388608.0, I24),
-        Case(ASIOSTInt32MSB, "Int32MSB", 4, true, false, 2147483648.0, I32),
-        Case(ASIOSTFloat32MSB, "Float32MSB", 4, true, true, 0, nullptr),
-        Case(ASIOSTFloat64MSB, "Float64MSB", 8, true, true, 0, nullptr),
-        Case(ASIOSTInt32MSB16, "Int32MSB16", 4, true, false, 32768.0, I16),
-        Case(ASIOSTInt32MSB18, "Int32MSB18", 4, true, false, 131072.0, I18),
-        Case(ASIOSTInt32MSB20, "Int32MSB20", 4, true, false, 524288.0, I20),
-        Case(ASIOSTInt32MSB24, "Int32MSB24", 4, true, false, 8388608.0, I24),
-        Case(ASIOSTInt16LSB, "Int16LSB", 2, false, false, 32768.0, I16),
-        Case(ASIOSTInt24LSB, "Int24LSB", 3, false, false, 8388608.0, I24),
-        Case(ASIOSTInt32LSB, "Int32LSB", 4, false, false, 2147483648.0, I32),
-        Case(ASIOSTFloat32LSB, "Float32LSB", 4, false, true, 0, nullptr),
-        Case(ASIOSTFloat64LSB, "Float64LSB", 8, false, true, 0, nullptr),
-        Case(ASIOSTInt32LSB16, "Int32LSB16", 4, false, false, 32768.0, I16),
-        Case(ASIOSTInt32LSB18, "Int32LSB18", 4, false, false, 131072.0, I18),
-        Case(ASIOSTInt32LSB20, "Int32LSB20", 4, false, false, 524288.0, I20),
-        Case(ASIOSTInt32LSB24, "Int32LSB24", 4, false, false, 8388608.0, I24),
+        TypeCase(ASIOSTInt16MSB, "Int16MSB", 2, true, false, 32768.0, I16),
+        TypeCase(ASIOSTInt24MSB, "Int24MSB", 3, true, false, 8388608.0, I24),
+        TypeCase(ASIOSTInt32MSB, "Int32MSB", 4, true, false, 2147483648.0, I32),
+        TypeCase(ASIOSTFloat32MSB, "Float32MSB", 4, true, true, 0, nullptr),
+        TypeCase(ASIOSTFloat64MSB, "Float64MSB", 8, true, true, 0, nullptr),
+        TypeCase(ASIOSTInt32MSB16, "Int32MSB16", 4, true, false, 32768.0, I16),
+        TypeCase(ASIOSTInt32MSB18, "Int32MSB18", 4, true, false, 131072.0, I18),
+        TypeCase(ASIOSTInt32MSB20, "Int32MSB20", 4, true, false, 524288.0, I20),
+        TypeCase(ASIOSTInt32MSB24, "Int32MSB24", 4, true, false, 8388608.0, I24),
+        TypeCase(ASIOSTInt16LSB, "Int16LSB", 2, false, false, 32768.0, I16),
+        TypeCase(ASIOSTInt24LSB, "Int24LSB", 3, false, false, 8388608.0, I24),
+        TypeCase(ASIOSTInt32LSB, "Int32LSB", 4, false, false, 2147483648.0, I32),
+        TypeCase(ASIOSTFloat32LSB, "Float32LSB", 4, false, true, 0, nullptr),
+        TypeCase(ASIOSTFloat64LSB, "Float64LSB", 8, false, true, 0, nullptr),
+        TypeCase(ASIOSTInt32LSB16, "Int32LSB16", 4, false, false, 32768.0, I16),
+        TypeCase(ASIOSTInt32LSB18, "Int32LSB18", 4, false, false, 131072.0, I18),
+        TypeCase(ASIOSTInt32LSB20, "Int32LSB20", 4, false, false, 524288.0, I20),
+        TypeCase(ASIOSTInt32LSB24, "Int32LSB24", 4, false, false, 8388608.0, I24),
     };
 }
 
