@@ -60,7 +60,7 @@ private:
     jack_client_t* FClient = nullptr;
     std::vector<std::string> FPlayback, FCapture;  // physical ports, in the server's order
     std::vector<TEntry> FEntries;
-    int32_t FBufferSize = 0;
+    std::atomic<int32_t> FBufferSize{0};  // the buffers' length; the server's threads compare with it
     bool FActive = false;
     int32_t FIndex = 0;
     std::atomic<TASIOCallbacks*> FCallbacks{nullptr};
