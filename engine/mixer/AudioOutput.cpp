@@ -24,15 +24,13 @@ void TAudioOutput::EnumerateAudioDevices()
 {
     AudioDeviceList.clear();
     DeviceBoxItems.clear();
-    const bool Plugin = Links.PluginMode();
-    if (!Plugin)
-        DS.EnumerateDSDevices(DeviceBoxItems, AudioDeviceList);
-    // The ASIO drivers come with the ASIO output; none are listed before it exists.
-    if (Plugin) {
+    if (Links.PluginMode()) {
         DeviceBoxItems.push_back({"-Plugin devices", ""});
         DeviceBoxItems.push_back({Links.HostAudioDeviceName(), ""});
         AudioDeviceList.push_back({Links.HostAudioDeviceName(), OutputKind_Plugin, {}, 0, 0, 0});
     } else {
+        DS.EnumerateDSDevices(DeviceBoxItems, AudioDeviceList);
+        Links.EnumerateAsioDevices(DeviceBoxItems, AudioDeviceList);
         DeviceBoxItems.push_back({"-", ""});
         DeviceBoxItems.push_back({OutputNoneItem, ""});
         AudioDeviceList.push_back({OutputNoneItem, OutputKind_None, {}, 0, 0, 0});
@@ -167,7 +165,7 @@ void TAudioOutput::ApplyDeviceBufferLength(bool KeepBuffers)
     switch (OutputDeviceKind) {
     case OutputKind_DirectSound: DS.SetupDSBuffer(KeepBuffers); break;
     case OutputKind_ASIO: Links.SetupASIOBuffers(KeepBuffers); break;
-    case OutputKind_Plugin: Mix.MixBufferLength = Links.HostBlockLength(); break;
+    case OutputKind_Plugin: Links.SetPluginOutputLength(); break;
     default: break;
     }
     Links.UpdateLatencyAllPlugins();

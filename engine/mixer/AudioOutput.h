@@ -80,6 +80,8 @@ public:
     void CountUnderrun();
     // Just before the lock: the output position at the buffer's start and the time.
     void StampOutput();
+    // The same with the time a driver gives.
+    void StampOutputAt(uint32_t TimeMS);
     // The master gain ramp of the slice: started by the mix routine, applied to the master.
     void StartMainVolumeRamp(float Goal, int32_t SliceLength);
     void ApplyMainVolumeRamp(float* Buffer);
@@ -94,7 +96,8 @@ public:
     int32_t SelectedAudioDevice = -1;            // index into AudioDeviceList
     int32_t OutputDeviceKind = OutputKind_None;
     int32_t OutputSuspendCount = 0;
-    int32_t OutputPos = 0;
+    // Read by a driver's callback while the mixer thread renders.
+    std::atomic<int32_t> OutputPos{0};
     // Low half the output position at the latest buffer's start, high half the time in ms.
     std::atomic<uint64_t> OutputTimeStamp{0};
     std::atomic<int32_t> PlaybackTrackingMode{-1};

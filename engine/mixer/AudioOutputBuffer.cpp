@@ -22,7 +22,12 @@ uint64_t PackOutputStamp(int32_t Pos, uint32_t TimeMS)
 
 void TAudioOutput::StampOutput()
 {
-    OutputTimeStamp.store(PackOutputStamp(OutputPos, Links.NowMS()), std::memory_order_release);
+    StampOutputAt(Links.NowMS());
+}
+
+void TAudioOutput::StampOutputAt(uint32_t TimeMS)
+{
+    OutputTimeStamp.store(PackOutputStamp(OutputPos, TimeMS), std::memory_order_release);
 }
 
 void TAudioOutput::WrapMixPositions()

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct TOutputInfo;
+struct TOutputBoxItem;
 
 class TAudioOutputLinks {
 public:
@@ -47,7 +48,8 @@ public:
     virtual void UpdateLatencyAllPlugins() = 0;
     virtual void RecomputeOutputLatency() = 0;
 
-    // The ASIO driver.
+    // The ASIO driver: its entries in the device list, then the driver itself.
+    virtual void EnumerateAsioDevices(std::vector<TOutputBoxItem>& /*Box*/, std::vector<TOutputInfo>& /*List*/) {}
     virtual bool OpenASIO(const TOutputInfo& Device, std::string& ErrorText) = 0;
     virtual void StartASIO() = 0;
     virtual void CloseASIO() = 0;
@@ -56,10 +58,10 @@ public:
     virtual void SilenceASIOBuffers() = 0;
 
     // The plugin device: the link to the host, its active flag (set under the mixer lock), the
-    // host's block length.
+    // mix buffer length from the host's block length, with the tracks' hooks.
     virtual bool LinkToHost(std::string& ErrorText) = 0;
     virtual void SetPluginOutputActive(bool Active) = 0;
-    virtual int32_t HostBlockLength() = 0;
+    virtual void SetPluginOutputLength() = 0;
 
     // The high-resolution counter (nanoseconds) and the time in milliseconds, straight from the
     // monotonic clock: the window system's clocks may lock, which the output thread must not.
@@ -111,7 +113,7 @@ public:
         return HostLinkError.empty();
     }
     void SetPluginOutputActive(bool Active) override { Calls.push_back(Active ? "PluginOutputOn" : "PluginOutputOff"); }
-    int32_t HostBlockLength() override { return 512; }
+    void SetPluginOutputLength() override { Calls.push_back("SetPluginOutputLength"); }
     int64_t ReadCounter() override { return FakeCounter ? *FakeCounter : TAudioOutputLinks::ReadCounter(); }
 
     bool Plugin = false, AudioOn = true;

@@ -54,7 +54,12 @@ public:
             OnClick(Kind);
     }
     void AdvanceTempoSyncedModulation() override {}
-    void FetchASIOInputs(int32_t SliceStart, int32_t SliceLength) override { Slices.Add({SliceStart, SliceLength}); }
+    void FetchASIOInputs(int32_t SliceStart, int32_t SliceLength) override
+    {
+        Slices.Add({SliceStart, SliceLength});
+        if (OnFetchASIOInputs)
+            OnFetchASIOInputs();
+    }
     void RenderBassSynthVoices(int32_t SliceLength) override
     {
         if (OnBassSynth)
@@ -65,6 +70,7 @@ public:
 
     const int32_t* MixTick = nullptr;
     std::function<void(int32_t)> OnBassSynth, OnClick;
+    std::function<void()> OnFetchASIOInputs;
     int32_t PrecountEnds = 0, Stops = 0, SongEnds = 0, SliceMarkers = 0, CaptureStarts = 0;
     TFixedLog<int32_t, 64> Seeks;
     TFixedLog<std::array<int32_t, 2>, 64> Clicks;  // kind, mix tick

@@ -3,6 +3,7 @@
 // (from two playlist clips), the output management with recording links, and the simple output
 // playing into a device the test chooses (the null device on a virtual clock by default).
 #include "engine/mixer/AudioOutput.h"
+#include "engine/mixer/tests/DeviceOutputLinks.h"
 #include "engine/mixer/tests/MixRoutineRig.h"
 #include "engine/mixer/tests/MixerProcRig.h"
 #include "platform/audio/PacedStream.h"
@@ -13,10 +14,16 @@
 #include <numbers>
 #include <thread>
 
-// The main volume stays at unity; the recording fake would log on the audio thread.
+// The main volume stays at unity unless a test applies its own; the recording fake would log
+// on the audio thread.
 class TOutputTrackLinks : public TRecordingMixerTrackLinks {
 public:
-    void ApplyMainVolumeRamp(float*) override {}
+    void ApplyMainVolumeRamp(float* Buffer) override
+    {
+        if (OnMainVolume)
+            OnMainVolume(Buffer);
+    }
+    std::function<void(float*)> OnMainVolume;
 };
 
 struct TOutputRig : TMixRoutineRig {
@@ -95,7 +102,7 @@ struct TOutputRig : TMixRoutineRig {
     TOutputTrackLinks TrackLinks;
     TMixerTracks Mixer{Rack.Hosting, TrackLinks};
     TMixerProcessing Proc{Mixer};
-    TRecordingAudioOutputLinks OutputLinks;
+    TDeviceOutputLinks OutputLinks;  // records until a test points it at a device
     std::function<std::unique_ptr<TOutputStream>()> MakeDevice;  // none: the null device
     TNullOutputStream* Null = nullptr;  // the null device last made
     int32_t ConnectFailures = 0;        // devices made to refuse their connection

@@ -1,6 +1,7 @@
 // The PortAudio stream against a JACK server of the test's own (dummy driver, no sound card),
 // read back through a JACK client of the test's own.
 #include "platform/audio/PortAudioStream.h"
+#include "testing/JackTestServer.h"
 #include "testing/OutsideTools.h"
 #include "testing/RealtimeTrap.h"
 #include "testing/ScopedOverride.h"
@@ -11,60 +12,15 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <numbers>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 constexpr int32_t JackRate = 44100;
 constexpr int32_t JackCaptureFrames = 16384;
-
-// jackd with the dummy driver under a name of its own, stopped by pid.
-class TJackTestServer {
-public:
-    explicit TJackTestServer(std::string Name) : Name(std::move(Name))
-    {
-        std::vector<std::string> Args = {"jackd", "--no-realtime", "--name", this->Name, "-d", "dummy",
-                                         "-r", std::to_string(JackRate), "-p", "256"};
-        std::vector<char*> Argv;
-        for (std::string& A : Args)
-            Argv.push_back(A.data());
-        Argv.push_back(nullptr);
-        posix_spawn_file_actions_t Actions;
-        posix_spawn_file_actions_init(&Actions);
-        posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", 0, 0);
-        posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", 0, 0);
-        if (posix_spawnp(&Pid, "jackd", &Actions, nullptr, Argv.data(), environ) != 0)
-            Pid = -1;
-        posix_spawn_file_actions_destroy(&Actions);
-    }
-    ~TJackTestServer()
-    {
-        if (Pid > 0) {
-            kill(Pid, SIGTERM);
-            waitpid(Pid, nullptr, 0);
-        }
-    }
-    // A client of the server once it answers.
-    jack_client_t* Connect(const char* ClientName)
-    {
-        for (int Try = 0; Pid > 0 && Try < 100; ++Try) {
-            if (jack_client_t* C = jack_client_open(ClientName, jack_options_t(JackServerName | JackNoStartServer), nullptr, Name.c_str()))
-                return C;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return nullptr;
-    }
-    std::string Name;
-    pid_t Pid = -1;
-};
 
 // Two input ports recording into a buffer reserved ahead.
 struct TJackReader {
@@ -103,7 +59,7 @@ TEST(PortAudioStream, PlaysTheRingIntoAJackServer)
     VN_REQUIRE_TOOLS("jackd");
     const std::string ServerName = "vn_pa_test_" + std::to_string(getpid());
     vntest::TScopedEnv Server("JACK_DEFAULT_SERVER", ServerName.c_str());
-    TJackTestServer Jack(ServerName);
+    vntest::TJackTestServer Jack(ServerName, {JackRate});
     jack_client_t* Client = Jack.Connect("vn_reader");
     ASSERT_TRUE(Client) << "the JACK server did not start";
 
