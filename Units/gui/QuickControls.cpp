@@ -6,6 +6,7 @@
 #include "Units/base/Rounding.h"
 #include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/DIBmp.h"
+#include "Units/gui/QuickDispMetrics.h"
 #include "platform/vcl/FormBase.h"
 #include "platform/win/DragDrop.h"
 #include "platform/win/Focus.h"
@@ -733,3 +734,52 @@ bool IsOffScreen(const TControl& Control)
     const TWinControl* P = Control.Parent();
     return !P || !P->HandleAllocated() || !IsWindowVisible(const_cast<TWinControl*>(P)->Handle());
 }
+
+void SetQuickCapture(TControl& Control)
+{
+    QuickMouseTracker = &Control;
+    SetCaptureControl(&Control);
+}
+
+void ReleaseQuickCapture(TControl& Control)
+{
+    if (QuickMouseTracker != &Control)
+        return;
+    QuickMouseTracker = nullptr;
+    if (GetCaptureControl() == &Control)
+        SetCaptureControl(nullptr);
+}
+
+TShiftState TouchShiftState() { return KeyboardStateToShiftState() | ssLeft | ssTouch | ssCommand; }
+
+bool IsTouchEventForControl(const TControl& Control, TShiftState Shift)
+{
+    return (Control.ControlStyle & csTouch) && (Shift & ssTouch) && !(Shift & ssCommand);
+}
+
+void ScaleToDispMetrics(TControl& Control)
+{
+    TDispMetrics* Metrics = GetDispMetrics(Control);
+    if (Metrics && Metrics->PPI != 96)
+        Control.ChangeScale(Metrics->PPI, 96);
+}
+
+namespace {
+
+void SwitchDispMetrics(TWinControl& Control, TDispMetrics* Metrics)
+{
+    if (!Metrics || GetDispMetrics(Control) == Metrics)
+        return;
+    SetDispMetricsTree(Control, Metrics);
+    if (Metrics->PPI == 96)
+        return;
+    DisableAlignAndPaint(Control);
+    Control.ScaleBy(Metrics->PPI, 96);
+    EnableAlignAndPaint(Control);
+}
+
+} // namespace
+
+void SetMainDispMetrics(TWinControl& Control) { SwitchDispMetrics(Control, MainDispMetrics); }
+void SetPopupsDispMetrics(TWinControl& Control) { SwitchDispMetrics(Control, PopupsDispMetrics); }
+void SetToolbarsDispMetrics(TWinControl& Control) { SwitchDispMetrics(Control, ToolbarsDispMetrics); }

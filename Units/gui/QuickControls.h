@@ -204,6 +204,22 @@ inline TRect GetControlRect(const TControl& Control) { return {0, 0, Control.Wid
 // for a windowless control) missing or hidden.
 bool IsOffScreen(const TControl& Control);
 
+// Mouse capture for a control, remembered as the control that tracks the mouse; releasing
+// only lets go for that control.
+void SetQuickCapture(TControl& Control);
+void ReleaseQuickCapture(TControl& Control);
+// The keyboard's shift state with ssLeft, ssTouch and ssCommand: mouse events the touch engine
+// makes carry it.
+TShiftState TouchShiftState();
+// A mouse event the system made from touch on a control that takes touch itself.
+bool IsTouchEventForControl(const TControl& Control, TShiftState Shift);
+// Rescales the control by its canvas's PPI / 96 when that is not 96.
+void ScaleToDispMetrics(TControl& Control);
+// Switch a windowed control's subtree to a display context, rescaling it by PPI / 96.
+void SetMainDispMetrics(TWinControl& Control);
+void SetPopupsDispMetrics(TWinControl& Control);
+void SetToolbarsDispMetrics(TWinControl& Control);
+
 // Whether a vector popup menu is open, and closing it when it closes on clicks outside it;
 // the popup menus install the real ones.
 extern bool (*IsPopupMenuOpen)();

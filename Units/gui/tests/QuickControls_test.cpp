@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Units/gui/tests/GuiServicesScope.h"
 #include "Units/gui/tests/QuickPaintFixture.h"
 #include "Units/gui/tests/VirtualAnimClock.h"
 #include "platform/win/DragDrop.h"
@@ -181,4 +182,48 @@ TEST(QuickDroppedFiles, NamesArriveWholeInUTF16)
     EXPECT_GT(Long.size(), 259u);
     EXPECT_EQ(At, (TPoint{30, 40}));
     delete Target;
+}
+
+TEST_F(QuickPaintTest, TouchEventsForControlsThatTakeTouchThemselves)
+{
+    auto* Box = new TPaintCountBox(*Host, {0, 0, 20, 20}, 0);
+    EXPECT_EQ(TouchShiftState() & (ssLeft | ssTouch | ssCommand), TShiftState(ssLeft | ssTouch | ssCommand));
+    const struct {
+        bool TakesTouch;
+        TShiftState Shift;
+        bool Want;
+    } Cases[] = {{true, ssTouch, true}, {true, TShiftState(ssTouch | ssCommand), false}, {true, 0, false},
+                 {false, ssTouch, false}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Shift);
+        Box->ControlStyle = C.TakesTouch ? Box->ControlStyle | csTouch : Box->ControlStyle & ~TControlStyle(csTouch);
+        EXPECT_EQ(IsTouchEventForControl(*Box, C.Shift), C.Want);
+    }
+}
+
+TEST_F(QuickPaintTest, QuickCaptureIsReleasedOnlyByItsControl)
+{
+    auto* A = new TPaintCountBox(*Host, {0, 0, 20, 20}, 0);
+    auto* B = new TPaintCountBox(*Host, {30, 0, 50, 20}, 0);
+    SetQuickCapture(*A);
+    EXPECT_EQ(GetCaptureControl(), A);
+    ReleaseQuickCapture(*B);
+    EXPECT_EQ(GetCaptureControl(), A);
+    ReleaseQuickCapture(*A);
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+}
+
+TEST_F(QuickPaintTest, SwitchingToTheMainContextRescalesTheSubtreeOnce)
+{
+    TGuiServicesScope Services;
+    InitDispMetrics();
+    MainDispMetrics->SetPPI(144);
+    auto* Child = new TPaintCountWindow(Host, {10, 10, 50, 30}, 0, false);
+    auto* Box = new TPaintCountBox(*Child, {2, 2, 12, 12}, 0);
+    SetMainDispMetrics(*Child);
+    EXPECT_EQ(GetDispMetrics(*Box), MainDispMetrics);
+    EXPECT_EQ(Child->BoundsRect(), (TRect{10, 10, 70, 40}));
+    EXPECT_EQ(Box->BoundsRect(), (TRect{3, 3, 18, 18}));
+    SetMainDispMetrics(*Child); // already there: nothing
+    EXPECT_EQ(Child->BoundsRect(), (TRect{10, 10, 70, 40}));
 }
