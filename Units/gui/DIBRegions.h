@@ -16,3 +16,8 @@ inline TRect Intersection(const TRect& A, const TRect& B)
                   std::min(A.Bottom, B.Bottom)};
     return IsEmpty(R) ? TRect{} : R;
 }
+
+inline TRect MovedRect(const TRect& R, int32_t DX, int32_t DY)
+{
+    return {R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY};
+}

@@ -488,6 +488,23 @@ void TControl::Invalidate()
     InvalidateControl(FVisible, ControlStyle & csOpaque);
 }
 
+void TControl::GetRect_Opacity(TRect& R)
+{
+    R = (ControlStyle & csOpaque) && FPaintAlpha >= 256 ? TRect{0, 0, FWidth, FHeight} : TRect{};
+}
+
+void TControl::GetRect_Outside(TRect& R)
+{
+    R = {0, 0, FWidth, FHeight};
+}
+
+HRGN TControl::GetRgn_BaseClip()
+{
+    TRect R;
+    GetRect_Outside(R);
+    return CreateRectRgnIndirect(R);
+}
+
 void TControl::Update()
 {
     if (FParent)

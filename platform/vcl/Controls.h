@@ -205,6 +205,15 @@ public:
     void Repaint() { Invalidate(); Update(); }
     virtual void Update();
     virtual void DoTouch() { if (OnTouch) OnTouch(*this); }
+    // The one drawing entry of a vector control; paint hosts call it on any control.
+    virtual void Paint() {}
+    // What the control paints fully opaque, in its own coordinates; empty unless csOpaque and
+    // painted at full alpha.
+    virtual void GetRect_Opacity(TRect& R);
+    // The area the control may paint in, in its own coordinates.
+    virtual void GetRect_Outside(TRect& R);
+    // A new region (the caller's) limiting all that a paint host draws.
+    virtual HRGN GetRgn_BaseClip();
     // A gesture of the window core reaches the control (OnGesture); Handled stops it.
     virtual void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled);
     // The gestures the core is to recognise for the control: its touch manager's.

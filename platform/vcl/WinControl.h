@@ -87,6 +87,8 @@ public:
     virtual void SetFocus();
     bool Focused();
     virtual TColor GetBackColor() { return Color(); }
+    // The window's own picture (not its windowless children) on DC, for painters outside it.
+    void PaintWindowOn(HDC DC) { PaintWindow(DC); }
 
     // Moves every child by (DX, DY) and scrolls the window's pixels along.
     void ScrollBy(int32_t DX, int32_t DY);

@@ -1,0 +1,482 @@
+#include "Units/gui/QuickWindowPaint.h"
+
+#include <vector>
+
+#include "Units/gui/DIBmp.h"
+#include "platform/vcl/WinControl.h"
+#include "Units/gui/DIBRegions.h"
+
+namespace {
+
+constexpr UINT WindowPaintRedrawFlags = RDW_INVALIDATE | RDW_NOCHILDREN;
+
+bool WindowPaintMeets(const TRect& A, const TRect& B) { return !IsEmpty(Intersection(A, B)); }
+
+// The DC's clip region as it stands, restored when the scope ends.
+class TWindowPaintClipKeeper {
+public:
+    explicit TWindowPaintClipKeeper(HDC DC) : FDC(DC), FSaved(CreateRectRgn(0, 0, 0, 0))
+    {
+        FHad = GetClipRgn(DC, FSaved) == 1;
+    }
+    ~TWindowPaintClipKeeper() { DeleteObject(FSaved); }
+    TWindowPaintClipKeeper(const TWindowPaintClipKeeper&) = delete;
+    TWindowPaintClipKeeper& operator=(const TWindowPaintClipKeeper&) = delete;
+    void Restore() const { SelectClipRgn(FDC, FHad ? FSaved : nullptr); }
+
+private:
+    HDC FDC;
+    HRGN FSaved;
+    bool FHad = false;
+};
+
+bool ClipBoxEmpty(HDC DC) { return IsEmpty(GetClipBox(DC)); }
+
+// The control's own paint call at full opacity.
+void PaintLayerOpaque(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
+{
+    if (Flags & peWindowedChild) {
+        TWMPaintEx Message{DC, &DIB, 0};
+        PaintQuickWindow(static_cast<TWinControl&>(Control), Message);
+    } else if (Flags & pePostPaint) {
+        TQuickControlCanvasEx* Canvas = QuickCanvasOf(Control);
+        if (Canvas)
+            Canvas->PaintState |= psPostPaint;
+        Control.Paint();
+        if (Canvas)
+            Canvas->PaintState &= ~psPostPaint;
+    } else {
+        Control.Paint();
+    }
+}
+
+// Paints once for each rectangle of the DC's clip region, each within DIB's clip.
+void PaintLayerFragments(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
+{
+    HRGN Clip = CreateRectRgn(0, 0, 0, 0);
+    if (GetClipRgn(DC, Clip) != 1) {
+        DeleteObject(Clip);
+        PaintControlLayer(Control, Flags, DC, DIB);
+        return;
+    }
+    TPoint Org;
+    GetWindowOrgEx(DC, Org);
+    TRect Saved;
+    DIB.SaveClipR(Saved);
+    for (const TRect& Part : GetRegionRects(Clip))
+        if (DIB.MergeClipR(MovedRect(Part, Org.X, Org.Y), Saved, 1))
+            PaintControlLayer(Control, Flags, DC, DIB);
+    DIB.RestoreClipR(Saved, 1);
+    DeleteObject(Clip);
+}
+
+// One entry with its canvas pointed at the bitmap (and the DC) for the call.
+void PaintListEntry(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
+{
+    TQuickControlCanvasEx* Quick = QuickCanvasOf(Control);
+    TCanvas* Canvas = Control.Canvas();
+    const TQuickControlStyle Style = Quick ? Quick->QuickControlStyle : 0;
+    if (Quick)
+        Quick->FDIB = &DIB;
+    if (Canvas && !(Style & csNoDC))
+        Canvas->Handle = DC;
+    const bool Windowless = !dynamic_cast<TWinControl*>(&Control);
+    if (Windowless && (Style & csFragmented))
+        PaintLayerFragments(Control, Flags, DC, DIB);
+    else
+        PaintControlLayer(Control, Flags, DC, DIB);
+    if (Quick)
+        Quick->FDIB = nullptr;
+    if (Canvas)
+        Canvas->Handle = nullptr;
+}
+
+void PaintWindowEntries(TQuickPaintList& List, HDC DC, TDIB& DIB, const TRect& C,
+                        const TWindowPaintClipKeeper& Clip)
+{
+    TPoint O;
+    GetWindowOrgEx(DC, O);
+    for (size_t I = List.Entries.size(); I-- > 0;) {
+        const TQuickPaintEntry E = List.Entries[I];
+        if (!WindowPaintMeets(E.R, C))
+            continue;
+        SetWindowOrgEx(DC, O.X - E.P.X, O.Y - E.P.Y, nullptr);
+        if (E.Rgn) {
+            HRGN Part = CreateRectRgn(0, 0, 0, 0);
+            CombineRgn(Part, E.Rgn, nullptr, RGN_COPY);
+            OffsetRgn(Part, -O.X, -O.Y);
+            ExtSelectClipRgn(DC, Part, RGN_AND);
+            DeleteObject(Part);
+        } else {
+            const TRect R = MovedRect(E.R, -E.P.X, -E.P.Y);
+            IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
+        }
+        const TRect Box = GetClipBox(DC);
+        if (!IsEmpty(Box)) {
+            DIB.MoveOrg(E.P.X, E.P.Y, 1);
+            TRect Saved;
+            DIB.SaveClipR(Saved);
+            if (DIB.MergeClipR(Box, 1))
+                PaintListEntry(*E.Control, E.Flags, DC, DIB);
+            DIB.RestoreClipR(Saved, 1);
+            DIB.MoveOrg(-E.P.X, -E.P.Y, 1);
+        }
+        Clip.Restore();
+    }
+    SetWindowOrgEx(DC, O.X, O.Y, nullptr);
+}
+
+// Without a list: the window under its opaque windowless children, then each child over it.
+void PaintWindowAndChildren(TWinControl& Control, HDC DC, TDIB* DIB, const TRect& C,
+                            const TWindowPaintClipKeeper& Clip)
+{
+    std::vector<TControl*> Children;
+    for (int32_t I = 0; I < Control.ControlCount(); ++I) {
+        TControl* Child = Control.Controls(I);
+        if (dynamic_cast<TWinControl*>(Child) || !Child->Visible() || !WindowPaintMeets(Child->BoundsRect(), C))
+            continue;
+        Children.push_back(Child);
+        const TControlStyle Style = Child->ControlStyle;
+        if ((Style & csOpaque) || (!DIB && (Style & csQuickTransparent))) {
+            const TRect B = Child->BoundsRect();
+            ExcludeClipRect(DC, B.Left, B.Top, B.Right, B.Bottom);
+        }
+    }
+    if (!ClipBoxEmpty(DC))
+        Control.PaintWindowOn(DC);
+    Clip.Restore();
+    TPoint O;
+    GetWindowOrgEx(DC, O);
+    for (TControl* Child : Children) {
+        SetWindowOrgEx(DC, O.X - Child->Left(), O.Y - Child->Top(), nullptr);
+        IntersectClipRect(DC, 0, 0, Child->Width(), Child->Height());
+        if (!ClipBoxEmpty(DC)) {
+            if (DIB)
+                DIB->MoveOrg(Child->Left(), Child->Top(), 1);
+            Child->Perform(WM_PAINT, WPARAM(DC), LPARAM(DIB));
+            if (DIB)
+                DIB->MoveOrg(-Child->Left(), -Child->Top(), 1);
+        }
+        Clip.Restore();
+    }
+    SetWindowOrgEx(DC, O.X, O.Y, nullptr);
+}
+
+// The update region of the window, the caller's.
+HRGN CopyUpdateRegion(HWND Wnd)
+{
+    HRGN U = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(Wnd, U, false);
+    return U;
+}
+
+void PaintWindowInto(TWinControl& Control, TQuickControlCanvasEx& Canvas, HDC DC, TRect C, HRGN U, TDIB* Given,
+                     bool Buffered)
+{
+    TDIB* DIB = Given;
+    TDIB* Temp = nullptr;
+    HDC PaintDC = DC;
+    if (!DIB && Buffered) {
+        EnsurePaintListValid(Control);
+        if (HRGN Base = Canvas.HasPaintList() ? Canvas.PaintList().BaseClipRgn : nullptr) {
+            ExtSelectClipRgn(DC, Base, RGN_AND);
+            C = Intersection(C, GetClipBox(DC));
+            if (U)
+                CombineRgn(U, U, Base, RGN_AND);
+            if (IsEmpty(C))
+                return;
+        }
+        Temp = GetTempDIB(C.Right - C.Left, C.Bottom - C.Top, false);
+        PaintDC = Temp->CanvasDC();
+        if (U) {
+            OffsetRgn(U, -C.Left, -C.Top);
+            SelectClipRgn(PaintDC, U);
+        }
+        SetWindowOrgEx(PaintDC, C.Left, C.Top, nullptr);
+        Temp->MoveOrg(-C.Left, -C.Top, 1);
+        DIB = Temp;
+    }
+    Canvas.FDIB = DIB;
+    {
+        TWindowPaintClipKeeper Clip(PaintDC);
+        if (!Canvas.HasPaintList() || (Control.ControlState & csPaintCopy))
+            PaintWindowAndChildren(Control, PaintDC, DIB, C, Clip);
+        else
+            PaintWindowEntries(Canvas.PaintList(), PaintDC, *DIB, C, Clip);
+    }
+    if (Temp) {
+        Temp->MoveOrg(C.Left, C.Top, 1);
+        SetWindowOrgEx(PaintDC, 0, 0, nullptr);
+        SelectClipRgn(PaintDC, nullptr);
+        BitBlt(DC, C.Left, C.Top, C.Right - C.Left, C.Bottom - C.Top, PaintDC, 0, 0, SRCCOPY);
+        Temp->ReleaseTempDIB();
+    }
+    Canvas.FDIB = nullptr;
+}
+
+// The window a control's area is drawn in, and the control's offset there.
+TWinControl* WindowPaintTarget(TControl& Control, TPoint& Offset)
+{
+    TControl* Host = GetPaintHost(Control, &Offset);
+    if (Host == &Control && !dynamic_cast<TWinControl*>(&Control))
+        Host = GetPaintHostOfControl(Control, &Offset);
+    auto* Window = dynamic_cast<TWinControl*>(Host);
+    return Window && Window->HandleAllocated() ? Window : nullptr;
+}
+
+} // namespace
+
+void PaintQuickWindow(TWinControl& Control, TWMPaintEx& Message)
+{
+    TQuickControlCanvasEx* Canvas = QuickCanvasOf(Control);
+    if (!Canvas || !Control.HandleAllocated())
+        return;
+    const HWND Wnd = Control.Handle();
+    const bool Buffered = (Canvas->QuickControlStyle & csNoFlicker) || Canvas->HasPaintList();
+    HDC DC = Message.DC;
+    TRect C;
+    HRGN U = nullptr;
+    TPaintStruct Paint;
+    if (DC && Message.DIB) {
+        C = Message.DIB->ClipR();
+    } else if (DC) {
+        if (Buffered)
+            U = CopyUpdateRegion(Wnd);
+        C = GetClipBox(DC);
+    } else {
+        // Its host paints it; the core's child windows are rectangles of the host's buffer.
+        if (GetPaintHost(Control, nullptr) != &Control) {
+            ValidateRect(Wnd, nullptr);
+            return;
+        }
+        if (Buffered)
+            U = CopyUpdateRegion(Wnd);
+        DC = BeginPaint(Wnd, Paint);
+        C = DC ? GetClipBox(DC) : TRect{};
+    }
+    if (DC && !IsEmpty(C) && !Control.Destroying()) {
+        if (Message.DC && !Message.DIB) {
+            TWindowPaintClipKeeper Kept(DC);
+            PaintWindowInto(Control, *Canvas, DC, C, U, nullptr, Buffered);
+            Kept.Restore();
+        } else {
+            PaintWindowInto(Control, *Canvas, DC, C, U, Message.DIB, Buffered);
+        }
+    }
+    DeleteObject(U);
+    if (!Message.DC && DC)
+        EndPaint(Wnd, Paint);
+}
+
+void PaintControlLayer(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
+{
+    const int32_t Alpha = Control.FPaintAlpha;
+    if (Alpha > 255 || (Flags & peOwner)) {
+        PaintLayerOpaque(Control, Flags, DC, DIB);
+        return;
+    }
+    if (Alpha <= 0)
+        return;
+    const TRect K = DIB.ClipR();
+    TDIB* Layer = GetTempDIB(K.Right - K.Left, K.Bottom - K.Top, false);
+    Layer->MoveOrg(-K.Left, -K.Top, 1);
+    DIB.DrawPart(*Layer, K.Left, K.Top, K);
+    HDC LayerDC = Layer->CanvasDC();
+    SetWindowOrgEx(LayerDC, K.Left, K.Top, nullptr);
+    TQuickControlCanvasEx* Quick = QuickCanvasOf(Control);
+    TCanvas* Canvas = Control.Canvas();
+    TDIB* OldDIB = Quick ? Quick->FDIB : nullptr;
+    HDC OldDC = Canvas ? Canvas->Handle : nullptr;
+    if (Quick)
+        Quick->FDIB = Layer;
+    if (Canvas && OldDC)
+        Canvas->Handle = LayerDC;
+    PaintLayerOpaque(Control, Flags, LayerDC, *Layer);
+    if (Quick)
+        Quick->FDIB = OldDIB;
+    if (Canvas)
+        Canvas->Handle = OldDC;
+    // A negative opacity is the cross-fade: B + (T - B) x alpha / 256, rounded down.
+    Layer->AlphaBlend_Alt(DIB, K.Left, K.Top, K, -Alpha);
+    SetWindowOrgEx(LayerDC, 0, 0, nullptr);
+    Layer->MoveOrg(K.Left, K.Top, 1);
+    Layer->ReleaseTempDIB();
+}
+
+void PaintQuickGraphicControl(TControl& Control, const TWMPaintEx& Message)
+{
+    TQuickControlCanvasEx* Canvas = QuickCanvasOf(Control);
+    if (!Message.DC || Control.Destroying() || !Canvas)
+        return;
+    const TQuickControlStyle Style = Canvas->QuickControlStyle;
+    if (!(Style & csNoFlicker)) {
+        Canvas->Handle = Message.DC;
+        Canvas->FDIB = Message.DIB;
+        Control.Paint();
+        Canvas->Handle = nullptr;
+        Canvas->FDIB = nullptr;
+        return;
+    }
+    const TRect Own{0, 0, Control.Width(), Control.Height()};
+    TRect C = Own;
+    TDIB* Target = Message.DIB;
+    TDIB* Temp = nullptr;
+    HDC TargetDC = Message.DC;
+    if (!Target) {
+        C = Intersection(GetClipBox(Message.DC), Own);
+        if (IsEmpty(C))
+            return;
+        Temp = Target = GetTempDIB(C.Right - C.Left, C.Bottom - C.Top, false);
+        TargetDC = Temp->CanvasDC();
+        TWinControl* Parent = Control.Parent();
+        if ((Style & csTransparent) && Parent) {
+            // What lies behind comes from the parent's own picture.
+            const int32_t X = C.Left + Control.Left(), Y = C.Top + Control.Top();
+            SetWindowOrgEx(TargetDC, X, Y, nullptr);
+            TQuickControlCanvasEx* ParentCanvas = QuickCanvasOf(*Parent);
+            Temp->MoveOrg(-X, -Y, 1);
+            if (ParentCanvas)
+                ParentCanvas->FDIB = Temp;
+            Parent->PaintWindowOn(TargetDC);
+            if (ParentCanvas)
+                ParentCanvas->FDIB = nullptr;
+            Temp->MoveOrg(X, Y, 1);
+            SetWindowOrgEx(TargetDC, 0, 0, nullptr);
+        }
+    }
+    OffsetWindowOrgEx(TargetDC, C.Left, C.Top, nullptr);
+    Target->MoveOrg(-C.Left, -C.Top, 1);
+    TRect Saved;
+    Target->SaveClipR(Saved);
+    if (Target->MergeClipR(C, 1)) {
+        Canvas->FDIB = Target;
+        Canvas->Handle = (Style & csNoDC) ? nullptr : TargetDC;
+        if (Style & csFragmented)
+            PaintLayerFragments(Control, peOwner, Message.DC, *Target);
+        else
+            Control.Paint();
+        Canvas->FDIB = nullptr;
+        Canvas->Handle = nullptr;
+    }
+    Target->RestoreClipR(Saved, 1);
+    Target->MoveOrg(C.Left, C.Top, 1);
+    OffsetWindowOrgEx(TargetDC, -C.Left, -C.Top, nullptr);
+    if (Temp) {
+        BitBlt(Message.DC, C.Left, C.Top, C.Right - C.Left, C.Bottom - C.Top, TargetDC, 0, 0, SRCCOPY);
+        Temp->ReleaseTempDIB();
+    }
+}
+
+void RedrawControlArea(TControl& Control)
+{
+    TPoint Offset{};
+    auto* Host = dynamic_cast<TWinControl*>(GetPaintHostOfControl(Control, &Offset));
+    if (!Host || !Host->HandleAllocated() || !Host->Visible())
+        return;
+    TRect R;
+    Control.GetRect_Outside(R);
+    R = MovedRect(R, Offset.X, Offset.Y);
+    RedrawWindow(Host->Handle(), &R, nullptr, WindowPaintRedrawFlags);
+}
+
+void InvalidateChildRect(TWinControl& Parent, TControl& Child, TRect R)
+{
+    TPoint Offset{};
+    auto* Host = dynamic_cast<TWinControl*>(GetPaintHost(Parent, &Offset));
+    if (!Host || !Host->HandleAllocated() || !Host->Visible())
+        return;
+    TQuickControlCanvasEx* ParentCanvas = QuickCanvasOf(Parent);
+    if (!(Host->ControlState & csPaintCopy) && ParentCanvas && ParentCanvas->HasPaintList() &&
+        IsPaintListUsable(*Host)) {
+        TInvalidateMerge Merge = ParentCanvas->PaintList().MergeInvalidateRect(Child, R);
+        if (Merge.Kind == TInvalidateMerge::imNothing)
+            return;
+        if (Merge.Kind == TInvalidateMerge::imRegion) {
+            OffsetRgn(Merge.Rgn, Offset.X, Offset.Y);
+            RedrawWindow(Host->Handle(), nullptr, Merge.Rgn, WindowPaintRedrawFlags);
+            DeleteObject(Merge.Rgn);
+            return;
+        }
+    }
+    R = MovedRect(R, Offset.X, Offset.Y);
+    RedrawWindow(Host->Handle(), &R, nullptr, WindowPaintRedrawFlags);
+}
+
+void ClipRectToVisible(TControl& Control, TRect& R)
+{
+    TWinControl* Parent = Control.Parent();
+    if (!Parent || !IsPaintListUsable(*Parent))
+        return;
+    R = MovedRect(R, Control.Left(), Control.Top());
+    TInvalidateMerge Merge = QuickCanvasOf(*Parent)->PaintList().MergeInvalidateRect(Control, R);
+    DeleteObject(Merge.Rgn);
+    R = MovedRect(R, -Control.Left(), -Control.Top());
+}
+
+void ScrollPaintArea(TControl& Control, TRect R, int32_t DX, int32_t DY, TQuickScrollFlags Flags)
+{
+    TWinControl* Own = Control.ParentWindowed();
+    if (!Own || !Own->HandleAllocated() || (DX == 0 && DY == 0) || !Control.Visible() ||
+        !IsWindowVisible(Own->Handle()))
+        return;
+    TPoint Offset{};
+    TWinControl* Host = WindowPaintTarget(Control, Offset);
+    if (!Host)
+        return;
+    if (!(Flags & qsNoClip))
+        ClipRectToVisible(Control, R);
+    const TRect F = MovedRect(R, Offset.X, Offset.Y);
+    const HWND Wnd = Host->Handle();
+    HRGN MovedUpdate = nullptr;
+    if ((Flags & qsOnlyIfNecessary) && !(Flags & qsInvalidate)) {
+        HRGN U = CopyUpdateRegion(Wnd);
+        HRGN Left = CreateRectRgnIndirect(F);
+        const bool AllInvalid = CombineRgn(Left, Left, U, RGN_DIFF) == NULLREGION;
+        DeleteObject(Left);
+        if (AllInvalid) {
+            DeleteObject(U);
+            return; // all of it is to be repainted anyway
+        }
+        OffsetRgn(U, DX, DY);
+        HRGN Area = CreateRectRgnIndirect(F);
+        CombineRgn(U, U, Area, RGN_AND);
+        DeleteObject(Area);
+        MovedUpdate = U;
+        ValidateRect(Wnd, &F);
+    }
+    if (Flags & qsInvalidate) {
+        InvalidateRect(Wnd, &F, false);
+    } else if (MovedUpdate) {
+        HRGN Uncovered = CreateRectRgn(0, 0, 0, 0);
+        ScrollWindowEx(Wnd, DX, DY, &F, &F, Uncovered, nullptr, 0);
+        CombineRgn(Uncovered, Uncovered, MovedUpdate, RGN_OR);
+        InvalidateRgn(Wnd, Uncovered, false);
+        DeleteObject(Uncovered);
+        DeleteObject(MovedUpdate);
+    } else {
+        ScrollWindowEx(Wnd, DX, DY, &F, &F, nullptr, nullptr, SW_INVALIDATE);
+    }
+}
+
+void PaintControlIntoDIB(TControl& Control, TDIB& DIB, int32_t X, int32_t Y)
+{
+    TPoint Offset{};
+    TWinControl* Host = WindowPaintTarget(Control, Offset);
+    if (!Host || !QuickCanvasOf(*Host))
+        return;
+    HDC DC = DIB.GetCanvas().Handle;
+    const int32_t DX = X - Offset.X, DY = Y - Offset.Y;
+    TPoint OldOrg;
+    SetWindowOrgEx(DC, -DX, -DY, &OldOrg);
+    DIB.MoveOrg(DX, DY, 1);
+    TRect Saved;
+    DIB.SaveClipR(Saved);
+    if (DIB.MergeClipR(TRect{0, 0, Host->Width(), Host->Height()}, 1)) {
+        EnsurePaintListValid(*Host);
+        TWMPaintEx Message{DC, &DIB, 0};
+        PaintQuickWindow(*Host, Message);
+    }
+    DIB.RestoreClipR(Saved, 1);
+    DIB.MoveOrg(-DX, -DY, 1);
+    SetWindowOrgEx(DC, OldOrg.X, OldOrg.Y, nullptr);
+}

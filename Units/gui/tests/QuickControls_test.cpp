@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include "Units/gui/tests/GuiServicesScope.h"
+#include "Units/gui/tests/QuickPaintFixture.h"
+#include "Units/gui/tests/VirtualAnimClock.h"
+#include "platform/win/DragDrop.h"
+
+TEST_F(QuickPaintTest, TransparentAndOpaqueStylesGoTogether)
+{
+    auto* Box = new TPaintCountBox(*Host, {0, 0, 10, 10}, 0);
+    auto* Window = new TPaintCountWindow(Host, {20, 0, 30, 10}, 0, false);
+    const struct {
+        bool Transparent;
+        bool QuickTransparent;
+        bool Opaque;
+    } Cases[] = {{true, true, false}, {false, false, true}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Transparent);
+        Box->SetTransparent(C.Transparent);
+        Window->SetTransparent(C.Transparent);
+        for (TControl* Control : {static_cast<TControl*>(Box), static_cast<TControl*>(Window)}) {
+            EXPECT_EQ(bool(Control->ControlStyle & csQuickTransparent), C.QuickTransparent);
+            EXPECT_EQ(bool(Control->ControlStyle & csOpaque), C.Opaque);
+            EXPECT_EQ(bool(GetQuickControlStyle(*Control) & csTransparent), C.Transparent);
+        }
+    }
+}
+
+TEST_F(QuickPaintTest, OpacityRectangleOnlyAtFullAlpha)
+{
+    auto* Box = new TPaintCountBox(*Host, {5, 5, 25, 15}, 0);
+    const struct {
+        bool Transparent;
+        int32_t Alpha;
+        TRect Want;
+    } Cases[] = {{false, 256, {0, 0, 20, 10}}, {false, 255, {}}, {false, 0, {}}, {true, 256, {}}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Alpha);
+        Box->SetTransparent(C.Transparent);
+        SetControlPaintAlpha(*Box, C.Alpha);
+        TRect R{1, 1, 1, 1};
+        Box->GetRect_Opacity(R);
+        EXPECT_EQ(R, C.Want);
+    }
+}
+
+TEST_F(QuickPaintTest, PaintAlphaCrossingOpaqueRebuildsTheList)
+{
+    auto* Under = new TPaintCountBox(*Host, {20, 20, 40, 40}, 0xFF00FF00);
+    auto* Over = new TPaintCountBox(*Host, {10, 10, 50, 50}, 0xFFFF0000);
+    Paint();
+    EXPECT_EQ(Under->Paints, 0);
+    SetControlPaintAlpha(*Over, 200);
+    EXPECT_EQ(List().Valid, 0);
+    Paint();
+    EXPECT_EQ(Under->Paints, 1);
+    SetControlPaintAlpha(*Over, 150); // still translucent: the list stands
+    EXPECT_EQ(List().Valid, 1);
+}
+
+TEST_F(QuickPaintTest, HotMarginsWidenTheClientRectangle)
+{
+    auto* Box = new TPaintCountBox(*Host, {10, 10, 40, 30}, 0);
+    Box->Margins().SetBounds(4, 4, 4, 4);
+    EXPECT_EQ(Box->GetClientRect(), (TRect{0, 0, 30, 20}));
+    Box->SetHotMargins(true);
+    EXPECT_EQ(Box->GetClientRect(), (TRect{-4, -4, 34, 24}));
+    Box->SetBounds(10, 10, 50, 30);
+    EXPECT_EQ(Box->GetClientRect(), (TRect{-4, -4, 54, 34}));
+    Box->SetHotMargins(false);
+    EXPECT_EQ(Box->GetClientRect(), (TRect{0, 0, 50, 30}));
+}
+
+TEST_F(QuickPaintTest, DesignClicksGoBelowTheTopQuarter)
+{
+    auto* Box = new TPaintCountBox(*Host, {0, 0, 20, 41}, 0); // 41 div 4 = 10
+    const struct {
+        bool DesignClick;
+        int32_t Y;
+        LRESULT Want;
+    } Cases[] = {{true, 10, 0}, {true, 11, 1}, {true, 0, 0}, {false, 11, 0}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Y);
+        SetQuickControlStyleOf(*Box, C.DesignClick ? Box->QuickControlStyle() | csDesignClick
+                                                   : Box->QuickControlStyle() & ~TQuickControlStyle(csDesignClick));
+        EXPECT_EQ(Box->Perform(CM_DESIGNHITTEST, 0, PointToLParam({5, C.Y})), C.Want);
+    }
+}
+
+TEST_F(QuickPaintTest, SolidDecidesTheMouseHit)
+{
+    auto* Box = new TPaintCountBox(*Host, {0, 0, 20, 20}, 0);
+    EXPECT_EQ(Box->Perform(CM_HITTEST), 1);
+    Box->SetSolid(false);
+    EXPECT_EQ(Box->Perform(CM_HITTEST), 0);
+    EXPECT_TRUE(Box->ControlStyle & csNoStdEvents);
+    EXPECT_FALSE(IsTouchTarget(*Box));
+}
+
+TEST_F(QuickPaintTest, ShowDisabledFadesToAlpha100OnTheClock)
+{
+    TAnimClockScope Clock;
+    auto* Box = new TPaintCountBox(*Host, {0, 0, 20, 20}, 0);
+    Paint();
+    Box->SetShowDisabled(true);
+    EXPECT_TRUE(Box->ShowDisabled());
+    int32_t Last = Box->FPaintAlpha, Ms = 0;
+    EXPECT_LE(Last, 256);
+    while (Box->FPaintAlpha != ShowDisabledAlpha && Ms < 2000) {
+        Clock.Clock.Tick(16);
+        Ms += 16;
+        EXPECT_LE(Box->FPaintAlpha, Last);
+        EXPECT_GE(Box->FPaintAlpha, ShowDisabledAlpha);
+        Last = Box->FPaintAlpha;
+    }
+    EXPECT_EQ(Box->FPaintAlpha, ShowDisabledAlpha);
+    EXPECT_GE(Ms, 400); // about 600 ms to 1 % of the way
+    EXPECT_LE(Ms, 700);
+    EXPECT_TRUE(Clock.Clock.Connected.empty());
+
+    Box->SetShowDisabled(false);
+    for (int I = 0; I < 40; ++I)
+        Clock.Clock.Tick(16);
+    EXPECT_EQ(Box->FPaintAlpha, 256);
+    EXPECT_FALSE(Box->ShowDisabled());
+    EXPECT_TRUE(Clock.Clock.Connected.empty());
+}
+
+TEST_F(QuickPaintTest, ShowDisabledOffScreenTakesEffectAtOnce)
+{
+    TAnimClockScope Clock;
+    auto* Box = new TPaintCountBox(*Host, {0, 0, 20, 20}, 0);
+    Box->Hide();
+    EXPECT_TRUE(IsOffScreen(*Box));
+    Box->SetShowDisabled(true);
+    EXPECT_EQ(Box->FPaintAlpha, ShowDisabledAlpha);
+    EXPECT_TRUE(Clock.Clock.Connected.empty());
+    Box->Show();
+    EXPECT_FALSE(IsOffScreen(*Box));
+    Host->Hide();
+    EXPECT_TRUE(IsOffScreen(*Box));
+    Box->SetShowDisabled(false);
+    EXPECT_EQ(Box->FPaintAlpha, 256);
+}
+
+TEST_F(QuickPaintTest, AnimateToVisibleFadesInFromAlmostNothing)
+{
+    TAnimClockScope Clock;
+    auto* Box = new TPaintCountBox(*Host, {0, 0, 20, 20}, 0);
+    Paint();
+    Box->AnimateToVisible();
+    EXPECT_LT(Box->FPaintAlpha, 30); // the immediate first step from alpha 5
+    for (int I = 0; I < 40; ++I)
+        Clock.Clock.Tick(16);
+    EXPECT_EQ(Box->FPaintAlpha, 256);
+}
+
+TEST(QuickDroppedFiles, NamesArriveWholeInUTF16)
+{
+    std::u16string Long = u"/home/musician/Сэмплы/";
+    while (Long.size() < 300)
+        Long += u"Ω音𝄞ü-";
+    auto* Target = new TExtraQuickCustomControl(nullptr);
+    Target->SetBounds(0, 0, 100, 100);
+    std::vector<std::u16string> Names;
+    TPoint At;
+    Target->SetOnDropFiles([&](TObject&, TStringList& Files, TPoint P) {
+        for (int32_t I = 0; I < Files.Count(); ++I)
+            Names.push_back(Files.Strings(I));
+        At = P;
+    });
+    Target->Show();
+    UpdateWindow(Target->Handle());
+    const TDragData Data{{Long, u"/b.wav"}, std::nullopt, {}};
+    const std::vector<TDragStep> Steps{{TDragStep::Move, {30, 40}, MK_LBUTTON, 0},
+                                       {TDragStep::Release, {}, 0, 0}};
+    EXPECT_EQ(FeedIncomingDrag(Data, DROPEFFECT_COPY, Steps), DROPEFFECT_COPY);
+    TMsg Msg;
+    while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessage(Msg);
+    EXPECT_EQ(Names, (std::vector<std::u16string>{Long, u"/b.wav"}));
+    EXPECT_GT(Long.size(), 259u);
+    EXPECT_EQ(At, (TPoint{30, 40}));
+    delete Target;
+}
+
+TEST_F(QuickPaintTest, TouchEventsForControlsThatTakeTouchThemselves)
+{
+    auto* Box = new TPaintCountBox(*Host, {0, 0, 20, 20}, 0);
+    EXPECT_EQ(TouchShiftState() & (ssLeft | ssTouch | ssCommand), TShiftState(ssLeft | ssTouch | ssCommand));
+    const struct {
+        bool TakesTouch;
+        TShiftState Shift;
+        bool Want;
+    } Cases[] = {{true, ssTouch, true}, {true, TShiftState(ssTouch | ssCommand), false}, {true, 0, false},
+                 {false, ssTouch, false}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Shift);
+        Box->ControlStyle = C.TakesTouch ? Box->ControlStyle | csTouch : Box->ControlStyle & ~TControlStyle(csTouch);
+        EXPECT_EQ(IsTouchEventForControl(*Box, C.Shift), C.Want);
+    }
+}
+
+TEST_F(QuickPaintTest, QuickCaptureIsReleasedOnlyByItsControl)
+{
+    auto* A = new TPaintCountBox(*Host, {0, 0, 20, 20}, 0);
+    auto* B = new TPaintCountBox(*Host, {30, 0, 50, 20}, 0);
+    SetQuickCapture(*A);
+    EXPECT_EQ(GetCaptureControl(), A);
+    ReleaseQuickCapture(*B);
+    EXPECT_EQ(GetCaptureControl(), A);
+    ReleaseQuickCapture(*A);
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+}
+
+TEST_F(QuickPaintTest, SwitchingToTheMainContextRescalesTheSubtreeOnce)
+{
+    TGuiServicesScope Services;
+    InitDispMetrics();
+    MainDispMetrics->SetPPI(144);
+    auto* Child = new TPaintCountWindow(Host, {10, 10, 50, 30}, 0, false);
+    auto* Box = new TPaintCountBox(*Child, {2, 2, 12, 12}, 0);
+    SetMainDispMetrics(*Child);
+    EXPECT_EQ(GetDispMetrics(*Box), MainDispMetrics);
+    EXPECT_EQ(Child->BoundsRect(), (TRect{10, 10, 70, 40}));
+    EXPECT_EQ(Box->BoundsRect(), (TRect{3, 3, 18, 18}));
+    SetMainDispMetrics(*Child); // already there: nothing
+    EXPECT_EQ(Child->BoundsRect(), (TRect{10, 10, 70, 40}));
+}
