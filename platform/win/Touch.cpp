@@ -147,7 +147,11 @@ TContact Place(TTouchState& S, const TTouchContactFeed& C, std::unique_lock<std:
     if (!Target)
         Target = TouchTargetAt(C, At);
     Held.lock();
-    TContact Contact{Target, Primary, Target && !S.Registered.contains(Target), {At.X - C.At.X, At.Y - C.At.Y}};
+    TContact Contact;
+    Contact.Target = Target;
+    Contact.Primary = Primary;
+    Contact.Gesture = Target && !S.Registered.contains(Target);
+    Contact.Offset = {At.X - C.At.X, At.Y - C.At.Y};
     if (Target)
         S.Contacts[C.ID] = Contact;
     return Contact;
