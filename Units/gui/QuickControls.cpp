@@ -7,6 +7,7 @@
 #include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "Units/gui/TouchTools.h"
 #include "platform/vcl/FormBase.h"
 #include "platform/win/DragDrop.h"
 #include "platform/win/Focus.h"
@@ -16,7 +17,6 @@
 
 bool (*IsPopupMenuOpen)() = [] { return false; };
 bool (*CloseClickAnyOutsidePopupMenu)() = [] { return false; };
-void (*QuickWMTouchHook)(TWinControl& Sender, TMessage& Message) = nullptr;
 
 namespace {
 
@@ -508,8 +508,8 @@ void TQuickWinControl::WndProc(TMessage& Message)
         TWinControl::WndProc(Message);
         return;
     case WM_TOUCH:
-        if (QuickWMTouchHook)
-            QuickWMTouchHook(*this, Message);
+        if (TouchEngine)
+            TouchEngine->WMTouch(*this, Message);
         TWinControl::WndProc(Message);
         return;
     case CM_PARENTTABLETOPTIONSCHANGED:
@@ -755,6 +755,12 @@ TShiftState TouchShiftState() { return KeyboardStateToShiftState() | ssLeft | ss
 bool IsTouchEventForControl(const TControl& Control, TShiftState Shift)
 {
     return (Control.ControlStyle & csTouch) && (Shift & ssTouch) && !(Shift & ssCommand);
+}
+
+void RegisterControlTouch(TControl& Control, uint32_t Flags)
+{
+    if (TouchEngine)
+        TouchEngine->RegisterTouch(Control, Flags);
 }
 
 void ScaleToDispMetrics(TControl& Control)

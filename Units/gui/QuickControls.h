@@ -213,6 +213,8 @@ void ReleaseQuickCapture(TControl& Control);
 TShiftState TouchShiftState();
 // A mouse event the system made from touch on a control that takes touch itself.
 bool IsTouchEventForControl(const TControl& Control, TShiftState Shift);
+// Touch registration goes through the one touch engine (none before start-up).
+void RegisterControlTouch(TControl& Control, uint32_t Flags);
 // Rescales the control by its canvas's PPI / 96 when that is not 96.
 void ScaleToDispMetrics(TControl& Control);
 // Switch a windowed control's subtree to a display context, rescaling it by PPI / 96.
@@ -224,5 +226,3 @@ void SetToolbarsDispMetrics(TWinControl& Control);
 // the popup menus install the real ones.
 extern bool (*IsPopupMenuOpen)();
 extern bool (*CloseClickAnyOutsidePopupMenu)();
-// The touch engine takes WM_TOUCH of vector windows.
-extern void (*QuickWMTouchHook)(TWinControl& Sender, TMessage& Message);
