@@ -789,3 +789,34 @@ void SwitchDispMetrics(TWinControl& Control, TDispMetrics* Metrics)
 void SetMainDispMetrics(TWinControl& Control) { SwitchDispMetrics(Control, MainDispMetrics); }
 void SetPopupsDispMetrics(TWinControl& Control) { SwitchDispMetrics(Control, PopupsDispMetrics); }
 void SetToolbarsDispMetrics(TWinControl& Control) { SwitchDispMetrics(Control, ToolbarsDispMetrics); }
+
+void ScrollChildControls(TWinControl& Control, int32_t DX, int32_t DY, UINT WindowPosFlags)
+{
+    if (DX == 0 && DY == 0)
+        return;
+    bool Moved = false;
+    HDWP Batch = nullptr;
+    for (int32_t I = 0; I < Control.ControlCount(); ++I) {
+        TControl* C = Control.Controls(I);
+        if (!CanMoveWithScroll(*C))
+            continue;
+        Moved = true;
+        auto* W = dynamic_cast<TWinControl*>(C);
+        if (!W || !W->HandleAllocated()) {
+            C->OffsetPosition(DX, DY);
+            continue;
+        }
+        if (!Batch)
+            Batch = BeginDeferWindowPos(Control.ControlCount());
+        const UINT Flags = WindowPosFlags | (IsQuickPaintedWindow(*W) ? SWP_NOREDRAW : 0);
+        if (Batch)
+            Batch = DeferWindowPos(Batch, W->Handle(), nullptr, W->Left() + DX, W->Top() + DY, W->Width(),
+                                   W->Height(), Flags);
+    }
+    if (Batch)
+        EndDeferWindowPos(Batch);
+    if (!Moved)
+        return;
+    Control.Realign();
+    InvalidatePaintList(Control);
+}

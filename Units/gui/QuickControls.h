@@ -199,6 +199,9 @@ void SetControlPaintAlpha(TControl& Control, int32_t Alpha);
 // 0xFF000000 without a parent.
 TColor GetParentBackColor(const TControl& Control);
 void SetBoundsNoAlign(TControl& Control, int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+// Moves the children that move with scrolling by (DX, DY); windows in one batch with
+// WindowPosFlags (plus SWP_NOREDRAW for those their host paints).
+void ScrollChildControls(TWinControl& Control, int32_t DX, int32_t DY, UINT WindowPosFlags);
 inline TRect GetControlRect(const TControl& Control) { return {0, 0, Control.Width(), Control.Height()}; }
 // Not on screen: being read from a form, without parent, invisible, or its window (the parent's
 // for a windowless control) missing or hidden.

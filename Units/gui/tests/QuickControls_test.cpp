@@ -227,3 +227,31 @@ TEST_F(QuickPaintTest, SwitchingToTheMainContextRescalesTheSubtreeOnce)
     SetMainDispMetrics(*Child); // already there: nothing
     EXPECT_EQ(Child->BoundsRect(), (TRect{10, 10, 70, 40}));
 }
+
+TEST_F(QuickPaintTest, ScrollingChildrenMovesOnlyThoseThatScroll)
+{
+    auto* Moves = new TPaintCountBox(*Host, {10, 10, 20, 20}, 0);
+    auto* Fixed = new TPaintCountBox(*Host, {30, 10, 40, 20}, 0);
+    Fixed->SetNoScroll(true);
+    auto* Aligned = new TPaintCountBox(*Host, {0, 0, 200, 5}, 0);
+    Aligned->SetAlign(alTop);
+    auto* Window = new TPaintCountWindow(Host, {50, 10, 70, 20}, 0, false);
+    Window->Show();
+    Paint();
+
+    ScrollChildControls(*Host, 0, 0, SWP_NOZORDER);
+    EXPECT_EQ(List().Valid, 1);
+    ScrollChildControls(*Host, 5, -3, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(Moves->BoundsRect(), (TRect{15, 7, 25, 17}));
+    EXPECT_EQ(Fixed->BoundsRect(), (TRect{30, 10, 40, 20}));
+    EXPECT_EQ(Aligned->BoundsRect(), (TRect{0, 0, 200, 5}));
+    EXPECT_EQ(Window->BoundsRect(), (TRect{55, 7, 75, 17}));
+    EXPECT_EQ(List().Valid, 0);
+    // The host paints the window where it now is.
+    TPoint Origin{};
+    ::ClientToScreen(Window->Handle(), Origin);
+    TPoint HostOrigin{};
+    ::ClientToScreen(Host->Handle(), HostOrigin);
+    EXPECT_EQ(Origin.X - HostOrigin.X, 55);
+    EXPECT_EQ(Origin.Y - HostOrigin.Y, 7);
+}
