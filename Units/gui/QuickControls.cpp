@@ -43,11 +43,52 @@ void QuickStyleChanged(TControl& Control, TQuickControlStyle Style)
     InvalidatePaintList(Control);
 }
 
-TQuickFont& QuickFontOn(std::unique_ptr<TQuickFont>& Font)
+bool QuickBeingRead(const TControl& Control) { return Control.ComponentState() & (csReading | csLoading); }
+
+// Made once, nameless so that it waits to import the VCL font; a change of its own makes the
+// control stop following the parent's font.
+TQuickFont& QuickFontOn(TControl& Control, std::unique_ptr<TQuickFont>& Font)
+{
+    if (Font)
+        return *Font;
+    Font = std::make_unique<TQuickFont>(&Control);
+    Font->OnChange = [&Control](TQuickFont&) {
+        if (!QuickBeingRead(Control))
+            Control.SetParentFont(false);
+        Control.Perform(CM_FONTCHANGED);
+    };
+    return *Font;
+}
+
+TQuickFont* QuickParentFont(const TControl& Control)
+{
+    auto* Parent = dynamic_cast<TQuickWinControl*>(Control.Parent());
+    return Parent ? Parent->QuickFontIfAny() : nullptr;
+}
+
+void QuickParentFontChanged(TControl& Control, TQuickFont* Font)
+{
+    TQuickFont* ParentFont = QuickParentFont(Control);
+    if (!Control.ParentFont() || QuickBeingRead(Control) || !Font || !ParentFont)
+        return;
+    Font->Assign(*ParentFont);
+    Control.SetParentFont(true);
+}
+
+void QuickFontLoaded(TControl& Control, TQuickFont* Font)
 {
     if (!Font)
-        Font = std::make_unique<TQuickFont>();
-    return *Font;
+        return;
+    if (Control.ParentFont())
+        Control.Perform(CM_PARENTFONTCHANGED);
+    else
+        Font->LoadedImport(&Control.Font());
+}
+
+void QuickScaleFont(const TControl& Control, TQuickFont* Font, int32_t M, int32_t D)
+{
+    if (Font && !Control.ParentFont())
+        Font->SetHeight(Font->Height() * float(M) / float(D));
 }
 
 } // namespace
@@ -159,7 +200,24 @@ void TQuickGraphicControl::SetHotMargins(bool Value)
 
 void TQuickGraphicControl::SetShowDisabled(bool Value) { FFade.Set(Value, IsOffScreen(*this)); }
 
-TQuickFont& TQuickGraphicControl::QuickFont() { return QuickFontOn(FQuickFont); }
+TQuickFont& TQuickGraphicControl::QuickFont() { return QuickFontOn(*this, FQuickFont); }
+
+void TQuickGraphicControl::Loaded()
+{
+    TControl::Loaded();
+    QuickFontLoaded(*this, FQuickFont.get());
+}
+
+void TQuickGraphicControl::ChangeScale(int32_t M, int32_t D)
+{
+    // The base's resize recomputes the outside rectangle from unscaled margins: keep how far
+    // it reaches beyond the bounds and scale that instead.
+    const TRect Beyond{-FHotRect.Left, -FHotRect.Top, FHotRect.Right - Width(), FHotRect.Bottom - Height()};
+    TControl::ChangeScale(M, D);
+    FHotRect = {-ScaleLength(Beyond.Left, M, D), -ScaleLength(Beyond.Top, M, D),
+                Width() + ScaleLength(Beyond.Right, M, D), Height() + ScaleLength(Beyond.Bottom, M, D)};
+    QuickScaleFont(*this, FQuickFont.get(), M, D);
+}
 
 void TQuickGraphicControl::SetQuickFont(const TQuickFont& Value)
 {
@@ -249,6 +307,10 @@ void TQuickGraphicControl::WndProc(TMessage& Message)
         TControl::WndProc(Message);
         UpdateOutsideRect();
         return;
+    case CM_PARENTFONTCHANGED:
+        TControl::WndProc(Message);
+        QuickParentFontChanged(*this, FQuickFont.get());
+        return;
     case CM_PARENTTABLETOPTIONSCHANGED:
         TControl::WndProc(Message);
         if (Touch.TabletOptions & toFlickFallbackKeys) {
@@ -302,7 +364,19 @@ void TQuickWinControl::SetColorA(uint32_t Value)
     SetColor(TColor((Value & 0xFF) << 16 | (Value & 0xFF00) | (Value >> 16 & 0xFF)));
 }
 
-TQuickFont& TQuickWinControl::QuickFont() { return QuickFontOn(FQuickFont); }
+TQuickFont& TQuickWinControl::QuickFont() { return QuickFontOn(*this, FQuickFont); }
+
+void TQuickWinControl::Loaded()
+{
+    TWinControl::Loaded();
+    QuickFontLoaded(*this, FQuickFont.get());
+}
+
+void TQuickWinControl::ChangeScale(int32_t M, int32_t D)
+{
+    TWinControl::ChangeScale(M, D);
+    QuickScaleFont(*this, FQuickFont.get(), M, D);
+}
 
 void TQuickWinControl::SetQuickFont(const TQuickFont& Value)
 {
@@ -494,6 +568,10 @@ void TQuickWinControl::WndProc(TMessage& Message)
         TWinControl::WndProc(Message);
         return;
     }
+    case CM_PARENTFONTCHANGED:
+        TWinControl::WndProc(Message);
+        QuickParentFontChanged(*this, FQuickFont.get());
+        return;
     case WM_CAPTURECHANGED:
         if (QuickMouseTracker != this)
             MouseUp(TMouseButton::mbLeft, 0, -1, -1);
@@ -820,3 +898,5 @@ void ScrollChildControls(TWinControl& Control, int32_t DX, int32_t DY, UINT Wind
     Control.Realign();
     InvalidatePaintList(Control);
 }
+
+bool IsQuickFontStored(const TControl& Control) { return !(Control.ParentFont() && QuickParentFont(Control)); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Units/gui/tests/FontUnitScope.h"
 #include "Units/gui/tests/GuiServicesScope.h"
 #include "Units/gui/tests/QuickPaintFixture.h"
 #include "Units/gui/tests/VirtualAnimClock.h"
@@ -254,4 +255,70 @@ TEST_F(QuickPaintTest, ScrollingChildrenMovesOnlyThoseThatScroll)
     ::ClientToScreen(Host->Handle(), HostOrigin);
     EXPECT_EQ(Origin.X - HostOrigin.X, 55);
     EXPECT_EQ(Origin.Y - HostOrigin.Y, 7);
+}
+
+TEST_F(QuickPaintTest, FontsFollowAVectorParentUntilChangedThemselves)
+{
+    const TFontUnitScope Unit;
+    auto* Follows = new TPaintCountBox(*Host, {0, 0, 10, 10}, 0);
+    auto* Own = new TPaintCountBox(*Host, {20, 0, 30, 10}, 0);
+    auto* Window = new TPaintCountWindow(Host, {40, 0, 60, 10}, 0, false);
+    Follows->QuickFont();
+    Window->QuickFont();
+    Own->QuickFont().SetHeight(20);
+    EXPECT_FALSE(Own->ParentFont());
+    EXPECT_TRUE(Follows->ParentFont());
+
+    Host->QuickFont().SetHeight(30);
+    EXPECT_EQ(Follows->QuickFont().Height(), 30);
+    EXPECT_EQ(Window->QuickFont().Height(), 30);
+    EXPECT_TRUE(Follows->ParentFont());
+    EXPECT_EQ(Own->QuickFont().Height(), 20);
+    EXPECT_FALSE(IsQuickFontStored(*Follows));
+    EXPECT_TRUE(IsQuickFontStored(*Own));
+
+    // While loading a font change of its own keeps the control following.
+    Follows->BeginLoading();
+    Follows->QuickFont().SetHeight(12);
+    EXPECT_TRUE(Follows->ParentFont());
+    // Once loaded it takes the parent's font again.
+    Follows->EndLoading();
+    EXPECT_EQ(Follows->QuickFont().Height(), 30);
+}
+
+TEST_F(QuickPaintTest, LoadedFontWithoutParentFontImportsTheVCLFont)
+{
+    const TFontUnitScope Unit;
+    auto* Box = new TPaintCountBox(*Host, {0, 0, 10, 10}, 0);
+    TFont Vcl;
+    Vcl.Name = u"Tahoma";
+    Vcl.Height = -9;
+    Vcl.Style = fsBold;
+    Box->SetFont(Vcl);
+    Box->BeginLoading();
+    Box->QuickFont();
+    Box->EndLoading();
+    EXPECT_EQ(Box->QuickFont().Name(), "P_SmallBold");
+    EXPECT_FALSE(Box->ParentFont());
+}
+
+TEST_F(QuickPaintTest, ScalingScalesOwnFontsAndHotMargins)
+{
+    auto* Box = new TPaintCountBox(*Host, {10, 10, 30, 20}, 0);
+    Box->Margins().SetBounds(4, 4, 4, 4);
+    Box->SetHotMargins(true);
+    Box->QuickFont().SetHeight(11);
+    auto* Follows = new TPaintCountBox(*Host, {40, 10, 50, 20}, 0);
+    Follows->QuickFont();
+    Host->QuickFont().SetHeight(10);
+    auto* Window = new TPaintCountWindow(Host, {60, 10, 70, 20}, 0, false);
+    Window->QuickFont().SetHeight(9);
+
+    Box->ChangeScale(2, 1);
+    Follows->ChangeScale(2, 1);
+    Window->ChangeScale(2, 1);
+    EXPECT_EQ(Box->HotRect(), (TRect{-8, -8, 48, 28}));
+    EXPECT_EQ(Box->QuickFont().Height(), 22);
+    EXPECT_EQ(Follows->QuickFont().Height(), 10);
+    EXPECT_EQ(Window->QuickFont().Height(), 18);
 }
