@@ -9,6 +9,7 @@
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/TouchTools.h"
 #include "platform/vcl/FormBase.h"
+#include "platform/vcl/Screen.h"
 #include "platform/win/DragDrop.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
@@ -307,6 +308,16 @@ void TQuickGraphicControl::WndProc(TMessage& Message)
         TControl::WndProc(Message);
         UpdateOutsideRect();
         return;
+    case CM_CURSORCHANGED: {
+        // Shown at once when the cursor is over this control (or it has the mouse), without
+        // waiting for the next mouse move.
+        TControl* Capture = GetCaptureControl();
+        TPoint At;
+        if (Capture == this || (!Capture && GetCursorPos(At) && FindDragTarget(At, false) == this))
+            ::SetCursor(Screen->Cursors(Cursor()));
+        TControl::WndProc(Message);
+        return;
+    }
     case CM_PARENTFONTCHANGED:
         TControl::WndProc(Message);
         QuickParentFontChanged(*this, FQuickFont.get());

@@ -4,7 +4,9 @@
 #include "Units/gui/tests/GuiServicesScope.h"
 #include "Units/gui/tests/QuickPaintFixture.h"
 #include "Units/gui/tests/VirtualAnimClock.h"
+#include "platform/vcl/Screen.h"
 #include "platform/win/DragDrop.h"
+#include "platform/win/Monitors.h"
 
 TEST_F(QuickPaintTest, TransparentAndOpaqueStylesGoTogether)
 {
@@ -321,4 +323,25 @@ TEST_F(QuickPaintTest, ScalingScalesOwnFontsAndHotMargins)
     EXPECT_EQ(Box->QuickFont().Height(), 22);
     EXPECT_EQ(Follows->QuickFont().Height(), 10);
     EXPECT_EQ(Window->QuickFont().Height(), 18);
+}
+
+TEST_F(QuickPaintTest, CursorChangeShowsAtOnceOnlyOverOrCapturingTheControl)
+{
+    auto* Under = new TPaintCountBox(*Host, {10, 10, 30, 30}, 0);
+    auto* Elsewhere = new TPaintCountBox(*Host, {50, 10, 70, 30}, 0);
+    const TPoint Over = Host->ClientToScreen({15, 15});
+    SetCursorPos(Over.X, Over.Y);
+    ::SetCursor(Screen->Cursors(crArrow));
+
+    Elsewhere->SetCursor(crHandPoint);
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crArrow));
+    Under->SetCursor(crSizeNS);
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crSizeNS));
+
+    SetCaptureControl(Elsewhere);
+    Under->SetCursor(crSizeWE); // the capture decides, not the point
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crSizeNS));
+    Elsewhere->SetCursor(crIBeam);
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crIBeam));
+    SetCaptureControl(nullptr);
 }
