@@ -839,6 +839,44 @@ void ReleaseQuickCapture(TControl& Control)
         SetCaptureControl(nullptr);
 }
 
+void ForwardContextMenu(TControl& Control, TMessage& Message)
+{
+    if (auto* W = dynamic_cast<TWinControl*>(&Control))
+        W->TWinControl::WndProc(Message);
+    else
+        Control.TControl::WndProc(Message);
+}
+
+void ForwardMouseWheel(TControl& Control, TMessage& Message, bool AsMessage)
+{
+    const TPoint At = PointFromLParam(Message.LParam);
+    TControl* Target = FindDragTarget(At, false);
+    if (!Target || Target == &Control)
+        return;
+    if (AsMessage) {
+        Message.Result = Target->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+        return;
+    }
+    const TShiftState Shift = MouseKeysToShiftState(Message.WParam & 0xFFFF, GetMessageExtraInfo());
+    const int32_t Delta = int16_t(uint16_t(Message.WParam >> 16));
+    if (Target->DoMouseWheel(Shift, Delta, At))
+        Message.Result = 1;
+}
+
+TPoint MapClientPoint(TControl& Target, TControl& Source, TPoint P)
+{
+    return Target.ScreenToClient(Source.ClientToScreen(P));
+}
+
+void TranslateGestureInfo(TControl& Target, TControl& Source, const TGestureEventInfo& EventInfo, bool& Handled)
+{
+    TGestureEventInfo Info = EventInfo;
+    Info.Location = MapClientPoint(Target, Source, Info.Location);
+    if (Info.GestureID == igiPressAndTap)
+        Info.TapLocation = MapClientPoint(Target, Source, Info.TapLocation);
+    Target.DoGesture(Info, Handled);
+}
+
 TShiftState TouchShiftState() { return KeyboardStateToShiftState() | ssLeft | ssTouch | ssCommand; }
 
 bool IsTouchEventForControl(const TControl& Control, TShiftState Shift)

@@ -218,6 +218,15 @@ bool IsOffScreen(const TControl& Control);
 // only lets go for that control.
 void SetQuickCapture(TControl& Control);
 void ReleaseQuickCapture(TControl& Control);
+// WM_CONTEXTMENU to the plain VCL handling, past a vector control's own filtering.
+void ForwardContextMenu(TControl& Control, TMessage& Message);
+// WM_MOUSEWHEEL to the enabled control under its point when that is another one: as
+// CM_MOUSEWHEEL (AsMessage, its result taken) or through DoMouseWheel (result 1 when handled).
+void ForwardMouseWheel(TControl& Control, TMessage& Message, bool AsMessage);
+// P in Source's client coordinates, in Target's.
+TPoint MapClientPoint(TControl& Target, TControl& Source, TPoint P);
+// A gesture of Source run by Target, its points in Target's coordinates.
+void TranslateGestureInfo(TControl& Target, TControl& Source, const TGestureEventInfo& EventInfo, bool& Handled);
 // The keyboard's shift state with ssLeft, ssTouch and ssCommand: mouse events the touch engine
 // makes carry it.
 TShiftState TouchShiftState();

@@ -345,3 +345,78 @@ TEST_F(QuickPaintTest, CursorChangeShowsAtOnceOnlyOverOrCapturingTheControl)
     EXPECT_EQ(GetCursor(), Screen->Cursors(crIBeam));
     SetCaptureControl(nullptr);
 }
+
+TEST_F(QuickPaintTest, ForwardedContextMenuReachesTheVCLHandling)
+{
+    auto* Box = new TPaintCountBox(*Host, {10, 10, 30, 30}, 0);
+    TPoint Got{-1, -1};
+    Box->OnContextPopup = [&](TObject&, TPoint MousePos, bool& Handled) {
+        Got = MousePos;
+        Handled = true;
+    };
+    const LPARAM At = PointToLParam(Box->ClientToScreen({3, 4}));
+    Box->Perform(WM_CONTEXTMENU, 0, At); // no right button on it first: not its menu
+    EXPECT_EQ(Got, (TPoint{-1, -1}));
+    TMessage Message{WM_CONTEXTMENU, 0, At, 0};
+    ForwardContextMenu(*Box, Message);
+    EXPECT_EQ(Got, (TPoint{3, 4}));
+    EXPECT_EQ(Message.Result, 1);
+}
+
+TEST_F(QuickPaintTest, WheelIsForwardedToTheControlUnderThePoint)
+{
+    auto* Caller = new TPaintCountBox(*Host, {0, 0, 40, 40}, 0);
+    auto* Other = new TPaintCountBox(*Host, {50, 0, 90, 40}, 0);
+    int32_t Delta = 0;
+    TShiftState Shift = 0;
+    Other->OnMouseWheel = [&](TObject&, TShiftState S, int32_t D, TPoint, bool& Handled) {
+        Delta = D;
+        Shift = S;
+        Handled = true;
+    };
+    const struct {
+        TPoint At;
+        bool AsMessage;
+        int32_t WantDelta;
+        LRESULT WantResult;
+    } Cases[] = {{{60, 10}, false, -120, 1}, {{60, 10}, true, -120, 1}, {{10, 10}, false, 0, 0}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.AsMessage);
+        Delta = 0;
+        Shift = 0;
+        TMessage Message{WM_MOUSEWHEEL, WPARAM(uint16_t(-120)) << 16 | MK_SHIFT,
+                         PointToLParam(Host->ClientToScreen(C.At)), 0};
+        ForwardMouseWheel(*Caller, Message, C.AsMessage);
+        EXPECT_EQ(Delta, C.WantDelta);
+        EXPECT_EQ(Message.Result, C.WantResult);
+        EXPECT_EQ(bool(Shift & ssShift), C.WantDelta != 0);
+    }
+}
+
+TEST_F(QuickPaintTest, TranslatedGesturesArriveInTheTargetsCoordinates)
+{
+    auto* Source = new TPaintCountBox(*Host, {10, 10, 40, 40}, 0);
+    auto* Target = new TPaintCountBox(*Host, {50, 20, 90, 60}, 0);
+    TGestureEventInfo Got;
+    Target->OnGesture = [&](TObject&, const TGestureEventInfo& Info, bool& Handled) {
+        Got = Info;
+        Handled = true;
+    };
+    EXPECT_EQ(MapClientPoint(*Target, *Source, {5, 5}), (TPoint{-35, -5}));
+    const struct {
+        int32_t Id;
+        TPoint WantTap;
+    } Cases[] = {{igiPressAndTap, {-30, 0}}, {igiPan, {10, 10}}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Id);
+        TGestureEventInfo Info;
+        Info.GestureID = C.Id;
+        Info.Location = {5, 5};
+        Info.TapLocation = {10, 10};
+        bool Handled = false;
+        TranslateGestureInfo(*Target, *Source, Info, Handled);
+        EXPECT_TRUE(Handled);
+        EXPECT_EQ(Got.Location, (TPoint{-35, -5}));
+        EXPECT_EQ(Got.TapLocation, C.WantTap);
+    }
+}
