@@ -254,8 +254,11 @@ private:
 
 // The rack's sample work over those links, so files of other kinds reach the plugin-state loader.
 struct TPresetSampleWork {
-    explicit TPresetSampleWork(TPresetRig& R) : Voices(R.Project.SongRig.Mix, R.Hosting, R.Project.Song, VoiceLinks),
-          Links(R.Hosting, R.Project.Rack), Work(Voices, R.Project.Rack, Links) {}
+    explicit TPresetSampleWork(TPresetRig& R)
+        : Voices(R.Project.SongRig.Mix, R.Hosting, R.Project.Song, VoiceLinks), Links(R.Hosting, R.Project.Rack),
+          Work(Voices, R.Project.Rack, Links)
+    {
+    }
     ~TPresetSampleWork()
     {
         for (auto& C : Links.Channels)
