@@ -48,12 +48,24 @@ TOpenChunk BeginChunk(TStream& Stream, const char* Id) {
     return Chunk;
 }
 
+void WriteZeroByte(TStream& Stream) {
+    const uint8_t Zero = 0;
+    Stream.WriteBuffer(&Zero, 1);
+}
+
+// Pads the image being written (frames not yet written count) to an even length.
+void PadImageToEven(TStream& Stream) {
+    const int64_t End = Stream.Seek(0, TSeekOrigin::soEnd);
+    if ((End + UnwrittenBytes - ImageStart) & 1)
+        WriteZeroByte(Stream);
+}
+
 void EndChunk(TStream& Stream, TOpenChunk Chunk, int64_t Unwritten = 0) {
     const int64_t End = Stream.Seek(0, TSeekOrigin::soEnd);
     Stream.SetPosition(Chunk.SizePos);
     WriteU32(Stream, uint32_t(End + Unwritten - Chunk.SizePos - 4));
     Stream.Seek(0, TSeekOrigin::soEnd);
-    PadChunkToEven(Stream);
+    PadImageToEven(Stream);
 }
 
 struct TBytes {
@@ -249,20 +261,13 @@ void SetWAVInfoDefaults(const std::string& Title, const std::string& Comment, co
 
 const std::string& WAVSoftwareText() { return DefaultSoftware; }
 
-void PadChunkToEven(TStream& Stream) {
-    const int64_t End = Stream.Seek(0, TSeekOrigin::soEnd);
-    if ((End + UnwrittenBytes - ImageStart) & 1) {
-        const uint8_t Zero = 0;
-        Stream.WriteBuffer(&Zero, 1);
-    }
-}
-
 void WriteRIFFChunk(TStream& Stream, const char (&Id)[5], const void* Data, uint32_t Size) {
     WriteID(Stream, Id);
     WriteU32(Stream, Size);
     if (Size)
         Stream.WriteBuffer(Data, Size);
-    PadChunkToEven(Stream);
+    if (Size & 1)
+        WriteZeroByte(Stream);
 }
 
 void WriteRIFFStringChunk(TStream& Stream, const char (&Id)[5], const std::string& Text) {

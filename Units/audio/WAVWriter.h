@@ -40,13 +40,11 @@ void SaveWAVFileFromTo(TWAVSample& Sample, const std::u16string& FileName, int32
 // The whole sample.
 void SaveWAVFile(TWAVSample& Sample, const std::u16string& FileName);
 
-// Chunk helpers: id, 32-bit size, data and the pad byte.
+// Chunk helpers: id, 32-bit size, data and the pad byte after an odd size.
 void WriteRIFFChunk(TStream& Stream, const char (&Id)[5], const void* Data, uint32_t Size);
 void WriteRIFFStringChunk(TStream& Stream, const char (&Id)[5], const std::string& Text);
 void WriteRIFFLabelChunk(TStream& Stream, const char (&Id)[5], int32_t CueID, const std::string& Text);
 void WriteRIFFLtxtChunk(TStream& Stream, int32_t CueID, uint32_t Length, const char (&Purpose)[5]);
-// Moves to the end and writes a zero when the image so far has an odd length.
-void PadChunkToEven(TStream& Stream);
 
 void InitPCMWaveFormat(TWaveFormatExtensible& Format, uint32_t Rate, uint16_t Bits, uint16_t Channels);
 void InitWaveFormatEx(TWaveFormatExtensible& Format, uint16_t Tag, uint32_t Rate, uint16_t Bits,

@@ -88,12 +88,7 @@ void WriteRecordingAcidChunk(TStream& Stream, int64_t Frames, int32_t SampleRate
     std::memcpy(&Bits, &BPM, 4);
     PutLE32(A + 20, Bits);
     RecordingPadToEven(Stream);
-    // The chunk goes through the shared writer into memory first: its pad follows the parity of
-    // the last image that writer made, which need not be this file's.
-    TMemoryStream Chunk;
-    WriteRIFFChunk(Chunk, "acid", A, RecordingAcidSize);
-    Stream.Seek(0, TSeekOrigin::soEnd);
-    Stream.WriteBuffer(Chunk.Memory(), 8 + RecordingAcidSize);
+    WriteRIFFChunk(Stream, "acid", A, RecordingAcidSize);
 }
 
 void WriteRecordingRIFFSize(TStream& Stream)

@@ -236,6 +236,23 @@ TEST(WAVWriter, OddLabelsArePadded) {
     EXPECT_EQ(R.Regions[1].SampleEnd, 40);
 }
 
+// Chunks written alone (render and recording files) are padded by their own size, whatever the
+// last image written was: one that started at an odd offset once shifted every later pad.
+TEST(WAVWriter, LoneChunksPadByTheirOwnSize) {
+    Ramp S(1, WF_16I, 7);
+    TMemoryStream Previous;
+    const uint8_t Lead = 0;
+    Previous.WriteBuffer(&Lead, 1);
+    WriteWAVToStream(S, Previous, 0, 6, 0);
+    for (uint32_t Size : {3u, 4u}) {
+        TMemoryStream Stream;
+        const uint8_t Bytes[4] = {1, 2, 3, 4};
+        WriteRIFFChunk(Stream, "test", Bytes, Size);
+        WriteRIFFStringChunk(Stream, "INAM", "ab");
+        EXPECT_EQ(Stream.GetSize(), 8 + int64_t(Size + (Size & 1)) + 8 + 4) << Size;
+    }
+}
+
 TEST(WAVWriter, EmptySampleWritesEmptyData) {
     TWAVSample S;
     TWAVSample R;
