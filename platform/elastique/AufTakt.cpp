@@ -1,6 +1,6 @@
 #include "platform/elastique/AufTakt.h"
 
-#include <aubio/aubio.h>
+#include "platform/elastique/AubioLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,7 +123,7 @@ public:
         if (FGrainFill > 0)
             EndGrain();
         RefineDue(true);
-        FLock = aubio_tempo_get_confidence(FTempo);
+        FLock = Aubio().TempoGetConfidence(FTempo);
         if (DoInitialBPMEstimate && FInitialBPM == 0)
             CalculateInitialBPMEstimate();
         return 0;
@@ -199,29 +199,29 @@ private:
 
     void Open()
     {
-        FTempo = new_aubio_tempo("default", uint_t(2 * FHop), uint_t(FHop), uint_t(FRate));
-        FOnset = new_aubio_onset("hfc", uint_t(2 * FHop), uint_t(FHop), uint_t(FRate));
-        FIn = new_fvec(uint_t(FHop));
-        FTempoOut = new_fvec(2);
-        FOnsetOut = new_fvec(1);
+        FTempo = Aubio().NewTempo("default", uint_t(2 * FHop), uint_t(FHop), uint_t(FRate));
+        FOnset = Aubio().NewOnset("hfc", uint_t(2 * FHop), uint_t(FHop), uint_t(FRate));
+        FIn = Aubio().NewFVec(uint_t(FHop));
+        FTempoOut = Aubio().NewFVec(2);
+        FOnsetOut = Aubio().NewFVec(1);
         if (!FTempo || !FOnset || !FIn || !FTempoOut || !FOnsetOut) {
             Close();
             throw std::bad_alloc();
         }
         // Click tracks and gated drums have silent stretches; aubio would drop what ends in one.
-        aubio_onset_set_silence(FOnset, -1000);
+        Aubio().OnsetSetSilence(FOnset, -1000);
         FPending.reserve(size_t(FHop));
     }
 
     void Close()
     {
         if (FTempo)
-            del_aubio_tempo(FTempo);
+            Aubio().DelTempo(FTempo);
         if (FOnset)
-            del_aubio_onset(FOnset);
+            Aubio().DelOnset(FOnset);
         for (fvec_t* v : {FIn, FTempoOut, FOnsetOut})
             if (v)
-                del_fvec(v);
+                Aubio().DelFVec(v);
         FTempo = nullptr;
         FOnset = nullptr;
         FIn = FTempoOut = FOnsetOut = nullptr;
@@ -240,20 +240,20 @@ private:
         std::copy(FRecent.begin() + FHop, FRecent.end(), FRecent.begin());
         std::copy(FPending.begin(), FPending.end(), FRecent.end() - FHop);
         FPending.clear();
-        aubio_tempo_do(FTempo, FIn, FTempoOut);
-        aubio_onset_do(FOnset, FIn, FOnsetOut);
+        Aubio().TempoDo(FTempo, FIn, FTempoOut);
+        Aubio().OnsetDo(FOnset, FIn, FOnsetOut);
         // A beat shows as a new last position: aubio's own beat flag is 0 for a beat that falls
         // on a hop boundary.
-        const uint_t Last = aubio_tempo_get_last(FTempo);
+        const uint_t Last = Aubio().TempoGetLast(FTempo);
         if (Last != FLastBeat) {
             FLastBeat = Last;
-            FTracked.push_back({ToFrame(Last), aubio_tempo_get_bpm(FTempo)});
+            FTracked.push_back({ToFrame(Last), Aubio().TempoGetBPM(FTempo)});
         }
         // An onset where the thresholded onset curve rises through 0: aubio's own peak flag
         // misses the peaks that fall early in a hop.
-        const float d = aubio_onset_get_thresholded_descriptor(FOnset);
+        const float d = Aubio().OnsetGetThresholdedDescriptor(FOnset);
         if (d > 0 && FPrevThresholded <= 0 && FHopStart - FLastOnset >= int64_t(MinOnsetGap * FRate)) {
-            FOnsets.push_back({ToFrame(FHopStart), aubio_onset_get_descriptor(FOnset), {0, 0}});
+            FOnsets.push_back({ToFrame(FHopStart), Aubio().OnsetGetDescriptor(FOnset), {0, 0}});
             FLastOnset = FHopStart;
         }
         FPrevThresholded = d;

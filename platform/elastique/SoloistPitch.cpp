@@ -1,6 +1,6 @@
 #include "platform/elastique/SoloistPitch.h"
 
-#include <aubio/aubio.h>
+#include "platform/elastique/AubioLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,25 +237,25 @@ private:
 
     void Open()
     {
-        FPitch = new_aubio_pitch("yinfast", uint_t(FWindow), uint_t(FHop), uint_t(FRate));
-        FIn = new_fvec(uint_t(FHop));
-        FOut = new_fvec(1);
+        FPitch = Aubio().NewPitch("yinfast", uint_t(FWindow), uint_t(FHop), uint_t(FRate));
+        FIn = Aubio().NewFVec(uint_t(FHop));
+        FOut = Aubio().NewFVec(1);
         if (!FPitch || !FIn || !FOut) {
             Close();
             throw std::bad_alloc();
         }
-        aubio_pitch_set_unit(FPitch, "midi");
-        aubio_pitch_set_silence(FPitch, -60);
+        Aubio().PitchSetUnit(FPitch, "midi");
+        Aubio().PitchSetSilence(FPitch, -60);
         FPending.reserve(size_t(FHop));
     }
 
     void Close()
     {
         if (FPitch)
-            del_aubio_pitch(FPitch);
+            Aubio().DelPitch(FPitch);
         for (fvec_t* v : {FIn, FOut})
             if (v)
-                del_fvec(v);
+                Aubio().DelFVec(v);
         FPitch = nullptr;
         FIn = FOut = nullptr;
     }
@@ -268,9 +268,9 @@ private:
             Sum += double(FPending[i]) * FPending[i];
         }
         FPending.clear();
-        aubio_pitch_do(FPitch, FIn, FOut);
+        Aubio().PitchDo(FPitch, FIn, FOut);
         const float Note = FOut->data[0];
-        const float Confidence = aubio_pitch_get_confidence(FPitch);
+        const float Confidence = Aubio().PitchGetConfidence(FPitch);
         const float Level = float(std::sqrt(Sum / FHop));
         FHopEnd += FHop;
         // The window's middle: what the pitch was measured on.
