@@ -74,7 +74,7 @@ void PaintRuv3D(TBevelPainter& P, const TRect& R, const TBevelCol& B, bool Down)
     const TRect Face = Shrunk(Body, 1);
     const int32_t Split = std::min(Face.Top + UpperRows, Face.Bottom);
     P.Fill({Face.Left, Face.Top, Face.Right, Split}, BrightenColor(B.Color, Down ? 4 : 5));
-    P.Fill({Face.Left, Split, Face.Right, Split + 1}, BrightenColor(B.Color, -2));
+    P.Fill({Face.Left, Split, Face.Right, std::min(Split + 1, Face.Bottom)}, BrightenColor(B.Color, -2));
     P.Fill({Face.Left, Split + 1, Face.Right, Face.Bottom}, BrightenColor(B.Color, -4));
 }
 

@@ -6,9 +6,9 @@
 
 namespace {
 
-std::string ClassicPicture(TBtnFrameStyle Style, bool Down)
+std::string ClassicPicture(TBtnFrameStyle Style, bool Down, int32_t W = 16, int32_t H = 16)
 {
-    TDIB B(16, 16, 32, true);
+    TDIB B(W, H, 32, true);
     B.FillRect(B.GetRect(), GrayDumpBackground, 256);
     PaintClassicFrame(Style, B, B.GetRect(), GrayBevel(), Down);
     return GrayDump(B, B.GetRect(), GrayDumpBackground);
@@ -310,6 +310,17 @@ TEST(ClassicFrames, Pictures)
     };
     for (const auto& C : Cases)
         EXPECT_EQ(ClassicPicture(C.Style, C.Down), C.Picture) << int(C.Style) << (C.Down ? " down" : " up");
+}
+
+// Too low for a face: the band rows must not cover the inner ring.
+TEST(ClassicFrames, LowRuv3DKeepsItsRings)
+{
+    EXPECT_EQ(ClassicPicture(FS_Ruv3D, false, 6, 5), "a=C2 b=A8 c=58 d=00 e=8A f=96\n"
+                                                     "abbbcd\n"
+                                                     "bddecd\n"
+                                                     "beefcd\n"
+                                                     "cccccd\n"
+                                                     "dddddd\n");
 }
 
 TEST(ClassicFrames, StylesThatShareAPicture)
