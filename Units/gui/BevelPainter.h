@@ -4,7 +4,6 @@
 // TColor values; rectangles exclude their right and bottom edges.
 #include <cstdint>
 
-#include "Units/base/AllTools_Color.h"
 #include "Units/gui/DIBmp.h"
 
 class TBevelPainter {
