@@ -42,3 +42,43 @@ struct TFrameSpecs {
         Style = {};
     }
 };
+
+// The frame styles of buttons and panels: 2 to 13 are drawn pixel by pixel, the later ones are
+// vector frames.
+enum TBtnFrameStyle : uint8_t {
+    FS_Bitmap,
+    FS_Transparent,
+    FS_Ruv3D,
+    FS_Ruv3D2,
+    FS_RuvFlat,
+    FS_RuvFlat2,
+    FS_RuvGradient,
+    FS_Raised,
+    FS_Engraved,
+    FS_Plain,
+    FS_FlatBorder,
+    FS_Glass,
+    FS_Glass2,
+    FS_RuvFlatOld,
+    FS_VectorTransparent,
+    FS_Sober,
+    FS_SoberCombo,
+    FS_SoberDarkBottom,
+    FS_SoberFlat,
+    FS_SoberLight,
+    FS_SoberLightFill,
+    FS_SoberGlass,
+    FS_SoberPlain,
+    FS_Pad,
+    FS_TitleBar,
+    FS_DigiWheel,
+    FS_SoberSunken,
+    FS_SoberOutline,
+    FS_SoberOutlineColor,
+    FS_SoberOutlineTransparent,
+    FS_SoberOutlineSwitch,
+    FS_SoberOutlineFill,
+    FS_SoberPlainFadeIn,
+    FS_Channel,
+    FS_PanelTab
+};
