@@ -10,7 +10,7 @@ struct TParseExpr::TImpl {
 
 namespace {
 
-template <class F> auto Guarded(F Call)
+template <class F> auto ParserGuarded(F Call)
 {
     try {
         return Call();
@@ -26,7 +26,7 @@ TParseExpr::~TParseExpr() = default;
 
 void TParseExpr::DefineVariable(const std::u16string& Name, double& Value)
 {
-    Guarded([&] {
+    ParserGuarded([&] {
         FImpl->Parser.DefineVar(Utf16ToUtf8(Name), &Value);
         return 0;
     });
@@ -42,7 +42,7 @@ void TParseExpr::SetArgumentSeparator(char16_t Separator)
 void TParseExpr::Parse(const std::u16string& Text)
 {
     // muparser checks the syntax lazily; evaluating once here reports bad text at parse time.
-    Guarded([&] {
+    ParserGuarded([&] {
         FImpl->Parser.SetExpr(Utf16ToUtf8(Text));
         return FImpl->Parser.Eval();
     });
@@ -50,5 +50,5 @@ void TParseExpr::Parse(const std::u16string& Text)
 
 double TParseExpr::Evaluate()
 {
-    return Guarded([&] { return FImpl->Parser.Eval(); });
+    return ParserGuarded([&] { return FImpl->Parser.Eval(); });
 }
