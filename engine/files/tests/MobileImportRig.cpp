@@ -28,6 +28,11 @@ int32_t TRecordingMobileImportLinks::NewProject(const std::u16string& TemplateFi
 
 void TRecordingMobileImportLinks::ShowHint(const std::u16string& Text) { Calls.push_back("Hint " + Utf16ToUtf8(Text)); }
 
+void TRecordingMobileImportLinks::AfterEdition()
+{
+    Calls.push_back(std::string("AfterEdition") + (MixLock && MixLock->IsHeldByCurrentThread() ? " locked" : ""));
+}
+
 void TRecordingMobileImportLinks::RefreshProjectWindows()
 {
     Calls.push_back(std::string("RefreshProjectWindows") + (MixLock && MixLock->IsHeldByCurrentThread() ? " locked" : ""));

@@ -45,6 +45,7 @@ public:
     void SetTempoControl(int32_t Value) override { Calls.push_back("Tempo " + std::to_string(Value)); }
     void SetMetronomeButton(bool Down) override { Calls.push_back("Metronome " + std::to_string(Down)); }
     void SelectPPQChoice(int32_t Index) override { Calls.push_back("PPQ choice " + std::to_string(Index)); }
+    void AfterEdition() override;
     void RefreshProjectWindows() override;
     // A state file puts a logging plugin into the track's next slot; one named in MissingStates
     // reports its plugin missing instead.
@@ -56,7 +57,7 @@ public:
     std::vector<std::string> Calls;
     std::vector<std::pair<int32_t, std::string>> TrackStates; // track, state file name
     std::vector<TMobileParamCall> ParamLog;
-    TPICriticalSection* MixLock = nullptr; // the refresh notes whether it is still held
+    TPICriticalSection* MixLock = nullptr; // the calls note whether it is held
 
 private:
     std::vector<std::unique_ptr<TExPlugin>> FSlotPlugins[FXTrackCount];

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "Units/base/MessageBoxHook.h"
 #include "engine/channels/ChannelColors.h"
@@ -12,7 +14,9 @@
 #include "engine/files/VNMobileFile.h"
 #include "engine/files/tests/MobileImportRig.h"
 #include "platform/vcl/MemIniFile.h"
+#include "platform/vcl/Registry.h"
 #include "platform/win/CodePage.h"
+#include "testing/TempVelvonaHome.h"
 
 namespace {
 
@@ -115,10 +119,41 @@ TEST(MobileImport, TracksBecomeChannelsPatternsAndPlaylistTracks)
     EXPECT_TRUE(HasCall(Rig.Links.Calls, "NewProject Data/System/Velvona Mobile/song.vnp"));
     EXPECT_TRUE(HasCall(Rig.Links.Calls, "Hint Processing file..."));
     EXPECT_TRUE(HasCall(Rig.Links.Calls, "Tempo 120000"));
-    // The channel inserts took the mixer lock inside the import's hold; both holds are gone.
+    // The channel inserts took the mixer lock again inside the import's hold, which lasts until
+    // the windows refresh.
+    EXPECT_TRUE(HasCall(Rig.Links.Calls, "AfterEdition locked"));
     EXPECT_TRUE(HasCall(Rig.Links.Calls, "RefreshProjectWindows"));
     EXPECT_FALSE(Rig.Channels.SongRig.Mix.MixLock.IsHeldByCurrentThread());
     EXPECT_TRUE(TakeShownMessageBoxes().empty());
+}
+
+TEST(MobileImport, InstrumentsComeFromTheSongProgramAndSharedFolders)
+{
+    vntest::TTempVelvonaHome Home(vntest::TTempVelvonaHome::Memory);
+    TMobileImportRig Rig;
+    const std::string Shared = Rig.Path + "Shared data";
+    std::filesystem::create_directories(Shared + "/Velvona Mobile Samples");
+    std::filesystem::create_directories(Rig.Path + "Data/System/Velvona Mobile/Instruments");
+    {
+        TRegistry Reg;
+        Reg.SetRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(Reg.OpenKey(u"Software\\Quorvane\\Shared\\Paths", true));
+        Reg.WriteString(u"Shared data", Utf8ToUtf16(Shared));
+    }
+    auto Definition = [](uint32_t ID, const std::string& Name) {
+        return ByteBuilder().Text("[HEADER]\nid=" + std::to_string(ID) + "\nname=" + Name + "\n").Bytes;
+    };
+    Rig.WriteFile("Old choir.ini", Definition(9, "Old choir"));
+    Rig.WriteFile("Instruments/Organ.ini", Definition(10, "Organ"), true);
+    std::ofstream(Shared + "/Velvona Mobile Samples/Choir.ini") << "[HEADER]\nid=9\nname=Choir\n";
+    MobileSong Song;
+    Song.HEAD();
+    AddMobileTrack(Song, MobileTrack(1, 9));
+    AddMobileTrack(Song, MobileTrack(2, 10));
+    Rig.Import(Song.Bytes);
+    ASSERT_EQ(Rig.Channels.Rack.ChanList.Count(), 2);
+    EXPECT_EQ(Rig.Channel(0).GetValidName(0), u"Choir"); // the shared folder's definition comes last
+    EXPECT_EQ(Rig.Channel(1).GetValidName(0), u"Organ");
 }
 
 TEST(MobileImport, NotesLandOnTheSameBeatsAtAnyFileResolution)
