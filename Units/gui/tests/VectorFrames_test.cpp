@@ -141,6 +141,21 @@ TEST(VectorFrames, CornersWordOfAllOnesDrawsTheCallersPath)
     EXPECT_FLOAT_EQ(Callers.D.R.Left, 1 + FramePlanTiny);
 }
 
+// Opaque rings: the background darkened by the contrast over 2^22 (grey 192 behind a flat face
+// of 128 whose lower light is +28 and upper light -35): 120 for the ring, 72 for the top of its
+// gradient.
+TEST(VectorFrames, OpaqueRingsDarkenTheBackgroundByTheContrast)
+{
+    const TFramePlan Solid(PlanDesc(FS_SoberFlat, bsxSingle | bsxOpaque, 0));
+    EXPECT_EQ(Solid.Only("lineColor"),
+              (std::vector<TAggCall>{{"lineColor", {double(0xFF787878)}}, {"lineColor", {double(0xFF9C9C9C)}}}));
+    const TFramePlan Graded(PlanDesc(FS_SoberFlat, bsxSingle | bsxOpaque | bsxGradient, 0));
+    EXPECT_EQ(Graded.Only("lineColor"), (std::vector<TAggCall>{{"lineColor", {double(0xFF9C9C9C)}}}));
+    EXPECT_EQ(Graded.Only("linearGradient"), (std::vector<TAggCall>{{"linearGradient", {2, 2, 2, 18, 0}}}));
+    EXPECT_EQ(Graded.Stop(0, 0), 72 * 128);
+    EXPECT_EQ(Graded.Stop(0, 255), 120 * 128);
+}
+
 // Outline styles draw nothing without border options; the transparent and fade-in styles at
 // rest only work out their content area.
 TEST(VectorFrames, OutlineAndFadeInStylesThatShowNothingMakeNoCalls)
