@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -181,7 +181,7 @@ TEST(VectorFrameShapes, ArrowShapePointsAndPaint)
         TDIB B(32, 32, 32, true);
         B.Agg2D();
         TRecordingAgg2D::Last->Calls.clear();
-        DrawArrowShape(B, 10, 12, Case.Size, 1, Case.Tip, float(3 * M_PI / 2), 0xFF112233, Case.Flags);
+        DrawArrowShape(B, 10, 12, Case.Size, 1, Case.Tip, float(3 * std::numbers::pi / 2), 0xFF112233, Case.Flags);
         const auto& Calls = TRecordingAgg2D::Last->Calls;
         ASSERT_EQ(Calls.size(), 6 + Case.Paint.size() + 1) << Case.Flags;
         const double cx = 10.5, cy = 12.5, r = Case.m, TipY = cy + Case.o + Case.m;
