@@ -20,7 +20,7 @@ bool IsTopCorner(int Corner) { return Corner == FrameTopLeft || Corner == FrameT
 
 float FrameRound(float V) { return float(Round(V)); }
 
-// One corner's extents; Current is the specification's rectangle so far (the skews measure it).
+// One corner's extents; Current is the path's rectangle so far (the skews measure it).
 TFrameCornerShape CornerShape(TBtnCornerStyle Style, const TRectA<float>& Current, float hw, float hh,
                               const TDispMetrics& M)
 {

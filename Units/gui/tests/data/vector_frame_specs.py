@@ -4,7 +4,7 @@ a few rectangles, pixel densities and corner sets, as CSV to the file named by t
 Lengths are single-precision values (each step rounded to float32); rounding is ties to even.
 Run by the frame tests: python3 vector_frame_specs.py out.csv
 
-Each row: left, top, right, bottom, ppi, the four corner styles, then the specification's
+Each row: left, top, right, bottom, ppi, the four corner styles, then the path's
 rectangle, the four corners' width, height, roundness and path corner style, then the rectangle
 after the content inset."""
 import csv
