@@ -49,8 +49,8 @@ TEST(VectorFrameShapes, CornerGeometryAndInsetsMatchTheTableScript)
 {
     VN_REQUIRE_TOOLS("python3");
     vntest::TTempFolder Folder;
-    const std::string Csv = Folder.Path("specs.csv");
-    ASSERT_EQ(std::system(("python3 " + std::string(VN_TEST_DATA) + "/vector_frame_specs.py " + Csv).c_str()), 0);
+    const std::string Csv = Folder.Path("corners.csv");
+    ASSERT_EQ(std::system(("python3 " + std::string(VN_TEST_DATA) + "/vector_frame_corners.py " + Csv).c_str()), 0);
     const auto Rows = ReadShapeRows(Csv);
     ASSERT_GT(Rows.size(), 400u);
     vntest::TScopedOverride<int32_t> Threshold(MoveThreshold, MoveThreshold);

@@ -2,7 +2,7 @@
 """Writes the corner geometry of button frames, worked out from the corner table on its own, for
 a few rectangles, pixel densities and corner sets, as CSV to the file named by the first argument.
 Lengths are single-precision values (each step rounded to float32); rounding is ties to even.
-Run by the frame tests: python3 vector_frame_specs.py out.csv
+Run by the frame tests: python3 vector_frame_corners.py out.csv
 
 Each row: left, top, right, bottom, ppi, the four corner styles, then the path's
 rectangle, the four corners' width, height, roundness and path corner style, then the rectangle
