@@ -16,8 +16,15 @@ constexpr int32_t Agg2DGradientSize = 256;
 
 class TAgg2D {
 public:
-    // drawPath flags.
-    enum TDrawPathFlag : int32_t { FillOnly = 0, StrokeOnly = 1, FillAndStroke = 2, FillWithLineColor = 3 };
+    // drawPath flags. FillAndStrokeGradients paints the fill with the fill's gradient and the line
+    // with the line's, in one call.
+    enum TDrawPathFlag : int32_t {
+        FillOnly = 0,
+        StrokeOnly = 1,
+        FillAndStroke = 2,
+        FillWithLineColor = 3,
+        FillAndStrokeGradients = 5
+    };
     // Gradient selectors of getGradientColorBuffer and the gradient operations.
     enum TGradientType : uint32_t { LineGradient = 0, FillGradient = 1 };
     // addEllipse directions: they wind opposite ways, so that one inside the other makes a ring
@@ -46,7 +53,8 @@ public:
     virtual void lineColor(uint32_t c) = 0;
     virtual void noLine() = 0;
     virtual void lineWidth(double w) = 0;
-    // A band w wide at distance outerGap outside the path (outside whichever way the path winds).
+    // A band w wide whose outer edge lies outerGap outside the path (outside whichever way the
+    // path winds): it reaches w - outerGap inside. lineWidth draws centred on the path.
     virtual void lineWidthEx(double outerGap, double w) = 0;
     virtual void lineJoin(int32_t join) = 0;
     // Curves are flattened finer by this factor (1 = one pixel of world space is one pixel).

@@ -82,3 +82,68 @@ enum TBtnFrameStyle : uint8_t {
     FS_Channel,
     FS_PanelTab
 };
+
+// The shape of one corner of a button frame.
+enum TBtnCornerStyle : uint8_t {
+    BC_Square,
+    BC_Rounded_Light,
+    BC_Rounded_Medium,
+    BC_Rounded_Full,
+    BC_Rounded_Full_MoreRoom,
+    BC_Rounded_Full_H,
+    BC_Rounded_Full_V,
+    BC_Rounded_Rel_Light,
+    BC_Balloon_Light,
+    BC_Balloon_Medium,
+    BC_Balloon_Full,
+    BC_CRT,
+    BC_Pad_Soft,
+    BC_Pad_Light,
+    BC_Pad_Medium,
+    BC_Pad_Full,
+    BC_Pad_Cut,
+    BC_Bulge_H,
+    BC_Bulge_V,
+    BC_Drop_H,
+    BC_Drop_V,
+    BC_Bean,
+    BC_Bean_H,
+    BC_Bean_V,
+    BC_Bean_Alt_H,
+    BC_Cushion_Light_H,
+    BC_Cushion_Medium_H,
+    BC_Drop_In_H,
+    BC_Arrow_In_H,
+    BC_Arrow_In_V,
+    BC_Arrow_Out_H,
+    BC_Arrow_Out_V,
+    BC_Skew_H,
+    BC_Skew_V,
+    BC_AltSkew_H,
+    BC_AltSkew_V,
+    BC_SharpSkew_H,
+    BC_SharpSkew_V
+};
+
+// The four corner styles of a frame, indexed like TFrameCorner. All four bytes $FF (the word
+// $FFFFFFFF) means no corners: the caller has built the path itself.
+struct TBtnCorners {
+    std::array<TBtnCornerStyle, 4> Styles{};
+
+    void SetStyle(TBtnCornerStyle Value) { Styles = {Value, Value, Value, Value}; }
+    void SetStyle(int Index, TBtnCornerStyle Value) { Styles[size_t(Index)] = Value; }
+    void Reset() { SetStyle(BC_Square); }
+
+    // The four bytes read as one little-endian word, the top-left corner lowest.
+    uint32_t Word() const
+    {
+        return uint32_t(Styles[0]) | uint32_t(Styles[1]) << 8 | uint32_t(Styles[2]) << 16 | uint32_t(Styles[3]) << 24;
+    }
+    bool IsCallersPath() const { return Word() == 0xFFFFFFFF; }
+    static TBtnCorners CallersPath()
+    {
+        TBtnCorners C;
+        C.SetStyle(TBtnCornerStyle(0xFF));
+        return C;
+    }
+};

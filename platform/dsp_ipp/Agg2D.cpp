@@ -161,9 +161,15 @@ public:
     void fillColor(uint32_t c) override { FFill.SetColor(c); }
     void lineColor(uint32_t c) override { FLine.SetColor(c); }
     void noLine() override { FLine.SetColor(0); }
-    void lineWidth(double w) override { lineWidthEx(0, w); }
+    void lineWidth(double w) override
+    {
+        FBanded = false;
+        FLineWidth = w;
+        UpdateStrokes();
+    }
     void lineWidthEx(double outerGap, double w) override
     {
+        FBanded = true;
         FLineGap = outerGap;
         FLineWidth = w;
         UpdateStrokes();
@@ -233,6 +239,7 @@ public:
             Stroke();
             break;
         case FillAndStroke:
+        case FillAndStrokeGradients:
             Fill(FFill);
             Stroke();
             break;
@@ -289,8 +296,9 @@ private:
         FStroke.line_join(FJoin);
         FContourStroke.width(FLineWidth);
         FContourStroke.line_join(FJoin);
-        // A contour's width is that of a stroke: it moves the outline by half of it.
-        FContour.width(2 * FLineGap + FLineWidth);
+        // A contour's width is that of a stroke: it moves the outline by half of it, here to the
+        // middle of the band.
+        FContour.width(2 * FLineGap - FLineWidth);
     }
 
     // Curves are flattened for the size they end up on the screen, to within about a tenth of a
@@ -311,7 +319,7 @@ private:
     }
     template <class TRaster> void AddStrokePath(TRaster& Raster)
     {
-        if (FLineGap != 0) {
+        if (FBanded) {
             agg::conv_transform<TContourStroke> Path(FContourStroke, FTransform);
             Raster.add_path(Path);
         } else {
@@ -434,6 +442,7 @@ private:
     agg::trans_affine FTransform;
     TPaint FFill, FLine;
     double FLineWidth = 1, FLineGap = 0, FApproximationScale = 1;
+    bool FBanded = false; // lineWidthEx's band rather than a centred line
     agg::line_join_e FJoin = agg::miter_join;
     int FCompOp = -1;
 };

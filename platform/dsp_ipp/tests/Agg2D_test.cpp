@@ -333,14 +333,36 @@ TEST(Agg2D, WideLineWithGapBandsOutsideThePath)
         }
         T.Canvas->closePolygon();
         T.Canvas->drawPath(TAgg2D::StrokeOnly);
-        // Along the middle row: nothing up to 4 outside the edge at x = 20, the band over 16..13.
-        EXPECT_EQ(T.Alpha(17, 30), 0) << Clockwise;
-        EXPECT_EQ(T.Alpha(15, 30), 255) << Clockwise;
-        EXPECT_EQ(T.Alpha(13, 30), 255) << Clockwise;
-        EXPECT_EQ(T.Alpha(12, 30), 0) << Clockwise;
+        // Along the middle row: the band's outer edge 4 outside the edge at x = 20, its inner
+        // edge 1 outside, over pixels 18..16; likewise 41..43 beyond x = 40.
+        EXPECT_EQ(T.Alpha(19, 30), 0) << Clockwise;
+        EXPECT_EQ(T.Alpha(18, 30), 255) << Clockwise;
+        EXPECT_EQ(T.Alpha(16, 30), 255) << Clockwise;
+        EXPECT_EQ(T.Alpha(15, 30), 0) << Clockwise;
         EXPECT_EQ(T.Alpha(30, 30), 0) << Clockwise;
-        EXPECT_EQ(T.Alpha(44, 30), 255) << Clockwise;
+        EXPECT_EQ(T.Alpha(41, 30), 255) << Clockwise;
+        EXPECT_EQ(T.Alpha(44, 30), 0) << Clockwise;
     }
+}
+
+// A band wider than its gap reaches inside the path: frames overlap their rings this way.
+TEST(Agg2D, WideLineWithSmallGapReachesInsideThePath)
+{
+    TAggTarget T(60, 60);
+    T.Canvas->lineColor(0xFFFFFFFF);
+    T.Canvas->lineWidthEx(1, 3);
+    T.Canvas->resetPath();
+    T.Canvas->moveTo(20, 20);
+    T.Canvas->lineTo(40, 20);
+    T.Canvas->lineTo(40, 40);
+    T.Canvas->lineTo(20, 40);
+    T.Canvas->closePolygon();
+    T.Canvas->drawPath(TAgg2D::StrokeOnly);
+    // From 1 outside the edge at x = 20 to 2 inside it.
+    EXPECT_EQ(T.Alpha(18, 30), 0);
+    EXPECT_EQ(T.Alpha(19, 30), 255);
+    EXPECT_EQ(T.Alpha(21, 30), 255);
+    EXPECT_EQ(T.Alpha(22, 30), 0);
 }
 
 TEST(Agg2D, HitTestAnswersForThePathOutsideTheClipToo)
