@@ -73,6 +73,8 @@ CASES = {
     "cubic paths": ("BM_CubicPaths", "BM_CairoCubicPaths", "<=1.5"),
     "linear gradient 300 x 40": ("BM_LinearGradient", "BM_CairoLinearGradient", "<=1.5"),
     "rounded button 60 x 20": ("BM_ButtonOutline", "BM_CairoButtonOutline", "<=1.5"),
+    "sober frame 60 x 20 up": ("BM_SoberFrameUp", "BM_AggRoundedRectFill", "<=3"),
+    "sober frame 60 x 20 pressed": ("BM_SoberFramePressed", "BM_AggRoundedRectFill", "<=3"),
     "label drawn, bitmap DrawText / font cache DrawText": ("BM_DrawTextBitmap/iterations:20000/repeats:9_median",
                                                            "BM_DrawTextCacheDirect/iterations:20000/repeats:9_median", "<=1.05"),
     # Voices per core, ours over FluidSynth's (the inverse of the time ratio).
