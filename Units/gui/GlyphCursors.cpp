@@ -28,9 +28,9 @@ constexpr uint32_t CursorMeasureFormat = 0x2A8008;
 constexpr uint32_t CursorShapeFormat = 0x28008;
 constexpr uint32_t CursorBodyFormat = 0x8008;
 constexpr double CursorMeasureExtent = 1048576;
-constexpr double JustBelowHalf = 0.49999999999999994;
+constexpr double CursorRoundUpBias = 0.49999999999999994;
 
-TPoint CursorSize;
+TPoint CursorSizeTaken;
 std::unique_ptr<TQuickFont> CursorFont;
 
 TQuickFont& SharedCursorFont()
@@ -48,11 +48,11 @@ TQuickFont& SharedCursorFont()
 
 void TakeCursorSize()
 {
-    if (CursorSize.X || CursorSize.Y)
+    if (CursorSizeTaken.X || CursorSizeTaken.Y)
         return;
-    CursorSize = {GetSystemMetrics(SM_CXCURSOR), GetSystemMetrics(SM_CYCURSOR)};
+    CursorSizeTaken = {GetSystemMetrics(SM_CXCURSOR), GetSystemMetrics(SM_CYCURSOR)};
     if (PPISettings.Cursors >= 96)
-        CursorSize.X = CursorSize.Y = PPISettings.Cursors * 32 / 96;
+        CursorSizeTaken.X = CursorSizeTaken.Y = PPISettings.Cursors * 32 / 96;
 }
 
 int32_t GlyphHeightFor(TPoint Size)
@@ -61,21 +61,21 @@ int32_t GlyphHeightFor(TPoint Size)
     return std::min(m > 33 ? m / 2 : 16, 64);
 }
 
-int32_t CursorShadow()
+int32_t CursorShadowOn()
 {
     BOOL On = false;
     return SystemParametersInfo(SPI_GETCURSORSHADOW, 0, &On, 0) && On ? 1 : 0;
 }
 
 // The glyph into (X0, Y0, B, B) of the box, moved by (dx, dy).
-void DrawGlyph(TDIB& Picture, TQuickFont& Font, char16_t Glyph, const TGlyphCursorBox& Box, int32_t dx, int32_t dy,
-               uint32_t Format, uint32_t Color, int32_t Alpha)
+void DrawCursorGlyph(TDIB& Picture, TQuickFont& Font, char16_t Glyph, const TGlyphCursorBox& Box, int32_t dx,
+                     int32_t dy, uint32_t Format, uint32_t Color, int32_t Alpha)
 {
     TRect R{Box.X0 + dx, Box.Y0 + dy, Box.B + dx, Box.B + dy};
     Picture.DrawText(Font, std::u16string(1, Glyph), R, Format, Color, Alpha);
 }
 
-int32_t RoundUpTo16(int32_t V) { return (V + 15) / 16 * 16; }
+int32_t CursorSideUpTo16(int32_t V) { return (V + 15) / 16 * 16; }
 
 // Every number of both tables that has a glyph: the engine's own, then the system's up to 0.
 template <class TVisit>
@@ -108,11 +108,11 @@ TGlyphCursorBox MeasureGlyphCursor(TQuickFont& Font, char16_t Glyph, int32_t Sha
     Glyphs->DrawText(P);
     if (P.Right <= P.Left || P.Bottom <= P.Top)
         return Box; // nothing to draw: no such glyph
-    Box.X0 = int32_t(Round(-P.Left + JustBelowHalf)) + Shadow;
-    Box.Y0 = int32_t(Round(-P.Top + JustBelowHalf)) + Shadow;
-    Box.W = int32_t(Round(P.Right + JustBelowHalf)) + Box.X0 + 4 * Shadow;
-    Box.H = int32_t(Round(P.Bottom + JustBelowHalf)) + Box.Y0 + 4 * Shadow;
-    Box.B = RoundUpTo16(std::max(Box.W, Box.H));
+    Box.X0 = int32_t(Round(-P.Left + CursorRoundUpBias)) + Shadow;
+    Box.Y0 = int32_t(Round(-P.Top + CursorRoundUpBias)) + Shadow;
+    Box.W = int32_t(Round(P.Right + CursorRoundUpBias)) + Box.X0 + 4 * Shadow;
+    Box.H = int32_t(Round(P.Bottom + CursorRoundUpBias)) + Box.Y0 + 4 * Shadow;
+    Box.B = CursorSideUpTo16(std::max(Box.W, Box.H));
     return Box;
 }
 
@@ -120,10 +120,10 @@ HCURSOR CreateGlyphCursor(char16_t Glyph, int32_t Index, int32_t Color, TQuickFo
 {
     TakeCursorSize();
     TQuickFont& F = Font ? *Font : SharedCursorFont();
-    const int32_t S = CursorShadow();
+    const int32_t S = CursorShadowOn();
     F.SetWeight(1.25f);
     F.SetFilter(QFF_None);
-    F.SetHeight(float(GlyphHeightFor(CursorSize)));
+    F.SetHeight(float(GlyphHeightFor(CursorSizeTaken)));
     const TGlyphCursorBox Box = MeasureGlyphCursor(F, Glyph, S);
     // Without the font file or the glyph the system's cursor stays rather than an invisible one.
     if (Box.B <= 0)
@@ -132,16 +132,16 @@ HCURSOR CreateGlyphCursor(char16_t Glyph, int32_t Index, int32_t Color, TQuickFo
     TDIB* Picture = GetTempDIB(B, B, true);
     Picture->FillRect({0, 0, B, B}, 0, 256);
     if (S) {
-        DrawGlyph(*Picture, F, Glyph, Box, 0, 0, CursorShapeFormat, 0xFF000000, 64);
-        DrawGlyph(*Picture, F, Glyph, Box, 2, 1, CursorShapeFormat, 0xFF000000, 64);
+        DrawCursorGlyph(*Picture, F, Glyph, Box, 0, 0, CursorShapeFormat, 0xFF000000, 64);
+        DrawCursorGlyph(*Picture, F, Glyph, Box, 2, 1, CursorShapeFormat, 0xFF000000, 64);
         for (int32_t Pass = 0; Pass < 2; ++Pass)
             Picture->BlurRect({0, 0, B, B}, {3, 3}, {1, 1});
     }
-    DrawGlyph(*Picture, F, Glyph, Box, 0, 0, CursorShapeFormat, 0xFF000000, 256);
+    DrawCursorGlyph(*Picture, F, Glyph, Box, 0, 0, CursorShapeFormat, 0xFF000000, 256);
     F.SetWeight(0);
     F.SetFilter(QFF_Sharper);
     const uint32_t Body = Color == -1 ? 0xFFFFFFFF : SwapRB(uint32_t(Color)) | 0xFF000000;
-    DrawGlyph(*Picture, F, Glyph, Box, 0, 0, CursorBodyFormat, Body, 256);
+    DrawCursorGlyph(*Picture, F, Glyph, Box, 0, 0, CursorBodyFormat, Body, 256);
     Picture->AlphaPreMul_Invert({0, 0, B, B});
     const HCURSOR Cursor = CreateIconFromDIB(*Picture, B, B, {Box.X0, Box.Y0 + 1});
     Picture->ReleaseTempDIB();
@@ -190,7 +190,7 @@ void FreeGlyphCursors()
     ForEachGlyphCursor([](int32_t Index, char16_t) { Screen->SetCursors(Index, 0); });
 }
 
-TPoint GlyphCursorSize() { return CursorSize; }
+TPoint GlyphCursorSize() { return CursorSizeTaken; }
 
 TQuickFont* GlyphCursorFont() { return CursorFont.get(); }
 
@@ -208,6 +208,6 @@ void DoneGlyphCursors()
 {
     FreeGlyphCursors();
     CursorFont.reset();
-    CursorSize = {};
+    CursorSizeTaken = {};
     CreateGlyphCursorsHook = nullptr;
 }
