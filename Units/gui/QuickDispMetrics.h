@@ -48,7 +48,7 @@ extern int32_t MoveThreshold;
 // The monitor's raw PPI as found at start-up; 0 when unknown.
 extern int32_t MonitorRawPPI;
 
-// What InitDispMetrics leaves to the cursor unit, once it is there.
+// Makes the glyph cursors at the end of InitDispMetrics; installed by InitGlyphCursors.
 extern std::function<void()> CreateGlyphCursorsHook;
 
 // 1..9 in the steps 96, 120, 144, 168, 192, 240, 288, 336, 384.

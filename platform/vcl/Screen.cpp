@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/win/Cursors.h"
+
 namespace {
 
 TScreen ScreenObject;
@@ -83,6 +85,9 @@ HCURSOR TScreen::Cursors(int32_t Index) const
 
 void TScreen::SetCursors(int32_t Index, HCURSOR Cursor)
 {
+    // The list owns the cursors put in it: one replaced or given back is destroyed.
+    if (auto It = FCursors.find(Index); It != FCursors.end() && It->second != Cursor)
+        DestroyCursor(It->second);
     if (Cursor)
         FCursors[Index] = Cursor;
     else

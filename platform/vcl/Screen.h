@@ -43,7 +43,8 @@ public:
     void SetActiveForm(TCustomForm* Form);
     TNotifyEvent OnActiveFormChange;
 
-    // The cursor of a number: the system's for a negative one, the program's own as set.
+    // The cursor of a number: the system's for a negative one, the program's own as set. A
+    // cursor set here is owned by the list and destroyed once replaced or given back (0).
     HCURSOR Cursors(int32_t Index) const;
     void SetCursors(int32_t Index, HCURSOR Cursor);
     // The cursor the whole program shows (crDefault: each control's own).

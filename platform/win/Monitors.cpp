@@ -155,9 +155,9 @@ int32_t GetSystemMetrics(int32_t Index)
     case SM_CYFRAME: return FrameThickness;
     case SM_CXPADDEDBORDER: return 0;
     case SM_CXICON:
-    case SM_CYICON:
+    case SM_CYICON: return 32;
     case SM_CXCURSOR:
-    case SM_CYCURSOR: return 32;
+    case SM_CYCURSOR: return B.CursorSize();
     case SM_CXSMICON:
     case SM_CYSMICON: return 16;
     case SM_CXMIN: return 132;

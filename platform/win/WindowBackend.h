@@ -90,6 +90,8 @@ public:
     virtual uint32_t DigitizerFlags() = 0;
     virtual uint32_t MaximumTouches() = 0;
     virtual bool CursorShadow() = 0;
+    // The side of the system's cursors in pixels (SM_CXCURSOR, SM_CYCURSOR).
+    virtual int32_t CursorSize() { return 32; }
     // 100-nanosecond ticks of a monotonic clock.
     virtual uint64_t PerformanceCounter() = 0;
     // Top-level and popup windows as they change and when they go.

@@ -250,6 +250,13 @@ bool TGdkBackend::CursorShadow()
     return true;
 }
 
+int32_t TGdkBackend::CursorSize()
+{
+    const std::optional<int32_t> Size =
+        FDisplay->Ask<int32_t>([] { return int32_t(gdk_display_get_default_cursor_size(gdk_display_get_default())); });
+    return Size && *Size > 0 ? *Size : 32;
+}
+
 bool TGdkBackend::Composited()
 {
     std::lock_guard<std::mutex> Guard(FFactsLock);

@@ -41,6 +41,7 @@ public:
     uint32_t DigitizerFlags() override;
     uint32_t MaximumTouches() override;
     bool CursorShadow() override;
+    int32_t CursorSize() override; // the desktop's default cursor size
     uint64_t PerformanceCounter() override;
 
     void MirrorWindow(HWND Wnd, const TWindowMirror& Mirror) override;

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Screen.h"
 #include "platform/vcl/Timer.h"
+#include "platform/win/Cursors.h"
 #include "platform/vcl/tests/ControlFixture.h"
 
 using namespace vcltest;
@@ -71,6 +72,21 @@ TEST(ScreenCursors, NegativeNumbersAreTheSystemsAndOwnOnesCanBeSet)
     Screen->SetCursor(crDefault);
     EXPECT_EQ(Screen->Cursors(5), HCURSOR(0));
     EXPECT_EQ(GetCursor(), IDC_ARROW);
+}
+
+TEST(ScreenCursors, TheListDestroysACursorReplacedOrGivenBack)
+{
+    TIconInfo Info;
+    Info.Color = {1, 1, {0xFF000000}};
+    const HCURSOR First = CreateIconIndirect(Info), Second = CreateIconIndirect(Info);
+    Screen->SetCursors(crArrow, First);
+    Screen->SetCursors(crArrow, First); // the same again stays
+    EXPECT_TRUE(GetIconInfo(First, Info));
+    Screen->SetCursors(crArrow, Second);
+    EXPECT_FALSE(GetIconInfo(First, Info));
+    Screen->SetCursors(crArrow, 0);
+    EXPECT_FALSE(GetIconInfo(Second, Info));
+    EXPECT_EQ(Screen->Cursors(crArrow), IDC_ARROW);
 }
 
 TEST(Timers, OnTimerRunsEveryIntervalWhileEnabled)

@@ -41,6 +41,7 @@ TEST_F(Monitors, TheDefaultIsOneFullHdDisplayWithABar)
     EXPECT_EQ(Info.dwFlags, MONITORINFOF_PRIMARY);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
     EXPECT_EQ(GetSystemMetrics(SM_DIGITIZER), 0);
+    EXPECT_EQ(GetSystemMetrics(SM_CXCURSOR), 32);
     EXPECT_EQ(LogicalPixelsPerInch(), 96u);
     TRect Work;
     ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &Work, 0));
