@@ -55,8 +55,9 @@ struct TCompOpBlender {
 };
 using TPixFmtComp = agg::pixfmt_custom_blend_rgba<TCompOpBlender, agg::rendering_buffer>;
 using TCurve = agg::conv_curve<agg::path_storage>;
-using TStroke = agg::conv_stroke<TCurve>;
-using TContour = agg::conv_contour<TCurve>;
+// Fills and lines read the path flattened once (see FlatPath).
+using TStroke = agg::conv_stroke<agg::path_storage>;
+using TContour = agg::conv_contour<agg::path_storage>;
 using TContourStroke = agg::conv_stroke<TContour>;
 
 // The classic operation numbers to this AGG's, which lacks minus, contrast, invert and invert
@@ -131,7 +132,7 @@ struct TPaint {
 class TAggCanvas final : public TAgg2D {
 public:
     TAggCanvas()
-        : FCurve(FPath), FStroke(FCurve), FContour(FCurve), FContourStroke(FContour), FPixFmt(FBuffer),
+        : FStroke(FFlat), FContour(FFlat), FContourStroke(FContour), FPixFmt(FBuffer),
           FPixFmtComp(FBuffer), FRenBase(FPixFmt), FRenComp(FPixFmtComp)
     {
         FFill.SetColor(0xFFFFFFFF);
@@ -188,45 +189,47 @@ public:
 
     void rectangle(double x1, double y1, double x2, double y2) override
     {
-        FPath.remove_all();
-        FPath.move_to(x1, y1);
-        FPath.line_to(x2, y1);
-        FPath.line_to(x2, y2);
-        FPath.line_to(x1, y2);
-        FPath.close_polygon();
+        agg::path_storage& P = EditPath();
+        P.remove_all();
+        P.move_to(x1, y1);
+        P.line_to(x2, y1);
+        P.line_to(x2, y2);
+        P.line_to(x1, y2);
+        P.close_polygon();
         drawPath(FillAndStroke);
     }
     void ellipse(double cx, double cy, double rx, double ry) override
     {
-        FPath.remove_all();
+        EditPath().remove_all();
         addEllipse(cx, cy, rx, ry, CW);
         drawPath(FillAndStroke);
     }
 
-    void resetPath() override { FPath.remove_all(); }
-    void moveTo(double x, double y) override { FPath.move_to(x, y); }
-    void lineTo(double x, double y) override { FPath.line_to(x, y); }
-    void horLineTo(double x) override { FPath.hline_to(x); }
-    void verLineTo(double y) override { FPath.vline_to(y); }
+    void resetPath() override { EditPath().remove_all(); }
+    void moveTo(double x, double y) override { EditPath().move_to(x, y); }
+    void lineTo(double x, double y) override { EditPath().line_to(x, y); }
+    void horLineTo(double x) override { EditPath().hline_to(x); }
+    void verLineTo(double y) override { EditPath().vline_to(y); }
     void arcTo(double rx, double ry, double angle, bool largeArcFlag, bool sweepFlag, double x, double y) override
     {
-        FPath.arc_to(rx, ry, angle, largeArcFlag, sweepFlag, x, y);
+        EditPath().arc_to(rx, ry, angle, largeArcFlag, sweepFlag, x, y);
     }
     void quadricCurveTo(double xCtrl, double yCtrl, double xTo, double yTo) override
     {
-        FPath.curve3(xCtrl, yCtrl, xTo, yTo);
+        EditPath().curve3(xCtrl, yCtrl, xTo, yTo);
     }
     void cubicCurveTo(double xCtrl1, double yCtrl1, double xCtrl2, double yCtrl2, double xTo, double yTo) override
     {
-        FPath.curve4(xCtrl1, yCtrl1, xCtrl2, yCtrl2, xTo, yTo);
+        EditPath().curve4(xCtrl1, yCtrl1, xCtrl2, yCtrl2, xTo, yTo);
     }
     void addEllipse(double cx, double cy, double rx, double ry, int32_t dir) override
     {
         agg::bezier_arc Arc(cx, cy, rx, ry, 0, dir == CCW ? 2 * agg::pi : -2 * agg::pi);
-        FPath.concat_path(Arc);
-        FPath.close_polygon();
+        agg::path_storage& P = EditPath();
+        P.concat_path(Arc);
+        P.close_polygon();
     }
-    void closePolygon() override { FPath.close_polygon(); }
+    void closePolygon() override { EditPath().close_polygon(); }
 
     void drawPath(int32_t flag) override
     {
@@ -290,6 +293,12 @@ public:
 private:
     TPaint& Paint(uint32_t gradientType) { return gradientType == LineGradient ? FLine : FFill; }
 
+    agg::path_storage& EditPath()
+    {
+        FFlatScale = 0;
+        return FPath;
+    }
+
     void UpdateStrokes()
     {
         FStroke.width(FLineWidth);
@@ -306,15 +315,28 @@ private:
     void PrepareApproximation()
     {
         const double Scale = 4 * FApproximationScale * FTransform.scale();
-        FCurve.approximation_scale(Scale);
         FStroke.approximation_scale(Scale);
         FContour.approximation_scale(Scale);
         FContourStroke.approximation_scale(Scale);
+        FlatPath(Scale);
+    }
+
+    // A frame fills and strokes one path several times: its curves are flattened only when the
+    // path or the scale changed.
+    void FlatPath(double Scale)
+    {
+        if (FFlatScale == Scale)
+            return;
+        TCurve Curve(FPath);
+        Curve.approximation_scale(Scale);
+        FFlat.remove_all();
+        FFlat.concat_path(Curve);
+        FFlatScale = Scale;
     }
 
     template <class TRaster> void AddFillPath(TRaster& Raster)
     {
-        agg::conv_transform<TCurve> Path(FCurve, FTransform);
+        agg::conv_transform<agg::path_storage> Path(FFlat, FTransform);
         Raster.add_path(Path);
     }
     template <class TRaster> void AddStrokePath(TRaster& Raster)
@@ -426,8 +448,8 @@ private:
         agg::render_scanlines_aa(FRaster, FScanline, Ren, FSpanAllocator, Spans);
     }
 
-    agg::path_storage FPath;
-    TCurve FCurve;
+    agg::path_storage FPath, FFlat;
+    double FFlatScale = 0; // of FFlat; 0 when FPath changed since
     TStroke FStroke;
     TContour FContour;
     TContourStroke FContourStroke;

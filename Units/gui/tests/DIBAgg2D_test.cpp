@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/DIBmp_AGG.h"
@@ -243,6 +245,37 @@ TEST(DIBAgg2D, RampsOfOneOrNoEntryAndLanesBeyondSixteenBits)
     EXPECT_EQ(Ramp[0].Lane[2], -300);
     EXPECT_EQ(Ramp[0].Lane[3], 32767);
     EXPECT_EQ(Ramp[1].Lane[0], 5);
+}
+
+TEST(DIBAgg2D, RampsAskedForAgainAreTheSameWhateverCameBetween)
+{
+    struct TRampAsk {
+        int32_t Count;
+        TFColor C, D;
+        float Tension;
+        TAgg2DGradientFlags Flags;
+    };
+    const TFColor C{1000, 2000, 3000, 32640}, D{5000, -2000, 700, -16000};
+    // Each differs from the first in one stop only.
+    const TRampAsk Asks[] = {{256, C, D, 0.3f, 0},           {200, C, D, 0.3f, 0},
+                             {256, {1000, 2000, 3001, 32640}, D, 0.3f, 0},
+                             {256, C, {5000, -2000, 700, -15000}, 0.3f, 0},
+                             {256, C, D, -0.3f, 0},          {256, C, D, 0.3f, GradSmooth},
+                             {256, C, D, 0.3f, GradAltCurve}};
+    using TRamp = std::array<TAgg2DGradientEntry, Agg2DGradientSize>;
+    auto Build = [](const TRampAsk& A) {
+        TRamp R{};
+        BuildGradientRamp(R.data(), A.Count, A.C, A.D, A.Tension, A.Flags);
+        return R;
+    };
+    auto Same = [](const TRamp& a, const TRamp& b) { return std::memcmp(a.data(), b.data(), sizeof(a)) == 0; };
+    std::vector<TRamp> First;
+    for (const TRampAsk& A : Asks)
+        First.push_back(Build(A));
+    for (size_t i = 1; i < First.size(); ++i)
+        EXPECT_FALSE(Same(First[i], First[0])) << i;
+    for (size_t i = std::size(Asks); i-- > 0;)
+        EXPECT_TRUE(Same(Build(Asks[i]), First[i])) << i;
 }
 
 // The real renderer of the DSP library from here on.
