@@ -9,6 +9,7 @@
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/TouchTools.h"
 #include "platform/vcl/FormBase.h"
+#include "platform/vcl/Screen.h"
 #include "platform/win/DragDrop.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
@@ -43,11 +44,52 @@ void QuickStyleChanged(TControl& Control, TQuickControlStyle Style)
     InvalidatePaintList(Control);
 }
 
-TQuickFont& QuickFontOn(std::unique_ptr<TQuickFont>& Font)
+bool QuickBeingRead(const TControl& Control) { return Control.ComponentState() & (csReading | csLoading); }
+
+// Made once, nameless so that it waits to import the VCL font; a change of its own makes the
+// control stop following the parent's font.
+TQuickFont& QuickFontOn(TControl& Control, std::unique_ptr<TQuickFont>& Font)
+{
+    if (Font)
+        return *Font;
+    Font = std::make_unique<TQuickFont>(&Control);
+    Font->OnChange = [&Control](TQuickFont&) {
+        if (!QuickBeingRead(Control))
+            Control.SetParentFont(false);
+        Control.Perform(CM_FONTCHANGED);
+    };
+    return *Font;
+}
+
+TQuickFont* QuickParentFont(const TControl& Control)
+{
+    auto* Parent = dynamic_cast<TQuickWinControl*>(Control.Parent());
+    return Parent ? Parent->QuickFontIfAny() : nullptr;
+}
+
+void QuickParentFontChanged(TControl& Control, TQuickFont* Font)
+{
+    TQuickFont* ParentFont = QuickParentFont(Control);
+    if (!Control.ParentFont() || QuickBeingRead(Control) || !Font || !ParentFont)
+        return;
+    Font->Assign(*ParentFont);
+    Control.SetParentFont(true);
+}
+
+void QuickFontLoaded(TControl& Control, TQuickFont* Font)
 {
     if (!Font)
-        Font = std::make_unique<TQuickFont>();
-    return *Font;
+        return;
+    if (Control.ParentFont())
+        Control.Perform(CM_PARENTFONTCHANGED);
+    else
+        Font->LoadedImport(&Control.Font());
+}
+
+void QuickScaleFont(const TControl& Control, TQuickFont* Font, int32_t M, int32_t D)
+{
+    if (Font && !Control.ParentFont())
+        Font->SetHeight(Font->Height() * float(M) / float(D));
 }
 
 } // namespace
@@ -159,7 +201,24 @@ void TQuickGraphicControl::SetHotMargins(bool Value)
 
 void TQuickGraphicControl::SetShowDisabled(bool Value) { FFade.Set(Value, IsOffScreen(*this)); }
 
-TQuickFont& TQuickGraphicControl::QuickFont() { return QuickFontOn(FQuickFont); }
+TQuickFont& TQuickGraphicControl::QuickFont() { return QuickFontOn(*this, FQuickFont); }
+
+void TQuickGraphicControl::Loaded()
+{
+    TControl::Loaded();
+    QuickFontLoaded(*this, FQuickFont.get());
+}
+
+void TQuickGraphicControl::ChangeScale(int32_t M, int32_t D)
+{
+    // The base's resize recomputes the outside rectangle from unscaled margins: keep how far
+    // it reaches beyond the bounds and scale that instead.
+    const TRect Beyond{-FHotRect.Left, -FHotRect.Top, FHotRect.Right - Width(), FHotRect.Bottom - Height()};
+    TControl::ChangeScale(M, D);
+    FHotRect = {-ScaleLength(Beyond.Left, M, D), -ScaleLength(Beyond.Top, M, D),
+                Width() + ScaleLength(Beyond.Right, M, D), Height() + ScaleLength(Beyond.Bottom, M, D)};
+    QuickScaleFont(*this, FQuickFont.get(), M, D);
+}
 
 void TQuickGraphicControl::SetQuickFont(const TQuickFont& Value)
 {
@@ -249,6 +308,20 @@ void TQuickGraphicControl::WndProc(TMessage& Message)
         TControl::WndProc(Message);
         UpdateOutsideRect();
         return;
+    case CM_CURSORCHANGED: {
+        // Shown at once when the cursor is over this control (or it has the mouse), without
+        // waiting for the next mouse move.
+        TControl* Capture = GetCaptureControl();
+        TPoint At;
+        if (Capture == this || (!Capture && GetCursorPos(At) && FindDragTarget(At, false) == this))
+            ::SetCursor(Screen->Cursors(Cursor()));
+        TControl::WndProc(Message);
+        return;
+    }
+    case CM_PARENTFONTCHANGED:
+        TControl::WndProc(Message);
+        QuickParentFontChanged(*this, FQuickFont.get());
+        return;
     case CM_PARENTTABLETOPTIONSCHANGED:
         TControl::WndProc(Message);
         if (Touch.TabletOptions & toFlickFallbackKeys) {
@@ -302,7 +375,19 @@ void TQuickWinControl::SetColorA(uint32_t Value)
     SetColor(TColor((Value & 0xFF) << 16 | (Value & 0xFF00) | (Value >> 16 & 0xFF)));
 }
 
-TQuickFont& TQuickWinControl::QuickFont() { return QuickFontOn(FQuickFont); }
+TQuickFont& TQuickWinControl::QuickFont() { return QuickFontOn(*this, FQuickFont); }
+
+void TQuickWinControl::Loaded()
+{
+    TWinControl::Loaded();
+    QuickFontLoaded(*this, FQuickFont.get());
+}
+
+void TQuickWinControl::ChangeScale(int32_t M, int32_t D)
+{
+    TWinControl::ChangeScale(M, D);
+    QuickScaleFont(*this, FQuickFont.get(), M, D);
+}
 
 void TQuickWinControl::SetQuickFont(const TQuickFont& Value)
 {
@@ -494,6 +579,10 @@ void TQuickWinControl::WndProc(TMessage& Message)
         TWinControl::WndProc(Message);
         return;
     }
+    case CM_PARENTFONTCHANGED:
+        TWinControl::WndProc(Message);
+        QuickParentFontChanged(*this, FQuickFont.get());
+        return;
     case WM_CAPTURECHANGED:
         if (QuickMouseTracker != this)
             MouseUp(TMouseButton::mbLeft, 0, -1, -1);
@@ -750,6 +839,44 @@ void ReleaseQuickCapture(TControl& Control)
         SetCaptureControl(nullptr);
 }
 
+void ForwardContextMenu(TControl& Control, TMessage& Message)
+{
+    if (auto* W = dynamic_cast<TWinControl*>(&Control))
+        W->TWinControl::WndProc(Message);
+    else
+        Control.TControl::WndProc(Message);
+}
+
+void ForwardMouseWheel(TControl& Control, TMessage& Message, bool AsMessage)
+{
+    const TPoint At = PointFromLParam(Message.LParam);
+    TControl* Target = FindDragTarget(At, false);
+    if (!Target || Target == &Control)
+        return;
+    if (AsMessage) {
+        Message.Result = Target->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+        return;
+    }
+    const TShiftState Shift = MouseKeysToShiftState(Message.WParam & 0xFFFF, GetMessageExtraInfo());
+    const int32_t Delta = int16_t(uint16_t(Message.WParam >> 16));
+    if (Target->DoMouseWheel(Shift, Delta, At))
+        Message.Result = 1;
+}
+
+TPoint MapClientPoint(TControl& Target, TControl& Source, TPoint P)
+{
+    return Target.ScreenToClient(Source.ClientToScreen(P));
+}
+
+void TranslateGestureInfo(TControl& Target, TControl& Source, const TGestureEventInfo& EventInfo, bool& Handled)
+{
+    TGestureEventInfo Info = EventInfo;
+    Info.Location = MapClientPoint(Target, Source, Info.Location);
+    if (Info.GestureID == igiPressAndTap)
+        Info.TapLocation = MapClientPoint(Target, Source, Info.TapLocation);
+    Target.DoGesture(Info, Handled);
+}
+
 TShiftState TouchShiftState() { return KeyboardStateToShiftState() | ssLeft | ssTouch | ssCommand; }
 
 bool IsTouchEventForControl(const TControl& Control, TShiftState Shift)
@@ -789,3 +916,36 @@ void SwitchDispMetrics(TWinControl& Control, TDispMetrics* Metrics)
 void SetMainDispMetrics(TWinControl& Control) { SwitchDispMetrics(Control, MainDispMetrics); }
 void SetPopupsDispMetrics(TWinControl& Control) { SwitchDispMetrics(Control, PopupsDispMetrics); }
 void SetToolbarsDispMetrics(TWinControl& Control) { SwitchDispMetrics(Control, ToolbarsDispMetrics); }
+
+void ScrollChildControls(TWinControl& Control, int32_t DX, int32_t DY, UINT WindowPosFlags)
+{
+    if (DX == 0 && DY == 0)
+        return;
+    bool Moved = false;
+    HDWP Batch = nullptr;
+    for (int32_t I = 0; I < Control.ControlCount(); ++I) {
+        TControl* C = Control.Controls(I);
+        if (!CanMoveWithScroll(*C))
+            continue;
+        Moved = true;
+        auto* W = dynamic_cast<TWinControl*>(C);
+        if (!W || !W->HandleAllocated()) {
+            C->OffsetPosition(DX, DY);
+            continue;
+        }
+        if (!Batch)
+            Batch = BeginDeferWindowPos(Control.ControlCount());
+        const UINT Flags = WindowPosFlags | (IsQuickPaintedWindow(*W) ? SWP_NOREDRAW : 0);
+        if (Batch)
+            Batch = DeferWindowPos(Batch, W->Handle(), nullptr, W->Left() + DX, W->Top() + DY, W->Width(),
+                                   W->Height(), Flags);
+    }
+    if (Batch)
+        EndDeferWindowPos(Batch);
+    if (!Moved)
+        return;
+    Control.Realign();
+    InvalidatePaintList(Control);
+}
+
+bool IsQuickFontStored(const TControl& Control) { return !(Control.ParentFont() && QuickParentFont(Control)); }

@@ -69,6 +69,7 @@ public:
     TQuickFont& QuickFont();
     virtual void SetQuickFont(const TQuickFont& Value);
     TQuickControlCanvasEx& QuickCanvas() const { return *static_cast<TQuickControlCanvasEx*>(FCanvas); }
+    void ChangeScale(int32_t M, int32_t D) override;
 
     TRect GetClientRect() override { return FHotRect; }
     void GetRect_Outside(TRect& R) override { R = FHotRect; }
@@ -86,6 +87,7 @@ public:
 
 protected:
     void InvalidateControl(bool IsVisible, bool IsOpaque) override;
+    void Loaded() override;
 
 private:
     void SetStyleBit(TQuickControlStyle Bit, bool On);
@@ -117,7 +119,9 @@ public:
     void SetColorA(uint32_t Value);
 
     TQuickFont& QuickFont();
+    TQuickFont* QuickFontIfAny() const { return FQuickFont.get(); }
     virtual void SetQuickFont(const TQuickFont& Value);
+    void ChangeScale(int32_t M, int32_t D) override;
 
     // Mode 1 always takes in the origin.
     TRect GetChildrenBounds(int32_t Mode);
@@ -138,6 +142,7 @@ public:
     void WndProc(TMessage& Message) override;
 
 protected:
+    void Loaded() override;
     void CreateParams(TCreateParams& Params) override;
     void CreateWindowHandle(const TCreateParams& Params) override;
     virtual void UpdateClipChildren();
@@ -199,7 +204,12 @@ void SetControlPaintAlpha(TControl& Control, int32_t Alpha);
 // 0xFF000000 without a parent.
 TColor GetParentBackColor(const TControl& Control);
 void SetBoundsNoAlign(TControl& Control, int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+// Moves the children that move with scrolling by (DX, DY); windows in one batch with
+// WindowPosFlags (plus SWP_NOREDRAW for those their host paints).
+void ScrollChildControls(TWinControl& Control, int32_t DX, int32_t DY, UINT WindowPosFlags);
 inline TRect GetControlRect(const TControl& Control) { return {0, 0, Control.Width(), Control.Height()}; }
+// A font that follows a vector parent's font is not stored with the form.
+bool IsQuickFontStored(const TControl& Control);
 // Not on screen: being read from a form, without parent, invisible, or its window (the parent's
 // for a windowless control) missing or hidden.
 bool IsOffScreen(const TControl& Control);
@@ -208,6 +218,15 @@ bool IsOffScreen(const TControl& Control);
 // only lets go for that control.
 void SetQuickCapture(TControl& Control);
 void ReleaseQuickCapture(TControl& Control);
+// WM_CONTEXTMENU to the plain VCL handling, past a vector control's own filtering.
+void ForwardContextMenu(TControl& Control, TMessage& Message);
+// WM_MOUSEWHEEL to the enabled control under its point when that is another one: as
+// CM_MOUSEWHEEL (AsMessage, its result taken) or through DoMouseWheel (result 1 when handled).
+void ForwardMouseWheel(TControl& Control, TMessage& Message, bool AsMessage);
+// P in Source's client coordinates, in Target's.
+TPoint MapClientPoint(TControl& Target, TControl& Source, TPoint P);
+// A gesture of Source run by Target, its points in Target's coordinates.
+void TranslateGestureInfo(TControl& Target, TControl& Source, const TGestureEventInfo& EventInfo, bool& Handled);
 // The keyboard's shift state with ssLeft, ssTouch and ssCommand: mouse events the touch engine
 // makes carry it.
 TShiftState TouchShiftState();

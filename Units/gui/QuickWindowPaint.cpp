@@ -97,9 +97,11 @@ void PaintWindowEntries(TQuickPaintList& List, HDC DC, TDIB& DIB, const TRect& C
     TPoint O;
     GetWindowOrgEx(DC, O);
     for (size_t I = List.Entries.size(); I-- > 0;) {
-        const TQuickPaintEntry E = List.Entries[I];
-        if (!WindowPaintMeets(E.R, C))
+        // Most entries lie outside a small invalid area: test before copying the entry, which
+        // is copied because a control's paint may rebuild the list.
+        if (!WindowPaintMeets(List.Entries[I].R, C))
             continue;
+        const TQuickPaintEntry E = List.Entries[I];
         SetWindowOrgEx(DC, O.X - E.P.X, O.Y - E.P.Y, nullptr);
         if (E.Rgn) {
             HRGN Part = CreateRectRgn(0, 0, 0, 0);

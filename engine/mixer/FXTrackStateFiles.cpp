@@ -2,6 +2,8 @@
 
 #include "Units/base/FileFolderTools.h"
 #include "Units/base/ProgramPaths.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/PluginStateFiles.h"
 #include "engine/files/StateFileSave.h"
 #include "engine/files/StateReader.h"
 #include "engine/mixer/FXTrackNames.h"
@@ -38,8 +40,8 @@ int32_t TFXTrackStateFiles::LoadFXTrackState(int32_t Index, const std::u16string
         TFXStateOutputSuspended Suspended(Model.Engine);
         Result = LoadStateFile(FileName, sfFXTrack, Target, Model);
     }
-    if (Result == StateFormatMismatch && HandOn)
-        HandOn(FileName, LastStateFormat, Index);
+    if (Result == StateFormatMismatch && Model.Rack.SampleWork)
+        LoadPluginStateFile(*Model.Rack.SampleWork, FileName, LastStateFormat, TStateDropTarget{}, Index);
     return Result;
 }
 

@@ -3,15 +3,10 @@
 // routing saved to a state file and opened into any track. The file dialogs and the drag source
 // of the mixer window call these with the chosen file name.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 struct TStateModel;
 class TPluginHosting;
-
-// A file of another kind handed to the plugin-state loader: Kind as the reader found it, the
-// track the file was opened into.
-using TFXTrackStateHandOn = std::function<void(const std::u16string& FileName, int32_t Kind, int32_t Track)>;
 
 class TFXTrackStateLinks {
 public:
@@ -23,14 +18,13 @@ public:
 
 class TFXTrackStateFiles {
 public:
-    TFXTrackStateFiles(TStateModel& Model, TFXTrackStateLinks& Links, TFXTrackStateHandOn HandOn)
-        : Model(Model), Links(Links), HandOn(std::move(HandOn))
-    {
-    }
+    TFXTrackStateFiles(TStateModel& Model, TFXTrackStateLinks& Links) : Model(Model), Links(Links) {}
 
     // The state writer's result (0, 3 or 6).
     int32_t SaveFXTrackState(int32_t Track, const std::u16string& FileName);
     // The reader's result; the output is suspended around the load and resumed whatever happens.
+    // A file of another kind goes to the plugin-state loader with the track: a plugin preset into
+    // its first free slot, a channel state as a new channel routed to it.
     int32_t LoadFXTrackState(int32_t Index, const std::u16string& FileName);
 
     // The file menu with the name the dialog gave (empty: cancelled).
@@ -43,6 +37,5 @@ public:
 
     TStateModel& Model;
     TFXTrackStateLinks& Links;
-    TFXTrackStateHandOn HandOn;
     std::u16string LastMixStateFileName;
 };

@@ -26,7 +26,7 @@ public:
     // another format, whose format LastStateFormat then holds).
     virtual int32_t LoadPluginState(TExPlugin&, const std::u16string& /*FileName*/) { return 2; }
     virtual int32_t SavePluginState(TExPlugin&, const std::u16string& /*FileName*/) { return 3; }
-    // A state file of another format goes to the channel-state loader.
+    // A state file of another format goes to the plugin-state loader.
     virtual void HandOnStateFile(TExPlugin&, const std::u16string& /*FileName*/, int32_t /*Format*/) {}
 
     // The event-value service for hybrid loads, and the seed of their random mix.

@@ -239,6 +239,9 @@ public:
     bool MouseCapture();
     void SetMouseCapture(bool Value);
 
+    // Moves the position fields alone, for a parent that scrolls its children's pixels itself.
+    void OffsetPosition(int32_t DX, int32_t DY) { FLeft += DX; FTop += DY; }
+
     // Bounds set by alignment or anchoring leave the anchors' reference alone.
     bool FAnchorMove = false;
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "Units/gui/tests/FontUnitScope.h"
 #include "Units/gui/tests/GuiServicesScope.h"
 #include "Units/gui/tests/QuickPaintFixture.h"
 #include "Units/gui/tests/VirtualAnimClock.h"
+#include "platform/vcl/Screen.h"
 #include "platform/win/DragDrop.h"
+#include "platform/win/Monitors.h"
 
 TEST_F(QuickPaintTest, TransparentAndOpaqueStylesGoTogether)
 {
@@ -226,4 +229,194 @@ TEST_F(QuickPaintTest, SwitchingToTheMainContextRescalesTheSubtreeOnce)
     EXPECT_EQ(Box->BoundsRect(), (TRect{3, 3, 18, 18}));
     SetMainDispMetrics(*Child); // already there: nothing
     EXPECT_EQ(Child->BoundsRect(), (TRect{10, 10, 70, 40}));
+}
+
+TEST_F(QuickPaintTest, ScrollingChildrenMovesOnlyThoseThatScroll)
+{
+    auto* Moves = new TPaintCountBox(*Host, {10, 10, 20, 20}, 0);
+    auto* Fixed = new TPaintCountBox(*Host, {30, 10, 40, 20}, 0);
+    Fixed->SetNoScroll(true);
+    auto* Aligned = new TPaintCountBox(*Host, {0, 0, 200, 5}, 0);
+    Aligned->SetAlign(alTop);
+    auto* Window = new TPaintCountWindow(Host, {50, 10, 70, 20}, 0, false);
+    Window->Show();
+    Paint();
+
+    ScrollChildControls(*Host, 0, 0, SWP_NOZORDER);
+    EXPECT_EQ(List().Valid, 1);
+    ScrollChildControls(*Host, 5, -3, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(Moves->BoundsRect(), (TRect{15, 7, 25, 17}));
+    EXPECT_EQ(Fixed->BoundsRect(), (TRect{30, 10, 40, 20}));
+    EXPECT_EQ(Aligned->BoundsRect(), (TRect{0, 0, 200, 5}));
+    EXPECT_EQ(Window->BoundsRect(), (TRect{55, 7, 75, 17}));
+    EXPECT_EQ(List().Valid, 0);
+    // The host paints the window where it now is.
+    TPoint Origin{};
+    ::ClientToScreen(Window->Handle(), Origin);
+    TPoint HostOrigin{};
+    ::ClientToScreen(Host->Handle(), HostOrigin);
+    EXPECT_EQ(Origin.X - HostOrigin.X, 55);
+    EXPECT_EQ(Origin.Y - HostOrigin.Y, 7);
+}
+
+TEST_F(QuickPaintTest, FontsFollowAVectorParentUntilChangedThemselves)
+{
+    const TFontUnitScope Unit;
+    auto* Follows = new TPaintCountBox(*Host, {0, 0, 10, 10}, 0);
+    auto* Own = new TPaintCountBox(*Host, {20, 0, 30, 10}, 0);
+    auto* Window = new TPaintCountWindow(Host, {40, 0, 60, 10}, 0, false);
+    Follows->QuickFont();
+    Window->QuickFont();
+    Own->QuickFont().SetHeight(20);
+    EXPECT_FALSE(Own->ParentFont());
+    EXPECT_TRUE(Follows->ParentFont());
+
+    Host->QuickFont().SetHeight(30);
+    EXPECT_EQ(Follows->QuickFont().Height(), 30);
+    EXPECT_EQ(Window->QuickFont().Height(), 30);
+    EXPECT_TRUE(Follows->ParentFont());
+    EXPECT_EQ(Own->QuickFont().Height(), 20);
+    EXPECT_FALSE(IsQuickFontStored(*Follows));
+    EXPECT_TRUE(IsQuickFontStored(*Own));
+
+    // While loading a font change of its own keeps the control following.
+    Follows->BeginLoading();
+    Follows->QuickFont().SetHeight(12);
+    EXPECT_TRUE(Follows->ParentFont());
+    // Once loaded it takes the parent's font again.
+    Follows->EndLoading();
+    EXPECT_EQ(Follows->QuickFont().Height(), 30);
+}
+
+TEST_F(QuickPaintTest, LoadedFontWithoutParentFontImportsTheVCLFont)
+{
+    const TFontUnitScope Unit;
+    auto* Box = new TPaintCountBox(*Host, {0, 0, 10, 10}, 0);
+    TFont Vcl;
+    Vcl.Name = u"Tahoma";
+    Vcl.Height = -9;
+    Vcl.Style = fsBold;
+    Box->SetFont(Vcl);
+    Box->BeginLoading();
+    Box->QuickFont();
+    Box->EndLoading();
+    EXPECT_EQ(Box->QuickFont().Name(), "P_SmallBold");
+    EXPECT_FALSE(Box->ParentFont());
+}
+
+TEST_F(QuickPaintTest, ScalingScalesOwnFontsAndHotMargins)
+{
+    auto* Box = new TPaintCountBox(*Host, {10, 10, 30, 20}, 0);
+    Box->Margins().SetBounds(4, 4, 4, 4);
+    Box->SetHotMargins(true);
+    Box->QuickFont().SetHeight(11);
+    auto* Follows = new TPaintCountBox(*Host, {40, 10, 50, 20}, 0);
+    Follows->QuickFont();
+    Host->QuickFont().SetHeight(10);
+    auto* Window = new TPaintCountWindow(Host, {60, 10, 70, 20}, 0, false);
+    Window->QuickFont().SetHeight(9);
+
+    Box->ChangeScale(2, 1);
+    Follows->ChangeScale(2, 1);
+    Window->ChangeScale(2, 1);
+    EXPECT_EQ(Box->HotRect(), (TRect{-8, -8, 48, 28}));
+    EXPECT_EQ(Box->QuickFont().Height(), 22);
+    EXPECT_EQ(Follows->QuickFont().Height(), 10);
+    EXPECT_EQ(Window->QuickFont().Height(), 18);
+}
+
+TEST_F(QuickPaintTest, CursorChangeShowsAtOnceOnlyOverOrCapturingTheControl)
+{
+    auto* Under = new TPaintCountBox(*Host, {10, 10, 30, 30}, 0);
+    auto* Elsewhere = new TPaintCountBox(*Host, {50, 10, 70, 30}, 0);
+    const TPoint Over = Host->ClientToScreen({15, 15});
+    SetCursorPos(Over.X, Over.Y);
+    ::SetCursor(Screen->Cursors(crArrow));
+
+    Elsewhere->SetCursor(crHandPoint);
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crArrow));
+    Under->SetCursor(crSizeNS);
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crSizeNS));
+
+    SetCaptureControl(Elsewhere);
+    Under->SetCursor(crSizeWE); // the capture decides, not the point
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crSizeNS));
+    Elsewhere->SetCursor(crIBeam);
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crIBeam));
+    SetCaptureControl(nullptr);
+}
+
+TEST_F(QuickPaintTest, ForwardedContextMenuReachesTheVCLHandling)
+{
+    auto* Box = new TPaintCountBox(*Host, {10, 10, 30, 30}, 0);
+    TPoint Got{-1, -1};
+    Box->OnContextPopup = [&](TObject&, TPoint MousePos, bool& Handled) {
+        Got = MousePos;
+        Handled = true;
+    };
+    const LPARAM At = PointToLParam(Box->ClientToScreen({3, 4}));
+    Box->Perform(WM_CONTEXTMENU, 0, At); // no right button on it first: not its menu
+    EXPECT_EQ(Got, (TPoint{-1, -1}));
+    TMessage Message{WM_CONTEXTMENU, 0, At, 0};
+    ForwardContextMenu(*Box, Message);
+    EXPECT_EQ(Got, (TPoint{3, 4}));
+    EXPECT_EQ(Message.Result, 1);
+}
+
+TEST_F(QuickPaintTest, WheelIsForwardedToTheControlUnderThePoint)
+{
+    auto* Caller = new TPaintCountBox(*Host, {0, 0, 40, 40}, 0);
+    auto* Other = new TPaintCountBox(*Host, {50, 0, 90, 40}, 0);
+    int32_t Delta = 0;
+    TShiftState Shift = 0;
+    Other->OnMouseWheel = [&](TObject&, TShiftState S, int32_t D, TPoint, bool& Handled) {
+        Delta = D;
+        Shift = S;
+        Handled = true;
+    };
+    const struct {
+        TPoint At;
+        bool AsMessage;
+        int32_t WantDelta;
+        LRESULT WantResult;
+    } Cases[] = {{{60, 10}, false, -120, 1}, {{60, 10}, true, -120, 1}, {{10, 10}, false, 0, 0}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.AsMessage);
+        Delta = 0;
+        Shift = 0;
+        TMessage Message{WM_MOUSEWHEEL, WPARAM(uint16_t(-120)) << 16 | MK_SHIFT,
+                         PointToLParam(Host->ClientToScreen(C.At)), 0};
+        ForwardMouseWheel(*Caller, Message, C.AsMessage);
+        EXPECT_EQ(Delta, C.WantDelta);
+        EXPECT_EQ(Message.Result, C.WantResult);
+        EXPECT_EQ(bool(Shift & ssShift), C.WantDelta != 0);
+    }
+}
+
+TEST_F(QuickPaintTest, TranslatedGesturesArriveInTheTargetsCoordinates)
+{
+    auto* Source = new TPaintCountBox(*Host, {10, 10, 40, 40}, 0);
+    auto* Target = new TPaintCountBox(*Host, {50, 20, 90, 60}, 0);
+    TGestureEventInfo Got;
+    Target->OnGesture = [&](TObject&, const TGestureEventInfo& Info, bool& Handled) {
+        Got = Info;
+        Handled = true;
+    };
+    EXPECT_EQ(MapClientPoint(*Target, *Source, {5, 5}), (TPoint{-35, -5}));
+    const struct {
+        int32_t Id;
+        TPoint WantTap;
+    } Cases[] = {{igiPressAndTap, {-30, 0}}, {igiPan, {10, 10}}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Id);
+        TGestureEventInfo Info;
+        Info.GestureID = C.Id;
+        Info.Location = {5, 5};
+        Info.TapLocation = {10, 10};
+        bool Handled = false;
+        TranslateGestureInfo(*Target, *Source, Info, Handled);
+        EXPECT_TRUE(Handled);
+        EXPECT_EQ(Got.Location, (TPoint{-35, -5}));
+        EXPECT_EQ(Got.TapLocation, C.WantTap);
+    }
 }

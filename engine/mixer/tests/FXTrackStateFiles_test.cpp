@@ -1,5 +1,5 @@
-// Mixer track state files: a track saved and opened into another track, files of other kinds
-// handed on, damaged files refused with the output resumed.
+// Mixer track state files: a track saved and opened into another track, plugin presets and channel
+// states opened into a track, damaged files refused with the output resumed.
 #include "PresetRig.h"
 #include "engine/files/StateEventValues.h"
 #include "engine/files/StateFileSave.h"
@@ -14,11 +14,6 @@ constexpr int32_t FXStateEQLevel = 0x1FD0;
 
 int32_t FXStateTrackID(int32_t Track, int32_t Item) { return 0x20000000 + (Track << 22) + Item; }
 
-struct THandedOnState {
-    std::u16string FileName;
-    int32_t Kind, Track;
-};
-
 struct TFXStateRig : TPresetRig {
     TFXStateRig()
     {
@@ -29,10 +24,8 @@ struct TFXStateRig : TPresetRig {
     }
     ~TFXStateRig() { ResetStoredEventValues(); }
     TFXTrackStateLinks FXLinks;
-    std::vector<THandedOnState> HandedOn;
-    TFXTrackStateFiles Files{Model, FXLinks, [this](const std::u16string& F, int32_t Kind, int32_t Track) {
-                                 HandedOn.push_back({F, Kind, Track});
-                             }};
+    TFXTrackStateFiles Files{Model, FXLinks};
+    TPresetSampleWork Samples{*this};
 };
 
 TEST(FXTrackStateFiles, ATrackOpensIntoAnotherTrack)
@@ -72,12 +65,14 @@ TEST(FXTrackStateFiles, ATrackOpensIntoAnotherTrack)
     EXPECT_EQ(StateSetEventValue(FXStateTrackID(7, FXStateEQLevel), 0, EV_Read), 450);
     EXPECT_EQ(R.Engine.Suspends, R.Engine.Resumes);
     EXPECT_GE(R.Engine.Suspends, 1);
-    EXPECT_TRUE(R.HandedOn.empty());
+    EXPECT_TRUE(R.Samples.Links.SlotPresets.empty());
+    EXPECT_TRUE(R.Samples.Links.Channels.empty());
 }
 
-TEST(FXTrackStateFiles, OtherKindsAreHandedOnWithTheTrack)
+TEST(FXTrackStateFiles, APluginPresetLandsInTheTracksFirstFreeSlot)
 {
     TFXStateRig R;
+    GivePresetKeeper(*R.Hosting.FXTracks[7].PluginsT[0], u"Comp", 4);
     GivePresetKeeper(*R.Hosting.FXTracks[3].PluginsT[0], u"Comp", 4);
     const std::u16string Preset = R.File("Comp.bst");
     TStateTarget Target;
@@ -86,11 +81,39 @@ TEST(FXTrackStateFiles, OtherKindsAreHandedOnWithTheTrack)
 
     R.Files.OpenMixStateMenuClick(7, Preset);
     EXPECT_EQ(R.Files.LastMixStateFileName, Preset);
-    ASSERT_EQ(R.HandedOn.size(), 1u);
-    EXPECT_EQ(R.HandedOn[0].FileName, Preset);
-    EXPECT_EQ(R.HandedOn[0].Kind, int32_t(sfPlugin));
-    EXPECT_EQ(R.HandedOn[0].Track, 7);
-    EXPECT_FALSE(R.Hosting.FXTracks[7].PluginsT[0]->IsValid());
+    const auto& Presets = R.Samples.Links.SlotPresets;
+    ASSERT_EQ(Presets.size(), 1u);
+    EXPECT_EQ(Presets[0].Track, 7);
+    EXPECT_EQ(Presets[0].Slot, 1);
+    EXPECT_EQ(Presets[0].FileName, Preset);
+    EXPECT_EQ(Presets[0].Mode, -2);  // an effect state
+    EXPECT_EQ(R.Hosting.FXTracks[7].Name, u"");
+    EXPECT_EQ(R.Engine.Suspends, R.Engine.Resumes);
+
+    // A track with every slot taken keeps its plugins.
+    for (int32_t I = 1; I < FXSlotCount; ++I)
+        GivePresetKeeper(*R.Hosting.FXTracks[7].PluginsT[I], u"Comp", 4);
+    R.Files.LoadFXTrackState(7, Preset);
+    EXPECT_EQ(Presets.size(), 1u);
+}
+
+TEST(FXTrackStateFiles, AChannelStateBecomesAChannelRoutedToTheTrack)
+{
+    TFXStateRig R;
+    TPublicChannel& Source = *R.Samples.Links.AddChannel(-1);
+    const std::u16string State = R.File("Lead.bst");
+    TStateTarget Target;
+    Target.Channel = &Source;
+    ASSERT_EQ(SaveStateFile(State, sfChannel, Target, false, R.Model), 0);
+
+    EXPECT_EQ(R.Files.LoadFXTrackState(7, State), StateFormatMismatch);
+    const auto& Links = R.Samples.Links;
+    ASSERT_EQ(Links.Channels.size(), 2u);
+    EXPECT_EQ(Links.ChannelStates, std::vector<std::u16string>{State});
+    ASSERT_EQ(Links.ChannelTracks.size(), 1u);
+    EXPECT_EQ(Links.ChannelTracks[0].first, Links.Channels[1].get());
+    EXPECT_EQ(Links.ChannelTracks[0].second, 7);
+    EXPECT_TRUE(Links.SlotPresets.empty());
     EXPECT_EQ(R.Engine.Suspends, R.Engine.Resumes);
 }
 

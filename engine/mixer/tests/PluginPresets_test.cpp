@@ -139,6 +139,7 @@ TEST(PluginPresets, StateFileLoadsAreHybridThroughTheReader)
 TEST(PluginPresets, OtherFilesAreHandedOnOrIgnored)
 {
     TPresetRig R;
+    TPresetSampleWork Samples(R);
     TPluginRack& Slot = R.AddSlot(1, 0, u"Keep");
     TPluginRack& Other = R.AddSlot(1, 1, u"Other");
     const std::u16string Track = R.File("track.bst");
@@ -146,8 +147,10 @@ TEST(PluginPresets, OtherFilesAreHandedOnOrIgnored)
     Target.FXTrack = 1;
     ASSERT_EQ(SaveStateFile(Track, sfFXTrack, Target, false, R.Model), 0);
     Slot.SetPreset_Name(-1, Track, u"");
-    EXPECT_EQ(R.Links.HandedOn, std::vector<std::u16string>{Track});
-    EXPECT_EQ(R.Links.HandedOnFormat, int32_t(sfFXTrack));
+    // A track state opens into the slot's own track.
+    ASSERT_EQ(Samples.Links.TrackStates.size(), 1u);
+    EXPECT_EQ(Samples.Links.TrackStates[0].first, 1);
+    EXPECT_EQ(Samples.Links.TrackStates[0].second, Track);
     EXPECT_TRUE(Slot.CurrentPresetFileName.empty());
 
     // A missing file is ignored; the wirrow host reads its files itself.

@@ -5,9 +5,14 @@
 #include "PluginSlotRig.h"
 #include "Units/base/FileFolderTools.h"
 #include "Units/base/ProgramPaths.h"
+#include "engine/channels/ChannelSample.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/channels/SampleLinks.h"
 #include "engine/channels/SetEventValue.h"
 #include "engine/files/tests/HeadlessStateProject.h"
 #include "engine/mixer/PluginStatePresetLinks.h"
+#include "engine/mixer/VoiceEngine.h"
+#include "engine/mixer/VoiceLinks.h"
 #include "testing/TempFolder.h"
 
 #include <cstdio>
@@ -84,11 +89,6 @@ public:
     {
         return FailSave ? 3 : TStatePresetLinks::SavePluginState(P, FileName);
     }
-    void HandOnStateFile(TExPlugin&, const std::u16string& FileName, int32_t Format) override
-    {
-        HandedOn.push_back(FileName);
-        HandedOnFormat = Format;
-    }
     // Parameter i of a plugin holds 1000 + i before a load.
     int32_t EventValue(int32_t ID, int32_t Value, int32_t Flags) override
     {
@@ -119,8 +119,8 @@ public:
     bool FailLoad = false, FailSave = false, Wirrowizing = false;
     uint32_t Seed = 1;
     bool ButtonsVisible = true;
-    std::vector<std::u16string> Loads, HandedOn, Located, Jumps;
-    int32_t HandedOnFormat = 0, Rereads = 0;
+    std::vector<std::u16string> Loads, Located, Jumps;
+    int32_t Rereads = 0;
     std::vector<int32_t> Reads;
     std::vector<TPresetValueWrite> Writes;
     const TBrowserFolder* Tree = nullptr;
@@ -203,4 +203,69 @@ struct TPresetRig {
                       Project.Editor, Project.Settings, Engine};
     TRecordingPresetLinks Links{Model};
     std::vector<std::unique_ptr<TPluginRack>> Slots;
+};
+
+// What the plugin-state loader asks of the mixer and the rack, answered from the rig's slots:
+// the first slot without a plugin is free, new channels join the rack routed to the mixer.
+class TPresetSampleLinks : public TSampleLinks {
+public:
+    TPresetSampleLinks(TPluginHosting& Hosting, TChannelRack& Rack) : FHosting(Hosting), FRack(Rack) {}
+    int32_t FirstFreeSlot(int32_t Track) override
+    {
+        for (int32_t I = 0; I < FXSlotCount; ++I)
+            if (TPluginRack* Slot = FHosting.FXTracks[Track].PluginsT[I]; Slot && !Slot->IsValid())
+                return I;
+        return -1;
+    }
+    void SetSlotPreset(int32_t Track, int32_t Slot, const std::u16string& FileName, int32_t Mode) override
+    {
+        SlotPresets.push_back({Track, Slot, FileName, Mode});
+    }
+    TPublicChannel* AddChannel(int32_t) override
+    {
+        Channels.push_back(std::make_unique<TPublicChannel>(FRack, FRack.ChanList.Count()));
+        FRack.ChanList.Add(Channels.back().get());
+        return Channels.back().get();
+    }
+    int32_t ReadChannelState(TChannel&, const std::u16string& FileName, int32_t&) override
+    {
+        ChannelStates.push_back(FileName);
+        return 0;
+    }
+    bool RoutedToMixer(TChannel&) override { return true; }
+    void SetChannelTrack(TChannel& C, int32_t Track) override { ChannelTracks.push_back({&C, Track}); }
+    void LoadTrackState(int32_t Track, const std::u16string& FileName) override { TrackStates.push_back({Track, FileName}); }
+
+    struct TSlotPreset {
+        int32_t Track, Slot;
+        std::u16string FileName;
+        int32_t Mode;
+    };
+    std::vector<TSlotPreset> SlotPresets;
+    std::vector<std::unique_ptr<TPublicChannel>> Channels;
+    std::vector<std::u16string> ChannelStates;
+    std::vector<std::pair<TChannel*, int32_t>> ChannelTracks;
+    std::vector<std::pair<int32_t, std::u16string>> TrackStates;
+
+private:
+    TPluginHosting& FHosting;
+    TChannelRack& FRack;
+};
+
+// The rack's sample work over those links, so files of other kinds reach the plugin-state loader.
+struct TPresetSampleWork {
+    explicit TPresetSampleWork(TPresetRig& R)
+        : Voices(R.Project.SongRig.Mix, R.Hosting, R.Project.Song, VoiceLinks), Links(R.Hosting, R.Project.Rack),
+          Work(Voices, R.Project.Rack, Links)
+    {
+    }
+    ~TPresetSampleWork()
+    {
+        for (auto& C : Links.Channels)
+            Work.Rack.ChanList.Remove(C.get());
+    }
+    TRecordingVoiceLinks VoiceLinks;
+    TVoiceEngine Voices;
+    TPresetSampleLinks Links;
+    TSampleWork Work;
 };

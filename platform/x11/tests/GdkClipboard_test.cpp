@@ -32,7 +32,12 @@ TEST(GdkClipboard, OurTextAndOwnFormatReachAnotherProgramByteForByte)
     CloseClipboard();
     X11->Backend->Settle();
 
-    const std::string Targets = RunOnDisplay("xclip -selection clipboard -o -t TARGETS");
+    // Under load the desktop may answer before our claim of the clipboard has reached it.
+    std::string Targets;
+    PumpUntil([&] {
+        Targets = RunOnDisplay("xclip -selection clipboard -o -t TARGETS 2>/dev/null");
+        return Targets.find("Velvona pattern") != std::string::npos;
+    }, 10000);
     for (const char* Target : {"UTF8_STRING", "text/plain;charset=utf-8", "Velvona pattern"})
         EXPECT_NE(Targets.find(Target), std::string::npos) << Target << " in " << Targets;
     EXPECT_EQ(RunOnDisplay("xclip -selection clipboard -o -t UTF8_STRING"), Utf16ToUtf8(u"Grüße € 🎹"));
