@@ -125,18 +125,19 @@ struct TJackSetUp {
         jack_set_process_callback(Client, TJackTestClient::Process, &Test);
         return jack_activate(Client) == 0;
     }
-    // Our outputs into the test client's inputs, its sine into our first input; again after
-    // every reopen, which makes new ports.
-    void ConnectOurPorts()
+    // Its sine into our first input, our first Outputs outputs (the device opens only the
+    // pairs tracks are routed to) into its inputs; again after every reopen, which makes new
+    // ports.
+    void ConnectOurPorts(int32_t Outputs = 8)
     {
-        for (int32_t P = 0; P < 8; ++P) {
+        const std::string Input = OurPort(Client, ":capture_1");
+        ASSERT_FALSE(Input.empty());
+        EXPECT_EQ(jack_connect(Client, jack_port_name(Test.Feed), Input.c_str()), 0);
+        for (int32_t P = 0; P < Outputs; ++P) {
             const std::string Ours = OurPort(Client, ":playback_" + std::to_string(P + 1));
             ASSERT_FALSE(Ours.empty()) << "output " << P + 1;
             EXPECT_EQ(jack_connect(Client, Ours.c_str(), jack_port_name(Test.In[P])), 0);
         }
-        const std::string Input = OurPort(Client, ":capture_1");
-        ASSERT_FALSE(Input.empty());
-        EXPECT_EQ(jack_connect(Client, jack_port_name(Test.Feed), Input.c_str()), 0);
     }
     // Half a second of our outputs, after they settle.
     bool Capture()
@@ -187,7 +188,7 @@ TEST(ASIOJack, PairsPlayTheirTracksAndTheInputReachesItsTrackAndABufferSizeChang
     EXPECT_EQ(Rig.Output.MixOutItems[1].Text, "playback_1 - playback_2");
 
     ASSERT_TRUE(Jack.StartTestClient());
-    Jack.ConnectOurPorts();
+    ASSERT_NO_FATAL_FAILURE(Jack.ConnectOurPorts());
     auto CheckPairs = [&] {
         for (int32_t Pair = 1; Pair < 4; ++Pair)
             for (int32_t Side = 0; Side < 2; ++Side) {
@@ -221,15 +222,13 @@ TEST(ASIOJack, PairsPlayTheirTracksAndTheInputReachesItsTrackAndABufferSizeChang
     Rig.Output.OpenAudioDevice();
     ASSERT_EQ(Rig.Output.OutputDeviceKind, OutputKind_ASIO);
     EXPECT_EQ(Rig.Mix().MixBufferLength, 512);
-    Jack.ConnectOurPorts();
+    ASSERT_NO_FATAL_FAILURE(Jack.ConnectOurPorts());
     ASSERT_TRUE(Jack.Capture());
     CheckPairs();
     Rig.Output.CloseAudioDevice();
 }
 
-// Disabled: in this rig the first capture port's samples arrive as silence in the track (the
-// same wiring plays them out in the test above); to be found before it is enabled.
-TEST(ASIOJack, DISABLED_TheInputIsRecordedIntoAnArmedTracksWAV)
+TEST(ASIOJack, TheInputIsRecordedIntoAnArmedTracksWAV)
 {
     VN_REQUIRE_TOOLS("jackd", "sox", "python3");
     TJackSetUp Jack;
@@ -243,7 +242,8 @@ TEST(ASIOJack, DISABLED_TheInputIsRecordedIntoAnArmedTracksWAV)
     Rig.Open(0);
     ASSERT_EQ(Rig.Output.OutputDeviceKind, OutputKind_ASIO) << ::testing::PrintToString(Rig.OutputLinks.ErrorBoxes);
     ASSERT_TRUE(Jack.StartTestClient());
-    Jack.ConnectOurPorts();
+    // Only the master's pair plays.
+    ASSERT_NO_FATAL_FAILURE(Jack.ConnectOurPorts(2));
 
     // The engine hands the open driver's input latency to the recording.
     Rig.Rack.Hosting.Song.ASIOInputLatency = Rig.ASIO.ASIOInLatency;
