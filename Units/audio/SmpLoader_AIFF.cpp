@@ -175,17 +175,16 @@ struct TPendingRegions {
     }
 };
 
-// Adds the regions for the region check. When it keeps every one, all it does is sort them by
-// start, ties in file order: they are made in that order at once, which spares it moving tens of
-// thousands of region records. Otherwise they go in file order, for it to remove what it removes.
-void AddMarkerRegions(TWAVSample& Sample, TPendingRegions& Pending) {
+// Adds the regions for the region check; true when they are as it leaves them. When it keeps
+// every one, all it does is sort them by start, ties in file order: they are made in that order
+// at once, which spares it moving tens of thousands of region records. Otherwise they go in file
+// order, for it to remove what it removes.
+bool AddMarkerRegions(TWAVSample& Sample, TPendingRegions& Pending) {
     SortRegionOrderKeys(Pending.Keys);
     TWAVRegions& Regions = Sample.Regions;
     if (Regions.empty()) {
         const std::vector<uint64_t>& Keys = Pending.Keys;
         Regions.reserve(Keys.size());
-        // Copied from a made record: a record made from nothing is cleared byte by byte first.
-        const TWAVRegion Blank;
         // Names are read in the order of starts, all over the file: fetched a few regions ahead.
         constexpr size_t Ahead = 8;
         for (size_t i = 0; i < Keys.size(); ++i) {
@@ -193,12 +192,10 @@ void AddMarkerRegions(TWAVSample& Sample, TPendingRegions& Pending) {
                 __builtin_prefetch(&Pending.Names[PlaceOfOrderKey(Keys[i + Ahead])]);
             if (i + Ahead / 2 < Keys.size())
                 __builtin_prefetch(Pending.Names[PlaceOfOrderKey(Keys[i + Ahead / 2])].data());
-            TWAVRegion& R = Regions.emplace_back(Blank);
-            R.SampleStart = StartOfOrderKey(Keys[i]);
-            R.Name = Pending.Names[PlaceOfOrderKey(Keys[i])];
+            Regions.emplace_back(StartOfOrderKey(Keys[i]), Pending.Names[PlaceOfOrderKey(Keys[i])]);
         }
         if (Sample.RegionsPassCheck(true))
-            return;
+            return true;
         Regions.clear();
     }
     const size_t First = Regions.size();
@@ -208,6 +205,7 @@ void AddMarkerRegions(TWAVSample& Sample, TPendingRegions& Pending) {
         R.SampleStart = StartOfOrderKey(K);
         R.Name = Pending.Names[PlaceOfOrderKey(K)];
     }
+    return false;
 }
 
 int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
@@ -261,6 +259,7 @@ int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
         Sample.IsTempoGuessed = false;
         Sample.IsTempoSynced = GetBE16(Info.Basc + 16) != 2;
     }
+    bool RegionsChecked = false;
     if (Sample.LoadRegions) {
         std::bitset<256> LoopMarkers;
         if (Sample.Looped)
@@ -275,9 +274,10 @@ int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
                 Pending.Add(ToPosition(M.Position), M.Name);
         for (uint32_t Position : Info.Transients)
             Pending.Add(ToPosition(Position), {});
-        AddMarkerRegions(Sample, Pending);
+        RegionsChecked = AddMarkerRegions(Sample, Pending);
     }
-    Sample.CheckRegions(false, true, RM_All);
+    // Regions made as the check leaves them need only the loop checked.
+    Sample.CheckRegions(false, true, RegionsChecked ? RegionMaskOf(RP_Loop) : RM_All);
     if (Info.HasTrns)
         Sample.Capabilities |= WC_ACIDMarkers;
     ConvertSound(Info.Sound, Bits, LittleEndian, Sample);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/win/WinTypes.h"
@@ -29,6 +30,11 @@ constexpr TWAVRegionMask RM_AllButLoop = TWAVRegionMask(RM_All & ~RegionMaskOf(R
 constexpr int32_t MaxInt = INT32_MAX;
 
 struct TWAVRegion {
+    // Not defaulted: a value-initialised record would be cleared byte by byte first.
+    TWAVRegion() {}
+    // A marker at Start that ends at the next region.
+    TWAVRegion(int32_t Start, std::string_view MarkerName) : SampleStart(Start), Name(MarkerName) {}
+
     int32_t SampleStart = -1;     // negative: no such region (a negative loop start: no loop)
     int32_t SampleEnd = MaxInt;   // inclusive; MaxInt: a marker whose end is the next region
     std::string Name;             // "labl"

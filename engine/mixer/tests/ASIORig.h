@@ -1,7 +1,8 @@
 #pragma once
 // The callback output over the output rig's song: a fake driver of 8 outputs and 4 inputs (the
 // test may change its set-up before opening), the output management wired to it as the engine
-// wires it, and the mix routine fetching the driver's inputs.
+// wires it, and the mix routine fetching the driver's inputs. Over another rig built on the
+// output rig (recording), that rig's parts stay until the device is closed.
 #include "engine/mixer/ASIOOutput.h"
 #include "engine/mixer/PluginDevice.h"
 #include "engine/mixer/tests/OutputRig.h"
@@ -13,8 +14,11 @@
 
 inline const TGUID FakeASIODriverID = {0x11111111, 0x2222, 0x3333, {4, 4, 4, 4, 4, 4, 4, 4}};
 
-struct TASIORig : TOutputRig {
-    TASIORig()
+template <class TBase>
+struct TASIORigOn : TBase {
+    using TBase::Mixer, TBase::Output, TBase::OutputLinks, TBase::RoutineLinks;
+
+    TASIORigOn()
     {
         for (int32_t C = 1; C <= 8; ++C)
             Setup.Outputs.push_back({"Out " + std::to_string(C), ASIOSTFloat32LSB, C <= 4 ? 0 : 1});
@@ -37,7 +41,7 @@ struct TASIORig : TOutputRig {
         Output.AudioDeviceList = {{"Fake driver", OutputKind_ASIO, FakeASIODriverID, 0, 0, 0},
                                   {"(нет) ", OutputKind_None, {}, 0, 0, 0}};
     }
-    ~TASIORig()
+    ~TASIORigOn()
     {
         Output.CloseAudioDevice();
         OutputLinks.ASIO = nullptr;
@@ -70,3 +74,5 @@ struct TASIORig : TOutputRig {
     TASIOOutput ASIO{Output, Mixer};
     TPluginDevice Plugin{Output, Mixer};
 };
+
+using TASIORig = TASIORigOn<TOutputRig>;
