@@ -35,6 +35,9 @@ std::mutex ListLock;               // the writer thread's list and every flush t
 TStreamThread* Running = nullptr;  // guarded by ListLock
 uint32_t LastSerial = 0;
 TWritersLock BufferLock;           // the buffers of all streams, held for a copy or a swap
+// The running thread's wake-up, for writers that must not take ListLock; cleared before the
+// thread goes.
+std::atomic<TLightEvent*> WriterWake{nullptr};
 
 void StreamThreadBody(TStreamThread* Self)
 {
@@ -62,6 +65,7 @@ TParallelFileStream::TParallelFileStream(const std::u16string& AFileName, uint16
         Running = new TStreamThread();
         Running->Serial = ++LastSerial;
         Running->Thread = std::thread(StreamThreadBody, Running);
+        WriterWake.store(&Running->Wake, std::memory_order_release);
     }
     Running->StreamList.AddUnique(this);
     FRegistered = true;
@@ -88,6 +92,7 @@ void TParallelFileStream::Unregister()
         FRegistered = false;
         Running->StreamList.Remove(this);
         if (Running->StreamList.Count() == 0) {
+            WriterWake.store(nullptr, std::memory_order_release);
             Stopping = Running;
             Running = nullptr;
         }
@@ -125,6 +130,23 @@ int32_t TParallelFileStream::Write(const void* Buffer, int32_t Count)
     TempBufferPos += Count;
     BufferLock.Leave();
     return Count;
+}
+
+void TParallelFileStream::WaitForRoom(int32_t Bytes)
+{
+    for (;;) {
+        BufferLock.Enter();
+        // A write larger than the whole buffer could never fit: it is reported as lost instead.
+        const bool Fits = FDirect || !FFixedBuffer || Bytes > TempBufferLength ||
+                          int64_t(TempBufferPos) + Bytes <= TempBufferLength;
+        BufferLock.Leave();
+        if (Fits || FBufferLost.load(std::memory_order_relaxed))
+            return;
+        // Registered streams keep the thread alive, so the event outlives this wait.
+        if (TLightEvent* Wake = WriterWake.load(std::memory_order_acquire))
+            Wake->Set();
+        usleep(1000);
+    }
 }
 
 void TParallelFileStream::ReserveBuffer(int32_t Bytes)

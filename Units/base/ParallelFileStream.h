@@ -25,6 +25,10 @@ public:
     // Gives the buffers room for Bytes and fixes them at that size: from now on no write
     // allocates, and one that does not fit is lost (and reported). Before the first write.
     void ReserveBuffer(int32_t Bytes);
+    // For a writer that may wait (an offline render, faster than real time): blocks until a
+    // fixed buffer has room for Bytes more, waking the writer thread. Allocates nothing and
+    // takes no mutex, so it may run where the audio thread's rules are checked.
+    void WaitForRoom(int32_t Bytes);
     // Writes the pending bytes and ends the buffering: later calls go straight to the file, so
     // that a writer can still finish a file whose buffered writes failed. Returns the first
     // failure (empty when none) instead of raising it. Only while no other thread writes.

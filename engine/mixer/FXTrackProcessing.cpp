@@ -8,6 +8,7 @@
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/PluginRacks.h"
+#include "engine/mixer/TrackFileAppend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -177,14 +178,8 @@ void TMixerProcessing::WriteRecording(TFXTrack& T, TLocalRenderer& Renderer)
     void* Temp = Renderer.TempMixBuffer[TempOutputBuffer];
     const void* Bytes = ConvertRecordedFrames(T.WAVFormat, Src, Frames, Temp);
     const int32_t FrameBytes = T.WAVFormat == RecordFormatInt16 ? 4 : T.WFFrameSize;
-    int64_t Count = int64_t(Frames) * FrameBytes;
-    if (Count > T.RecDataRoom) {
-        // The file stops before its 32-bit sizes would wrap; the GUI finishes it.
-        Count = T.RecDataRoom;
-        T.RecFileFull = true;
-    }
-    T.RecDataRoom -= Count;
-    T.WAVStream->Write(Bytes, int32_t(Count));
+    // A full file stops here; the GUI finishes it.
+    AppendTrackFileData(T, Bytes, int64_t(Frames) * FrameBytes);
 }
 
 void TMixerProcessing::Send(TFXTrack& T)

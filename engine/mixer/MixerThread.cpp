@@ -26,6 +26,7 @@ void TMixerThread::Resume()
         if (AvrtHandle)
             avrt::AvRevertMmThreadCharacteristics(AvrtHandle);
         AvrtHandle = nullptr;
+        ExecuteDone();
     });
 }
 

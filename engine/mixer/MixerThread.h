@@ -35,6 +35,8 @@ public:
 protected:
     // Descendants call the base part first, then run their loop until terminated.
     virtual void Execute() = 0;
+    // After Execute, outside the guard: what may allocate or wait (handing over to the GUI).
+    virtual void ExecuteDone() {}
     void ExecuteBase();
 
 private:

@@ -4,6 +4,7 @@
 // its own; the recording default keeps what was asked. Called on the audio thread (or under
 // the mixer lock): nothing here may block or allocate.
 #include <cstdint>
+#include <functional>
 
 class TChannel;
 
@@ -31,11 +32,17 @@ public:
     void ApplyValueToLinks(int32_t ControlID, int32_t Value) override { Keep({LinkValue, ControlID, Value}); }
     void RefPatternActivity(int32_t ItemID, int32_t Delta) override { Keep({PatternRef, ItemID, Delta}); }
     void PostItemActivity(int32_t ItemID) override { Keep({ItemPost, ItemID, 0}); }
-    void AddNoteMarker(TChannel&) override { Keep({NoteMarker, 0, 0}); }
+    void AddNoteMarker(TChannel& Channel) override
+    {
+        Keep({NoteMarker, 0, 0});
+        if (OnNoteMarker)
+            OnNoteMarker(Channel);
+    }
 
     int32_t CallCount() const { return FCount < MaxCalls ? FCount : MaxCalls; }
     const TCall& Call(int32_t I) const { return FCalls[I]; }
     void Clear() { FCount = 0; }
+    std::function<void(TChannel&)> OnNoteMarker;  // a render's marker list, when a test has one
 
 private:
     void Keep(TCall C)

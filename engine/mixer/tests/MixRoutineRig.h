@@ -45,8 +45,18 @@ public:
     void EndRecordOnInputWait() override {}
     void SeekAllEventChannels(int32_t SongPos) override { Seeks.Add(SongPos); }
     bool BarsByOverrideMarkers() override { return false; }
-    void AddSliceMarker(const std::u16string&) override { ++SliceMarkers; }
-    void BeginRenderCapture() override { ++CaptureStarts; }
+    void AddSliceMarker(const std::u16string& Name) override
+    {
+        ++SliceMarkers;
+        if (OnSliceMarker)
+            OnSliceMarker(Name);
+    }
+    void BeginRenderCapture() override
+    {
+        ++CaptureStarts;
+        if (OnBeginRenderCapture)
+            OnBeginRenderCapture();
+    }
     void PlayMetronomeTick(int32_t Kind) override
     {
         Clicks.Add({Kind, *MixTick});
@@ -70,7 +80,8 @@ public:
 
     const int32_t* MixTick = nullptr;
     std::function<void(int32_t)> OnBassSynth, OnClick;
-    std::function<void()> OnFetchASIOInputs;
+    std::function<void()> OnFetchASIOInputs, OnBeginRenderCapture;
+    std::function<void(const std::u16string&)> OnSliceMarker;
     int32_t PrecountEnds = 0, Stops = 0, SongEnds = 0, SliceMarkers = 0, CaptureStarts = 0;
     TFixedLog<int32_t, 64> Seeks;
     TFixedLog<std::array<int32_t, 2>, 64> Clicks;  // kind, mix tick

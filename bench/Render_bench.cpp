@@ -1,0 +1,150 @@
+// Offline renders of a song of 16 sampler channels (a pattern of sines from two playlist clips,
+// 3.4 s). WAV: a 24-bit render on the mix thread alone and with the workers, printed as times
+// real time. Encoding: one render to WAV, MP3 (160 kbps), Ogg Vorbis (160 kbps) and FLAC (level
+// 5) against a render to WAV followed by lame -b 160, oggenc -b 160 and flac -5 on its file;
+// target within 1.1x.
+#include "RatioReporter.h"
+#include "engine/mixer/AudioOutput.h"
+#include "engine/mixer/DelayCompensation.h"
+#include "engine/mixer/FXTrackRecording.h"
+#include "engine/mixer/MixerProcessing.h"
+#include "engine/mixer/OfflineRender.h"
+#include "engine/mixer/tests/MixRoutineRig.h"
+#include "platform/vcl/Synchronize.h"
+#include "platform/win/CodePage.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int32_t SongTicks = 768;
+constexpr int32_t Channels = 16;
+const double SongSeconds = SongTicks * 196.875 / 44100;
+
+struct TBenchRender : TMixRoutineRig {
+    TBenchRender()
+    {
+        Mixer.CreateFXTracks();
+        Mixer.ResetFXTracks();
+        Routine.Mixer = &Proc;
+        TPublicChannel& First = AddSineSong();
+        First.SetTargetFXTrack(1);
+        for (int32_t C = 1; C < Channels; ++C) {
+            const double Period = 441.0 / (1 + C * 0.05);
+            TPublicChannel& S = AddSampler(441, [&](int32_t I) { return 0.05 * std::sin(2 * M_PI * I / Period); });
+            S.SetTargetFXTrack(1 + C % 8);
+        }
+        Routine.PlayRangeEnd = Routine.SongEndTick = SongTicks;
+        Play(true);
+        char Pattern[] = "/tmp/velvona-render-bench-XXXXXX";
+        Folder = mkdtemp(Pattern);
+    }
+    ~TBenchRender() { std::filesystem::remove_all(Folder); }
+
+    void UseWorkers()
+    {
+        Routine.MultithreadGen = true;
+        if (Mix().TaskGroup)
+            Mix().TaskGroup->OnExecute = {TMixRoutine::MixTaskLoop, &Routine};
+    }
+    void RenderToEnd(const TRenderOptions& Options)
+    {
+        Render.StartRendering(Utf8ToUtf16(Folder + "/Song.wav"), Options);
+        while (Render.Rendering()) {
+            CheckSynchronize();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+
+    std::string Folder;
+    TMixerTrackLinks TrackLinks;
+    TMixerTracks Mixer{Rack.Hosting, TrackLinks};
+    TMixerProcessing Proc{Mixer};
+    TDelayCompensationLinks DelayLinks;
+    TDelayCompensation Delays{Mixer, DelayLinks};
+    TFXTrackRecordingLinks RecordingLinks;
+    TFXTrackRecording Recording{Mixer, Delays, Song(), RecordingLinks};
+    TRecordingAudioOutputLinks OutputLinks;
+    TAudioOutput Output{Mix(), Routine, OutputLinks, Rack.SongRig.Posts};
+    TRenderLinks RenderLinks;
+    TOfflineRender Render{Routine, Mixer, Recording, Delays, Output, Rack.Rack, RenderLinks};
+};
+
+TRenderOptions WAVOptions()
+{
+    TRenderOptions O;
+    O.WAV = true;
+    O.WAVFormat = RecordFormatInt24;
+    return O;
+}
+
+void CountRealTime(benchmark::State& State)
+{
+    State.counters["x_real_time"] = benchmark::Counter(SongSeconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_RenderWAV(benchmark::State& State)
+{
+    TBenchRender Song;
+    if (State.range(0))
+        Song.UseWorkers();
+    for (auto _ : State)
+        Song.RenderToEnd(WAVOptions());
+    CountRealTime(State);
+}
+
+void BM_RenderEncoded(benchmark::State& State)
+{
+    TBenchRender Song;
+    TRenderOptions O = WAVOptions();
+    O.MP3 = O.OGG = O.FLAC = true;
+    O.MP3BitRate = O.OGGBitRate = 160;
+    O.FLACCompression = 5 / 8.0f;
+    for (auto _ : State)
+        Song.RenderToEnd(O);
+    CountRealTime(State);
+}
+
+void BM_RenderWAVThenEncoders(benchmark::State& State)
+{
+    TBenchRender Song;
+    const std::string Wav = "'" + Song.Folder + "/Song.wav' ";
+    const std::string Base = "'" + Song.Folder + "/Tools";
+    for (auto _ : State) {
+        Song.RenderToEnd(WAVOptions());
+        const int Failed = std::system(("lame --quiet -b 160 " + Wav + Base + ".mp3' && oggenc -Q -b 160 -o " + Base +
+                                        ".ogg' " + Wav + "&& flac -s -f -5 -o " + Base + ".flac' " + Wav)
+                                           .c_str());
+        if (Failed) {
+            State.SkipWithError("lame, oggenc or flac failed");
+            break;
+        }
+    }
+    CountRealTime(State);
+}
+
+BENCHMARK(BM_RenderWAV)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderEncoded)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderWAVThenEncoders)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter Reporter(TRatioReporter::ctReal);
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    // Milliseconds: the song's length over what a render took.
+    Reporter.Times["song length"] = SongSeconds * 1000;
+    Reporter.PrintRatio("WAV render on the mix thread, times real time", "song length", "BM_RenderWAV/0/real_time", 1);
+    Reporter.PrintRatio("WAV render with the workers, times real time", "song length", "BM_RenderWAV/1/real_time", 1);
+    Reporter.PrintRatio("render with encoding over WAV render plus lame, oggenc and flac (target <= 1.1)",
+                        "BM_RenderEncoded/real_time", "BM_RenderWAVThenEncoders/real_time");
+    benchmark::Shutdown();
+    return 0;
+}
