@@ -86,7 +86,6 @@ public:
     bool CanResize(int32_t& W, int32_t& H);
 
     TWPControlOptions Options = 0;
-    TNewCaption* LinkedCaption = nullptr;
 
     void WndProc(TMessage& Message) override;
 
