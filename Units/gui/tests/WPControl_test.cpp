@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Units/gui/CustomWPForm.h"
+#include "Units/gui/WPControlForm.h"
+#include "platform/win/MouseInput.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/Painting.h"
 #include "platform/win/WindowBackend.h"
@@ -107,4 +109,46 @@ TEST_F(WPControl, ChildFormsOnTheRightEdgeFollowAResize)
     WindowLimits = 3;
     EXPECT_EQ(Follower->BoundsRect(), (TRect{90, 0, 130, 30}));
     EXPECT_EQ(Stretcher->BoundsRect(), (TRect{0, 40, 80, 70}));
+}
+
+namespace {
+
+// A foreign window that keeps the keys it is sent.
+class TKeyHostForm : public TForm {
+public:
+    using TForm::TForm;
+    void WndProc(TMessage& Message) override
+    {
+        if (Message.Msg == WM_KEYDOWN)
+            Keys.push_back({Message.WParam, Message.LParam});
+        TForm::WndProc(Message);
+    }
+    std::vector<std::pair<WPARAM, LPARAM>> Keys;
+};
+
+} // namespace
+
+TEST_F(WPControl, AttachedFormForwardsAnUnhandledKeyOnce)
+{
+    auto* Foreign = new TKeyHostForm(App);
+    Foreign->SetBorderStyle(TFormBorderStyle::bsNone);
+    Foreign->SetBounds(500, 100, 200, 200);
+    Foreign->Show();
+    auto* Attached = new TWPControlForm(App);
+    Attached->SetBounds(0, 0, 50, 50);
+    Attached->AttachTo(Foreign->Handle(), nullptr);
+    Attached->Show();
+    PumpWPControls();
+
+    SendMessage(Attached->Handle(), WM_KEYDOWN, 0x41, 0x001E0001);
+    EXPECT_EQ(Foreign->Keys, (std::vector<std::pair<WPARAM, LPARAM>>{{0x41, 0x001E0001}}));
+
+    // A key the control takes goes no further.
+    Attached->OnKeyDown = [](TObject&, uint16_t& Key, TShiftState) { Key = 0; };
+    SendMessage(Attached->Handle(), WM_KEYDOWN, 0x42, 0x00300001);
+    EXPECT_EQ(Foreign->Keys.size(), 1u);
+
+    SetCapture(Host->Handle());
+    EXPECT_EQ(Attached->Perform(CM_MOUSEWHEEL, 120, 0), 1);
+    ReleaseCapture();
 }
