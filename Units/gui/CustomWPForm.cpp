@@ -459,6 +459,24 @@ void TCustomWPForm::WndProc(TMessage& Message)
     TForm::WndProc(Message);
 }
 
+void TCustomWPForm::ChangeScale(int32_t M, int32_t D)
+{
+    auto Scaled = [M, D](int32_t V) { return M * V / D; };
+    DisableAlign();
+    const int32_t OldLeft = Left(), OldTop = Top();
+    const TPoint OldCaption = FCaptionSize;
+    TForm::ChangeScale(M, D);
+    SetBounds(OldLeft, OldTop, Width(), Height());
+    const TRect& MM = FMinMax;
+    SetMinMax({Scaled(MM.Left), Scaled(MM.Top), Scaled(MM.Right), Scaled(MM.Bottom)});
+    const TRect& B = FWindowBorder;
+    SetWindowBorder({Scaled(B.Left), Scaled(B.Top), Scaled(B.Right), Scaled(B.Bottom)});
+    FCaptionSize = {Scaled(OldCaption.X), Scaled(OldCaption.Y)};
+    SnapBuffer = Scaled(SnapBuffer);
+    SetHasWindowBorder(HasWindowBorder);
+    EnableAlign();
+}
+
 void TCustomWPForm::SetVisible(bool Value)
 {
     if (Value)

@@ -88,6 +88,8 @@ public:
     TWPControlOptions Options = 0;
 
     void WndProc(TMessage& Message) override;
+    // Limits, borders, caption size and snap distance follow a new pixel density.
+    void ChangeScale(int32_t M, int32_t D) override;
 
     // Saved placements.
     std::u16string GetName() const override { return Name(); }

@@ -167,3 +167,18 @@ TEST_F(CustomWPForm, CollapsesToItsCaptionAndBack)
     EXPECT_EQ(Form->ClientWidth(), 350);
     EXPECT_EQ(Form->ClientHeight(), 250);
 }
+
+TEST_F(CustomWPForm, RescalingScalesLimitsBorderCaptionAndSnapDistance)
+{
+    TCustomWPForm* Form = NewForm({100, 100, 400, 300});
+    Form->SetMinMax({100, 60, 1000, 800});
+    Form->SetCaptionSize({90, 20});
+    Form->SetWindowBorder({2, 4, 2, 4});
+    Form->ChangeScale(3, 2);
+    EXPECT_EQ(Form->MinMax(), (TRect{150, 90, 1500, 1200}));
+    EXPECT_EQ(Form->WindowBorder(), (TRect{3, 6, 3, 6}));
+    EXPECT_EQ(Form->NCBorder(), (TRect{3, 6, 3, 6}));
+    EXPECT_EQ(Form->CaptionSize().X, 135);
+    EXPECT_EQ(Form->CaptionSize().Y, 30);
+    EXPECT_EQ(Form->SnapBuffer, 12);
+}
