@@ -180,7 +180,7 @@ void PaintWindowInto(TWinControl& Control, TQuickControlCanvasEx& Canvas, HDC DC
 {
     TDIB* DIB = Given;
     TDIB* Temp = nullptr;
-    TDIB Direct;
+    TDIB* Direct = nullptr;
     HDC PaintDC = DC;
     if (!DIB && Buffered) {
         EnsurePaintListValid(Control);
@@ -192,8 +192,8 @@ void PaintWindowInto(TWinControl& Control, TQuickControlCanvasEx& Canvas, HDC DC
             if (IsEmpty(C))
                 return;
         }
-        if (OwnDC && AttachWindowBuffer(Direct, Control.Handle(), DC, C))
-            DIB = &Direct;
+        if (OwnDC)
+            DIB = Direct = AttachWindowBuffer(Control.Handle(), DC, C);
     }
     if (!DIB && Buffered) {
         Temp = GetTempDIB(C.Right - C.Left, C.Bottom - C.Top, false);
@@ -221,6 +221,8 @@ void PaintWindowInto(TWinControl& Control, TQuickControlCanvasEx& Canvas, HDC DC
         BitBlt(DC, C.Left, C.Top, C.Right - C.Left, C.Bottom - C.Top, PaintDC, 0, 0, SRCCOPY);
         Temp->ReleaseTempDIB();
     }
+    if (Direct)
+        ReleaseWindowBuffer(*Direct);
     Canvas.FDIB = nullptr;
 }
 

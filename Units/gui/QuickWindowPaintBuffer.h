@@ -7,7 +7,8 @@
 
 class TDIB;
 
-// Points DIB at the pixels of Wnd's paint DC, logical coordinates of the DC addressing them,
-// clipped to Box (logical). False, DIB unchanged, unless what DC may draw is the rectangle Box
-// of 32-bit pixels.
-bool AttachWindowBuffer(TDIB& DIB, HWND Wnd, HDC DC, const TRect& Box);
+// A bitmap of a pool over the pixels of Wnd's paint DC, logical coordinates of the DC addressing
+// them, clipped to Box (logical); nullptr unless what DC may draw is the rectangle Box of 32-bit
+// pixels. Give it back with ReleaseWindowBuffer before the paint ends.
+TDIB* AttachWindowBuffer(HWND Wnd, HDC DC, const TRect& Box);
+void ReleaseWindowBuffer(TDIB& DIB);
