@@ -234,7 +234,9 @@ TEST_F(QuickPaintTest, PaintControlIntoDIBShowsTheControlWithWhatLiesAroundIt)
 
 TEST_F(QuickPaintTest, HostInsideAnotherWindowRepaintsAControlInPlace)
 {
-    // The inner host's own paint goes straight into the top-level window's buffer at its offset.
+    // The inner host's own paint goes straight into the top-level window's buffer at its offset,
+    // wherever the top-level window is on the screen.
+    Host->SetBounds(300, 200, 200, 100);
     auto* Inner = new TPaintCountWindow(Host, {50, 30, 150, 90}, 0xFF808080, true);
     auto* Box = new TPaintCountBox(*Inner, {10, 10, 30, 30}, 0xFFFF0000);
     Paint();
