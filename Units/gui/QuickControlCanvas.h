@@ -75,7 +75,7 @@ public:
     void AddControl(TControl& Control, TPoint P, const TRect& R, HRGN Rgn, HRGN TempRgn, uint32_t Flags);
     // Clips R (owner's coordinates) to the control's entry.
     TInvalidateMerge MergeInvalidateRect(TControl& Control, TRect& R) const;
-    // The indices of the entries whose rectangle meets R, in painting order (back to front).
+    // The indices of the entries whose visible part may meet R, in painting order (back to front).
     void EntriesMeeting(const TRect& R, std::vector<uint32_t>& Found) const { FIndex.Meeting(Entries, R, Found); }
 
     // Changed only through AddControl and Reset, which keep the index in step.
