@@ -8,15 +8,12 @@
 
 namespace {
 
-// A bitmap with a store of its own that borrows the buffer's pixels while in use; the store's
-// own 1 x 1 block is what it frees. Kept from paint to paint, as the temporary bitmaps are.
+// A bitmap that borrows the buffer's pixels while in use; kept from paint to paint, as the
+// temporary bitmaps are.
 struct TWindowBufferDIB {
     TDIB DIB;
-    TDIBSharedImage* Image =
-        TDIBSharedImage::Make(1, 1, 32, PixelFormatFromCounts(8, 8, 8), TRGBQuads{}, true, false);
     TPoint Org;
     bool InUse = false;
-    ~TWindowBufferDIB() { Image->Release(); }
 };
 
 std::vector<std::unique_ptr<TWindowBufferDIB>>& WindowBufferPool()
@@ -53,14 +50,7 @@ TDIB* AttachWindowBuffer(HWND Wnd, HDC DC, const TRect& Box)
     if (InBuffer.Left < 0 || InBuffer.Top < 0 || InBuffer.Right > S->Width || InBuffer.Bottom > S->Height)
         return nullptr;
     TWindowBufferDIB& B = FreeWindowBuffer();
-    B.Image->FPBits = S->Bits;
-    B.Image->FWidth = S->Width;
-    B.Image->FHeight = S->Height;
-    B.Image->FWidthBytes = S->Stride;
-    B.Image->FSize = int32_t(S->Stride * S->Height);
-    // The bitmap takes the store's pixels and size only when it is attached anew.
-    B.DIB.SetImage(&EmptyDIBImage());
-    B.DIB.SetImage(B.Image);
+    B.DIB.BorrowPixels(S->Bits, S->Width, S->Height, S->Stride);
     B.DIB.MoveOrg(Shift.X, Shift.Y, 1);
     B.DIB.MergeClipR(Box, 1);
     B.Org = Shift;
