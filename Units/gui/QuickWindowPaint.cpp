@@ -193,7 +193,7 @@ void PaintWindowInto(TWinControl& Control, TQuickControlCanvasEx& Canvas, HDC DC
                 return;
         }
         if (OwnDC)
-            DIB = Direct = AttachWindowBuffer(Control.Handle(), DC, C);
+            DIB = Direct = AttachWindowBuffer(DC, C);
     }
     if (!DIB && Buffered) {
         Temp = GetTempDIB(C.Right - C.Left, C.Bottom - C.Top, false);

@@ -32,20 +32,15 @@ TWindowBufferDIB& FreeWindowBuffer()
 
 } // namespace
 
-TDIB* AttachWindowBuffer(HWND Wnd, HDC DC, const TRect& Box)
+TDIB* AttachWindowBuffer(HDC DC, const TRect& Box)
 {
     const TDCSurface* S = GetDCSurface(DC);
     if (!S || !S->Bits || S->BitCount != 32 || S->Stride != int64_t(S->Width) * 4 || IsEmpty(Box))
         return nullptr;
-    // Intersecting with its own box answers whether the drawable part is that one rectangle.
-    if (GetClipBox(DC) != Box || IntersectClipRect(DC, Box.Left, Box.Top, Box.Right, Box.Bottom) != SIMPLEREGION)
+    TRect Drawable;
+    if (!GetDrawableRect(DC, Drawable) || Drawable != Box)
         return nullptr;
-    // The DC's device pixel (0, 0) sits where the window lies in its top-level window's buffer.
-    TRect Root;
-    TPoint Screen, Org;
-    if (!GetWindowRect(GetAncestorRoot(Wnd), Root) || !GetDCOrgEx(DC, Screen) || !GetWindowOrgEx(DC, Org))
-        return nullptr;
-    const TPoint Shift{Screen.X - Root.Left - Org.X, Screen.Y - Root.Top - Org.Y};
+    const TPoint Shift = GetSurfaceOrigin(DC);
     const TRect InBuffer = MovedRect(Box, Shift.X, Shift.Y);
     if (InBuffer.Left < 0 || InBuffer.Top < 0 || InBuffer.Right > S->Width || InBuffer.Bottom > S->Height)
         return nullptr;

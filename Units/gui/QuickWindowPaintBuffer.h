@@ -3,12 +3,11 @@
 // buffer its DC draws on: the core's window DCs already draw off screen, so a temporary bitmap
 // copied there afterwards would only add a copy of every pixel.
 #include "platform/win/DeviceContext.h"
-#include "platform/win/WindowTree.h"
 
 class TDIB;
 
-// A bitmap of a pool over the pixels of Wnd's paint DC, logical coordinates of the DC addressing
-// them, clipped to Box (logical); nullptr unless what DC may draw is the rectangle Box of 32-bit
-// pixels. Give it back with ReleaseWindowBuffer before the paint ends.
-TDIB* AttachWindowBuffer(HWND Wnd, HDC DC, const TRect& Box);
+// A bitmap of a pool over the pixels of a window's paint DC, logical coordinates of the DC
+// addressing them, clipped to Box (logical); nullptr unless what DC may draw is the rectangle Box
+// of 32-bit pixels. Give it back with ReleaseWindowBuffer before the paint ends.
+TDIB* AttachWindowBuffer(HDC DC, const TRect& Box);
 void ReleaseWindowBuffer(TDIB& DIB);
