@@ -151,9 +151,8 @@ TDCSurface TDIBSharedImage::Surface() const
     return S;
 }
 
-void TDIBSharedImage::AllocPixels(int32_t W, int32_t H)
+void TDIBSharedImage::SetSizeInfo(int32_t W, int32_t H, int64_t Stride)
 {
-    const int64_t Stride = (int64_t(W) * FBitCount + 31) / 32 * 4;
     const int64_t Bytes = Stride * H;
     if (Bytes > MaxStoreBytes)
         throw std::bad_alloc();
@@ -164,9 +163,20 @@ void TDIBSharedImage::AllocPixels(int32_t W, int32_t H)
     PutLE32(FBitmapInfo.data() + 4, uint32_t(W));
     PutLE32(FBitmapInfo.data() + 8, uint32_t(-H));
     PutLE32(FBitmapInfo.data() + 20, uint32_t(FSize));
+}
+
+void TDIBSharedImage::PointAt(uint8_t* Bits, int32_t W, int32_t H, int64_t Stride)
+{
+    SetSizeInfo(W, H, Stride);
+    FPBits = Bits;
+}
+
+void TDIBSharedImage::AllocPixels(int32_t W, int32_t H)
+{
+    SetSizeInfo(W, H, (int64_t(W) * FBitCount + 31) / 32 * 4);
     if (FCompressed)
         return;
-    FPixels.reset(new uint8_t[size_t(Bytes)]);
+    FPixels.reset(new uint8_t[size_t(FSize)]);
     FPBits = FPixels.get();
     if (!FMemoryImage) {
         // A section: the pixels stay in this memory, reachable through the store's DC too.
@@ -181,6 +191,15 @@ TDIBSharedImage* TDIBSharedImage::Make(int32_t W, int32_t H, int32_t BitCount, c
     std::unique_ptr<TDIBSharedImage> Image(new TDIBSharedImage);
     Image->InitImage(BitCount, Format, ColorTable, MemoryImage, Compressed);
     Image->AllocPixels(W, H);
+    return Image.release();
+}
+
+TDIBSharedImage* TDIBSharedImage::MakeOver(uint8_t* Bits, int32_t W, int32_t H, int64_t Stride)
+{
+    std::unique_ptr<TDIBSharedImage> Image(new TDIBSharedImage);
+    Image->InitImage(32, PixelFormatFromCounts(8, 8, 8), TRGBQuads{}, true, false);
+    Image->PointAt(Bits, W, H, Stride);
+    Image->FBorrowed = true;
     return Image.release();
 }
 
@@ -258,6 +277,17 @@ void TDIB::SetImage(TDIBSharedImage* Image)
     FImage->Release();
     FImage = Image;
     SyncFromImage();
+}
+
+void TDIB::BorrowPixels(uint8_t* Bits, int32_t W, int32_t H, int64_t Stride)
+{
+    if (FImage->FBorrowed && FImage->RefCount() == 1) {
+        FImage->PointAt(Bits, W, H, Stride);
+        SyncFromImage();
+        return;
+    }
+    SetImage(TDIBSharedImage::MakeOver(Bits, W, H, Stride));
+    FImage->Release(); // SetImage took its own reference
 }
 
 void TDIB::SyncFromImage()

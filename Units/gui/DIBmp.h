@@ -155,6 +155,9 @@ public:
     // A compressed store of W x H pixels holding Size bytes of RLE data.
     static TDIBSharedImage* MakeCompressed(int32_t W, int32_t H, int32_t BitCount, const TRGBQuads& ColorTable,
                                            const uint8_t* Data, int32_t Size);
+    // A 32-bit memory store over W x H pixels owned elsewhere, Stride bytes a row; it never
+    // frees them, and their owner keeps them alive while the store is in use.
+    static TDIBSharedImage* MakeOver(uint8_t* Bits, int32_t W, int32_t H, int64_t Stride);
     // A store of the same size, format, table and pixels (or RLE data), a memory image or not as asked.
     TDIBSharedImage* Copy(bool MemoryImage) const;
     // The same, with RLE data expanded.
@@ -191,6 +194,11 @@ private:
     void InitImage(int32_t BitCount, const TDIBPixelFormat& Format, const TRGBQuads& ColorTable, bool MemoryImage,
                    bool Compressed);
     void AllocPixels(int32_t W, int32_t H);
+    void SetSizeInfo(int32_t W, int32_t H, int64_t Stride);
+    void PointAt(uint8_t* Bits, int32_t W, int32_t H, int64_t Stride);
+
+    friend class TDIB;
+    bool FBorrowed = false; // the pixels belong to someone else
 
     std::unique_ptr<uint8_t[]> FPixels;
     std::atomic<int32_t> FRefCount{1};
@@ -222,6 +230,9 @@ public:
     int32_t GetWidth() const override { return FWidth; }
     int32_t GetHeight() const override { return FHeight; }
     void SetImage(TDIBSharedImage* Image);
+    // Draws on W x H 32-bit pixels owned elsewhere, Stride bytes a row, until another store is
+    // set; a borrowed store held by this bitmap alone is pointed at them again, not remade.
+    void BorrowPixels(uint8_t* Bits, int32_t W, int32_t H, int64_t Stride);
     // A private copy of a shared or compressed store, or of one of the other kind.
     void PrepareWrite(bool KeepMemory);
     TDIBSharedImage& Image() const { return *FImage; }

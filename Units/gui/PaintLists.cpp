@@ -26,6 +26,7 @@ void TQuickPaintList::Reset()
     for (TQuickPaintEntry& E : Entries)
         DeleteObject(E.Rgn);
     Entries.clear();
+    FIndex.Clear();
     DeleteObject(BaseClipRgn);
     BaseClipRgn = nullptr;
 }
@@ -45,6 +46,7 @@ void TQuickPaintList::AddControl(TControl& Control, TPoint P, const TRect& R, HR
         CombineRgn(E.Rgn, TempRgn, nullptr, RGN_COPY);
     }
     Entries.push_back(E);
+    FIndex.Clear();
     if (Flags & (peWindowedChild | peNoHide))
         return;
     TRect Opaque;
@@ -58,25 +60,25 @@ void TQuickPaintList::AddControl(TControl& Control, TPoint P, const TRect& R, HR
 
 TInvalidateMerge TQuickPaintList::MergeInvalidateRect(TControl& Control, TRect& R) const
 {
-    for (const TQuickPaintEntry& E : Entries) {
-        if (E.Control != &Control || (E.Flags & pePostPaint))
-            continue;
-        R = Intersection(R, E.R);
-        if (IsEmpty(R))
-            return {};
-        if (!E.Rgn)
-            return {TInvalidateMerge::imRect};
-        HRGN Part = CreateRectRgnIndirect(R);
-        const int32_t Kind = CombineRgn(Part, Part, E.Rgn, RGN_AND);
-        GetRgnBox(Part, R);
-        if (Kind == SIMPLEREGION || Kind == NULLREGION) {
-            DeleteObject(Part);
-            return {Kind == SIMPLEREGION ? TInvalidateMerge::imRect : TInvalidateMerge::imNothing};
-        }
-        return {TInvalidateMerge::imRegion, Part};
+    const int32_t Found = FIndex.IndexOf(Entries, Control);
+    if (Found < 0) {
+        R = {};
+        return {};
     }
-    R = {};
-    return {};
+    const TQuickPaintEntry& E = Entries[size_t(Found)];
+    R = Intersection(R, E.R);
+    if (IsEmpty(R))
+        return {};
+    if (!E.Rgn)
+        return {TInvalidateMerge::imRect};
+    HRGN Part = CreateRectRgnIndirect(R);
+    const int32_t Kind = CombineRgn(Part, Part, E.Rgn, RGN_AND);
+    GetRgnBox(Part, R);
+    if (Kind == SIMPLEREGION || Kind == NULLREGION) {
+        DeleteObject(Part);
+        return {Kind == SIMPLEREGION ? TInvalidateMerge::imRect : TInvalidateMerge::imNothing};
+    }
+    return {TInvalidateMerge::imRegion, Part};
 }
 
 TQuickControlCanvasEx::TQuickControlCanvasEx(TControl& AControl)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Units/gui/PaintListsIndex.h"
 #include "platform/vcl/ControlCanvas.h"
 #include "platform/win/Regions.h"
 
@@ -74,11 +75,17 @@ public:
     void AddControl(TControl& Control, TPoint P, const TRect& R, HRGN Rgn, HRGN TempRgn, uint32_t Flags);
     // Clips R (owner's coordinates) to the control's entry.
     TInvalidateMerge MergeInvalidateRect(TControl& Control, TRect& R) const;
+    // The indices of the entries whose visible part may meet R, in painting order (back to front).
+    void EntriesMeeting(const TRect& R, std::vector<uint32_t>& Found) const { FIndex.Meeting(Entries, R, Found); }
 
+    // Changed only through AddControl and Reset, which keep the index in step.
     std::vector<TQuickPaintEntry> Entries;
     uint16_t Valid = 0;
     uint16_t LockRefCount = 0;
     HRGN BaseClipRgn = nullptr;
+
+private:
+    mutable TPaintListIndex FIndex;
 };
 
 class TQuickControlCanvasEx : public TControlCanvas {

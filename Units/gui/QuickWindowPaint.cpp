@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Units/gui/DIBmp.h"
+#include "Units/gui/QuickWindowPaintBuffer.h"
 #include "platform/vcl/WinControl.h"
 #include "Units/gui/DIBRegions.h"
 
@@ -96,10 +97,11 @@ void PaintWindowEntries(TQuickPaintList& List, HDC DC, TDIB& DIB, const TRect& C
 {
     TPoint O;
     GetWindowOrgEx(DC, O);
-    for (size_t I = List.Entries.size(); I-- > 0;) {
-        // Most entries lie outside a small invalid area: test before copying the entry, which
-        // is copied because a control's paint may rebuild the list.
-        if (!WindowPaintMeets(List.Entries[I].R, C))
+    std::vector<uint32_t> Order;
+    List.EntriesMeeting(C, Order);
+    for (const uint32_t I : Order) {
+        // Copied, and its index checked, because a control's paint may rebuild the list.
+        if (I >= List.Entries.size())
             continue;
         const TQuickPaintEntry E = List.Entries[I];
         SetWindowOrgEx(DC, O.X - E.P.X, O.Y - E.P.Y, nullptr);
@@ -172,11 +174,13 @@ HRGN CopyUpdateRegion(HWND Wnd)
     return U;
 }
 
+// OwnDC: the window's own paint DC, whose back buffer may be painted straight into.
 void PaintWindowInto(TWinControl& Control, TQuickControlCanvasEx& Canvas, HDC DC, TRect C, HRGN U, TDIB* Given,
-                     bool Buffered)
+                     bool Buffered, bool OwnDC)
 {
     TDIB* DIB = Given;
     TDIB* Temp = nullptr;
+    TDIB* Direct = nullptr;
     HDC PaintDC = DC;
     if (!DIB && Buffered) {
         EnsurePaintListValid(Control);
@@ -188,6 +192,10 @@ void PaintWindowInto(TWinControl& Control, TQuickControlCanvasEx& Canvas, HDC DC
             if (IsEmpty(C))
                 return;
         }
+        if (OwnDC)
+            DIB = Direct = AttachWindowBuffer(DC, C);
+    }
+    if (!DIB && Buffered) {
         Temp = GetTempDIB(C.Right - C.Left, C.Bottom - C.Top, false);
         PaintDC = Temp->CanvasDC();
         if (U) {
@@ -213,6 +221,8 @@ void PaintWindowInto(TWinControl& Control, TQuickControlCanvasEx& Canvas, HDC DC
         BitBlt(DC, C.Left, C.Top, C.Right - C.Left, C.Bottom - C.Top, PaintDC, 0, 0, SRCCOPY);
         Temp->ReleaseTempDIB();
     }
+    if (Direct)
+        ReleaseWindowBuffer(*Direct);
     Canvas.FDIB = nullptr;
 }
 
@@ -259,10 +269,10 @@ void PaintQuickWindow(TWinControl& Control, TWMPaintEx& Message)
     if (DC && !IsEmpty(C) && !Control.Destroying()) {
         if (Message.DC && !Message.DIB) {
             TWindowPaintClipKeeper Kept(DC);
-            PaintWindowInto(Control, *Canvas, DC, C, U, nullptr, Buffered);
+            PaintWindowInto(Control, *Canvas, DC, C, U, nullptr, Buffered, false);
             Kept.Restore();
         } else {
-            PaintWindowInto(Control, *Canvas, DC, C, U, Message.DIB, Buffered);
+            PaintWindowInto(Control, *Canvas, DC, C, U, Message.DIB, Buffered, !Message.DC);
         }
     }
     DeleteObject(U);

@@ -237,6 +237,16 @@ TRect GetClipBox(HDC DC)
     return IsEmptyRect(DC->Drawable.Box()) ? TRect{} : MovedRect(DC->Drawable.Box(), -Shift.X, -Shift.Y);
 }
 
+bool GetDrawableRect(HDC DC, TRect& Box)
+{
+    if (!DC || DC->Drawable.RectCount() != 1)
+        return false;
+    Box = GetClipBox(DC);
+    return true;
+}
+
+TPoint GetSurfaceOrigin(HDC DC) { return DC ? ShiftOf(*DC) : TPoint{}; }
+
 HBITMAP CreateDIBSection(HDC, const TBitmapInfoHeader& Info, UINT, void** Bits, HANDLE, DWORD)
 {
     if (Bits)

@@ -42,6 +42,10 @@ const TDCSurface* GetDCSurface(HDC DC);
 void SetDCClipBox(HDC DC, const TRect& Box);
 // The bounding box of what the DC may draw, in logical coordinates.
 TRect GetClipBox(HDC DC);
+// Whether what the DC may draw is one rectangle, given as Box in logical coordinates.
+bool GetDrawableRect(HDC DC, TRect& Box);
+// Where the logical point (0, 0) lies on the DC's surface.
+TPoint GetSurfaceOrigin(HDC DC);
 
 // Top-down 32-bit (or 24-bit) pixels when Height is negative, bottom-up when positive.
 struct TBitmapInfoHeader {

@@ -128,15 +128,19 @@ TDCSurface SurfaceOf(TBackBuffer& B)
     return S;
 }
 
+void MarkQueue(TThreadQueue& Q, bool Paints, bool Presents)
+{
+    std::lock_guard<std::mutex> Guard(Q.Wait.Lock);
+    Q.PaintsWaiting |= Paints;
+    Q.PresentsWaiting |= Presents;
+    Q.NewSinceWait |= Paints;
+    WindowBackend().Wake(Q.Wait);
+}
+
 void MarkQueues(const TQueues& Queues, bool Paints, bool Presents)
 {
-    for (const auto& Q : Queues) {
-        std::lock_guard<std::mutex> Guard(Q->Wait.Lock);
-        Q->PaintsWaiting |= Paints;
-        Q->PresentsWaiting |= Presents;
-        Q->NewSinceWait |= Paints;
-        WindowBackend().Wake(Q->Wait);
-    }
+    for (const auto& Q : Queues)
+        MarkQueue(*Q, Paints, Presents);
 }
 
 // A DC over the window's part of its back buffer; table lock held. ForPaint: a BeginPaint DC,
@@ -378,7 +382,7 @@ void SetRedraw(HWND Wnd, bool On)
         Queue = W->Queue;
     }
     if (On)
-        MarkQueues({Queue}, true, true);
+        MarkQueue(*Queue, true, true);
 }
 
 void SetPassThrough(HWND Wnd, HRGN Rgn)
@@ -533,7 +537,7 @@ HDC BeginPaint(HWND Wnd, TPaintStruct& Paint)
         Queue = MarkDrawnLocked(Wnd, *DC);
     }
     if (Queue)
-        MarkQueues({Queue}, false, true);
+        MarkQueue(*Queue, false, true);
     if (Erase)
         Paint.fErase = SendMessage(Wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0) == 0;
     Paint.hdc = DC;
@@ -650,7 +654,7 @@ int32_t ScrollWindowEx(HWND Wnd, int32_t DX, int32_t DY, const TRect* Scroll, co
         W->Update.Unite(Moving.Moved(O.X, O.Y));
         Queue = Root->Queue;
     }
-    MarkQueues({Queue}, true, true);
+    MarkQueue(*Queue, true, true);
     if (Flags & SW_INVALIDATE)
         Redraw(Wnd, nullptr, &Uncovered, RDW_INVALIDATE | ((Flags & SW_ERASE) ? RDW_ERASE : 0));
     if (Update)

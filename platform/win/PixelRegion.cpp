@@ -62,12 +62,30 @@ void TPixelRegion::SetRect(const TRect& R)
         pixman_region32_init_rect(&FRegion, R.Left, R.Top, uint32_t(R.Right - R.Left), uint32_t(R.Bottom - R.Top));
 }
 
+namespace {
+
+bool BoxInside(const pixman_box32_t& B, const TRect& R)
+{
+    return B.x1 >= R.Left && B.y1 >= R.Top && B.x2 <= R.Right && B.y2 <= R.Bottom;
+}
+
+bool BoxMeets(const pixman_box32_t& B, const TRect& R)
+{
+    return B.x1 < R.Right && R.Left < B.x2 && B.y1 < R.Bottom && R.Top < B.y2;
+}
+
+} // namespace
+
+// The rectangle forms below answer from the extents when they can: a small update region tested
+// against a whole window is the common case, and pixman's general pass would copy it.
 void TPixelRegion::Intersect(const TRect& R)
 {
     if (IsEmptyRect(R)) {
         Clear();
         return;
     }
+    if (Empty() || BoxInside(*pixman_region32_extents(&FRegion), R))
+        return;
     pixman_region32_intersect_rect(&FRegion, &FRegion, R.Left, R.Top, uint32_t(R.Right - R.Left),
                                    uint32_t(R.Bottom - R.Top));
 }
@@ -81,7 +99,14 @@ void TPixelRegion::Unite(const TRect& R)
 
 void TPixelRegion::Subtract(const TRect& R)
 {
-    if (!IsEmptyRect(R))
+    if (IsEmptyRect(R) || Empty())
+        return;
+    const pixman_box32_t& B = *pixman_region32_extents(&FRegion);
+    if (!BoxMeets(B, R))
+        return;
+    if (BoxInside(B, R))
+        Clear();
+    else
         Subtract(TPixelRegion(R));
 }
 

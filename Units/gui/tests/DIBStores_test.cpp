@@ -287,3 +287,34 @@ TEST(DIBStores, RLEExpansion)
     for (const auto& C : Cases)
         EXPECT_EQ(Expand(C), C.Rows) << C.Name;
 }
+
+TEST(DIBStores, BorrowedPixels)
+{
+    // Rows wider than the picture, as a window's buffer seen through a narrower bitmap.
+    std::vector<uint32_t> First(6 * 4, 0), Second(3 * 2, 0);
+    TDIB B;
+    B.BorrowPixels(reinterpret_cast<uint8_t*>(First.data()), 5, 4, 6 * 4);
+    ASSERT_EQ(B.Width(), 5);
+    ASSERT_EQ(B.Height(), 4);
+    B.FillRect({1, 1, 5, 3}, 0xFF112233, 256);
+    EXPECT_EQ(First[1 * 6 + 1], 0xFF112233u);
+    EXPECT_EQ(First[2 * 6 + 4], 0xFF112233u);
+    EXPECT_EQ(First[1 * 6 + 5], 0u) << "the row's tail lies outside the bitmap";
+    EXPECT_EQ(First[3 * 6 + 1], 0u);
+
+    // Pointed elsewhere, it draws there only, at the new size and clip.
+    const TDIBSharedImage* Store = &B.Image();
+    B.BorrowPixels(reinterpret_cast<uint8_t*>(Second.data()), 3, 2, 3 * 4);
+    EXPECT_EQ(&B.Image(), Store) << "a store held by one bitmap is reused";
+    B.FillRect({0, 0, 9, 9}, 0xFF445566, 256);
+    EXPECT_EQ(Second, std::vector<uint32_t>(6, 0xFF445566));
+    EXPECT_EQ(First[0], 0u);
+
+    // A store another bitmap shares keeps its pixels; the borrower gets a store of its own.
+    TDIB Sharer;
+    Sharer.Assign(B);
+    B.BorrowPixels(reinterpret_cast<uint8_t*>(First.data()), 5, 4, 6 * 4);
+    EXPECT_NE(&B.Image(), &Sharer.Image());
+    EXPECT_EQ(Sharer.ImagePBits(), reinterpret_cast<uint8_t*>(Second.data()));
+    EXPECT_EQ(B.ImagePBits(), reinterpret_cast<uint8_t*>(First.data()));
+}

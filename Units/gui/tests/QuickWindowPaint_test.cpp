@@ -231,3 +231,42 @@ TEST_F(QuickPaintTest, PaintControlIntoDIBShowsTheControlWithWhatLiesAroundIt)
     }
     EXPECT_EQ(Got, Want);
 }
+
+TEST_F(QuickPaintTest, HostInsideAnotherWindowRepaintsAControlInPlace)
+{
+    // The inner host's own paint goes straight into the top-level window's buffer at its offset,
+    // wherever the top-level window is on the screen.
+    Host->SetBounds(300, 200, 200, 100);
+    auto* Inner = new TPaintCountWindow(Host, {50, 30, 150, 90}, 0xFF808080, true);
+    auto* Box = new TPaintCountBox(*Inner, {10, 10, 30, 30}, 0xFFFF0000);
+    Paint();
+    UpdateWindow(Inner->Handle());
+    ASSERT_EQ(Shown(65, 45), 0xFFFF0000u);
+    Box->Fill = 0xFF00FF00;
+    Box->Invalidate();
+    UpdateWindow(Inner->Handle());
+    EXPECT_EQ(Shown(65, 45), 0xFF00FF00u);
+    EXPECT_EQ(Shown(55, 35), 0xFF808080u);
+    EXPECT_EQ(Shown(45, 25), 0xFF204060u);
+    EXPECT_EQ(Shown(85, 65), 0xFF808080u);
+}
+
+TEST_F(QuickPaintTest, TwoSeparateInvalidAreasLeaveWhatLiesBetweenThem)
+{
+    auto* A = new TPaintCountBox(*Host, {10, 10, 30, 30}, 0xFFFF0000);
+    auto* Middle = new TPaintCountBox(*Host, {80, 10, 120, 30}, 0xFF00FF00);
+    auto* B = new TPaintCountBox(*Host, {170, 10, 190, 30}, 0xFF0000FF);
+    Paint();
+    // Each with some of the background: the host's own paint spans both.
+    const TRect Around[] = {{5, 5, 35, 35}, {165, 5, 195, 35}};
+    for (const TRect& R : Around)
+        InvalidateRect(Host->Handle(), &R, false);
+    Paint();
+    EXPECT_EQ(A->Paints, 2);
+    EXPECT_EQ(B->Paints, 2);
+    EXPECT_EQ(Middle->Paints, 1);
+    EXPECT_EQ(Shown(100, 20), 0xFF00FF00u);
+    EXPECT_EQ(Shown(20, 20), 0xFFFF0000u);
+    EXPECT_EQ(Shown(180, 20), 0xFF0000FFu);
+    EXPECT_EQ(Shown(7, 7), 0xFF204060u);
+}
