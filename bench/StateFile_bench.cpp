@@ -32,10 +32,27 @@ constexpr int32_t PlaylistItems = 10000;
 constexpr int32_t ChannelCount = 200;
 constexpr int32_t StepPatterns = 4;
 
-THeadlessStateProject& Project()
+// The windows answer these per pattern by marking something for repainting; the recording fake
+// would build a string for each, which a real load does not pay.
+class TQuietPatternLinks : public TRecordingPatternLinks {
+public:
+    void RemovePlayingChannels(TCtrlRecChannel*, TNoteRecChannel*) override {}
+    void RefreshPatternSelector() override {}
+    void ReapplyStepsShown() override {}
+    void NotifyColorChanged(int32_t) override {}
+    void RefreshProjectBrowserPattern(int32_t) override {}
+    void UpdateEditorCaption() override {}
+    void InvalidateEditorPanels() override {}
+    void InvalidatePatInstances(int32_t, int32_t) override {}
+    void EditorLengthChanged() override {}
+};
+
+using TBenchProject = TBasicHeadlessStateProject<TQuietPatternLinks>;
+
+TBenchProject& Project()
 {
-    static THeadlessStateProject* P = [] {
-        auto* Made = new THeadlessStateProject;
+    static TBenchProject* P = [] {
+        auto* Made = new TBenchProject;
         for (int32_t C = 0; C < ChannelCount; ++C) {
             TPublicChannel& Chan = Made->Engine.InsertChannel(Made->Channels.Rack);
             for (int32_t Pat = 1; Pat <= StepPatterns; ++Pat)
@@ -132,7 +149,7 @@ const std::vector<uint8_t>& GeneratedAtCurrent()
 
 void LoadRepeatedly(benchmark::State& State, const std::vector<uint8_t>& Bytes)
 {
-    THeadlessStateProject& P = Project();
+    TBenchProject& P = Project();
     for (auto _ : State) {
         TReadMemoryStream S(Bytes.data(), int64_t(Bytes.size()));
         benchmark::DoNotOptimize(LoadStateFromStream(S, sfProject, {}, P.Model));

@@ -117,13 +117,15 @@ void TChannelSteps::SendToPR_Int(TPublicChannel& C, int32_t SourcePatNum, int32_
         Notes.DeselAll();
         if (Flags == 0)
             DeleteChannelNotes(Notes, C);
-        for (int64_t T = 0; T < End; T += Step) {
-            int32_t K = int32_t(T / Step);
-            if (Source.SSLoop && T < Source.PatLength)
-                K %= N;
+        for (int64_t T = 0, StepNum = 0; T < End; T += Step, ++StepNum) {
+            const bool Wraps = Source.SSLoop && T < Source.PatLength;
+            // Past the line without wrapping, no later step wraps either.
+            if (!Wraps && StepNum >= Steps)
+                break;
+            const int32_t K = int32_t(Wraps ? StepNum % N : StepNum);
             if (K >= Steps || !(Line->At(spDot, K) & StepDotOn))
                 continue;
-            const bool OddStep = (T / Step) % 2 != 0;
+            const bool OddStep = StepNum % 2 != 0;
             const int32_t Time = int32_t(T) + Song.ScaleTicksFrom48(Line->At(spShift, K)) + (OddStep ? Song.SwingTicks : 0);
             const uint8_t Special = (Line->At(spDot, K) & StepDotPorta) ? NF_Porta : 0;
             Notes.AddNoteEvent(Time, PianoRollID(C), 0, Line->At(spNote, K),

@@ -1,5 +1,6 @@
 #include "engine/channels/CtrlRecChannel.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -46,23 +47,38 @@ int32_t TCtrlRecChannel::AddEventAtTime(int32_t SetTime, int32_t SetID, int32_t 
 void TCtrlRecChannel::Clean()
 {
     if (CanClean) {
-        struct TKept { int32_t Time, Value, Pos; };
-        std::unordered_map<int32_t, TKept> LastKept;
+        // Most channels automate a handful of ids: a linear search beats hashing every event.
+        // Past ManyIDs the index takes over.
+        constexpr size_t ManyIDs = 16;
+        struct TKept { int32_t ID, Time, Value, Pos; };
+        std::vector<TKept> Kept;
+        std::unordered_map<int32_t, size_t> KeptIndex;
         for (int32_t I = 0; I < Count(); ++I) {
             TRecEvent& E = Event(I);
             if (E.ID == DeletedEventID)
                 continue;
             if (E.Time < 0)
                 E.Time = 0;
-            const auto [It, First] = LastKept.try_emplace(E.ID, TKept{E.Time, E.Value, I});
-            TKept& K = It->second;
-            if (First)
+            size_t Found = Kept.size();
+            if (KeptIndex.empty()) {
+                Found = size_t(std::find_if(Kept.begin(), Kept.end(), [&E](const TKept& K) { return K.ID == E.ID; }) -
+                               Kept.begin());
+            } else if (const auto It = KeptIndex.find(E.ID); It != KeptIndex.end()) {
+                Found = It->second;
+            }
+            if (Found == Kept.size()) {
+                Kept.push_back({E.ID, E.Time, E.Value, I});
+                if (Kept.size() > ManyIDs)
+                    for (size_t N = KeptIndex.empty() ? 0 : Found; N < Kept.size(); ++N)
+                        KeptIndex.emplace(Kept[N].ID, N);
                 continue;
+            }
+            TKept& K = Kept[Found];
             if (E.Time > K.Time) {
                 if (E.Value == K.Value)
                     E.ID = DeletedEventID;
                 else
-                    K = {E.Time, E.Value, I};
+                    K = {E.ID, E.Time, E.Value, I};
             } else {
                 // The last value written at a tick survives, at the place of the first.
                 Event(K.Pos).Value = K.Value = E.Value;

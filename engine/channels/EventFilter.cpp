@@ -14,6 +14,8 @@ struct TRange {
 TRange IDRange{0, -1};
 TRange TimeRange{int32_t(0x80000001), 0x7FFFFFFF};
 TRecChannel* BeingFiltered = nullptr;
+TEventFilterProc PairedFilter = nullptr;
+TEventRunFilterProc PairedRunFilter = nullptr;
 
 bool InTimeRange(const void* Event) { return TimeRange.Holds(RecordTime(Event)); }
 
@@ -33,6 +35,17 @@ void StandardEventFilterB(void* Event)
 {
     if (InTimeRange(Event) && !IDRange.Holds(RecordID(Event)))
         SetRecordID(Event, DeletedEventID);
+}
+
+void SetEventRunFilter(TEventFilterProc FilterProc, TEventRunFilterProc RunProc)
+{
+    PairedFilter = RunProc ? FilterProc : nullptr;
+    PairedRunFilter = RunProc;
+}
+
+TEventRunFilterProc EventRunFilterFor(TEventFilterProc FilterProc)
+{
+    return FilterProc == PairedFilter ? PairedRunFilter : nullptr;
 }
 
 TRecChannel* FilteredRecChannel() { return BeingFiltered; }

@@ -8,6 +8,9 @@
 class TRecChannel;
 
 using TEventFilterProc = void (*)(void* Event);
+// The same filter over a channel's whole record array: one call per channel instead of one per
+// record, for filters that touch a million records on a load.
+using TEventRunFilterProc = void (*)(void* Events, int32_t Count, int32_t EventSize);
 
 // Either order; both bounds included.
 void SetEventFilterIDRange(int32_t First, int32_t Last);
@@ -19,6 +22,11 @@ void ResetEventFilterTimeRange();
 void StandardEventFilterA(void* Event);
 // B: marks an event whose time is in the time range and whose ID is outside the ID range.
 void StandardEventFilterB(void* Event);
+
+// While paired, a channel's ScanEvents with FilterProc hands its records to RunProc instead.
+// nullptr for RunProc ends the pairing.
+void SetEventRunFilter(TEventFilterProc FilterProc, TEventRunFilterProc RunProc);
+TEventRunFilterProc EventRunFilterFor(TEventFilterProc FilterProc);
 
 TRecChannel* FilteredRecChannel();
 void SetFilteredRecChannel(TRecChannel* Channel);

@@ -33,6 +33,19 @@ private:
     TScanLock FHeld = TScanLock::None;
 };
 
+// Pairs the run form with its filter for one scan. Unpaired, channels fall back to one call per
+// record, which gives the same result.
+class TEventRunFilterPairing {
+public:
+    TEventRunFilterPairing(TEventFilterProc FilterProc, TEventRunFilterProc RunProc)
+    {
+        SetEventRunFilter(FilterProc, RunProc);
+    }
+    ~TEventRunFilterPairing() { SetEventRunFilter(nullptr, nullptr); }
+    TEventRunFilterPairing(const TEventRunFilterPairing&) = delete;
+    TEventRunFilterPairing& operator=(const TEventRunFilterPairing&) = delete;
+};
+
 } // namespace
 
 TScanStepRule ScanStepRule(TScanStep Step)
@@ -92,8 +105,11 @@ bool TEventScan::InScope(TScanStep Step) const
     return (!Rule.NeedsScope || (ScanScope & Rule.NeedsScope)) && !(ScanScope & Rule.SkipScope);
 }
 
-void TEventScan::ScanAllRecChannels(TEventFilterProc FilterProc)
+void TEventScan::ScanAllRecChannels(TEventFilterProc FilterProc) { ScanAllRecChannels(FilterProc, nullptr); }
+
+void TEventScan::ScanAllRecChannels(TEventFilterProc FilterProc, TEventRunFilterProc RunProc)
 {
+    const TEventRunFilterPairing Pairing(FilterProc, RunProc);
     --FScanCounter;
     {
         TScanLockSwitch Locks(FLocking);

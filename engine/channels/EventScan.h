@@ -76,6 +76,9 @@ public:
     void Register(TScanStep Step, std::string Name, TVisit Visit);
 
     void ScanAllRecChannels(TEventFilterProc FilterProc);
+    // The same scan, with RunProc doing FilterProc's work over each channel's records at once;
+    // stored times and ids still go through FilterProc.
+    void ScanAllRecChannels(TEventFilterProc FilterProc, TEventRunFilterProc RunProc);
     // Every stored event, link, list entry and undo copy with an ID in FirstID..LastID goes.
     void DeleteEventIDsEverywhere(int32_t FirstID, int32_t LastID);
     bool IsScanning() const { return FScanCounter < 1; }

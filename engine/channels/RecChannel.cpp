@@ -217,6 +217,10 @@ void TRecChannel::Clean()
 
 void TRecChannel::ScanEvents(TEventFilterProc FilterProc)
 {
+    if (const TEventRunFilterProc RunProc = EventRunFilterFor(FilterProc)) {
+        RunProc(FEvents, FCount, FEventSize);
+        return;
+    }
     for (int32_t I = 0; I < FCount; ++I)
         FilterProc(GetEventAtPos(I));
 }

@@ -101,12 +101,19 @@ bool TStepLines::IsPatEmpty_Step(int32_t PatNum, int32_t SSLength) const
 
 bool TStepLines::IsPatVirgin(int32_t PatNum, int32_t SSLength) const
 {
-    return AllSteps(PatNum, SSLength, [](const TStepLine& L, int32_t S) {
-        for (int32_t Row = 0; Row < StepParamCount; ++Row)
-            if (L.FXT[size_t(Row)][size_t(S)] != StepParams()[size_t(Row)].DefaultVal)
-                return false;
+    // Row by row: each row's steps lie side by side. A load asks this for every channel and pattern.
+    const TStepLine* L = Line(PatNum);
+    if (!L)
         return true;
-    });
+    const int32_t N = std::clamp(SSLength, 0, StepLineSteps);
+    const auto& Params = StepParams();
+    for (int32_t Row = 0; Row < StepParamCount; ++Row) {
+        const auto& Steps = L->FXT[size_t(Row)];
+        const uint8_t Default = Params[size_t(Row)].DefaultVal;
+        if (std::any_of(Steps.begin(), Steps.begin() + N, [Default](uint8_t V) { return V != Default; }))
+            return false;
+    }
+    return true;
 }
 
 int32_t TStepLines::FirstStepOn(int32_t PatNum, int32_t SSLength) const

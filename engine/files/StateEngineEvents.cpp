@@ -48,8 +48,7 @@ TPublicChannel& TStateEngineEvents::InsertChannel(TChannelRack& Rack)
     FChannels.push_back(std::make_unique<TPublicChannel>(Rack, Rack.ChanList.Count()));
     TPublicChannel& C = *FChannels.back();
     Rack.ChanList.Add(&C);
-    C.SetType(ChanType_Sampler, false);
-    Rack.RebuildChannelTypeLists();
+    C.SetType(ChanType_Sampler, false); // also rebuilds the rack's type lists
     return C;
 }
 

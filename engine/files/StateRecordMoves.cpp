@@ -1,5 +1,7 @@
 #include "engine/files/StateRecordMoves.h"
 
+#include <cstring>
+
 #include "platform/win/ByteOrder.h"
 
 namespace {
@@ -18,9 +20,12 @@ std::vector<uint8_t> ConvertRecords(const uint8_t* Data, int64_t Size, int32_t O
     const int64_t Count = Size / OldSize;
     const int32_t NewSize = Chan.EventSize();
     std::vector<uint8_t> Records(size_t(Count * NewSize));
+    // The defaults are the same for every record: made once, not by a virtual call per record.
+    std::vector<uint8_t> Blank(static_cast<size_t>(NewSize));
+    Chan.InitEvent(Blank.data());
     for (int64_t I = 0; I < Count; ++I) {
         uint8_t* Rec = Records.data() + I * NewSize;
-        Chan.InitEvent(Rec);
+        std::memcpy(Rec, Blank.data(), Blank.size());
         MoveOne(Data + I * OldSize, Rec);
     }
     return Records;

@@ -51,7 +51,7 @@ const std::array<uint8_t, 256> OldCenteredLevels = [] {
 }();
 
 // The filters' bodies, given the record size once: a scan runs them all on each record.
-void Upgrade322(void* Event, int32_t EventSize)
+[[gnu::always_inline]] inline void Upgrade322(void* Event, int32_t EventSize)
 {
     if (EventSize == int32_t(sizeof(TNoteEvent))) {
         uint8_t* Level = static_cast<uint8_t*>(Event) + UpgradeNoteLevelOffset;
@@ -62,14 +62,14 @@ void Upgrade322(void* Event, int32_t EventSize)
         E.Value = int32_t(int64_t(E.Value) * 256 / 80);
 }
 
-void Upgrade331(void* Event, int32_t EventSize)
+[[gnu::always_inline]] inline void Upgrade331(void* Event, int32_t EventSize)
 {
     TRecEvent& E = UpgradeRecord(Event);
     if (IsChannelParam(E.ID, 514) && HoldsValue(EventSize))
         E.Value = int32_t(int64_t(E.Value) * 10 - 1200);
 }
 
-void Upgrade352(void* Event, int32_t EventSize)
+[[gnu::always_inline]] inline void Upgrade352(void* Event, int32_t EventSize)
 {
     TRecEvent& E = UpgradeRecord(Event);
     if (E.ID >= GlobalMainVol + 0x100 && E.ID <= GlobalMainVol + 0x104)
@@ -88,7 +88,7 @@ void Upgrade352(void* Event, int32_t EventSize)
         E.Value = std::clamp(TimeToLogKnob(E.Value), 450, 1447);
 }
 
-void Upgrade364(void* Event, int32_t)
+[[gnu::always_inline]] inline void Upgrade364(void* Event, int32_t)
 {
     TRecEvent& E = UpgradeRecord(Event);
     if (E.ID == 0x30000000)
@@ -97,14 +97,14 @@ void Upgrade364(void* Event, int32_t)
         E.ID += 0x0C000000;
 }
 
-void Upgrade365(void* Event, int32_t EventSize)
+[[gnu::always_inline]] inline void Upgrade365(void* Event, int32_t EventSize)
 {
     TRecEvent& E = UpgradeRecord(Event);
     if (IsChannelParam(E.ID, 8) && HoldsValue(EventSize))
         E.Value = int32_t(uint32_t(E.Value) + 1);
 }
 
-void Upgrade535(void* Event, int32_t)
+[[gnu::always_inline]] inline void Upgrade535(void* Event, int32_t)
 {
     TRecEvent& E = UpgradeRecord(Event);
     if (IsMixerParamIn(E.ID, 8000, 8031))
@@ -113,7 +113,7 @@ void Upgrade535(void* Event, int32_t)
         E.ID += 96;
 }
 
-void Upgrade537(void* Event, int32_t EventSize)
+[[gnu::always_inline]] inline void Upgrade537(void* Event, int32_t EventSize)
 {
     TRecEvent& E = UpgradeRecord(Event);
     const bool ChannelLevel = IsChannelParamIn(E.ID, 0, 1) || IsChannelParamIn(E.ID, 16, 17) ||
@@ -123,7 +123,7 @@ void Upgrade537(void* Event, int32_t EventSize)
         E.Value = ScaledBy(E.Value, 100);
 }
 
-void Upgrade850(void* Event, int32_t)
+[[gnu::always_inline]] inline void Upgrade850(void* Event, int32_t)
 {
     TRecEvent& E = UpgradeRecord(Event);
     if (E.ID >= 0x30400000 && E.ID <= 0x313FFFFF)
@@ -132,14 +132,14 @@ void Upgrade850(void* Event, int32_t)
         E.ID += 35;
 }
 
-void Upgrade1010(void* Event, int32_t EventSize)
+[[gnu::always_inline]] inline void Upgrade1010(void* Event, int32_t EventSize)
 {
     TRecEvent& E = UpgradeRecord(Event);
     if (E.ID == GlobalTempo && HoldsValue(EventSize))
         E.Value = ScaledBy(E.Value, 1000);
 }
 
-void Upgrade1156(void* Event, int32_t)
+[[gnu::always_inline]] inline void Upgrade1156(void* Event, int32_t)
 {
     TRecEvent& E = UpgradeRecord(Event);
     if (IsChannelParamIn(E.ID, 8192, 16383))
@@ -203,14 +203,38 @@ namespace {
 // as the one before left it, as if each had a scan of its own.
 uint32_t UpgradeScanMask = 0;
 
-template <size_t... I> void ApplyUpgradeBodies(void* Event, int32_t EventSize, std::index_sequence<I...>)
+template <size_t... I>
+[[gnu::always_inline]] inline void ApplyUpgradeBodies(uint32_t Mask, void* Event, int32_t EventSize, std::index_sequence<I...>)
 {
-    ((UpgradeScanMask & (1u << I) ? UpgradeBodies[I](Event, EventSize) : void()), ...);
+    ((Mask & (1u << I) ? UpgradeBodies[I](Event, EventSize) : void()), ...);
 }
+
+constexpr auto UpgradeBodyIndices = std::make_index_sequence<std::size(UpgradeBodies)>{};
 
 void ApplyUpgradeScanFilters(void* Event)
 {
-    ApplyUpgradeBodies(Event, FilteredEventSize(), std::make_index_sequence<std::size(UpgradeBodies)>{});
+    ApplyUpgradeBodies(UpgradeScanMask, Event, FilteredEventSize(), UpgradeBodyIndices);
+}
+
+// Inlined with a constant size, the bodies drop the tests that cannot hold for that kind.
+[[gnu::always_inline]] inline void ApplyUpgradeBodiesToRun(uint32_t Mask, uint8_t* Events, int32_t Count,
+                                                           int32_t EventSize)
+{
+    for (int32_t I = 0; I < Count; ++I)
+        ApplyUpgradeBodies(Mask, Events + int64_t(I) * EventSize, EventSize, UpgradeBodyIndices);
+}
+
+void ApplyUpgradeScanFiltersToChannel(void* Events, int32_t Count, int32_t EventSize)
+{
+    // A local copy: stores through the records could alias the mask.
+    const uint32_t Mask = UpgradeScanMask;
+    auto* Bytes = static_cast<uint8_t*>(Events);
+    if (EventSize == int32_t(sizeof(TRecEvent)))
+        ApplyUpgradeBodiesToRun(Mask, Bytes, Count, int32_t(sizeof(TRecEvent)));
+    else if (EventSize == int32_t(sizeof(TNoteEvent)))
+        ApplyUpgradeBodiesToRun(Mask, Bytes, Count, int32_t(sizeof(TNoteEvent)));
+    else
+        ApplyUpgradeBodiesToRun(Mask, Bytes, Count, EventSize);
 }
 
 } // namespace
@@ -224,6 +248,6 @@ void RunUpgradeFilters(int32_t Version, int32_t First, int32_t Last, TEventScan&
             UpgradeScanMask |= 1u << I;
     // One scan for all of them: each scan also walks every record and stored id.
     if (UpgradeScanMask)
-        Scan.ScanAllRecChannels(ApplyUpgradeScanFilters);
+        Scan.ScanAllRecChannels(ApplyUpgradeScanFilters, ApplyUpgradeScanFiltersToChannel);
     UpgradeInitValues(Version, First, Last, InitValues);
 }

@@ -156,4 +156,32 @@ TEST_F(SongScan, PatternStepsAreSkippedWhileClearing)
     EXPECT_EQ(PatternCtrl.Count(), 1);
 }
 
+// A filter with a run form: the channel records come in whole runs, stored ids one by one, and
+// the pairing ends with the scan.
+std::vector<std::string> ScanRunCalls;
+void ScanRunRecordFilter(void* Event) { ScanRunCalls.push_back("record " + std::to_string(RecordID(Event))); }
+void ScanRunChannelFilter(void*, int32_t Count, int32_t EventSize)
+{
+    ScanRunCalls.push_back("run " + std::to_string(Count) + "x" + std::to_string(EventSize));
+}
+
+TEST(EventScanRunForm, ChannelsGoToTheRunFormAndStoredIDsToTheFilter)
+{
+    TRecordingLocking Locking;
+    TEventScan Scan(Locking);
+    TNoteRecChannel PatternNotes;
+    for (int32_t T = 0; T < 3; ++T)
+        PatternNotes.AddNoteEvent(T, 5, 1, 60, 0, DefaultNoteLevels);
+    int32_t Stored = 7;
+    Scan.Register(ssPatterns, "pattern 1", [&](TEventFilterProc Proc) { PatternNotes.FilterEvents(Proc); });
+    Scan.Register(ssIDLists, "ids", [&](TEventFilterProc Proc) { Stored = FilterStoredID(Stored, Proc); });
+    ScanRunCalls.clear();
+    Scan.ScanAllRecChannels(ScanRunRecordFilter, ScanRunChannelFilter);
+    EXPECT_EQ(ScanRunCalls, (std::vector<std::string>{"run 3x" + std::to_string(PatternNotes.EventSize()), "record 7"}));
+    EXPECT_EQ(EventRunFilterFor(ScanRunRecordFilter), nullptr);
+    ScanRunCalls.clear();
+    PatternNotes.FilterEvents(ScanRunRecordFilter);
+    EXPECT_EQ(ScanRunCalls.size(), 3u);
+}
+
 } // namespace

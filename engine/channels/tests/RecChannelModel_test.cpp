@@ -325,3 +325,22 @@ TEST(RecChannelModel, SortOfAnyOrderMatchesTheInsertionSort)
             return;
     }
 }
+
+// Channels automating more ids than a handful are thinned through an index: both ways must agree
+// with the model, also for ids first seen after the index is built.
+TEST(RecChannelModel, ControllerCleanWithManyIDsMatchesTheModel)
+{
+    for (int Script = 0; Script < 40; ++Script) {
+        TScript S{unsigned(5000 + Script)};
+        const int32_t IDs = S.Between(10, 60);
+        std::vector<TRecEvent> Model;
+        for (int I = S.Between(50, 400); I > 0; --I)
+            Model.push_back({S.Between(-2, 40), S.Between(1, IDs), S.Between(0, 2)});
+        TCtrlRecChannel Chan;
+        Chan.ReadFrom(Model.data(), int64_t(Model.size() * sizeof(TRecEvent)));
+        ModelSort(Model);
+        Chan.Clean();
+        CtrlClean(Model);
+        ExpectSame(Model, Chan, Script, 0);
+    }
+}

@@ -93,6 +93,18 @@ TEST(SendToPR, LongPatternsReadNoStepPastTheLine)
     }
 }
 
+TEST(SendToPR, ALoopShorterThanItsBeatsRepeatsOnlyItsOwnSteps)
+{
+    TStepsFixture F;
+    TPatInfo& P = F.Patterns.Pattern(2);
+    P.PatLength = 2 * 384;
+    P.SSLength = 8; // of the 16 steps that repeat, steps 8..15 lie past the line
+    P.SSLoop = true;
+    F.SetSteps(0, 2, {4, 12});
+    F.Steps.SendToPR(F.Chan(0), 2);
+    EXPECT_EQ(NoteTimes(F.NotesOf(2)), (TTimes{4 * 24, 384 + 4 * 24}));
+}
+
 TEST(PatternNotes, SummariesAndViewModes)
 {
     enum TNotes { None, StepNotes, LongNote };

@@ -23,20 +23,23 @@ public:
     std::vector<std::pair<int32_t, int32_t>> PanelUpdates; // track, flags
 };
 
-struct THeadlessStateProject {
-    THeadlessStateProject() { PatLinks.NotesLock = &Song.NotesLock; }
+// The pattern links are a recording fake unless a benchmark puts in one as cheap as the windows'.
+template <class TPatLinks = TRecordingPatternLinks> struct TBasicHeadlessStateProject {
+    TBasicHeadlessStateProject() { PatLinks.NotesLock = &Song.NotesLock; }
     // The recording fakes keep every call; repeated loads drop them.
     void ForgetRecordedCalls()
     {
         PatLinks.Calls.clear();
         Channels.SongRig.Links.Calls.clear();
+        Channels.Links.InvalidatedColors.clear();
+        Channels.PluginLinks.Calls.clear();
         StepLinks.Calls.clear();
         Finish.Calls.clear();
     }
 
     TChannelRig Channels;
     TSongState& Song = Channels.SongRig.Song;
-    TRecordingPatternLinks PatLinks;
+    TPatLinks PatLinks;
     TLFMsgHandler_MW VisMsgQueue{64};
     TSongPatterns Patterns{Song, Channels.SongRig.Mix, PatLinks, VisMsgQueue};
     TStillMainWindowLinks MainWindow;
@@ -52,3 +55,5 @@ struct THeadlessStateProject {
     TStateModel Model{Song,   Patterns, Channels.Rack, MainWindow, Controllers, Editor,
                       Settings, Engine, &Steps,        &Finish,    &Mixer};
 };
+
+using THeadlessStateProject = TBasicHeadlessStateProject<>;
