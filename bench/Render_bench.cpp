@@ -2,7 +2,8 @@
 // 3.4 s). WAV: a 24-bit render on the mix thread alone and with the workers, printed as times
 // real time. Encoding: one render to WAV, MP3 (160 kbps), Ogg Vorbis (160 kbps) and FLAC (level
 // 5) against a render to WAV followed by lame -b 160, oggenc -b 160 and flac -5 on its file;
-// target within 1.1x.
+// target within 1.1x. Stems: 16 sox-made WAV files as audio clips without effects, rendered to
+// a 16-bit WAV, against the sox process mixing the same files (sox -m); target within 2x.
 #include "RatioReporter.h"
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/DelayCompensation.h"
@@ -12,13 +13,21 @@
 #include "engine/mixer/tests/MixRoutineRig.h"
 #include "platform/vcl/Synchronize.h"
 #include "platform/win/CodePage.h"
+#include "Units/audio/WAVFiles.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
@@ -32,6 +41,12 @@ struct TBenchRender : TMixRoutineRig {
         Mixer.CreateFXTracks();
         Mixer.ResetFXTracks();
         Routine.Mixer = &Proc;
+        Routine.PlayRangeEnd = Routine.SongEndTick = SongTicks;
+        char Pattern[] = "/tmp/velvona-render-bench-XXXXXX";
+        Folder = mkdtemp(Pattern);
+    }
+    void AddSamplerSong()
+    {
         TPublicChannel& First = AddSineSong();
         First.SetTargetFXTrack(1);
         for (int32_t C = 1; C < Channels; ++C) {
@@ -39,10 +54,32 @@ struct TBenchRender : TMixRoutineRig {
             TPublicChannel& S = AddSampler(441, [&](int32_t I) { return 0.05 * std::sin(2 * M_PI * I / Period); });
             S.SetTargetFXTrack(1 + C % 8);
         }
-        Routine.PlayRangeEnd = Routine.SongEndTick = SongTicks;
         Play(true);
-        char Pattern[] = "/tmp/velvona-render-bench-XXXXXX";
-        Folder = mkdtemp(Pattern);
+    }
+    // Each file an audio clip over the whole song, on its own playlist and mixer track.
+    void AddStemClips(const std::vector<std::string>& Files)
+    {
+        for (size_t I = 0; I < Files.size(); ++I) {
+            const int32_t Track = int32_t(I) + 1;
+            TPublicChannel& Clip = Rack.Add(ChanType_AudioClip);
+            Clip.SetTargetFXTrack(Track);
+            TChanWAVSample& S = *Clip.WAVSample;
+            if (LoadWAVFile(S, Utf8ToUtf16(Files[I])) != 0)
+                throw std::runtime_error("cannot load " + Files[I]);
+            S.ComputeSolidLength();
+            S.Looped = false;
+            TPLEvent Event{};
+            Event.ID = Clip.RECEventID + 0x5000;
+            Event.Time = 0;
+            Event.Length = SongTicks;
+            Event.NoteNum = int16_t(LastPLTrack - Track);
+            Event.GroupNum = Track;
+            Event.SetSampleStart(0);
+            Event.SetSampleEnd(float(S.Length - 1));
+            Song().SongPlaylist.InsertTimedEvent(&Event);
+        }
+        PlaybackLinks.StartClipVoices = true;
+        Play(true);
     }
     ~TBenchRender() { std::filesystem::remove_all(Folder); }
 
@@ -91,6 +128,7 @@ void CountRealTime(benchmark::State& State)
 void BM_RenderWAV(benchmark::State& State)
 {
     TBenchRender Song;
+    Song.AddSamplerSong();
     if (State.range(0))
         Song.UseWorkers();
     for (auto _ : State)
@@ -101,6 +139,7 @@ void BM_RenderWAV(benchmark::State& State)
 void BM_RenderEncoded(benchmark::State& State)
 {
     TBenchRender Song;
+    Song.AddSamplerSong();
     TRenderOptions O = WAVOptions();
     O.MP3 = O.OGG = O.FLAC = true;
     O.MP3BitRate = O.OGGBitRate = 160;
@@ -113,6 +152,7 @@ void BM_RenderEncoded(benchmark::State& State)
 void BM_RenderWAVThenEncoders(benchmark::State& State)
 {
     TBenchRender Song;
+    Song.AddSamplerSong();
     const std::string Wav = "'" + Song.Folder + "/Song.wav' ";
     const std::string Base = "'" + Song.Folder + "/Tools";
     for (auto _ : State) {
@@ -128,9 +168,86 @@ void BM_RenderWAVThenEncoders(benchmark::State& State)
     CountRealTime(State);
 }
 
+// 16 stereo 16-bit stems of the song's length, tones and noise, made once by sox for both sides.
+struct TSoxStems {
+    TSoxStems()
+    {
+        char Pattern[] = "/tmp/velvona-render-stems-XXXXXX";
+        Folder = mkdtemp(Pattern);
+        for (int32_t I = 0; I < Channels; ++I) {
+            Files.push_back(Folder + "/stem" + std::to_string(I) + ".wav");
+            std::vector<std::string> Args{"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", Files.back(), "synth",
+                                          std::to_string(SongSeconds)};
+            if (I % 4 == 3)
+                Args.push_back("pinknoise");
+            else
+                Args.insert(Args.end(), {"sine", std::to_string(110 + 55 * I)});
+            Args.insert(Args.end(), {"vol", "0.05"});
+            Made = Made && RunProcess(Args);
+        }
+    }
+    ~TSoxStems() { std::filesystem::remove_all(Folder); }
+
+    // The whole process, as a musician's script would run it; true when it exited with 0.
+    static bool RunProcess(const std::vector<std::string>& Args)
+    {
+        std::vector<char*> Argv;
+        for (const std::string& A : Args)
+            Argv.push_back(const_cast<char*>(A.c_str()));
+        Argv.push_back(nullptr);
+        pid_t Pid;
+        if (posix_spawnp(&Pid, Argv[0], nullptr, nullptr, Argv.data(), environ) != 0)
+            return false;
+        int Status = 0;
+        return waitpid(Pid, &Status, 0) == Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+    }
+
+    std::string Folder;
+    std::vector<std::string> Files;
+    bool Made = true;
+};
+
+TSoxStems& Stems()
+{
+    static TSoxStems Made;
+    return Made;
+}
+
+void BM_RenderStems(benchmark::State& State)
+{
+    if (!Stems().Made) {
+        State.SkipWithError("sox could not make the stems");
+        return;
+    }
+    TBenchRender Song;
+    Song.AddStemClips(Stems().Files);
+    for (auto _ : State)
+        Song.RenderToEnd(TRenderOptions{.WAV = true});
+    CountRealTime(State);
+}
+
+void BM_SoxMixStems(benchmark::State& State)
+{
+    if (!Stems().Made) {
+        State.SkipWithError("sox could not make the stems");
+        return;
+    }
+    std::vector<std::string> Args{"sox", "-m"};
+    Args.insert(Args.end(), Stems().Files.begin(), Stems().Files.end());
+    Args.push_back(Stems().Folder + "/Mix.wav");
+    for (auto _ : State)
+        if (!TSoxStems::RunProcess(Args)) {
+            State.SkipWithError("sox -m failed");
+            break;
+        }
+    CountRealTime(State);
+}
+
 BENCHMARK(BM_RenderWAV)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderEncoded)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderWAVThenEncoders)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderStems)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SoxMixStems)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -145,6 +262,8 @@ int main(int argc, char** argv)
     Reporter.PrintRatio("WAV render with the workers, times real time", "song length", "BM_RenderWAV/1/real_time", 1);
     Reporter.PrintRatio("render with encoding over WAV render plus lame, oggenc and flac (target <= 1.1)",
                         "BM_RenderEncoded/real_time", "BM_RenderWAVThenEncoders/real_time");
+    Reporter.PrintRatio("16 stems render over sox -m (target <= 2)", "BM_RenderStems/real_time",
+                        "BM_SoxMixStems/real_time");
     benchmark::Shutdown();
     return 0;
 }

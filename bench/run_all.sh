@@ -80,6 +80,11 @@ CASES = {
     # Voices per core, ours over FluidSynth's (the inverse of the time ratio).
     "voices per core, hermite over FluidSynth at N = 256": ("", "", ">=2"),
     # Target 0.75 x the workers the binary prints.
+    "render with encoding over WAV render plus lame, oggenc and flac (target <= 1.1)": ("BM_RenderEncoded/real_time", "BM_RenderWAVThenEncoders/real_time", "<=1.1"),
+    "16 stems render over sox -m (target <= 2)": ("BM_RenderStems/real_time", "BM_SoxMixStems/real_time", "<=2"),
+    # Times real time: the song's length over the render's time.
+    "WAV render on the mix thread, times real time": ("BM_RenderWAV/0/real_time", "", ""),
+    "WAV render with the workers, times real time": ("BM_RenderWAV/1/real_time", "", ""),
     "mixer speed-up (one thread / threaded)": ("BM_MixerOneThread/real_time", "BM_MixerThreaded/real_time", ""),
 }
 for codec in ("Vorbis", "FLAC", "WavPack"):
