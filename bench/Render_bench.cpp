@@ -68,15 +68,7 @@ struct TBenchRender : TMixRoutineRig {
                 throw std::runtime_error("cannot load " + Files[I]);
             S.ComputeSolidLength();
             S.Looped = false;
-            TPLEvent Event{};
-            Event.ID = Clip.RECEventID + 0x5000;
-            Event.Time = 0;
-            Event.Length = SongTicks;
-            Event.NoteNum = int16_t(LastPLTrack - Track);
-            Event.GroupNum = Track;
-            Event.SetSampleStart(0);
-            Event.SetSampleEnd(float(S.Length - 1));
-            Song().SongPlaylist.InsertTimedEvent(&Event);
+            PlaceAudioClip(Clip, Track, 0, SongTicks, 0, S.Length - 1);
         }
         PlaybackLinks.StartClipVoices = true;
         Play(true);

@@ -145,6 +145,20 @@ struct TMixRoutineRig : TVoiceRig {
         Mix().AllocMixBuffers(Mix().MixBufferLength, true);
     }
     TSongState& Song() { return Rack.SongRig.Song; }
+    // A playlist clip of Clip's frames First..Last on playlist track Track.
+    void PlaceAudioClip(const TPublicChannel& Clip, int32_t Track, int32_t Time, int32_t Length, int32_t First,
+                        int32_t Last)
+    {
+        TPLEvent Event{};
+        Event.ID = Clip.RECEventID + 0x5000;
+        Event.Time = Time;
+        Event.Length = Length;
+        Event.NoteNum = int16_t(LastPLTrack - Track);
+        Event.GroupNum = Track;
+        Event.SetSampleStart(float(First));
+        Event.SetSampleEnd(float(Last));
+        Song().SongPlaylist.InsertTimedEvent(&Event);
+    }
     // One output buffer as a device thread runs it.
     void Buffer(int32_t Frames)
     {

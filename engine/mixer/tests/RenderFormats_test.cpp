@@ -11,8 +11,6 @@ using namespace vntest;
 
 namespace {
 
-constexpr int32_t SongFrames = 151200;
-
 // Run from a folder that exists whatever the tests before did.
 std::string Tool(const std::string& Command) { return ToolOutput("cd / && " + Command, true); }
 
@@ -87,7 +85,7 @@ TEST_F(TAllFormats, TheFLACFileDecodesToThe24BitWAVSampleForSample)
     EXPECT_NE(Test.find(": ok"), std::string::npos) << Test;
     Tool("flac -d -s -o " + Path("Decoded.wav") + " " + Path("Song.flac"));
     const std::vector<int32_t> WAV = Rig->Samples("Song.wav", 3);
-    ASSERT_NEAR(WAV.size() / 2, size_t(SongFrames), 200u);
+    ASSERT_NEAR(WAV.size() / 2, size_t(TRenderRig::SongFrames), 200u);
     EXPECT_TRUE(Rig->Samples("Decoded.wav", 3) == WAV);
     const std::string Tags = Tool("metaflac --list " + Path("Song.flac"));
     for (const char* Tag : {"TITLE=Demo Song", "ARTIST=Velvona Tests", "ENCODER=Velvona"})
@@ -100,8 +98,8 @@ TEST_F(TAllFormats, TheMP3StartsWithSilenceAndMatchesTheWAV)
     Tool("mpg123 -q -w " + Path("MP3.wav") + " " + Path("Song.mp3"));
     const std::vector<int32_t> Decoded = Rig->Samples("MP3.wav", 2);
     // The song, the encoder's delay and padding: at most a few frames of 1152 more.
-    ASSERT_GE(Decoded.size() / 2, size_t(SongFrames));
-    EXPECT_LE(Decoded.size() / 2, size_t(SongFrames) + 180 + 4 * 1152);
+    ASSERT_GE(Decoded.size() / 2, size_t(TRenderRig::SongFrames));
+    EXPECT_LE(Decoded.size() / 2, size_t(TRenderRig::SongFrames) + 180 + 4 * 1152);
     int32_t Shift = 0;
     const double SNR = AlignedSNR(Song16, Decoded, 3000, Shift);
     EXPECT_GE(SNR, 20.0);
@@ -118,7 +116,7 @@ TEST_F(TAllFormats, TheOggFileDecodesToTheSongAndCarriesItsComments)
     VN_REQUIRE_TOOLS("oggdec", "vorbiscomment");
     Tool("oggdec -Q -o " + Path("Ogg.wav") + " " + Path("Song.ogg"));
     const std::vector<int32_t> Decoded = Rig->Samples("Ogg.wav", 2);
-    EXPECT_NEAR(Decoded.size() / 2, size_t(SongFrames), 200u);
+    EXPECT_NEAR(Decoded.size() / 2, size_t(TRenderRig::SongFrames), 200u);
     int32_t Shift = 0;
     EXPECT_GE(AlignedSNR(Song16, Decoded, 0, Shift), 20.0);
     const std::string Comments = Tool("vorbiscomment -l " + Path("Song.ogg"));

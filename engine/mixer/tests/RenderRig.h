@@ -58,6 +58,7 @@ public:
 
 struct TRenderRig : TRecordingRig {
     static constexpr int32_t SynthTrack = 2, ToneTrack = 3, ClipTrack = 4, BusTrack = 5;
+    static constexpr int32_t SongFrames = 151200; // 768 ticks of 196.875 frames
     static constexpr int32_t LatencyFrames = 512;
 
     TRenderRig()
@@ -96,15 +97,7 @@ struct TRenderRig : TRecordingRig {
         S.ComputeSolidLength();
         S.Looped = false;
         PlaybackLinks.StartClipVoices = true;
-        TPLEvent Event{};
-        Event.ID = Clip.RECEventID + 0x5000;
-        Event.Time = 384;
-        Event.Length = 192;
-        Event.NoteNum = int16_t(LastPLTrack - ClipTrack);
-        Event.GroupNum = ClipTrack;
-        Event.SetSampleStart(0);
-        Event.SetSampleEnd(22049);
-        Song().SongPlaylist.InsertTimedEvent(&Event);
+        PlaceAudioClip(Clip, ClipTrack, 384, 192, 0, 22049);
 
         EXPECT_EQ(Mixer.SetRouteTo(Track, BusTrack, 1), 1);
         EXPECT_EQ(Mixer.Track(BusTrack).PluginsT[0]->OpenPlugin(NativePluginID(GainFile, PlugClass_NativeEffect)), 0);

@@ -11,8 +11,6 @@ using namespace vntest;
 
 namespace {
 
-constexpr int32_t SongFrames = 151200;  // 768 ticks of 196.875 frames
-
 TRenderOptions WAVOptions(int32_t Format = RecordFormatInt24)
 {
     TRenderOptions O;
@@ -45,7 +43,7 @@ TEST(RenderRun, AWAVRenderHasTheSongsLengthAndLeavesTheEngineAsItWas)
     Rig.RenderToEnd(WAVOptions());
 
     const std::vector<int32_t> Master = Rig.Samples("Song.wav", 3);
-    EXPECT_NEAR(Frames(Master), SongFrames, 200);
+    EXPECT_NEAR(Frames(Master), TRenderRig::SongFrames, 200);
     EXPECT_EQ(Rig.Render.RenderedFrames, Frames(Master));
     EXPECT_LT(FirstSound(Master), 16);  // the sine starts at its zero crossing
     EXPECT_TRUE(Rig.Boxes().empty());
@@ -76,7 +74,7 @@ TEST(RenderRun, TwoRendersWithOneWorkerAreIdentical)
         Rig.RenderToEnd(WAVOptions(RecordFormatFloat));
         File = Rig.Bytes("Song.wav");
     }
-    ASSERT_GT(Files[0].size(), size_t(SongFrames) * 8);
+    ASSERT_GT(Files[0].size(), size_t(TRenderRig::SongFrames) * 8);
     EXPECT_TRUE(Files[0] == Files[1]);
 }
 
@@ -114,7 +112,7 @@ TEST(RenderRun, SplitTracksAreNamedAfterTheirTracksAndSilentOnesLeaveNoFile)
     // A clip from bar 2: silence until then, and the song's length from its start.
     const std::vector<int32_t> Clip = Rig.Samples("Song_Clip.wav", 2);
     EXPECT_NEAR(FirstSound(Clip), 384 * 196.875, 400);
-    EXPECT_NEAR(Frames(Clip), SongFrames, 200);
+    EXPECT_NEAR(Frames(Clip), TRenderRig::SongFrames, 200);
     const std::vector<uint8_t> Info = vntest::RiffChunk(Rig.Bytes("Song_Sine.wav"), "LISTINFO", 12);
     EXPECT_NE(std::string(Info.begin(), Info.end()).find("Demo Song (Sine)"), std::string::npos);
 }
@@ -166,8 +164,8 @@ TEST(RenderRun, TheWrapTailPutsTheRingingAtTheStartWithTheSongsLength)
     const int32_t NoteStart = int32_t(std::lround(288 * 196.875));
     EXPECT_NEAR(FirstSound(Cut), NoteStart, 200);
     EXPECT_EQ(FirstSound(Wrapped), 0);
-    EXPECT_NEAR(Frames(Wrapped), SongFrames, 200);
-    EXPECT_NEAR(Frames(Cut), SongFrames, 200);
+    EXPECT_NEAR(Frames(Wrapped), TRenderRig::SongFrames, 200);
+    EXPECT_NEAR(Frames(Cut), TRenderRig::SongFrames, 200);
 }
 
 TEST(RenderRun, CancellingInThePreRollDeletesTheFiles)

@@ -207,15 +207,7 @@ struct TClipSongRig : TMixRoutineRig {
         std::fill_n(S.Frames16I(), S.Length, int16_t(16384));
         S.ComputeSolidLength();
         S.Looped = false;
-        TPLEvent Clip{};
-        Clip.ID = C.RECEventID + 0x5000;
-        Clip.Time = ClipTime;
-        Clip.Length = 384;
-        Clip.NoteNum = int16_t(LastPLTrack - ClipTrack);
-        Clip.GroupNum = ClipTrack;  // the fake's clip track
-        Clip.SetSampleStart(100);
-        Clip.SetSampleEnd(500);
-        Song().SongPlaylist.InsertTimedEvent(&Clip);
+        PlaceAudioClip(C, ClipTrack, ClipTime, 384, 100, 500);  // ClipTrack: the fake's clip track
         Routine.PlayRangeEnd = Routine.SongEndTick = SongTicks;
         Play(true);
     }
