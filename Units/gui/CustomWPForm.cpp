@@ -386,12 +386,7 @@ void TCustomWPForm::WMNCCalcSize(TMessage& Message)
     Message.Result = 0;
     if (!HasWindowBorder || (Parent() && DragKind == TDragKind::dkDock))
         return;
-    TRect& R = Message.WParam ? reinterpret_cast<TNcCalcSizeParams*>(Message.LParam)->rgrc[0]
-                              : *reinterpret_cast<TRect*>(Message.LParam);
-    R.Left += FNCBorder.Left;
-    R.Top += FNCBorder.Top;
-    R.Right -= FNCBorder.Right;
-    R.Bottom -= FNCBorder.Bottom;
+    InsetByBorder(NcCalcSizeRect(Message.WParam, Message.LParam), FNCBorder);
 }
 
 LRESULT TCustomWPForm::WMNCHitTest(TMessage& Message)

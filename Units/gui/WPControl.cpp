@@ -212,12 +212,7 @@ void TWPControl::WndProc(TMessage& Message)
         Message.Result = 1;
         return;
     case WM_NCCALCSIZE: {
-        TRect& R = Message.WParam ? reinterpret_cast<TNcCalcSizeParams*>(Message.LParam)->rgrc[0]
-                                  : *reinterpret_cast<TRect*>(Message.LParam);
-        R.Left += FWindowBorder.Left;
-        R.Top += FWindowBorder.Top;
-        R.Right -= FWindowBorder.Right;
-        R.Bottom -= FWindowBorder.Bottom;
+        InsetByBorder(NcCalcSizeRect(Message.WParam, Message.LParam), FWindowBorder);
         Message.Result = 0;
         return;
     }

@@ -22,6 +22,15 @@ constexpr int32_t SnapFarAway = 0x3FFFFFFF;
 
 // A size step below 1 would divide by zero: it counts as free sizing.
 inline int32_t EffectiveStep(int32_t Step) { return Step < 1 ? 1 : Step; }
+
+// R less a border of Border.Left, .Top, .Right and .Bottom pixels on its sides.
+inline void InsetByBorder(TRect& R, const TRect& Border)
+{
+    R.Left += Border.Left;
+    R.Top += Border.Top;
+    R.Right -= Border.Right;
+    R.Bottom -= Border.Bottom;
+}
 // V rounded down to a step above Min, then kept within Min..Max.
 int32_t CheckExtent(int32_t V, int32_t Min, int32_t Max, int32_t Step);
 

@@ -127,7 +127,7 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
         return 1;
     case WM_NCCALCSIZE: {
         DWORD Style = DWORD(GetWindowLongPtr(Wnd, GWL_STYLE));
-        TRect& R = WParam ? reinterpret_cast<TNcCalcSizeParams*>(LParam)->rgrc[0] : *reinterpret_cast<TRect*>(LParam);
+        TRect& R = NcCalcSizeRect(WParam, LParam);
         R = ClientOf(R, Style);
         return 0;
     }

@@ -170,6 +170,11 @@ struct TNcCalcSizeParams {
     TRect rgrc[3];
     TWindowPos* lppos = nullptr;
 };
+// The rectangle a WM_NCCALCSIZE handler turns from window into client area, in either form.
+inline TRect& NcCalcSizeRect(WPARAM WParam, LPARAM LParam)
+{
+    return WParam ? reinterpret_cast<TNcCalcSizeParams*>(LParam)->rgrc[0] : *reinterpret_cast<TRect*>(LParam);
+}
 
 // WM_WINDOWPOSCHANGING (the handler may change the record, the change is applied), the move,
 // size and z-order, WM_NCCALCSIZE on a size or SWP_FRAMECHANGED, then WM_WINDOWPOSCHANGED,
