@@ -9,7 +9,11 @@
 HRESULT (*DwmEnableBlurBehindWindow)(HWND, const TDwmBlurBehind&) = nullptr;
 HRESULT (*DwmEnableMMCSS)(BOOL) = nullptr;
 HRESULT (*DwmGetCompositionTimingInfo)(HWND, TDwmTimingInfo&) = nullptr;
-HRESULT (*DwmIsCompositionEnabled)(BOOL&) = nullptr;
+// Composition is on while a compositor blends the desktop's windows.
+HRESULT (*DwmIsCompositionEnabled)(BOOL&) = [](BOOL& Enabled) {
+    Enabled = WindowBackend().Composited();
+    return S_OK;
+};
 // Physical and logical coordinates are the same here: the window core works in one space.
 BOOL (*IsProcessDPIAware)() = [] { return BOOL(1); };
 BOOL (*LogicalToPhysicalPoint)(HWND, TPoint&) = [](HWND, TPoint&) { return BOOL(1); };

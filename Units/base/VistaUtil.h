@@ -1,8 +1,9 @@
 #pragma once
 // Optional system services, bound at unit start. A nullptr entry is a service this system
 // lacks: callers skip it and the wrappers below fall back. Here the multimedia class scheduler
-// is bound (real-time scheduling) and so are layered window updates with a dirty rectangle;
-// desktop composition, DPI and physical coordinates and power schemes have no counterpart and
+// is bound (real-time scheduling), and so are layered window updates with a dirty rectangle,
+// DPI and physical coordinates (one space here) and whether composition is on (a compositor
+// runs); blur behind windows, composition timing and power schemes have no counterpart and
 // stay unbound.
 #include <cstdint>
 #include <shared_mutex>

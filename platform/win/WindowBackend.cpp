@@ -119,6 +119,12 @@ bool THeadlessBackend::CursorShadow()
     return FCursorShadow;
 }
 
+bool THeadlessBackend::Composited()
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    return FComposited;
+}
+
 uint64_t THeadlessBackend::PerformanceCounter()
 {
     return uint64_t(TickCount()) * 10000;
@@ -142,6 +148,12 @@ void THeadlessBackend::SetCursorShadow(bool On)
 {
     std::lock_guard<std::mutex> Guard(FLock);
     FCursorShadow = On;
+}
+
+void THeadlessBackend::SetComposited(bool On)
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    FComposited = On;
 }
 
 void THeadlessBackend::SetDisplayFrequency(uint32_t Hertz)

@@ -92,6 +92,8 @@ public:
     virtual bool CursorShadow() = 0;
     // The side of the system's cursors in pixels (SM_CXCURSOR, SM_CYCURSOR).
     virtual int32_t CursorSize() { return 32; }
+    // Whether a compositor blends the windows, so that translucent ones show what is below.
+    virtual bool Composited() { return false; }
     // 100-nanosecond ticks of a monotonic clock.
     virtual uint64_t PerformanceCounter() = 0;
     // Top-level and popup windows as they change and when they go.
@@ -134,6 +136,7 @@ public:
     uint32_t DigitizerFlags() override;
     uint32_t MaximumTouches() override;
     bool CursorShadow() override;
+    bool Composited() override;
     uint64_t PerformanceCounter() override; // follows the virtual clock
 
     // Moves the clock; timer-queue callbacks that fall due on the way run, in order, each at
@@ -146,6 +149,7 @@ public:
     void SetMonitors(std::vector<TMonitorDesc> Monitors);
     void SetDigitizer(uint32_t Flags, uint32_t MaximumTouches);
     void SetCursorShadow(bool On);
+    void SetComposited(bool On); // off by default
 
     void MirrorWindow(HWND Wnd, const TWindowMirror& Mirror) override;
     void ForgetWindow(HWND Wnd) override;
@@ -199,6 +203,7 @@ private:
     uint32_t FDigitizer = 0;
     uint32_t FMaxTouches = 0;
     bool FCursorShadow = true;
+    bool FComposited = false;
     std::unordered_map<HWND, TShownWindow> FShown;
     std::unordered_map<HWND, std::shared_ptr<TPendingPixels>> FPending;
     std::deque<TDragStep> FDragSteps;

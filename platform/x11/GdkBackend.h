@@ -58,7 +58,7 @@ public:
     // The X window showing a top-level window, 0 when it has none (yet); for plugin editors.
     unsigned long XWindowOf(HWND Wnd);
     // Whether a compositing manager runs on the screen.
-    bool Composited();
+    bool Composited() override;
     // Returns once the display thread has handled everything asked of it so far and the events
     // the server had for it (their input is then on its way to the core); false on a time-out.
     bool Settle();

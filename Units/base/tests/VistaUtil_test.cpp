@@ -14,9 +14,11 @@ struct TFakeCompositor {
     static inline bool On = false;
     static inline uint32_t Numerator = 0, Denominator = 1;
     static inline std::vector<TDwmBlurBehind> BlurCalls;
+    HRESULT (*Bound)(BOOL&) = nullptr;
 
     TFakeCompositor()
     {
+        Bound = DwmIsCompositionEnabled;
         DwmIsCompositionEnabled = [](BOOL& Enabled) -> HRESULT { Enabled = On; return S_OK; };
         DwmGetCompositionTimingInfo = [](HWND, TDwmTimingInfo& Info) -> HRESULT {
             Info.RefreshNumerator = Numerator;
@@ -31,7 +33,7 @@ struct TFakeCompositor {
     }
     ~TFakeCompositor()
     {
-        DwmIsCompositionEnabled = nullptr;
+        DwmIsCompositionEnabled = Bound;
         DwmGetCompositionTimingInfo = nullptr;
         DwmEnableBlurBehindWindow = nullptr;
         HeadlessBackend()->SetDisplayFrequency(0);
@@ -40,10 +42,23 @@ struct TFakeCompositor {
 
 } // namespace
 
+TEST(VistaUtil, CompositionIsOnWhileACompositorRuns)
+{
+    EXPECT_TRUE(IsDwmAvailable());
+    EXPECT_FALSE(IsCompositionEnabled());
+    HeadlessBackend()->SetComposited(true);
+    EXPECT_TRUE(IsCompositionEnabled());
+    EXPECT_FALSE(EnableBlurBehind(nullptr, true)); // no blur even so
+    HeadlessBackend()->SetComposited(false);
+}
+
 TEST(VistaUtil, MissingServicesFallBack)
 {
+    const auto Bound = DwmIsCompositionEnabled;
+    DwmIsCompositionEnabled = nullptr;
     EXPECT_FALSE(IsDwmAvailable());
     EXPECT_FALSE(IsCompositionEnabled());
+    DwmIsCompositionEnabled = Bound;
     EXPECT_FALSE(EnableBlurBehind(nullptr, true));
     EXPECT_EQ(SafeDwmEnableMMCSS(true), E_NOTIMPL);
     TDwmTimingInfo Info;
