@@ -323,17 +323,7 @@ bool TMenu::IsShortCut(TMessage& Key)
     if (Pressed == scNone)
         return false;
     TMenuItem* Item = FindReachableShortCut(Items(), Pressed);
-    if (!Item)
-        return false;
-    std::vector<TMenuItem*> Chain;
-    for (TMenuItem* Link = Item; Link; Link = Link->Parent())
-        Chain.insert(Chain.begin(), Link);
-    for (TMenuItem* Link : Chain) {
-        if (!Link->Enabled)
-            return false;
-        Link->Click();
-    }
-    return true;
+    return Item && ClickItemChain(*Item);
 }
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner)
@@ -387,6 +377,19 @@ char16_t GetHotkey(const std::u16string& Caption)
         ++I; // "&&" is a plain "&"
     }
     return 0;
+}
+
+bool ClickItemChain(TMenuItem& Item)
+{
+    std::vector<TMenuItem*> Chain;
+    for (TMenuItem* Link = &Item; Link; Link = Link->Parent())
+        Chain.insert(Chain.begin(), Link);
+    for (TMenuItem* Link : Chain) {
+        if (!Link->Enabled)
+            return false;
+        Link->Click();
+    }
+    return true;
 }
 
 TControl* GetMenuPopupComponent(TComponent* MenuOrItem)

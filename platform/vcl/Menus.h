@@ -199,6 +199,11 @@ private:
 // The character after the caption's single "&" ("&&" is a plain "&"), or 0.
 char16_t GetHotkey(const std::u16string& Caption);
 
+// Clicks Item's outermost ancestor first, then each level down to Item, so that handlers that
+// fill sub-menus run before their items are clicked; a disabled one on the way ends it. True
+// when Item itself was clicked.
+bool ClickItemChain(TMenuItem& Item);
+
 // The control a context menu was opened for: that of the popup menu, or for an item that of
 // its popup menu; nullptr otherwise.
 TControl* GetMenuPopupComponent(TComponent* MenuOrItem);
