@@ -10,8 +10,8 @@ extern int32_t FancyAnimationsLevel;
 // switches smoothing off. 128 by default.
 extern int32_t AnimSmoothingFactor;
 
-// The popup menus' part of a change of the level (their animation and border), once they are
-// there.
+// The popup menus' part of a change of the level (their animation and border); installed by
+// InitQuickPopupUnit.
 extern std::function<void(int32_t Level)> FancyAnimationsLevelHook;
 
 void SetFancyAnimationsLevel(int32_t Value);

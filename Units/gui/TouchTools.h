@@ -93,7 +93,7 @@ extern int32_t InputDeviceType;
 // Null outside InitTouchTools .. FreeTouchTools.
 extern TTouchEngine* TouchEngine;
 
-// The popup menus' default look made again from its defaults, once the menus are there.
+// The popup menus' default look made again from its defaults; installed by InitQuickPopupUnit.
 extern std::function<void()> ResetDefaultMenuPropHook;
 
 // Bit 0 of Flags keeps the cursors as they are.

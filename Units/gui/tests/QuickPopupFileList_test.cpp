@@ -42,6 +42,7 @@ TEST(FillWithFileList, FolderPartsBecomeSubMenusOrSeparatorsByMode)
         const char* Tree;
     } Cases[] = {
         {{u"Drums\\Kick.wav", u"Drums\\Snare.wav", u"Bass.wav"}, 0, "\\", "Drums{Kick.wav Snare.wav} Bass.wav"},
+        {{u"Drums\\Kick.wav", u"Drums\\Snare.wav", u"Bass.wav"}, 1, "\\", "Bass.wav -Drums Kick.wav Snare.wav"},
         {{u"Drums\\Kick.wav", u"Drums\\Snare.wav", u"Bass.wav"}, 2, "\\", "Bass.wav -Drums Kick.wav Snare.wav"},
         {{u"Drums/Kick.wav", u"Drums\\Snare.wav", u"Bass.wav"}, 0, "\\", "Drums{Kick.wav Snare.wav} Bass.wav"},
         // A separator, then a sub-menu under it; plain entries go above the first separator.
