@@ -67,6 +67,7 @@ public:
         FChanged.notify_all();
     }
 
+    TSharedAnimTimer* Clock() const { return FClock; }
     TQuickTimerParasite Timer{nullptr};
 
 protected:
@@ -388,7 +389,8 @@ int32_t TThreadedLayeredControl::GetStep_Frames()
 
 int32_t TThreadedLayeredControl::GetFrameInterval()
 {
-    return SharedAnimInterval;
+    TSharedAnimTimer* Clock = Thread ? Thread->Clock() : SharedAnimTimer();
+    return Clock ? Clock->Interval() : SharedAnimInterval;
 }
 
 void TThreadedLayeredControl::ResetAnimTime()

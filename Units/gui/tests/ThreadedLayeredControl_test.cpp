@@ -187,6 +187,7 @@ TEST(LayeredControls, UnthreadedAnimationStepsOnTheSharedClockUntilFreed)
     Control->Start(); // a first step at once
     Scope.Clock.Tick(32);
     EXPECT_EQ(Control->Steps, (std::vector<std::pair<uint32_t, int32_t>>{{0, 1}, {32, 2}}));
+    EXPECT_EQ(Control->GetFrameInterval(), 16);
     delete Control;
     EXPECT_TRUE(Scope.Clock.Connected.empty());
 }

@@ -27,6 +27,7 @@ struct TFramingControl : TThreadedLayeredControl {
     void AnimTick() override
     {
         EXPECT_GE(GetStep_Frames(), 1);
+        EXPECT_EQ(GetFrameInterval(), 16); // the clock's own
         Repaint();
     }
     std::atomic<bool>& FFreed;
