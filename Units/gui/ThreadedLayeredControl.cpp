@@ -1,7 +1,9 @@
 #include "Units/gui/ThreadedLayeredControl.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "Units/base/SysTools.h"
 #include "Units/base/VistaUtil.h"

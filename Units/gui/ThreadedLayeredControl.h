@@ -6,9 +6,7 @@
 // while the GUI thread is busy. The smoothing kind keeps an invisible window over a screen
 // rectangle and changes its opacity, which makes the desktop compose that rectangle anew.
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 #include "Units/gui/DIBmp.h"
 #include "platform/vcl/Component.h"
