@@ -26,6 +26,8 @@ struct TDwmTimingInfo {
     uint32_t Size = 292;
     uint32_t RefreshNumerator = 0;
     uint32_t RefreshDenominator = 0;
+    uint64_t RefreshPeriod = 0; // performance-counter ticks from one vertical blank to the next
+    uint64_t VBlank = 0;        // performance-counter time of the last vertical blank
 };
 
 extern HRESULT (*DwmEnableBlurBehindWindow)(HWND Wnd, const TDwmBlurBehind& BlurBehind);

@@ -24,6 +24,8 @@ void InitSharedAnimTimer()
         SharedAnimClock = FontCacheEntries().AcquireSharedAnimTimer();
 }
 
+TSharedAnimTimer* SharedAnimTimer() { return SharedAnimClock; }
+
 bool ConnectSharedAnimTimer(const TObjProc& Callback, bool CallNow)
 {
     InitSharedAnimTimer();

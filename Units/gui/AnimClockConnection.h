@@ -14,6 +14,8 @@ extern float AnimSmoothingCoef;
 
 // Takes the clock from the font-cache library when none is held yet.
 void InitSharedAnimTimer();
+// The clock held, nullptr when none is: for threads that take its ticks through SyncConnect.
+TSharedAnimTimer* SharedAnimTimer();
 // True when connected. With CallNow the callback also runs once at once, unless the clock
 // answers 2.
 bool ConnectSharedAnimTimer(const TObjProc& Callback, bool CallNow);

@@ -15,24 +15,27 @@ bool IsLayeredTopLevel(const TWindow& W) { return (W.ExStyle & WS_EX_LAYERED) &&
 
 BOOL layered::UpdateLayeredWindowIndirect(HWND Wnd, const TUpdateLayeredWindowInfo* Info)
 {
-    if (!Info || !Info->hdcSrc || (Info->dwFlags & ULW_COLORKEY))
+    if (!Info || (Info->dwFlags & ULW_COLORKEY))
         return false;
+    // Without a source the picture stays; only the place and the blend change.
+    const bool KeepPicture = !Info->hdcSrc;
     TRect Place;
     {
         TLock Guard(Table().Lock);
         const TWindow* W = Table().Record(Wnd);
-        if (!W || !IsLayeredTopLevel(*W) || (W->Buffer && W->Buffer->Attributes))
+        if (!W || !IsLayeredTopLevel(*W) || (W->Buffer && W->Buffer->Attributes) ||
+            (KeepPicture && !(W->Buffer && W->Buffer->Uploaded)))
             return false;
         Place = W->Rect;
     }
     const TPoint To = Info->pptDst ? *Info->pptDst : TPoint{Place.Left, Place.Top};
     const TSize Size = Info->psize ? *Info->psize : TSize{Place.Right - Place.Left, Place.Bottom - Place.Top};
+    const bool Resized = Size.cx != Place.Right - Place.Left || Size.cy != Place.Bottom - Place.Top;
     const TRect Whole{0, 0, Size.cx, Size.cy};
-    const TRect Dirty = Info->prcDirty ? *Info->prcDirty : Whole;
-    if (Size.cx <= 0 || Size.cy <= 0 || IntersectRects(Dirty, Whole) != Dirty)
+    const TRect Dirty = Info->prcDirty && !KeepPicture ? *Info->prcDirty : Whole;
+    if (Size.cx <= 0 || Size.cy <= 0 || IntersectRects(Dirty, Whole) != Dirty || (KeepPicture && Resized))
         return false;
-    if (To.X != Place.Left || To.Y != Place.Top || Size.cx != Place.Right - Place.Left ||
-        Size.cy != Place.Bottom - Place.Top)
+    if (To.X != Place.Left || To.Y != Place.Top || Resized)
         SetWindowPos(Wnd, nullptr, To.X, To.Y, Size.cx, Size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     {
         TLock Guard(Table().Lock);
@@ -40,19 +43,25 @@ BOOL layered::UpdateLayeredWindowIndirect(HWND Wnd, const TUpdateLayeredWindowIn
         if (!W)
             return false;
         TBackBuffer& B = BufferOfLocked(Wnd, *W);
-        PixelsChangingLocked(Wnd, *W, false);
-        const TPoint From = Info->pptSrc ? *Info->pptSrc : TPoint{};
-        TDCSurface Surface{reinterpret_cast<uint8_t*>(B.Pixels.data()), B.Width, B.Height, int64_t(B.Width) * 4, 32};
-        HDC Into = CreateSurfaceDC(Surface);
-        SetDCClipBox(Into, Dirty);
-        BitBlt(Into, 0, 0, Size.cx, Size.cy, Info->hdcSrc, From.X, From.Y, SRCCOPY);
-        DeleteDC(Into);
         const TBlendFunction Blend = Info->pblend ? *Info->pblend : TBlendFunction{};
         const bool Opaque = (Info->dwFlags & ULW_OPAQUE) || !(Info->dwFlags & ULW_ALPHA);
+        const uint8_t Alpha = Opaque ? 255 : Blend.SourceConstantAlpha;
+        const bool PerPixelAlpha = !Opaque && (Blend.AlphaFormat & AC_SRC_ALPHA);
+        if (!KeepPicture) {
+            PixelsChangingLocked(Wnd, *W, false);
+            const TPoint From = Info->pptSrc ? *Info->pptSrc : TPoint{};
+            TDCSurface Surface{reinterpret_cast<uint8_t*>(B.Pixels.data()), B.Width, B.Height, int64_t(B.Width) * 4, 32};
+            HDC Into = CreateSurfaceDC(Surface);
+            SetDCClipBox(Into, Dirty);
+            BitBlt(Into, 0, 0, Size.cx, Size.cy, Info->hdcSrc, From.X, From.Y, SRCCOPY);
+            DeleteDC(Into);
+            B.Dirty.Unite(Dirty);
+        } else if (Alpha != B.Alpha || PerPixelAlpha != B.PerPixelAlpha) {
+            B.Dirty.Unite(Whole); // the same pixels, laid over what is below anew
+        }
         B.Uploaded = true;
-        B.Alpha = Opaque ? 255 : Blend.SourceConstantAlpha;
-        B.PerPixelAlpha = !Opaque && (Blend.AlphaFormat & AC_SRC_ALPHA);
-        B.Dirty.Unite(Dirty);
+        B.Alpha = Alpha;
+        B.PerPixelAlpha = PerPixelAlpha;
     }
     PresentTopLevel(Wnd, true);
     return true;

@@ -38,9 +38,10 @@ struct TUpdateLayeredWindowInfo {
 };
 
 // Takes the window's picture from Src (32 bits premultiplied with ULW_ALPHA and AC_SRC_ALPHA),
-// moves and sizes the window and shows the dirty part at once. False for a window without
-// WS_EX_LAYERED, one laid with SetLayeredWindowAttributes, a colour key, or a dirty rectangle
-// outside the picture.
+// moves and sizes the window and shows the dirty part at once. Src nullptr keeps the picture
+// uploaded before and changes only the place and the blend. False for a window without
+// WS_EX_LAYERED, one laid with SetLayeredWindowAttributes, a colour key, a dirty rectangle
+// outside the picture, or no source for a window without a picture or of a new size.
 BOOL UpdateLayeredWindow(HWND Wnd, HDC Dst, const TPoint* DstPoint, const TSize* Size, HDC Src,
                          const TPoint* SrcPoint, COLORREF Key, const TBlendFunction* Blend, DWORD Flags);
 namespace layered {

@@ -104,8 +104,11 @@ void PlaceInZOrderLocked(HWND Wnd, TWindow& W, HWND InsertAfter)
     if (IsTopLevel(W)) {
         if (InsertAfter == HWND_TOPMOST)
             W.ExStyle |= WS_EX_TOPMOST;
-        else if (InsertAfter == HWND_NOTOPMOST)
+        else if (InsertAfter == HWND_NOTOPMOST || InsertAfter == HWND_BOTTOM)
             W.ExStyle &= ~WS_EX_TOPMOST;
+        else if (auto After = Table().Windows.find(InsertAfter); InsertAfter != HWND_TOP && After != Table().Windows.end())
+            // Placed behind another window, it joins that window's band.
+            W.ExStyle = (W.ExStyle & ~WS_EX_TOPMOST) | (After->second->ExStyle & WS_EX_TOPMOST);
     }
     std::erase(*List, Wnd);
     if (InsertAfter == HWND_BOTTOM)

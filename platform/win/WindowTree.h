@@ -46,6 +46,7 @@ constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_OVERLAPPEDWINDOW = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
+constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
@@ -179,7 +180,8 @@ inline TRect& NcCalcSizeRect(WPARAM WParam, LPARAM LParam)
 // WM_WINDOWPOSCHANGING (the handler may change the record, the change is applied), the move,
 // size and z-order, WM_NCCALCSIZE on a size or SWP_FRAMECHANGED, then WM_WINDOWPOSCHANGED,
 // whose default handling sends WM_MOVE and WM_SIZE. Without SWP_NOACTIVATE a shown top-level
-// window is activated.
+// window is activated. A top-level window placed behind another joins its band (topmost or
+// not); HWND_BOTTOM makes it an ordinary one.
 bool SetWindowPos(HWND Wnd, HWND InsertAfter, int32_t X, int32_t Y, int32_t Width, int32_t Height, UINT Flags);
 bool MoveWindow(HWND Wnd, int32_t X, int32_t Y, int32_t Width, int32_t Height, bool Repaint);
 bool BringWindowToTop(HWND Wnd);

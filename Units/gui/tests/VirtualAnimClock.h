@@ -16,6 +16,7 @@ class TVirtualAnimClock final : public TSharedAnimTimer {
 public:
     int32_t ConnectAnswer = 1;
     std::vector<TObjProc> Connected;
+    std::vector<TObjProc> SyncConnected; // run first at each tick, as on the clock's thread
     int32_t ClockInterval = 0;
     int32_t Releases = 0;
     int32_t OverflowResets = 0;
@@ -27,6 +28,8 @@ public:
         FStepMS = int32_t(Now - FLast);
         FLast = Now;
         FStepFrames = std::max(1, ClockInterval > 0 ? FStepMS / ClockInterval : 1);
+        for (const TObjProc& P : std::vector<TObjProc>(SyncConnected))
+            P.Code(P.Object);
         for (const TObjProc& P : std::vector<TObjProc>(Connected))
             P.Code(P.Object);
     }
@@ -50,9 +53,16 @@ public:
     {
         return std::erase_if(Connected, [&](const TObjProc& P) { return P.Object == Object; }) > 0;
     }
-    int32_t SyncConnect(TObjProc) override { return 0; }
-    bool SyncDisconnect(TObjProc) override { return false; }
-    bool SyncDisconnect_ByObj(void*) override { return false; }
+    int32_t SyncConnect(TObjProc Proc) override
+    {
+        SyncConnected.push_back(Proc);
+        return 1;
+    }
+    bool SyncDisconnect(TObjProc Proc) override { return std::erase(SyncConnected, Proc) > 0; }
+    bool SyncDisconnect_ByObj(void* Object) override
+    {
+        return std::erase_if(SyncConnected, [&](const TObjProc& P) { return P.Object == Object; }) > 0;
+    }
 
 private:
     uint32_t FLast = HeadlessBackend()->TickCount();

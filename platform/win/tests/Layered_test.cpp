@@ -91,6 +91,33 @@ TEST(LayeredWindows, UploadShowsItsDirtyRectangleAtOnceWithConstantAlpha)
     EXPECT_FALSE(UpdateLayeredWindow(Plain.Wnd, nullptr, &To, &Size, Picture.DC, &From, 0, &Half, ULW_ALPHA));
 }
 
+TEST(LayeredWindows, AnUploadWithoutASourceKeepsThePicture)
+{
+    TLog Log;
+    TRecordedWindow W(Log, {WS_POPUP | WS_VISIBLE, WS_EX_LAYERED, {0, 0, 10, 10}});
+    PumpReady();
+    const TBlendFunction Full{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}, Half{AC_SRC_OVER, 0, 128, AC_SRC_ALPHA};
+    EXPECT_FALSE(UpdateLayeredWindow(W.Wnd, nullptr, nullptr, nullptr, nullptr, nullptr, 0, &Half, ULW_ALPHA));
+    TPicture Picture(20, 10);
+    for (int32_t Y = 0; Y < 10; ++Y)
+        for (int32_t X = 0; X < 20; ++X)
+            Picture.At(X, Y) = 0x80000080;
+    const TPoint To{100, 100}, From{0, 0}, Moved{130, 100};
+    const TSize Size{20, 10}, Bigger{30, 10};
+    ASSERT_TRUE(UpdateLayeredWindow(W.Wnd, nullptr, &To, &Size, Picture.DC, &From, 0, &Full, ULW_ALPHA));
+    const uint32_t Presents = Headless().Shown(W.Wnd)->Presents;
+
+    ASSERT_TRUE(UpdateLayeredWindow(W.Wnd, nullptr, &Moved, nullptr, nullptr, nullptr, 0, &Half, ULW_ALPHA));
+    TRect Placed;
+    GetWindowRect(W.Wnd, Placed);
+    EXPECT_EQ(Placed, (TRect{130, 100, 150, 110}));
+    const THeadlessBackend::TShownWindow S = *Headless().Shown(W.Wnd);
+    EXPECT_EQ(S.Presents, Presents + 1);
+    EXPECT_EQ(S.Alpha, 128);
+    EXPECT_EQ(S.Pixels[5 * 20 + 5], 0x80000080u);
+    EXPECT_FALSE(UpdateLayeredWindow(W.Wnd, nullptr, nullptr, &Bigger, nullptr, nullptr, 0, &Half, ULW_ALPHA));
+}
+
 TEST(LayeredWindows, AttributesLayAPaintedWindowWithConstantAlpha)
 {
     TLog Log;

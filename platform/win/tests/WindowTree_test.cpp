@@ -211,6 +211,19 @@ TEST_F(WindowTree, ZOrderFollowsInsertAfterWithOwnedAndTopmostWindowsInFront)
     TRecordedWindow Owned(Log, {WS_POPUP, 0, {0, 0, 10, 10}, B.Wnd});
     SetWindowPos(B.Wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     EXPECT_EQ(TopLevelOrder({A.Wnd, B.Wnd, C.Wnd, Owned.Wnd}), (std::vector<HWND>{C.Wnd, Owned.Wnd, B.Wnd, A.Wnd}));
+
+    // Behind another window a window joins that window's band; the bottom one is ordinary.
+    const auto Topmost = [](HWND W) { return (GetWindowLongPtr(W, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    SetWindowPos(C.Wnd, A.Wnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_FALSE(Topmost(C.Wnd));
+    EXPECT_EQ(TopLevelOrder({A.Wnd, B.Wnd, C.Wnd, Owned.Wnd}), (std::vector<HWND>{Owned.Wnd, B.Wnd, A.Wnd, C.Wnd}));
+    SetWindowPos(A.Wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(C.Wnd, A.Wnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(Topmost(C.Wnd));
+    EXPECT_EQ(TopLevelOrder({A.Wnd, B.Wnd, C.Wnd, Owned.Wnd}), (std::vector<HWND>{A.Wnd, C.Wnd, Owned.Wnd, B.Wnd}));
+    SetWindowPos(C.Wnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_FALSE(Topmost(C.Wnd));
+    EXPECT_EQ(TopLevelOrder({A.Wnd, B.Wnd, C.Wnd, Owned.Wnd}), (std::vector<HWND>{A.Wnd, Owned.Wnd, B.Wnd, C.Wnd}));
 }
 
 TEST_F(WindowTree, ShowCommandsSetStateVisibilityAndActivation)
