@@ -106,14 +106,14 @@ TEST_F(GenericAnims, ARingIsEmptyAtFirstFullAtItsDurationAndGoneJustAfter)
             N += AlphaAt(Image, P.X, P.Y) >= 128;
         return N;
     };
-    auto Seen = [&] {
+    auto MostOpaque = [&] {
         int32_t Max = 0;
         for (int32_t Y = 0; Y < 16; ++Y)
             for (int32_t X = 0; X < 16; ++X)
                 Max = std::max<int32_t>(Max, AlphaAt(Image, X, Y));
         return Max;
     };
-    EXPECT_EQ(Seen(), 0);
+    EXPECT_EQ(MostOpaque(), 0);
     while (Ring && Ring->AnimStep < 500) {
         Clock.Clock.Tick(25);
         DispatchAnimMessages();
