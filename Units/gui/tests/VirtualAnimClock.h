@@ -2,6 +2,7 @@
 // The shared animation clock driven by the headless backend's virtual clock, handed out by a
 // stand-in font-cache library for one test.
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "Units/gui/AnimClockConnection.h"
@@ -11,7 +12,8 @@
 #include "testing/ScopedOverride.h"
 
 // A clock whose ticks move the headless backend's virtual clock: a tick stands for the
-// milliseconds that passed since the one before.
+// milliseconds that passed since the one before. Threads of layered controls join and leave it
+// through SyncConnect while the test ticks.
 class TVirtualAnimClock final : public TSharedAnimTimer {
 public:
     int32_t ConnectAnswer = 1;
@@ -28,7 +30,7 @@ public:
         FStepMS = int32_t(Now - FLast);
         FLast = Now;
         FStepFrames = std::max(1, ClockInterval > 0 ? FStepMS / ClockInterval : 1);
-        for (const TObjProc& P : std::vector<TObjProc>(SyncConnected))
+        for (const TObjProc& P : SyncConnectedNow())
             P.Code(P.Object);
         for (const TObjProc& P : std::vector<TObjProc>(Connected))
             P.Code(P.Object);
@@ -55,16 +57,28 @@ public:
     }
     int32_t SyncConnect(TObjProc Proc) override
     {
+        std::lock_guard<std::mutex> Guard(FSyncLock);
         SyncConnected.push_back(Proc);
         return 1;
     }
-    bool SyncDisconnect(TObjProc Proc) override { return std::erase(SyncConnected, Proc) > 0; }
+    bool SyncDisconnect(TObjProc Proc) override
+    {
+        std::lock_guard<std::mutex> Guard(FSyncLock);
+        return std::erase(SyncConnected, Proc) > 0;
+    }
     bool SyncDisconnect_ByObj(void* Object) override
     {
+        std::lock_guard<std::mutex> Guard(FSyncLock);
         return std::erase_if(SyncConnected, [&](const TObjProc& P) { return P.Object == Object; }) > 0;
+    }
+    std::vector<TObjProc> SyncConnectedNow()
+    {
+        std::lock_guard<std::mutex> Guard(FSyncLock);
+        return SyncConnected;
     }
 
 private:
+    std::mutex FSyncLock;
     uint32_t FLast = HeadlessBackend()->TickCount();
     int32_t FStepMS = 0;
     int32_t FStepFrames = 1;
