@@ -557,7 +557,9 @@ bool InvalidateRgn(HWND Wnd, HRGN Rgn, bool Erase)
     return Redraw(Wnd, nullptr, Rgn ? &Rgn->Pixels : nullptr, RDW_INVALIDATE | (Erase ? RDW_ERASE : 0));
 }
 
-bool ValidateRect(HWND Wnd, const TRect* R) { return Redraw(Wnd, R, nullptr, RDW_VALIDATE | RDW_NOFRAME); }
+// The whole window, frame included, without a rectangle: a window painted by another one
+// leaves nothing invalid that would ask for WM_PAINT again.
+bool ValidateRect(HWND Wnd, const TRect* R) { return Redraw(Wnd, R, nullptr, RDW_VALIDATE | (R ? RDW_NOFRAME : 0)); }
 
 bool ValidateRgn(HWND Wnd, HRGN Rgn)
 {
