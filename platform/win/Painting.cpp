@@ -425,6 +425,9 @@ void RepaintAfterPositionChange(HWND Wnd, const TRect& OldRect, bool WasVisible,
         Resized = WidthOf(W->Rect) != WidthOf(OldRect) || HeightOf(W->Rect) != HeightOf(OldRect);
         Moved = !(W->Rect == OldRect);
         Visible = ShownLocked(Wnd);
+        // What lay outside a shrunk window is no longer anything to paint.
+        if (Resized)
+            W->Update.Intersect(WholeOf(*W));
         if (TopLevel)
             BufferOfLocked(Wnd, *W);
     }
