@@ -130,12 +130,7 @@ void TCustomWPForm::Invalidate_Self() { InvalidateRect_Self({-0x7FFFFFFF, -0x7FF
 
 void TCustomWPForm::InvalidateRect_Self(TRect R)
 {
-    if (!HandleAllocated())
-        return;
-    TRect Outside;
-    GetRect_Outside(Outside);
-    R = Intersection(R, Outside);
-    if (IsEmpty(R))
+    if (!HandleAllocated() || !ClipToOutsideRect(*this, R))
         return;
     TPoint Offset{0, 0};
     auto* Host = static_cast<TWinControl*>(GetPaintHost(*this, &Offset));
