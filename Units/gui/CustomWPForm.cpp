@@ -281,9 +281,10 @@ LRESULT TCustomWPForm::TouchHitTest(const TTouchHitTestingInput& Input)
             }
         }
     }
-    QuickCanvas().PaintList();
+    // The windowless controls are those of the paint list, made when first asked for.
+    const TQuickPaintList& List = QuickCanvas().PaintList();
     EnsurePaintListValid(*this);
-    for (const TQuickPaintEntry& E : QuickCanvas().PaintList().Entries) {
+    for (const TQuickPaintEntry& E : List.Entries) {
         TControl& C = *E.Control;
         if (dynamic_cast<TWinControl*>(&C) || !IsTouchTarget(C))
             continue;
@@ -295,7 +296,8 @@ LRESULT TCustomWPForm::TouchHitTest(const TTouchHitTestingInput& Input)
 
 void TCustomWPForm::GestureNotify(TMessage& Message)
 {
-    // Popup-menu windows take their gestures to the VCL themselves.
+    // While a menu is open the form under the fingers gets no gestures; the menu's own window
+    // sends this message to the VCL's handling itself.
     if (!IsPopupMenuOpen()) {
         TForm::WndProc(Message);
         return;
