@@ -4,14 +4,28 @@
 #include <climits>
 #include <vector>
 
+#include "Units/base/WindowTools.h"
+#include "Units/gui/DIBRegions.h"
 #include "Units/gui/FormWindowTools.h"
+#include "Units/gui/PaintLists.h"
+#include "Units/gui/QuickControls.h"
+#include "Units/gui/TouchTools.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Screen.h"
+#include "platform/win/Focus.h"
 #include "platform/win/Input.h"
 #include "platform/win/Monitors.h"
 #include "platform/win/MoveSizeLoop.h"
 
 uint32_t WindowLimits = 3;
 bool ApplicationShuttingDown = false;
+
+namespace {
+TCustomWPForm* LastActiveForm = nullptr;
+}
+
+TCustomWPForm* GetLastActiveForm() { return LastActiveForm; }
+void SetLastActiveForm(TCustomWPForm* Form) { LastActiveForm = Form; }
 
 const TRect& VirtualWorkArea()
 {
@@ -53,7 +67,247 @@ TRect WorkAreaNear(const TRect& R)
 TCustomWPForm::TCustomWPForm(TComponent* AOwner) : TForm(AOwner)
 {
     Options = wpPlainBackground | wpMovable;
+    FCanvas = new TQuickControlCanvasEx(*this);
+    SetQuickControlStyle(FQuickControlStyle | csNoFlicker | csPaintParent);
+    Touch.InteractiveGestures = igPressAndTap;
+    Touch.InteractiveGestureOptions = igoParentPassthrough;
     SnapBuffer = 8;
+}
+
+TCustomWPForm::~TCustomWPForm()
+{
+    // The browser would otherwise send files to a form that is gone, whatever the class.
+    if (LastActiveForm == this)
+        LastActiveForm = nullptr;
+    delete FCanvas;
+    FCanvas = nullptr;
+}
+
+void TCustomWPForm::CreateWindowHandle(const TCreateParams& Params)
+{
+    TForm::CreateWindowHandle(Params);
+    UpdateWindowStyles();
+}
+
+void TCustomWPForm::SetQuickControlStyle(TQuickControlStyle Value)
+{
+    FQuickControlStyle = Value;
+    if (TQuickControlCanvasEx* Canvas = QuickCanvasOf(*this))
+        Canvas->QuickControlStyle = Value;
+    UpdateWindowStyles();
+}
+
+void TCustomWPForm::UpdateWindowStyles()
+{
+    if (!HandleAllocated())
+        return;
+    HWND Wnd = Handle();
+    const LONG_PTR ExStyle = GetWindowLongPtr(Wnd, GWL_EXSTYLE);
+    const LONG_PTR NewExStyle = IsSolid() ? ExStyle & ~LONG_PTR(WS_EX_TRANSPARENT) : ExStyle | WS_EX_TRANSPARENT;
+    if (NewExStyle != ExStyle)
+        SetWindowLongPtr(Wnd, GWL_EXSTYLE, NewExStyle);
+    const LONG_PTR Style = GetWindowLongPtr(Wnd, GWL_STYLE);
+    const LONG_PTR NewStyle = (FQuickControlStyle & csPaintParent) ? Style & ~LONG_PTR(WS_CLIPCHILDREN)
+                                                                   : Style | LONG_PTR(WS_CLIPCHILDREN);
+    if (NewStyle != Style)
+        SetWindowLongPtr(Wnd, GWL_STYLE, NewStyle);
+    RegisterTouchHitTestingWindow(Wnd, TOUCH_HIT_TESTING_CLIENT);
+}
+
+void TCustomWPForm::SetSolid(bool Value)
+{
+    SetQuickControlStyle(Value ? FQuickControlStyle | csSolid : FQuickControlStyle & ~TQuickControlStyle(csSolid));
+    UpdateWindowStyles();
+}
+
+void TCustomWPForm::Paint()
+{
+    if (OnPaint)
+        OnPaint(*this);
+}
+
+void TCustomWPForm::Invalidate_Self() { InvalidateRect_Self({-0x7FFFFFFF, -0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}); }
+
+void TCustomWPForm::InvalidateRect_Self(TRect R)
+{
+    if (!HandleAllocated() || !ClipToOutsideRect(*this, R))
+        return;
+    TPoint Offset{0, 0};
+    auto* Host = static_cast<TWinControl*>(GetPaintHost(*this, &Offset));
+    R = MovedRect(R, Offset.X, Offset.Y);
+    RedrawWindow(Host->Handle(), &R, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
+}
+
+void TCustomWPForm::ShowNoActivate()
+{
+    NoActivate = true;
+    TControl::SetVisible(true);
+}
+
+void TCustomWPForm::SetZOrder(bool TopMost)
+{
+    if (Parent()) {
+        TForm::SetZOrder(TopMost);
+        return;
+    }
+    if (HandleAllocated())
+        SetWindowPos(Handle(), TopMost ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | (NoActivate ? SWP_NOACTIVATE : 0));
+}
+
+bool TCustomWPForm::DropFiles(TStringList& /*FileList*/, TPoint /*DropPoint*/, int32_t& /*Effect*/)
+{
+    if (CanBeLastActive())
+        LastActiveForm = this;
+    return false;
+}
+
+void TCustomWPForm::ForceActive()
+{
+    if (!(FQuickControlStyle & csNoActivate) && Parent() && Visible())
+        SetFocus();
+}
+
+void TCustomWPForm::ForceInactive()
+{
+    if (!Parent())
+        return;
+    const bool WasActive = Active();
+    Perform(WM_NCACTIVATE, 0, 0);
+    // An active form runs Deactivate as it hears WM_ACTIVATE; an inactive one is told here.
+    Perform(WM_ACTIVATE, WA_INACTIVE, 0);
+    if (!WasActive)
+        Deactivate();
+}
+
+void TCustomWPForm::ActivateNext()
+{
+    TWinControl* P = Parent();
+    if (!P)
+        return;
+    for (int32_t i = P->ControlCount() - 1; i >= 0; --i) {
+        auto* Next = dynamic_cast<TWinControl*>(P->Controls(i));
+        if (Next && Next != this && Next->Visible()) {
+            ::SetFocus(Next->Handle());
+            return;
+        }
+    }
+}
+
+TCustomWPForm* TCustomWPForm::FindActiveChildForm(TWinControl& Container)
+{
+    for (int32_t i = 0; i < Container.ControlCount(); ++i)
+        if (auto* Form = dynamic_cast<TCustomWPForm*>(Container.Controls(i)); Form && Form->Active())
+            return Form;
+    return nullptr;
+}
+
+void TCustomWPForm::DeactivateChildForms(TWinControl& Container, TCustomWPForm* Except)
+{
+    std::vector<TCustomWPForm*> Active;
+    for (int32_t i = 0; i < Container.ControlCount(); ++i)
+        if (auto* Form = dynamic_cast<TCustomWPForm*>(Container.Controls(i)); Form && Form != Except && Form->Active())
+            Active.push_back(Form);
+    for (TCustomWPForm* Form : Active)
+        Form->ForceInactive();
+}
+
+void TCustomWPForm::AlignControls(TControl* AControl, TRect& Rect)
+{
+    TForm::AlignControls(AControl, Rect);
+    InvalidatePaintList(*this);
+}
+
+void TCustomWPForm::MouseWheelHandler(TMessage& Message)
+{
+    if (Message.Result != 0)
+        return;
+    if ((Options & wpWheelOnCapture) || !GetCapture())
+        ForwardMouseWheel(*this, Message, true);
+    else
+        Message.Result = 1;
+    if (Message.Result == 0)
+        TForm::MouseWheelHandler(Message);
+}
+
+void TCustomWPForm::ShowingChanged(TMessage& Message)
+{
+    if (Showing() && HasWindowBorder && !(FWindowBorder == TRect{0, 0, 0, 0}) && !Parent() && !ParentWindow())
+        NCFirstFill = true;
+    // The main form appears without the desktop's minimize/restore animation.
+    struct TAnimationHold {
+        bool Held;
+        ~TAnimationHold()
+        {
+            if (Held)
+                SetMinimizeAnimation(true);
+        }
+    } Hold{BorderStyle() != TFormBorderStyle::bsNone && Application && Application->MainForm() == this &&
+           GetMinimizeAnimation()};
+    if (Hold.Held)
+        SetMinimizeAnimation(false);
+    // OnShow has run already, when Visible changed.
+    if (Showing() && NoActivate && HandleAllocated())
+        ShowWindow(Handle(), WindowState() == TWindowState::wsMinimized   ? SW_SHOWMINNOACTIVE
+                             : WindowState() == TWindowState::wsMaximized ? SW_SHOWMAXIMIZED
+                                                                           : SW_SHOWNOACTIVATE);
+    TForm::WndProc(Message);
+}
+
+LRESULT TCustomWPForm::TouchHitTest(const TTouchHitTestingInput& Input)
+{
+    TTouchHitTestingProximityEvaluation Best;
+    // A later target wins a tie.
+    auto Evaluate = [&](const TRect& R) {
+        TTouchHitTestingProximityEvaluation E;
+        if (EvaluateProximityToRect(R, Input, E) && E.score <= Best.score)
+            Best = E;
+    };
+    const bool Whole = (FQuickControlStyle & csSolid) && (FQuickControlStyle & csTouchSolid);
+    if (Whole || (IsCurrentlyResizable() && HasWindowBorder)) {
+        TRect R;
+        GetWindowRect(Handle(), R);
+        const TRect& B = FNCBorder;
+        if (Whole) {
+            Evaluate(R);
+        } else {
+            if (FMinMax.Top != FMinMax.Bottom) {
+                Evaluate({R.Left, R.Top, R.Right, R.Top + B.Top});
+                Evaluate({R.Left, R.Bottom - B.Bottom, R.Right, R.Bottom});
+            }
+            if (FMinMax.Left != FMinMax.Right) {
+                Evaluate({R.Left, R.Top, R.Left + B.Left, R.Bottom});
+                Evaluate({R.Right - B.Right, R.Top, R.Right, R.Bottom});
+            }
+        }
+    }
+    // The windowless controls are those of the paint list, made when first asked for.
+    const TQuickPaintList& List = QuickCanvas().PaintList();
+    EnsurePaintListValid(*this);
+    for (const TQuickPaintEntry& E : List.Entries) {
+        TControl& C = *E.Control;
+        if (dynamic_cast<TWinControl*>(&C) || !IsTouchTarget(C))
+            continue;
+        const TPoint O = C.ClientToScreen({0, 0});
+        Evaluate({O.X, O.Y, O.X + C.Width(), O.Y + C.Height()});
+    }
+    return PackTouchHitTestingProximityEvaluation(Input, Best);
+}
+
+void TCustomWPForm::GestureNotify(TMessage& Message)
+{
+    // While a menu is open the form under the fingers gets no gestures; the menu's own window
+    // sends this message to the VCL's handling itself.
+    if (!IsPopupMenuOpen()) {
+        TForm::WndProc(Message);
+        return;
+    }
+    if (CloseClickAnyOutsidePopupMenu()) {
+        DefaultHandler(Message);
+        return;
+    }
+    const TGestureConfig Block{0, 0, 1};
+    SetGestureConfig(Handle(), 0, 1, &Block, sizeof(TGestureConfig));
 }
 
 TWPSizeLimits TCustomWPForm::SizeLimits() const { return {FMinMax, FSizingSnap, FCaptionSize, FNCBorder}; }
@@ -449,6 +703,44 @@ void TCustomWPForm::WndProc(TMessage& Message)
         LockWindowUpdate(nullptr);
         if (Parent())
             Parent()->Update();
+        return;
+    case WM_ERASEBKGND:
+        Message.Result = 1;
+        return;
+    case WM_PAINT: {
+        TWMPaintEx Paint = TWMPaintEx::From(Message);
+        PaintQuickWindow(*this, Paint);
+        return;
+    }
+    case WM_SETCURSOR:
+        TForm::WndProc(Message);
+        // Over a window disabled by a modal form: the plain arrow, not a sizing cursor.
+        if (int16_t(Message.LParam & 0xFFFF) == HTERROR &&
+            (HWND(Message.WParam) == Handle() || (Application && Application->ModalLevel() > 0))) {
+            ::SetCursor(Screen->Cursors(crDefault));
+            Message.Result = 1;
+        }
+        return;
+    case CM_CONTROLCHANGE:
+        if (auto* Child = reinterpret_cast<TControl*>(Message.WParam)) {
+            RedrawControlArea(*Child);
+            InvalidatePaintList(*this);
+        }
+        TForm::WndProc(Message);
+        return;
+    case CM_SHOWINGCHANGED:
+        ShowingChanged(Message);
+        return;
+    case WM_TOUCH:
+        if (TouchEngine)
+            TouchEngine->WMTouch(*this, Message);
+        TForm::WndProc(Message);
+        return;
+    case WM_TOUCHHITTESTING:
+        Message.Result = TouchHitTest(*reinterpret_cast<const TTouchHitTestingInput*>(Message.LParam));
+        return;
+    case WM_GESTURENOTIFY:
+        GestureNotify(Message);
         return;
     }
     TForm::WndProc(Message);

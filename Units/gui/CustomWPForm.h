@@ -2,13 +2,19 @@
 // The base of every window of the program: its own borders (painted by the vector forms), its
 // own client size limits with size steps and a collapsed caption size, snapping to the
 // program's other windows and to the work area, limits that keep it reachable on the desktop,
-// and its maximized placement on the work area of its monitor.
+// and its maximized placement on the work area of its monitor. It paints through the vector
+// canvas as a paint host, may let the mouse through (not solid), shows and rises without taking
+// the focus (NoActivate), routes the wheel to the control under the mouse, and activates its
+// sibling forms when it lives inside another window.
 #include <cstdint>
 
 #include "Units/base/FormPlacement.h"
+#include "Units/gui/QuickControlCanvas.h"
 #include "Units/gui/WPFormGeometry.h"
 #include "Units/gui/WallPaper.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StringList.h"
+#include "platform/win/Touch.h"
 
 // Bit 0: top-level windows stay on the desktop; bit 1: child windows stay inside their parent.
 extern uint32_t WindowLimits;
@@ -17,21 +23,55 @@ extern bool ApplicationShuttingDown;
 // The union of all monitors' work areas, taken once on first use.
 const TRect& VirtualWorkArea();
 
-// The caption bar a form may be linked to; built with the vector forms.
-class TNewCaption {
-public:
-    virtual ~TNewCaption() = default;
-    TColor ActiveColor = 0;
-};
-
 // Private message: unlocks window updates once a held size change has painted.
 constexpr UINT WM_WPUNLOCKUPDATE = 0x056C;
+
+class TCustomWPForm;
+// The form the user worked in last (where a file picked in the browser goes), or nullptr.
+TCustomWPForm* GetLastActiveForm();
+void SetLastActiveForm(TCustomWPForm* Form);
 
 class TCustomWPForm : public TForm, public TPlacedForm {
 public:
     explicit TCustomWPForm(TComponent* AOwner);
+    ~TCustomWPForm() override;
     using TWinControl::SetBounds;
     using TCustomForm::SetWindowState;
+
+    // Styles: a form that is not solid lets the mouse through to the windows below.
+    TQuickControlStyle QuickControlStyle() const { return FQuickControlStyle; }
+    void SetQuickControlStyle(TQuickControlStyle Value);
+    virtual void UpdateWindowStyles();
+    virtual bool IsSolid() { return FQuickControlStyle & csSolid; }
+    bool GetSolid() { return IsSolid(); }
+    void SetSolid(bool Value);
+    TQuickControlCanvasEx& QuickCanvas() const { return *static_cast<TQuickControlCanvasEx*>(FCanvas); }
+    TNotifyEvent OnPaint;
+    void Paint() override;
+    void Invalidate_Self();
+    // R in the form's coordinates, limited to its outside rectangle.
+    void InvalidateRect_Self(TRect R);
+
+    // Activation: shown and raised without taking the focus while NoActivate.
+    bool NoActivate = false;
+    void ShowNoActivate();
+    void SetZOrder(bool TopMost) override;
+    // Whether the form may become the LastActiveForm.
+    virtual bool CanBeLastActive() { return Visible(); }
+    // Files dropped at DropPoint (client coordinates); true when the form took them.
+    virtual bool DropFiles(TStringList& FileList, TPoint DropPoint, int32_t& Effect);
+    // A form inside another window: focused, made inactive, or the focus passed to a sibling.
+    void ForceActive();
+    void ForceInactive();
+    void ActivateNext();
+    static TCustomWPForm* FindActiveChildForm(TWinControl& Container);
+    static void DeactivateChildForms(TWinControl& Container, TCustomWPForm* Except);
+    // The first non-client paint after showing redraws the whole frame.
+    bool NCFirstFill = false;
+
+    void AlignControls(TControl* AControl, TRect& Rect) override;
+    // To the control under the mouse; under a capture only with wpWheelOnCapture.
+    void MouseWheelHandler(TMessage& Message) override;
 
     // Size limits and steps.
     const TRect& MinMax() const { return FMinMax; }
@@ -110,8 +150,12 @@ public:
 
 protected:
     TWPSizeLimits SizeLimits() const;
+    void CreateWindowHandle(const TCreateParams& Params) override;
 
 private:
+    void ShowingChanged(TMessage& Message);
+    LRESULT TouchHitTest(const TTouchHitTestingInput& Input);
+    void GestureNotify(TMessage& Message);
     void WMWindowPosChanging(TWindowPos& P);
     void WMGetMinMaxInfo(TMinMaxInfo& Info);
     void WMNCCalcSize(TMessage& Message);
@@ -127,4 +171,5 @@ private:
     TRect FMinMax{0, 0, MaxFormExtent, MaxFormExtent};
     TPoint FSizingSnap{1, 1};
     TPoint FCaptionSize{0, 0};
+    TQuickControlStyle FQuickControlStyle = csSolid;
 };

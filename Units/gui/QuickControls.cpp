@@ -461,12 +461,7 @@ void TQuickWinControl::Invalidate() { InvalidateRect(QuickEverything); }
 
 void TQuickWinControl::InvalidateRect(TRect R)
 {
-    if (!HandleAllocated())
-        return;
-    TRect Outside;
-    GetRect_Outside(Outside);
-    R = Intersection(R, Outside);
-    if (IsEmpty(R))
+    if (!HandleAllocated() || !ClipToOutsideRect(*this, R))
         return;
     if (IsQuickPaintedWindow(*this) && Parent() && GetPaintHost(*this, nullptr) != this)
         InvalidateChildRect(*Parent(), *this, MovedRect(R, Left(), Top()));
@@ -946,6 +941,14 @@ void ScrollChildControls(TWinControl& Control, int32_t DX, int32_t DY, UINT Wind
         return;
     Control.Realign();
     InvalidatePaintList(Control);
+}
+
+bool ClipToOutsideRect(TControl& Control, TRect& R)
+{
+    TRect Outside;
+    Control.GetRect_Outside(Outside);
+    R = Intersection(R, Outside);
+    return !IsEmpty(R);
 }
 
 bool IsQuickFontStored(const TControl& Control) { return !(Control.ParentFont() && QuickParentFont(Control)); }

@@ -208,6 +208,8 @@ void SetBoundsNoAlign(TControl& Control, int32_t Left, int32_t Top, int32_t Widt
 // WindowPosFlags (plus SWP_NOREDRAW for those their host paints).
 void ScrollChildControls(TWinControl& Control, int32_t DX, int32_t DY, UINT WindowPosFlags);
 inline TRect GetControlRect(const TControl& Control) { return {0, 0, Control.Width(), Control.Height()}; }
+// R (the control's coordinates) limited to its outside rectangle; false when nothing is left.
+bool ClipToOutsideRect(TControl& Control, TRect& R);
 // A font that follows a vector parent's font is not stored with the form.
 bool IsQuickFontStored(const TControl& Control);
 // Not on screen: being read from a form, without parent, invisible, or its window (the parent's

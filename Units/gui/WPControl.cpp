@@ -3,6 +3,7 @@
 #include "Units/base/AllTools_Color.h"
 #include "Units/gui/ClassicFramesGDI.h"
 #include "Units/gui/CustomWPForm.h"
+#include "Units/gui/NewCaption.h"
 #include "Units/gui/QuickControlCanvas.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "platform/vcl/SystemColors.h"

@@ -1,5 +1,6 @@
 #include "Units/gui/WPControlForm.h"
 
+#include "platform/win/Hooks.h"
 #include "platform/win/Keyboard.h"
 
 TWPControlForm::TWPControlForm(TComponent* AOwner) : TWPControl(AOwner)
@@ -47,12 +48,29 @@ void TWPControlForm::WndProc(TMessage& Message)
             return;
         // Under a capture the wheel belongs to whoever holds the mouse.
         if (GetCapture() == nullptr) {
+            // The control under the mouse hands an unused wheel back up to here: taken once.
             FRoutingWheel = true;
-            TWPControl::WndProc(Message);
+            ForwardMouseWheel(*this, Message, true);
             FRoutingWheel = false;
+            if (Message.Result == 0) {
+                const TShiftState Shift = MouseKeysToShiftState(Message.WParam & 0xFFFF, GetMessageExtraInfo());
+                DoMouseWheel(Shift, int16_t(uint16_t(Message.WParam >> 16)), PointFromLParam(Message.LParam));
+            }
         }
         Message.Result = 1;
         return;
     }
     TWPControl::WndProc(Message);
+}
+
+void TWPControlForm::MouseWheelHandler(TMessage& Message)
+{
+    if (Message.Result != 0)
+        return;
+    if (GetCapture() == nullptr) {
+        ForwardMouseWheel(*this, Message, false);
+        if (Message.Result == 0)
+            TWPControl::MouseWheelHandler(Message);
+    }
+    Message.Result = 1;
 }

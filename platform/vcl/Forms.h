@@ -98,6 +98,8 @@ protected:
     virtual void DoClose(TCloseAction& Action) { if (OnClose) OnClose(*this, Action); }
     virtual void Activate() { if (OnActivate) OnActivate(*this); }
     virtual void Deactivate() { if (OnDeactivate) OnDeactivate(*this); }
+    // A form inside another one is active for its parent alone: the flag, not the screen's form.
+    void SetActiveFlag(bool Value) { FActive = Value; }
 
 private:
     void CloseModal();

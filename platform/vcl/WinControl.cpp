@@ -321,8 +321,6 @@ void TWinControl::UpdateShowing()
     if (NowShowing == FShowing)
         return;
     FShowing = NowShowing;
-    if (FHandle)
-        ShowWindow(FHandle, NowShowing ? (Parent() ? SW_SHOWNA : SW_SHOWNORMAL) : SW_HIDE);
     Perform(CM_SHOWINGCHANGED);
     for (TWinControl* Child : FWinControls)
         Child->UpdateShowing();
@@ -417,6 +415,12 @@ void TWinControl::WndProc(TMessage& Message)
     case CM_VISIBLECHANGED:
         TControl::WndProc(Message);
         UpdateShowing();
+        return;
+    case CM_SHOWINGCHANGED:
+        // A class that has shown its window its own way already is left alone.
+        if (FHandle && bool(GetWindowLongPtr(FHandle, GWL_STYLE) & WS_VISIBLE) != FShowing)
+            ShowWindow(FHandle, FShowing ? (Parent() ? SW_SHOWNA : SW_SHOWNORMAL) : SW_HIDE);
+        TControl::WndProc(Message);
         return;
     case CM_ENABLEDCHANGED:
         if (FHandle)

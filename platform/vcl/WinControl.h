@@ -79,7 +79,7 @@ public:
     int32_t TabOrder() const;
     void SetTabOrder(int32_t Value);
     // Every windowed descendant in tab order, depth first.
-    void GetTabOrderList(std::vector<TWinControl*>& List);
+    virtual void GetTabOrderList(std::vector<TWinControl*>& List);
     // The next (or previous) control after CurControl in tab order that can take the focus.
     TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
     void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);

@@ -245,20 +245,31 @@ bool IsDoubleClick(HWND Wnd, bool NonClient, UINT Down, TPoint At, DWORD Time)
     return Double;
 }
 
-// WM_MOUSEACTIVATE for a click into a window whose top-level window is not active; false when
-// the click is eaten.
+// WM_MOUSEACTIVATE for a click into any window but the active one (a child window of the
+// active one too); the top-level window is activated unless it is already. An answer of 0 counts
+// as MA_ACTIVATE. False when the click is eaten.
 bool ClickActivates(HWND Wnd, LRESULT Hit, UINT Message)
 {
     HWND Top = GetAncestorRoot(Wnd);
-    if (Top == GetForegroundWindow())
+    if (Wnd == Top && Top == GetForegroundWindow())
         return true;
     LRESULT Answer = SendMessage(Wnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(Top),
                                  LPARAM(uint32_t(uint16_t(Hit)) | (Message << 16)));
     bool NoActivate = (GetWindowLongPtr(Top, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
-    if ((Answer == MA_ACTIVATE || Answer == MA_ACTIVATEANDEAT) && !NoActivate && IsWindow(Top) &&
-        !(GetWindowLongPtr(Top, GWL_STYLE) & WS_CHILD))
+    if ((Answer == 0 || Answer == MA_ACTIVATE || Answer == MA_ACTIVATEANDEAT) && !NoActivate && IsWindow(Top) &&
+        Top != GetForegroundWindow() && !(GetWindowLongPtr(Top, GWL_STYLE) & WS_CHILD))
         Activate(Top, WA_CLICKACTIVE);
     return Answer != MA_ACTIVATEANDEAT && Answer != MA_NOACTIVATEANDEAT;
+}
+
+bool IsButtonDown(UINT M)
+{
+    switch (M) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_XBUTTONDOWN: case WM_XBUTTONDBLCLK:
+        return true;
+    default: return false;
+    }
 }
 
 // Routes a move (Button 0) or a button change at the cursor.
@@ -287,8 +298,6 @@ void Route(uint16_t Button, bool Down, TPointerKind Kind)
     if (Hit.Code == HTERROR || !IsWindow(Hit.Wnd))
         return;
     bool NonClient = Hit.Code != HTCLIENT;
-    if (Button && Down && !Capture && !ClickActivates(Hit.Wnd, Hit.Code, NonClient ? NonClientOf(Client) : Client))
-        return;
     if (Button && Down && IsDoubleClick(Hit.Wnd, NonClient, Client, Screen, GetTickCount()))
         Client = Messages.Double;
     WPARAM XButton = Button == VK_XBUTTON1 ? WPARAM(1) << 16 : Button == VK_XBUTTON2 ? WPARAM(2) << 16 : 0;
@@ -322,7 +331,13 @@ bool PassTakenMessage(TThreadQueue& Queue, TMsg& Msg)
         return true;
     bool NonClient = Msg.message < WM_MOUSEFIRST;
     TMouseHookStruct Info{Msg.pt, Msg.hwnd, UINT(NonClient ? Msg.wParam & 0xFFFF : HTCLIENT), Msg.ExtraInfo};
-    return !CallHooks(Queue, WH_MOUSE, HC_ACTION, Msg.message, reinterpret_cast<LPARAM>(&Info));
+    if (CallHooks(Queue, WH_MOUSE, HC_ACTION, Msg.message, reinterpret_cast<LPARAM>(&Info)))
+        return false;
+    // A click activates when it is taken, after the thread's hooks have seen it.
+    const UINT Client = NonClient ? Msg.message + (WM_MOUSEMOVE - WM_NCMOUSEMOVE) : Msg.message;
+    if (IsButtonDown(Client) && !GetCapture() && IsWindow(Msg.hwnd))
+        return ClickActivates(Msg.hwnd, LRESULT(Info.wHitTestCode), Msg.message);
+    return true;
 }
 
 void InputForgetsWindow(HWND Wnd)

@@ -425,6 +425,9 @@ void RepaintAfterPositionChange(HWND Wnd, const TRect& OldRect, bool WasVisible,
         Resized = WidthOf(W->Rect) != WidthOf(OldRect) || HeightOf(W->Rect) != HeightOf(OldRect);
         Moved = !(W->Rect == OldRect);
         Visible = ShownLocked(Wnd);
+        // What lay outside a shrunk window is no longer anything to paint.
+        if (Resized)
+            W->Update.Intersect(WholeOf(*W));
         if (TopLevel)
             BufferOfLocked(Wnd, *W);
     }
@@ -557,7 +560,9 @@ bool InvalidateRgn(HWND Wnd, HRGN Rgn, bool Erase)
     return Redraw(Wnd, nullptr, Rgn ? &Rgn->Pixels : nullptr, RDW_INVALIDATE | (Erase ? RDW_ERASE : 0));
 }
 
-bool ValidateRect(HWND Wnd, const TRect* R) { return Redraw(Wnd, R, nullptr, RDW_VALIDATE | RDW_NOFRAME); }
+// The whole window, frame included, without a rectangle: a window painted by another one
+// leaves nothing invalid that would ask for WM_PAINT again.
+bool ValidateRect(HWND Wnd, const TRect* R) { return Redraw(Wnd, R, nullptr, RDW_VALIDATE | (R ? RDW_NOFRAME : 0)); }
 
 bool ValidateRgn(HWND Wnd, HRGN Rgn)
 {

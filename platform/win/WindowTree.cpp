@@ -521,22 +521,28 @@ LONG_PTR SetWindowLongPtr(HWND Wnd, int32_t Index, LONG_PTR Value)
     std::shared_ptr<TWindow> W = FindWindow(Wnd);
     if (!W)
         return 0;
-    TLock Guard(Table().Lock);
-    LONG_PTR Old = GetWindowLongPtr(Wnd, Index);
-    switch (Index) {
-    case GWL_STYLE: W->Style = DWORD(Value); break;
-    case GWL_EXSTYLE: W->ExStyle = DWORD(Value); break;
-    case GWLP_ID: W->Id = Value; break;
-    case GWLP_USERDATA: W->UserData = Value; break;
-    case GWLP_HWNDPARENT:
-        if (!W->Parent && !W->MessageOnly)
-            W->OwnerWnd = reinterpret_cast<HWND>(Value);
-        break;
-    default:
-        if (Index >= 0 && Index % LONG_PTR(sizeof(LONG_PTR)) == 0 && size_t(Index) / sizeof(LONG_PTR) < W->Extra.size())
-            W->Extra[size_t(Index) / sizeof(LONG_PTR)] = Value;
-        break;
+    LONG_PTR Old;
+    {
+        TLock Guard(Table().Lock);
+        Old = GetWindowLongPtr(Wnd, Index);
+        switch (Index) {
+        case GWL_STYLE: W->Style = DWORD(Value); break;
+        case GWL_EXSTYLE: W->ExStyle = DWORD(Value); break;
+        case GWLP_ID: W->Id = Value; break;
+        case GWLP_USERDATA: W->UserData = Value; break;
+        case GWLP_HWNDPARENT:
+            if (!W->Parent && !W->MessageOnly)
+                W->OwnerWnd = reinterpret_cast<HWND>(Value);
+            break;
+        default:
+            if (Index >= 0 && Index % LONG_PTR(sizeof(LONG_PTR)) == 0 && size_t(Index) / sizeof(LONG_PTR) < W->Extra.size())
+                W->Extra[size_t(Index) / sizeof(LONG_PTR)] = Value;
+            break;
+        }
     }
+    // Click-through takes effect at once, on the desktop too: the input shape follows.
+    if (Index == GWL_EXSTYLE && ((Old ^ Value) & WS_EX_TRANSPARENT))
+        TopLevelChanged(Wnd);
     return Old;
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Units/gui/QuickControls.h"
 #include "platform/vcl/Application.h"
+#include "platform/win/Focus.h"
 #include "platform/win/InputFeed.h"
 #include "platform/win/Monitors.h"
 #include "platform/win/MouseInput.h"
@@ -18,6 +20,14 @@ void PumpWPForms()
         TranslateMessage(Msg);
         DispatchMessage(Msg);
     }
+}
+
+void ClickWPForms(TPoint At, uint16_t Button = VK_LBUTTON)
+{
+    FeedMouseMove(At);
+    FeedMouseButton(Button, true);
+    FeedMouseButton(Button, false);
+    PumpWPForms();
 }
 
 const std::vector<TMonitorDesc> TwoWPMonitors{{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96, 96},
@@ -181,4 +191,154 @@ TEST_F(CustomWPForm, RescalingScalesLimitsBorderCaptionAndSnapDistance)
     EXPECT_EQ(Form->CaptionSize().X, 135);
     EXPECT_EQ(Form->CaptionSize().Y, 30);
     EXPECT_EQ(Form->SnapBuffer, 12);
+}
+
+TEST_F(CustomWPForm, NotSolidLetsClicksThroughAndSolidTakesThemAtOnce)
+{
+    TCustomWPForm* Below = NewForm({100, 100, 400, 300});
+    TCustomWPForm* Above = NewForm({150, 150, 350, 250});
+    std::vector<TObject*> Clicked;
+    for (TCustomWPForm* Form : {Below, Above})
+        Form->OnMouseDown = [&](TObject& Sender, TMouseButton, TShiftState, int32_t, int32_t) { Clicked.push_back(&Sender); };
+    auto InputShape = [&] { return HeadlessBackend()->Shown(Above->Handle())->InputShape; };
+
+    Above->SetSolid(false);
+    EXPECT_FALSE(Above->GetSolid());
+    EXPECT_TRUE(InputShape().empty()); // what the desktop is told: no input anywhere
+    ClickWPForms({200, 200});
+    EXPECT_EQ(Clicked, std::vector<TObject*>{Below});
+
+    Above->SetSolid(true);
+    EXPECT_EQ(InputShape(), (std::vector<TRect>{{0, 0, 200, 100}}));
+    Above->BringToFront(); // the click raised the form below
+    ClickWPForms({250, 200});
+    EXPECT_EQ(Clicked, (std::vector<TObject*>{Below, Above}));
+    // A paint host draws its children itself: they are not clipped out of its window.
+    EXPECT_FALSE(GetWindowLongPtr(Above->Handle(), GWL_STYLE) & WS_CLIPCHILDREN);
+}
+
+TEST_F(CustomWPForm, ShownAndRaisedWithoutActivationTheActiveFormKeepsTheFocus)
+{
+    TCustomWPForm* Main = NewForm({100, 100, 400, 300});
+    ASSERT_EQ(GetActiveWindow(), Main->Handle());
+    auto* Palette = new TCustomWPForm(App);
+    Palette->SetBorderStyle(TFormBorderStyle::bsNone);
+    Palette->SetBounds(500, 100, 100, 100);
+    int Shows = 0;
+    Palette->OnShow = [&](TObject&) { ++Shows; };
+    Palette->ShowNoActivate();
+    PumpWPForms();
+    EXPECT_TRUE(IsWindowVisible(Palette->Handle()));
+    EXPECT_EQ(Shows, 1);
+    EXPECT_EQ(GetActiveWindow(), Main->Handle());
+    EXPECT_EQ(GetFocus(), Main->Handle());
+
+    Main->BringToFront();
+    Palette->BringToFront();
+    EXPECT_EQ(GetTopWindow(nullptr), Palette->Handle());
+    EXPECT_EQ(GetActiveWindow(), Main->Handle());
+    Palette->NoActivate = false;
+    Palette->BringToFront();
+    EXPECT_EQ(GetActiveWindow(), Palette->Handle());
+}
+
+TEST_F(CustomWPForm, TheWheelGoesToTheControlUnderTheMouseButNotPastACapture)
+{
+    TCustomWPForm* Form = NewForm({100, 100, 400, 300});
+    std::vector<TObject*> Wheeled;
+    auto* Left = new TQuickGraphicControl(Form);
+    auto* Right = new TQuickGraphicControl(Form);
+    for (TQuickGraphicControl* C : {Left, Right}) {
+        C->SetParent(Form);
+        C->OnMouseWheel = [&](TObject& Sender, TShiftState, int32_t, TPoint, bool& Handled) {
+            Wheeled.push_back(&Sender);
+            Handled = true;
+        };
+    }
+    Left->SetBounds(0, 0, 100, 100);
+    Right->SetBounds(150, 0, 100, 100);
+    auto WheelAt = [&](TPoint At) {
+        FeedMouseMove(At);
+        FeedMouseWheel(WHEEL_DELTA);
+        PumpWPForms();
+    };
+    WheelAt({300, 150});
+    WheelAt({150, 150});
+    EXPECT_EQ(Wheeled, (std::vector<TObject*>{Right, Left}));
+
+    SetCapture(Form->Handle());
+    WheelAt({300, 150});
+    EXPECT_EQ(Wheeled.size(), 2u);
+    Form->Options |= wpWheelOnCapture;
+    WheelAt({300, 150});
+    ReleaseCapture();
+    EXPECT_EQ(Wheeled, (std::vector<TObject*>{Right, Left, Right}));
+}
+
+TEST_F(CustomWPForm, TouchFindsTheResizableBorderAndTheControlsThatTakeTouch)
+{
+    TCustomWPForm* Form = NewForm({100, 100, 400, 300});
+    Form->SetWindowBorder({4, 4, 4, 4}); // the window is now (96, 96, 404, 304)
+    auto* Pad = new TQuickGraphicControl(Form);
+    Pad->SetParent(Form);
+    Pad->SetBounds(100, 50, 40, 40); // (200, 150) on the screen
+    Pad->SetQuickControlStyle(Pad->QuickControlStyle() | csTouchSolid);
+    auto Target = [&](TPoint At) {
+        TTouchHitTestingInput Input{1, At, {At.X - 3, At.Y - 3, At.X + 4, At.Y + 4}, {}, 0};
+        Input.nonOccludedBoundingBox = Input.boundingBox;
+        // The closeness above the adjusted point: 0 is no target.
+        return (SendMessage(Form->Handle(), WM_TOUCHHITTESTING, 0, reinterpret_cast<LPARAM>(&Input)) >> 32) != 0;
+    };
+    EXPECT_TRUE(Target({97, 200}));   // the left border
+    EXPECT_TRUE(Target({250, 302}));  // the bottom border
+    EXPECT_TRUE(Target({220, 170}));  // the pad
+    EXPECT_FALSE(Target({350, 250})); // the plain client area
+    Form->SetNoResize();
+    EXPECT_FALSE(Target({97, 200}));
+    Form->SetQuickControlStyle(Form->QuickControlStyle() | csTouchSolid);
+    EXPECT_TRUE(Target({350, 250}));
+}
+
+TEST_F(CustomWPForm, AnOpenMenuBlocksTheGesturesOfTheFormUnderTheFingers)
+{
+    TCustomWPForm* Form = NewForm({100, 100, 400, 300});
+    Form->Touch.InteractiveGestures |= igPan;
+    int Pans = 0;
+    Form->OnGesture = [&](TObject&, const TGestureEventInfo& Info, bool& Handled) {
+        Pans += Info.GestureID == igiPan;
+        Handled = true;
+    };
+    auto Pan = [&] {
+        Pans = 0;
+        for (const TTouchContactFeed& Contact : {TTouchContactFeed{1, {200, 200}, TOUCHEVENTF_DOWN},
+                                                 TTouchContactFeed{1, {225, 200}, TOUCHEVENTF_MOVE},
+                                                 TTouchContactFeed{1, {250, 200}, TOUCHEVENTF_MOVE},
+                                                 TTouchContactFeed{1, {250, 200}, TOUCHEVENTF_UP}}) {
+            FeedTouch({Contact});
+            HeadlessBackend()->AdvanceClock(20);
+            PumpWPForms();
+        }
+        return Pans;
+    };
+    EXPECT_GT(Pan(), 0);
+    bool (*const OldOpen)() = IsPopupMenuOpen;
+    bool (*const OldClose)() = CloseClickAnyOutsidePopupMenu;
+    IsPopupMenuOpen = [] { return true; };
+    CloseClickAnyOutsidePopupMenu = [] { return false; }; // a menu that stays open
+    HeadlessBackend()->AdvanceClock(1000);
+    EXPECT_EQ(Pan(), 0);
+    IsPopupMenuOpen = OldOpen;
+    CloseClickAnyOutsidePopupMenu = OldClose;
+}
+
+TEST_F(CustomWPForm, ADropOrAFormThatGoesSetsTheLastActiveForm)
+{
+    TCustomWPForm* Form = NewForm({100, 100, 400, 300});
+    TStringList Files;
+    int32_t Effect = 0;
+    EXPECT_FALSE(Form->DropFiles(Files, {10, 10}, Effect));
+    EXPECT_EQ(GetLastActiveForm(), Form);
+    // Regression: the browser was left with a freed form.
+    delete Form;
+    EXPECT_EQ(GetLastActiveForm(), nullptr);
 }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Units/gui/CustomWPForm.h"
 #include "Units/gui/WPControlForm.h"
+#include "Units/gui/WPFrame.h"
+#include "platform/win/InputFeed.h"
 #include "platform/win/MouseInput.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/Painting.h"
@@ -151,4 +155,73 @@ TEST_F(WPControl, AttachedFormForwardsAnUnhandledKeyOnce)
     SetCapture(Host->Handle());
     EXPECT_EQ(Attached->Perform(CM_MOUSEWHEEL, 120, 0), 1);
     ReleaseCapture();
+}
+
+TEST_F(WPControl, AnAttachedFormGivesTheWheelToTheControlUnderTheMouseElseTakesItOnce)
+{
+    auto* Attached = new TWPControlForm(App);
+    Attached->SetBounds(0, 0, 200, 100);
+    Attached->AttachTo(Host->Handle(), nullptr);
+    auto* Knob = new TQuickGraphicControl(Attached);
+    Knob->SetParent(Attached);
+    Knob->SetBounds(0, 0, 50, 50);
+    Attached->HandleNeeded();
+    PumpWPControls();
+    std::vector<TObject*> Wheeled;
+    for (TControl* C : std::initializer_list<TControl*>{Attached, Knob})
+        C->OnMouseWheel = [&](TObject& Sender, TShiftState, int32_t, TPoint, bool& Handled) {
+            Wheeled.push_back(&Sender);
+            Handled = &Sender == Knob;
+        };
+    for (TPoint At : {TPoint{120, 120}, TPoint{250, 150}}) { // over the knob, then beside it
+        FeedMouseMove(At);
+        FeedMouseWheel(WHEEL_DELTA);
+        PumpWPControls();
+    }
+    EXPECT_EQ(Wheeled, (std::vector<TObject*>{Knob, Attached}));
+    // Unused by the knob, the wheel comes back to its parent, which takes it once.
+    Wheeled.clear();
+    FeedMouseMove({120, 120});
+    Knob->OnMouseWheel = [&](TObject& Sender, TShiftState, int32_t, TPoint, bool&) { Wheeled.push_back(&Sender); };
+    FeedMouseWheel(WHEEL_DELTA);
+    PumpWPControls();
+    ASSERT_FALSE(Wheeled.empty());
+    EXPECT_EQ(Wheeled.front(), Knob);
+    EXPECT_EQ(Wheeled.back(), Attached);
+    EXPECT_EQ(std::count(Wheeled.begin(), Wheeled.end(), Attached), 1);
+}
+
+namespace {
+
+// A frame designed in its constructor, as a form resource would be read.
+class TDesignedFrame : public TWPFrame {
+public:
+    explicit TDesignedFrame(TComponent* AOwner) : TWPFrame(AOwner)
+    {
+        TLoadingBracket Design(*this);
+        SetBounds(0, 0, 200, 100);
+        Body = new TQuickGraphicControl(this);
+        Body->SetParent(this);
+        Body->SetAlign(alClient);
+        Bar = new TQuickGraphicControl(this);
+        Bar->SetParent(this);
+        Bar->SetBounds(0, 0, 10, 20);
+        Bar->SetAlign(alTop);
+        LaidOutWhileDesigned = !(Body->BoundsRect() == TRect{0, 0, 0, 0});
+    }
+    TQuickGraphicControl* Body;
+    TQuickGraphicControl* Bar;
+    bool LaidOutWhileDesigned;
+};
+
+} // namespace
+
+TEST_F(WPControl, AFrameLaysOutItsDesignOnceItIsComplete)
+{
+    auto* Frame = new TDesignedFrame(Host);
+    EXPECT_FALSE(Frame->LaidOutWhileDesigned);
+    EXPECT_FALSE(Frame->Loading());
+    EXPECT_EQ(Frame->Bar->BoundsRect(), (TRect{0, 0, 200, 20}));
+    EXPECT_EQ(Frame->Body->BoundsRect(), (TRect{0, 20, 200, 100}));
+    EXPECT_TRUE(Frame->ControlStyle & csAcceptsControls);
 }

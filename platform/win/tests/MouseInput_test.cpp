@@ -168,6 +168,7 @@ TEST_F(MouseInput, ClicksActivateUnlessTheAnswerOrTheStyleSaysNo)
         bool Activated, Delivered;
     } Cases[] = {
         {MA_ACTIVATE, 0, true, true},
+        {0, 0, true, true}, // a handler that leaves no answer
         {MA_ACTIVATEANDEAT, 0, true, false},
         {MA_NOACTIVATE, 0, false, true},
         {MA_NOACTIVATEANDEAT, 0, false, false},
@@ -190,6 +191,21 @@ TEST_F(MouseInput, ClicksActivateUnlessTheAnswerOrTheStyleSaysNo)
     }
 }
 
+TEST_F(MouseInput, AClickIntoAChildOfTheActiveWindowAsksTheChild)
+{
+    TRecordedWindow Top(Log, {WS_POPUP | WS_VISIBLE, 0, {0, 0, 200, 200}});
+    TRecordedWindow Child(Log, {WS_CHILD | WS_VISIBLE, 0, {50, 50, 150, 150}, Top.Wnd});
+    Click({10, 10});
+    ASSERT_EQ(GetActiveWindow(), Top.Wnd);
+    Log.Clear();
+    Click({60, 60});
+    EXPECT_EQ(Log.Of(Child.Wnd, {WM_MOUSEACTIVATE}).size(), 1u);
+    EXPECT_EQ(Log.Of(Top.Wnd, {WM_MOUSEACTIVATE, WM_ACTIVATE}), std::vector<UINT>{WM_MOUSEACTIVATE}); // from the child
+    Log.Clear();
+    Click({10, 10});
+    EXPECT_TRUE(Log.Of(Top.Wnd, {WM_MOUSEACTIVATE}).empty());
+}
+
 TEST_F(MouseInput, DisabledWindowsHitAsErrorAndGetNoButtons)
 {
     TRecordedWindow W(Log, {WS_POPUP | WS_VISIBLE | WS_DISABLED, 0, {0, 0, 100, 100}});
@@ -205,21 +221,29 @@ TEST_F(MouseInput, AMouseHookSeesTheClickFirstAndMayTakeIt)
 {
     TRecordedWindow W(Log, {WS_POPUP | WS_VISIBLE, 0, {0, 0, 100, 100}});
     std::vector<std::pair<UINT, size_t>> Hooked; // message, messages the window had seen by then
-    bool Take = false;
+    bool Take = false, ActiveWhenHooked = true;
     HHOOK Hook = SetWindowsHookEx(WH_MOUSE, [&](int32_t Code, WPARAM WP, LPARAM LP) -> LRESULT {
         EXPECT_EQ(Code, HC_ACTION);
         EXPECT_EQ(reinterpret_cast<TMouseHookStruct*>(LP)->hwnd, W.Wnd);
         Hooked.emplace_back(UINT(WP), Log.Of(W.Wnd, {WM_LBUTTONDOWN}).size());
+        if (WP == WM_LBUTTONDOWN)
+            ActiveWhenHooked = GetActiveWindow() == W.Wnd;
         return Take && WP == WM_LBUTTONDOWN;
     }, nullptr, GetCurrentThreadId());
     ASSERT_NE(Hook, 0u);
+    FeedOtherProgramActivated();
     Click({10, 10});
     EXPECT_EQ(Hooked[1], (std::pair<UINT, size_t>{WM_LBUTTONDOWN, 0}));
     EXPECT_EQ(Log.Of(W.Wnd, {WM_LBUTTONDOWN}).size(), 1u);
+    // The hook comes before the click's activation; a click it takes activates nothing.
+    EXPECT_FALSE(ActiveWhenHooked);
+    EXPECT_EQ(GetActiveWindow(), W.Wnd);
     Take = true;
+    FeedOtherProgramActivated();
     Headless().AdvanceClock(1000);
     Click({10, 10});
     EXPECT_EQ(Log.Of(W.Wnd, {WM_LBUTTONDOWN}).size(), 1u);
+    EXPECT_NE(GetActiveWindow(), W.Wnd);
     EXPECT_TRUE(UnhookWindowsHookEx(Hook));
     EXPECT_FALSE(UnhookWindowsHookEx(Hook));
 }

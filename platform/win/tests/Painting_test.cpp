@@ -326,4 +326,46 @@ TEST(Painting, InputShapeMatchesHitTesting)
     DeleteObject(InnerRgn);
 }
 
+// Dispatches at most Limit messages; the paints among them.
+int32_t PaintsAmong(int32_t Limit)
+{
+    int32_t Paints = 0;
+    TMsg Msg;
+    for (int32_t I = 0; I < Limit && PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE); ++I) {
+        Paints += Msg.message == WM_PAINT;
+        DispatchMessage(Msg);
+    }
+    return Paints;
+}
+
+TEST(Painting, AFramedChildThatOnlyValidatesAndAShrunkWindowAreNotPaintedAgain)
+{
+    TLog Log;
+    TRecordedWindow Parent(Log, {WS_POPUP | WS_VISIBLE, 0, {0, 0, 300, 300}});
+    // Painted by its parent: it validates, with a frame of its own.
+    TRecordedWindow Framed(Log, {WS_CHILD | WS_VISIBLE, 0, {10, 10, 110, 110}, Parent.Wnd},
+                           [](HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) -> std::optional<LRESULT> {
+                               if (Msg == WM_NCCALCSIZE) {
+                                   TRect& R = NcCalcSizeRect(WParam, LParam);
+                                   R = {R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2};
+                                   return 0;
+                               }
+                               if (Msg != WM_PAINT)
+                                   return std::nullopt;
+                               ValidateRect(Wnd, nullptr);
+                               return 0;
+                           });
+    TPainter Painter;
+    TRecordedWindow Shrinking(Log, {WS_CHILD | WS_VISIBLE, 0, {150, 10, 250, 110}, Parent.Wnd}, Painter.Handler());
+    SetWindowPos(Framed.Wnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    PaintsAmong(100);
+    RedrawWindow(Framed.Wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+    EXPECT_EQ(PaintsAmong(100), 1);
+    InvalidateRect(Shrinking.Wnd, nullptr, false);
+    SetWindowPos(Shrinking.Wnd, nullptr, 0, 0, 40, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
+    EXPECT_EQ(PaintsAmong(100), 1);
+    TRect Left;
+    EXPECT_FALSE(GetUpdateRect(Shrinking.Wnd, &Left, false));
+}
+
 } // namespace painting_test

@@ -160,6 +160,17 @@ TEST(GdkDragDrop, ClicksOnATransparentWindowReachAnotherProgramBelow)
     RunOnDisplay("xdotool mousemove 1100 200 click 1");
     EXPECT_TRUE(Peer->AwaitLine([](const std::string& L) { return L == "click 1100 200"; }));
     EXPECT_FALSE(Saw(Glass.Wnd, WM_LBUTTONDOWN));
+
+    // Switched off and on again while shown, at once.
+    const LONG_PTR Style = GetWindowLongPtr(Glass.Wnd, GWL_EXSTYLE);
+    SetWindowLongPtr(Glass.Wnd, GWL_EXSTYLE, Style & ~LONG_PTR(WS_EX_TRANSPARENT));
+    X11->Backend->Settle();
+    RunOnDisplay("xdotool mousemove 1110 210 click 1");
+    EXPECT_TRUE(PumpUntil([&] { return Saw(Glass.Wnd, WM_LBUTTONUP); }));
+    SetWindowLongPtr(Glass.Wnd, GWL_EXSTYLE, Style);
+    X11->Backend->Settle();
+    RunOnDisplay("xdotool mousemove 1120 220 click 1");
+    EXPECT_TRUE(Peer->AwaitLine([](const std::string& L) { return L == "click 1120 220"; }));
 }
 
 TEST(GdkDragData, UriListsCarryLocalFilesOnly)

@@ -1,0 +1,3 @@
+#include "Units/gui/WPFrame.h"
+
+TWPFrame::TWPFrame(TComponent* AOwner) : TQuickCustomControl(AOwner) { ControlStyle |= csAcceptsControls; }
