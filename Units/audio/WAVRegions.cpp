@@ -150,7 +150,7 @@ namespace {
 
 // What makes two regions identical to the duplicate check.
 auto RegionIdentity(const TWAVRegion& R) {
-    return std::tie(R.SampleStart, R.SampleEnd, R.KeyNum, R.Purpose, R.Name, R.Info);
+    return std::tie(R.SampleStart, R.SampleEnd, R.KeyNum, R.Purpose, R.Name, R.Info());
 }
 
 // What the region check keeps.
@@ -172,7 +172,7 @@ int32_t NumberIdenticalRegions(const TWAVRegions& Regions, std::vector<int32_t>&
         Keys[i] = {R.SampleStart, R.SampleEnd, R.KeyNum, int32_t(R.Purpose), uint32_t(i)};
     }
     auto Numeric = [](const TKey& a) { return std::tie(a.Start, a.End, a.KeyNum, a.Purpose); };
-    auto Texts = [&](const TKey& a) { return std::tie(Regions[a.Index].Name, Regions[a.Index].Info); };
+    auto Texts = [&](const TKey& a) { return std::tie(Regions[a.Index].Name, Regions[a.Index].Info()); };
     auto Less = [&](const TKey& a, const TKey& b) {
         if (Numeric(a) != Numeric(b))
             return Numeric(a) < Numeric(b);
