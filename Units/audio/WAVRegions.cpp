@@ -196,7 +196,8 @@ int32_t NumberIdenticalRegions(const TWAVRegions& Regions, std::vector<int32_t>&
 void SortRegionOrderKeys(std::vector<uint64_t>& Keys) {
     constexpr int32_t DigitBits = 11;
     constexpr uint64_t DigitMask = (1u << DigitBits) - 1;
-    if (Keys.size() < 2)
+    // Files mostly list their markers in order.
+    if (std::is_sorted(Keys.begin(), Keys.end()))
         return;
     // Only the bits in which the starts differ need a pass.
     uint64_t Differ = 0;
@@ -216,29 +217,32 @@ void SortRegionOrderKeys(std::vector<uint64_t>& Keys) {
     }
 }
 
-bool TWAVSample::RegionsPassCheck(bool RemoveDuplicates) const {
+bool TWAVSample::RegionPassesCheck(size_t Num, size_t& RunStart, bool RemoveDuplicates) const {
     // Identical regions share a start; runs of equal starts are compared pair by pair up to this
     // length, longer ones are left to the full check.
     constexpr size_t LongestRunCompared = 8;
-    size_t RunStart = 0;
-    for (size_t i = 0; i < Regions.size(); ++i) {
-        const TWAVRegion& R = Regions[i];
-        if (!RegionIsKept(R, Length))
-            return false;
-        if (i == 0 || Regions[i - 1].SampleStart != R.SampleStart) {
-            if (i > 0 && Regions[i - 1].SampleStart > R.SampleStart)
-                return false;
-            RunStart = i;
-            continue;
-        }
-        if (!RemoveDuplicates)
-            continue;
-        if (i - RunStart >= LongestRunCompared)
-            return false;
-        for (size_t j = RunStart; j < i; ++j)
-            if (RegionIdentity(Regions[j]) == RegionIdentity(R))
-                return false;
+    const TWAVRegion& R = Regions[Num];
+    if (!RegionIsKept(R, Length))
+        return false;
+    if (Num == 0 || Regions[Num - 1].SampleStart != R.SampleStart) {
+        RunStart = Num;
+        return Num == 0 || Regions[Num - 1].SampleStart < R.SampleStart;
     }
+    if (!RemoveDuplicates)
+        return true;
+    if (Num - RunStart >= LongestRunCompared)
+        return false;
+    for (size_t j = RunStart; j < Num; ++j)
+        if (RegionIdentity(Regions[j]) == RegionIdentity(R))
+            return false;
+    return true;
+}
+
+bool TWAVSample::RegionsPassCheck(bool RemoveDuplicates) const {
+    size_t RunStart = 0;
+    for (size_t i = 0; i < Regions.size(); ++i)
+        if (!RegionPassesCheck(i, RunStart, RemoveDuplicates))
+            return false;
     return true;
 }
 
