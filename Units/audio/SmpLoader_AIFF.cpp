@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Units/audio/WAV.h"
+#include "Units/audio/WAVRegionCheck.h"
 #include "Units/audio/WAVRegionOrder.h"
 #include "Units/base/Rounding.h"
 #include "platform/win/ByteOrder.h"
@@ -194,14 +195,15 @@ struct TMarkerRegions {
 // moving tens of thousands of region records. Otherwise they go in file order, for it to remove
 // what it removes. Keys holds the markers' order keys.
 bool AddMarkerRegions(TWAVSample& Sample, const TMarkerRegions& Marks, std::vector<uint64_t>& Keys) {
-    TWAVRegions& Regions = Sample.Regions;
-    for (uint32_t Place = uint32_t(Marks.Info.Markers.size()); Place < Marks.Count(); ++Place)
+    const std::vector<const uint8_t*>& Markers = Marks.Info.Markers;
+    for (uint32_t Place = uint32_t(Markers.size()); Place < Marks.Count(); ++Place)
         Keys.push_back(RegionOrderKey(Marks.Start(Place), Place));
     SortRegionOrderKeys(Keys);
+    // Made apart from the sample, so that its list is not read back after every record.
+    TWAVRegions Regions;
     Regions.reserve(Keys.size());
     // Names are read in the order of starts, all over the file: fetched a few regions ahead.
     constexpr size_t Ahead = 8;
-    const std::vector<const uint8_t*>& Markers = Marks.Info.Markers;
     auto PlaceAhead = [&](size_t k) { return k < Keys.size() ? PlaceOfOrderKey(Keys[k]) : UINT32_MAX; };
     size_t RunStart = 0;
     bool Passes = true;
@@ -214,15 +216,16 @@ bool AddMarkerRegions(TWAVSample& Sample, const TMarkerRegions& Marks, std::vect
         if (!Marks.IsRegion(Place))
             continue;
         Regions.emplace_back(StartOfOrderKey(Keys[k]), Marks.Name(Place));
-        Passes = Sample.RegionPassesCheck(Regions.size() - 1, RunStart, true);
+        Passes = RegionPassesCheck(Regions, Sample.Length, Regions.size() - 1, RunStart, true);
     }
-    if (Passes)
-        return true;
-    Regions.clear();
-    for (uint32_t Place = 0; Place < Marks.Count(); ++Place)
-        if (Marks.IsRegion(Place))
-            Regions.emplace_back(Marks.Start(Place), Marks.Name(Place));
-    return false;
+    if (!Passes) {
+        Regions.clear();
+        for (uint32_t Place = 0; Place < Marks.Count(); ++Place)
+            if (Marks.IsRegion(Place))
+                Regions.emplace_back(Marks.Start(Place), Marks.Name(Place));
+    }
+    Sample.Regions.swap(Regions);
+    return Passes;
 }
 
 int32_t BuildSample(TAIFFInfo& Info, TWAVSample& Sample) {

@@ -199,9 +199,6 @@ public:
     void CheckRegions(bool AdaptCuePoints, bool RemoveDuplicates, TWAVRegionMask Mask);
     // Whether CheckRegions leaves the regions as they are: every one kept and in order.
     bool RegionsPassCheck(bool RemoveDuplicates) const;
-    // The same for the region at Num, those before it passing: a list can be checked as it is
-    // made. RunStart is where the regions sharing its start begin, kept up to date.
-    bool RegionPassesCheck(size_t Num, size_t& RunStart, bool RemoveDuplicates) const;
     void SortRegions(int32_t& Num);
     void SortRegions() { int32_t Dummy = -1; SortRegions(Dummy); }
     void ScaleRegions(double Mul);

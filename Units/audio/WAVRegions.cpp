@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Units/audio/WAV.h"
+#include "Units/audio/WAVRegionCheck.h"
 #include "Units/audio/WAVRegionOrder.h"
 #include "Units/base/Rounding.h"
 
@@ -148,16 +149,6 @@ void TWAVSample::DeleteRegionsFromTo(int32_t x1, int32_t x2, TWAVRegionMask Mask
 
 namespace {
 
-// What makes two regions identical to the duplicate check.
-auto RegionIdentity(const TWAVRegion& R) {
-    return std::tie(R.SampleStart, R.SampleEnd, R.KeyNum, R.Purpose, R.Name, R.Info());
-}
-
-// What the region check keeps.
-bool RegionIsKept(const TWAVRegion& R, int32_t Length) {
-    return R.SampleStart >= 0 && R.SampleStart < R.SampleEnd && R.SampleStart < Length;
-}
-
 // Numbers the regions so that identical ones share a number; returns how many numbers were
 // given. The numeric fields are sorted as one record, the texts compared only where those are
 // equal.
@@ -217,31 +208,10 @@ void SortRegionOrderKeys(std::vector<uint64_t>& Keys) {
     }
 }
 
-bool TWAVSample::RegionPassesCheck(size_t Num, size_t& RunStart, bool RemoveDuplicates) const {
-    // Identical regions share a start; runs of equal starts are compared pair by pair up to this
-    // length, longer ones are left to the full check.
-    constexpr size_t LongestRunCompared = 8;
-    const TWAVRegion& R = Regions[Num];
-    if (!RegionIsKept(R, Length))
-        return false;
-    if (Num == 0 || Regions[Num - 1].SampleStart != R.SampleStart) {
-        RunStart = Num;
-        return Num == 0 || Regions[Num - 1].SampleStart < R.SampleStart;
-    }
-    if (!RemoveDuplicates)
-        return true;
-    if (Num - RunStart >= LongestRunCompared)
-        return false;
-    for (size_t j = RunStart; j < Num; ++j)
-        if (RegionIdentity(Regions[j]) == RegionIdentity(R))
-            return false;
-    return true;
-}
-
 bool TWAVSample::RegionsPassCheck(bool RemoveDuplicates) const {
     size_t RunStart = 0;
     for (size_t i = 0; i < Regions.size(); ++i)
-        if (!RegionPassesCheck(i, RunStart, RemoveDuplicates))
+        if (!RegionPassesCheck(Regions, Length, i, RunStart, RemoveDuplicates))
             return false;
     return true;
 }
