@@ -142,7 +142,7 @@ void ApplySliceGrid(TWAVSample& Sample, TStream& Stream, double x)
         InitWAVRegion(R);
         R.SampleStart = ClampToInt32(Positions[i].Pos * x);
         R.Name = Positions[i].Name;
-        R.Info = "DQG slice #" + std::to_string(i + 1);
+        R.SetInfo("DQG slice #" + std::to_string(i + 1));
         Sample.Regions.push_back(std::move(R));
     }
     Sample.Tempo = HeaderTempo(Header);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Units/audio/WAV.h"
+#include "Units/audio/WAVRegionCheck.h"
 #include "Units/audio/WAVRegionOrder.h"
 #include "Units/base/Rounding.h"
 #include "platform/win/ByteOrder.h"
@@ -20,12 +21,12 @@ namespace {
 
 bool IsID(const uint8_t* p, const char (&ID)[5]) { return std::memcmp(p, ID, 4) == 0; }
 
-// A marker as the file holds it; Name points into the file's view.
-struct TMarker {
-    int16_t ID;
-    uint32_t Position;
-    std::string_view Name;
-};
+int32_t ToPosition(uint32_t Position) { return int32_t(std::min<uint32_t>(Position, MaxInt)); }
+
+// A marker as the file holds it, read where it is in the file's view.
+int16_t MarkerID(const uint8_t* Marker) { return int16_t(GetBE16(Marker)); }
+int32_t MarkerPosition(const uint8_t* Marker) { return ToPosition(GetBE32(Marker + 2)); }
+std::string_view MarkerName(const uint8_t* Marker) { return {reinterpret_cast<const char*>(Marker + 7), Marker[6]}; }
 
 struct TAIFFInfo {
     bool HasCOMM = false, IsAIFC = false;
@@ -40,28 +41,33 @@ struct TAIFFInfo {
     bool HasBasc = false;
     uint8_t Basc[18] = {};
     bool HasTrns = false;
-    std::vector<TMarker> Markers;
+    std::vector<const uint8_t*> Markers; // in file order
     std::vector<uint32_t> Transients;
+    // For the regions, when they are loaded: the markers' order keys (start and place in Markers).
+    std::vector<uint64_t> MarkerKeys;
 };
 
 // Reads the markers of a "MARK" chunk; false when one runs past the end of the file.
-bool ReadMarkers(const uint8_t* p, const uint8_t* FileEnd, std::vector<TMarker>& Markers) {
+bool ReadMarkers(const uint8_t* p, const uint8_t* FileEnd, bool WithKeys, TAIFFInfo& Info) {
     if (FileEnd - p < 2)
         return false;
     const uint32_t Count = GetBE16(p);
     p += 2;
-    Markers.reserve(Markers.size() + std::min<size_t>(Count, size_t(FileEnd - p) / 8));
+    const size_t Fitting = std::min<size_t>(Count, size_t(FileEnd - p) / 8);
+    Info.Markers.reserve(Info.Markers.size() + Fitting);
+    if (WithKeys)
+        Info.MarkerKeys.reserve(Info.MarkerKeys.size() + Fitting);
     for (uint32_t i = 0; i < Count; ++i) {
         if (FileEnd - p < 8)
             return false;
-        TMarker M{int16_t(GetBE16(p)), GetBE32(p + 2), {}};
         const uint32_t NameLength = p[6];
         const uint32_t Rest = NameLength & 1 ? NameLength - 1 : NameLength;
         if (uint64_t(FileEnd - (p + 8)) < Rest)
             return false;
-        M.Name = std::string_view(reinterpret_cast<const char*>(p + 7), NameLength);
+        if (WithKeys)
+            Info.MarkerKeys.push_back(RegionOrderKey(MarkerPosition(p), uint32_t(Info.Markers.size())));
+        Info.Markers.push_back(p);
         p += 8 + Rest;
-        Markers.push_back(std::move(M));
     }
     return true;
 }
@@ -110,7 +116,7 @@ int32_t WalkChunks(const uint8_t* Bytes, uint64_t Size, const TWAVSample& Sample
             Info.HasINST = true;
             std::memcpy(Info.INST, Data, std::min<uint64_t>(ChunkSize, sizeof Info.INST));
         } else if (IsID(Head, "MARK")) {
-            if (!ReadMarkers(Data, FileEnd, Info.Markers))
+            if (!ReadMarkers(Data, FileEnd, Sample.LoadRegions, Info))
                 return AIFF_NotAIFF;
         } else if (IsID(Head, "basc")) {
             Info.HasBasc = true;
@@ -161,54 +167,68 @@ void ConvertSound(const uint8_t* p, int32_t Bits, bool LittleEndian, TWAVSample&
         ConvertValues<false>(p, Bits, Count, Sample.WAVP);
 }
 
-int32_t ToPosition(uint32_t Position) { return int32_t(std::min<uint32_t>(Position, MaxInt)); }
+// The markers (but the loop's own) and transients that become regions ending at the next one.
+// Places number them in file order: a marker's is its place in Markers, transients follow.
+struct TMarkerRegions {
+    const TAIFFInfo& Info;
+    std::bitset<256> LoopMarkers; // by ID
 
-// The markers and transients to become regions that end at the next one, in file order: their
-// names, and their order keys (start and place in the file).
-struct TPendingRegions {
-    std::vector<std::string_view> Names;
-    std::vector<uint64_t> Keys;
-
-    void Add(int32_t Start, std::string_view Name) {
-        Keys.push_back(RegionOrderKey(Start, uint32_t(Names.size())));
-        Names.push_back(Name);
+    bool IsRegion(uint32_t Place) const {
+        if (Place >= Info.Markers.size())
+            return true;
+        const int16_t ID = MarkerID(Info.Markers[Place]);
+        return !(ID >= 0 && ID <= 255 && LoopMarkers.test(size_t(ID)));
     }
+    std::string_view Name(uint32_t Place) const {
+        return Place < Info.Markers.size() ? MarkerName(Info.Markers[Place]) : std::string_view();
+    }
+    int32_t Start(uint32_t Place) const {
+        return Place < Info.Markers.size() ? MarkerPosition(Info.Markers[Place])
+                                           : ToPosition(Info.Transients[Place - Info.Markers.size()]);
+    }
+    uint32_t Count() const { return uint32_t(Info.Markers.size() + Info.Transients.size()); }
 };
 
-// Adds the regions for the region check; true when they are as it leaves them. When it keeps
-// every one, all it does is sort them by start, ties in file order: they are made in that order
-// at once, which spares it moving tens of thousands of region records. Otherwise they go in file
-// order, for it to remove what it removes.
-bool AddMarkerRegions(TWAVSample& Sample, TPendingRegions& Pending) {
-    SortRegionOrderKeys(Pending.Keys);
-    TWAVRegions& Regions = Sample.Regions;
-    if (Regions.empty()) {
-        const std::vector<uint64_t>& Keys = Pending.Keys;
-        Regions.reserve(Keys.size());
-        // Names are read in the order of starts, all over the file: fetched a few regions ahead.
-        constexpr size_t Ahead = 8;
-        for (size_t i = 0; i < Keys.size(); ++i) {
-            if (i + Ahead < Keys.size())
-                __builtin_prefetch(&Pending.Names[PlaceOfOrderKey(Keys[i + Ahead])]);
-            if (i + Ahead / 2 < Keys.size())
-                __builtin_prefetch(Pending.Names[PlaceOfOrderKey(Keys[i + Ahead / 2])].data());
-            Regions.emplace_back(StartOfOrderKey(Keys[i]), Pending.Names[PlaceOfOrderKey(Keys[i])]);
-        }
-        if (Sample.RegionsPassCheck(true))
-            return true;
+// Makes the regions of a sample that has none yet, for the region check; true when they are as
+// it leaves them. When it keeps every one, all it does is sort them by start, ties in file
+// order: they are made in that order at once and checked as they are made, which spares it
+// moving tens of thousands of region records. Otherwise they go in file order, for it to remove
+// what it removes. Keys holds the markers' order keys.
+bool AddMarkerRegions(TWAVSample& Sample, const TMarkerRegions& Marks, std::vector<uint64_t>& Keys) {
+    const std::vector<const uint8_t*>& Markers = Marks.Info.Markers;
+    for (uint32_t Place = uint32_t(Markers.size()); Place < Marks.Count(); ++Place)
+        Keys.push_back(RegionOrderKey(Marks.Start(Place), Place));
+    SortRegionOrderKeys(Keys);
+    // Made apart from the sample, so that its list is not read back after every record.
+    TWAVRegions Regions;
+    Regions.reserve(Keys.size());
+    // Names are read in the order of starts, all over the file: fetched a few regions ahead.
+    constexpr size_t Ahead = 8;
+    auto PlaceAhead = [&](size_t k) { return k < Keys.size() ? PlaceOfOrderKey(Keys[k]) : UINT32_MAX; };
+    size_t RunStart = 0;
+    bool Passes = true;
+    for (size_t k = 0; k < Keys.size() && Passes; ++k) {
+        if (const uint32_t P = PlaceAhead(k + Ahead); P < Markers.size())
+            __builtin_prefetch(&Markers[P]);
+        if (const uint32_t P = PlaceAhead(k + Ahead / 2); P < Markers.size())
+            __builtin_prefetch(Markers[P]);
+        const uint32_t Place = PlaceOfOrderKey(Keys[k]);
+        if (!Marks.IsRegion(Place))
+            continue;
+        Regions.emplace_back(StartOfOrderKey(Keys[k]), Marks.Name(Place));
+        Passes = RegionPassesCheck(Regions, Sample.Length, Regions.size() - 1, RunStart, true);
+    }
+    if (!Passes) {
         Regions.clear();
+        for (uint32_t Place = 0; Place < Marks.Count(); ++Place)
+            if (Marks.IsRegion(Place))
+                Regions.emplace_back(Marks.Start(Place), Marks.Name(Place));
     }
-    const size_t First = Regions.size();
-    Regions.resize(First + Pending.Keys.size());
-    for (const uint64_t K : Pending.Keys) {
-        TWAVRegion& R = Regions[First + PlaceOfOrderKey(K)];
-        R.SampleStart = StartOfOrderKey(K);
-        R.Name = Pending.Names[PlaceOfOrderKey(K)];
-    }
-    return false;
+    Sample.Regions.swap(Regions);
+    return Passes;
 }
 
-int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
+int32_t BuildSample(TAIFFInfo& Info, TWAVSample& Sample) {
     if (!Info.HasCOMM)
         return AIFF_NotAIFF;
     // Uncompressed AIFC data come big-endian ("NONE") or little-endian ("sowt").
@@ -236,10 +256,10 @@ int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
     if (!Sample.AllocWAVP(int32_t(std::min<uint64_t>(Length, uint64_t(Sample.MaxLength()))), false))
         return AIFF_CannotConvert;
 
-    auto MarkerPosition = [&](int16_t ID, int32_t Otherwise) {
-        for (const TMarker& M : Info.Markers)
-            if (M.ID == ID)
-                return ToPosition(M.Position);
+    auto PositionOfMarker = [&](int16_t ID, int32_t Otherwise) {
+        for (const uint8_t* M : Info.Markers)
+            if (MarkerID(M) == ID)
+                return MarkerPosition(M);
         return Otherwise;
     };
     const int16_t LoopBegin = int16_t(GetBE16(Info.INST + 10)), LoopEnd = int16_t(GetBE16(Info.INST + 12));
@@ -252,7 +272,7 @@ int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
         Sample.LowVel = int8_t(Info.INST[4]);
         Sample.HighVel = int8_t(Info.INST[5]);
         if (Sample.Looped)
-            Sample.SetLoopPoints(MarkerPosition(LoopBegin, 0), MarkerPosition(LoopEnd, Sample.Length));
+            Sample.SetLoopPoints(PositionOfMarker(LoopBegin, 0), PositionOfMarker(LoopEnd, Sample.Length));
     }
     if (Info.HasBasc) {
         Sample.SetNumBeats(GetBE32(Info.Basc + 4));
@@ -261,20 +281,12 @@ int32_t BuildSample(const TAIFFInfo& Info, TWAVSample& Sample) {
     }
     bool RegionsChecked = false;
     if (Sample.LoadRegions) {
-        std::bitset<256> LoopMarkers;
+        TMarkerRegions Marks{Info, {}};
         if (Sample.Looped)
             for (int16_t ID : {LoopBegin, LoopEnd})
                 if (ID >= 0 && ID <= 255)
-                    LoopMarkers.set(size_t(ID));
-        TPendingRegions Pending;
-        Pending.Names.reserve(Info.Markers.size() + Info.Transients.size());
-        Pending.Keys.reserve(Pending.Names.capacity());
-        for (const TMarker& M : Info.Markers)
-            if (!(M.ID >= 0 && M.ID <= 255 && LoopMarkers.test(size_t(M.ID))))
-                Pending.Add(ToPosition(M.Position), M.Name);
-        for (uint32_t Position : Info.Transients)
-            Pending.Add(ToPosition(Position), {});
-        RegionsChecked = AddMarkerRegions(Sample, Pending);
+                    Marks.LoopMarkers.set(size_t(ID));
+        RegionsChecked = AddMarkerRegions(Sample, Marks, Info.MarkerKeys);
     }
     // Regions made as the check leaves them need only the loop checked.
     Sample.CheckRegions(false, true, RegionsChecked ? RegionMaskOf(RP_Loop) : RM_All);

@@ -43,13 +43,13 @@ bool BuildFromSlices(TREXHandle Handle, const TREXInfo& Info, TWAVSample& Sample
         TWAVRegion R;
         InitWAVRegion(R);
         R.SampleStart = int32_t(std::min<int64_t>(Running, MaxInt));
-        R.Info = "REX slice #" + std::to_string(i + 1);
+        R.SetInfo("REX slice #" + std::to_string(i + 1));
         R.ID = 0;
         TREXSliceInfo Slice;
         if (CallREXGetSliceInfo(Handle, i, Slice) == REX_OK && Slice.SampleLength > 0) {
             R.ID = Slice.SampleLength;
             Running += Slice.SampleLength;
-            R.Time = double(Slice.PPQPos) / REXTicksPerBeat;
+            R.SetTime(double(Slice.PPQPos) / REXTicksPerBeat);
             Longest = std::max(Longest, Slice.SampleLength);
         }
         Sample.Regions.push_back(std::move(R));

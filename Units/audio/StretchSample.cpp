@@ -64,8 +64,8 @@ void SliceStretch(TWAVSample& Sample, TTimeStretcher& Stretcher, const uint8_t* 
     Sample.Length = NewLength;
     Sample.ScaleRegions(Mul);
     for (TWAVRegion& R : Sample.Regions) {
-        if (Mode == TS_SliceMap && R.Time >= 0)
-            R.SampleStart = int32_t(std::clamp<int64_t>(Round(R.Time * SamplesPerBeat), 0, MaxInt - 1));
+        if (Mode == TS_SliceMap && R.Time() >= 0)
+            R.SampleStart = int32_t(std::clamp<int64_t>(Round(R.Time() * SamplesPerBeat), 0, MaxInt - 1));
         R.SampleEnd = MaxInt;
     }
     Sample.CheckRegions(false, true, RM_AllButLoop);

@@ -38,6 +38,23 @@ int32_t WAVBytesPerSample(TWAVFormat Format) { return 2 << Format; }
 
 void InitWAVRegion(TWAVRegion& Region) { Region = TWAVRegion(); }
 
+const std::string& TWAVRegion::Info() const {
+    static const std::string None;
+    return Note.Get() ? Note.Get()->Info : None;
+}
+
+void TWAVRegion::SetInfo(std::string Text) {
+    if (Note.Get() || !Text.empty())
+        Note.Make().Info = std::move(Text);
+}
+
+double TWAVRegion::Time() const { return Note.Get() ? Note.Get()->Time : -1.0; }
+
+void TWAVRegion::SetTime(double Beats) {
+    if (Note.Get() || Beats != -1.0)
+        Note.Make().Time = Beats;
+}
+
 namespace {
 
 void* AllocFrames(int64_t Count, int32_t Chans, TWAVFormat Format) {

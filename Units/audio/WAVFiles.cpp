@@ -162,8 +162,12 @@ void ReadLabelChunk(TWAVSample& S, TRegionIDIndex& IDs, bool IsNote, const uint8
     const int32_t ID = GetLEI32(p);
     const std::string Text = GetText(p + 4, Size - 4);
     auto Apply = [&](TWAVRegion& R) {
-        if (R.ID == ID)
-            (IsNote ? R.Info : R.Name) = Text;
+        if (R.ID != ID)
+            return;
+        if (IsNote)
+            R.SetInfo(Text);
+        else
+            R.Name = Text;
     };
     Apply(S.LoopRegion);
     if (S.LoadRegions)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Units/audio/WAV.h"
+#include "Units/audio/WAVRegionCheck.h"
 #include "Units/audio/WAVRegionOrder.h"
 #include "Units/base/Rounding.h"
 
@@ -148,16 +149,6 @@ void TWAVSample::DeleteRegionsFromTo(int32_t x1, int32_t x2, TWAVRegionMask Mask
 
 namespace {
 
-// What makes two regions identical to the duplicate check.
-auto RegionIdentity(const TWAVRegion& R) {
-    return std::tie(R.SampleStart, R.SampleEnd, R.KeyNum, R.Purpose, R.Name, R.Info);
-}
-
-// What the region check keeps.
-bool RegionIsKept(const TWAVRegion& R, int32_t Length) {
-    return R.SampleStart >= 0 && R.SampleStart < R.SampleEnd && R.SampleStart < Length;
-}
-
 // Numbers the regions so that identical ones share a number; returns how many numbers were
 // given. The numeric fields are sorted as one record, the texts compared only where those are
 // equal.
@@ -172,7 +163,7 @@ int32_t NumberIdenticalRegions(const TWAVRegions& Regions, std::vector<int32_t>&
         Keys[i] = {R.SampleStart, R.SampleEnd, R.KeyNum, int32_t(R.Purpose), uint32_t(i)};
     }
     auto Numeric = [](const TKey& a) { return std::tie(a.Start, a.End, a.KeyNum, a.Purpose); };
-    auto Texts = [&](const TKey& a) { return std::tie(Regions[a.Index].Name, Regions[a.Index].Info); };
+    auto Texts = [&](const TKey& a) { return std::tie(Regions[a.Index].Name, Regions[a.Index].Info()); };
     auto Less = [&](const TKey& a, const TKey& b) {
         if (Numeric(a) != Numeric(b))
             return Numeric(a) < Numeric(b);
@@ -196,7 +187,8 @@ int32_t NumberIdenticalRegions(const TWAVRegions& Regions, std::vector<int32_t>&
 void SortRegionOrderKeys(std::vector<uint64_t>& Keys) {
     constexpr int32_t DigitBits = 11;
     constexpr uint64_t DigitMask = (1u << DigitBits) - 1;
-    if (Keys.size() < 2)
+    // Files mostly list their markers in order.
+    if (std::is_sorted(Keys.begin(), Keys.end()))
         return;
     // Only the bits in which the starts differ need a pass.
     uint64_t Differ = 0;
@@ -217,28 +209,10 @@ void SortRegionOrderKeys(std::vector<uint64_t>& Keys) {
 }
 
 bool TWAVSample::RegionsPassCheck(bool RemoveDuplicates) const {
-    // Identical regions share a start; runs of equal starts are compared pair by pair up to this
-    // length, longer ones are left to the full check.
-    constexpr size_t LongestRunCompared = 8;
     size_t RunStart = 0;
-    for (size_t i = 0; i < Regions.size(); ++i) {
-        const TWAVRegion& R = Regions[i];
-        if (!RegionIsKept(R, Length))
+    for (size_t i = 0; i < Regions.size(); ++i)
+        if (!RegionPassesCheck(Regions, Length, i, RunStart, RemoveDuplicates))
             return false;
-        if (i == 0 || Regions[i - 1].SampleStart != R.SampleStart) {
-            if (i > 0 && Regions[i - 1].SampleStart > R.SampleStart)
-                return false;
-            RunStart = i;
-            continue;
-        }
-        if (!RemoveDuplicates)
-            continue;
-        if (i - RunStart >= LongestRunCompared)
-            return false;
-        for (size_t j = RunStart; j < i; ++j)
-            if (RegionIdentity(Regions[j]) == RegionIdentity(R))
-                return false;
-    }
     return true;
 }
 

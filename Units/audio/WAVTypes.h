@@ -3,6 +3,7 @@
 // the sample object itself: formats, channel counts, region records, the stored wave format.
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,41 @@ constexpr TWAVRegionMask RM_AllButLoop = TWAVRegionMask(RM_All & ~RegionMaskOf(R
 // An open end of a region, and "none" for the region lookups.
 constexpr int32_t MaxInt = INT32_MAX;
 
+// What few regions carry: a note and a slice's time in beats.
+struct TWAVRegionNote {
+    std::string Info;
+    double Time = -1.0;
+};
+
+// Holds a region's note when it has one, and copies it with the region.
+class TWAVRegionNoteHolder {
+public:
+    TWAVRegionNoteHolder() = default;
+    TWAVRegionNoteHolder(const TWAVRegionNoteHolder& Other) : Note(Copy(Other)) {}
+    TWAVRegionNoteHolder(TWAVRegionNoteHolder&&) noexcept = default;
+    TWAVRegionNoteHolder& operator=(const TWAVRegionNoteHolder& Other) {
+        if (this != &Other)
+            Note = Copy(Other);
+        return *this;
+    }
+    TWAVRegionNoteHolder& operator=(TWAVRegionNoteHolder&&) noexcept = default;
+
+    const TWAVRegionNote* Get() const { return Note.get(); }
+    TWAVRegionNote& Make() {
+        if (!Note)
+            Note = std::make_unique<TWAVRegionNote>();
+        return *Note;
+    }
+
+private:
+    static std::unique_ptr<TWAVRegionNote> Copy(const TWAVRegionNoteHolder& Other) {
+        return Other.Note ? std::make_unique<TWAVRegionNote>(*Other.Note) : nullptr;
+    }
+    std::unique_ptr<TWAVRegionNote> Note;
+};
+
+// One cache line: files with tens of thousands of markers make, check and free their regions as
+// lines. The note and time most regions lack are held apart for that.
 struct TWAVRegion {
     // Not defaulted: a value-initialised record would be cleared byte by byte first.
     TWAVRegion() {}
@@ -38,13 +74,20 @@ struct TWAVRegion {
     int32_t SampleStart = -1;     // negative: no such region (a negative loop start: no loop)
     int32_t SampleEnd = MaxInt;   // inclusive; MaxInt: a marker whose end is the next region
     std::string Name;             // "labl"
-    std::string Info;             // "note"
-    double Time = -1.0;
     int32_t KeyNum = -1;          // -1: derived from the region's index
     TWAVRegionPurpose Purpose = RP_Beat;
     int32_t ID = MaxInt;          // cue point identifier in WAV files
     int32_t Tag = MaxInt;
+
+    const std::string& Info() const; // "note"
+    void SetInfo(std::string Text);
+    double Time() const;             // negative: none
+    void SetTime(double Beats);
+
+private:
+    TWAVRegionNoteHolder Note;
 };
+static_assert(sizeof(TWAVRegion) == 64);
 using TWAVRegions = std::vector<TWAVRegion>;
 void InitWAVRegion(TWAVRegion& Region);
 

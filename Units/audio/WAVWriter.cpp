@@ -165,16 +165,16 @@ void WriteAdtlList(const TWAVSample& S, TStream& Stream, int32_t x2) {
     if (L.ID >= 0) {
         if (!L.Name.empty())
             WriteRIFFLabelChunk(Stream, "labl", L.ID, L.Name);
-        if (!L.Info.empty())
-            WriteRIFFLabelChunk(Stream, "note", L.ID, L.Info);
+        if (!L.Info().empty())
+            WriteRIFFLabelChunk(Stream, "note", L.ID, L.Info());
     }
     for (const TWAVRegion& R : S.Regions) {
         if (R.ID < 0)
             continue;
         if (!R.Name.empty())
             WriteRIFFLabelChunk(Stream, "labl", R.ID, R.Name);
-        if (!R.Info.empty())
-            WriteRIFFLabelChunk(Stream, "note", R.ID, R.Info);
+        if (!R.Info().empty())
+            WriteRIFFLabelChunk(Stream, "note", R.ID, R.Info());
         const bool Open = R.SampleEnd == MaxInt;
         if (Open && R.Purpose == RP_Beat)
             continue;

@@ -95,7 +95,7 @@ TEST(SliceGrid, AppliesSlicesInWriterOrderWithNamesNotesAndTempo)
         EXPECT_EQ(S.Regions[i].SampleEnd, MaxInt);
         EXPECT_EQ(S.Regions[i].Purpose, RP_Beat);
         EXPECT_EQ(S.Regions[i].Name, Names[i]);
-        EXPECT_EQ(S.Regions[i].Info, "DQG slice #" + std::to_string(i + 1));
+        EXPECT_EQ(S.Regions[i].Info(), "DQG slice #" + std::to_string(i + 1));
     }
     EXPECT_EQ(S.GetRegionName(2), "Marker #3");
     EXPECT_EQ(S.Tempo, 128);

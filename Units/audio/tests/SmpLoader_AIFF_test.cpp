@@ -198,6 +198,19 @@ TEST(AIFFFiles, MarkersInstrumentAndBeats) {
     EXPECT_EQ(S.Regions[0].Name, "verse");
     EXPECT_EQ(S.Regions[0].SampleStart, 1000);
     EXPECT_EQ(S.Regions[0].SampleEnd, MaxInt);
+
+    AIFFBuilder Twice; // an identical pair: the markers go through the full region check
+    Twice.U16(4);
+    Marker(Twice, 1, 100, "start");
+    Marker(Twice, 7, 1000, "verse");
+    Marker(Twice, 8, 1000, "verse");
+    Marker(Twice, 2, 1500, "end");
+    AIFFBuilder Pair;
+    Pair.Chunk("COMM", Comm(1, 2000, 16)).Chunk("INST", Inst(1, 1, 2)).Chunk("MARK", Twice.Bytes).Chunk("SSND", Ssnd(Silence));
+    TWAVSample Paired;
+    ASSERT_EQ(Load(Pair.Form("AIFF"), Paired), 0);
+    ASSERT_EQ(Paired.RegionCount(), 1);
+    EXPECT_EQ(Paired.Regions[0].Name, "verse");
     EXPECT_DOUBLE_EQ(S.GetNumBeats(), 8);
     EXPECT_TRUE(S.IsTempoSynced);
     EXPECT_FALSE(S.IsTempoGuessed);

@@ -84,12 +84,12 @@ TEST_F(REXLoad, SlicesEndToEndWithRegionsAndBeats) {
     ASSERT_EQ(S.RegionCount(), 4);
     for (int32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(S.Regions[size_t(i)].SampleStart, 11025 * i);
-        EXPECT_EQ(S.Regions[size_t(i)].Info, "REX slice #" + std::to_string(i + 1));
+        EXPECT_EQ(S.Regions[size_t(i)].Info(), "REX slice #" + std::to_string(i + 1));
         EXPECT_EQ(S.Regions[size_t(i)].ID, 11025);
         EXPECT_FLOAT_EQ(S.GetSampleAt(11025 * i + 11024, 0), float(i + 1) / 8);
         EXPECT_FLOAT_EQ(S.GetSampleAt(11025 * i, 1), -float(i + 1) / 8);
     }
-    EXPECT_DOUBLE_EQ(S.Regions[1].Time, 0.5);
+    EXPECT_DOUBLE_EQ(S.Regions[1].Time(), 0.5);
     EXPECT_EQ(S.Comments, u"Created by: Ann\r\nCopyright: \r\nURL: \r\nEmail: \r\n\r\nloop");
     EXPECT_EQ(S.SampleFileName, File.Path16());
     EXPECT_TRUE(S.Capabilities & WC_Regions);

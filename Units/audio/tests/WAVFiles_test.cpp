@@ -227,7 +227,7 @@ TEST(WAVFiles, CuePointsLabelsAndRegions) {
     EXPECT_EQ(Verse.SampleEnd, 1099);
     EXPECT_EQ(Verse.Purpose, RP_Region);
     EXPECT_EQ(Verse.Name, "Verse");
-    EXPECT_EQ(Verse.Info, "soft");
+    EXPECT_EQ(Verse.Info(), "soft");
     EXPECT_EQ(Verse.KeyNum, 48);
     EXPECT_EQ(S.Regions[1].SampleEnd, MaxInt); // a marker
     EXPECT_EQ(S.Regions[1].Purpose, RP_Downbeat);

@@ -105,7 +105,7 @@ void CheckRegionsByTheRules(TWAVSample& S) {
         for (size_t j = i + 1; j < Rs.size(); ++j) {
             const TWAVRegion& Q = Rs[j];
             if (Q.SampleStart == R.SampleStart && Q.SampleEnd == R.SampleEnd && Q.KeyNum == R.KeyNum &&
-                Q.Purpose == R.Purpose && Q.Name == R.Name && Q.Info == R.Info) {
+                Q.Purpose == R.Purpose && Q.Name == R.Name && Q.Info() == R.Info()) {
                 R.SampleStart = -1;
                 break;
             }
@@ -139,6 +139,8 @@ TEST_F(RegionsTest, CheckWithDuplicatesGivesTheOrderOfItsRules) {
             Rs[i] = Region(int32_t(Random() % 8) * 700 - 700, Random() % 4 ? MaxInt : int32_t(Random() % 8) * 700,
                            Random() % 2 ? RP_Beat : RP_Region, Random() % 3 ? "" : "n");
             Rs[i].KeyNum = int32_t(Random() % 2) - 1;
+            if (Random() % 4 == 0)
+                Rs[i].SetInfo("note");
             Rs[i].ID = int32_t(i); // tells the regions apart in the result
         }
         TWAVSample Want{1, WF_16I, 5000, true};
@@ -200,6 +202,29 @@ TEST_F(RegionsTest, DeleteFromToByEitherEnd) {
     S.DeleteRegion(0);
     ASSERT_EQ(S.RegionCount(), 1);
     EXPECT_EQ(S.Regions[0].SampleStart, 250);
+}
+
+// Notes and times are held apart from the record: each copy has its own.
+TEST_F(RegionsTest, NotesAndTimesTravelWithCopies) {
+    TWAVRegion A = Region(0, 10);
+    EXPECT_EQ(A.Info(), "");
+    EXPECT_EQ(A.Time(), -1.0);
+    A.SetInfo("note");
+    A.SetTime(2.5);
+    TWAVRegion B = A;
+    B.SetInfo("other");
+    TWAVRegion C;
+    C = B;
+    C.SetTime(4);
+    EXPECT_EQ(A.Info(), "note");
+    EXPECT_EQ(A.Time(), 2.5);
+    EXPECT_EQ(B.Info(), "other");
+    EXPECT_EQ(B.Time(), 2.5);
+    EXPECT_EQ(C.Info(), "other");
+    EXPECT_EQ(C.Time(), 4);
+    InitWAVRegion(C);
+    EXPECT_EQ(C.Info(), "");
+    EXPECT_EQ(C.Time(), -1.0);
 }
 
 TEST_F(RegionsTest, SortIsStableAndTracksAnIndex) {

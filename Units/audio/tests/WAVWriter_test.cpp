@@ -142,7 +142,7 @@ TEST(WAVWriter, RoundTripKeepsEveryChunk) {
             S.Regions[1].Purpose = RP_Beat;
             const int32_t Down = S.AddRegion("odd", 500, 600);
             S.Regions[Down].Purpose = RP_Downbeat;
-            S.Regions[Down].Info = "a note";
+            S.Regions[Down].SetInfo("a note");
             S.Regions[Down].KeyNum = 64;
             S.Tempo = 97.5;
             S.IsTempoSynced = true;
@@ -167,7 +167,7 @@ TEST(WAVWriter, RoundTripKeepsEveryChunk) {
                 EXPECT_EQ(R.Regions[i].SampleStart, S.Regions[i].SampleStart) << i;
                 EXPECT_EQ(R.Regions[i].SampleEnd, S.Regions[i].SampleEnd) << i;
                 EXPECT_EQ(R.Regions[i].Name, S.Regions[i].Name) << i;
-                EXPECT_EQ(R.Regions[i].Info, S.Regions[i].Info) << i;
+                EXPECT_EQ(R.Regions[i].Info(), S.Regions[i].Info()) << i;
                 EXPECT_EQ(R.Regions[i].Purpose, S.Regions[i].Purpose) << i;
                 EXPECT_EQ(R.Regions[i].KeyNum, S.Regions[i].KeyNum) << i;
             }
