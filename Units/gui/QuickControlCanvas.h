@@ -88,7 +88,7 @@ private:
     mutable TPaintListIndex FIndex;
 };
 
-class TQuickControlCanvasEx : public TControlCanvas {
+class TQuickControlCanvasEx final : public TControlCanvas {
 public:
     explicit TQuickControlCanvasEx(TControl& AControl);
     ~TQuickControlCanvasEx() override;

@@ -81,8 +81,7 @@ void PaintListEntry(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
         Quick->FDIB = &DIB;
     if (Canvas && !(Style & csNoDC))
         Canvas->Handle = DC;
-    const bool Windowless = !dynamic_cast<TWinControl*>(&Control);
-    if (Windowless && (Style & csFragmented))
+    if ((Style & csFragmented) && !dynamic_cast<TWinControl*>(&Control))
         PaintLayerFragments(Control, Flags, DC, DIB);
     else
         PaintControlLayer(Control, Flags, DC, DIB);
@@ -257,7 +256,7 @@ void PaintQuickWindow(TWinControl& Control, TWMPaintEx& Message)
         C = GetClipBox(DC);
     } else {
         // Its host paints it; the core's child windows are rectangles of the host's buffer.
-        if (GetPaintHost(Control, nullptr) != &Control) {
+        if (!(Canvas->QuickControlStyle & csPaintParent) && GetPaintHost(Control, nullptr) != &Control) {
             ValidateRect(Wnd, nullptr);
             return;
         }
@@ -382,7 +381,7 @@ void PaintQuickGraphicControl(TControl& Control, const TWMPaintEx& Message)
 void RedrawControlArea(TControl& Control)
 {
     TPoint Offset{};
-    auto* Host = dynamic_cast<TWinControl*>(GetPaintHostOfControl(Control, &Offset));
+    TWinControl* Host = GetPaintHostOfControl(Control, &Offset);
     if (!Host || !Host->HandleAllocated() || !Host->Visible())
         return;
     TRect R;
@@ -394,8 +393,8 @@ void RedrawControlArea(TControl& Control)
 void InvalidateChildRect(TWinControl& Parent, TControl& Child, TRect R)
 {
     TPoint Offset{};
-    auto* Host = dynamic_cast<TWinControl*>(GetPaintHost(Parent, &Offset));
-    if (!Host || !Host->HandleAllocated() || !Host->Visible())
+    TWinControl* Host = GetPaintHost(Parent, &Offset);
+    if (!Host->HandleAllocated() || !Host->Visible())
         return;
     TQuickControlCanvasEx* ParentCanvas = QuickCanvasOf(Parent);
     if (!(Host->ControlState & csPaintCopy) && ParentCanvas && ParentCanvas->HasPaintList() &&

@@ -12,8 +12,10 @@ TRect IntersectRects(const TRect& A, const TRect& B)
 
 TPixelRegion::TPixelRegion(const TRect& R)
 {
-    pixman_region32_init(&FRegion);
-    SetRect(R);
+    if (IsEmptyRect(R))
+        pixman_region32_init(&FRegion);
+    else
+        pixman_region32_init_rect(&FRegion, R.Left, R.Top, uint32_t(R.Right - R.Left), uint32_t(R.Bottom - R.Top));
 }
 
 TPixelRegion::TPixelRegion(const TPixelRegion& Other)
@@ -26,6 +28,16 @@ TPixelRegion& TPixelRegion::operator=(const TPixelRegion& Other)
 {
     if (this != &Other)
         pixman_region32_copy(&FRegion, &Other.FRegion);
+    return *this;
+}
+
+TPixelRegion& TPixelRegion::operator=(TPixelRegion&& Other) noexcept
+{
+    if (this != &Other) {
+        pixman_region32_fini(&FRegion);
+        FRegion = Other.FRegion;
+        pixman_region32_init(&Other.FRegion);
+    }
     return *this;
 }
 
@@ -51,6 +63,14 @@ std::vector<TRect> TPixelRegion::Rects() const
 bool TPixelRegion::Contains(TPoint P) const
 {
     return pixman_region32_contains_point(&FRegion, P.X, P.Y, nullptr);
+}
+
+bool TPixelRegion::Meets(const TRect& R) const
+{
+    if (IsEmptyRect(R))
+        return false;
+    pixman_box32_t Box{R.Left, R.Top, R.Right, R.Bottom};
+    return pixman_region32_contains_rectangle(&FRegion, &Box) != PIXMAN_REGION_OUT;
 }
 
 void TPixelRegion::SetRect(const TRect& R)

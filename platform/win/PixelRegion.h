@@ -15,6 +15,9 @@ public:
     explicit TPixelRegion(const TRect& R);
     TPixelRegion(const TPixelRegion& Other);
     TPixelRegion& operator=(const TPixelRegion& Other);
+    // Moves hand the rectangle data over: regions pass through every paint and invalidation.
+    TPixelRegion(TPixelRegion&& Other) noexcept : FRegion(Other.FRegion) { pixman_region32_init(&Other.FRegion); }
+    TPixelRegion& operator=(TPixelRegion&& Other) noexcept;
     ~TPixelRegion() { pixman_region32_fini(&FRegion); }
 
     bool Empty() const { return !pixman_region32_not_empty(&FRegion); }
@@ -22,6 +25,7 @@ public:
     std::vector<TRect> Rects() const;
     int32_t RectCount() const { return pixman_region32_n_rects(&FRegion); }
     bool Contains(TPoint P) const;
+    bool Meets(const TRect& R) const;
     bool operator==(const TPixelRegion& Other) const { return pixman_region32_equal(&FRegion, &Other.FRegion); }
 
     void Clear() { pixman_region32_clear(&FRegion); }

@@ -12,6 +12,6 @@ namespace wincore {
 
 // NULLREGION, SIMPLEREGION or COMPLEXREGION.
 int32_t KindOf(const TPixelRegion& R);
-HRGN NewRegion(const TPixelRegion& R);
+HRGN NewRegion(TPixelRegion R);
 
 } // namespace wincore
