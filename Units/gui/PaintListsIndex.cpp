@@ -11,8 +11,6 @@ namespace {
 // Keeps the grid small for huge scrolled areas; a window on screen stays at 64-pixel cells.
 constexpr int64_t PaintIndexMaxCells = 1 << 16;
 
-bool PaintIndexMeets(const TRect& A, const TRect& B) { return !IsEmpty(Intersection(A, B)); }
-
 TRect PaintIndexUnion(const TRect& A, const TRect& B)
 {
     return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
@@ -113,7 +111,7 @@ void TPaintListIndex::Meeting(const std::vector<TQuickPaintEntry>& Entries, cons
     // A large area meets most entries: walking the list is cheaper than the cells.
     if (Listed >= Entries.size()) {
         for (uint32_t I = uint32_t(Entries.size()); I-- > 0;)
-            if (PaintIndexMeets(Entries[I].R, R))
+            if (RectsMeet(Entries[I].R, R))
                 Found.push_back(I);
         return;
     }
@@ -125,7 +123,7 @@ void TPaintListIndex::Meeting(const std::vector<TQuickPaintEntry>& Entries, cons
         const uint32_t End = FCellStart[size_t(Y * FCols + X1) + 1];
         for (uint32_t C = FCellStart[size_t(Y * FCols + X0)]; C < End; ++C) {
             const TCellPart& P = FCellParts[C];
-            if (FSeen[P.Entry] != FQuery && PaintIndexMeets(P.R, R)) {
+            if (FSeen[P.Entry] != FQuery && RectsMeet(P.R, R)) {
                 FSeen[P.Entry] = FQuery;
                 Found.push_back(P.Entry);
             }

@@ -11,23 +11,54 @@ namespace {
 
 constexpr UINT WindowPaintRedrawFlags = RDW_INVALIDATE | RDW_NOCHILDREN;
 
-bool WindowPaintMeets(const TRect& A, const TRect& B) { return !IsEmpty(Intersection(A, B)); }
+struct TSpareScratchRgns {
+    std::vector<HRGN> Regions;
+    ~TSpareScratchRgns()
+    {
+        for (HRGN R : Regions)
+            DeleteObject(R);
+    }
+};
+
+// A region for a paint's own use (the update region, a saved clip). The thread keeps them
+// from paint to paint, as it keeps temporary bitmaps; a paint inside a paint takes another.
+class TPaintScratchRgn {
+public:
+    TPaintScratchRgn()
+    {
+        std::vector<HRGN>& Spare = SpareRgns().Regions;
+        if (Spare.empty()) {
+            FRgn = CreateRectRgn(0, 0, 0, 0);
+        } else {
+            FRgn = Spare.back();
+            Spare.pop_back();
+        }
+    }
+    ~TPaintScratchRgn() { SpareRgns().Regions.push_back(FRgn); }
+    TPaintScratchRgn(const TPaintScratchRgn&) = delete;
+    TPaintScratchRgn& operator=(const TPaintScratchRgn&) = delete;
+    HRGN Get() const { return FRgn; }
+
+private:
+    static TSpareScratchRgns& SpareRgns()
+    {
+        thread_local TSpareScratchRgns Spare;
+        return Spare;
+    }
+    HRGN FRgn;
+};
 
 // The DC's clip region as it stands, restored when the scope ends.
 class TWindowPaintClipKeeper {
 public:
-    explicit TWindowPaintClipKeeper(HDC DC) : FDC(DC), FSaved(CreateRectRgn(0, 0, 0, 0))
-    {
-        FHad = GetClipRgn(DC, FSaved) == 1;
-    }
-    ~TWindowPaintClipKeeper() { DeleteObject(FSaved); }
+    explicit TWindowPaintClipKeeper(HDC DC) : FDC(DC) { FHad = GetClipRgn(DC, FSaved.Get()) == 1; }
     TWindowPaintClipKeeper(const TWindowPaintClipKeeper&) = delete;
     TWindowPaintClipKeeper& operator=(const TWindowPaintClipKeeper&) = delete;
-    void Restore() const { SelectClipRgn(FDC, FHad ? FSaved : nullptr); }
+    void Restore() const { SelectClipRgn(FDC, FHad ? FSaved.Get() : nullptr); }
 
 private:
     HDC FDC;
-    HRGN FSaved;
+    TPaintScratchRgn FSaved;
     bool FHad = false;
 };
 
@@ -136,7 +167,7 @@ void PaintWindowAndChildren(TWinControl& Control, HDC DC, TDIB* DIB, const TRect
     std::vector<TControl*> Children;
     for (int32_t I = 0; I < Control.ControlCount(); ++I) {
         TControl* Child = Control.Controls(I);
-        if (dynamic_cast<TWinControl*>(Child) || !Child->Visible() || !WindowPaintMeets(Child->BoundsRect(), C))
+        if (dynamic_cast<TWinControl*>(Child) || !Child->Visible() || !RectsMeet(Child->BoundsRect(), C))
             continue;
         Children.push_back(Child);
         const TControlStyle Style = Child->ControlStyle;
@@ -165,12 +196,11 @@ void PaintWindowAndChildren(TWinControl& Control, HDC DC, TDIB* DIB, const TRect
     SetWindowOrgEx(DC, O.X, O.Y, nullptr);
 }
 
-// The update region of the window, the caller's.
-HRGN CopyUpdateRegion(HWND Wnd)
+// The update region of the window, into Rgn.
+HRGN CopyUpdateRegion(HWND Wnd, HRGN Rgn)
 {
-    HRGN U = CreateRectRgn(0, 0, 0, 0);
-    GetUpdateRgn(Wnd, U, false);
-    return U;
+    GetUpdateRgn(Wnd, Rgn, false);
+    return Rgn;
 }
 
 // OwnDC: the window's own paint DC, whose back buffer may be painted straight into.
@@ -246,13 +276,14 @@ void PaintQuickWindow(TWinControl& Control, TWMPaintEx& Message)
     const bool Buffered = (Canvas->QuickControlStyle & csNoFlicker) || Canvas->HasPaintList();
     HDC DC = Message.DC;
     TRect C;
+    TPaintScratchRgn Update;
     HRGN U = nullptr;
     TPaintStruct Paint;
     if (DC && Message.DIB) {
         C = Message.DIB->ClipR();
     } else if (DC) {
         if (Buffered)
-            U = CopyUpdateRegion(Wnd);
+            U = CopyUpdateRegion(Wnd, Update.Get());
         C = GetClipBox(DC);
     } else {
         // Its host paints it; the core's child windows are rectangles of the host's buffer.
@@ -261,7 +292,7 @@ void PaintQuickWindow(TWinControl& Control, TWMPaintEx& Message)
             return;
         }
         if (Buffered)
-            U = CopyUpdateRegion(Wnd);
+            U = CopyUpdateRegion(Wnd, Update.Get());
         DC = BeginPaint(Wnd, Paint);
         C = DC ? GetClipBox(DC) : TRect{};
     }
@@ -274,7 +305,6 @@ void PaintQuickWindow(TWinControl& Control, TWMPaintEx& Message)
             PaintWindowInto(Control, *Canvas, DC, C, U, Message.DIB, Buffered, !Message.DC);
         }
     }
-    DeleteObject(U);
     if (!Message.DC && DC)
         EndPaint(Wnd, Paint);
 }
@@ -440,7 +470,7 @@ void ScrollPaintArea(TControl& Control, TRect R, int32_t DX, int32_t DY, TQuickS
     const HWND Wnd = Host->Handle();
     HRGN MovedUpdate = nullptr;
     if ((Flags & qsOnlyIfNecessary) && !(Flags & qsInvalidate)) {
-        HRGN U = CopyUpdateRegion(Wnd);
+        HRGN U = CopyUpdateRegion(Wnd, CreateRectRgn(0, 0, 0, 0));
         HRGN Left = CreateRectRgnIndirect(F);
         const bool AllInvalid = CombineRgn(Left, Left, U, RGN_DIFF) == NULLREGION;
         DeleteObject(Left);

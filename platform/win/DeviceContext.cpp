@@ -16,6 +16,12 @@ struct HBRUSH__ {
 
 void HDC__::Refresh()
 {
+    // Most DCs clip to rectangles: what they may draw is then found without region work.
+    if (System.RectCount() <= 1 && (!HasClip || Clip.RectCount() <= 1)) {
+        const TRect R = HasClip ? IntersectRects(System.Box(), Clip.Box()) : System.Box();
+        Drawable.SetRect(IntersectRects(MovedRect(R, Device.X, Device.Y), {0, 0, Surface.Width, Surface.Height}));
+        return;
+    }
     Drawable = System;
     if (HasClip)
         Drawable.Intersect(Clip);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <span>
 #include <utility>
 
 #include "platform/win/DCRecords.h"
@@ -75,15 +74,14 @@ bool PresentsHeldLocked(HWND Root, const TWindow& W)
     return W.RedrawOff || (GLockedWindow && RootOfLocked(GLockedWindow) == Root);
 }
 
-// What of the window (its client area, or Whole) can be seen in its top-level window's back
-// buffer: inside its ancestors' client areas and shapes, without the siblings above it where
-// WS_CLIPSIBLINGS says so, without its children when ClipChildren.
-TPixelRegion VisibleInRootLocked(HWND Wnd, const TWindow& Root, bool Whole, bool ClipChildren, bool ClipSiblings)
+// What of the window W at Pos in its top-level window's back buffer (its client area, or
+// Whole) can be seen there: inside its ancestors' client areas and shapes, without the
+// siblings above it where WS_CLIPSIBLINGS says so, without its children when ClipChildren.
+TPixelRegion VisibleInRootLocked(HWND Wnd, const TWindow* W, TPoint Pos, bool Whole, bool ClipChildren,
+                                 bool ClipSiblings)
 {
-    const TWindow* W = RecordLocked(Wnd);
-    if (!W || !ShownLocked(Wnd))
+    if (!ShownLocked(Wnd))
         return {};
-    const TPoint Pos = InRootLocked(*W, Root);
     TPixelRegion V(MovedRect(Whole ? WholeOf(*W) : ClientInWindow(*W), Pos.X, Pos.Y));
     if (W->Shaped)
         V.Intersect(W->Shape.Moved(Pos.X, Pos.Y));
@@ -191,7 +189,7 @@ HDC MakeDCLocked(HWND Wnd, DWORD Flags, bool ForPaint = false, TWindow** RootOut
     DC->Surface = SurfaceOf(B);
     DC->Device = Whole ? Pos : TPoint{Pos.X + ClientOffset(*W).X, Pos.Y + ClientOffset(*W).Y};
     DC->Screen = {DC->Device.X + Root->Rect.Left, DC->Device.Y + Root->Rect.Top};
-    DC->System = VisibleInRootLocked(Wnd, *Root, Whole, ClipChildren, ClipSiblings);
+    DC->System = VisibleInRootLocked(Wnd, W, Pos, Whole, ClipChildren, ClipSiblings);
     DC->System.Offset(-DC->Device.X, -DC->Device.Y);
     return DC;
 }
@@ -307,11 +305,25 @@ void PresentRootOf(HWND Wnd)
     WindowBackend().PresentWindow(Root, P);
 }
 
+// Where WM_PAINT for the window goes when it needs painting, else nowhere; table lock held.
+TSendTarget PaintTargetLocked(HWND Wnd)
+{
+    const TWindow* W = RecordLocked(Wnd);
+    return W && NeedsPaintLocked(Wnd, *W) ? SendTargetLocked(Table(), Wnd) : TSendTarget{};
+}
+
+void SendPaint(const TSendTarget& Target, HWND Wnd)
+{
+    if (Target.Proc || Target.Window)
+        SendTo(Target, Wnd, WM_PAINT, 0, 0);
+}
+
 // WM_PAINT now for the window, and its children when asked, parents first, where they need
 // it; then the top-level window shows it. False for no window.
 bool PaintNow(HWND Wnd, bool Children)
 {
     std::vector<HWND> Order;
+    TSendTarget Alone; // a window without children to paint is looked at once
     {
         TLock Guard(Table().Lock);
         const TWindow* W = RecordLocked(Wnd);
@@ -319,17 +331,18 @@ bool PaintNow(HWND Wnd, bool Children)
             return false;
         if (Children && !W->Children.empty())
             Order = TreeOrderLocked({Wnd});
+        else
+            Alone = PaintTargetLocked(Wnd);
     }
-    for (HWND Each : Order.empty() ? std::span<const HWND>(&Wnd, 1) : std::span<const HWND>(Order)) {
+    if (Order.empty())
+        SendPaint(Alone, Wnd);
+    for (HWND Each : Order) {
         TSendTarget Target;
         {
             TLock Guard(Table().Lock);
-            const TWindow* W = RecordLocked(Each);
-            if (W && NeedsPaintLocked(Each, *W))
-                Target = SendTargetLocked(Table(), Each);
+            Target = PaintTargetLocked(Each);
         }
-        if (Target.Proc || Target.Window)
-            SendTo(Target, Each, WM_PAINT, 0, 0);
+        SendPaint(Target, Each);
     }
     PresentRootOf(Wnd);
     return true;
@@ -683,7 +696,7 @@ int32_t ScrollWindowEx(HWND Wnd, int32_t DX, int32_t DY, const TRect* Scroll, co
         const TRect ClientArea{0, 0, WidthOf(W->Client), HeightOf(W->Client)};
         const TRect S = IntersectRects(Scroll ? *Scroll : ClientArea, ClientArea);
         const TRect K = IntersectRects(Clip ? *Clip : S, ClientArea);
-        TPixelRegion Visible = VisibleInRootLocked(Wnd, *Root, false, (W->Style & WS_CLIPCHILDREN) != 0,
+        TPixelRegion Visible = VisibleInRootLocked(Wnd, W, Pos, false, (W->Style & WS_CLIPCHILDREN) != 0,
                                                    (W->Style & WS_CLIPSIBLINGS) != 0);
         Visible.Offset(-C.X, -C.Y); // client coordinates from here on
         TPixelRegion Source(S);

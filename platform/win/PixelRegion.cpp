@@ -31,24 +31,6 @@ TPixelRegion& TPixelRegion::operator=(const TPixelRegion& Other)
     return *this;
 }
 
-TPixelRegion& TPixelRegion::operator=(TPixelRegion&& Other) noexcept
-{
-    if (this != &Other) {
-        pixman_region32_fini(&FRegion);
-        FRegion = Other.FRegion;
-        pixman_region32_init(&Other.FRegion);
-    }
-    return *this;
-}
-
-TRect TPixelRegion::Box() const
-{
-    if (Empty())
-        return {};
-    const pixman_box32_t* B = pixman_region32_extents(&FRegion);
-    return {B->x1, B->y1, B->x2, B->y2};
-}
-
 std::vector<TRect> TPixelRegion::Rects() const
 {
     int Count = 0;
@@ -104,7 +86,7 @@ void TPixelRegion::Intersect(const TRect& R)
         Clear();
         return;
     }
-    if (Empty() || BoxInside(*pixman_region32_extents(&FRegion), R))
+    if (Empty() || BoxInside(FRegion.extents, R))
         return;
     pixman_region32_intersect_rect(&FRegion, &FRegion, R.Left, R.Top, uint32_t(R.Right - R.Left),
                                    uint32_t(R.Bottom - R.Top));
@@ -121,7 +103,7 @@ void TPixelRegion::Subtract(const TRect& R)
 {
     if (IsEmptyRect(R) || Empty())
         return;
-    const pixman_box32_t& B = *pixman_region32_extents(&FRegion);
+    const pixman_box32_t& B = FRegion.extents;
     if (!BoxMeets(B, R))
         return;
     if (BoxInside(B, R))

@@ -17,13 +17,26 @@ public:
     TPixelRegion& operator=(const TPixelRegion& Other);
     // Moves hand the rectangle data over: regions pass through every paint and invalidation.
     TPixelRegion(TPixelRegion&& Other) noexcept : FRegion(Other.FRegion) { pixman_region32_init(&Other.FRegion); }
-    TPixelRegion& operator=(TPixelRegion&& Other) noexcept;
+    TPixelRegion& operator=(TPixelRegion&& Other) noexcept
+    {
+        if (this != &Other) {
+            pixman_region32_fini(&FRegion);
+            FRegion = Other.FRegion;
+            pixman_region32_init(&Other.FRegion);
+        }
+        return *this;
+    }
     ~TPixelRegion() { pixman_region32_fini(&FRegion); }
 
-    bool Empty() const { return !pixman_region32_not_empty(&FRegion); }
-    TRect Box() const;
+    // Read from pixman's public fields as its own accessors do: regions are asked these on
+    // every paint and invalidation, and a call into the library costs more than the answer.
+    bool Empty() const { return FRegion.data && !FRegion.data->numRects; }
+    TRect Box() const
+    {
+        return Empty() ? TRect{} : TRect{FRegion.extents.x1, FRegion.extents.y1, FRegion.extents.x2, FRegion.extents.y2};
+    }
     std::vector<TRect> Rects() const;
-    int32_t RectCount() const { return pixman_region32_n_rects(&FRegion); }
+    int32_t RectCount() const { return FRegion.data ? int32_t(FRegion.data->numRects) : 1; }
     bool Contains(TPoint P) const;
     bool Meets(const TRect& R) const;
     bool operator==(const TPixelRegion& Other) const { return pixman_region32_equal(&FRegion, &Other.FRegion); }
@@ -37,7 +50,11 @@ public:
     void Subtract(const TPixelRegion& Other) { pixman_region32_subtract(&FRegion, &FRegion, &Other.FRegion); }
     void Subtract(const TRect& R);
     void Xor(const TPixelRegion& Other);
-    void Offset(int32_t DX, int32_t DY) { pixman_region32_translate(&FRegion, DX, DY); }
+    void Offset(int32_t DX, int32_t DY)
+    {
+        if (DX || DY)
+            pixman_region32_translate(&FRegion, DX, DY);
+    }
     // The region moved by (DX, DY), this one unchanged.
     TPixelRegion Moved(int32_t DX, int32_t DY) const;
 

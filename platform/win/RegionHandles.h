@@ -5,6 +5,7 @@
 
 struct HRGN__ {
     explicit HRGN__(wincore::TPixelRegion R) : Pixels(std::move(R)) {}
+    explicit HRGN__(const TRect& R) : Pixels(R) {}
     wincore::TPixelRegion Pixels;
 };
 

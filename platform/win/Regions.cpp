@@ -26,7 +26,7 @@ HRGN CreateRectRgn(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom)
     return CreateRectRgnIndirect({Left, Top, Right, Bottom});
 }
 
-HRGN CreateRectRgnIndirect(const TRect& R) { return NewRegion(TPixelRegion(R)); }
+HRGN CreateRectRgnIndirect(const TRect& R) { return new HRGN__(R); }
 
 HRGN ExtCreateRegion(std::span<const TRect> Rects)
 {
