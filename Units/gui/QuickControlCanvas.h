@@ -83,6 +83,8 @@ public:
     uint16_t Valid = 0;
     uint16_t LockRefCount = 0;
     HRGN BaseClipRgn = nullptr;
+    // Memory for the order of a paint's entries, kept from paint to paint.
+    std::vector<uint32_t> SpareOrder;
 
 private:
     mutable TPaintListIndex FIndex;

@@ -127,7 +127,7 @@ void PaintWindowEntries(TQuickPaintList& List, HDC DC, TDIB& DIB, const TRect& C
 {
     TPoint O;
     GetWindowOrgEx(DC, O);
-    std::vector<uint32_t> Order;
+    std::vector<uint32_t> Order = std::move(List.SpareOrder);
     List.EntriesMeeting(C, Order);
     for (const uint32_t I : Order) {
         // Copied, and its index checked, because a control's paint may rebuild the list.
@@ -136,11 +136,10 @@ void PaintWindowEntries(TQuickPaintList& List, HDC DC, TDIB& DIB, const TRect& C
         const TQuickPaintEntry E = List.Entries[I];
         SetWindowOrgEx(DC, O.X - E.P.X, O.Y - E.P.Y, nullptr);
         if (E.Rgn) {
-            HRGN Part = CreateRectRgn(0, 0, 0, 0);
-            CombineRgn(Part, E.Rgn, nullptr, RGN_COPY);
-            OffsetRgn(Part, -O.X, -O.Y);
-            ExtSelectClipRgn(DC, Part, RGN_AND);
-            DeleteObject(Part);
+            const TPaintScratchRgn Part;
+            CombineRgn(Part.Get(), E.Rgn, nullptr, RGN_COPY);
+            OffsetRgn(Part.Get(), -O.X, -O.Y);
+            ExtSelectClipRgn(DC, Part.Get(), RGN_AND);
         } else {
             const TRect R = MovedRect(E.R, -E.P.X, -E.P.Y);
             IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
@@ -157,6 +156,7 @@ void PaintWindowEntries(TQuickPaintList& List, HDC DC, TDIB& DIB, const TRect& C
         }
         Clip.Restore();
     }
+    List.SpareOrder = std::move(Order);
     SetWindowOrgEx(DC, O.X, O.Y, nullptr);
 }
 

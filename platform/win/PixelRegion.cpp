@@ -4,12 +4,6 @@
 
 namespace wincore {
 
-TRect IntersectRects(const TRect& A, const TRect& B)
-{
-    TRect R{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom)};
-    return IsEmptyRect(R) ? TRect{} : R;
-}
-
 TPixelRegion::TPixelRegion(const TRect& R)
 {
     if (IsEmptyRect(R))
@@ -18,17 +12,10 @@ TPixelRegion::TPixelRegion(const TRect& R)
         pixman_region32_init_rect(&FRegion, R.Left, R.Top, uint32_t(R.Right - R.Left), uint32_t(R.Bottom - R.Top));
 }
 
-TPixelRegion::TPixelRegion(const TPixelRegion& Other)
+void TPixelRegion::CopyFrom(const TPixelRegion& Other)
 {
     pixman_region32_init(&FRegion);
     pixman_region32_copy(&FRegion, &Other.FRegion);
-}
-
-TPixelRegion& TPixelRegion::operator=(const TPixelRegion& Other)
-{
-    if (this != &Other)
-        pixman_region32_copy(&FRegion, &Other.FRegion);
-    return *this;
 }
 
 std::vector<TRect> TPixelRegion::Rects() const
