@@ -110,3 +110,8 @@ private:
 
 // The vector canvas of a control, nullptr for any other.
 TQuickControlCanvasEx* QuickCanvasOf(const TControl& Control);
+
+// Gives back the system objects of the canvas's font, pen and brush, for a control that draws
+// only into its bitmap. Canvases here hold none (a fill makes its brush for the call), so
+// there is nothing to give back.
+inline void FreeCanvasTools(TCanvas&) {}

@@ -82,21 +82,19 @@ void PaintLayerOpaque(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
     }
 }
 
-// Paints once for each rectangle of the DC's clip region, each within DIB's clip.
-void PaintLayerFragments(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
+// Paints once for each rectangle of the DC's clip region (or system region) that meets DIB's
+// clip, each within it; once when the DC has no such region.
+void PaintLayerFragments(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB, bool UseSystemRegion)
 {
-    HRGN Clip = CreateRectRgn(0, 0, 0, 0);
-    if (GetClipRgn(DC, Clip) != 1) {
-        DeleteObject(Clip);
+    HRGN Clip = GetClipRegion(DC, {0, 0}, UseSystemRegion);
+    if (!Clip) {
         PaintControlLayer(Control, Flags, DC, DIB);
         return;
     }
-    TPoint Org;
-    GetWindowOrgEx(DC, Org);
     TRect Saved;
     DIB.SaveClipR(Saved);
     for (const TRect& Part : GetRegionRects(Clip))
-        if (DIB.MergeClipR(MovedRect(Part, Org.X, Org.Y), Saved, 1))
+        if (DIB.MergeClipR(Part, Saved, 1))
             PaintControlLayer(Control, Flags, DC, DIB);
     DIB.RestoreClipR(Saved, 1);
     DeleteObject(Clip);
@@ -113,7 +111,7 @@ void PaintListEntry(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
     if (Canvas && !(Style & csNoDC))
         Canvas->Handle = DC;
     if ((Style & csFragmented) && !dynamic_cast<TWinControl*>(&Control))
-        PaintLayerFragments(Control, Flags, DC, DIB);
+        PaintLayerFragments(Control, Flags, DC, DIB, false);
     else
         PaintControlLayer(Control, Flags, DC, DIB);
     if (Quick)
@@ -392,8 +390,9 @@ void PaintQuickGraphicControl(TControl& Control, const TWMPaintEx& Message)
     if (Target->MergeClipR(C, 1)) {
         Canvas->FDIB = Target;
         Canvas->Handle = (Style & csNoDC) ? nullptr : TargetDC;
+        // Without a bitmap of its host, the invalid area is what the window's DC is for.
         if (Style & csFragmented)
-            PaintLayerFragments(Control, peOwner, Message.DC, *Target);
+            PaintLayerFragments(Control, peOwner, Message.DC, *Target, !Message.DIB);
         else
             Control.Paint();
         Canvas->FDIB = nullptr;
@@ -406,6 +405,26 @@ void PaintQuickGraphicControl(TControl& Control, const TWMPaintEx& Message)
         BitBlt(Message.DC, C.Left, C.Top, C.Right - C.Left, C.Bottom - C.Top, TargetDC, 0, 0, SRCCOPY);
         Temp->ReleaseTempDIB();
     }
+}
+
+HRGN GetClipRegion(HDC DC, TPoint Origin, bool UseSystemRegion)
+{
+    HRGN Rgn = CreateRectRgn(0, 0, 0, 0);
+    if ((UseSystemRegion ? GetRandomRgn(DC, Rgn, SYSRGN) : GetClipRgn(DC, Rgn)) != 1) {
+        DeleteObject(Rgn);
+        return nullptr;
+    }
+    // Origin in device units: a DC maps logical points by its window origin alone.
+    TPoint Org;
+    GetWindowOrgEx(DC, Org);
+    TPoint Shift{Origin.X - Org.X, Origin.Y - Org.Y};
+    if (UseSystemRegion) {
+        TPoint Screen;
+        GetDCOrgEx(DC, Screen);
+        Shift = {Shift.X + Screen.X, Shift.Y + Screen.Y};
+    }
+    OffsetRgn(Rgn, -Shift.X, -Shift.Y);
+    return Rgn;
 }
 
 void RedrawControlArea(TControl& Control)
