@@ -26,7 +26,10 @@ void TPaintListIndex::Clear()
 void TPaintListIndex::Build(const std::vector<TQuickPaintEntry>& Entries)
 {
     FBuilt = true;
-    FByControl.clear();
+    FSlotBits = 3; // at most half full
+    while ((size_t(1) << FSlotBits) < 2 * Entries.size())
+        ++FSlotBits;
+    FByControl.assign(size_t(1) << FSlotBits, {});
     std::vector<TCellPart> Parts;
     FSeen.assign(Entries.size(), 0);
     FQuery = 0;
@@ -34,7 +37,12 @@ void TPaintListIndex::Build(const std::vector<TQuickPaintEntry>& Entries)
     for (uint32_t I = 0; I < Entries.size(); ++I) {
         const TQuickPaintEntry& E = Entries[I];
         if (!(E.Flags & pePostPaint))
-            FByControl.emplace(E.Control, int32_t(I));
+            for (size_t S = SlotOf(E.Control);; S = (S + 1) & (FByControl.size() - 1)) {
+                if (!FByControl[S].Control)
+                    FByControl[S] = {E.Control, int32_t(I)};
+                if (FByControl[S].Control == E.Control)
+                    break; // a control's first entry is its entry
+            }
         Bounds = I == 0 ? E.R : PaintIndexUnion(Bounds, E.R);
         if (!E.Rgn)
             Parts.push_back({I, E.R});
@@ -77,6 +85,11 @@ void TPaintListIndex::PartsByCell(const std::vector<TCellPart>& Parts)
                     FCellParts[Next[size_t(Y * FCols + X)]++] = P;
 }
 
+size_t TPaintListIndex::SlotOf(const TControl* Control) const
+{
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(Control)) * 0x9E3779B97F4A7C15ull) >> (64 - FSlotBits));
+}
+
 bool TPaintListIndex::CellSpan(const TRect& R, int32_t& X0, int32_t& Y0, int32_t& X1, int32_t& Y1) const
 {
     if (IsEmpty(R) || FCols == 0)
@@ -92,8 +105,9 @@ int32_t TPaintListIndex::IndexOf(const std::vector<TQuickPaintEntry>& Entries, c
 {
     if (!FBuilt)
         Build(Entries);
-    const auto Found = FByControl.find(&Control);
-    return Found == FByControl.end() ? -1 : Found->second;
+    for (size_t S = SlotOf(&Control);; S = (S + 1) & (FByControl.size() - 1))
+        if (FByControl[S].Control == &Control || !FByControl[S].Control)
+            return FByControl[S].Entry;
 }
 
 void TPaintListIndex::Meeting(const std::vector<TQuickPaintEntry>& Entries, const TRect& R,
