@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Units/gui/DIBRegions.h"
 #include "Units/gui/tests/QuickPaintFixture.h"
