@@ -48,19 +48,19 @@ struct TBenchRect {
     int32_t Alpha;
 };
 
-// Strips 48 wide with knobs of 40 x 40 in them; Count controls in all, every 18th knob at
-// alpha 128 (20 of 400).
+// Strips 56 wide with knobs of 48 x 48 in them, 34 strips a row; Count controls in all, every
+// 18th knob at alpha 128 (20 of 400).
 std::vector<TBenchRect> MixerGrid(int32_t Count)
 {
     std::vector<TBenchRect> L;
-    const int32_t KnobsPerStrip = 9;
+    const int32_t KnobsPerStrip = 9, StripsPerRow = 34;
     int32_t Knob = 0;
     for (int32_t Strip = 0; int32_t(L.size()) < Count; ++Strip) {
-        const int32_t X = (Strip % 40) * 48, Y0 = (Strip / 40) * 540;
-        L.push_back({{X, Y0, X + 48, Y0 + 540}, 0xFF30363C + uint32_t(Strip % 7), 256});
+        const int32_t X = (Strip % StripsPerRow) * 56, Y0 = (Strip / StripsPerRow) * 540;
+        L.push_back({{X, Y0, X + 56, Y0 + 540}, 0xFF30363C + uint32_t(Strip % 7), 256});
         for (int32_t K = 0; K < KnobsPerStrip && int32_t(L.size()) < Count; ++K, ++Knob) {
             const int32_t Y = Y0 + 8 + K * 58;
-            L.push_back({{X + 4, Y, X + 44, Y + 40}, 0xFF6080A0 + uint32_t(K), Knob % 18 == 17 ? 128 : 256});
+            L.push_back({{X + 4, Y, X + 52, Y + 48}, 0xFF6080A0 + uint32_t(K), Knob % 18 == 17 ? 128 : 256});
         }
     }
     return L;

@@ -17,6 +17,12 @@ inline TRect Intersection(const TRect& A, const TRect& B)
     return IsEmpty(R) ? TRect{} : R;
 }
 
+// Whether A and B overlap.
+inline bool RectsMeet(const TRect& A, const TRect& B)
+{
+    return std::max(A.Left, B.Left) < std::min(A.Right, B.Right) && std::max(A.Top, B.Top) < std::min(A.Bottom, B.Bottom);
+}
+
 inline TRect MovedRect(const TRect& R, int32_t DX, int32_t DY)
 {
     return {R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY};

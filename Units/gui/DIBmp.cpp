@@ -281,6 +281,14 @@ void TDIB::SetImage(TDIBSharedImage* Image)
 
 void TDIB::BorrowPixels(uint8_t* Bits, int32_t W, int32_t H, int64_t Stride)
 {
+    // The same pixels again (a window's back buffer, paint after paint): the bitmap is set up
+    // over them already and only its clip starts afresh.
+    if (FImage->FBorrowed && FImage->FPBits == Bits && FWidth == W && FHeight == H && FWidthBytes == Stride) {
+        NoClipR();
+        if (FCanvas)
+            FCanvas->Handle = FImage->FDC;
+        return;
+    }
     if (FImage->FBorrowed && FImage->RefCount() == 1) {
         FImage->PointAt(Bits, W, H, Stride);
         SyncFromImage();

@@ -1,5 +1,7 @@
 #include "Units/gui/PaintLists.h"
 
+#include <typeinfo>
+
 #include "Units/gui/QuickDispMetrics.h"
 #include "platform/vcl/WinControl.h"
 #include "Units/gui/DIBRegions.h"
@@ -97,7 +99,11 @@ TQuickPaintList& TQuickControlCanvasEx::PaintList()
 
 TQuickControlCanvasEx* QuickCanvasOf(const TControl& Control)
 {
-    return dynamic_cast<TQuickControlCanvasEx*>(Control.Canvas());
+    // The class is final, so its exact type answers what a dynamic_cast would, at a fraction
+    // of the cost: every paint and invalidation asks this several times.
+    TCanvas* Canvas = Control.Canvas();
+    return Canvas && typeid(*Canvas) == typeid(TQuickControlCanvasEx) ? static_cast<TQuickControlCanvasEx*>(Canvas)
+                                                                        : nullptr;
 }
 
 TQuickControlStyle GetQuickControlStyle(const TControl& Control)
@@ -135,7 +141,12 @@ TControl* GetPaintHost(TControl& Control, TPoint* Offset)
     return &Control;
 }
 
-TControl* GetPaintHostOfControl(TControl& Control, TPoint* Offset)
+TWinControl* GetPaintHost(TWinControl& Control, TPoint* Offset)
+{
+    return static_cast<TWinControl*>(GetPaintHost(static_cast<TControl&>(Control), Offset));
+}
+
+TWinControl* GetPaintHostOfControl(TControl& Control, TPoint* Offset)
 {
     if (!Control.Parent())
         return nullptr;

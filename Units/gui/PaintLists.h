@@ -16,8 +16,10 @@ bool IsQuickPaintedWindow(const TControl& Control);
 // From the control up to the first paint host, adding each passed control's Left/Top to
 // Offset; the control itself (Offset unchanged) when no ancestor is a host.
 TControl* GetPaintHost(TControl& Control, TPoint* Offset);
+// A window's ancestors are windows: so is its host.
+TWinControl* GetPaintHost(TWinControl& Control, TPoint* Offset);
 // The same from the parent, with the control's own Left/Top added; nullptr without parent.
-TControl* GetPaintHostOfControl(TControl& Control, TPoint* Offset);
+TWinControl* GetPaintHostOfControl(TControl& Control, TPoint* Offset);
 
 // R and Rgn in the control's coordinates; ClipRgn limits a host's own drawing.
 void BuildPaintList(TControl& Control, HRGN ClipRgn, HRGN Rgn, const TRect& R);

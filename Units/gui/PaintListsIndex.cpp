@@ -11,8 +11,6 @@ namespace {
 // Keeps the grid small for huge scrolled areas; a window on screen stays at 64-pixel cells.
 constexpr int64_t PaintIndexMaxCells = 1 << 16;
 
-bool PaintIndexMeets(const TRect& A, const TRect& B) { return !IsEmpty(Intersection(A, B)); }
-
 TRect PaintIndexUnion(const TRect& A, const TRect& B)
 {
     return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
@@ -28,7 +26,10 @@ void TPaintListIndex::Clear()
 void TPaintListIndex::Build(const std::vector<TQuickPaintEntry>& Entries)
 {
     FBuilt = true;
-    FByControl.clear();
+    FSlotBits = 3; // at most half full
+    while ((size_t(1) << FSlotBits) < 2 * Entries.size())
+        ++FSlotBits;
+    FByControl.assign(size_t(1) << FSlotBits, {});
     std::vector<TCellPart> Parts;
     FSeen.assign(Entries.size(), 0);
     FQuery = 0;
@@ -36,7 +37,12 @@ void TPaintListIndex::Build(const std::vector<TQuickPaintEntry>& Entries)
     for (uint32_t I = 0; I < Entries.size(); ++I) {
         const TQuickPaintEntry& E = Entries[I];
         if (!(E.Flags & pePostPaint))
-            FByControl.emplace(E.Control, int32_t(I));
+            for (size_t S = SlotOf(E.Control);; S = (S + 1) & (FByControl.size() - 1)) {
+                if (!FByControl[S].Control)
+                    FByControl[S] = {E.Control, int32_t(I)};
+                if (FByControl[S].Control == E.Control)
+                    break; // a control's first entry is its entry
+            }
         Bounds = I == 0 ? E.R : PaintIndexUnion(Bounds, E.R);
         if (!E.Rgn)
             Parts.push_back({I, E.R});
@@ -79,6 +85,11 @@ void TPaintListIndex::PartsByCell(const std::vector<TCellPart>& Parts)
                     FCellParts[Next[size_t(Y * FCols + X)]++] = P;
 }
 
+size_t TPaintListIndex::SlotOf(const TControl* Control) const
+{
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(Control)) * 0x9E3779B97F4A7C15ull) >> (64 - FSlotBits));
+}
+
 bool TPaintListIndex::CellSpan(const TRect& R, int32_t& X0, int32_t& Y0, int32_t& X1, int32_t& Y1) const
 {
     if (IsEmpty(R) || FCols == 0)
@@ -94,8 +105,9 @@ int32_t TPaintListIndex::IndexOf(const std::vector<TQuickPaintEntry>& Entries, c
 {
     if (!FBuilt)
         Build(Entries);
-    const auto Found = FByControl.find(&Control);
-    return Found == FByControl.end() ? -1 : Found->second;
+    for (size_t S = SlotOf(&Control);; S = (S + 1) & (FByControl.size() - 1))
+        if (FByControl[S].Control == &Control || !FByControl[S].Control)
+            return FByControl[S].Entry;
 }
 
 void TPaintListIndex::Meeting(const std::vector<TQuickPaintEntry>& Entries, const TRect& R,
@@ -113,7 +125,7 @@ void TPaintListIndex::Meeting(const std::vector<TQuickPaintEntry>& Entries, cons
     // A large area meets most entries: walking the list is cheaper than the cells.
     if (Listed >= Entries.size()) {
         for (uint32_t I = uint32_t(Entries.size()); I-- > 0;)
-            if (PaintIndexMeets(Entries[I].R, R))
+            if (RectsMeet(Entries[I].R, R))
                 Found.push_back(I);
         return;
     }
@@ -125,7 +137,7 @@ void TPaintListIndex::Meeting(const std::vector<TQuickPaintEntry>& Entries, cons
         const uint32_t End = FCellStart[size_t(Y * FCols + X1) + 1];
         for (uint32_t C = FCellStart[size_t(Y * FCols + X0)]; C < End; ++C) {
             const TCellPart& P = FCellParts[C];
-            if (FSeen[P.Entry] != FQuery && PaintIndexMeets(P.R, R)) {
+            if (FSeen[P.Entry] != FQuery && RectsMeet(P.R, R)) {
                 FSeen[P.Entry] = FQuery;
                 Found.push_back(P.Entry);
             }

@@ -5,7 +5,6 @@
 // others is not found where it is covered. Built from the entries when first asked after a
 // change.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/win/WinTypes.h"
@@ -32,6 +31,8 @@ private:
     void PartsByCell(const std::vector<TCellPart>& Parts);
     // The cells R covers, clamped to the grid; false when none.
     bool CellSpan(const TRect& R, int32_t& X0, int32_t& Y0, int32_t& X1, int32_t& Y1) const;
+    // Where the control's entry is looked for first in FByControl.
+    size_t SlotOf(const TControl* Control) const;
 
     bool FBuilt = false;
     int32_t FShift = 6; // cells of 64 x 64 pixels unless the area is huge
@@ -40,5 +41,12 @@ private:
     std::vector<TCellPart> FCellParts;
     std::vector<uint32_t> FSeen; // per entry, the query that last found it
     uint32_t FQuery = 0;
-    std::unordered_map<const TControl*, int32_t> FByControl;
+    // Entries by control, open addressing in a power-of-two table: an invalidation looks here
+    // and a hash map's division by a prime costs more than the probe.
+    struct TControlSlot {
+        const TControl* Control = nullptr;
+        int32_t Entry = -1;
+    };
+    std::vector<TControlSlot> FByControl;
+    int32_t FSlotBits = 0;
 };

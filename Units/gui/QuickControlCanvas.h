@@ -83,12 +83,14 @@ public:
     uint16_t Valid = 0;
     uint16_t LockRefCount = 0;
     HRGN BaseClipRgn = nullptr;
+    // Memory for the order of a paint's entries, kept from paint to paint.
+    std::vector<uint32_t> SpareOrder;
 
 private:
     mutable TPaintListIndex FIndex;
 };
 
-class TQuickControlCanvasEx : public TControlCanvas {
+class TQuickControlCanvasEx final : public TControlCanvas {
 public:
     explicit TQuickControlCanvasEx(TControl& AControl);
     ~TQuickControlCanvasEx() override;
@@ -108,3 +110,8 @@ private:
 
 // The vector canvas of a control, nullptr for any other.
 TQuickControlCanvasEx* QuickCanvasOf(const TControl& Control);
+
+// Gives back the system objects of the canvas's font, pen and brush, for a control that draws
+// only into its bitmap. Canvases here hold none (a fill makes its brush for the call), so
+// there is nothing to give back.
+inline void FreeCanvasTools(TCanvas&) {}

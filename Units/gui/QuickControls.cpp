@@ -474,7 +474,7 @@ void TQuickWinControl::InvalidateRect_Self(TRect R)
     if (!HandleAllocated())
         return;
     TPoint Offset{};
-    auto* Host = dynamic_cast<TWinControl*>(GetPaintHost(*this, &Offset));
+    TWinControl* Host = GetPaintHost(*this, &Offset);
     TQuickControlCanvasEx* Canvas = QuickCanvasOf(*this);
     if (Canvas && Canvas->HasPaintList() && IsPaintListUsable(*Host)) {
         TInvalidateMerge Merge = Canvas->PaintList().MergeInvalidateRect(*this, R);

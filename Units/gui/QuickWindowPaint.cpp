@@ -11,23 +11,54 @@ namespace {
 
 constexpr UINT WindowPaintRedrawFlags = RDW_INVALIDATE | RDW_NOCHILDREN;
 
-bool WindowPaintMeets(const TRect& A, const TRect& B) { return !IsEmpty(Intersection(A, B)); }
+struct TSpareScratchRgns {
+    std::vector<HRGN> Regions;
+    ~TSpareScratchRgns()
+    {
+        for (HRGN R : Regions)
+            DeleteObject(R);
+    }
+};
+
+// A region for a paint's own use (the update region, a saved clip). The thread keeps them
+// from paint to paint, as it keeps temporary bitmaps; a paint inside a paint takes another.
+class TPaintScratchRgn {
+public:
+    TPaintScratchRgn()
+    {
+        std::vector<HRGN>& Spare = SpareRgns().Regions;
+        if (Spare.empty()) {
+            FRgn = CreateRectRgn(0, 0, 0, 0);
+        } else {
+            FRgn = Spare.back();
+            Spare.pop_back();
+        }
+    }
+    ~TPaintScratchRgn() { SpareRgns().Regions.push_back(FRgn); }
+    TPaintScratchRgn(const TPaintScratchRgn&) = delete;
+    TPaintScratchRgn& operator=(const TPaintScratchRgn&) = delete;
+    HRGN Get() const { return FRgn; }
+
+private:
+    static TSpareScratchRgns& SpareRgns()
+    {
+        thread_local TSpareScratchRgns Spare;
+        return Spare;
+    }
+    HRGN FRgn;
+};
 
 // The DC's clip region as it stands, restored when the scope ends.
 class TWindowPaintClipKeeper {
 public:
-    explicit TWindowPaintClipKeeper(HDC DC) : FDC(DC), FSaved(CreateRectRgn(0, 0, 0, 0))
-    {
-        FHad = GetClipRgn(DC, FSaved) == 1;
-    }
-    ~TWindowPaintClipKeeper() { DeleteObject(FSaved); }
+    explicit TWindowPaintClipKeeper(HDC DC) : FDC(DC) { FHad = GetClipRgn(DC, FSaved.Get()) == 1; }
     TWindowPaintClipKeeper(const TWindowPaintClipKeeper&) = delete;
     TWindowPaintClipKeeper& operator=(const TWindowPaintClipKeeper&) = delete;
-    void Restore() const { SelectClipRgn(FDC, FHad ? FSaved : nullptr); }
+    void Restore() const { SelectClipRgn(FDC, FHad ? FSaved.Get() : nullptr); }
 
 private:
     HDC FDC;
-    HRGN FSaved;
+    TPaintScratchRgn FSaved;
     bool FHad = false;
 };
 
@@ -51,21 +82,19 @@ void PaintLayerOpaque(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
     }
 }
 
-// Paints once for each rectangle of the DC's clip region, each within DIB's clip.
-void PaintLayerFragments(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
+// Paints once for each rectangle of the DC's clip region (or system region) that meets DIB's
+// clip, each within it; once when the DC has no such region.
+void PaintLayerFragments(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB, bool UseSystemRegion)
 {
-    HRGN Clip = CreateRectRgn(0, 0, 0, 0);
-    if (GetClipRgn(DC, Clip) != 1) {
-        DeleteObject(Clip);
+    HRGN Clip = GetClipRegion(DC, {0, 0}, UseSystemRegion);
+    if (!Clip) {
         PaintControlLayer(Control, Flags, DC, DIB);
         return;
     }
-    TPoint Org;
-    GetWindowOrgEx(DC, Org);
     TRect Saved;
     DIB.SaveClipR(Saved);
     for (const TRect& Part : GetRegionRects(Clip))
-        if (DIB.MergeClipR(MovedRect(Part, Org.X, Org.Y), Saved, 1))
+        if (DIB.MergeClipR(Part, Saved, 1))
             PaintControlLayer(Control, Flags, DC, DIB);
     DIB.RestoreClipR(Saved, 1);
     DeleteObject(Clip);
@@ -81,9 +110,8 @@ void PaintListEntry(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
         Quick->FDIB = &DIB;
     if (Canvas && !(Style & csNoDC))
         Canvas->Handle = DC;
-    const bool Windowless = !dynamic_cast<TWinControl*>(&Control);
-    if (Windowless && (Style & csFragmented))
-        PaintLayerFragments(Control, Flags, DC, DIB);
+    if ((Style & csFragmented) && !dynamic_cast<TWinControl*>(&Control))
+        PaintLayerFragments(Control, Flags, DC, DIB, false);
     else
         PaintControlLayer(Control, Flags, DC, DIB);
     if (Quick)
@@ -97,7 +125,7 @@ void PaintWindowEntries(TQuickPaintList& List, HDC DC, TDIB& DIB, const TRect& C
 {
     TPoint O;
     GetWindowOrgEx(DC, O);
-    std::vector<uint32_t> Order;
+    std::vector<uint32_t> Order = std::move(List.SpareOrder);
     List.EntriesMeeting(C, Order);
     for (const uint32_t I : Order) {
         // Copied, and its index checked, because a control's paint may rebuild the list.
@@ -106,11 +134,10 @@ void PaintWindowEntries(TQuickPaintList& List, HDC DC, TDIB& DIB, const TRect& C
         const TQuickPaintEntry E = List.Entries[I];
         SetWindowOrgEx(DC, O.X - E.P.X, O.Y - E.P.Y, nullptr);
         if (E.Rgn) {
-            HRGN Part = CreateRectRgn(0, 0, 0, 0);
-            CombineRgn(Part, E.Rgn, nullptr, RGN_COPY);
-            OffsetRgn(Part, -O.X, -O.Y);
-            ExtSelectClipRgn(DC, Part, RGN_AND);
-            DeleteObject(Part);
+            const TPaintScratchRgn Part;
+            CombineRgn(Part.Get(), E.Rgn, nullptr, RGN_COPY);
+            OffsetRgn(Part.Get(), -O.X, -O.Y);
+            ExtSelectClipRgn(DC, Part.Get(), RGN_AND);
         } else {
             const TRect R = MovedRect(E.R, -E.P.X, -E.P.Y);
             IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
@@ -127,6 +154,7 @@ void PaintWindowEntries(TQuickPaintList& List, HDC DC, TDIB& DIB, const TRect& C
         }
         Clip.Restore();
     }
+    List.SpareOrder = std::move(Order);
     SetWindowOrgEx(DC, O.X, O.Y, nullptr);
 }
 
@@ -137,7 +165,7 @@ void PaintWindowAndChildren(TWinControl& Control, HDC DC, TDIB* DIB, const TRect
     std::vector<TControl*> Children;
     for (int32_t I = 0; I < Control.ControlCount(); ++I) {
         TControl* Child = Control.Controls(I);
-        if (dynamic_cast<TWinControl*>(Child) || !Child->Visible() || !WindowPaintMeets(Child->BoundsRect(), C))
+        if (dynamic_cast<TWinControl*>(Child) || !Child->Visible() || !RectsMeet(Child->BoundsRect(), C))
             continue;
         Children.push_back(Child);
         const TControlStyle Style = Child->ControlStyle;
@@ -166,12 +194,11 @@ void PaintWindowAndChildren(TWinControl& Control, HDC DC, TDIB* DIB, const TRect
     SetWindowOrgEx(DC, O.X, O.Y, nullptr);
 }
 
-// The update region of the window, the caller's.
-HRGN CopyUpdateRegion(HWND Wnd)
+// The update region of the window, into Rgn.
+HRGN CopyUpdateRegion(HWND Wnd, HRGN Rgn)
 {
-    HRGN U = CreateRectRgn(0, 0, 0, 0);
-    GetUpdateRgn(Wnd, U, false);
-    return U;
+    GetUpdateRgn(Wnd, Rgn, false);
+    return Rgn;
 }
 
 // OwnDC: the window's own paint DC, whose back buffer may be painted straight into.
@@ -247,22 +274,23 @@ void PaintQuickWindow(TWinControl& Control, TWMPaintEx& Message)
     const bool Buffered = (Canvas->QuickControlStyle & csNoFlicker) || Canvas->HasPaintList();
     HDC DC = Message.DC;
     TRect C;
+    TPaintScratchRgn Update;
     HRGN U = nullptr;
     TPaintStruct Paint;
     if (DC && Message.DIB) {
         C = Message.DIB->ClipR();
     } else if (DC) {
         if (Buffered)
-            U = CopyUpdateRegion(Wnd);
+            U = CopyUpdateRegion(Wnd, Update.Get());
         C = GetClipBox(DC);
     } else {
         // Its host paints it; the core's child windows are rectangles of the host's buffer.
-        if (GetPaintHost(Control, nullptr) != &Control) {
+        if (!(Canvas->QuickControlStyle & csPaintParent) && GetPaintHost(Control, nullptr) != &Control) {
             ValidateRect(Wnd, nullptr);
             return;
         }
         if (Buffered)
-            U = CopyUpdateRegion(Wnd);
+            U = CopyUpdateRegion(Wnd, Update.Get());
         DC = BeginPaint(Wnd, Paint);
         C = DC ? GetClipBox(DC) : TRect{};
     }
@@ -275,7 +303,6 @@ void PaintQuickWindow(TWinControl& Control, TWMPaintEx& Message)
             PaintWindowInto(Control, *Canvas, DC, C, U, Message.DIB, Buffered, !Message.DC);
         }
     }
-    DeleteObject(U);
     if (!Message.DC && DC)
         EndPaint(Wnd, Paint);
 }
@@ -363,8 +390,9 @@ void PaintQuickGraphicControl(TControl& Control, const TWMPaintEx& Message)
     if (Target->MergeClipR(C, 1)) {
         Canvas->FDIB = Target;
         Canvas->Handle = (Style & csNoDC) ? nullptr : TargetDC;
+        // Without a bitmap of its host, the invalid area is what the window's DC is for.
         if (Style & csFragmented)
-            PaintLayerFragments(Control, peOwner, Message.DC, *Target);
+            PaintLayerFragments(Control, peOwner, Message.DC, *Target, !Message.DIB);
         else
             Control.Paint();
         Canvas->FDIB = nullptr;
@@ -379,10 +407,30 @@ void PaintQuickGraphicControl(TControl& Control, const TWMPaintEx& Message)
     }
 }
 
+HRGN GetClipRegion(HDC DC, TPoint Origin, bool UseSystemRegion)
+{
+    HRGN Rgn = CreateRectRgn(0, 0, 0, 0);
+    if ((UseSystemRegion ? GetRandomRgn(DC, Rgn, SYSRGN) : GetClipRgn(DC, Rgn)) != 1) {
+        DeleteObject(Rgn);
+        return nullptr;
+    }
+    // Origin in device units: a DC maps logical points by its window origin alone.
+    TPoint Org;
+    GetWindowOrgEx(DC, Org);
+    TPoint Shift{Origin.X - Org.X, Origin.Y - Org.Y};
+    if (UseSystemRegion) {
+        TPoint Screen;
+        GetDCOrgEx(DC, Screen);
+        Shift = {Shift.X + Screen.X, Shift.Y + Screen.Y};
+    }
+    OffsetRgn(Rgn, -Shift.X, -Shift.Y);
+    return Rgn;
+}
+
 void RedrawControlArea(TControl& Control)
 {
     TPoint Offset{};
-    auto* Host = dynamic_cast<TWinControl*>(GetPaintHostOfControl(Control, &Offset));
+    TWinControl* Host = GetPaintHostOfControl(Control, &Offset);
     if (!Host || !Host->HandleAllocated() || !Host->Visible())
         return;
     TRect R;
@@ -394,8 +442,8 @@ void RedrawControlArea(TControl& Control)
 void InvalidateChildRect(TWinControl& Parent, TControl& Child, TRect R)
 {
     TPoint Offset{};
-    auto* Host = dynamic_cast<TWinControl*>(GetPaintHost(Parent, &Offset));
-    if (!Host || !Host->HandleAllocated() || !Host->Visible())
+    TWinControl* Host = GetPaintHost(Parent, &Offset);
+    if (!Host->HandleAllocated() || !Host->Visible())
         return;
     TQuickControlCanvasEx* ParentCanvas = QuickCanvasOf(Parent);
     if (!(Host->ControlState & csPaintCopy) && ParentCanvas && ParentCanvas->HasPaintList() &&
@@ -441,7 +489,7 @@ void ScrollPaintArea(TControl& Control, TRect R, int32_t DX, int32_t DY, TQuickS
     const HWND Wnd = Host->Handle();
     HRGN MovedUpdate = nullptr;
     if ((Flags & qsOnlyIfNecessary) && !(Flags & qsInvalidate)) {
-        HRGN U = CopyUpdateRegion(Wnd);
+        HRGN U = CopyUpdateRegion(Wnd, CreateRectRgn(0, 0, 0, 0));
         HRGN Left = CreateRectRgnIndirect(F);
         const bool AllInvalid = CombineRgn(Left, Left, U, RGN_DIFF) == NULLREGION;
         DeleteObject(Left);

@@ -40,3 +40,8 @@ void ScrollPaintArea(TControl& Control, TRect R, int32_t DX, int32_t DY, TQuickS
 
 // The control's whole paint host into DIB, placed so that the control's origin lands at (X, Y).
 void PaintControlIntoDIB(TControl& Control, TDIB& DIB, int32_t X, int32_t Y);
+
+// The DC's clip region, or with UseSystemRegion its system region, as a new region (the
+// caller's) in coordinates where the logical point Origin is (0, 0); nullptr when the DC has
+// no such region. The rectangles of a region come from the core's GetRegionRects.
+HRGN GetClipRegion(HDC DC, TPoint Origin, bool UseSystemRegion);

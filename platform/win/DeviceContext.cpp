@@ -16,6 +16,12 @@ struct HBRUSH__ {
 
 void HDC__::Refresh()
 {
+    // Most DCs clip to rectangles: what they may draw is then found without region work.
+    if (System.RectCount() <= 1 && (!HasClip || Clip.RectCount() <= 1)) {
+        const TRect R = HasClip ? IntersectRects(System.Box(), Clip.Box()) : System.Box();
+        Drawable.SetRect(IntersectRects(MovedRect(R, Device.X, Device.Y), {0, 0, Surface.Width, Surface.Height}));
+        return;
+    }
     Drawable = System;
     if (HasClip)
         Drawable.Intersect(Clip);
@@ -174,12 +180,19 @@ bool Fill(HDC DC, const TRect& R, COLORREF Color)
 
 int32_t DrawableKind(HDC DC) { return KindOf(DC->Drawable); }
 
-// The clip region as it stands, the whole system region when there is none.
-TPixelRegion CurrentClip(const HDC__& DC) { return DC.HasClip ? DC.Clip : DC.System; }
-
-void SetClip(HDC DC, const TPixelRegion& Clip)
+// The clip region to change in place; a DC without one starts from its system region.
+TPixelRegion& ClipToChange(HDC DC)
 {
-    DC->Clip = Clip;
+    if (!DC->HasClip) {
+        DC->Clip = DC->System;
+        DC->HasClip = true;
+    }
+    return DC->Clip;
+}
+
+void SetClip(HDC DC, TPixelRegion Clip)
+{
+    DC->Clip = std::move(Clip);
     DC->HasClip = true;
     DC->Refresh();
 }
@@ -234,7 +247,8 @@ void SetDCClipBox(HDC DC, const TRect& Box)
 TRect GetClipBox(HDC DC)
 {
     const TPoint Shift = ShiftOf(*DC);
-    return IsEmptyRect(DC->Drawable.Box()) ? TRect{} : MovedRect(DC->Drawable.Box(), -Shift.X, -Shift.Y);
+    const TRect Box = DC->Drawable.Box();
+    return IsEmptyRect(Box) ? TRect{} : MovedRect(Box, -Shift.X, -Shift.Y);
 }
 
 bool GetDrawableRect(HDC DC, TRect& Box)
@@ -317,9 +331,11 @@ int32_t SelectClipRgn(HDC DC, HRGN Rgn)
     if (!DC)
         return RGN_ERROR;
     if (!Rgn) {
-        DC->HasClip = false;
-        DC->Clip.Clear();
-        DC->Refresh();
+        if (DC->HasClip) {
+            DC->HasClip = false;
+            DC->Clip.Clear();
+            DC->Refresh();
+        }
         return DrawableKind(DC);
     }
     SetClip(DC, Rgn->Pixels);
@@ -332,15 +348,16 @@ int32_t ExtSelectClipRgn(HDC DC, HRGN Rgn, int32_t Mode)
         return RGN_ERROR;
     if (Mode == RGN_COPY)
         return SelectClipRgn(DC, Rgn);
-    TPixelRegion Clip = CurrentClip(*DC);
+    if (Mode < RGN_AND || Mode > RGN_DIFF)
+        return RGN_ERROR;
+    TPixelRegion& Clip = ClipToChange(DC);
     switch (Mode) {
     case RGN_AND: Clip.Intersect(Rgn->Pixels); break;
     case RGN_OR: Clip.Unite(Rgn->Pixels); break;
     case RGN_XOR: Clip.Xor(Rgn->Pixels); break;
     case RGN_DIFF: Clip.Subtract(Rgn->Pixels); break;
-    default: return RGN_ERROR;
     }
-    SetClip(DC, Clip);
+    DC->Refresh();
     return DrawableKind(DC);
 }
 
@@ -348,9 +365,8 @@ int32_t IntersectClipRect(HDC DC, int32_t Left, int32_t Top, int32_t Right, int3
 {
     if (!DC)
         return RGN_ERROR;
-    TPixelRegion Clip = CurrentClip(*DC);
-    Clip.Intersect(ToDevice(*DC, Left, Top, Right, Bottom));
-    SetClip(DC, Clip);
+    ClipToChange(DC).Intersect(ToDevice(*DC, Left, Top, Right, Bottom));
+    DC->Refresh();
     return DrawableKind(DC);
 }
 
@@ -358,9 +374,8 @@ int32_t ExcludeClipRect(HDC DC, int32_t Left, int32_t Top, int32_t Right, int32_
 {
     if (!DC)
         return RGN_ERROR;
-    TPixelRegion Clip = CurrentClip(*DC);
-    Clip.Subtract(ToDevice(*DC, Left, Top, Right, Bottom));
-    SetClip(DC, Clip);
+    ClipToChange(DC).Subtract(ToDevice(*DC, Left, Top, Right, Bottom));
+    DC->Refresh();
     return DrawableKind(DC);
 }
 

@@ -15,12 +15,6 @@
 
 namespace wincore {
 
-TWindowTable& Table()
-{
-    static TWindowTable T;
-    return T;
-}
-
 std::shared_ptr<TWindow> FindWindow(HWND Wnd)
 {
     TWindowTable& T = Table();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/win/DCRecords.h"
 #include "platform/win/PaintRecords.h"
@@ -12,7 +13,6 @@ using namespace wincore;
 namespace {
 
 using TLock = std::lock_guard<std::recursive_mutex>;
-using TQueues = std::vector<std::shared_ptr<TThreadQueue>>;
 
 HWND GLockedWindow = nullptr; // LockWindowUpdate's window; table lock
 
@@ -39,9 +39,13 @@ TPoint ScreenTopLeftLocked(const TWindow& W)
     return P;
 }
 
-TWindow* RootRecordLocked(HWND Wnd)
+// The top-level window whose back buffer Wnd draws on, nullptr for a message-only one.
+TWindow* RootRecordLocked(HWND Wnd, HWND* RootWnd = nullptr)
 {
-    TWindow* Root = Table().Record(RootOfLocked(Wnd));
+    const HWND Top = RootOfLocked(Wnd);
+    TWindow* Root = Table().Record(Top);
+    if (RootWnd)
+        *RootWnd = Top;
     return Root && !Root->MessageOnly ? Root : nullptr;
 }
 
@@ -52,20 +56,16 @@ TPoint InRootLocked(const TWindow& W, const TWindow& Root)
     return {S.X - Root.Rect.Left, S.Y - Root.Rect.Top};
 }
 
-bool ShownLocked(HWND Wnd)
+// The window and its ancestors are visible and, with Drawn, none of them holds its painting.
+bool ShownLocked(HWND Wnd, bool Drawn = false)
 {
-    for (const TWindow* W = RecordLocked(Wnd); W; W = RecordLocked(W->Parent))
-        if (!(W->Style & WS_VISIBLE))
+    const TWindow* W = RecordLocked(Wnd);
+    if (!W)
+        return false;
+    for (; W; W = RecordLocked(W->Parent))
+        if (!(W->Style & WS_VISIBLE) || (Drawn && W->RedrawOff))
             return false;
-    return RecordLocked(Wnd) != nullptr;
-}
-
-bool RedrawHeldLocked(HWND Wnd)
-{
-    for (const TWindow* W = RecordLocked(Wnd); W; W = RecordLocked(W->Parent))
-        if (W->RedrawOff)
-            return true;
-    return false;
+    return true;
 }
 
 // LockWindowUpdate or WM_SETREDRAW holds what the top-level window shows.
@@ -74,24 +74,25 @@ bool PresentsHeldLocked(HWND Root, const TWindow& W)
     return W.RedrawOff || (GLockedWindow && RootOfLocked(GLockedWindow) == Root);
 }
 
-// What of the window (its client area, or Whole) can be seen in its top-level window's back
-// buffer: inside its ancestors' client areas and shapes, without the siblings above it where
-// WS_CLIPSIBLINGS says so, without its children when ClipChildren.
-TPixelRegion VisibleInRootLocked(HWND Wnd, const TWindow& Root, bool Whole, bool ClipChildren, bool ClipSiblings)
+// What of the window W at Pos in its top-level window's back buffer (its client area, or
+// Whole) can be seen there: inside its ancestors' client areas and shapes, without the
+// siblings above it where WS_CLIPSIBLINGS says so, without its children when ClipChildren.
+TPixelRegion VisibleInRootLocked(HWND Wnd, const TWindow* W, TPoint Pos, bool Whole, bool ClipChildren,
+                                 bool ClipSiblings)
 {
-    const TWindow* W = RecordLocked(Wnd);
-    if (!W || !ShownLocked(Wnd))
+    if (!ShownLocked(Wnd))
         return {};
-    const TPoint Pos = InRootLocked(*W, Root);
     TPixelRegion V(MovedRect(Whole ? WholeOf(*W) : ClientInWindow(*W), Pos.X, Pos.Y));
     if (W->Shaped)
         V.Intersect(W->Shape.Moved(Pos.X, Pos.Y));
     HWND Cur = Wnd;
     bool Siblings = ClipSiblings;
+    // Up the tree, each parent's client area starts where its child's rectangle is placed.
+    TPoint CPos = Pos;
     for (const TWindow* C = W; C->Parent; C = RecordLocked(Cur)) {
         const TWindow& P = *RecordLocked(C->Parent);
-        const TPoint PPos = InRootLocked(P, Root);
-        const TPoint PClient{PPos.X + ClientOffset(P).X, PPos.Y + ClientOffset(P).Y};
+        const TPoint PClient{CPos.X - C->Rect.Left, CPos.Y - C->Rect.Top};
+        const TPoint PPos{PClient.X - ClientOffset(P).X, PClient.Y - ClientOffset(P).Y};
         if (Siblings)
             for (HWND S : P.Children) {
                 if (S == Cur)
@@ -104,6 +105,7 @@ TPixelRegion VisibleInRootLocked(HWND Wnd, const TWindow& Root, bool Whole, bool
         if (P.Shaped)
             V.Intersect(P.Shape.Moved(PPos.X, PPos.Y));
         Cur = C->Parent;
+        CPos = PPos;
         Siblings = (P.Style & WS_CLIPSIBLINGS) != 0;
     }
     if (ClipChildren) {
@@ -137,23 +139,46 @@ void MarkQueue(TThreadQueue& Q, bool Paints, bool Presents)
     WindowBackend().Wake(Q.Wait);
 }
 
-void MarkQueues(const TQueues& Queues, bool Paints, bool Presents)
-{
-    for (const auto& Q : Queues)
-        MarkQueue(*Q, Paints, Presents);
-}
+// The queues of the windows an update reached, each once: most trees belong to one thread.
+class TTouchedQueues {
+public:
+    void Add(const std::shared_ptr<TThreadQueue>& Q)
+    {
+        if (Q == FFirst || std::find(FMore.begin(), FMore.end(), Q) != FMore.end())
+            return;
+        if (!FFirst)
+            FFirst = Q;
+        else
+            FMore.push_back(Q);
+    }
+    void Mark(bool Paints, bool Presents) const
+    {
+        if (FFirst)
+            MarkQueue(*FFirst, Paints, Presents);
+        for (const auto& Q : FMore)
+            MarkQueue(*Q, Paints, Presents);
+    }
 
-// A DC over the window's part of its back buffer; table lock held. ForPaint: a BeginPaint DC,
-// whose drawing is shown once the thread's paints are done.
-HDC MakeDCLocked(HWND Wnd, DWORD Flags, bool ForPaint = false)
+private:
+    std::shared_ptr<TThreadQueue> FFirst;
+    std::vector<std::shared_ptr<TThreadQueue>> FMore;
+};
+
+// A DC over the window's part of its back buffer, its system region the visible part; the
+// caller may narrow that region and then calls Refresh. Table lock held. ForPaint: a
+// BeginPaint DC, whose drawing is shown once the thread's paints are done. RootOut gets the
+// top-level window drawn on.
+HDC MakeDCLocked(HWND Wnd, DWORD Flags, bool ForPaint = false, TWindow** RootOut = nullptr)
 {
     const TWindow* W = RecordLocked(Wnd);
-    TWindow* Root = W ? RootRecordLocked(Wnd) : nullptr;
+    HWND RootWnd = nullptr;
+    TWindow* Root = W ? RootRecordLocked(Wnd, &RootWnd) : nullptr;
+    if (RootOut)
+        *RootOut = Root;
     HDC DC = new HDC__;
     DC->Window = Wnd;
     if (!Root)
         return DC;
-    const HWND RootWnd = RootOfLocked(Wnd);
     TBackBuffer& B = BufferOfLocked(RootWnd, *Root);
     PixelsChangingLocked(RootWnd, *Root, ForPaint);
     const bool Whole = Flags & DCX_WINDOW;
@@ -164,8 +189,8 @@ HDC MakeDCLocked(HWND Wnd, DWORD Flags, bool ForPaint = false)
     DC->Surface = SurfaceOf(B);
     DC->Device = Whole ? Pos : TPoint{Pos.X + ClientOffset(*W).X, Pos.Y + ClientOffset(*W).Y};
     DC->Screen = {DC->Device.X + Root->Rect.Left, DC->Device.Y + Root->Rect.Top};
-    DC->System = VisibleInRootLocked(Wnd, *Root, Whole, ClipChildren, ClipSiblings).Moved(-DC->Device.X, -DC->Device.Y);
-    DC->Refresh();
+    DC->System = VisibleInRootLocked(Wnd, W, Pos, Whole, ClipChildren, ClipSiblings);
+    DC->System.Offset(-DC->Device.X, -DC->Device.Y);
     return DC;
 }
 
@@ -180,43 +205,42 @@ TPixelRegion ClientUpdateLocked(const TWindow& W)
 
 bool NeedsPaintLocked(HWND Wnd, const TWindow& W)
 {
-    return (!W.Update.Empty() || W.InternalPaint) && ShownLocked(Wnd) && !RedrawHeldLocked(Wnd);
+    return (!W.Update.Empty() || W.InternalPaint) && ShownLocked(Wnd, true);
 }
 
 // Changes the update regions of the window and, as Flags say, its children; Area in the
 // window's coordinates. Table lock held.
-void ChangeUpdateLocked(HWND Wnd, TPixelRegion Area, UINT Flags, bool First, TQueues& Touched)
+void ChangeUpdateLocked(HWND Wnd, const TPixelRegion& Area, UINT Flags, bool First, TTouchedQueues& Touched)
 {
     TWindow* W = Table().Record(Wnd);
     if (!W || W->MessageOnly || !(W->Style & WS_VISIBLE))
         return;
-    TPixelRegion Invalid = Area, Valid = Area;
-    if (First) {
-        Invalid.Intersect((Flags & RDW_FRAME) ? WholeOf(*W) : ClientInWindow(*W));
-        Valid.Intersect((Flags & RDW_NOFRAME) ? ClientInWindow(*W) : WholeOf(*W));
-    } else {
-        Invalid.Intersect(WholeOf(*W));
-        Valid.Intersect(WholeOf(*W));
-    }
-    if (W->Shaped)
-        Invalid.Intersect(W->Shape);
     if (Flags & RDW_INVALIDATE) {
-        W->Update.Unite(Invalid);
+        TPixelRegion Invalid = Area;
+        Invalid.Intersect((First && !(Flags & RDW_FRAME)) ? ClientInWindow(*W) : WholeOf(*W));
+        if (W->Shaped)
+            Invalid.Intersect(W->Shape);
         if ((Flags & RDW_ERASE) && !Invalid.Empty())
             W->EraseWaiting = true;
+        if (W->Update.Empty())
+            W->Update = std::move(Invalid);
+        else
+            W->Update.Unite(Invalid);
     }
     if (Flags & RDW_INTERNALPAINT)
         W->InternalPaint = true;
     if (Flags & RDW_VALIDATE) {
+        TPixelRegion Valid = Area;
+        Valid.Intersect((First && (Flags & RDW_NOFRAME)) ? ClientInWindow(*W) : WholeOf(*W));
         W->Update.Subtract(Valid);
         if ((Flags & RDW_NOERASE) || W->Update.Empty())
             W->EraseWaiting = false;
     }
     if (Flags & RDW_NOINTERNALPAINT)
         W->InternalPaint = false;
-    Touched.push_back(W->Queue);
+    Touched.Add(W->Queue);
     const bool Children = (Flags & RDW_ALLCHILDREN) || (!(Flags & RDW_NOCHILDREN) && !(W->Style & WS_CLIPCHILDREN));
-    if (!Children)
+    if (!Children || W->Children.empty())
         return;
     TPixelRegion InClient = Area;
     InClient.Intersect(ClientInWindow(*W));
@@ -237,31 +261,112 @@ std::vector<HWND> TreeOrderLocked(const std::vector<HWND>& Start)
     return Order;
 }
 
-void PaintNow(HWND Wnd, bool Children)
+// What the top-level window has to show, taken from its back buffer; false for nothing.
+// Table lock held.
+bool TakePresentationLocked(HWND Root, bool Upload, TPresentation& P)
 {
-    std::vector<HWND> Order;
+    TWindow* W = Table().Record(Root);
+    if (!W || !W->Buffer || W->Parent || W->MessageOnly || PresentsHeldLocked(Root, *W))
+        return false;
+    TBackBuffer& B = BufferOfLocked(Root, *W);
+    if (B.Dirty.Empty())
+        return false;
+    if (B.Uploaded && !Upload) {
+        B.Dirty.Clear();
+        return false;
+    }
+    P.PixelsOwner = W->Buffer;
+    P.Pixels = B.Pixels.data();
+    P.Width = B.Width;
+    P.Height = B.Height;
+    P.Dirty = B.Dirty.Rects();
+    P.Alpha = B.Alpha;
+    P.PerPixelAlpha = B.PerPixelAlpha;
+    P.Shaped = W->Shaped;
+    if (W->Shaped)
+        P.Shape = W->Shape.Rects();
+    B.Dirty.Clear();
+    return true;
+}
+
+// Shows what the top-level window of Wnd has painted.
+void PresentRootOf(HWND Wnd)
+{
+    TPresentation P;
+    HWND Root;
     {
         TLock Guard(Table().Lock);
-        Order = Children ? TreeOrderLocked({Wnd}) : std::vector<HWND>{Wnd};
+        if (!Table().Record(Wnd))
+            return;
+        Root = RootOfLocked(Wnd);
+        if (!TakePresentationLocked(Root, false, P))
+            return;
     }
+    WindowBackend().PresentWindow(Root, P);
+}
+
+// Where WM_PAINT for the window goes when it needs painting, else nowhere; table lock held.
+TSendTarget PaintTargetLocked(HWND Wnd)
+{
+    const TWindow* W = RecordLocked(Wnd);
+    return W && NeedsPaintLocked(Wnd, *W) ? SendTargetLocked(Table(), Wnd) : TSendTarget{};
+}
+
+void SendPaint(const TSendTarget& Target, HWND Wnd)
+{
+    if (Target.Proc || Target.Window)
+        SendTo(Target, Wnd, WM_PAINT, 0, 0);
+}
+
+// WM_PAINT now for the window, and its children when asked, parents first, where they need
+// it; then the top-level window shows it. False for no window.
+bool PaintNow(HWND Wnd, bool Children)
+{
+    std::vector<HWND> Order;
+    TSendTarget Alone; // a window without children to paint is looked at once
+    {
+        TLock Guard(Table().Lock);
+        const TWindow* W = RecordLocked(Wnd);
+        if (!W)
+            return false;
+        if (Children && !W->Children.empty())
+            Order = TreeOrderLocked({Wnd});
+        else
+            Alone = PaintTargetLocked(Wnd);
+    }
+    if (Order.empty())
+        SendPaint(Alone, Wnd);
     for (HWND Each : Order) {
-        bool Needs;
+        TSendTarget Target;
         {
             TLock Guard(Table().Lock);
-            const TWindow* W = RecordLocked(Each);
-            Needs = W && NeedsPaintLocked(Each, *W);
+            Target = PaintTargetLocked(Each);
         }
-        if (Needs)
-            SendMessage(Each, WM_PAINT, 0, 0);
+        SendPaint(Target, Each);
     }
-    HWND Root = GetAncestorRoot(Wnd);
-    PresentTopLevel(Root, false);
+    PresentRootOf(Wnd);
+    return true;
+}
+
+// The invalid part of the window's frame, taken out of its update region, in screen
+// coordinates; nullptr when the frame is valid. Table lock held.
+HRGN TakeFrameUpdateLocked(TWindow& W)
+{
+    if (W.Client == W.Rect)
+        return nullptr;
+    TPixelRegion Nc = W.Update;
+    Nc.Subtract(ClientInWindow(W));
+    if (Nc.Empty())
+        return nullptr;
+    W.Update.Subtract(Nc);
+    const TPoint S = ScreenTopLeftLocked(W);
+    Nc.Offset(S.X, S.Y);
+    return NewRegion(std::move(Nc));
 }
 
 // Adds what a DC may have drawn to its top-level window's changed pixels; table lock held.
-std::shared_ptr<TThreadQueue> MarkDrawnLocked(HWND Wnd, const HDC__& DC)
+std::shared_ptr<TThreadQueue> MarkDrawnLocked(TWindow* Root, const HDC__& DC)
 {
-    TWindow* Root = RootRecordLocked(Wnd);
     if (!Root || !Root->Buffer)
         return nullptr;
     Root->Buffer->Dirty.Unite(DC.Drawable);
@@ -270,7 +375,7 @@ std::shared_ptr<TThreadQueue> MarkDrawnLocked(HWND Wnd, const HDC__& DC)
 
 bool Redraw(HWND Wnd, const TRect* R, const TPixelRegion* Rgn, UINT Flags)
 {
-    TQueues Touched;
+    TTouchedQueues Touched;
     {
         TLock Guard(Table().Lock);
         const TWindow* W = RecordLocked(Wnd);
@@ -281,7 +386,7 @@ bool Redraw(HWND Wnd, const TRect* R, const TPixelRegion* Rgn, UINT Flags)
         if (ShownLocked(Wnd))
             ChangeUpdateLocked(Wnd, Area, Flags, true, Touched);
     }
-    MarkQueues(Touched, true, false);
+    Touched.Mark(true, false);
     if (Flags & (RDW_UPDATENOW | RDW_ERASENOW))
         PaintNow(Wnd, !(Flags & RDW_NOCHILDREN));
     return true;
@@ -346,26 +451,8 @@ void PresentTopLevel(HWND Root, bool Upload)
     TPresentation P;
     {
         TLock Guard(Table().Lock);
-        TWindow* W = Table().Record(Root);
-        if (!W || !W->Buffer || W->Parent || W->MessageOnly || PresentsHeldLocked(Root, *W))
+        if (!TakePresentationLocked(Root, Upload, P))
             return;
-        TBackBuffer& B = BufferOfLocked(Root, *W);
-        if (B.Dirty.Empty())
-            return;
-        if (B.Uploaded && !Upload) {
-            B.Dirty.Clear();
-            return;
-        }
-        P.PixelsOwner = W->Buffer;
-        P.Pixels = B.Pixels.data();
-        P.Width = B.Width;
-        P.Height = B.Height;
-        P.Dirty = B.Dirty.Rects();
-        P.Alpha = B.Alpha;
-        P.PerPixelAlpha = B.PerPixelAlpha;
-        P.Shaped = W->Shaped;
-        P.Shape = W->Shape.Rects();
-        B.Dirty.Clear();
     }
     WindowBackend().PresentWindow(Root, P);
 }
@@ -500,45 +587,29 @@ bool TakePaintMessage(TThreadQueue& Queue, HWND Filter, bool Wanted, TMsg& Msg)
 HDC BeginPaint(HWND Wnd, TPaintStruct& Paint)
 {
     Paint = TPaintStruct{};
-    HRGN Frame = nullptr;
-    {
-        TLock Guard(Table().Lock);
-        TWindow* W = Table().Record(Wnd);
-        if (!W)
-            return nullptr;
-        if (!(W->Client == W->Rect)) {
-            TPixelRegion Nc = W->Update;
-            Nc.Subtract(ClientInWindow(*W));
-            if (!Nc.Empty()) {
-                W->Update.Subtract(Nc);
-                const TPoint S = ScreenTopLeftLocked(*W);
-                Frame = NewRegion(Nc.Moved(S.X, S.Y));
-            }
-        }
-    }
-    if (Frame) {
+    std::unique_lock<std::recursive_mutex> Guard(Table().Lock);
+    TWindow* W = Table().Record(Wnd);
+    if (!W)
+        return nullptr;
+    if (HRGN Frame = TakeFrameUpdateLocked(*W)) {
+        Guard.unlock();
         SendMessage(Wnd, WM_NCPAINT, reinterpret_cast<WPARAM>(Frame), 0);
         DeleteObject(Frame);
-    }
-    HDC DC;
-    bool Erase;
-    std::shared_ptr<TThreadQueue> Queue;
-    {
-        TLock Guard(Table().Lock);
-        TWindow* W = Table().Record(Wnd);
-        if (!W)
+        Guard.lock();
+        if (!(W = Table().Record(Wnd)))
             return nullptr;
-        const TPixelRegion U = ClientUpdateLocked(*W);
-        W->Update.Subtract(ClientInWindow(*W));
-        Erase = W->EraseWaiting;
-        W->EraseWaiting = false;
-        W->InternalPaint = false;
-        DC = MakeDCLocked(Wnd, DCX_USESTYLE, true);
-        DC->System.Intersect(U);
-        DC->Refresh();
-        DC->FromBeginPaint = true;
-        Queue = MarkDrawnLocked(Wnd, *DC);
     }
+    const TPixelRegion U = ClientUpdateLocked(*W);
+    W->Update.Subtract(ClientInWindow(*W));
+    const bool Erase = std::exchange(W->EraseWaiting, false);
+    W->InternalPaint = false;
+    TWindow* Root = nullptr;
+    HDC DC = MakeDCLocked(Wnd, DCX_USESTYLE, true, &Root);
+    DC->System.Intersect(U);
+    DC->Refresh();
+    DC->FromBeginPaint = true;
+    const std::shared_ptr<TThreadQueue> Queue = MarkDrawnLocked(Root, *DC);
+    Guard.unlock();
     if (Queue)
         MarkQueue(*Queue, false, true);
     if (Erase)
@@ -583,14 +654,15 @@ int32_t GetUpdateRgn(HWND Wnd, HRGN Rgn, bool Erase)
         if (EraseNow)
             W->EraseWaiting = false;
     }
+    const int32_t Kind = KindOf(U);
     if (Rgn)
-        Rgn->Pixels = U;
+        Rgn->Pixels = std::move(U);
     if (EraseNow) {
         HDC DC = GetDCEx(Wnd, nullptr, DCX_USESTYLE | DCX_INTERSECTUPDATE);
         SendMessage(Wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0);
         ReleaseDC(Wnd, DC);
     }
-    return KindOf(U);
+    return Kind;
 }
 
 bool GetUpdateRect(HWND Wnd, TRect* R, bool Erase)
@@ -608,13 +680,7 @@ bool RedrawWindow(HWND Wnd, const TRect* R, HRGN Rgn, UINT Flags)
     return Redraw(Wnd, R, Rgn ? &Rgn->Pixels : nullptr, Flags);
 }
 
-bool UpdateWindow(HWND Wnd)
-{
-    if (!IsWindow(Wnd))
-        return false;
-    PaintNow(Wnd, true);
-    return true;
-}
+bool UpdateWindow(HWND Wnd) { return PaintNow(Wnd, true); }
 
 int32_t ScrollWindowEx(HWND Wnd, int32_t DX, int32_t DY, const TRect* Scroll, const TRect* Clip, HRGN Update,
                        TRect* UpdateRect, UINT Flags)
@@ -635,7 +701,7 @@ int32_t ScrollWindowEx(HWND Wnd, int32_t DX, int32_t DY, const TRect* Scroll, co
         const TRect ClientArea{0, 0, WidthOf(W->Client), HeightOf(W->Client)};
         const TRect S = IntersectRects(Scroll ? *Scroll : ClientArea, ClientArea);
         const TRect K = IntersectRects(Clip ? *Clip : S, ClientArea);
-        TPixelRegion Visible = VisibleInRootLocked(Wnd, *Root, false, (W->Style & WS_CLIPCHILDREN) != 0,
+        TPixelRegion Visible = VisibleInRootLocked(Wnd, W, Pos, false, (W->Style & WS_CLIPCHILDREN) != 0,
                                                    (W->Style & WS_CLIPSIBLINGS) != 0);
         Visible.Offset(-C.X, -C.Y); // client coordinates from here on
         TPixelRegion Source(S);
@@ -762,10 +828,10 @@ int32_t ReleaseDC(HWND Wnd, HDC DC)
     bool ShowNow = false;
     if (!DC->FromBeginPaint) {
         TLock Guard(Table().Lock);
-        ShowNow = MarkDrawnLocked(Wnd, *DC) != nullptr;
+        ShowNow = MarkDrawnLocked(RootRecordLocked(Wnd), *DC) != nullptr;
     }
     delete DC;
     if (ShowNow)
-        PresentTopLevel(GetAncestorRoot(Wnd), false);
+        PresentRootOf(Wnd);
     return 1;
 }

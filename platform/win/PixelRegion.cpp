@@ -4,37 +4,18 @@
 
 namespace wincore {
 
-TRect IntersectRects(const TRect& A, const TRect& B)
-{
-    TRect R{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom)};
-    return IsEmptyRect(R) ? TRect{} : R;
-}
-
 TPixelRegion::TPixelRegion(const TRect& R)
 {
-    pixman_region32_init(&FRegion);
-    SetRect(R);
+    if (IsEmptyRect(R))
+        pixman_region32_init(&FRegion);
+    else
+        pixman_region32_init_rect(&FRegion, R.Left, R.Top, uint32_t(R.Right - R.Left), uint32_t(R.Bottom - R.Top));
 }
 
-TPixelRegion::TPixelRegion(const TPixelRegion& Other)
+void TPixelRegion::CopyFrom(const TPixelRegion& Other)
 {
     pixman_region32_init(&FRegion);
     pixman_region32_copy(&FRegion, &Other.FRegion);
-}
-
-TPixelRegion& TPixelRegion::operator=(const TPixelRegion& Other)
-{
-    if (this != &Other)
-        pixman_region32_copy(&FRegion, &Other.FRegion);
-    return *this;
-}
-
-TRect TPixelRegion::Box() const
-{
-    if (Empty())
-        return {};
-    const pixman_box32_t* B = pixman_region32_extents(&FRegion);
-    return {B->x1, B->y1, B->x2, B->y2};
 }
 
 std::vector<TRect> TPixelRegion::Rects() const
@@ -51,6 +32,14 @@ std::vector<TRect> TPixelRegion::Rects() const
 bool TPixelRegion::Contains(TPoint P) const
 {
     return pixman_region32_contains_point(&FRegion, P.X, P.Y, nullptr);
+}
+
+bool TPixelRegion::Meets(const TRect& R) const
+{
+    if (IsEmptyRect(R))
+        return false;
+    pixman_box32_t Box{R.Left, R.Top, R.Right, R.Bottom};
+    return pixman_region32_contains_rectangle(&FRegion, &Box) != PIXMAN_REGION_OUT;
 }
 
 void TPixelRegion::SetRect(const TRect& R)
@@ -84,7 +73,7 @@ void TPixelRegion::Intersect(const TRect& R)
         Clear();
         return;
     }
-    if (Empty() || BoxInside(*pixman_region32_extents(&FRegion), R))
+    if (Empty() || BoxInside(FRegion.extents, R))
         return;
     pixman_region32_intersect_rect(&FRegion, &FRegion, R.Left, R.Top, uint32_t(R.Right - R.Left),
                                    uint32_t(R.Bottom - R.Top));
@@ -101,7 +90,7 @@ void TPixelRegion::Subtract(const TRect& R)
 {
     if (IsEmptyRect(R) || Empty())
         return;
-    const pixman_box32_t& B = *pixman_region32_extents(&FRegion);
+    const pixman_box32_t& B = FRegion.extents;
     if (!BoxMeets(B, R))
         return;
     if (BoxInside(B, R))

@@ -5,6 +5,7 @@
 
 struct HRGN__ {
     explicit HRGN__(wincore::TPixelRegion R) : Pixels(std::move(R)) {}
+    explicit HRGN__(const TRect& R) : Pixels(R) {}
     wincore::TPixelRegion Pixels;
 };
 
@@ -12,6 +13,6 @@ namespace wincore {
 
 // NULLREGION, SIMPLEREGION or COMPLEXREGION.
 int32_t KindOf(const TPixelRegion& R);
-HRGN NewRegion(const TPixelRegion& R);
+HRGN NewRegion(TPixelRegion R);
 
 } // namespace wincore

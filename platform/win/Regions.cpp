@@ -11,7 +11,7 @@ int32_t KindOf(const TPixelRegion& R)
     return R.Empty() ? NULLREGION : R.RectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-HRGN NewRegion(const TPixelRegion& R) { return new HRGN__(R); }
+HRGN NewRegion(TPixelRegion R) { return new HRGN__(std::move(R)); }
 
 } // namespace wincore
 
@@ -26,14 +26,14 @@ HRGN CreateRectRgn(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom)
     return CreateRectRgnIndirect({Left, Top, Right, Bottom});
 }
 
-HRGN CreateRectRgnIndirect(const TRect& R) { return NewRegion(TPixelRegion(R)); }
+HRGN CreateRectRgnIndirect(const TRect& R) { return new HRGN__(R); }
 
 HRGN ExtCreateRegion(std::span<const TRect> Rects)
 {
     TPixelRegion R;
     for (const TRect& Part : Rects)
         R.Unite(Part);
-    return NewRegion(R);
+    return NewRegion(std::move(R));
 }
 
 bool SetRectRgn(HRGN Rgn, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom)
@@ -46,19 +46,22 @@ bool SetRectRgn(HRGN Rgn, int32_t Left, int32_t Top, int32_t Right, int32_t Bott
 
 int32_t CombineRgn(HRGN Dest, HRGN A, HRGN B, int32_t Mode)
 {
-    if (!Dest || !A || (Mode != RGN_COPY && !B))
+    if (!Dest || !A || (Mode != RGN_COPY && !B) || Mode < RGN_AND || Mode > RGN_COPY)
         return RGN_ERROR;
-    TPixelRegion R = A->Pixels;
+    // In place when Dest is A, the common case; else on a copy of A, as B may be Dest.
+    TPixelRegion Copy;
+    if (Dest != A)
+        Copy = A->Pixels;
+    TPixelRegion& R = Dest == A ? Dest->Pixels : Copy;
     switch (Mode) {
     case RGN_AND: R.Intersect(B->Pixels); break;
     case RGN_OR: R.Unite(B->Pixels); break;
     case RGN_XOR: R.Xor(B->Pixels); break;
     case RGN_DIFF: R.Subtract(B->Pixels); break;
-    case RGN_COPY: break;
-    default: return RGN_ERROR;
     }
-    Dest->Pixels = R;
-    return KindOf(R);
+    if (Dest != A)
+        Dest->Pixels = std::move(Copy);
+    return KindOf(Dest->Pixels);
 }
 
 int32_t OffsetRgn(HRGN Rgn, int32_t DX, int32_t DY)
@@ -81,13 +84,6 @@ bool EqualRgn(HRGN A, HRGN B) { return A && B && A->Pixels == B->Pixels; }
 
 bool PtInRegion(HRGN Rgn, int32_t X, int32_t Y) { return Rgn && Rgn->Pixels.Contains({X, Y}); }
 
-bool RectInRegion(HRGN Rgn, const TRect& R)
-{
-    if (!Rgn)
-        return false;
-    TPixelRegion Part = Rgn->Pixels;
-    Part.Intersect(R);
-    return !Part.Empty();
-}
+bool RectInRegion(HRGN Rgn, const TRect& R) { return Rgn && Rgn->Pixels.Meets(R); }
 
 std::vector<TRect> GetRegionRects(HRGN Rgn) { return Rgn ? Rgn->Pixels.Rects() : std::vector<TRect>{}; }

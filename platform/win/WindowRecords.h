@@ -131,7 +131,13 @@ struct TWindowTable {
     }
 };
 
-TWindowTable& Table();
+// Inline: every look at a window goes through it, on the paint and input paths many times a
+// message.
+inline TWindowTable& Table()
+{
+    static TWindowTable T;
+    return T;
+}
 std::shared_ptr<TWindow> FindWindow(HWND Wnd);
 const std::shared_ptr<TThreadQueue>& CurrentQueue();
 // Adds a record with a fresh handle; the caller fills it in before anyone can find it.

@@ -312,12 +312,10 @@ namespace wincore {
 
 HWND RootOfLocked(HWND Wnd)
 {
-    for (;;) {
-        auto Found = Table().Windows.find(Wnd);
-        if (Found == Table().Windows.end() || !Found->second->Parent)
-            return Wnd;
-        Wnd = Found->second->Parent;
-    }
+    const TWindowTable& T = Table();
+    for (const TWindow* W = T.Record(Wnd); W && W->Parent; W = T.Record(Wnd))
+        Wnd = W->Parent;
+    return Wnd;
 }
 
 } // namespace wincore
@@ -499,10 +497,11 @@ LRESULT CallWindowProc(const TWndProc& Proc, HWND Wnd, UINT Msg, WPARAM WParam, 
 
 LONG_PTR GetWindowLongPtr(HWND Wnd, int32_t Index)
 {
-    std::shared_ptr<TWindow> W = FindWindow(Wnd);
+    // One look under the lock: every message a control's window gets reads its control here.
+    TLock Guard(Table().Lock);
+    const TWindow* W = Table().Record(Wnd);
     if (!W)
         return 0;
-    TLock Guard(Table().Lock);
     switch (Index) {
     case GWL_STYLE: return LONG_PTR(W->Style);
     case GWL_EXSTYLE: return LONG_PTR(W->ExStyle);
@@ -621,7 +620,7 @@ HWND GetWindow(HWND Wnd, UINT Cmd)
 HWND GetAncestorRoot(HWND Wnd)
 {
     TLock Guard(Table().Lock);
-    return Table().Windows.contains(Wnd) ? RootOfLocked(Wnd) : nullptr;
+    return Table().Record(Wnd) ? RootOfLocked(Wnd) : nullptr;
 }
 
 HWND GetTopWindow(HWND Parent)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Units/gui/DIBRegions.h"
 #include "Units/gui/tests/QuickPaintFixture.h"
@@ -269,4 +270,70 @@ TEST_F(QuickPaintTest, TwoSeparateInvalidAreasLeaveWhatLiesBetweenThem)
     EXPECT_EQ(Shown(20, 20), 0xFFFF0000u);
     EXPECT_EQ(Shown(180, 20), 0xFF0000FFu);
     EXPECT_EQ(Shown(7, 7), 0xFF204060u);
+}
+
+TEST_F(QuickPaintTest, ClipRegionComesInTheCoordinatesOfTheOrigin)
+{
+    std::vector<uint32_t> Pixels(20 * 10);
+    HDC Memory = CreateSurfaceDC({reinterpret_cast<uint8_t*>(Pixels.data()), 20, 10, 80, 32});
+    SetWindowOrgEx(Memory, 3, 4, nullptr);
+    Host->SetBounds(300, 200, 200, 100);
+    Paint();
+    HDC Window = GetDC(Host->Handle());
+    const struct {
+        HDC DC;
+        bool Clipped, System;
+        TPoint Origin;
+        TRect Want; // empty: no region
+    } Cases[] = {
+        {Memory, false, false, {0, 0}, {}},
+        {Memory, false, true, {0, 0}, {3, 4, 23, 14}}, // the whole surface
+        {Memory, false, true, {1, 1}, {2, 3, 22, 13}},
+        {Memory, true, false, {0, 0}, {8, 9, 13, 14}}, // device (5, 5, 10, 10)
+        {Window, false, true, {0, 0}, {0, 0, 200, 100}}, // the screen origin taken off
+        {Window, true, false, {10, 0}, {-5, 5, 0, 10}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << (C.DC == Window) << C.Clipped << C.System << C.Origin.X);
+        HRGN Clip = CreateRectRgn(5, 5, 10, 10);
+        SelectClipRgn(C.DC, C.Clipped ? Clip : nullptr);
+        DeleteObject(Clip);
+        HRGN Got = GetClipRegion(C.DC, C.Origin, C.System);
+        if (IsEmpty(C.Want)) {
+            EXPECT_EQ(Got, nullptr);
+            continue;
+        }
+        ASSERT_NE(Got, nullptr);
+        EXPECT_EQ(GetRegionRects(Got), std::vector<TRect>{C.Want});
+        DeleteObject(Got);
+    }
+    ReleaseDC(Host->Handle(), Window);
+    DeleteDC(Memory);
+}
+
+TEST_F(QuickPaintTest, FragmentedControlPaintsOncePerInvalidRectangle)
+{
+    // Two invalid areas whose bands overlap: the window's region holds two rectangles over the
+    // box, its clip to the box only one. Without a host's bitmap the window's region counts;
+    // in a host's list the entry's clip does.
+    auto* Plain = new TWinControl(nullptr);
+    Plain->SetBounds(0, 0, 200, 100);
+    Plain->Show();
+    auto* Loose = new TPaintCountBox(*Plain, {10, 10, 50, 50}, 0xFFFF0000);
+    auto* Listed = new TPaintCountBox(*Host, {10, 10, 50, 50}, 0xFFFF0000);
+    for (TPaintCountBox* Box : {Loose, Listed})
+        Box->SetQuickControlStyle(Box->QuickControlStyle() | csNoFlicker | csFragmented);
+    for (TWinControl* W : {static_cast<TWinControl*>(Plain), static_cast<TWinControl*>(Host)}) {
+        UpdateWindow(W->Handle());
+        const TRect Areas[] = {{10, 10, 50, 50}, {100, 20, 150, 70}};
+        for (const TRect& R : Areas)
+            InvalidateRect(W->Handle(), &R, false);
+    }
+    const int32_t LoosePaints = Loose->Paints, ListedPaints = Listed->Paints;
+    UpdateWindow(Plain->Handle());
+    Paint();
+    EXPECT_EQ(Loose->Paints - LoosePaints, 2);
+    EXPECT_EQ(Listed->Paints - ListedPaints, 1);
+    EXPECT_EQ(HeadlessBackend()->Shown(Plain->Handle())->Pixels[size_t(30 * 200 + 30)], 0xFFFF0000u);
+    delete Plain;
 }
