@@ -5,6 +5,7 @@
 
 #include "Units/base/Rounding.h"
 #include "Units/gui/AnimClockConnection.h"
+#include "Units/gui/CustomWPForm.h"
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/TouchTools.h"
@@ -727,6 +728,8 @@ void SetQuickControlStyleOf(TControl& Control, TQuickControlStyle Style)
         G->SetQuickControlStyle(Style);
     else if (auto* W = dynamic_cast<TQuickWinControl*>(&Control))
         W->SetQuickControlStyle(Style);
+    else if (auto* F = dynamic_cast<TCustomWPForm*>(&Control))
+        F->SetQuickControlStyle(Style);
 }
 
 void SetControlNoDC(TControl& Control)

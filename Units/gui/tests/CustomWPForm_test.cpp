@@ -215,6 +215,10 @@ TEST_F(CustomWPForm, NotSolidLetsClicksThroughAndSolidTakesThemAtOnce)
     EXPECT_EQ(Clicked, (std::vector<TObject*>{Below, Above}));
     // A paint host draws its children itself: they are not clipped out of its window.
     EXPECT_FALSE(GetWindowLongPtr(Above->Handle(), GWL_STYLE) & WS_CLIPCHILDREN);
+    // The style routines for any control reach the form's own setter, which keeps the styles.
+    SetPaintParent(*Above, false);
+    EXPECT_FALSE(Above->QuickControlStyle() & csPaintParent);
+    EXPECT_TRUE(GetWindowLongPtr(Above->Handle(), GWL_STYLE) & WS_CLIPCHILDREN);
 }
 
 TEST_F(CustomWPForm, ShownAndRaisedWithoutActivationTheActiveFormKeepsTheFocus)
