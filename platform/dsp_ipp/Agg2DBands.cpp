@@ -42,26 +42,27 @@ void TPathBands::AddCorners(const double* Read, size_t Count)
     const size_t n = Points.size();
     if (n < 3)
         return;
+    const auto Next = [n](size_t i) { return i + 1 < n ? i + 1 : 0; };
     double Area = 0;
     for (size_t i = 0; i < n; ++i) {
-        const agg::point_d &a = Points[i], &b = Points[(i + 1) % n];
+        const agg::point_d &a = Points[i], &b = Points[Next(i)];
         Area += a.x * b.y - b.x * a.y;
     }
     const bool Clockwise = Area >= 0;
     const double o = Clockwise ? 1 : -1;
     FPolygons.push_back({FCorners.size(), n, Clockwise});
-    // The edge into point i, as a unit vector.
+    // The edge from point i to the next, as a unit vector.
     auto Direction = [&](size_t i, double& ux, double& uy) {
-        const agg::point_d &a = Points[(i + n - 1) % n], &b = Points[i];
-        const double dx = b.x - a.x, dy = b.y - a.y, l = std::sqrt(dx * dx + dy * dy);
-        ux = dx / l;
-        uy = dy / l;
+        const agg::point_d &a = Points[i], &b = Points[Next(i)];
+        const double dx = b.x - a.x, dy = b.y - a.y, PerLength = 1 / std::sqrt(dx * dx + dy * dy);
+        ux = dx * PerLength;
+        uy = dy * PerLength;
     };
     double u1x, u1y;
-    Direction(0, u1x, u1y);
+    Direction(n - 1, u1x, u1y);
     for (size_t i = 0; i < n; ++i) {
         double u2x, u2y;
-        Direction((i + 1) % n, u2x, u2y);
+        Direction(i, u2x, u2y);
         TCorner C;
         C.x = Points[i].x;
         C.y = Points[i].y;
