@@ -4,7 +4,7 @@
 // edge adds its share of every row it crosses into a row buffer, and a row's coverage is the
 // running sum along it, visiting only the columns an edge touched. Small shapes (buttons, rings,
 // glyphs) need no sorting at all; large ones are swept in strips of rows, so the buffer stays
-// small. The sweep hands runs and pixels to a painter, or fills AGG scanlines for AGG's renderers.
+// small. The sweep hands runs of one coverage to a painter, or fills AGG scanlines for its renderers.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
