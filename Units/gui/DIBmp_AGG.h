@@ -54,7 +54,8 @@ public:
     virtual void noLine() = 0;
     virtual void lineWidth(double w) = 0;
     // A band w wide whose outer edge lies outerGap outside the path (outside whichever way the
-    // path winds): it reaches w - outerGap inside. lineWidth draws centred on the path.
+    // path winds): it reaches w - outerGap inside, its corners those of a line w wide along its
+    // middle. lineWidth draws centred on the path.
     virtual void lineWidthEx(double outerGap, double w) = 0;
     virtual void lineJoin(int32_t join) = 0;
     // Curves are flattened finer by this factor (1 = one pixel of world space is one pixel).

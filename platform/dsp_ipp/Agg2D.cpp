@@ -1,13 +1,10 @@
 #include "platform/dsp_ipp/Agg2D.h"
 
 #include <agg_bezier_arc.h>
-#include <agg_conv_contour.h>
-#include <agg_conv_curve.h>
 #include <agg_conv_stroke.h>
 #include <agg_conv_transform.h>
 #include <agg_path_storage.h>
 #include <agg_pixfmt_rgba.h>
-#include <agg_rasterizer_scanline_aa.h>
 #include <agg_renderer_base.h>
 #include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
@@ -21,6 +18,13 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#include "platform/dsp_ipp/Agg2DBands.h"
+#include "platform/dsp_ipp/Agg2DCoverage.h"
+#include "platform/dsp_ipp/Agg2DCurves.h"
+#include "platform/dsp_ipp/Agg2DPolygons.h"
+#include "platform/dsp_ipp/Agg2DRowPainter.h"
 
 namespace {
 
@@ -54,11 +58,8 @@ struct TCompOpBlender {
     }
 };
 using TPixFmtComp = agg::pixfmt_custom_blend_rgba<TCompOpBlender, agg::rendering_buffer>;
-using TCurve = agg::conv_curve<agg::path_storage>;
 // Fills and lines read the path flattened once (see FlatPath).
 using TStroke = agg::conv_stroke<agg::path_storage>;
-using TContour = agg::conv_contour<agg::path_storage>;
-using TContourStroke = agg::conv_stroke<TContour>;
 
 // The classic operation numbers to this AGG's, which lacks minus, contrast, invert and invert
 // RGB; -1 is plain alpha blending.
@@ -132,12 +133,10 @@ struct TPaint {
 class TAggCanvas final : public TAgg2D {
 public:
     TAggCanvas()
-        : FStroke(FFlat), FContour(FFlat), FContourStroke(FContour), FPixFmt(FBuffer),
-          FPixFmtComp(FBuffer), FRenBase(FPixFmt), FRenComp(FPixFmtComp)
+        : FStroke(FFlat), FPixFmt(FBuffer), FPixFmtComp(FBuffer), FRenBase(FPixFmt), FRenComp(FPixFmtComp)
     {
         FFill.SetColor(0xFFFFFFFF);
         FLine.SetColor(0xFF000000);
-        FContour.auto_detect_orientation(true);
         UpdateStrokes();
     }
 
@@ -148,14 +147,16 @@ public:
         FBuffer.attach(buf, width, height, stride);
         FRenBase.reset_clipping(true);
         FRenComp.reset_clipping(true);
-        FRaster.clip_box(0, 0, width, height);
+        FRaster.ClipBox(0, 0, int32_t(FBuffer.width()), int32_t(FBuffer.height()));
     }
 
     void clipBox_int(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override
     {
         FRenBase.clip_box(x1, y1, x2 - 1, y2 - 1);
         FRenComp.clip_box(x1, y1, x2 - 1, y2 - 1);
-        FRaster.clip_box(x1, y1, x2, y2);
+        // The rasterizer hands its pixels straight to the painters: never beyond the store.
+        FRaster.ClipBox(std::max(x1, 0), std::max(y1, 0), std::min(x2, int32_t(FBuffer.width())),
+                        std::min(y2, int32_t(FBuffer.height())));
     }
 
     void blendMode(int32_t m) override { FCompOp = m >= 0 && m < int32_t(CompOps.size()) ? CompOps[size_t(m)] : -1; }
@@ -258,14 +259,18 @@ public:
     {
         PrepareApproximation();
         // Hit tests answer for the whole path, not the part inside the clip box.
-        agg::rasterizer_scanline_aa<> Raster;
+        TCoverageRaster Raster;
         if (Flag == FillOnly)
             AddFillPath(Raster);
         else
             AddStrokePath(Raster);
         double x = X, y = Y;
         FTransform.transform(&x, &y);
-        return Raster.hit_test(int(std::floor(x)), int(std::floor(y)));
+        // A point far off (or not a number) lies on no pixel a path reaches.
+        constexpr double Far = 1 << 30;
+        if (!(std::fabs(x) < Far && std::fabs(y) < Far))
+            return false;
+        return Raster.Covers(int32_t(std::floor(x)), int32_t(std::floor(y)));
     }
 
     TAgg2DGradientEntry* getGradientColorBuffer(uint32_t gradientType) override
@@ -303,50 +308,48 @@ private:
     {
         FStroke.width(FLineWidth);
         FStroke.line_join(FJoin);
-        FContourStroke.width(FLineWidth);
-        FContourStroke.line_join(FJoin);
-        // A contour's width is that of a stroke: it moves the outline by half of it, here to the
-        // middle of the band.
-        FContour.width(2 * FLineGap - FLineWidth);
     }
 
-    // Curves are flattened for the size they end up on the screen, to within about a tenth of a
-    // pixel at scale 1 (AGG's own default allows half a pixel, which loses area on small discs).
+    // Curves are flattened for the size they end up on the screen: at scale 1 four times finer
+    // than AGG's own default, which loses area on small discs.
     void PrepareApproximation()
     {
         const double Scale = 4 * FApproximationScale * FTransform.scale();
         FStroke.approximation_scale(Scale);
-        FContour.approximation_scale(Scale);
-        FContourStroke.approximation_scale(Scale);
         FlatPath(Scale);
     }
 
     // A frame fills and strokes one path several times: its curves are flattened only when the
-    // path or the scale changed.
+    // path or the scale changed, to within 1/48 pixel at scale 4.
     void FlatPath(double Scale)
     {
         if (FFlatScale == Scale)
             return;
-        TCurve Curve(FPath);
-        Curve.approximation_scale(Scale);
-        FFlat.remove_all();
-        FFlat.concat_path(Curve);
+        FlattenCurves(FPath, 1 / (12 * Scale), FFlat);
         FFlatScale = Scale;
+        FBandsMade = false;
     }
 
-    template <class TRaster> void AddFillPath(TRaster& Raster)
+    template <class TVertexSource> void AddPolygons(TCoverageRaster& Raster, TVertexSource& Source)
+    {
+        ForEachPolygon(Source, FPolygonPoints,
+                       [&](const double* Points, size_t Count) { Raster.AddPolygon(Points, Count); });
+    }
+    void AddFillPath(TCoverageRaster& Raster)
     {
         agg::conv_transform<agg::path_storage> Path(FFlat, FTransform);
-        Raster.add_path(Path);
+        AddPolygons(Raster, Path);
     }
-    template <class TRaster> void AddStrokePath(TRaster& Raster)
+    void AddStrokePath(TCoverageRaster& Raster)
     {
         if (FBanded) {
-            agg::conv_transform<TContourStroke> Path(FContourStroke, FTransform);
-            Raster.add_path(Path);
+            if (!FBandsMade)
+                FBands.SetPath(FFlat);
+            FBandsMade = true;
+            FBands.AddBand(Raster, FTransform, FLineGap, FLineWidth, FJoin, FFlatScale);
         } else {
             agg::conv_transform<TStroke> Path(FStroke, FTransform);
-            Raster.add_path(Path);
+            AddPolygons(Raster, Path);
         }
     }
 
@@ -354,7 +357,7 @@ private:
     {
         if (!P.Visible())
             return;
-        FRaster.reset();
+        FRaster.Reset();
         AddFillPath(FRaster);
         Render(P);
     }
@@ -362,7 +365,7 @@ private:
     {
         if (!FLine.Visible() || FLineWidth <= 0)
             return;
-        FRaster.reset();
+        FRaster.Reset();
         AddStrokePath(FRaster);
         Render(FLine);
     }
@@ -379,62 +382,40 @@ private:
 
     template <class TRenBase> void RenderOn(TRenBase& Ren, TPaint& P)
     {
-        if (P.Kind == TPaint::Solid) {
-            if (!FRaster.rewind_scanlines())
-                return;
-            FScanline.reset(FRaster.min_x(), FRaster.max_x());
-            while (FRaster.sweep_scanline(FScanline))
-                RenderSolidScanline(Ren, P.Color);
-        } else if (P.Kind == TPaint::Linear && std::fabs(P.ScreenToGradient.sx) < 1e-12) {
-            RenderRowGradient(Ren, P);
-        } else if (P.Kind == TPaint::Linear) {
+        if (P.Kind == TPaint::Solid)
+            RenderRows(Ren, P, false);
+        else if (P.Kind == TPaint::Linear && std::fabs(P.ScreenToGradient.sx) < 1e-12)
+            RenderRows(Ren, P, true);
+        else if (P.Kind == TPaint::Linear)
             RenderGradient(Ren, P, agg::gradient_x());
-        } else {
+        else
             RenderGradient(Ren, P, agg::gradient_circle());
-        }
     }
 
-    // A linear gradient that runs straight down has one colour a row: each row is drawn solid.
-    template <class TRenBase> void RenderRowGradient(TRenBase& Ren, TPaint& P)
+    // A solid colour, or a linear gradient running straight down, which has one colour a row.
+    template <class TRenBase> void RenderRows(TRenBase& Ren, TPaint& P, bool Gradient)
     {
-        P.Lut.Take(P.Buffer.data());
+        double Scale = 0;
+        if (Gradient) {
+            P.Lut.Take(P.Buffer.data());
+            Scale = TGradientLut::size() / std::max(P.D2, 1.0 / double(agg::gradient_subpixel_scale));
+        }
+        const auto RowColor = [&](int y) -> const agg::rgba8& {
+            if (!Gradient)
+                return P.Color;
+            const double d = P.ScreenToGradient.shx * (y + 0.5) + P.ScreenToGradient.tx;
+            return P.Lut[unsigned(std::clamp(int(std::floor(d * Scale)), 0, int(TGradientLut::size()) - 1))];
+        };
+        if (FCompOp < 0) {
+            TRowPainter<decltype(RowColor)> Painter(FBuffer, RowColor);
+            FRaster.Paint(Painter);
+            return;
+        }
         if (!FRaster.rewind_scanlines())
             return;
-        const double Scale = TGradientLut::size() / std::max(P.D2, 1.0 / double(agg::gradient_subpixel_scale));
         FScanline.reset(FRaster.min_x(), FRaster.max_x());
-        while (FRaster.sweep_scanline(FScanline)) {
-            const double d = P.ScreenToGradient.shx * (FScanline.y() + 0.5) + P.ScreenToGradient.tx;
-            const int Index = std::clamp(int(std::floor(d * Scale)), 0, int(TGradientLut::size()) - 1);
-            RenderSolidScanline(Ren, P.Lut[unsigned(Index)]);
-        }
-    }
-
-    // An opaque colour over a run of full coverage is stored as it is (plain alpha blending
-    // only); everything else blends through AGG.
-    template <class TRenBase> void RenderSolidScanline(TRenBase& Ren, const agg::rgba8& Color)
-    {
-        if (Color.a != 255 || FCompOp >= 0) {
-            agg::render_scanline_aa_solid(FScanline, Ren, Color);
-            return;
-        }
-        const int y = FScanline.y();
-        if (y < FRenBase.ymin() || y > FRenBase.ymax())
-            return;
-        const uint32_t Pixel = 0xFF000000u | uint32_t(Color.r) << 16 | uint32_t(Color.g) << 8 | Color.b;
-        uint32_t* Row = reinterpret_cast<uint32_t*>(FBuffer.row_ptr(y));
-        auto Span = FScanline.begin();
-        for (unsigned n = FScanline.num_spans(); n; --n, ++Span) {
-            if (Span->len > 0) {
-                Ren.blend_solid_hspan(Span->x, y, unsigned(Span->len), Color, Span->covers);
-            } else if (*Span->covers != agg::cover_full) {
-                Ren.blend_hline(Span->x, y, Span->x - Span->len - 1, Color, *Span->covers);
-            } else {
-                const int x1 = std::max(int(Span->x), FRenBase.xmin());
-                const int x2 = std::min(Span->x - Span->len - 1, FRenBase.xmax());
-                if (x1 <= x2)
-                    std::fill(Row + x1, Row + x2 + 1, Pixel);
-            }
-        }
+        while (FRaster.sweep_scanline(FScanline))
+            agg::render_scanline_aa_solid(FScanline, Ren, RowColor(FScanline.y()));
     }
 
     template <class TRenBase, class TGradientFunc>
@@ -450,15 +431,16 @@ private:
 
     agg::path_storage FPath, FFlat;
     double FFlatScale = 0; // of FFlat; 0 when FPath changed since
+    std::vector<double> FPolygonPoints; // x, y of the polygon on its way to the rasterizer
+    TPathBands FBands;                  // of FFlat, once a band is drawn
+    bool FBandsMade = false;
     TStroke FStroke;
-    TContour FContour;
-    TContourStroke FContourStroke;
     agg::rendering_buffer FBuffer;
     TPixFmt FPixFmt;
     TPixFmtComp FPixFmtComp;
     agg::renderer_base<TPixFmt> FRenBase;
     agg::renderer_base<TPixFmtComp> FRenComp;
-    agg::rasterizer_scanline_aa<> FRaster;
+    TCoverageRaster FRaster;
     agg::scanline_p8 FScanline; // packed: runs of one coverage fill as lines
     agg::span_allocator<agg::rgba8> FSpanAllocator;
     agg::trans_affine FTransform;

@@ -69,11 +69,7 @@ TEST(VectorFrameGallery, EveryStyleCornerSetAndPressState)
                 }
             const std::string What = "style " + std::to_string(Style) + " corners " + std::to_string(Column / 2) +
                                      (Pressed ? " pressed" : " up");
-            // Pressed outline rings lie inside the path with mitred joins, whose spikes at sharp
-            // corner curves the renderer's miter limit lets out.
-            const bool MitredInside = Pressed && Style >= FS_SoberOutline && Style <= FS_SoberOutlineFill;
-            if (!MitredInside)
-                EXPECT_EQ(Outside, 0) << What;
+            EXPECT_EQ(Outside, 0) << What;
             if (!Pressed && GalleryBlankAtRest(Style))
                 EXPECT_EQ(Ink, 0) << What;
             else

@@ -48,6 +48,15 @@ void ExpectAggPremultiplied(const TAggTarget& T)
             ASSERT_LE(AggChannel(T.Pixels[i], k), AggChannel(T.Pixels[i], 3)) << "pixel " << i;
 }
 
+void CairoEllipse(cairo_t* Cr, double cx, double cy, double rx, double ry)
+{
+    cairo_save(Cr);
+    cairo_translate(Cr, cx, cy);
+    cairo_scale(Cr, rx, ry);
+    cairo_arc(Cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(Cr);
+}
+
 } // namespace
 
 TEST(Agg2D, FilledCircleCoversItsArea)
@@ -70,16 +79,11 @@ TEST(Agg2D, FillsMatchCairosInTheSameMemory)
         const char* Name;
         std::function<void(TAgg2D&)> Ours;
         std::function<void(cairo_t*)> Cairo;
+        int32_t W = 80, H = 64;
     };
     const TPathCase Cases[] = {
         {"disc", [](TAgg2D& A) { A.addEllipse(40.3, 30.7, 22.5, 14.2, TAgg2D::CW); },
-         [](cairo_t* Cr) {
-             cairo_save(Cr);
-             cairo_translate(Cr, 40.3, 30.7);
-             cairo_scale(Cr, 22.5, 14.2);
-             cairo_arc(Cr, 0, 0, 1, 0, 2 * M_PI);
-             cairo_restore(Cr);
-         }},
+         [](cairo_t* Cr) { CairoEllipse(Cr, 40.3, 30.7, 22.5, 14.2); }},
         {"curves",
          [](TAgg2D& A) {
              A.moveTo(5.5, 50);
@@ -110,10 +114,27 @@ TEST(Agg2D, FillsMatchCairosInTheSameMemory)
              cairo_line_to(Cr, 12.1, 58.3);
              cairo_close_path(Cr);
          }},
+        // Wider and taller than one sweep of rows, and beyond the store on three sides.
+        {"large disc beyond the edges", [](TAgg2D& A) { A.addEllipse(560.4, 150.3, 230.2, 190.6, TAgg2D::CCW); },
+         [](cairo_t* Cr) { CairoEllipse(Cr, 560.4, 150.3, 230.2, 190.6); }, 700, 300},
+        {"polygon beyond the left and bottom",
+         [](TAgg2D& A) {
+             A.moveTo(-40.5, 20.2);
+             A.lineTo(650.3, 60.7);
+             A.lineTo(90.1, 340.6);
+             A.closePolygon();
+         },
+         [](cairo_t* Cr) {
+             cairo_move_to(Cr, -40.5, 20.2);
+             cairo_line_to(Cr, 650.3, 60.7);
+             cairo_line_to(Cr, 90.1, 340.6);
+             cairo_close_path(Cr);
+         },
+         700, 300},
     };
     const uint32_t Background = 0xFF204060, Color = 0xFFE0C010;
     for (const TPathCase& Case : Cases) {
-        TAggTarget Ours(80, 64, Background), Theirs(80, 64, Background);
+        TAggTarget Ours(Case.W, Case.H, Background), Theirs(Case.W, Case.H, Background);
         Ours.Canvas->noLine();
         Ours.Canvas->fillColor(Color);
         Ours.Canvas->resetPath();
@@ -123,6 +144,8 @@ TEST(Agg2D, FillsMatchCairosInTheSameMemory)
         cairo_surface_t* S = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(Theirs.Pixels.data()),
                                                                  CAIRO_FORMAT_ARGB32, Theirs.W, Theirs.H, Theirs.W * 4);
         cairo_t* Cr = cairo_create(S);
+        // Cairo's curves as close to the true ones as ours, large ones too.
+        cairo_set_tolerance(Cr, 0.01);
         cairo_set_source_rgba(Cr, 0xE0 / 255.0, 0xC0 / 255.0, 0x10 / 255.0, 1);
         Case.Cairo(Cr);
         cairo_fill(Cr);
@@ -363,6 +386,79 @@ TEST(Agg2D, WideLineWithSmallGapReachesInsideThePath)
     EXPECT_EQ(T.Alpha(19, 30), 255);
     EXPECT_EQ(T.Alpha(21, 30), 255);
     EXPECT_EQ(T.Alpha(22, 30), 0);
+}
+
+// A 20 x 20 square banded from 4 to 1 outside it: 28² - 22² = 300 pixels with mitred corners.
+// A round join cuts each outer corner by 1.5² (1 - pi/4) less the little its polygon misses, a
+// bevel by 1.5² / 2; the inner corners stay square.
+TEST(Agg2D, BandCornersFollowTheLineJoin)
+{
+    const struct {
+        int32_t Join;
+        double Area;
+    } Cases[] = {{TAgg2D::JoinMiter, 300}, {TAgg2D::JoinRound, 300 - 4 * 2.25 * (1 - M_PI / 4)},
+                 {TAgg2D::JoinBevel, 300 - 4 * 2.25 / 2}};
+    for (const auto& Case : Cases) {
+        TAggTarget T(60, 60);
+        T.Canvas->fillColor(0);
+        T.Canvas->lineColor(0xFFFFFFFF);
+        T.Canvas->lineWidthEx(4, 3);
+        T.Canvas->lineJoin(Case.Join);
+        T.Canvas->rectangle(20, 20, 40, 40);
+        EXPECT_NEAR(T.CoverageSum(), Case.Area, 0.25) << Case.Join;
+        EXPECT_EQ(T.Alpha(18, 18), 255) << Case.Join; // at the inner corner
+    }
+}
+
+// Each polygon's band winds one way whichever way the polygon does: where the bands of a
+// clockwise and an anticlockwise square cross, they add up instead of cancelling out.
+TEST(Agg2D, BandsOfPolygonsWoundEitherWayAddUp)
+{
+    TAggTarget T(50, 50);
+    T.Canvas->lineColor(0xFFFFFFFF);
+    T.Canvas->lineWidthEx(1, 2);
+    T.Canvas->resetPath();
+    T.Canvas->moveTo(10, 10);
+    T.Canvas->lineTo(30, 10);
+    T.Canvas->lineTo(30, 30);
+    T.Canvas->lineTo(10, 30);
+    T.Canvas->closePolygon();
+    T.Canvas->moveTo(20, 20);
+    T.Canvas->lineTo(20, 40);
+    T.Canvas->lineTo(40, 40);
+    T.Canvas->lineTo(40, 20);
+    T.Canvas->closePolygon();
+    T.Canvas->drawPath(TAgg2D::StrokeOnly);
+    EXPECT_EQ(T.Alpha(29, 19), 255); // in both bands
+    EXPECT_EQ(T.Alpha(29, 15), 255);
+    EXPECT_EQ(T.Alpha(25, 25), 0);
+}
+
+// Coordinates far off or not numbers, and a clip box larger than the store, draw nothing
+// outside it: the canvas on the middle of a larger buffer leaves its border alone.
+TEST(Agg2D, WildCoordinatesAndClipsStayInTheStore)
+{
+    constexpr int32_t Border = 8, W = 24, H = 20, BufW = W + 2 * Border;
+    std::vector<uint32_t> Buffer(size_t(BufW * (H + 2 * Border)), 0);
+    TCanvasPtr Canvas{AggCreateInstance()};
+    Canvas->attach(reinterpret_cast<uint8_t*>(&Buffer[size_t(Border * BufW + Border)]), W, H, BufW * 4);
+    Canvas->clipBox_int(-1000, -1000, 1000, 1000);
+    Canvas->fillColor(0xFFFFFFFF);
+    Canvas->lineColor(0xFF808080);
+    Canvas->lineWidthEx(2, 3);
+    const double Wild[][2] = {{NAN, 5}, {1e30, 1e30}, {-1e300, 12}, {12, INFINITY}, {30, -7}, {-5, 40}};
+    Canvas->resetPath();
+    Canvas->moveTo(3, 3);
+    for (const auto& P : Wild)
+        Canvas->lineTo(P[0], P[1]);
+    Canvas->closePolygon();
+    Canvas->drawPath(TAgg2D::FillAndStroke);
+    Canvas->rectangle(-50, -50, 100, 100);
+    for (int32_t y = 0; y < H + 2 * Border; ++y)
+        for (int32_t x = 0; x < BufW; ++x) {
+            const bool Store = x >= Border && x < Border + W && y >= Border && y < Border + H;
+            ASSERT_EQ(Buffer[size_t(y * BufW + x)], Store ? 0xFFFFFFFFu : 0u) << x << "," << y;
+        }
 }
 
 TEST(Agg2D, HitTestAnswersForThePathOutsideTheClipToo)

@@ -1,0 +1,142 @@
+#pragma once
+// The canvas's scanline rasterizer: the exact area each pixel has inside closed polygons, non-zero
+// rule, as AGG's rasterizer computes it. AGG sorts a cell per pixel an edge crosses; here each
+// edge adds its share of every row it crosses into a row buffer, and a row's coverage is the
+// running sum along it, visiting only the columns an edge touched. Small shapes (buttons, rings,
+// glyphs) need no sorting at all; large ones are swept in strips of rows, so the buffer stays
+// small. The sweep hands runs of one coverage to a painter, or fills AGG scanlines for its renderers.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class TCoverageRaster {
+public:
+    // Pixels outside are never covered: right and bottom exclusive.
+    void ClipBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void Reset();
+
+    // A closed polygon of Count points, x and y after each other.
+    void AddPolygon(const double* Points, size_t Count);
+    // Polygons added while on wind the other way round: one inside another cuts a hole.
+    void ReverseWinding(bool On) { FReversed = On; }
+
+    // Whether the polygons cover pixel (x, y) at all, wherever the clip box lies.
+    bool Covers(int32_t x, int32_t y);
+
+    // Every covered run of pixels to Painter, left to right a row, rows top down: Row(y), then
+    // Run(x, Length, Cover) for each run of one coverage, Cover 1 to 255.
+    template <class TPainter> void Paint(TPainter& Painter)
+    {
+        if (!rewind_scanlines())
+            return;
+        while (FRow < FY1) {
+            const int32_t y = NextRow();
+            Painter.Row(y);
+            SweepRow(y - FStripStart, Painter);
+        }
+    }
+
+    // AGG's rasterizer protocol, read by its scanline renderers. A sweep once begun runs to its
+    // last row, as theirs and Paint's do: the rows clear their cells as they go.
+    bool rewind_scanlines();
+    int min_x() const { return FX0; }
+    int max_x() const { return FX1 - 1; }
+    template <class TScanline> bool sweep_scanline(TScanline& Scanline)
+    {
+        TScanlineSink<TScanline> Sink{Scanline};
+        while (FRow < FY1) {
+            const int32_t y = NextRow();
+            Scanline.reset_spans();
+            SweepRow(y - FStripStart, Sink);
+            if (Scanline.num_spans()) {
+                Scanline.finalize(y);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    // Top end first; Dir 1 for an edge going down, -1 going up.
+    struct TSegment {
+        float x0, y0, x1, y1, Dir;
+    };
+    template <class TScanline> struct TScanlineSink {
+        TScanline& Scanline;
+        void Run(int x, unsigned Length, unsigned Cover)
+        {
+            if (Length == 1)
+                Scanline.add_cell(x, Cover);
+            else
+                Scanline.add_span(x, Length, Cover);
+        }
+    };
+
+    // The row to sweep next, its strip deposited.
+    int32_t NextRow()
+    {
+        if (FRow >= FStripEnd)
+            DepositStrip(FRow);
+        return FRow++;
+    }
+
+    // Keeps the sweep's integers far from overflow whatever a transform made of the
+    // coordinates; not a number counts as the lower limit.
+    static constexpr float CoordLimit = 1 << 24;
+    static float Coord(double v) { return v >= -CoordLimit ? (v <= CoordLimit ? float(v) : CoordLimit) : -CoordLimit; }
+    std::span<const TSegment> Segments() const { return {FSegments.data(), FCount}; }
+    void DepositStrip(int32_t Top);
+
+    // Coverage in AGG's steps: 256 to a pixel, full at 255; rounded, which keeps closest to
+    // AGG's own (its grid of 1/256 pixel makes it a little generous).
+    static unsigned Cover(float Area)
+    {
+        const float a = std::fabs(Area);
+        const unsigned c = unsigned((a < 1 ? a : 1) * 256 + 0.5f);
+        return c < 255 ? c : 255u;
+    }
+
+    // A row's runs of one coverage: only where an edge touched a column can it change.
+    template <class TPainter> void SweepRow(int32_t Row, TPainter& Painter)
+    {
+        float* Cells = &FCells[size_t(Row) * size_t(FStride)];
+        uint64_t* Bits = &FTouched[size_t(Row) * size_t(FWords)];
+        const int32_t W = FX1 - FX0;
+        float Area = 0;
+        int32_t RunStart = 0;
+        unsigned RunCover = 0;
+        for (int32_t k = 0; k < FWords; ++k) {
+            uint64_t Word = Bits[k];
+            Bits[k] = 0;
+            while (Word) {
+                const int32_t c = k * 64 + __builtin_ctzll(Word);
+                Word &= Word - 1;
+                Area += Cells[c];
+                Cells[c] = 0;
+                const unsigned Now = Cover(Area);
+                if (Now == RunCover || c >= W)
+                    continue;
+                if (RunCover)
+                    Painter.Run(FX0 + RunStart, unsigned(c - RunStart), RunCover);
+                RunStart = c;
+                RunCover = Now;
+            }
+        }
+        if (RunCover)
+            Painter.Run(FX0 + RunStart, unsigned(W - RunStart), RunCover);
+    }
+
+    std::vector<TSegment> FSegments; // the first FCount, no level ones: they add no area
+    size_t FCount = 0;
+    float FMinX = CoordLimit, FMinY = CoordLimit, FMaxX = -CoordLimit, FMaxY = -CoordLimit; // of the points
+    bool FReversed = false;
+    int32_t FClipX1 = 0, FClipY1 = 0, FClipX2 = 0, FClipY2 = 0;
+    // The swept area, right and bottom exclusive, and the strip of rows in the buffer.
+    int32_t FX0 = 0, FX1 = 0, FY0 = 0, FY1 = 0, FRow = 0, FStripStart = 0, FStripEnd = 0;
+    int32_t FStride = 0, FWords = 0, FStripRows = 0; // cells and bit words a row, rows a strip
+    std::vector<float> FCells;       // each edge's share of a pixel row, summed along it
+    std::vector<uint64_t> FTouched;  // the columns an edge touched
+};
