@@ -15,6 +15,7 @@
 #include "platform/win/Focus.h"
 #include "platform/win/InputFeed.h"
 #include "testing/GoldenPng.h"
+#include "testing/ScopedOverride.h"
 
 namespace {
 
@@ -236,17 +237,18 @@ TEST_F(QuickPopupWindowPaint, PanAndKnobOfTheScrollBar)
     EXPECT_EQ(W.Touch.InteractiveGestures, igPan);
     EXPECT_EQ(W.Touch.TabletOptions, toTouchSwitch);
 
-    bool (*const OldOpen)() = IsPopupMenuOpen;
-    IsPopupMenuOpen = [] { return true; };
     Bar.Calls.clear();
-    for (const TTouchContactFeed& Contact :
-         {TTouchContactFeed{1, {300, 200}, TOUCHEVENTF_DOWN}, TTouchContactFeed{1, {280, 200}, TOUCHEVENTF_MOVE},
-          TTouchContactFeed{1, {260, 200}, TOUCHEVENTF_MOVE}, TTouchContactFeed{1, {260, 200}, TOUCHEVENTF_UP}}) {
-        FeedTouch({Contact});
-        HeadlessBackend()->AdvanceClock(20);
-        Pump();
+    {
+        // The form base keeps gestures from every other window while a menu is open.
+        const vntest::TScopedOverride<bool (*)()> MenuOpen(IsPopupMenuOpen, [] { return true; });
+        for (const TTouchContactFeed& Contact :
+             {TTouchContactFeed{1, {300, 200}, TOUCHEVENTF_DOWN}, TTouchContactFeed{1, {280, 200}, TOUCHEVENTF_MOVE},
+              TTouchContactFeed{1, {260, 200}, TOUCHEVENTF_MOVE}, TTouchContactFeed{1, {260, 200}, TOUCHEVENTF_UP}}) {
+            FeedTouch({Contact});
+            HeadlessBackend()->AdvanceClock(20);
+            Pump();
+        }
     }
-    IsPopupMenuOpen = OldOpen;
     ASSERT_FALSE(Bar.Calls.empty());
     EXPECT_EQ(Bar.Calls.back().substr(Bar.Calls.back().rfind(' ')), " 11"); // released: inertia runs on
     EXPECT_GT(W.XOfs, 0);
