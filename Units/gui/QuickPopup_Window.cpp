@@ -107,7 +107,7 @@ TQuickPopupMenuWindow::~TQuickPopupMenuWindow()
 void TQuickPopupMenuWindow::CreateParams(TCreateParams& Params)
 {
     TCustomWPForm::CreateParams(Params);
-    // Before the main form exists nothing owns the window: it stays above everything itself.
+    // A menu of the start-up, before the main form: a palette window, on top and off the task bar.
     if (!Application || !Application->MainForm()) {
         Params.Style = WS_POPUP;
         Params.ExStyle |= MenuPaletteWindow;
@@ -176,47 +176,31 @@ void TQuickPopupMenuWindow::MeasureItem(TMenuItem& Item, int32_t& W, int32_t& H)
     Item.MeasureItem(*Canvas(), W, H);
 }
 
-void TQuickPopupMenuWindow::LayoutWindow(int32_t X, int32_t Y, TPopupAlignment Alignment)
+void TQuickPopupMenuWindow::FindGutterAndArrows()
 {
-    const TPaintingScope Painting(*this);
-    TQuickMenuProp& P = Prop;
-    const TRect& B = P.Border;
-    const int32_t Frame = P.BorderFrameSize;
-    TQuickWinControl& Bar = ScrollBar->Control();
-    const int32_t BarH = ScrollBarHeight();
-    Bar.SetBounds(Bar.Left(), Bar.Top(), Bar.Width(), BarH);
-    ScrollBar->SetArrowsWidth(RoundMenuI(23 * P.Scale()) | 1);
-    Bar.SetVisible(false);
-
     const TQuickPopupOptions Options = PopupMenu->Options();
     HasGutter = !(Options & poHideGutter);
     HasSubMenus = !(Options & poHideSubArrows);
-    const int32_t Count = ParentItem->Count();
-    for (int32_t I = 0; I < Count && (!HasGutter || !HasSubMenus); ++I) {
+    for (int32_t I = 0; I < ParentItem->Count() && (!HasGutter || !HasSubMenus); ++I) {
         const TMenuItem& Item = *ParentItem->Items(I);
         if (Item.Checked() || Item.RadioItem() || Item.AutoCheck || (Item.ImageIndex & 0xFFFF) != 0xFFFF)
             HasGutter = true;
         if (Item.Count() > 0)
             HasSubMenus = true;
     }
-    P.ImageWidth = 0;
+}
 
-    const TPoint PopupPoint = PopupMenu->PopupPoint();
-    const TRect Work = MenuWorkArea({PopupPoint.X + Frame, PopupPoint.Y + Frame});
-    const TRect& Margins = MenuScreenMargins;
-    const int32_t AvailW = Work.Right - Work.Left - Margins.Left - Margins.Right;
-    const int32_t AvailH = Work.Bottom - Work.Top - Margins.Top - Margins.Bottom - 2 * Frame;
-    const int32_t MinX = Work.Left + Margins.Left, MinY = Work.Top + Margins.Top;
-    const bool FirstWindow = ParentItem == PopupMenu->PopupItem();
-    const bool SingleColumn = PopupMenu->ColumnWidth() > 0 && FirstWindow && (Options & poSingleColumn);
-
-    // Rows top to bottom, a new column at a break or where the work area ends.
+int32_t TQuickPopupMenuWindow::LayRows(int32_t AvailH, TMenuItem*& Initial)
+{
+    const TQuickMenuProp& P = Prop;
+    const TRect& B = P.Border;
+    const int32_t Frame = P.BorderFrameSize, BarH = ScrollBarHeight(), Count = ParentItem->Count();
     Columns.assign(1, TColumnInfo{});
     ItemInfos.assign(size_t(Count), TMenuInfo{});
     int32_t RowY = Frame + B.Top, ColH = B.Top + B.Bottom, MaxH = 0;
     int32_t NotRadio = Count;
-    TMenuItem* Initial = nullptr;
     TMenuItem* CheckedRadio = nullptr;
+    Initial = nullptr;
     for (int32_t I = 0; I < Count; ++I) {
         TMenuItem& Item = *ParentItem->Items(I);
         TMenuInfo& Info = ItemInfos[size_t(I)];
@@ -255,9 +239,17 @@ void TQuickPopupMenuWindow::LayoutWindow(int32_t X, int32_t Y, TPopupAlignment A
         RowY += H;
     }
     ColumnCount = int32_t(Columns.size());
-    int32_t WindowH = std::max(MaxH, ColH) + 2 * Frame;
+    // An all-radio menu opens on its choice, unless a Default item says otherwise.
+    if (!Initial && NotRadio == 0)
+        Initial = CheckedRadio;
+    return std::max(MaxH, ColH) + 2 * Frame;
+}
 
-    // Column widths and the whole width.
+int32_t TQuickPopupMenuWindow::SizeColumns(bool SingleColumn, int32_t& MaxColW)
+{
+    const TQuickMenuProp& P = Prop;
+    const TRect& B = P.Border;
+    const int32_t Frame = P.BorderFrameSize;
     const int32_t Extra = (HasGutter ? P.GutterWidth : P.NoGutterWidth) +
                           (HasSubMenus ? P.SubArrowWidth : P.NoSubArrowWidth) + P.ImageWidth;
     int32_t Widest = PopupMenu->ColumnWidth();
@@ -268,7 +260,8 @@ void TQuickPopupMenuWindow::LayoutWindow(int32_t X, int32_t Y, TPopupAlignment A
     if (SingleColumn)
         for (TColumnInfo& C : Columns)
             C.Width = Widest;
-    int32_t TotalW = 2 * Frame + B.Left + B.Right, MaxColW = 0;
+    int32_t TotalW = 2 * Frame + B.Left + B.Right;
+    MaxColW = 0;
     for (size_t I = 0; I < Columns.size(); ++I) {
         TotalW += Columns[I].Width + (I + 1 < Columns.size() ? Columns[I].SepWidth : 0);
         MaxColW = std::max(MaxColW, Columns[I].Width);
@@ -278,7 +271,7 @@ void TQuickPopupMenuWindow::LayoutWindow(int32_t X, int32_t Y, TPopupAlignment A
         TotalW = P.MinWidth;
     }
     int32_t X0 = Frame + B.Left, Column = 0;
-    for (int32_t I = 0; I < Count; ++I) {
+    for (int32_t I = 0; I < int32_t(ItemInfos.size()); ++I) {
         TMenuInfo& Info = ItemInfos[size_t(I)];
         for (; Column < Info.Column; ++Column)
             X0 += Columns[size_t(Column)].Width + Columns[size_t(Column)].SepWidth;
@@ -287,8 +280,37 @@ void TQuickPopupMenuWindow::LayoutWindow(int32_t X, int32_t Y, TPopupAlignment A
         Info.Bounds.Left = X0;
         Info.Bounds.Right = X0 + Columns[size_t(Column)].Width;
     }
+    return TotalW;
+}
 
-    // What shows of it, with a scroll bar when not all columns do.
+void TQuickPopupMenuWindow::LayoutWindow(int32_t X, int32_t Y, TPopupAlignment Alignment)
+{
+    const TPaintingScope Painting(*this);
+    TQuickMenuProp& P = Prop;
+    const TRect& B = P.Border;
+    const int32_t Frame = P.BorderFrameSize;
+    TQuickWinControl& Bar = ScrollBar->Control();
+    const int32_t BarH = ScrollBarHeight();
+    Bar.SetBounds(Bar.Left(), Bar.Top(), Bar.Width(), BarH);
+    ScrollBar->SetArrowsWidth(RoundMenuI(23 * P.Scale()) | 1);
+    Bar.SetVisible(false);
+    FindGutterAndArrows();
+    P.ImageWidth = 0;
+
+    const TPoint PopupPoint = PopupMenu->PopupPoint();
+    const TRect Work = MenuWorkArea({PopupPoint.X + Frame, PopupPoint.Y + Frame});
+    const TRect& Margins = MenuScreenMargins;
+    const int32_t AvailW = Work.Right - Work.Left - Margins.Left - Margins.Right;
+    const int32_t AvailH = Work.Bottom - Work.Top - Margins.Top - Margins.Bottom - 2 * Frame;
+    const int32_t MinX = Work.Left + Margins.Left, MinY = Work.Top + Margins.Top;
+    const bool FirstWindow = ParentItem == PopupMenu->PopupItem();
+    const bool SingleColumn = PopupMenu->ColumnWidth() > 0 && FirstWindow && (PopupMenu->Options() & poSingleColumn);
+
+    TMenuItem* Initial = nullptr;
+    int32_t WindowH = LayRows(AvailH, Initial);
+    int32_t MaxColW = 0;
+    const int32_t TotalW = SizeColumns(SingleColumn, MaxColW);
+    // What shows of the columns, with a scroll bar when not all of them do.
     const int32_t V = SingleColumn ? MaxColW + 2 * Frame + B.Left + B.Right : std::min(TotalW, AvailW);
     const bool WithBar = ColumnCount > 1 && (V < TotalW || SingleColumn);
     if (WithBar) {
@@ -319,8 +341,6 @@ void TQuickPopupMenuWindow::LayoutWindow(int32_t X, int32_t Y, TPopupAlignment A
         Bar.SetVisible(true);
     }
 
-    if (!Initial && NotRadio == 0)
-        Initial = CheckedRadio;
     SelectedItem = nullptr;
     SelectItem(Initial, true, false);
     if (Initial && Initial->Count() > 0 && ItemInfos[size_t(ParentItem->IndexOf(Initial))].Selectable && Driver)

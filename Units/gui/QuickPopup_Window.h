@@ -56,7 +56,7 @@ public:
     ~TQuickPopupMenuWindow() override;
 
     // Places and sizes the window for ParentItem's children at the screen point, selects the
-    // first Default item (or the checked one of an all-radio menu) and opens its sub-menu.
+    // (last) Default item or else the checked one of an all-radio menu, and opens its sub-menu.
     void LayoutWindow(int32_t X, int32_t Y, TPopupAlignment Alignment);
     // The item (separators too) at a client point; nullptr over the frame or beside the rows.
     TMenuItem* ItemAtPos(int32_t X, int32_t Y);
@@ -139,6 +139,13 @@ private:
     };
 
     // Layout.
+    void FindGutterAndArrows();
+    // The rows top to bottom in columns, a new one at a break or where AvailH ends; the
+    // window's height without a scroll bar, and the item to select first.
+    int32_t LayRows(int32_t AvailH, TMenuItem*& Initial);
+    // Every column as wide as its widest row plus gutter, icons and arrows, the rows across
+    // them; the width of all of them.
+    int32_t SizeColumns(bool SingleColumn, int32_t& MaxColW);
     void MeasureItem(TMenuItem& Item, int32_t& W, int32_t& H);
     int32_t ScrollBarHeight() const;
     // Client area less the frame and the scroll bar, where the rows are.
