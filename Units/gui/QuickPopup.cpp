@@ -82,6 +82,8 @@ TQuickPopupMenu::~TQuickPopupMenu() = default;
 
 void TQuickPopupMenu::SetOptions(TQuickPopupOptions Value) { FOptions = Value; }
 
+bool TQuickPopupMenu::IsSelectableItem(const TMenuItem& Item) { return Item.Visible() && Item.Enabled && !Item.IsLine(); }
+
 std::unique_ptr<TMenuItem> TQuickPopupMenu::CreateMenuItem() { return std::make_unique<TQuickMenuItem>(nullptr); }
 
 void TQuickPopupMenu::DoPopup(TObject& Sender)

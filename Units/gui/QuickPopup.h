@@ -105,6 +105,8 @@ public:
     void SetPopupItem(TMenuItem* Value) { FPopupItem = Value; }
     // The item being executed is executed because it was dragged out.
     bool HasDragged() const { return FHasDragged; }
+    // Visible, enabled and not a separator.
+    static bool IsSelectableItem(const TMenuItem& Item);
 
     // Popup_Left and Popup_Top put the first window left of or above the point.
     TPopupAlign PopupAlign = Popup_Right;
