@@ -1,5 +1,6 @@
 #include "engine/channels/NoteRecChannel.h"
 
+#include <algorithm>
 #include <bitset>
 
 #include "Units/base/AllTools_Arith.h"
@@ -12,6 +13,26 @@ constexpr int32_t MergeWholeSource = 2;
 bool Overlap(const TNoteEvent& A, const TNoteEvent& B)
 {
     return A.Time < B.GetEndTime() && B.Time < A.GetEndTime();
+}
+
+void SetNoteDefaults(TNoteEvent& E)
+{
+    E.Length = 0;
+    E.NoteNum = 0;
+    E.GroupNum = 0;
+    E.PitchOfs = DefaultPitchOfs;
+    E.Reserved = 0;
+    E.Release = DefaultRelease;
+    E.SpecialFlags = 0;
+    E.Levels.SetWord(DefaultNoteLevels);
+}
+
+void SetNoteFields(TNoteEvent& E, int32_t SetLength, int32_t SetNoteNum, int32_t SetPitch, uint32_t SetLevels)
+{
+    E.Length = SetLength;
+    E.NoteNum = int16_t(SetNoteNum);
+    E.SetPitch(SetPitch);
+    E.Levels.SetWord(SetLevels);
 }
 
 } // namespace
@@ -34,18 +55,7 @@ template <class F> void TNoteRecChannel::ForEachNoteInRange(int32_t StartID, int
             Each(Note(I));
 }
 
-void TNoteRecChannel::InitEvent(void* Event) const
-{
-    TNoteEvent& E = *static_cast<TNoteEvent*>(Event);
-    E.Length = 0;
-    E.NoteNum = 0;
-    E.GroupNum = 0;
-    E.PitchOfs = DefaultPitchOfs;
-    E.Reserved = 0;
-    E.Release = DefaultRelease;
-    E.SpecialFlags = 0;
-    E.Levels.SetWord(DefaultNoteLevels);
-}
+void TNoteRecChannel::InitEvent(void* Event) const { SetNoteDefaults(*static_cast<TNoteEvent*>(Event)); }
 
 int32_t TNoteRecChannel::GetEventsLength() const
 {
@@ -91,11 +101,58 @@ int32_t TNoteRecChannel::AddNoteEvent(int32_t SetTime, int32_t SetID, int32_t Se
     E.Time = SetTime;
     E.ID = SetID;
     InitEvent(Rec);
-    E.Length = SetLength;
-    E.NoteNum = int16_t(SetNoteNum);
-    E.SetPitch(SetPitch);
-    E.Levels.SetWord(SetLevels);
+    SetNoteFields(E, SetLength, SetNoteNum, SetPitch, SetLevels);
     return InsertTimedEvent(Rec);
+}
+
+TNoteEvent TNoteRecChannel::MakeNote(int32_t SetTime, int32_t SetID, int32_t SetLength, int32_t SetNoteNum,
+                                     int32_t SetPitch, uint32_t SetLevels)
+{
+    TNoteEvent E{};
+    E.Time = SetTime;
+    E.ID = SetID;
+    SetNoteDefaults(E);
+    SetNoteFields(E, SetLength, SetNoteNum, SetPitch, SetLevels);
+    return E;
+}
+
+void TNoteRecChannel::InsertTimedNotes(const std::vector<TNoteEvent>& Notes)
+{
+    // Each note goes ahead of the notes of its time, so the one inserted last of a time comes
+    // first: in time order and latest first they merge with the channel's notes, which keep
+    // their order behind the new ones of the same time.
+    const int32_t Old = Count(), K = int32_t(Notes.size());
+    if (K == 0)
+        return;
+    std::vector<int32_t> Order(Notes.size());
+    for (int32_t I = 0; I < K; ++I)
+        Order[size_t(I)] = K - 1 - I;
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&Notes](int32_t A, int32_t B) { return Notes[size_t(A)].Time < Notes[size_t(B)].Time; });
+    // The read position moves as it would with each insertion; the write position ends after
+    // the last note inserted.
+    int32_t LastPos = 0;
+    for (int32_t I = 0; I < K; ++I) {
+        const int32_t T = Notes[size_t(I)].Time;
+        int32_t Pos = FirstEventAtOrAfter(T);
+        for (int32_t J = 0; J < I; ++J)
+            Pos += Notes[size_t(J)].Time < T;
+        if (Pos != Old + I && Pos < ReadPos)
+            ++ReadPos;
+        LastPos = Pos;
+    }
+    GrowCount(K);
+    int32_t From = Old - 1, New = K - 1;
+    for (int32_t To = Old + K - 1; New >= 0; --To) {
+        const TNoteEvent& Next = Notes[size_t(Order[size_t(New)])];
+        if (From >= 0 && Note(From).Time >= Next.Time)
+            Note(To) = Note(From--);
+        else {
+            Note(To) = Next;
+            --New;
+        }
+    }
+    WritePos = LastPos + 1;
 }
 
 void TNoteRecChannel::DeleteNoteEvent(int32_t Position, bool CheckGroup)
