@@ -13,27 +13,7 @@ constexpr int32_t PLItemIDFixVersion = 6004000;     // 6.4.0
 constexpr int32_t PLTrackNumFixVersion = 10008000;  // 10.8.0
 constexpr int32_t TrackNumOffset = 100;
 
-template <class Move>
-std::vector<uint8_t> ConvertRecords(const uint8_t* Data, int64_t Size, int32_t OldSize, const TRecChannel& Chan,
-                                    Move MoveOne)
-{
-    const int64_t Count = Size / OldSize;
-    const int32_t NewSize = Chan.EventSize();
-    std::vector<uint8_t> Records(size_t(Count * NewSize));
-    // The defaults are the same for every record: made once, not by a virtual call per record.
-    std::vector<uint8_t> Blank(static_cast<size_t>(NewSize));
-    Chan.InitEvent(Blank.data());
-    for (int64_t I = 0; I < Count; ++I) {
-        uint8_t* Rec = Records.data() + I * NewSize;
-        std::memcpy(Rec, Blank.data(), Blank.size());
-        MoveOne(Data + I * OldSize, Rec);
-    }
-    return Records;
-}
-
-} // namespace
-
-void MoveOldNoteRecord(const uint8_t* Old, uint8_t* Rec)
+[[gnu::always_inline]] inline void MoveNote(const uint8_t* Old, uint8_t* Rec)
 {
     std::memcpy(Rec, Old, 12);
     std::memcpy(Rec + 16, Old + 12, 8);
@@ -41,6 +21,25 @@ void MoveOldNoteRecord(const uint8_t* Old, uint8_t* Rec)
     Rec[16] = Rec[17];
     Rec[17] = 0;
 }
+
+// The defaults are the same for every record: made once, not by a virtual call per record.
+template <int32_t NewSize, class Move>
+void ReadConverted(const uint8_t* Data, int64_t Size, int32_t OldSize, TRecChannel& Chan, Move MoveOne)
+{
+    uint8_t Blank[NewSize] = {};
+    Chan.InitEvent(Blank);
+    Chan.ReadRecords(Size / OldSize, [&](uint8_t* Records) {
+        for (int64_t I = 0; I < Size / OldSize; ++I) {
+            uint8_t* Rec = Records + I * NewSize;
+            std::memcpy(Rec, Blank, NewSize);
+            MoveOne(Data + I * OldSize, Rec);
+        }
+    });
+}
+
+} // namespace
+
+void MoveOldNoteRecord(const uint8_t* Old, uint8_t* Rec) { MoveNote(Old, Rec); }
 
 void MoveOldPLRecord(const uint8_t* Old, int32_t OldSize, uint8_t* Rec)
 {
@@ -52,15 +51,17 @@ void MoveOldPLRecord(const uint8_t* Old, int32_t OldSize, uint8_t* Rec)
     Rec[18] = 0;
 }
 
-std::vector<uint8_t> ConvertOldNoteRecords(const uint8_t* Data, int64_t Size, const TRecChannel& Chan)
+void ReadOldNoteRecords(const uint8_t* Data, int64_t Size, TNoteRecChannel& Notes)
 {
-    return ConvertRecords(Data, Size, OldNoteRecordSize, Chan, MoveOldNoteRecord);
+    ReadConverted<int32_t(sizeof(TNoteEvent))>(Data, Size, OldNoteRecordSize, Notes,
+                                               [](const uint8_t* Old, uint8_t* Rec) { MoveNote(Old, Rec); });
 }
 
-std::vector<uint8_t> ConvertOldPLRecords(const uint8_t* Data, int64_t Size, int32_t OldSize, const TRecChannel& Chan)
+void ReadOldPLRecords(const uint8_t* Data, int64_t Size, int32_t OldSize, TPLRecChannel& Items)
 {
-    return ConvertRecords(Data, Size, OldSize, Chan,
-                          [OldSize](const uint8_t* Old, uint8_t* Rec) { MoveOldPLRecord(Old, OldSize, Rec); });
+    ReadConverted<int32_t(sizeof(TPLEvent))>(Data, Size, OldSize, Items, [OldSize](const uint8_t* Old, uint8_t* Rec) {
+        MoveOldPLRecord(Old, OldSize, Rec);
+    });
 }
 
 void FixOldNoteLevels(TNoteRecChannel& Notes, int32_t Version)
