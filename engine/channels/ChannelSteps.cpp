@@ -34,7 +34,7 @@ uint32_t LevelsWord(uint8_t Pan, uint8_t Velocity, uint8_t ModX, uint8_t ModY)
 
 void DeleteChannelNotes(TNoteRecChannel& Notes, const TPublicChannel& C)
 {
-    Notes.DeleteEventsFromTo(C.RECEventID, C.RECEventID + ChannelEventIDRange - 1, int32_t(0x80000001), INT32_MAX);
+    Notes.DeleteNotesFromTo(C.RECEventID, C.RECEventID + ChannelEventIDRange - 1, int32_t(0x80000001), INT32_MAX);
 }
 
 } // namespace

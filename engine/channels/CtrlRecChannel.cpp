@@ -58,8 +58,10 @@ void TCtrlRecChannel::Clean()
     std::unordered_map<int32_t, size_t> KeptIndex;
     const auto Find = [&](int32_t ID) -> TKept* {
         if (KeptIndex.empty()) {
-            const auto It = std::find_if(Kept.begin(), Kept.end(), [ID](const TKept& K) { return K.ID == ID; });
-            return It == Kept.end() ? nullptr : &*It;
+            for (TKept& K : Kept)
+                if (K.ID == ID)
+                    return &K;
+            return nullptr;
         }
         const auto It = KeptIndex.find(ID);
         return It == KeptIndex.end() ? nullptr : &Kept[It->second];
@@ -68,44 +70,41 @@ void TCtrlRecChannel::Clean()
     const int32_t N = Count(), OldReadPos = ReadPos;
     TRecEvent* const Events = N > 0 ? &Event(0) : nullptr;
     TKept* Last = nullptr;
-    int32_t Written = 0, NewReadPos = OldReadPos;
+    int32_t Written = 0, Dropped = 0;
     for (int32_t I = 0; I < N; ++I) {
-        TRecEvent E = Events[I];
-        if (E.ID == DeletedEventID) {
-            NewReadPos -= I < OldReadPos;
+        const int32_t ID = Events[I].ID, Time = std::max(Events[I].Time, 0), Value = Events[I].Value;
+        if (ID == DeletedEventID) {
+            Dropped += I < OldReadPos;
             continue;
         }
-        if (E.Time < 0)
-            E.Time = 0;
-        TKept* K = Last && Last->ID == E.ID ? Last : Find(E.ID);
+        TKept* K = Last && Last->ID == ID ? Last : Find(ID);
         if (!K) {
-            Kept.push_back({E.ID, E.Time, E.Value, Written});
+            Kept.push_back({ID, Time, Value, Written});
             if (Kept.size() > ManyIDs)
                 for (size_t M = KeptIndex.empty() ? 0 : Kept.size() - 1; M < Kept.size(); ++M)
                     KeptIndex.emplace(Kept[M].ID, M);
-            Last = &Kept.back();
-            Events[Written++] = E;
+            K = &Kept.back();
+        } else if (Time <= K->Time) {
+            // The last value written at a tick survives, at the place of the first.
+            Events[K->Pos].Value = K->Value = Value;
+            Dropped += I < OldReadPos;
+            Last = K;
             continue;
+        } else if (Value == K->Value) {
+            Dropped += I < OldReadPos;
+            Last = K;
+            continue;
+        } else {
+            K->Time = Time;
+            K->Value = Value;
+            K->Pos = Written;
         }
         Last = K;
-        if (E.Time > K->Time) {
-            if (E.Value == K->Value) {
-                NewReadPos -= I < OldReadPos;
-                continue;
-            }
-            K->Time = E.Time;
-            K->Value = E.Value;
-            K->Pos = Written;
-            Events[Written++] = E;
-        } else {
-            // The last value written at a tick survives, at the place of the first.
-            Events[K->Pos].Value = K->Value = E.Value;
-            NewReadPos -= I < OldReadPos;
-        }
+        Events[Written++] = {Time, ID, Value};
     }
     if (Written < N)
         DeleteEvents(Written, N - Written);
-    ReadPos = std::min(NewReadPos, Count());
+    ReadPos = std::min(OldReadPos - Dropped, Count());
 }
 
 void TCtrlRecChannel::FillLine(int32_t From, int32_t X1, int32_t X2, int32_t EventID, int32_t X1Value,

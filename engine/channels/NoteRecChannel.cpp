@@ -15,6 +15,8 @@ bool Overlap(const TNoteEvent& A, const TNoteEvent& B)
     return A.Time < B.GetEndTime() && B.Time < A.GetEndTime();
 }
 
+bool CleanRemoves(const TNoteEvent& E) { return E.ID == DeletedEventID || E.Length > HeldNoteLength - 1 || E.Time < 0; }
+
 void SetNoteDefaults(TNoteEvent& E)
 {
     E.Length = 0;
@@ -87,9 +89,15 @@ int32_t TNoteRecChannel::AppendEvent(const void* Event)
 
 void TNoteRecChannel::Clean()
 {
-    RemoveWhere([](const void* P) {
+    RemoveWhere([](const void* P) { return CleanRemoves(*static_cast<const TNoteEvent*>(P)); });
+}
+
+void TNoteRecChannel::DeleteNotesFromTo(int32_t StartID, int32_t EndID, int32_t StartTime, int32_t EndTime)
+{
+    const int32_t FirstID = std::min(StartID, EndID), LastID = std::max(StartID, EndID);
+    RemoveWhere([=](const void* P) {
         const TNoteEvent& E = *static_cast<const TNoteEvent*>(P);
-        return E.ID == DeletedEventID || E.Length > HeldNoteLength - 1 || E.Time < 0;
+        return (StartTime <= E.Time && E.Time <= EndTime && FirstID <= E.ID && E.ID <= LastID) || CleanRemoves(E);
     });
 }
 
@@ -124,33 +132,33 @@ void TNoteRecChannel::InsertTimedNotes(const std::vector<TNoteEvent>& Notes)
     const int32_t Old = Count(), K = int32_t(Notes.size());
     if (K == 0)
         return;
-    std::vector<int32_t> Order(Notes.size());
-    for (int32_t I = 0; I < K; ++I)
+    std::vector<int32_t> Order(Notes.size()), OldBefore(Notes.size());
+    for (int32_t I = 0; I < K; ++I) {
         Order[size_t(I)] = K - 1 - I;
+        OldBefore[size_t(I)] = FirstEventAtOrAfter(Notes[size_t(I)].Time);
+    }
     std::stable_sort(Order.begin(), Order.end(),
                      [&Notes](int32_t A, int32_t B) { return Notes[size_t(A)].Time < Notes[size_t(B)].Time; });
     // The read position moves as it would with each insertion; the write position ends after
     // the last note inserted.
     int32_t LastPos = 0;
     for (int32_t I = 0; I < K; ++I) {
-        const int32_t T = Notes[size_t(I)].Time;
-        int32_t Pos = FirstEventAtOrAfter(T);
+        int32_t Pos = OldBefore[size_t(I)];
         for (int32_t J = 0; J < I; ++J)
-            Pos += Notes[size_t(J)].Time < T;
+            Pos += Notes[size_t(J)].Time < Notes[size_t(I)].Time;
         if (Pos != Old + I && Pos < ReadPos)
             ++ReadPos;
         LastPos = Pos;
     }
+    // From the last new note: the channel's notes not earlier than it move behind it, each run
+    // in one move.
     GrowCount(K);
-    int32_t From = Old - 1, New = K - 1;
-    for (int32_t To = Old + K - 1; New >= 0; --To) {
-        const TNoteEvent& Next = Notes[size_t(Order[size_t(New)])];
-        if (From >= 0 && Note(From).Time >= Next.Time)
-            Note(To) = Note(From--);
-        else {
-            Note(To) = Next;
-            --New;
-        }
+    int32_t Unplaced = Old;
+    for (int32_t New = K - 1; New >= 0; --New) {
+        const int32_t Split = OldBefore[size_t(Order[size_t(New)])];
+        std::memmove(GetEventAtPos(Split + New + 1), GetEventAtPos(Split), size_t(Unplaced - Split) * sizeof(TNoteEvent));
+        Note(Split + New) = Notes[size_t(Order[size_t(New)])];
+        Unplaced = Split;
     }
     WritePos = LastPos + 1;
 }

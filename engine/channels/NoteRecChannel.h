@@ -23,6 +23,8 @@ public:
     void InitEvent(void* Event) const override;
     // Also removes notes still held by a recording and notes at negative times.
     void Clean() override;
+    // DeleteEventsFromTo and its Clean in one pass.
+    void DeleteNotesFromTo(int32_t StartID, int32_t EndID, int32_t StartTime, int32_t EndTime);
     // Flag 1: source groups get fresh group numbers of this channel.
     void MergeWith(const TRecChannel* Source, int32_t Flags) override;
     // Flag 2 also: the walk starts at the source's first note and cuts notes to end by SourceEndTime.

@@ -34,20 +34,27 @@ TPatCtrlMeasure MeasureCtrl(const TCtrlRecChannel& Ctrl, uint64_t ScanSerial)
     return {Ctrl.GetEventsLength(), Ctrl.CountUniqueIDs(), TEventsStamp::Of(Ctrl, ScanSerial)};
 }
 
+namespace {
+
+template <class TChan, class TMeasure>
+TMeasure CurrentMeasure(const TChan* Chan, const TMeasure& Taken, uint64_t ScanSerial, bool UseTaken,
+                        TMeasure (*Measure)(const TChan&, uint64_t))
+{
+    if (!Chan)
+        return {};
+    if (UseTaken && Taken.Stamp.Matches(*Chan, ScanSerial))
+        return Taken;
+    return Measure(*Chan, ScanSerial);
+}
+
+} // namespace
+
 TPatNotesMeasure TPatInfo::CurrentNotesMeasure(uint64_t ScanSerial, bool UseTaken) const
 {
-    if (!NoteRecChan)
-        return {};
-    if (UseTaken && NotesMeasure.Stamp.Matches(*NoteRecChan, ScanSerial))
-        return NotesMeasure;
-    return MeasureNotes(*NoteRecChan, ScanSerial);
+    return CurrentMeasure(NoteRecChan.get(), NotesMeasure, ScanSerial, UseTaken, MeasureNotes);
 }
 
 TPatCtrlMeasure TPatInfo::CurrentCtrlMeasure(uint64_t ScanSerial, bool UseTaken) const
 {
-    if (!CtrlRecChan)
-        return {};
-    if (UseTaken && CtrlMeasure.Stamp.Matches(*CtrlRecChan, ScanSerial))
-        return CtrlMeasure;
-    return MeasureCtrl(*CtrlRecChan, ScanSerial);
+    return CurrentMeasure(CtrlRecChan.get(), CtrlMeasure, ScanSerial, UseTaken, MeasureCtrl);
 }

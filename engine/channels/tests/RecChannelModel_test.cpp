@@ -197,7 +197,7 @@ TEST(RecChannelModel, NoteScriptsMatchTheModel)
         TNoteRecChannel Chan;
         std::vector<TNoteEvent> Model;
         for (int Step = 0; Step < 60; ++Step) {
-            const int Op = S.Between(0, 10);
+            const int Op = S.Between(0, 11);
             const int32_t N = int32_t(Model.size());
             if (Op <= 2) {
                 const TNoteEvent E = S.Note();
@@ -237,6 +237,12 @@ TEST(RecChannelModel, NoteScriptsMatchTheModel)
                 ModelMark(Model, ID1, ID2, T1, T2);
             } else if (Op == 6) {
                 Chan.Clean();
+                NoteClean(Model);
+            } else if (Op == 11) {
+                const int32_t ID1 = S.Between(1, 3), ID2 = S.Between(1, 3), T1 = S.Between(-2, 20),
+                              T2 = S.Between(T1, 22);
+                Chan.DeleteNotesFromTo(ID1, ID2, T1, T2);
+                ModelMark(Model, ID1, ID2, T1, T2);
                 NoteClean(Model);
             } else if (Op == 7 && N > 0) {
                 // An edit of times that the channel is then sorted after.
