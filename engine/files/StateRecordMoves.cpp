@@ -12,6 +12,8 @@ constexpr int32_t NoteReleaseFixVersion = 6005000;  // 6.5.0
 constexpr int32_t PLItemIDFixVersion = 6004000;     // 6.4.0
 constexpr int32_t PLTrackNumFixVersion = 10008000;  // 10.8.0
 constexpr int32_t TrackNumOffset = 100;
+// Current records come from files that need none of the note fixes.
+static_assert(NoteReleaseFixVersion < CurrentRecordsVersion);
 
 [[gnu::always_inline]] inline void MoveNote(const uint8_t* Old, uint8_t* Rec)
 {
@@ -51,10 +53,19 @@ void MoveOldPLRecord(const uint8_t* Old, int32_t OldSize, uint8_t* Rec)
     Rec[18] = 0;
 }
 
-void ReadOldNoteRecords(const uint8_t* Data, int64_t Size, TNoteRecChannel& Notes)
+void ReadOldNoteRecords(const uint8_t* Data, int64_t Size, int32_t Version, TNoteRecChannel& Notes)
 {
-    ReadConverted<int32_t(sizeof(TNoteEvent))>(Data, Size, OldNoteRecordSize, Notes,
-                                               [](const uint8_t* Old, uint8_t* Rec) { MoveNote(Old, Rec); });
+    ReadConverted<int32_t(sizeof(TNoteEvent))>(Data, Size, OldNoteRecordSize, Notes, [Version](const uint8_t* Old, uint8_t* Rec) {
+        MoveNote(Old, Rec);
+        // No later step reads or writes these fields: fixed while the record is at hand.
+        TNoteEvent& N = *reinterpret_cast<TNoteEvent*>(Rec);
+        if (Version < NoteLevelsFixVersion)
+            N.PitchOfs = DefaultPitchOfs;
+        if (Version < NoteColorFixVersion)
+            N.SpecialFlags = uint8_t((N.SpecialFlags & 0xF0) | ((N.SpecialFlags * 4) & 0x0F));
+        if (Version < NoteReleaseFixVersion)
+            N.Release = DefaultRelease;
+    });
 }
 
 void ReadOldPLRecords(const uint8_t* Data, int64_t Size, int32_t OldSize, TPLRecChannel& Items)
@@ -62,21 +73,6 @@ void ReadOldPLRecords(const uint8_t* Data, int64_t Size, int32_t OldSize, TPLRec
     ReadConverted<int32_t(sizeof(TPLEvent))>(Data, Size, OldSize, Items, [OldSize](const uint8_t* Old, uint8_t* Rec) {
         MoveOldPLRecord(Old, OldSize, Rec);
     });
-}
-
-void FixOldNoteLevels(TNoteRecChannel& Notes, int32_t Version)
-{
-    if (Version >= NoteReleaseFixVersion)
-        return; // the newest fix: nothing to do
-    for (int32_t I = 0; I < Notes.Count(); ++I) {
-        TNoteEvent& N = Notes.Note(I);
-        if (Version < NoteLevelsFixVersion)
-            N.PitchOfs = DefaultPitchOfs;
-        if (Version < NoteColorFixVersion)
-            N.SpecialFlags = uint8_t((N.SpecialFlags & 0xF0) | ((N.SpecialFlags * 4) & 0x0F));
-        if (Version < NoteReleaseFixVersion)
-            N.Release = DefaultRelease;
-    }
 }
 
 void FixOldPLItems(TPLRecChannel& Items, int32_t Version)

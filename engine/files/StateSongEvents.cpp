@@ -269,10 +269,9 @@ private:
         if (C.Version() >= CurrentRecordsVersion) {
             Chan->ReadFrom(Data, Size);
         } else {
-            ReadOldNoteRecords(Data, Size, *Chan);
+            ReadOldNoteRecords(Data, Size, C.Version(), *Chan);
         }
         RescaleIfPPQDiffers(*Chan);
-        FixOldNoteLevels(*Chan, C.Version());
         if (MeasuresAsRead())
             M.Patterns.Pattern(C.CurPat).TakeNotesMeasure(M.Song.Scan.Serial());
     }

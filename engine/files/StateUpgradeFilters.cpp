@@ -267,7 +267,7 @@ TIDUpgrade PlanIDUpgrade(uint32_t Mask, int32_t ID, bool Value)
         // Records left as they are stay clean in the cache.
         if (E.ID != U.ID)
             E.ID = U.ID;
-        for (int32_t Op = 0; Op < U.OpCount; ++Op)
+        for (int32_t Op = 0; Value && Op < U.OpCount; ++Op)
             E.Value = ConvertValue(U.Ops[size_t(Op)], E.Value);
         if (Levels) {
             uint8_t* Level = Event + UpgradeNoteLevelOffset;

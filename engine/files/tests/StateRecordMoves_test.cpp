@@ -78,8 +78,7 @@ TEST(StateRecordMoves, OldRecordsBecomeCurrentOnes)
         const std::vector<uint8_t> In = RecordMovesHex(Case.In);
         if (Case.OldSize == 0) {
             TNoteRecChannel Notes;
-            ReadOldNoteRecords(In.data(), int64_t(In.size()), Notes);
-            FixOldNoteLevels(Notes, Case.Version);
+            ReadOldNoteRecords(In.data(), int64_t(In.size()), Case.Version, Notes);
             EXPECT_EQ(RecordMovesDump(Notes), Case.Out);
         } else {
             TPLRecChannel Items;
