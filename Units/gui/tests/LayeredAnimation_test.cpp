@@ -2,33 +2,16 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "testing/GoldenPng.h"
+#include "Units/gui/tests/CsvNumbers.h"
+#include "Units/gui/tests/DIBGolden.h"
 #include "testing/OutsideTools.h"
 #include "testing/TempFolder.h"
 
 namespace {
-
-std::vector<std::vector<double>> ReadLayeredAnimRows(const std::string& Path)
-{
-    std::vector<std::vector<double>> Rows;
-    std::ifstream In(Path);
-    for (std::string Line; std::getline(In, Line);) {
-        std::vector<double> Row;
-        std::istringstream Fields(Line);
-        for (std::string Field; std::getline(Fields, Field, ',');)
-            Row.push_back(std::stod(Field));
-        Rows.push_back(std::move(Row));
-    }
-    return Rows;
-}
 
 // A framed block on transparency: what a layered window's image looks like.
 void PaintFramedBlock(TDIB& D)
@@ -56,24 +39,7 @@ TPointA<double> AlphaCentre(const TDIB& D)
 
 void ExpectLayeredAnimGolden(const TDIB& D, const std::string& Name)
 {
-    const std::string Path = std::string(VN_TEST_DATA) + "/layered_anim/" + Name + ".png";
-    const char* Update = std::getenv("VN_UPDATE_GOLDENS");
-    if (!std::filesystem::exists(Path) || (Update && *Update == '1')) {
-        std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
-        std::ofstream(Path, std::ios::binary) << EncodePng(D.PBits(), int32_t(D.Stride()), D.Width(), D.Height());
-        GTEST_SKIP() << "wrote " << Path << " for review";
-    }
-    TDIB Golden;
-    Golden.PremulAlpha = false; // the stored bytes are the premultiplied pixels as they are
-    Golden.LoadFromPNGFile(std::u16string(Path.begin(), Path.end()));
-    ASSERT_EQ(Golden.Width(), D.Width()) << Path;
-    ASSERT_EQ(Golden.Height(), D.Height()) << Path;
-    int32_t Worst = 0;
-    for (int32_t y = 0; y < D.Height(); ++y)
-        for (int32_t x = 0; x < D.Width(); ++x)
-            for (int32_t c = 0; c < 4; ++c)
-                Worst = std::max(Worst, std::abs(int32_t(D.GetPixelP(x, y)[c]) - int32_t(Golden.GetPixelP(x, y)[c])));
-    EXPECT_LE(Worst, 1) << Path << " differs; VN_UPDATE_GOLDENS=1 writes the new look";
+    ExpectDIBGolden(D, std::string(VN_TEST_DATA) + "/layered_anim/" + Name + ".png", 1);
 }
 
 } // namespace
@@ -86,7 +52,7 @@ TEST(LayeredAnimation, FramesMatchTheTableScript)
     vntest::TTempFolder Folder;
     const std::string Csv = Folder.Path("frames.csv");
     ASSERT_EQ(std::system(("python3 " + std::string(VN_TEST_DATA) + "/layered_anim_frames.py " + Csv).c_str()), 0);
-    const auto Rows = ReadLayeredAnimRows(Csv);
+    const auto Rows = ReadCsvNumbers(Csv);
     ASSERT_EQ(Rows.size(), 210u);
     for (const auto& Row : Rows) {
         ASSERT_EQ(Row.size(), 27u);
