@@ -122,6 +122,13 @@ TEST_F(LayeredForms, InvalidatingWhatWaitsAlreadyAsksForNoNewPaint)
     ASSERT_EQ(Uploads.Seen.size(), 1u);
     EXPECT_EQ(Uploads.Seen[0].Dirty, (TRect{0, 0, 20, 20})); // only what changed goes to the desktop
     EXPECT_TRUE(RectIsEmpty(Form->Pending()));
+
+    // Regression: a request reaching beyond the image made the core refuse the whole upload.
+    const uint32_t Presents = HeadlessBackend()->Shown(Form->Handle())->Presents;
+    Form->InvalidateRect({-5, -5, 1000, 1000});
+    PumpLayeredForms();
+    EXPECT_EQ(Uploads.Seen.back().Dirty, Form->DIB()->GetRect());
+    EXPECT_EQ(HeadlessBackend()->Shown(Form->Handle())->Presents, Presents + 1);
 }
 
 TEST_F(LayeredForms, TheMarginLetsClicksThroughToTheWindowBelowHereAndOnTheDesktop)
