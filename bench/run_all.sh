@@ -90,6 +90,9 @@ CASES = {
     "WAV render with the workers, times real time": ("BM_RenderWAV/1/real_time", "", ""),
     "mixer speed-up (one thread / threaded)": ("BM_MixerOneThread/real_time", "BM_MixerThreaded/real_time", ""),
 }
+for mode in range(5):
+    name = ("alpha", "zoom", "alt_zoom", "persp_up", "persp_down")[mode]
+    CASES[f"layered_frame_{name}_vs_box_blur_18"] = (f"BM_AnimFrame/{mode}", "BM_BoxBlur18", "<=2.5")
 for codec in ("Vorbis", "FLAC", "WavPack"):
     CASES[f"CodecDecode_{codec}_speed_vs_library"] = (f"Ours/{codec}/real_time", f"Reference/{codec}/real_time", "")
 

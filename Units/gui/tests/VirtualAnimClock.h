@@ -44,8 +44,11 @@ public:
     void Release() override { ++Releases; }
     void Restart() override {}
     void ResetOverflow() override { ++OverflowResets; }
+    // As the font-cache clock: a callback connected already answers 2 and stays connected once.
     int32_t Connect(TObjProc Proc) override
     {
+        if (ConnectAnswer != 0 && std::find(Connected.begin(), Connected.end(), Proc) != Connected.end())
+            return 2;
         if (ConnectAnswer != 0)
             Connected.push_back(Proc);
         return ConnectAnswer;
