@@ -221,7 +221,7 @@ void TVectorForm::UpdateFrameColors()
     float H, S, L;
     ColorToHSL(ColorToRGB(Color()), H, S, L);
     SizingBorderCol = OpaquePixel(HSLToColor(H, 0.7f, std::max(L, 0.9f)));
-    FocusBorderCol = HSLToColor(H, 0.8f, std::max(L, 0.8f)) | 0xFF000000u;
+    FocusBorderCol = OpaquePixel(HSLToColor(H, 0.8f, std::max(L, 0.8f)));
 }
 
 void TVectorForm::AnimTick(void* Self) { static_cast<TVectorForm*>(Self)->AnimStep(); }
