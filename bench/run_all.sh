@@ -74,6 +74,7 @@ CASES = {
     "linear gradient 300 x 40": ("BM_LinearGradient", "BM_CairoLinearGradient", "<=1.5"),
     "rounded button 60 x 20": ("BM_ButtonOutline", "BM_CairoButtonOutline", "<=1.5"),
     "form_drag_snapping_vs_off": ("BM_DragWithSnapping", "BM_DragWithoutSnapping", "<=3"),
+    "sizing_light_tick_vs_full_repaint": ("BM_SizingLightTick", "BM_FullRepaint", "<=0.15"),
     "AIFFMarkers": ("BM_LoadAIFF_65535Markers", "BM_LoadAIFF_NoMarkers", "<=2"),
     "sober frame 60 x 20 up": ("BM_SoberFrameUp", "BM_AggRoundedRectFill", "<=3"),
     "sober frame 60 x 20 pressed": ("BM_SoberFramePressed", "BM_AggRoundedRectFill", "<=3"),

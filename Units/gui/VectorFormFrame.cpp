@@ -49,18 +49,24 @@ void SizingGradient(TDIB& DIB, const TVectorFormFrame& F, uint32_t Light, uint32
     DIB.Agg2D().radialGradientEx(X, Y, Radius, 0, double(F.Width) / F.Height, TAgg2D::FillGradient);
 }
 
-void AddRing(TAgg2D& A, const TRect& O, const TRect& I)
+// The ring between O and I, as its four sides: only those that meet the clip rectangle, so that
+// a repaint of the frame's strips rasterizes little more than the strips.
+void AddRing(TDIB& DIB, const TRect& O, const TRect& I)
 {
-    A.moveTo(O.Left, O.Top);
-    A.lineTo(O.Right, O.Top);
-    A.lineTo(O.Right, O.Bottom);
-    A.lineTo(O.Left, O.Bottom);
-    A.closePolygon();
-    A.moveTo(I.Left, I.Top);
-    A.lineTo(I.Left, I.Bottom);
-    A.lineTo(I.Right, I.Bottom);
-    A.lineTo(I.Right, I.Top);
-    A.closePolygon();
+    TAgg2D& A = DIB.Agg2D();
+    const TRect Sides[] = {{O.Left, O.Top, O.Right, I.Top},
+                           {O.Left, I.Bottom, O.Right, O.Bottom},
+                           {O.Left, I.Top, I.Left, I.Bottom},
+                           {I.Right, I.Top, O.Right, I.Bottom}};
+    for (const TRect& S : Sides) {
+        if (!DIB.RectInClipR(S))
+            continue;
+        A.moveTo(S.Left, S.Top);
+        A.lineTo(S.Right, S.Top);
+        A.lineTo(S.Right, S.Bottom);
+        A.lineTo(S.Left, S.Bottom);
+        A.closePolygon();
+    }
 }
 
 void ShowSweep(TDIB& DIB, const TVectorFormFrame& F)
@@ -85,7 +91,7 @@ void Frame(TDIB& DIB, const TVectorFormFrame& F, const TRect& O, const TRect& I,
             SizingGradient(DIB, F, Line, Outline);
         else
             A.fillColor(Line);
-        AddRing(A, O, I);
+        AddRing(DIB, O, I);
     } else {
         A.fillColor(Line);
     }
