@@ -97,3 +97,23 @@ TEST(VectorFormFrame, TheFormPaintsItsFrameOnScreen)
     EXPECT_EQ(ScreenAt(100, 250), 0x261606u);
     EXPECT_EQ(ScreenAt(300, 100), 0x261606u);
 }
+
+// Without a border the frame line stays unless the form draws no maximized border; without a
+// frame only the background is filled.
+TEST(VectorFormFrame, ABorderlessFormKeepsItsLineUnlessItDrawsNoMaximizedBorder)
+{
+    ASSERT_NE(AggFactory, nullptr);
+    TDispMetrics Metrics;
+    TVectorFormFrame F;
+    F.Width = 40;
+    F.Height = 30;
+    F.Metrics = &Metrics;
+    F.BorderColor = FramePixel(0x00102030);
+    for (const bool NoMaximizedBorder : {false, true}) {
+        F.NoMaximizedBorder = NoMaximizedBorder;
+        TDIB DIB(40, 30, 32, true);
+        PaintVectorFormFrame(DIB, F);
+        EXPECT_EQ(DIB.ReadPixel(0, 15), NoMaximizedBorder ? 0xFF302010u : 0xFF261606u);
+        EXPECT_EQ(DIB.ReadPixel(20, 15), 0xFF302010u);
+    }
+}

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Units/gui/ChildVectorForm.h"
+#include "Units/gui/NewCaption.h"
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/tests/GuiServicesScope.h"
@@ -174,6 +176,8 @@ TEST_F(VectorForm, TheFancyAnimationLevelGatesTheSizingLightAndTheShowSweep)
         FancyAnimationsLevel = C.Level;
         TVectorForm* Form = NewForm(vfbsSizable, {100, 100, 500, 400});
         EXPECT_EQ(Form->FX_ShowStep < 1, C.Sweep);
+        EXPECT_EQ(Form->GlassFrame.Enabled, C.Level >= 2);
+        EXPECT_EQ(Form->HasGlass, 0); // no compositor glass here
         Form->StartMoveResize(*Form, 0, 3, 150, Form->GetHitZone(3, 150));
         EXPECT_EQ(Form->FX_Sizing, C.Light);
         Form->EndMoveResize(*Form);
@@ -279,4 +283,60 @@ TEST_F(VectorForm, ATickInvalidatesTheStripsUnlessTheActiveLookChanges)
     ValidateRect(Wnd, nullptr);
     Form->InvalidateBorder();
     EXPECT_EQ(UpdateRects(Wnd).back(), (TRect{0, 299, 400, 300}));
+}
+
+// The caption bar reaches into the new border by its margin, the unaligned children move with
+// the client origin, and the area below the bar keeps its place on the screen.
+TEST_F(VectorForm, ANewBorderKeepsTheAreaBelowTheCaptionBar)
+{
+    TVectorForm* Form = NewForm(vfbsNone, {100, 100, 500, 400});
+    auto* Caption = new TNewCaption(Form);
+    Caption->SetParent(Form);
+    Caption->SetAlignWithMargins(true);
+    Caption->Margins().SetBounds(0, 0, 0, 0);
+    auto* Child = new TQuickGraphicControl(Form);
+    Child->SetParent(Form);
+    Child->SetBounds(10, 40, 20, 20);
+    PumpVectorForms();
+    ASSERT_EQ(Caption->ClientToScreen({0, 20}).Y, 120);
+
+    Form->SetBorderStyle(vfbsSizable);
+    EXPECT_EQ(Form->ClientOriginInWindow(), (TPoint{6, 4}));
+    EXPECT_EQ(Child->BoundsRect(), (TRect{16, 44, 36, 64}));
+    EXPECT_EQ(Caption->BoundsRect(), (TRect{4, 4, 408, 24}));
+    EXPECT_EQ(Form->BoundsRect(), (TRect{94, 96, 506, 406}));
+    EXPECT_EQ(Caption->ClientToScreen({0, 20}).Y, 120);
+
+    Form->ChangeScale(144, 96);
+    EXPECT_EQ(Form->PixelsPerInch, 144);
+    EXPECT_EQ(Form->CaptionMargin()[0], (TPoint{-3, -3}));
+}
+
+TEST_F(VectorForm, ChildrenWithTheParentColourTakeTheTintedBackground)
+{
+    TVectorForm* Form = NewForm(vfbsSizable, {100, 100, 500, 400});
+    auto* Child = new TQuickGraphicControl(Form);
+    Child->SetParent(Form);
+    Child->SetParentColor(true);
+    Form->SetColor(0x00102030);
+    TickToRest(*Form, 16);
+    EXPECT_EQ(Child->Color(), 0x00102030);
+    Form->ForceShowActive(false);
+    TickToRest(*Form, 16);
+    EXPECT_EQ(Child->Color(), 0x00142434);
+}
+
+TEST_F(VectorForm, AChildVectorFormShownBecomesItsParentsActiveForm)
+{
+    TVectorForm* Main = NewForm(vfbsSizable, {100, 100, 500, 400});
+    auto* Child = new TChildVectorForm(App);
+    Child->SetBorderStyle(TFormBorderStyle::bsNone);
+    Child->SetParent(Main);
+    Child->SetBounds(20, 20, 200, 150);
+    EXPECT_TRUE(Child->TabStop());
+    EXPECT_TRUE(Child->Options & wpNoFlickerSizing);
+    Child->Show();
+    PumpVectorForms();
+    EXPECT_TRUE(Child->Active());
+    EXPECT_EQ(TCustomWPForm::FindActiveChildForm(*Main), Child);
 }
