@@ -8,20 +8,12 @@
 #include "Units/gui/NewCaption.h"
 #include "Units/gui/tests/FakeControls.h"
 #include "Units/gui/tests/GuiServicesScope.h"
+#include "Units/gui/tests/PumpWindowMessages.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/InputFeed.h"
 #include "platform/win/WindowBackend.h"
 
 namespace {
-
-void PumpDialogs()
-{
-    TMsg Msg;
-    while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(Msg);
-        DispatchMessage(Msg);
-    }
-}
 
 class BaseVectorForm : public ::testing::Test {
 protected:
@@ -138,7 +130,7 @@ TEST_F(BaseVectorForm, ItsBorderDoesNotResizeIt)
 {
     Dialog->SetWindowBorder({4, 4, 4, 4});
     Dialog->Show();
-    PumpDialogs();
+    PumpWindowMessages();
     const TRect Before = Dialog->BoundsRect();
     EXPECT_EQ(Dialog->MinMax(), (TRect{322, 253, 322, 253}));
     EXPECT_EQ(Dialog->GetHitZone(Before.Right - Before.Left - 2, Before.Bottom - Before.Top - 2), 0);
@@ -146,7 +138,7 @@ TEST_F(BaseVectorForm, ItsBorderDoesNotResizeIt)
     FeedMouseButton(VK_LBUTTON, true);
     FeedMouseMove({Before.Right + 40, Before.Bottom + 30});
     FeedMouseButton(VK_LBUTTON, false);
-    PumpDialogs();
+    PumpWindowMessages();
     EXPECT_EQ(Dialog->Width(), Before.Right - Before.Left);
     EXPECT_EQ(Dialog->Height(), Before.Bottom - Before.Top);
 }

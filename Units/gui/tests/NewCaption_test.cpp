@@ -8,6 +8,7 @@
 #include "Units/gui/VectorForm.h"
 #include "Units/gui/WPForm.h"
 #include "Units/gui/tests/GuiServicesScope.h"
+#include "Units/gui/tests/PumpWindowMessages.h"
 #include "Units/gui/tests/RecordingCachedFont.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/InputFeed.h"
@@ -15,25 +16,16 @@
 
 namespace {
 
-void PumpCaptions()
-{
-    TMsg Msg;
-    while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(Msg);
-        DispatchMessage(Msg);
-    }
-}
-
 void MouseAt(TPoint At)
 {
     FeedMouseMove(At);
-    PumpCaptions();
+    PumpWindowMessages();
 }
 
 void Button(bool Down)
 {
     FeedMouseButton(VK_LBUTTON, Down);
-    PumpCaptions();
+    PumpWindowMessages();
 }
 
 class NewCaption : public ::testing::Test {
@@ -53,7 +45,7 @@ protected:
         auto* Caption = new TNewCaption(Form);
         Caption->SetParent(Form);
         Form->Show();
-        PumpCaptions();
+        PumpWindowMessages();
         return Caption;
     }
     // The left end of the caption text as painted now.
@@ -171,10 +163,10 @@ TEST_F(NewCaption, WithoutTextAnimationASoberStepDoesNotRepaint)
     for (const TNewCaptionOptions Options : {TNewCaptionOptions(0), NC_NoTextAnim}) {
         Caption->Options = Options;
         Caption->UpdateState(1);
-        PumpCaptions();
+        PumpWindowMessages();
         Paints = 0;
         Caption->UpdateState(0.999f); // the opacity stays 256
-        PumpCaptions();
+        PumpWindowMessages();
         EXPECT_EQ(Paints > 0, Options == 0) << int(Options);
     }
 }

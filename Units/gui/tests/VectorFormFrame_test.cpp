@@ -10,6 +10,7 @@
 #include "Units/gui/VectorForm.h"
 #include "Units/gui/tests/DIBGolden.h"
 #include "Units/gui/tests/GuiServicesScope.h"
+#include "Units/gui/tests/PumpWindowMessages.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/WindowBackend.h"
 
@@ -17,15 +18,6 @@ namespace {
 
 constexpr int32_t FrameCellW = 180, FrameCellH = 110, FrameGap = 10;
 constexpr TColor FrameFormColor = 0x3B3731; // the dialogs' colour
-
-void PumpFrames()
-{
-    TMsg Msg;
-    while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(Msg);
-        DispatchMessage(Msg);
-    }
-}
 
 uint32_t FramePixel(TColor C) { return SwapRB(uint32_t(C)) | 0xFF000000u; }
 
@@ -85,10 +77,10 @@ TEST(VectorFormFrame, TheFormPaintsItsFrameOnScreen)
     Form->SetColor(0x00102030);
     Form->SetBounds(100, 100, 400, 300);
     Form->Show();
-    PumpFrames();
+    PumpWindowMessages();
     Form->AbortFX_Active();
     Form->Invalidate_Self();
-    PumpFrames();
+    PumpWindowMessages();
     auto ScreenAt = [](int32_t X, int32_t Y) {
         return HeadlessBackend()->ComposeScreen({X, Y, X + 1, Y + 1})[0] & 0xFFFFFF;
     };

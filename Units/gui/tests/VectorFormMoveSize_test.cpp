@@ -4,6 +4,7 @@
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/VectorForm.h"
 #include "Units/gui/tests/GuiServicesScope.h"
+#include "Units/gui/tests/PumpWindowMessages.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Screen.h"
 #include "platform/win/Input.h"
@@ -13,25 +14,16 @@
 
 namespace {
 
-void PumpMoveSize()
-{
-    TMsg Msg;
-    while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(Msg);
-        DispatchMessage(Msg);
-    }
-}
-
 void MouseTo(TPoint At)
 {
     FeedMouseMove(At);
-    PumpMoveSize();
+    PumpWindowMessages();
 }
 
 void LeftButton(bool Down)
 {
     FeedMouseButton(VK_LBUTTON, Down);
-    PumpMoveSize();
+    PumpWindowMessages();
 }
 
 // Pressed at From, moved through the points and released at the last.
@@ -55,7 +47,7 @@ protected:
         Form->SetBorderStyle(vfbsSizable);
         Form->SetBounds(100, 100, 400, 300); // 6-pixel borders at 96 PPI
         Form->Show();
-        PumpMoveSize();
+        PumpWindowMessages();
     }
     void TearDown() override
     {
@@ -68,7 +60,7 @@ protected:
         auto* Caption = new TNewCaption(Form);
         Caption->SetParent(Form);
         Caption->Touch.InteractiveGestures = igPan | igTwoFingerTap;
-        PumpMoveSize();
+        PumpWindowMessages();
         return Caption;
     }
     TGuiServicesScope Services;
@@ -129,7 +121,7 @@ TEST_F(VectorFormMoveSize, ShiftKeepsTheCornerDragSquare)
     FeedKey(VK_SHIFT, true);
     Drag({495, 395}, {{520, 380}});
     FeedKey(VK_SHIFT, false);
-    PumpMoveSize();
+    PumpWindowMessages();
     EXPECT_EQ(Form->Width(), 425);
     EXPECT_EQ(Form->Height(), 425);
 }
@@ -139,7 +131,7 @@ TEST_F(VectorFormMoveSize, TheCornerOfACollapsedFormExpandsItWithoutADrag)
     Form->SetMinMax({100, 60, MaxFormExtent, MaxFormExtent});
     Form->SetCaptionSize({100, 20});
     Form->SetCaptionized(true);
-    PumpMoveSize();
+    PumpWindowMessages();
     ASSERT_EQ(Form->Height(), 32);
     MouseTo({209, 129});
     LeftButton(true);
@@ -185,7 +177,7 @@ protected:
         for (const auto& Frame : Frames) {
             FeedTouch(Frame);
             HeadlessBackend()->AdvanceClock(30);
-            PumpMoveSize();
+            PumpWindowMessages();
         }
         HeadlessBackend()->AdvanceClock(1000);
     }

@@ -15,6 +15,7 @@
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/tests/GuiServicesScope.h"
+#include "Units/gui/tests/PumpWindowMessages.h"
 #include "Units/gui/tests/VirtualAnimClock.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/Regions.h"
@@ -23,15 +24,6 @@
 #include "testing/TempFolder.h"
 
 namespace {
-
-void PumpVectorForms()
-{
-    TMsg Msg;
-    while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(Msg);
-        DispatchMessage(Msg);
-    }
-}
 
 class VectorForm : public ::testing::Test {
 protected:
@@ -50,7 +42,7 @@ protected:
         Form->SetBoundsRect(Bounds);
         if (Shown) {
             Form->Show();
-            PumpVectorForms();
+            PumpWindowMessages();
         }
         return Form;
     }
@@ -193,18 +185,18 @@ TEST_F(VectorForm, HidingInTheSweepEndsItSoTheNextShowSweepsAgain)
     Clock.Clock.Tick(300);
     EXPECT_NEAR(Form->FX_ShowStep, 1.0 / 3, 1e-6);
     Form->Hide();
-    PumpVectorForms();
+    PumpWindowMessages();
     EXPECT_EQ(Form->FX_ShowStep, 1.0f);
     EXPECT_EQ(Form->FX_ActiveStep, 0.0f);
     EXPECT_FALSE(Animating(*Form));
     Form->Show();
-    PumpVectorForms();
+    PumpWindowMessages();
     EXPECT_EQ(Form->FX_ShowStep, 0.0f);
     // Without a top border there is nothing to sweep.
     Form->Hide();
     Form->SetBorderStyle(vfbsNone);
     Form->Show();
-    PumpVectorForms();
+    PumpWindowMessages();
     EXPECT_EQ(Form->FX_ShowStep, 1.0f);
 }
 
@@ -297,7 +289,7 @@ TEST_F(VectorForm, ANewBorderKeepsTheAreaBelowTheCaptionBar)
     auto* Child = new TQuickGraphicControl(Form);
     Child->SetParent(Form);
     Child->SetBounds(10, 40, 20, 20);
-    PumpVectorForms();
+    PumpWindowMessages();
     ASSERT_EQ(Caption->ClientToScreen({0, 20}).Y, 120);
 
     Form->SetBorderStyle(vfbsSizable);
@@ -336,7 +328,7 @@ TEST_F(VectorForm, AChildVectorFormShownBecomesItsParentsActiveForm)
     EXPECT_TRUE(Child->TabStop());
     EXPECT_TRUE(Child->Options & wpNoFlickerSizing);
     Child->Show();
-    PumpVectorForms();
+    PumpWindowMessages();
     EXPECT_TRUE(Child->Active());
     EXPECT_EQ(TCustomWPForm::FindActiveChildForm(*Main), Child);
 }
