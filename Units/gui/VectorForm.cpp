@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 #include "Units/base/AllTools_Color.h"
 #include "Units/base/Rounding.h"
-#include "Units/base/VistaUtil.h"
 #include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/AnimationSettings.h"
 #include "Units/gui/DIBmp.h"

@@ -1,7 +1,7 @@
 // Moving and resizing a vector form by mouse and touch: the form has no system frame, so a
 // press on its drawn border resizes it by one of eight zones and a press elsewhere (or on its
 // caption bar, or on a control that asks) moves it once the mouse has left the drag threshold.
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 
 #include "Units/base/VistaUtil.h"
