@@ -44,13 +44,14 @@ public:
     void Release() override { ++Releases; }
     void Restart() override {}
     void ResetOverflow() override { ++OverflowResets; }
-    // As the font-cache clock: a callback connected already answers 2 and stays connected once.
+    // As the real clock: a callback connected already answers 2.
     int32_t Connect(TObjProc Proc) override
     {
-        if (ConnectAnswer != 0 && std::find(Connected.begin(), Connected.end(), Proc) != Connected.end())
+        if (ConnectAnswer == 0)
+            return 0;
+        if (std::find(Connected.begin(), Connected.end(), Proc) != Connected.end())
             return 2;
-        if (ConnectAnswer != 0)
-            Connected.push_back(Proc);
+        Connected.push_back(Proc);
         return ConnectAnswer;
     }
     bool Disconnect(TObjProc Proc) override { return std::erase(Connected, Proc) > 0; }
