@@ -101,6 +101,7 @@ std::unique_ptr<TGdkBackend> TGdkBackend::Open(std::string& Failure)
                                    },
                                    Self, nullptr);
                                Self->FTranslator.reset(Translator);
+                               gdk_window_add_filter(nullptr, QueueOurButtons, nullptr);
                                Self->FDropTarget = std::make_unique<TGdkDropTarget>(*Self->FDisplay, *Self->FFeeder);
                                GdkWindow* Root = gdk_get_default_root_window();
                                gdk_window_set_events(Root, GdkEventMask(gdk_window_get_events(Root) | GDK_PROPERTY_CHANGE_MASK));
@@ -149,6 +150,7 @@ TGdkBackend::~TGdkBackend()
                 if (N->Window)
                     gdk_window_destroy(N->Window);
             FNative.clear();
+            gdk_window_remove_filter(nullptr, QueueOurButtons, nullptr);
             gdk_event_handler_set(nullptr, nullptr, nullptr);
             FTranslator.reset();
             return true;

@@ -5,11 +5,18 @@
 #include <optional>
 #include <set>
 
+#include <gdk/gdk.h>
+
 #include "platform/win/WinTypes.h"
 
-typedef union _GdkEvent GdkEvent;
-
 namespace gdkdesk {
+
+// A filter of the server's events (all windows): our windows' mouse buttons go into GDK's queue,
+// in their place among the other events, as button events GDK leaves alone, and so do the moves
+// of a held button past the window pressed. GDK's own handling of a real button (its implicit
+// grab and the crossing events after it) waits for the server twice each time, on the way from
+// a click to its paint.
+GdkFilterReturn QueueOurButtons(GdkXEvent* Native, GdkEvent* Event, gpointer Data);
 
 class TInputFeeder;
 
