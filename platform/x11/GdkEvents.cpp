@@ -117,6 +117,13 @@ GdkFilterReturn QueueOurButtons(GdkXEvent* Native, GdkEvent*, gpointer)
     return GDK_FILTER_REMOVE;
 }
 
+TEventTranslator::~TEventTranslator()
+{
+    // A check still to come would find the translator gone.
+    if (FFocusCheck)
+        g_source_remove(FFocusCheck);
+}
+
 bool TEventTranslator::Translate(GdkEvent* Event)
 {
     switch (Event->type) {
@@ -235,14 +242,13 @@ void TEventTranslator::Focus(GdkEvent* Event)
     FFocused.erase(Wnd);
     // Focus moving between our own windows comes as an out and an in together: only once
     // both are handled does an empty set mean another program has it.
-    if (FCheckQueued)
+    if (FFocusCheck)
         return;
-    FCheckQueued = true;
-    g_idle_add_full(
+    FFocusCheck = g_idle_add_full(
         G_PRIORITY_DEFAULT_IDLE,
         [](gpointer Self) -> gboolean {
             auto* T = static_cast<TEventTranslator*>(Self);
-            T->FCheckQueued = false;
+            T->FFocusCheck = 0;
             if (T->FFocused.empty())
                 T->FFeeder.Post([] { FeedOtherProgramActivated(); });
             return G_SOURCE_REMOVE;

@@ -23,6 +23,8 @@ class TInputFeeder;
 class TEventTranslator {
 public:
     explicit TEventTranslator(TInputFeeder& Feeder) : FFeeder(Feeder) {}
+    // On the display thread.
+    ~TEventTranslator();
     // False for events that are not input (the caller handles those).
     bool Translate(GdkEvent* Event);
 
@@ -36,7 +38,7 @@ private:
     std::optional<TPoint> FFedAt;           // where the last pointer input fed was
     double FWheel = 0, FHorizontalWheel = 0; // smooth-scroll remainders, in notches
     std::set<HWND> FFocused;
-    bool FCheckQueued = false;
+    unsigned FFocusCheck = 0; // the idle source that checks where the focus went, 0 for none
 };
 
 } // namespace gdkdesk
