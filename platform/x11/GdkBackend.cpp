@@ -268,8 +268,8 @@ bool TGdkBackend::Composited()
 bool TGdkBackend::CursorPos(TPoint& Position)
 {
     // Input being fed knows where the pointer was: no round trip to the display thread.
-    if (FFeeder->OnThread() && FFeeder->Pointer()) {
-        Position = *FFeeder->Pointer();
+    if (TInputFeeder::Feeding() && TInputFeeder::Pointer()) {
+        Position = *TInputFeeder::Pointer();
         return true;
     }
     const std::optional<TPoint> At = FDisplay->Ask<TPoint>([] {
@@ -287,8 +287,8 @@ void TGdkBackend::MoveCursor(TPoint Position)
 {
     // Fed input moves the core's cursor to where the desktop's already was: warping then
     // would pull the pointer back to a place it has left.
-    if (FFeeder->OnThread()) {
-        FFeeder->SetPointer(Position);
+    if (TInputFeeder::Feeding()) {
+        TInputFeeder::SetPointer(Position);
         return;
     }
     FDisplay->Post([Position] {

@@ -131,7 +131,7 @@ bool TEventTranslator::Translate(GdkEvent* Event)
         const TPoint At = RootPoint(Event->motion.x_root, Event->motion.y_root);
         const TPointerKind Kind = KindOf(Event);
         FFedAt = At;
-        FFeeder.Post([At, Kind] { FeedMouseMove(At, Kind); });
+        FFeeder.PostRouted(TGdkBackend::WindowOf(Event->any.window), [At, Kind] { FeedMouseMove(At, Kind); });
         return true;
     }
     case GDK_BUTTON_PRESS:
@@ -147,11 +147,11 @@ bool TEventTranslator::Translate(GdkEvent* Event)
         // button, without the hit tests of a move before it.
         const bool Moved = FFedAt != At;
         FFedAt = At;
-        FFeeder.Post([&Feeder = FFeeder, At, Button, Down, Kind, Moved] {
+        FFeeder.PostRouted(TGdkBackend::WindowOf(Event->any.window), [At, Button, Down, Kind, Moved] {
             if (Moved)
                 FeedMouseMove(At, Kind);
             else
-                Feeder.SetPointer(At);
+                TInputFeeder::SetPointer(At);
             FeedMouseButton(Button, Down, Kind);
         });
         // What GDK does with a press of its own, once the press is on its way: without a window
@@ -198,7 +198,7 @@ void TEventTranslator::Scroll(GdkEvent* Event)
     if (!Vertical && !Horizontal)
         return;
     FFedAt = At;
-    FFeeder.Post([At, Vertical, Horizontal] {
+    FFeeder.PostRouted(TGdkBackend::WindowOf(Event->any.window), [At, Vertical, Horizontal] {
         FeedMouseMove(At);
         if (Vertical)
             FeedMouseWheel(Vertical);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include <X11/Xlib.h>
@@ -103,6 +104,44 @@ TEST(GdkPointer, WhileAWindowHasTheCaptureClicksAnywhereReachIt)
     X11->Backend->Settle();
     PumpUntil([] { return false; }, 200);
     EXPECT_FALSE(Saw(Ours.Wnd, WM_LBUTTONDOWN));
+}
+
+// A click comes to the window of another thread, which passes it on (HTTRANSPARENT): routed on
+// that thread, it reaches our window below it on this one.
+TEST(GdkPointer, AClickAWindowOfAnotherThreadPassesOnReachesTheWindowBelow)
+{
+    VN_REQUIRE_X11("xdotool");
+    TPaintedWindow Below(RGB(30, 30, 30), {100, 100, 300, 300});
+    std::atomic<HWND> Above = nullptr;
+    std::atomic<bool> AboveAsked = false;
+    std::thread Other([&] {
+        RegisterClass(TWndClass{0, [&AboveAsked](HWND W, UINT M, WPARAM WP, LPARAM LP) -> LRESULT {
+            if (M == WM_NCHITTEST) {
+                AboveAsked = true;
+                return HTTRANSPARENT;
+            }
+            if (M == WM_USER) {
+                PostQuitMessage(0);
+                return 0;
+            }
+            return DefWindowProc(W, M, WP, LP);
+        }, 0, 0, "X11PassingOn"});
+        HWND Made = CreateWindowEx(0, "X11PassingOn", u"", WS_POPUP | WS_VISIBLE, 150, 150, 100, 100, nullptr, 0,
+                                   nullptr, nullptr);
+        Above = Made;
+        TMsg Msg;
+        while (GetMessage(Msg, nullptr, 0, 0))
+            DispatchMessage(Msg);
+        DestroyWindow(Made);
+        UnregisterClass("X11PassingOn");
+    });
+    PumpUntil([&] { return Above && X11->Backend->Settle() && X11->Backend->XWindowOf(Above); });
+    ForgetInput();
+    RunOnDisplay("xdotool mousemove 200 200 click 1");
+    EXPECT_TRUE(PumpUntil([&] { return Saw(Below.Wnd, WM_LBUTTONUP); }));
+    EXPECT_TRUE(AboveAsked);
+    PostMessage(Above, WM_USER, 0, 0);
+    Other.join();
 }
 
 TEST(GdkPointer, SizesTheWindowManagerImposesReachTheCoreWithinTheWindowsLimits)
