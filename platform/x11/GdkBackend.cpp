@@ -215,6 +215,8 @@ void TGdkBackend::Wake(TMessageWait& Wait)
 void TGdkBackend::RefreshDisplayFacts()
 {
     TDisplayFacts Facts = ReadDisplayFacts();
+    if (FTranslator)
+        FTranslator->SetManaged(Facts.Managed);
     std::lock_guard<std::mutex> Guard(FFactsLock);
     FMonitors = std::move(Facts.Monitors);
     FRefreshHertz = Facts.RefreshHertz;

@@ -154,9 +154,9 @@ bool TEventTranslator::Translate(GdkEvent* Event)
                 TInputFeeder::SetPointer(At);
             FeedMouseButton(Button, Down, Kind);
         });
-        // What GDK does with a press of its own, once the press is on its way: without a window
-        // manager it asks the server each time whether one runs.
-        if (Down)
+        // What GDK does with a press of its own, once the press is on its way. Without a window
+        // manager nobody reads it, and GDK would ask the server each time whether one runs.
+        if (Down && FManaged)
             gdk_x11_window_set_user_time(gdk_window_get_toplevel(Event->button.window), Event->button.time);
         return true;
     }

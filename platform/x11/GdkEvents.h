@@ -27,6 +27,8 @@ public:
     ~TEventTranslator();
     // False for events that are not input (the caller handles those).
     bool Translate(GdkEvent* Event);
+    // Whether a window manager runs: it hears when the user last acted.
+    void SetManaged(bool Managed) { FManaged = Managed; }
 
 private:
     void Scroll(GdkEvent* Event);
@@ -38,6 +40,7 @@ private:
     std::optional<TPoint> FFedAt;           // where the last pointer input fed was
     double FWheel = 0, FHorizontalWheel = 0; // smooth-scroll remainders, in notches
     std::set<HWND> FFocused;
+    bool FManaged = false;
     unsigned FFocusCheck = 0; // the idle source that checks where the focus went, 0 for none
 };
 
