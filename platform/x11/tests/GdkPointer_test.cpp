@@ -111,13 +111,13 @@ TEST(GdkPointer, WhileAWindowHasTheCaptureClicksAnywhereReachIt)
 TEST(GdkPointer, AClickAWindowOfAnotherThreadPassesOnReachesTheWindowBelow)
 {
     VN_REQUIRE_X11("xdotool");
-    TPaintedWindow Below(RGB(30, 30, 30), {100, 100, 300, 300});
-    std::atomic<HWND> Above = nullptr;
-    std::atomic<bool> AboveAsked = false;
+    TPaintedWindow Under(RGB(30, 30, 30), {100, 100, 300, 300});
+    std::atomic<HWND> Over = nullptr;
+    std::atomic<bool> OverAsked = false;
     std::thread Other([&] {
-        RegisterClass(TWndClass{0, [&AboveAsked](HWND W, UINT M, WPARAM WP, LPARAM LP) -> LRESULT {
+        RegisterClass(TWndClass{0, [&OverAsked](HWND W, UINT M, WPARAM WP, LPARAM LP) -> LRESULT {
             if (M == WM_NCHITTEST) {
-                AboveAsked = true;
+                OverAsked = true;
                 return HTTRANSPARENT;
             }
             if (M == WM_USER) {
@@ -128,20 +128,36 @@ TEST(GdkPointer, AClickAWindowOfAnotherThreadPassesOnReachesTheWindowBelow)
         }, 0, 0, "X11PassingOn"});
         HWND Made = CreateWindowEx(0, "X11PassingOn", u"", WS_POPUP | WS_VISIBLE, 150, 150, 100, 100, nullptr, 0,
                                    nullptr, nullptr);
-        Above = Made;
+        Over = Made;
         TMsg Msg;
         while (GetMessage(Msg, nullptr, 0, 0))
             DispatchMessage(Msg);
         DestroyWindow(Made);
         UnregisterClass("X11PassingOn");
     });
-    PumpUntil([&] { return Above && X11->Backend->Settle() && X11->Backend->XWindowOf(Above); });
+    PumpUntil([&] { return Over && X11->Backend->Settle() && X11->Backend->XWindowOf(Over); });
     ForgetInput();
     RunOnDisplay("xdotool mousemove 200 200 click 1");
-    EXPECT_TRUE(PumpUntil([&] { return Saw(Below.Wnd, WM_LBUTTONUP); }));
-    EXPECT_TRUE(AboveAsked);
-    PostMessage(Above, WM_USER, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return Saw(Under.Wnd, WM_LBUTTONUP); }));
+    EXPECT_TRUE(OverAsked);
+    PostMessage(Over, WM_USER, 0, 0);
     Other.join();
+}
+
+// With a button held and no capture, moves over another of our windows reach that window.
+TEST(GdkPointer, MovesWithAButtonHeldReachTheWindowUnderThePointer)
+{
+    VN_REQUIRE_X11("xdotool");
+    TPaintedWindow Pressed(RGB(30, 30, 30), {100, 100, 300, 300});
+    TPaintedWindow Other(RGB(60, 60, 60), {400, 100, 600, 300});
+    PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Other.Wnd); });
+    RunOnDisplay("xdotool mousemove 200 200 mousedown 1");
+    PumpUntil([&] { return Saw(Pressed.Wnd, WM_LBUTTONDOWN); });
+    ForgetInput();
+    RunOnDisplay("xdotool mousemove 450 200 mousemove 460 210");
+    EXPECT_TRUE(PumpUntil([&] { return Saw(Other.Wnd, WM_MOUSEMOVE); }));
+    RunOnDisplay("xdotool mouseup 1");
+    PumpUntil([&] { return Saw(Other.Wnd, WM_LBUTTONUP) || Saw(Pressed.Wnd, WM_LBUTTONUP); });
 }
 
 TEST(GdkPointer, SizesTheWindowManagerImposesReachTheCoreWithinTheWindowsLimits)
