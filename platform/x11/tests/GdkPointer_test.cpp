@@ -107,7 +107,7 @@ TEST(GdkPointer, WhileAWindowHasTheCaptureClicksAnywhereReachIt)
 }
 
 // A click comes to the window of another thread, which passes it on (HTTRANSPARENT): routed on
-// that thread, it reaches our window below it on this one.
+// that thread, it reaches our window below it on this one, press before release.
 TEST(GdkPointer, AClickAWindowOfAnotherThreadPassesOnReachesTheWindowBelow)
 {
     VN_REQUIRE_X11("xdotool");
@@ -134,13 +134,21 @@ TEST(GdkPointer, AClickAWindowOfAnotherThreadPassesOnReachesTheWindowBelow)
             DispatchMessage(Msg);
         DestroyWindow(Made);
         UnregisterClass("X11PassingOn");
+        Over = nullptr;
     });
     PumpUntil([&] { return Over && X11->Backend->Settle() && X11->Backend->XWindowOf(Over); });
     ForgetInput();
     RunOnDisplay("xdotool mousemove 200 200 click 1");
     EXPECT_TRUE(PumpUntil([&] { return Saw(Under.Wnd, WM_LBUTTONUP); }));
     EXPECT_TRUE(OverAsked);
+    std::vector<UINT> Buttons;
+    for (const TInputSeen& S : SeenInput())
+        if (S.Wnd == Under.Wnd && (S.Msg == WM_LBUTTONDOWN || S.Msg == WM_LBUTTONUP))
+            Buttons.push_back(S.Msg);
+    EXPECT_EQ(Buttons, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    // Until the other thread is gone, this one answers what it sends on the way.
     PostMessage(Over, WM_USER, 0, 0);
+    PumpUntil([&] { return !Over; });
     Other.join();
 }
 
