@@ -170,12 +170,14 @@ TEST(GdkPointer, MovesWithAButtonHeldReachTheWindowUnderThePointer)
 
 TEST(GdkPointer, SizesTheWindowManagerImposesReachTheCoreWithinTheWindowsLimits)
 {
-    VN_REQUIRE_X11("xdotool", "openbox", "xwininfo");
+    VN_REQUIRE_X11("xdotool", "openbox", "xwininfo", "xprop");
     std::string Failure;
     ASSERT_TRUE(StartWindowManager(Failure)) << Failure;
     TPaintedWindow Framed(RGB(40, 40, 40), {100, 400, 400, 600}, WS_OVERLAPPED | WS_THICKFRAME | WS_VISIBLE);
     PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Framed.Wnd); });
     const std::string Id = std::to_string(X11->Backend->XWindowOf(Framed.Wnd));
+    // Sizes asked before the window manager took the window on are lost.
+    PumpUntil([&] { return RunOnDisplay("xprop -id " + Id + " _NET_FRAME_EXTENTS").find(" = ") != std::string::npos; });
     auto SizeIs = [&](int32_t Width, int32_t Height) {
         TRect R;
         GetWindowRect(Framed.Wnd, R);
