@@ -54,6 +54,9 @@ CASES = {
     "fft4096_vs_fftw": ("BM_LayerForward", "BM_FftwForward", "<=1.15"),
     "peak_lookahead_speedup": ("BM_PeakLookahead", "BM_NaiveSlidingMax", ""),
     "mipmap_vs_scalar": ("BM_MipMap_Ours", "BM_MipMap_ScalarLoop", "<=1"),
+    "input_to_paint_p95_vs_bare_gdk": ("", "", "<=1.5"),
+    # The time of a frame, ours over the bare window's: presents per second >= 0.9x.
+    "full_screen_present_time_vs_bare_gdk": ("BM_OurFullScreenPresents/real_time", "BM_BareFullScreenPresents/real_time", "<=1.11"),
     "paint_cycle_full_vs_cairo": ("BM_PaintCycleFull", "BM_CairoFull", "<=1.3"),
     "paint_cycle_small_vs_cairo": ("BM_PaintCycleSmall", "BM_CairoSmall", "<=2"),
     "1000_discs_r50_vs_cairo_arc_fill": ("BM_Discs", "BM_CairoDiscs", "<=1.5"),
