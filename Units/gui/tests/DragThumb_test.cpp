@@ -110,8 +110,9 @@ TEST(DragThumb, TiltsWithTheLagOfItsMotionOnlyAboveLevelOne)
             }
         }
         // Moving right, the lagging picture turns clockwise.
-        if (Level > 1)
+        if (Level > 1) {
             EXPECT_LT(Tilted, -0.1f);
+        }
         Watched.Done(true);
         Scope.Run(1000);
     }

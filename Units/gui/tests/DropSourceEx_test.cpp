@@ -139,10 +139,11 @@ TEST_F(DropSourceEx, WithSaveFileBeforeDragTheCallersDropRunsOnceBeforeTheDrag)
         EXPECT_EQ(Drag(DROPEFFECT_COPY, TDragStep::Release), drDropCopy);
         ASSERT_EQ(std::count(Log.begin(), Log.end(), "caller's drop"), 1);
         const auto Drop = std::find(Log.begin(), Log.end(), "caller's drop") - Log.begin();
-        if (Before)
+        if (Before) {
             EXPECT_EQ(Drop, 0);
-        else // as the button is let go
+        } else { // as the button is let go
             EXPECT_GT(Drop, std::find(Log.begin(), Log.end(), "peer over") - Log.begin());
+        }
         EXPECT_LT(Drop, std::find(Log.begin(), Log.end(), "peer drop") - Log.begin());
     }
 }
@@ -181,8 +182,9 @@ TEST_F(DropSourceEx, AfterADragThePicturesAreGoneAndTheCallersHandlersBack)
         EXPECT_EQ(Source.Images, nullptr);
         EXPECT_EQ(Thumb != nullptr, C.Shown);
         EXPECT_EQ(Source.DragThumbForm, nullptr);
-        if (Thumb)
+        if (Thumb) {
             EXPECT_TRUE(Thumb->IsDone);
+        }
         EXPECT_EQ(Source.OnFeedback.target_type(), typeid(CallerFeedback));
         EXPECT_EQ(Source.OnDrop.target_type(), C.Throws ? typeid(CallerDrop) : typeid(void));
         EXPECT_EQ(Source.OnAfterDrop.target_type(), typeid(CallerAfterDrop));

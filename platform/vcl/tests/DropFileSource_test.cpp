@@ -24,8 +24,9 @@ TEST(DropFileSource, DropEffectsBecomeDragTypes)
         SCOPED_TRACE(C.Effect);
         TDragType Type = TDragType(7);
         EXPECT_EQ(DropEffectToDragType(C.Effect, Type), C.Converts);
-        if (C.Converts)
+        if (C.Converts) {
             EXPECT_EQ(Type, C.Type);
+        }
     }
 }
 
