@@ -20,12 +20,11 @@ constexpr int32_t FirstDragCursor = 50;
 constexpr int32_t NoDropCursor = 53;
 constexpr int32_t NoDropColor = int32_t(0xFF007BFF);
 
+// Once per run where the cursor font is there; retried while it is not.
 void CreateDragCursors()
 {
-    static bool Made = false;
-    if (Made)
+    if (Screen->Cursors(NoDropCursor))
         return;
-    Made = true;
     CreateGlyphCursor(u'p', FirstDragCursor + dtCopy, -1, nullptr);
     CreateGlyphCursor(u'n', FirstDragCursor + dtMove, -1, nullptr);
     CreateGlyphCursor(u'o', FirstDragCursor + dtLink, -1, nullptr);
@@ -99,7 +98,11 @@ void TDropFileSource::ThumbFeedback(DWORD Effect, bool& UseDefaultCursors)
         return;
     CreateDragCursors();
     TDragType Type;
-    SetCursor(Screen->Cursors(DropEffectToDragType(Effect, Type) ? FirstDragCursor + Type : NoDropCursor));
+    const HCURSOR Cursor = Screen->Cursors(DropEffectToDragType(Effect, Type) ? FirstDragCursor + Type : NoDropCursor);
+    // Without the cursor font the drag loop's cursor stays rather than none.
+    if (!Cursor)
+        return;
+    SetCursor(Cursor);
     UseDefaultCursors = false;
 }
 

@@ -128,6 +128,23 @@ TEST_F(DropSourceEx, DragCursorsComeFromTheCursorFontUnlessTheCallerSetsItsOwn)
     DestroyCursor(Own);
 }
 
+TEST(DropSourceExCursors, WithoutTheCursorFontTheCursorStays)
+{
+    TDragThumbScope Scope; // the font unit not started
+    for (int32_t Number = 50; Number <= 53; ++Number)
+        Screen->SetCursors(Number, 0);
+    const HCURSOR Arrow = Screen->Cursors(crArrow);
+    SetCursor(Arrow);
+    TDropFileSource Source(nullptr);
+    Source.Files = {u"/tmp/take.wav"};
+    HeadlessBackend()->SetDragPeer([](TPoint, DWORD, DWORD Allowed, bool) { return Allowed; });
+    HeadlessBackend()->ScriptDrag({MoveTo({450, 320}), EndAt(TDragStep::Escape, {450, 320})});
+    EXPECT_EQ(Source.Execute(), drCancel);
+    EXPECT_EQ(GetCursor(), Arrow);
+    HeadlessBackend()->SetDragPeer(nullptr);
+    DoneGlyphCursors();
+}
+
 TEST_F(DropSourceEx, WithSaveFileBeforeDragTheCallersDropRunsOnceBeforeTheDrag)
 {
     for (const bool Before : {false, true}) {
