@@ -137,7 +137,8 @@ IppStatus ippiFilterBox_8u_C4IR(Ipp8u* pSrcDst, int srcDstStep, IppiSize dstRoiS
                                 IppiPoint anchor);
 // The bordered box filter centres the mask (anchor (maskSize - 1) / 2) and supplies the pixels
 // outside the source region by the border rule: the constant borderValue, or the nearest edge
-// pixel. The work buffer's size comes from the GetBufferSize call.
+// pixel. The work buffer's size comes from the GetBufferSize call. The source is read as the
+// results are written: the destination must not overlap it.
 IppStatus ippiFilterBoxBorderGetBufferSize(IppiSize roiSize, IppiSize maskSize, IppDataType dataType, int numChannels,
                                            int* pBufferSize);
 IppStatus ippiFilterBoxBorder_8u_C4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
