@@ -60,7 +60,8 @@ TEST(ippiWarp, WritesThePixelsWhoseCentresAreInside)
 
 // Shifts by fractions of a pixel give known bilinear weights everywhere: inside the source
 // region, at its edges where the corners repeat, and a pixel past them where the places are
-// negative. Only pixels mapping within a pixel of the region are written.
+// negative; rows that stay on one source row, and rows turned into columns. Only pixels mapping
+// within a pixel of the region are written.
 TEST(ippiWarp, BilinearMixesAtFixedWeights)
 {
     std::mt19937 Random(3);
@@ -74,24 +75,28 @@ TEST(ippiWarp, BilinearMixesAtFixedWeights)
     // A region inside the image, and one at its corner where places fall below 0.
     for (const IppiRect Region : {IppiRect{2, 1, 17, 11}, IppiRect{0, 0, 19, 12}})
         for (const TShift S : {TShift{0.25, 0.25, 64, 64}, TShift{-0.3, 0.5, 179, 128}, TShift{3.125, -1.375, 32, 160}})
-            for (bool Affine : {false, true}) {
+            for (const int Kind : {0, 1, 2}) { // affine, perspective, perspective turned
+                const bool Turned = Kind == 2;
                 const double From[4][2] = {{0, 0}, {21, 0}, {21, 13}, {0, 13}};
                 double To[4][2];
-                for (int i = 0; i < 4; ++i)
-                    To[i][0] = From[i][0] - S.dx, To[i][1] = From[i][1] - S.dy;
-                TImage Dst(24, 16, 0xAB);
-                const auto Warp = Affine ? ippiWarpAffineQuad_8u_C4R : ippiWarpPerspectiveQuad_8u_C4R;
+                for (int i = 0; i < 4; ++i) {
+                    To[i][0] = Turned ? From[i][1] - S.dy : From[i][0] - S.dx;
+                    To[i][1] = Turned ? From[i][0] - S.dx : From[i][1] - S.dy;
+                }
+                TImage Dst(24, 24, 0xAB);
+                const auto Warp = Kind == 0 ? ippiWarpAffineQuad_8u_C4R : ippiWarpPerspectiveQuad_8u_C4R;
                 ASSERT_EQ(Warp(Src.Bytes.data(), {21, 13}, Src.Step(), Region, From, Dst.Bytes.data(), Dst.Step(),
-                               {0, 0, 24, 16}, To, IPPI_INTER_LINEAR),
+                               {0, 0, 24, 24}, To, IPPI_INTER_LINEAR),
                           ippStsNoErr);
                 const int x0 = Region.x, y0 = Region.y, x1 = x0 + Region.width - 1, y1 = y0 + Region.height - 1;
-                for (int y = 0; y < 16; ++y)
+                for (int y = 0; y < 24; ++y)
                     for (int x = 0; x < 24; ++x) {
-                        const double u = x + S.dx, v = y + S.dy;
+                        const double u = (Turned ? y : x) + S.dx, v = (Turned ? x : y) + S.dy;
                         const Ipp8u* Got = Dst.At(x, y);
                         if (!InsideQuad(To, x + 0.5, y + 0.5) || u <= x0 - 1 || u >= x1 + 1 || v <= y0 - 1 ||
                             v >= y1 + 1) {
-                            ASSERT_TRUE(std::all_of(Got, Got + 4, [](Ipp8u b) { return b == 0xAB; })) << x << "," << y;
+                            ASSERT_TRUE(std::all_of(Got, Got + 4, [](Ipp8u b) { return b == 0xAB; }))
+                                << "kind " << Kind << ": " << x << "," << y;
                             continue;
                         }
                         const int i = int(std::floor(u)), j = int(std::floor(v));
@@ -102,7 +107,7 @@ TEST(ippiWarp, BilinearMixesAtFixedWeights)
                             const int Top = P(i, j)[c] * (256 - S.fu) + P(i + 1, j)[c] * S.fu;
                             const int Bottom = P(i, j + 1)[c] * (256 - S.fu) + P(i + 1, j + 1)[c] * S.fu;
                             ASSERT_EQ(Got[c], (Top * (256 - S.fv) + Bottom * S.fv + 32768) >> 16)
-                                << S.dx << (Affine ? " affine " : " perspective ") << x << "," << y << " c" << c;
+                                << S.dx << " kind " << Kind << ": " << x << "," << y << " c" << c;
                         }
                     }
             }
