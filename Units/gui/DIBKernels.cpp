@@ -91,8 +91,29 @@ void BlendRowAlpha(const uint8_t* Src, uint8_t* Dst, int32_t Width, int32_t Heig
 
 void ScaleRow(const uint8_t* Src, uint8_t* Dst, int32_t Width, uint16_t Factor)
 {
-    for (int32_t i = 0; i < 4 * Width; ++i)
-        Dst[i] = uint8_t(std::min<uint32_t>(255, (uint32_t(Src[i]) * Factor) >> 8));
+    const __m128i F = _mm_set1_epi16(int16_t(Factor)), Zero = _mm_setzero_si128();
+    const auto Rows16 = [&](auto Scale) {
+        int32_t i = 0;
+        for (; i + 16 <= 4 * Width; i += 16) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + i), _mm_packus_epi16(Scale(_mm_unpacklo_epi8(Zero, d)),
+                                                                                 Scale(_mm_unpackhi_epi8(Zero, d))));
+        }
+        for (; i < 4 * Width; ++i)
+            Dst[i] = uint8_t(std::min<uint32_t>(255, (uint32_t(Src[i]) * Factor) >> 8));
+    };
+    // Words d x 256: the high word of d x 256 x m is d x m / 256, below 256 while m <= 256.
+    if (Factor <= 256) {
+        Rows16([&](__m128i d) { return _mm_mulhi_epu16(d, F); });
+        return;
+    }
+    // Else d x m < 2^24, and the result stays below 256 exactly when d x m's high word is 0.
+    const __m128i Max = _mm_set1_epi16(255);
+    Rows16([&](__m128i d256) {
+        const __m128i d = _mm_srli_epi16(d256, 8);
+        const __m128i Saturated = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_mulhi_epu16(d, F), Zero), Max);
+        return _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(d, F), 8), Saturated);
+    });
 }
 
 void ScaleRect(TDIB& DIB, const TRect& R, uint16_t Factor)

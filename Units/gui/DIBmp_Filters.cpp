@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Units/base/Rounding.h"
@@ -194,15 +195,33 @@ void TDIB::BlurRectWithBorder(TDIB& DestDIB, int32_t DestX, int32_t DestY, const
     int BufferSize = 0;
     if (ippiFilterBoxBorderGetBufferSize(Size, {MaskSize.X, MaskSize.Y}, ipp8u, 4, &BufferSize) != ippStsNoErr)
         return;
-    // Filtered into a scratch block first, which then lands in the destination as DrawPart clips it.
-    std::vector<Ipp8u> Buffer(static_cast<size_t>(BufferSize));
+    const std::unique_ptr<Ipp8u[]> Buffer(new Ipp8u[size_t(BufferSize)]); // work space, not cleared
+    const uint8_t* From = GetPixelP(C.Left, C.Top);
+    const auto Filter = [&](uint8_t* To, int64_t Step) {
+        static const Ipp8u Zero[4] = {};
+        return ippiFilterBoxBorder_8u_C4R(From, int(FWidthBytes), To, int(Step), Size, {MaskSize.X, MaskSize.Y},
+                                          IppiBorderType(Mode), Zero, Buffer.get()) == ippStsNoErr;
+    };
+    // Straight into the destination where the block lands whole inside its clip rectangle and
+    // store and away from the pixels it reads; else through a scratch block that DrawPart clips.
+    const TRect Landed{DestX, DestY, DestX + Size.width, DestY + Size.height};
+    const TPoint DOrg = DestDIB.FOrgP;
+    if (Intersection(Landed, DestDIB.FClipR) == Landed &&
+        Intersection(Landed, {-DOrg.X, -DOrg.Y, DestDIB.FWidth - DOrg.X, DestDIB.FHeight - DOrg.Y}) == Landed) {
+        uint8_t* To = DestDIB.GetPixelP(DestX, DestY);
+        // The bytes from a block's first pixel to its last.
+        const auto End = [&Size](const uint8_t* First, int64_t Step) { return First + (Size.height - 1) * Step + 4 * Size.width; };
+        const auto ReadFirst = reinterpret_cast<uintptr_t>(From), ReadEnd = reinterpret_cast<uintptr_t>(End(From, FWidthBytes));
+        const auto WriteFirst = reinterpret_cast<uintptr_t>(To);
+        const auto WriteEnd = reinterpret_cast<uintptr_t>(End(To, DestDIB.FWidthBytes));
+        if (WriteEnd <= ReadFirst || ReadEnd <= WriteFirst) {
+            Filter(To, DestDIB.FWidthBytes);
+            return;
+        }
+    }
     TDIB Out(Size.width, Size.height, 32, true);
-    static const Ipp8u Zero[4] = {};
-    if (ippiFilterBoxBorder_8u_C4R(GetPixelP(C.Left, C.Top), int(FWidthBytes), Out.ImagePBits(),
-                                   int(Out.FWidthBytes), Size, {MaskSize.X, MaskSize.Y}, IppiBorderType(Mode), Zero,
-                                   Buffer.data()) != ippStsNoErr)
-        return;
-    Out.DrawPart(DestDIB, DestX, DestY, Out.GetRect());
+    if (Filter(Out.ImagePBits(), Out.FWidthBytes))
+        Out.DrawPart(DestDIB, DestX, DestY, Out.GetRect());
 }
 
 void TDIB::FilterRect(TDIB& DestDIB, int32_t DestX, int32_t DestY, const TRect& R, TPoint MaskSize, TPoint Anchor,

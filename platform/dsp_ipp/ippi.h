@@ -86,7 +86,8 @@ constexpr int IPPI_INTER_SUPER = 8;
 constexpr int IPPI_INTER_LANCZOS = 16; // three lobes
 constexpr int IPPI_SUBPIXEL_EDGE = 0x40000000;
 constexpr IppStatus ippStsInterpolationErr = -22;
-// The work buffer ResizeSqrPixel needs; ippStsInterpolationErr for an unknown method.
+// The work buffer ResizeSqrPixel needs (a byte: it keeps the few rows it filters at a time
+// itself, as many as the vertical filter's taps); ippStsInterpolationErr for an unknown method.
 IppStatus ippiResizeGetBufSize(IppiRect srcROI, IppiRect dstROI, int nChannel, int interpolation, int* pSize);
 IppStatus ippiResizeSqrPixel_8u_C1R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcROI, Ipp8u* pDst,
                                     int dstStep, IppiRect dstROI, double xFactor, double yFactor, double xShift,
@@ -137,7 +138,8 @@ IppStatus ippiFilterBox_8u_C4IR(Ipp8u* pSrcDst, int srcDstStep, IppiSize dstRoiS
                                 IppiPoint anchor);
 // The bordered box filter centres the mask (anchor (maskSize - 1) / 2) and supplies the pixels
 // outside the source region by the border rule: the constant borderValue, or the nearest edge
-// pixel. The work buffer's size comes from the GetBufferSize call.
+// pixel. The work buffer's size comes from the GetBufferSize call. The source is read as the
+// results are written: the destination must not overlap it.
 IppStatus ippiFilterBoxBorderGetBufferSize(IppiSize roiSize, IppiSize maskSize, IppDataType dataType, int numChannels,
                                            int* pBufferSize);
 IppStatus ippiFilterBoxBorder_8u_C4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,

@@ -32,8 +32,20 @@ IppStatus CopyChannels(const Ipp8u* pSrc, int srcStep, int SrcBytes, Ipp8u* pDst
     return ippStsNoErr;
 }
 
+// Count copies of the pixel of Bytes bytes at Pixel from To on.
+void RepeatPixel(Ipp8u* To, const Ipp8u* Pixel, int Count, int Bytes)
+{
+    if (Count <= 0)
+        return;
+    std::memcpy(To, Pixel, size_t(Bytes));
+    // Each copy doubles the run already written.
+    for (size_t Done = size_t(Bytes), All = size_t(Count) * Bytes; Done < All; Done *= 2)
+        std::memcpy(To + Done, To, std::min(Done, All - Done));
+}
+
 // A source region inside a destination region with a border: constant when Value is given,
-// else the nearest edge pixel.
+// else the nearest edge pixel. Each source row is copied whole between its two borders; the rows
+// above and below copy the nearest row written, or one constant row.
 IppStatus CopyWithBorder(const Ipp8u* pSrc, int srcStep, IppiSize src, Ipp8u* pDst, int dstStep, IppiSize dst,
                          int top, int left, int Bytes, const Ipp8u* Value)
 {
@@ -42,18 +54,34 @@ IppStatus CopyWithBorder(const Ipp8u* pSrc, int srcStep, IppiSize src, Ipp8u* pD
     if (dst.width <= 0 || dst.height <= 0 || top < 0 || left < 0 || top + src.height > dst.height ||
         left + src.width > dst.width)
         return ippStsSizeErr;
-    for (int y = 0; y < dst.height; ++y) {
-        Ipp8u* d = pDst + intptr_t(y) * dstStep;
-        const int sy = std::clamp(y - top, 0, src.height - 1);
-        const bool Inside = y >= top && y < top + src.height;
-        const Ipp8u* s = pSrc + intptr_t(sy) * srcStep;
-        for (int x = 0; x < dst.width; ++x) {
-            const int sx = std::clamp(x - left, 0, src.width - 1);
-            const bool In = Inside && x >= left && x < left + src.width;
-            const Ipp8u* From = In || !Value ? s + sx * Bytes : Value;
-            std::memcpy(d + x * Bytes, From, size_t(Bytes));
-        }
+    const int right = dst.width - left - src.width;
+    const size_t RowBytes = size_t(dst.width) * Bytes;
+    Ipp8u* First = pDst + intptr_t(top) * dstStep;
+    for (int y = 0; y < src.height; ++y) {
+        const Ipp8u* s = pSrc + intptr_t(y) * srcStep;
+        Ipp8u* d = First + intptr_t(y) * dstStep;
+        std::memcpy(d + intptr_t(left) * Bytes, s, size_t(src.width) * Bytes);
+        RepeatPixel(d, Value ? Value : s, left, Bytes);
+        RepeatPixel(d + intptr_t(left + src.width) * Bytes, Value ? Value : s + intptr_t(src.width - 1) * Bytes,
+                    right, Bytes);
     }
+    const Ipp8u* Last = First + intptr_t(src.height - 1) * dstStep;
+    const Ipp8u* Constant = nullptr; // the first constant row, once built
+    const auto BorderRow = [&](int y, const Ipp8u* Nearest) {
+        Ipp8u* d = pDst + intptr_t(y) * dstStep;
+        if (!Value) {
+            std::memcpy(d, Nearest, RowBytes);
+        } else if (Constant) {
+            std::memcpy(d, Constant, RowBytes);
+        } else {
+            RepeatPixel(d, Value, dst.width, Bytes);
+            Constant = d;
+        }
+    };
+    for (int y = 0; y < top; ++y)
+        BorderRow(y, First);
+    for (int y = top + src.height; y < dst.height; ++y)
+        BorderRow(y, Last);
     return ippStsNoErr;
 }
 

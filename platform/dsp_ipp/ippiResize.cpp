@@ -178,9 +178,10 @@ IppStatus Resize(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcR
     // a ring of Y.Taps rows (fewer when the source has fewer): one destination row's taps span at
     // most that many source rows, and both ends of the span only move forward, so a row pushed
     // out is not needed again.
-    int16_t* Inter = reinterpret_cast<int16_t*>(pBuffer);
     const size_t InterStride = size_t(X.Count) * Ch;
     const int Slots = std::min(Y.Taps, y1 - y0);
+    std::vector<int16_t> Ring(size_t(Slots) * InterStride);
+    int16_t* Inter = Ring.data();
     std::vector<int> SlotRow(size_t(Slots), -1);
     auto HorizontalRow = [&](int r) {
         const size_t Slot = size_t(r % Slots);
@@ -237,10 +238,7 @@ IppStatus ippiResizeGetBufSize(IppiRect srcROI, IppiRect dstROI, int nChannel, i
         return ippStsInterpolationErr;
     if (srcROI.width <= 0 || srcROI.height <= 0 || dstROI.width <= 0 || dstROI.height <= 0 || nChannel < 1)
         return ippStsSizeErr;
-    const int64_t Bytes = int64_t(srcROI.height) * dstROI.width * nChannel * 2;
-    if (Bytes > INT32_MAX)
-        return ippStsSizeErr;
-    *pSize = int(std::max<int64_t>(Bytes, 1));
+    *pSize = 1;
     return ippStsNoErr;
 }
 

@@ -56,22 +56,65 @@ void Horizontal2Taps4(const uint8_t* Row, const int32_t* Index, const int16_t* W
             Out[4 * n + c] = HorizontalValue(Row, Index + 2 * n, Weight + 2 * n, c);
 }
 
+namespace {
+
+int32_t Load32(const void* p)
+{
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// Two neighbouring pixels from p, as TapPair gives them.
+__m128i AdjacentPair(const uint8_t* p)
+{
+    const __m128i Both = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi8(Both, _mm_srli_si128(Both, 4)), _mm_setzero_si128());
+}
+
+// One output pixel of Taps taps (Taps 0: RuntimeTaps). A pair of taps that reads neighbouring
+// pixels, as most do away from the row's ends, takes them in one load.
+template <int Taps>
+void HorizontalPixel4(const uint8_t* Row, const int32_t* I, const int16_t* W, int RuntimeTaps, int16_t* Out)
+{
+    const int T = Taps ? Taps : RuntimeTaps;
+    __m128i Acc = _mm_set1_epi32(1 << (HorizontalShift - 1));
+    for (int t = 0; t + 1 < T; t += 2) {
+        const __m128i Pixels = I[t + 1] == I[t] + 1 ? AdjacentPair(Row + 4 * I[t]) : TapPair(Row, I[t], I[t + 1]);
+        Acc = _mm_add_epi32(Acc, _mm_madd_epi16(Pixels, _mm_set1_epi32(Load32(W + t))));
+    }
+    if (T % 2) {
+        // An odd last tap pairs with nothing.
+        const __m128i Zero = _mm_setzero_si128();
+        const __m128i Last = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(Load32(Row + 4 * I[T - 1])), Zero), Zero);
+        Acc = _mm_add_epi32(Acc, _mm_madd_epi16(Last, _mm_set1_epi32(uint16_t(W[T - 1]))));
+    }
+    const __m128i Sum = _mm_srai_epi32(Acc, HorizontalShift);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(Out), _mm_packs_epi32(Sum, Sum));
+}
+
+template <int Taps>
+void HorizontalRow4(const uint8_t* Row, const int32_t* Index, const int16_t* Weight, int RuntimeTaps, int Count,
+                    int16_t* Out)
+{
+    const size_t T = size_t(Taps ? Taps : RuntimeTaps);
+    for (int n = 0; n < Count; ++n)
+        HorizontalPixel4<Taps>(Row, Index + size_t(n) * T, Weight + size_t(n) * T, RuntimeTaps, Out + 4 * size_t(n));
+}
+
+} // namespace
+
 void HorizontalTaps4(const uint8_t* Row, const int32_t* Index, const int16_t* Weight, int Taps, int Count,
                      int16_t* Out)
 {
-    const __m128i Round = _mm_set1_epi32(1 << (HorizontalShift - 1));
-    for (int n = 0; n < Count; ++n) {
-        const int32_t* I = Index + size_t(n) * Taps;
-        const int16_t* W = Weight + size_t(n) * Taps;
-        __m128i Acc = Round;
-        for (int t = 0; t < Taps; t += 2) {
-            // An odd last tap pairs with itself at weight 0.
-            const bool Pair = t + 1 < Taps;
-            const int32_t Weights = int32_t(uint16_t(W[t])) | int32_t(uint32_t(uint16_t(Pair ? W[t + 1] : 0)) << 16);
-            Acc = _mm_add_epi32(Acc, _mm_madd_epi16(TapPair(Row, I[t], I[Pair ? t + 1 : t]), _mm_set1_epi32(Weights)));
-        }
-        const __m128i Sum = _mm_srai_epi32(Acc, HorizontalShift);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(Out + 4 * size_t(n)), _mm_packs_epi32(Sum, Sum));
+    // The tap counts of the usual filters and factors unrolled.
+    switch (Taps) {
+    case 3: HorizontalRow4<3>(Row, Index, Weight, Taps, Count, Out); break;
+    case 4: HorizontalRow4<4>(Row, Index, Weight, Taps, Count, Out); break;
+    case 5: HorizontalRow4<5>(Row, Index, Weight, Taps, Count, Out); break;
+    case 6: HorizontalRow4<6>(Row, Index, Weight, Taps, Count, Out); break;
+    case 7: HorizontalRow4<7>(Row, Index, Weight, Taps, Count, Out); break;
+    default: HorizontalRow4<0>(Row, Index, Weight, Taps, Count, Out);
     }
 }
 

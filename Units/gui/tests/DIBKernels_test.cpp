@@ -97,9 +97,11 @@ TEST(DIBKernels, FillAndScaleKernels)
                   return uint8_t((((Color >> (8 * k)) & 255) * A + d[k] * (256 - A)) / 256);
               });
     }
-    Check("ScaleRow", [](Rows& R, int32_t W) { ScaleRow(R.Dst.data(), R.Dst.data(), W, 300);
-                                               ScaleRow(R.Dst.data() + R.Stride, R.Dst.data() + R.Stride, W, 300); },
-          [](const uint8_t*, const uint8_t* d, int k, int32_t) { return Clamp8(d[k] * 300 / 256); });
+    // Factors that keep every product below 2^16, take some above it and take all of them there.
+    for (const uint16_t m : {uint16_t(0), uint16_t(77), uint16_t(256), uint16_t(300), uint16_t(0xFFFF)})
+        Check("ScaleRow", [m](Rows& R, int32_t W) { ScaleRow(R.Dst.data(), R.Dst.data(), W, m);
+                                                    ScaleRow(R.Dst.data() + R.Stride, R.Dst.data() + R.Stride, W, m); },
+              [m](const uint8_t*, const uint8_t* d, int k, int32_t) { return Clamp8(d[k] * m / 256); });
     const uint16_t F[4] = {0, 128, 256, 600};
     Check("ScaleRowTo", [&](Rows& R, int32_t W) { ScaleRowTo(R.Src.data(), R.Dst.data(), W, F);
                                                   ScaleRowTo(R.Src.data() + R.Stride, R.Dst.data() + R.Stride, W, F); },
