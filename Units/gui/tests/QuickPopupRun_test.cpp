@@ -1,0 +1,172 @@
+// Showing a vector menu: keys, the controller surfaces' commands, and how the loop ends.
+#include <string>
+#include <vector>
+
+#include "Units/gui/QuickControls.h"
+#include "Units/gui/QuickPopup_RunState.h"
+#include "Units/gui/tests/QuickPopupRunFixture.h"
+#include "platform/win/MouseInput.h"
+
+namespace {
+
+std::string Ascii(const std::u16string& S) { return std::string(S.begin(), S.end()); }
+
+class QuickPopupRun : public QuickPopupRunTest {
+protected:
+    // "N Caption": the number of open windows and the top one's selection; "closed" once
+    // the menu has closed.
+    std::string State()
+    {
+        return Open.empty() ? "closed" : std::to_string(Open.size()) + " " + Ascii(SelectedIn(Open.size() - 1));
+    }
+    std::vector<std::string> ClickedAscii() const
+    {
+        std::vector<std::string> Out;
+        for (const std::u16string& S : Clicked)
+            Out.push_back(Ascii(S));
+        return Out;
+    }
+};
+
+struct TKeyCase {
+    const char* Name;
+    std::vector<std::u16string> Items;
+    std::vector<uint16_t> Keys;
+    std::string After;                // State() after the keys
+    std::vector<std::string> Clicked; // once the menu has closed
+};
+
+const std::vector<std::u16string> TenItems{u"-Head", u"A", u"B", u"C", u"D", u"E", u"F", u"G", u"H", u"I", u"J"};
+const std::vector<std::u16string> ThreeColumns{u"A", u"B", u"C", u"|D", u"E", u"F"};
+const std::vector<std::u16string> Hotkeys{u"&Save", u"Save &As", u"&Select all"};
+
+const TKeyCase KeyCases[] = {
+    {"down without a selection: the first selectable", {u"-", u"!Off", u"A", u"B"}, {VK_DOWN}, "1 A", {}},
+    {"up without a selection: the last", {u"A", u"B", u"-"}, {VK_UP}, "1 B", {}},
+    {"up from the first wraps", {u"A", u"B", u"C"}, {VK_DOWN, VK_UP}, "1 C", {}},
+    {"page down: 8 selectable items", TenItems, {VK_DOWN, VK_NEXT}, "1 I", {}},
+    {"page down wraps past the end", TenItems, {VK_DOWN, VK_NEXT, VK_NEXT}, "1 G", {}},
+    {"page up wraps past the start", TenItems, {VK_DOWN, VK_PRIOR}, "1 C", {}},
+    {"home over a leading separator", {u"-", u"A", u"B", u"C"}, {VK_END, VK_HOME}, "1 A", {}},
+    {"end over a disabled item and a line", {u"A", u"B", u"!C", u"-"}, {VK_END}, "1 B", {}},
+    {"right to the nearest row of the next column", ThreeColumns, {VK_DOWN, VK_DOWN, VK_RIGHT}, "1 E", {}},
+    {"left back", ThreeColumns, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT}, "1 B", {}},
+    {"right from the last column wraps", ThreeColumns, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT}, "1 B", {}},
+    {"right opens the sub-menu, whose item fills it", {u">A", u"B"}, {VK_DOWN, VK_RIGHT, VK_DOWN}, "2 A1", {"A"}},
+    {"left closes the sub-menu", {u">A", u"B"}, {VK_DOWN, VK_RIGHT, VK_DOWN, VK_LEFT}, "1 A", {"A"}},
+    {"escape goes back one level", {u">A", u"B"}, {VK_DOWN, VK_RIGHT, VK_ESCAPE}, "1 A", {"A"}},
+    {"escape on the first window ends the menu", {u">A", u"B"}, {VK_DOWN, VK_RIGHT, VK_ESCAPE, VK_ESCAPE}, "closed", {"A"}},
+    {"two hotkeys S: the first, not executed", Hotkeys, {'S'}, "1 &Save", {}},
+    {"two hotkeys S: the other on the next press", Hotkeys, {'S', 'S'}, "1 &Select all", {}},
+    {"two hotkeys S: and round again", Hotkeys, {'S', 'S', 'S'}, "1 &Save", {}},
+    {"a single hotkey executes", Hotkeys, {'S', 'A'}, "closed", {"Save &As"}},
+    {"first letters without hotkeys", {u"Open", u"Options", u"Close"}, {'O'}, "1 Open", {}},
+    {"a single first letter executes", {u"Open", u"Options", u"Close"}, {'C'}, "closed", {"Close"}},
+    {"keypad digits type digits", {u"1 bar", u"2 bars"}, {VK_NUMPAD0 + 2}, "closed", {"2 bars"}},
+    {"enter executes the selection", {u"A", u"B"}, {VK_DOWN, VK_DOWN, VK_RETURN}, "closed", {"B"}},
+    {"alt let go closes", {u"A", u"B"}, {VK_DOWN, VK_MENU}, "closed", {}},
+};
+
+} // namespace
+
+TEST_F(QuickPopupRun, Keys)
+{
+    for (const TKeyCase& C : KeyCases) {
+        SCOPED_TRACE(C.Name);
+        Menu->Items().Clear();
+        Clicked.clear();
+        Build(Menu->Items(), C.Items);
+        TMenuScript Script;
+        for (uint16_t Key : C.Keys)
+            Script.Key(Key);
+        std::string After = "closed";
+        Script.Then([&] { After = State(); });
+        Show();
+        EXPECT_EQ(After, C.After);
+        EXPECT_EQ(ClickedAscii(), C.Clicked);
+        EXPECT_EQ(Script.LeftOpen, C.After != "closed");
+        EXPECT_FALSE(IsPopupMenuOpen());
+    }
+}
+
+// The command handler of the controller surfaces reaches the open menu as key presses; C is
+// selected in the middle of three columns before each command.
+TEST_F(QuickPopupRun, SendPopupMenuCommand)
+{
+    Build(Menu->Items(), {u"A", u"B", u"|C", u"D", u"|E", u"F"});
+    struct TCommandCase {
+        int32_t Command, Value, Answer;
+        std::string After;
+    };
+    const TCommandCase Cases[] = {
+        {0, 1, 1, "1 D"},  {0, -1, 1, "1 B"}, {0, 0, 1, "1 C"},   {1, 1, 1, "1 D"},   {3, -1, 1, "1 B"},
+        {7, 1, 1, "1 D"},  {10, 1, 1, "closed"}, {10, 0, 1, "1 C"}, {11, 1, 1, "closed"}, {11, -1, 1, "1 C"},
+        {13, 1, 1, "1 B"}, {40, 1, 1, "1 B"}, {14, 1, 1, "1 D"},  {41, 1, 1, "1 D"},  {42, 1, 1, "1 A"},
+        {43, 1, 1, "1 E"}, {42, 0, 1, "1 C"}, {43, -5, 1, "1 C"}, {2, 1, 0, "1 C"},   {12, 1, 0, "1 C"},
+        {44, 1, 0, "1 C"}, {-1, 1, 0, "1 C"},
+    };
+    for (const TCommandCase& C : Cases) {
+        SCOPED_TRACE(std::to_string(C.Command) + ", " + std::to_string(C.Value));
+        Clicked.clear();
+        TMenuScript Script;
+        int32_t Answer = -1;
+        std::string After = "closed";
+        Script.Key(VK_DOWN).Key(VK_DOWN).Key(VK_DOWN).Then([&] { Answer = SendPopupMenuCommand(C.Command, C.Value); });
+        Script.Then([&] { After = State(); });
+        Show();
+        EXPECT_EQ(Answer, C.Answer);
+        EXPECT_EQ(After, C.After);
+        EXPECT_EQ(ClickedAscii(), (C.Command == 10 && C.Value > 0 ? std::vector<std::string>{"C"} : std::vector<std::string>{}));
+    }
+    EXPECT_EQ(SendPopupMenuCommand(0, 1), 0);
+    EXPECT_EQ(SendPopupMenuCommand(42, 1), 0);
+}
+
+// Quitting while the menu is open closes it and still ends the application's loop; so does
+// switching to another program, which leaves the application running.
+TEST_F(QuickPopupRun, QuitAndDeactivationCloseTheMenu)
+{
+    Build(Menu->Items(), {u"A", u"B"});
+    {
+        TMenuScript Script;
+        Script.Key(VK_DOWN).Then([] { PostQuitMessage(3); });
+        Menu->PopupEx(100, 100);
+        EXPECT_FALSE(Script.LeftOpen);
+        EXPECT_TRUE(Script.Played());
+    }
+    App->ProcessMessages();
+    EXPECT_TRUE(App->Terminated());
+
+    TMenuScript Script;
+    Script.Key(VK_DOWN).Then([] { FeedOtherProgramActivated(); });
+    Show();
+    EXPECT_FALSE(Script.LeftOpen);
+    EXPECT_TRUE(Script.Played());
+    EXPECT_TRUE(Clicked.empty());
+}
+
+// A sub-menu whose filling raises, opened by the keyboard or by hovering: every window closes,
+// the hooks and the mouse grab go, and no menu counts as open.
+TEST_F(QuickPopupRun, AnExceptionWhileASubMenuFillsItselfClosesEverything)
+{
+    Build(Menu->Items(), {u"A", u">Fill", u"B"});
+    TMenuItem& Fill = *Menu->Items().Items(1);
+    Fill.OnClick = [](TObject&) { throw Exception("the folder is gone"); };
+    for (const bool ByHover : {false, true}) {
+        SCOPED_TRACE(ByHover ? "hover" : "keys");
+        TMenuScript Script;
+        if (ByHover)
+            Script.Then([&] { FeedMouseMove(At(Fill)); }).Wait(300);
+        else
+            Script.Key(VK_DOWN).Key(VK_DOWN).Key(VK_RIGHT);
+        EXPECT_THROW(Show(), Exception);
+        EXPECT_TRUE(Open.empty());
+        EXPECT_FALSE(IsPopupMenuOpen());
+        EXPECT_EQ(PopupMenuRun.CallWndHook, 0u);
+        EXPECT_EQ(PopupMenuRun.MouseHook, 0u);
+        EXPECT_EQ(GetCapture(), nullptr);
+        Pump();
+        for (int32_t I = 0; I < Menu->ComponentCount(); ++I)
+            EXPECT_EQ(dynamic_cast<TQuickPopupMenuWindow*>(Menu->Components(I)), nullptr);
+    }
+}
