@@ -194,6 +194,7 @@ void TQuickPopupMenu::PassClickOn(const TMsg& Msg)
     }
     const uint32_t Flags = PointerFlags(Msg.ExtraInfo);
     const WPARAM Keys = Msg.wParam | (Flags & ssTouch ? 0x4000 : 0) | (Flags & ssPen ? 0x8000 : 0);
-    PostMessage(Msg.hwnd, WM_MOUSEMOVE, Keys, Msg.lParam);
+    // The move is handed over at once: the closed windows' release drops the pending moves.
+    SendMessage(Msg.hwnd, WM_MOUSEMOVE, Keys, Msg.lParam);
     PostMessage(Msg.hwnd, Msg.message, Keys, Msg.lParam);
 }

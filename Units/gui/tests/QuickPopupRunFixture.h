@@ -1,6 +1,6 @@
 #pragma once
-// A running vector menu on the headless window core: fonts, display metrics and the menus'
-// unit started, a main form that has the focus, and a menu of that form whose windows are
+// A running vector menu on the headless window core: fonts, display metrics, a virtual
+// animation clock and the menus' unit started, a main form that has the focus, and a menu of that form whose windows are
 // followed as they open and close, whose items log their clicks, and whose showing a
 // TMenuScript drives.
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "Units/gui/tests/FontUnitScope.h"
 #include "Units/gui/tests/GuiServicesScope.h"
 #include "Units/gui/tests/MenuScript.h"
+#include "Units/gui/tests/VirtualAnimClock.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/Focus.h"
 
@@ -105,6 +106,7 @@ protected:
     TGuiServicesScope Services;
     TFontUnitScope Fonts;
     TFakeControlsScope Controls;
+    TAnimClockScope Clock; // ticks only when a test says so
     TApplication* App = nullptr;
     TCustomWPForm* Main = nullptr;
     TQuickPopupMenu* Menu = nullptr;
