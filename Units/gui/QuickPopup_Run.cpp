@@ -205,8 +205,10 @@ void TQuickPopupMenu::CloseWindow(TQuickPopupMenuWindow* W)
         ReleaseCapture();
     if (PopupMenuRun.GrabWnd == W->Handle())
         PopupMenuRun.GrabWnd = nullptr;
-    if (W == HoverWindow)
+    if (W == HoverWindow) {
         HoverWindow = TopWindow();
+        UpdateOpacities();
+    }
     if (W == FirstWindow)
         FirstWindow = nullptr;
     // A window playing its click flash has left the menu and goes by itself.

@@ -170,3 +170,75 @@ TEST_F(QuickPopupRun, AnExceptionWhileASubMenuFillsItselfClosesEverything)
             EXPECT_EQ(dynamic_cast<TQuickPopupMenuWindow*>(Menu->Components(I)), nullptr);
     }
 }
+
+// A start item shows its children; a disabled one, or a menu without a visible item, shows
+// nothing and returns at once. The selection is announced, and nil once the menu has closed.
+TEST_F(QuickPopupRun, StartItemsAndMenusWithNothingToShow)
+{
+    Build(Menu->Items(), {u">Sub", u"B"});
+    TMenuItem& Sub = *Menu->Items().Items(0);
+    std::vector<std::string> Selected;
+    Menu->OnSelectItem = [&](TObject&, TMenuItem* Item) { Selected.push_back(Item ? Ascii(Item->Caption) : "nil"); };
+    int32_t Popups = 0;
+    Menu->OnPopup = [&](TObject&) { ++Popups; };
+    {
+        TMenuScript Script;
+        std::string Shown;
+        Script.Key(VK_DOWN).Then([&] { Shown = State() + " in " + Ascii(Top().ParentItem->Caption); });
+        Menu->PopupEx(100, 100, nullptr, &Sub);
+        EXPECT_EQ(Shown, "1 Sub1 in Sub");
+        EXPECT_EQ(Selected, (std::vector<std::string>{"Sub", "Sub1", "nil"}));
+        EXPECT_EQ(Popups, 1);
+    }
+    Selected.clear();
+    Sub.Enabled = false;
+    {
+        TMenuScript Script;
+        Menu->PopupEx(100, 100, nullptr, &Sub);
+        EXPECT_FALSE(Script.LeftOpen);
+        EXPECT_EQ(Popups, 2);
+    }
+    Sub.Enabled = true;
+    Sub.Items(0)->SetVisible(false);
+    for (TMenuItem* Start : {&Sub, static_cast<TMenuItem*>(nullptr)}) {
+        if (!Start)
+            for (int32_t I = 0; I < Menu->Items().Count(); ++I)
+                Menu->Items().Items(I)->SetVisible(false);
+        TMenuScript Script;
+        Menu->PopupEx(100, 100, nullptr, Start);
+        EXPECT_FALSE(Script.LeftOpen);
+        EXPECT_TRUE(Open.empty());
+    }
+    EXPECT_EQ(Popups, 4);
+    EXPECT_TRUE(Selected.size() == 1 && Selected[0] == "Sub");
+    EXPECT_FALSE(IsPopupMenuOpen());
+}
+
+// With fading menus each window below the hovered one is a decay step more transparent;
+// without them, and without the option, every window keeps its own opacity.
+TEST_F(QuickPopupRun, WindowsBelowTheHoveredOneFade)
+{
+    Build(Menu->Items(), {u">A", u"B"});
+    struct TFadeCase {
+        int32_t AnimLevel;
+        TQuickPopupOptions Options;
+        std::vector<int32_t> Opacities; // the first window's, hovering the sub-menu and then the first
+    };
+    const TFadeCase Cases[] = {
+        {1, poMultiAlphaBlend, {211, 251}},
+        {0, poMultiAlphaBlend, {255, 255}},
+        {1, 0, {251, 251}},
+    };
+    for (const TFadeCase& C : Cases) {
+        SCOPED_TRACE(C.AnimLevel * 100 + C.Options);
+        MenuAnimLevel = C.AnimLevel;
+        DefaultMenuProp->Default();
+        Menu->SetOptions(C.Options);
+        std::vector<int32_t> Seen;
+        TMenuScript Script;
+        Script.Key(VK_DOWN).Key(VK_RIGHT).Key(VK_DOWN).Then([&] { Seen.push_back(Open[0]->Opacity()); });
+        Script.Key(VK_LEFT).Then([&] { Seen.push_back(Open[0]->Opacity()); });
+        Show();
+        EXPECT_EQ(Seen, C.Opacities);
+    }
+}
