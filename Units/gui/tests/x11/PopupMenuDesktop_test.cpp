@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/CustomWPForm.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickPopup_Window.h"
@@ -126,6 +127,7 @@ TEST(PopupMenuDesktop, OpenedByAClickWalkedByKeysClosedByAClickOnAnotherProgram)
             x11test::PumpUntil([&] { return X11->Backend->Settle(); });
         }
     }
+    DoneAnimClockConnection(); // the menu's windows took the font-cache library's clock
     DoneQuickPopupUnit();
 }
 
