@@ -1,7 +1,8 @@
 // The desktop backend on a real X server (its own Xvfb): input-to-paint latency, from an XTest
 // click until the window's changed pixel reads back from the server, and full-screen presents
 // per second. The reference is a bare GDK window handled directly on the display thread (the
-// event fills it with cairo), measured the same way.
+// event fills it with cairo), measured the same way: clicks on the two take turns, each once the
+// pointer rests over its window and every thread has fallen idle.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -51,11 +52,20 @@ bool Shows(int X, int Y, COLORREF Expected)
     return Shown;
 }
 
-// Clicks at X,Y and answers the milliseconds until the server shows Expected there.
+// Moves the pointer to X,Y and lets every thread handle the move and fall idle: a user points
+// before clicking, and a click wakes sleeping threads.
+void PointAt(int X, int Y)
+{
+    XTestFakeMotionEvent(Input, -1, X, Y, CurrentTime);
+    XSync(Input, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+}
+
+// Clicks where the pointer is and answers the milliseconds until the server shows Expected at
+// X,Y.
 double ClickUntilShown(int X, int Y, COLORREF Expected)
 {
     const auto Start = Clock::now();
-    XTestFakeMotionEvent(Input, -1, X, Y, CurrentTime);
     XTestFakeButtonEvent(Input, 1, true, CurrentTime);
     XTestFakeButtonEvent(Input, 1, false, CurrentTime);
     XFlush(Input);
@@ -64,7 +74,7 @@ double ClickUntilShown(int X, int Y, COLORREF Expected)
     return std::chrono::duration<double, std::milli>(Clock::now() - Start).count();
 }
 
-// Median and 95th percentile of the latencies of one benchmark, for the closing lines.
+// Median and 95th percentile of the latencies of one window, for the closing lines.
 struct TLatencies {
     std::vector<double> Ms;
     double At(double Fraction)
@@ -72,37 +82,42 @@ struct TLatencies {
         std::sort(Ms.begin(), Ms.end());
         return Ms.empty() ? 0 : Ms[std::min(Ms.size() - 1, size_t(Fraction * double(Ms.size())))];
     }
+    double Mean() const
+    {
+        double Sum = 0;
+        for (double M : Ms)
+            Sum += M;
+        return Ms.empty() ? 0 : Sum / double(Ms.size());
+    }
 };
 TLatencies OurLatency, BareLatency;
 
-void Latency(benchmark::State& State, TLatencies& Kept, int X, int Y)
-{
-    int Shown = 0;
-    for (auto _ : State) {
-        Shown ^= 1;
-        const double Ms = ClickUntilShown(X, Y, Colors[Shown]);
-        if (Ms >= ShownTimeOutMs) {
-            State.SkipWithError("the click was not shown");
-            break;
-        }
-        Kept.Ms.push_back(Ms);
-        State.SetIterationTime(Ms / 1000);
-    }
-}
-
 // A core window on a thread of its own, which a click turns to the other colour.
-void BM_OurInputToPaint(benchmark::State& State)
-{
-    std::atomic<HWND> Wnd = nullptr;
-    std::thread Owner([&Wnd] {
-        int Shown = 0;
-        RegisterClass(TWndClass{0, [&Shown](HWND W, UINT M, WPARAM WP, LPARAM LP) -> LRESULT {
+class TClickedWindow {
+public:
+    explicit TClickedWindow(TRect R) : FOwner([this, R] { Run(R); })
+    {
+        while (!FWnd)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Desktop->Settle();
+    }
+    ~TClickedWindow()
+    {
+        PostMessage(FWnd, QuitOwner, 0, 0);
+        FOwner.join();
+    }
+    int Shown() const { return FShown; }
+
+private:
+    void Run(TRect R)
+    {
+        RegisterClass(TWndClass{0, [this](HWND W, UINT M, WPARAM WP, LPARAM LP) -> LRESULT {
             if (M == QuitOwner) {
                 PostQuitMessage(0);
                 return 0;
             }
             if (M == WM_LBUTTONDOWN) {
-                Shown ^= 1;
+                FShown ^= 1;
                 InvalidateRect(W, nullptr, false);
                 return 0;
             }
@@ -110,34 +125,31 @@ void BM_OurInputToPaint(benchmark::State& State)
                 return DefWindowProc(W, M, WP, LP);
             TPaintStruct P;
             HDC DC = BeginPaint(W, P);
-            HBRUSH Brush = CreateSolidBrush(Colors[Shown]);
+            HBRUSH Brush = CreateSolidBrush(Colors[FShown]);
             FillRect(DC, P.rcPaint, Brush);
             DeleteObject(Brush);
             EndPaint(W, P);
             return 0;
         }, 0, 0, "DesktopLatencyBench"});
-        HWND Made = CreateWindowEx(0, "DesktopLatencyBench", u"", WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, nullptr, 0,
-                                   nullptr, nullptr);
-        Wnd = Made;
+        HWND Made = CreateWindowEx(0, "DesktopLatencyBench", u"", WS_POPUP | WS_VISIBLE, R.Left, R.Top,
+                                   R.Right - R.Left, R.Bottom - R.Top, nullptr, 0, nullptr, nullptr);
+        FWnd = Made;
         TMsg Msg;
         while (GetMessage(Msg, nullptr, 0, 0))
             DispatchMessage(Msg);
         DestroyWindow(Made);
         UnregisterClass("DesktopLatencyBench");
-    });
-    while (!Wnd)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    Desktop->Settle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    Latency(State, OurLatency, 200, 200);
-    PostMessage(Wnd, QuitOwner, 0, 0);
-    Owner.join();
-}
+    }
+
+    std::atomic<HWND> FWnd = nullptr;
+    std::atomic<int> FShown = 0;
+    std::thread FOwner;
+};
 
 // The reference: a bare GDK window whose clicks are filled on the display thread at once.
 struct TBareWindow {
     GdkWindow* Window = nullptr;
-    int Shown = 0;
+    std::atomic<int> Shown = 0;
 };
 
 // Fills the window with its colour, or with Frame: the pixels of a whole frame, as our windows
@@ -202,10 +214,32 @@ void CloseBare(TBareWindow* Bare)
     delete Bare;
 }
 
-void BM_BareInputToPaint(benchmark::State& State)
+// Clicks on a core window and on the bare one take turns (which goes first alternates), so
+// that the machine's load weighs on both alike. The iteration's time is our click's.
+void BM_InputToPaint(benchmark::State& State)
 {
+    TClickedWindow Ours({100, 100, 300, 300});
     TBareWindow* Bare = OpenBare({500, 100, 700, 300});
-    Latency(State, BareLatency, 600, 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    bool OursFirst = true;
+    for (auto _ : State) {
+        double OurMs = 0;
+        for (int Turn = 0; Turn < 2; ++Turn) {
+            const bool Mine = (Turn == 0) == OursFirst;
+            const int X = Mine ? 200 : 600, Y = 200;
+            PointAt(X, Y);
+            const double Ms = ClickUntilShown(X, Y, Colors[(Mine ? Ours.Shown() : Bare->Shown.load()) ^ 1]);
+            if (Ms >= ShownTimeOutMs) {
+                State.SkipWithError(Mine ? "our click was not shown" : "the bare click was not shown");
+                break;
+            }
+            (Mine ? OurLatency : BareLatency).Ms.push_back(Ms);
+            if (Mine)
+                OurMs = Ms;
+        }
+        OursFirst = !OursFirst;
+        State.SetIterationTime(OurMs / 1000);
+    }
     CloseBare(Bare);
 }
 
@@ -267,8 +301,7 @@ void BM_BareFullScreenPresents(benchmark::State& State)
     State.counters["frames/s"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_OurInputToPaint)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareInputToPaint)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InputToPaint)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OurFullScreenPresents)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareFullScreenPresents)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -314,10 +347,9 @@ int main(int argc, char** argv)
         SetWindowBackend(std::move(Backend));
         TRatioReporter Reporter(TRatioReporter::ctReal);
         benchmark::RunSpecifiedBenchmarks(&Reporter);
-        Reporter.PrintRatio("input_to_paint_mean_vs_bare_gdk", "BM_OurInputToPaint/iterations:200/manual_time",
-                            "BM_BareInputToPaint/iterations:200/manual_time");
         const double OurMedian = OurLatency.At(0.5), BareMedian = BareLatency.At(0.5);
         if (OurMedian > 0 && BareMedian > 0) {
+            std::printf("ratio input_to_paint_mean_vs_bare_gdk: %.2f\n", OurLatency.Mean() / BareLatency.Mean());
             std::printf("input_to_paint median: ours %.3f ms, bare GDK %.3f ms, difference %.3f ms\n", OurMedian, BareMedian,
                         OurMedian - BareMedian);
             std::printf("input_to_paint p95: ours %.3f ms, bare GDK %.3f ms\n", OurLatency.At(0.95), BareLatency.At(0.95));

@@ -54,6 +54,9 @@ CASES = {
     "fft4096_vs_fftw": ("BM_LayerForward", "BM_FftwForward", "<=1.15"),
     "peak_lookahead_speedup": ("BM_PeakLookahead", "BM_NaiveSlidingMax", ""),
     "mipmap_vs_scalar": ("BM_MipMap_Ours", "BM_MipMap_ScalarLoop", "<=1"),
+    "input_to_paint_p95_vs_bare_gdk": ("", "", "<=1.5"),
+    # The time of a frame, ours over the bare window's: presents per second >= 0.9x.
+    "full_screen_present_time_vs_bare_gdk": ("BM_OurFullScreenPresents/real_time", "BM_BareFullScreenPresents/real_time", "<=1.11"),
     "paint_cycle_full_vs_cairo": ("BM_PaintCycleFull", "BM_CairoFull", "<=1.3"),
     "paint_cycle_small_vs_cairo": ("BM_PaintCycleSmall", "BM_CairoSmall", "<=2"),
     "1000_discs_r50_vs_cairo_arc_fill": ("BM_Discs", "BM_CairoDiscs", "<=1.5"),
@@ -76,6 +79,7 @@ CASES = {
     "form_drag_snapping_vs_off": ("BM_DragWithSnapping", "BM_DragWithoutSnapping", "<=3"),
     "menu_layout_500_vs_caption_measuring": ("BM_LayoutMenu500/repeats:5_median", "BM_MeasureCaptions500/repeats:5_median", "<=2"),
     "popup_menu_40_to_first_present_vs_direct": ("BM_PopupExToFirstPresent/repeats:5_median", "BM_LayOutAndPaintDirectly/repeats:5_median", "<=1.2"),
+    "sizing_light_tick_vs_full_repaint": ("BM_SizingLightTick", "BM_FullRepaint", "<=0.15"),
     "AIFFMarkers": ("BM_LoadAIFF_65535Markers", "BM_LoadAIFF_NoMarkers", "<=2"),
     "sober frame 60 x 20 up": ("BM_SoberFrameUp", "BM_AggRoundedRectFill", "<=3"),
     "sober frame 60 x 20 pressed": ("BM_SoberFramePressed", "BM_AggRoundedRectFill", "<=3"),
@@ -91,6 +95,9 @@ CASES = {
     "WAV render with the workers, times real time": ("BM_RenderWAV/1/real_time", "", ""),
     "mixer speed-up (one thread / threaded)": ("BM_MixerOneThread/real_time", "BM_MixerThreaded/real_time", ""),
 }
+for mode in range(5):
+    name = ("alpha", "zoom", "alt_zoom", "persp_up", "persp_down")[mode]
+    CASES[f"layered_frame_{name}_vs_box_blur_18"] = (f"BM_AnimFrame/{mode}", "BM_BoxBlur18", "<=2.5")
 for codec in ("Vorbis", "FLAC", "WavPack"):
     CASES[f"CodecDecode_{codec}_speed_vs_library"] = (f"Ours/{codec}/real_time", f"Reference/{codec}/real_time", "")
 

@@ -1,10 +1,9 @@
 #pragma once
-// A wallpaper form that lives as a child window inside another window: the focus makes it the
-// one active form among its siblings, and maximized it follows its parent's size.
+// A wallpaper form that lives as a child window inside another window.
+#include "Units/gui/ChildForm.h"
 #include "Units/gui/WPForm.h"
 
-class TChildWPForm : public TWPForm {
+class TChildWPForm : public TChildForm<TWPForm> {
 public:
-    explicit TChildWPForm(TComponent* AOwner);
-    void WndProc(TMessage& Message) override;
+    using TChildForm<TWPForm>::TChildForm;
 };

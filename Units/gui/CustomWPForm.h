@@ -150,6 +150,8 @@ public:
 
 protected:
     TWPSizeLimits SizeLimits() const;
+    // The border alone, for a descendant that places itself around it.
+    void StoreWindowBorder(const TRect& R) { FWindowBorder = R; }
     void CreateWindowHandle(const TCreateParams& Params) override;
 
 private:

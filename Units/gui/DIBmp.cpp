@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int32_t InfoHeaderSize = 40;
-constexpr int64_t MaxStoreBytes = INT32_MAX;
 
 } // namespace
 

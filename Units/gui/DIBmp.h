@@ -94,6 +94,8 @@ void ExpandRLE(const uint8_t* Data, int64_t Size, int32_t BitCount, uint8_t* Dst
                int64_t Stride);
 
 constexpr uint32_t clNone = 0x1FFFFFFF;
+// The most bytes a bitmap's pixel store may take.
+constexpr int64_t MaxStoreBytes = INT32_MAX;
 
 enum TPixelMode : uint8_t { PM_Normal, PM_Add, PM_Sub, PM_ColPlane, PM_Mul };
 

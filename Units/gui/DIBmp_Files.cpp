@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int32_t FileHeaderSize = 14;
-constexpr int64_t MaxStoreBytes = INT32_MAX;
 
 [[noreturn]] void InvalidDIB() { throw EInvalidGraphic("DIB is invalid"); }
 

@@ -68,6 +68,8 @@ public:
     virtual void SetFXType(TFXType Value) = 0;
     virtual void SetFXWhen(TFXWhen Value) = 0;
     virtual void SetAllCorners(TBtnCornerStyle Value) = 0;
+    // The key that clicks the button; 0 for none.
+    virtual void SetAccelKey(uint16_t Value) = 0;
 
     virtual TPopupAlign PopupAlign() const = 0;
     virtual void SetPopupAlign(TPopupAlign Value) = 0;

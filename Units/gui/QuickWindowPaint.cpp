@@ -110,7 +110,10 @@ void PaintListEntry(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
         Quick->FDIB = &DIB;
     if (Canvas && !(Style & csNoDC))
         Canvas->Handle = DC;
-    if ((Style & csFragmented) && !dynamic_cast<TWinControl*>(&Control))
+    // A window's own entry too: a vector form repaints only its frame's strips while the frame
+    // changes alone.
+    const bool Own = !dynamic_cast<TWinControl*>(&Control) || (Flags & peOwner);
+    if (Own && (Style & csFragmented))
         PaintLayerFragments(Control, Flags, DC, DIB, false);
     else
         PaintControlLayer(Control, Flags, DC, DIB);

@@ -91,7 +91,7 @@ void PaintNCFrame(TWinControl& Control, HRGN Region, const TWallPaper& WallPaper
             Whole.Owner = nullptr;
             Whole.Paint(DC, Window.Right, Window.Bottom);
         } else {
-            const TColor Base = LinkedCaption ? LinkedCaption->ActiveColor : Control.Color();
+            const TColor Base = LinkedCaption ? LinkedCaption->ActiveColor() : Control.Color();
             PaintBevelledFrame(DC, Window, Client, BlackBorders, ColorToRGB(Base));
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "Units/base/QuickRegIniFile.h"
 #include "engine/channels/ChannelRack.h"
@@ -33,7 +34,7 @@ uint32_t LevelsWord(uint8_t Pan, uint8_t Velocity, uint8_t ModX, uint8_t ModY)
 
 void DeleteChannelNotes(TNoteRecChannel& Notes, const TPublicChannel& C)
 {
-    Notes.DeleteEventsFromTo(C.RECEventID, C.RECEventID + ChannelEventIDRange - 1, int32_t(0x80000001), INT32_MAX);
+    Notes.DeleteNotesFromTo(C.RECEventID, C.RECEventID + ChannelEventIDRange - 1, int32_t(0x80000001), INT32_MAX);
 }
 
 } // namespace
@@ -117,6 +118,7 @@ void TChannelSteps::SendToPR_Int(TPublicChannel& C, int32_t SourcePatNum, int32_
         Notes.DeselAll();
         if (Flags == 0)
             DeleteChannelNotes(Notes, C);
+        std::vector<TNoteEvent> Added;
         for (int64_t T = 0, StepNum = 0; T < End; T += Step, ++StepNum) {
             const bool Wraps = Source.SSLoop && T < Source.PatLength;
             // Past the line without wrapping, no later step wraps either.
@@ -128,11 +130,11 @@ void TChannelSteps::SendToPR_Int(TPublicChannel& C, int32_t SourcePatNum, int32_
             const bool OddStep = StepNum % 2 != 0;
             const int32_t Time = int32_t(T) + Song.ScaleTicksFrom48(Line->At(spShift, K)) + (OddStep ? Song.SwingTicks : 0);
             const uint8_t Special = (Line->At(spDot, K) & StepDotPorta) ? NF_Porta : 0;
-            Notes.AddNoteEvent(Time, PianoRollID(C), 0, Line->At(spNote, K),
-                               PitchWord(Line->At(spPitch, K), DefaultRelease, Special),
-                               LevelsWord(Line->At(spPan, K), Line->At(spVelocity, K), Line->At(spModX, K),
-                                          Line->At(spModY, K)));
+            Added.push_back(TNoteRecChannel::MakeNote(
+                Time, PianoRollID(C), 0, Line->At(spNote, K), PitchWord(Line->At(spPitch, K), DefaultRelease, Special),
+                LevelsWord(Line->At(spPan, K), Line->At(spVelocity, K), Line->At(spModX, K), Line->At(spModY, K))));
         }
+        Notes.InsertTimedNotes(Added);
     }
     C.SSGrid.Lines.ResetPat(SourcePatNum);
 }

@@ -46,47 +46,65 @@ int32_t TCtrlRecChannel::AddEventAtTime(int32_t SetTime, int32_t SetID, int32_t 
 
 void TCtrlRecChannel::Clean()
 {
-    if (CanClean) {
-        // Most channels automate a handful of ids: a linear search beats hashing every event.
-        // Past ManyIDs the index takes over.
-        constexpr size_t ManyIDs = 16;
-        struct TKept { int32_t ID, Time, Value, Pos; };
-        std::vector<TKept> Kept;
-        std::unordered_map<int32_t, size_t> KeptIndex;
-        for (int32_t I = 0; I < Count(); ++I) {
-            TRecEvent& E = Event(I);
-            if (E.ID == DeletedEventID)
-                continue;
-            if (E.Time < 0)
-                E.Time = 0;
-            size_t Found = Kept.size();
-            if (KeptIndex.empty()) {
-                Found = size_t(std::find_if(Kept.begin(), Kept.end(), [&E](const TKept& K) { return K.ID == E.ID; }) -
-                               Kept.begin());
-            } else if (const auto It = KeptIndex.find(E.ID); It != KeptIndex.end()) {
-                Found = It->second;
-            }
-            if (Found == Kept.size()) {
-                Kept.push_back({E.ID, E.Time, E.Value, I});
-                if (Kept.size() > ManyIDs)
-                    for (size_t N = KeptIndex.empty() ? 0 : Found; N < Kept.size(); ++N)
-                        KeptIndex.emplace(Kept[N].ID, N);
-                continue;
-            }
-            TKept& K = Kept[Found];
-            if (E.Time > K.Time) {
-                if (E.Value == K.Value)
-                    E.ID = DeletedEventID;
-                else
-                    K = {E.ID, E.Time, E.Value, I};
-            } else {
-                // The last value written at a tick survives, at the place of the first.
-                Event(K.Pos).Value = K.Value = E.Value;
-                E.ID = DeletedEventID;
-            }
-        }
+    if (!CanClean) {
+        TRecChannel::Clean();
+        return;
     }
-    TRecChannel::Clean();
+    // One pass keeps the events in place. Most channels automate a handful of ids: a linear
+    // search from the id met last beats hashing every event. Past ManyIDs the index takes over.
+    constexpr size_t ManyIDs = 16;
+    struct TKept { int32_t ID, Time, Value, Pos; };
+    std::vector<TKept> Kept;
+    std::unordered_map<int32_t, size_t> KeptIndex;
+    const auto Find = [&](int32_t ID) -> TKept* {
+        if (KeptIndex.empty()) {
+            for (TKept& K : Kept)
+                if (K.ID == ID)
+                    return &K;
+            return nullptr;
+        }
+        const auto It = KeptIndex.find(ID);
+        return It == KeptIndex.end() ? nullptr : &Kept[It->second];
+    };
+    // Locals: stores through the events could alias the channel's fields.
+    const int32_t N = Count(), OldReadPos = ReadPos;
+    TRecEvent* const Events = N > 0 ? &Event(0) : nullptr;
+    TKept* Last = nullptr;
+    int32_t Written = 0, Dropped = 0;
+    for (int32_t I = 0; I < N; ++I) {
+        const int32_t ID = Events[I].ID, Time = std::max(Events[I].Time, 0), Value = Events[I].Value;
+        if (ID == DeletedEventID) {
+            Dropped += I < OldReadPos;
+            continue;
+        }
+        TKept* K = Last && Last->ID == ID ? Last : Find(ID);
+        if (!K) {
+            Kept.push_back({ID, Time, Value, Written});
+            if (Kept.size() > ManyIDs)
+                for (size_t M = KeptIndex.empty() ? 0 : Kept.size() - 1; M < Kept.size(); ++M)
+                    KeptIndex.emplace(Kept[M].ID, M);
+            K = &Kept.back();
+        } else if (Time <= K->Time) {
+            // The last value written at a tick survives, at the place of the first.
+            Events[K->Pos].Value = K->Value = Value;
+            Dropped += I < OldReadPos;
+            Last = K;
+            continue;
+        } else if (Value == K->Value) {
+            Dropped += I < OldReadPos;
+            Last = K;
+            continue;
+        } else {
+            K->Time = Time;
+            K->Value = Value;
+            K->Pos = Written;
+        }
+        Last = K;
+        Events[Written++] = {Time, ID, Value};
+    }
+    if (Written < N)
+        DeleteEvents(Written, N - Written);
+    ReadPos = std::min(OldReadPos - Dropped, Count());
 }
 
 void TCtrlRecChannel::FillLine(int32_t From, int32_t X1, int32_t X2, int32_t EventID, int32_t X1Value,

@@ -37,6 +37,22 @@ void StandardEventFilterB(void* Event)
         SetRecordID(Event, DeletedEventID);
 }
 
+namespace {
+
+// The standard filters over a whole channel: channels deleting their own events (a channel's
+// notes in a pattern) go through these without a call per event.
+template <bool InIDRange> void StandardEventFilterRun(void* Events, int32_t Count, int32_t EventSize)
+{
+    // Local copies: stores through the records could alias the ranges.
+    const TRange Times = TimeRange, IDs = IDRange;
+    auto* Event = static_cast<uint8_t*>(Events);
+    for (int32_t I = 0; I < Count; ++I, Event += EventSize)
+        if (Times.Holds(RecordTime(Event)) && IDs.Holds(RecordID(Event)) == InIDRange)
+            SetRecordID(Event, DeletedEventID);
+}
+
+} // namespace
+
 void SetEventRunFilter(TEventFilterProc FilterProc, TEventRunFilterProc RunProc)
 {
     PairedFilter = RunProc ? FilterProc : nullptr;
@@ -45,7 +61,13 @@ void SetEventRunFilter(TEventFilterProc FilterProc, TEventRunFilterProc RunProc)
 
 TEventRunFilterProc EventRunFilterFor(TEventFilterProc FilterProc)
 {
-    return FilterProc == PairedFilter ? PairedRunFilter : nullptr;
+    if (FilterProc == PairedFilter)
+        return PairedRunFilter;
+    if (FilterProc == StandardEventFilterA)
+        return StandardEventFilterRun<true>;
+    if (FilterProc == StandardEventFilterB)
+        return StandardEventFilterRun<false>;
+    return nullptr;
 }
 
 TRecChannel* FilteredRecChannel() { return BeingFiltered; }

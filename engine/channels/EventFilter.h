@@ -24,7 +24,7 @@ void StandardEventFilterA(void* Event);
 void StandardEventFilterB(void* Event);
 
 // While paired, a channel's ScanEvents with FilterProc hands its records to RunProc instead.
-// nullptr for RunProc ends the pairing.
+// nullptr for RunProc ends the pairing. The standard filters have run forms of their own.
 void SetEventRunFilter(TEventFilterProc FilterProc, TEventRunFilterProc RunProc);
 TEventRunFilterProc EventRunFilterFor(TEventFilterProc FilterProc);
 

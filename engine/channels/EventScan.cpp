@@ -110,6 +110,7 @@ void TEventScan::ScanAllRecChannels(TEventFilterProc FilterProc) { ScanAllRecCha
 void TEventScan::ScanAllRecChannels(TEventFilterProc FilterProc, TEventRunFilterProc RunProc)
 {
     const TEventRunFilterPairing Pairing(FilterProc, RunProc);
+    ++FSerial;
     --FScanCounter;
     {
         TScanLockSwitch Locks(FLocking);

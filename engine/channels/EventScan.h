@@ -82,6 +82,8 @@ public:
     // Every stored event, link, list entry and undo copy with an ID in FirstID..LastID goes.
     void DeleteEventIDsEverywhere(int32_t FirstID, int32_t LastID);
     bool IsScanning() const { return FScanCounter < 1; }
+    // Changes as each scan begins.
+    uint64_t Serial() const { return FSerial; }
 
     uint32_t ScanScope = NormalScanScope;
 
@@ -96,4 +98,5 @@ private:
     TScanLocking& FLocking;
     std::vector<TSite> FSites; // sorted by step, registration order within a step
     int32_t FScanCounter = 1;
+    uint64_t FSerial = 0;
 };

@@ -1,5 +1,6 @@
 #include "engine/channels/NoteRecChannel.h"
 
+#include <algorithm>
 #include <bitset>
 
 #include "Units/base/AllTools_Arith.h"
@@ -12,6 +13,28 @@ constexpr int32_t MergeWholeSource = 2;
 bool Overlap(const TNoteEvent& A, const TNoteEvent& B)
 {
     return A.Time < B.GetEndTime() && B.Time < A.GetEndTime();
+}
+
+bool CleanRemoves(const TNoteEvent& E) { return E.ID == DeletedEventID || E.Length > HeldNoteLength - 1 || E.Time < 0; }
+
+void SetNoteDefaults(TNoteEvent& E)
+{
+    E.Length = 0;
+    E.NoteNum = 0;
+    E.GroupNum = 0;
+    E.PitchOfs = DefaultPitchOfs;
+    E.Reserved = 0;
+    E.Release = DefaultRelease;
+    E.SpecialFlags = 0;
+    E.Levels.SetWord(DefaultNoteLevels);
+}
+
+void SetNoteFields(TNoteEvent& E, int32_t SetLength, int32_t SetNoteNum, int32_t SetPitch, uint32_t SetLevels)
+{
+    E.Length = SetLength;
+    E.NoteNum = int16_t(SetNoteNum);
+    E.SetPitch(SetPitch);
+    E.Levels.SetWord(SetLevels);
 }
 
 } // namespace
@@ -34,18 +57,7 @@ template <class F> void TNoteRecChannel::ForEachNoteInRange(int32_t StartID, int
             Each(Note(I));
 }
 
-void TNoteRecChannel::InitEvent(void* Event) const
-{
-    TNoteEvent& E = *static_cast<TNoteEvent*>(Event);
-    E.Length = 0;
-    E.NoteNum = 0;
-    E.GroupNum = 0;
-    E.PitchOfs = DefaultPitchOfs;
-    E.Reserved = 0;
-    E.Release = DefaultRelease;
-    E.SpecialFlags = 0;
-    E.Levels.SetWord(DefaultNoteLevels);
-}
+void TNoteRecChannel::InitEvent(void* Event) const { SetNoteDefaults(*static_cast<TNoteEvent*>(Event)); }
 
 int32_t TNoteRecChannel::GetEventsLength() const
 {
@@ -77,9 +89,15 @@ int32_t TNoteRecChannel::AppendEvent(const void* Event)
 
 void TNoteRecChannel::Clean()
 {
-    RemoveWhere([](const void* P) {
+    RemoveWhere([](const void* P) { return CleanRemoves(*static_cast<const TNoteEvent*>(P)); });
+}
+
+void TNoteRecChannel::DeleteNotesFromTo(int32_t StartID, int32_t EndID, int32_t StartTime, int32_t EndTime)
+{
+    const int32_t FirstID = std::min(StartID, EndID), LastID = std::max(StartID, EndID);
+    RemoveWhere([=](const void* P) {
         const TNoteEvent& E = *static_cast<const TNoteEvent*>(P);
-        return E.ID == DeletedEventID || E.Length > HeldNoteLength - 1 || E.Time < 0;
+        return (StartTime <= E.Time && E.Time <= EndTime && FirstID <= E.ID && E.ID <= LastID) || CleanRemoves(E);
     });
 }
 
@@ -91,11 +109,58 @@ int32_t TNoteRecChannel::AddNoteEvent(int32_t SetTime, int32_t SetID, int32_t Se
     E.Time = SetTime;
     E.ID = SetID;
     InitEvent(Rec);
-    E.Length = SetLength;
-    E.NoteNum = int16_t(SetNoteNum);
-    E.SetPitch(SetPitch);
-    E.Levels.SetWord(SetLevels);
+    SetNoteFields(E, SetLength, SetNoteNum, SetPitch, SetLevels);
     return InsertTimedEvent(Rec);
+}
+
+TNoteEvent TNoteRecChannel::MakeNote(int32_t SetTime, int32_t SetID, int32_t SetLength, int32_t SetNoteNum,
+                                     int32_t SetPitch, uint32_t SetLevels)
+{
+    TNoteEvent E{};
+    E.Time = SetTime;
+    E.ID = SetID;
+    SetNoteDefaults(E);
+    SetNoteFields(E, SetLength, SetNoteNum, SetPitch, SetLevels);
+    return E;
+}
+
+void TNoteRecChannel::InsertTimedNotes(const std::vector<TNoteEvent>& Notes)
+{
+    // Each note goes ahead of the notes of its time, so the one inserted last of a time comes
+    // first: in time order and latest first they merge with the channel's notes, which keep
+    // their order behind the new ones of the same time.
+    const int32_t Old = Count(), K = int32_t(Notes.size());
+    if (K == 0)
+        return;
+    std::vector<int32_t> Order(Notes.size()), OldBefore(Notes.size());
+    for (int32_t I = 0; I < K; ++I) {
+        Order[size_t(I)] = K - 1 - I;
+        OldBefore[size_t(I)] = FirstEventAtOrAfter(Notes[size_t(I)].Time);
+    }
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&Notes](int32_t A, int32_t B) { return Notes[size_t(A)].Time < Notes[size_t(B)].Time; });
+    // The read position moves as it would with each insertion; the write position ends after
+    // the last note inserted.
+    int32_t LastPos = 0;
+    for (int32_t I = 0; I < K; ++I) {
+        int32_t Pos = OldBefore[size_t(I)];
+        for (int32_t J = 0; J < I; ++J)
+            Pos += Notes[size_t(J)].Time < Notes[size_t(I)].Time;
+        if (Pos != Old + I && Pos < ReadPos)
+            ++ReadPos;
+        LastPos = Pos;
+    }
+    // From the last new note: the channel's notes not earlier than it move behind it, each run
+    // in one move.
+    GrowCount(K);
+    int32_t Unplaced = Old;
+    for (int32_t New = K - 1; New >= 0; --New) {
+        const int32_t Split = OldBefore[size_t(Order[size_t(New)])];
+        std::memmove(GetEventAtPos(Split + New + 1), GetEventAtPos(Split), size_t(Unplaced - Split) * sizeof(TNoteEvent));
+        Note(Split + New) = Notes[size_t(Order[size_t(New)])];
+        Unplaced = Split;
+    }
+    WritePos = LastPos + 1;
 }
 
 void TNoteRecChannel::DeleteNoteEvent(int32_t Position, bool CheckGroup)

@@ -3,6 +3,7 @@
 // selected, grouped, trimmed and merged by the editors and the recording code.
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/channels/RecChannel.h"
 
@@ -22,6 +23,8 @@ public:
     void InitEvent(void* Event) const override;
     // Also removes notes still held by a recording and notes at negative times.
     void Clean() override;
+    // DeleteEventsFromTo and its Clean in one pass.
+    void DeleteNotesFromTo(int32_t StartID, int32_t EndID, int32_t StartTime, int32_t EndTime);
     // Flag 1: source groups get fresh group numbers of this channel.
     void MergeWith(const TRecChannel* Source, int32_t Flags) override;
     // Flag 2 also: the walk starts at the source's first note and cuts notes to end by SourceEndTime.
@@ -30,6 +33,12 @@ public:
 
     int32_t AddNoteEvent(int32_t SetTime, int32_t SetID, int32_t SetLength, int32_t SetNoteNum, int32_t SetPitch,
                          uint32_t SetLevels);
+    // The note AddNoteEvent adds to a channel of notes.
+    static TNoteEvent MakeNote(int32_t SetTime, int32_t SetID, int32_t SetLength, int32_t SetNoteNum, int32_t SetPitch,
+                               uint32_t SetLevels);
+    // Puts the notes where InsertTimedEvent would put them one after the other, moving the later
+    // notes once. For channels of notes, not playlist items.
+    void InsertTimedNotes(const std::vector<TNoteEvent>& Notes);
     int32_t MoveNoteEvent(int32_t Position, int32_t SetTime) { return MoveEvents(Position, SetTime, 1); }
     void DeleteNoteEvent(int32_t Position, bool CheckGroup);
     // Closes the last held note of SetChan with that ID and note (any note for 0x7FFFFFFF).

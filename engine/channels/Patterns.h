@@ -26,6 +26,39 @@ constexpr int32_t DefaultMinNoteNum = 60;
 constexpr int32_t DefaultMaxNoteNum = 131;
 constexpr int32_t DefaultSSLength = 16;
 
+// Identifies the events a channel held when they were measured: trusted while no event scan has
+// begun since (each changes ScanSerial) and the channel still has that array and count. Whoever
+// writes a pattern's events in place must measure them afresh.
+struct TEventsStamp {
+    const void* Events = nullptr;
+    int32_t Count = -1;
+    uint64_t ScanSerial = 0;
+
+    static TEventsStamp Of(const TRecChannel& Chan, uint64_t ScanSerial)
+    {
+        return {Chan.EventList(), Chan.Count(), ScanSerial};
+    }
+    bool Matches(const TRecChannel& Chan, uint64_t Serial) const
+    {
+        return Events == Chan.EventList() && Count == Chan.Count() && ScanSerial == Serial;
+    }
+};
+
+// What a pattern's notes and automation give its length and note range, whatever the time base.
+struct TPatNotesMeasure {
+    int32_t MinNote = INT32_MAX;
+    int32_t MaxNote = int32_t(0x80000001);
+    int64_t End = 0; // of the last unmuted note
+    TEventsStamp Stamp;
+};
+struct TPatCtrlMeasure {
+    int64_t End = 0;
+    int32_t UniqueIDs = 0;
+    TEventsStamp Stamp;
+};
+TPatNotesMeasure MeasureNotes(const TNoteRecChannel& Notes, uint64_t ScanSerial);
+TPatCtrlMeasure MeasureCtrl(const TCtrlRecChannel& Ctrl, uint64_t ScanSerial);
+
 struct TPatInfo {
     std::u16string Name; // empty: the default name is shown
     int32_t Color = DefaultClipColor; // always stored through NormalizeClipColor
@@ -47,6 +80,16 @@ struct TPatInfo {
     int32_t ClipEndTime = NoClipEndTime;
     TActivity Activity;
     bool IsEmpty_Step = true;
+    // Taken while the events were still in the cache (just read or filtered), for the length
+    // update that follows.
+    TPatNotesMeasure NotesMeasure;
+    TPatCtrlMeasure CtrlMeasure;
+
+    void TakeNotesMeasure(uint64_t ScanSerial) { NotesMeasure = MeasureNotes(*NoteRecChan, ScanSerial); }
+    void TakeCtrlMeasure(uint64_t ScanSerial) { CtrlMeasure = MeasureCtrl(*CtrlRecChan, ScanSerial); }
+    // Of the existing channels: the measures taken when UseTaken and they still match, else new.
+    TPatNotesMeasure CurrentNotesMeasure(uint64_t ScanSerial, bool UseTaken) const;
+    TPatCtrlMeasure CurrentCtrlMeasure(uint64_t ScanSerial, bool UseTaken) const;
 
     // The playing length in steps: whole beats of steps.
     int32_t GetPatLength_SS(int32_t TicksPerBeat, int32_t StepsPerBeat) const;

@@ -248,7 +248,31 @@ void TRecChannel::ListAllIDs(TQuickList& IDList, TQuickList& CountList) const
 
 int32_t TRecChannel::CountUniqueIDs() const
 {
-    // Sorting a copy is much cheaper than a hash set for the few thousand events of a pattern.
+    // Most channels automate a handful of ids: a short list searched from the id met last. Past
+    // that many, sorting a copy is much cheaper than a hash set for the few thousand events of
+    // a pattern.
+    constexpr int32_t FewIDs = 16;
+    int32_t Seen[FewIDs];
+    int32_t SeenCount = 0, Last = 0;
+    for (int32_t I = 0; I < FCount; ++I) {
+        const int32_t ID = RecordID(GetEventAtPos(I));
+        if (SeenCount > 0 && Seen[Last] == ID)
+            continue;
+        int32_t K = 0;
+        while (K < SeenCount && Seen[K] != ID)
+            ++K;
+        if (K == SeenCount) {
+            if (SeenCount == FewIDs)
+                return CountManyUniqueIDs();
+            Seen[SeenCount++] = ID;
+        }
+        Last = K;
+    }
+    return SeenCount;
+}
+
+int32_t TRecChannel::CountManyUniqueIDs() const
+{
     std::vector<int32_t> IDs;
     IDs.reserve(size_t(FCount));
     for (int32_t I = 0; I < FCount; ++I)
@@ -305,10 +329,7 @@ void TRecChannel::OffsetTimeFrom(int32_t StartID, int32_t EndID, int32_t StartTi
 void TRecChannel::ReadFrom(const void* Buffer, int64_t Size)
 {
     const int64_t N = Buffer && Size > 0 ? Size / FEventSize : 0;
-    if (N > INT32_MAX / FEventSize)
-        throw std::bad_alloc();
-    AssignRecords(Buffer, int32_t(N));
-    Sort();
+    ReadRecords(N, [&](uint8_t* Records) { std::memcpy(Records, Buffer, size_t(N) * size_t(FEventSize)); });
 }
 
 void TRecChannel::ReadFrom(const TRecChannel* RecChan)

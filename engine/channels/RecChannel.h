@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "Units/base/QuickLists.h"
@@ -93,6 +94,8 @@ public:
     // Raw records from outside (project files): whole records only, put in time order.
     void ReadFrom(const void* Buffer, int64_t BufferSize);
     void ReadFrom(const TRecChannel* RecChan);
+    // The same with N records that Fill(Records) writes in place.
+    template <class F> void ReadRecords(int64_t N, F Fill);
     // The same records in the same order (undo copies give back exactly what they took);
     // nullptr empties. Both channels must hold records of the same kind.
     void CopyFrom(const TRecChannel* RecChan);
@@ -143,7 +146,21 @@ private:
     void GrowStorage(int32_t nEvents);
     // Exactly N records from Buffer, in their order.
     void AssignRecords(const void* Buffer, int32_t N);
+    int32_t CountManyUniqueIDs() const;
 };
+
+template <class F> void TRecChannel::ReadRecords(int64_t N, F Fill)
+{
+    if (N > INT32_MAX / FEventSize)
+        throw std::bad_alloc();
+    FCount = 0;
+    Reallocate(int32_t(N));
+    FCount = int32_t(N);
+    if (N > 0)
+        Fill(FEvents);
+    Reset();
+    Sort();
+}
 
 template <class F> void TRecChannel::ForEachSourceEvent(const TRecChannel* Source, int32_t From, F Each) const
 {

@@ -25,7 +25,10 @@ TSongPatterns::TSongPatterns(TSongState& SetSong, TMixResources& SetMix, TPatter
                              TLFMsgHandler_MW& VisMsgQueue)
     : Song(SetSong), Mix(SetMix), Links(SetLinks), FVisMsgQueue(VisMsgQueue)
 {
-    Song.Scan.Register(ssPatternLengths, "pattern lengths", [this](TEventFilterProc) { UpdateAllPatternLengths(); });
+    Song.Scan.Register(ssPatternLengths, "pattern lengths", [this](TEventFilterProc) {
+        // The patterns step of this scan measured every channel it filtered.
+        UpdateAllPatternLengths(true);
+    });
 }
 
 void TSongPatterns::ClearPattern(int32_t PatNum)
@@ -45,6 +48,8 @@ void TSongPatterns::ClearPattern(int32_t PatNum)
         P.CtrlRecChan.reset();
         P.NoteRecChan.reset();
     }
+    P.NotesMeasure = {};
+    P.CtrlMeasure = {};
     P.TimeMarkerChan.Clear();
     P.RecChanLength = P.PatLength = 0;
     P.SSLength = DefaultSSLength;
@@ -136,28 +141,22 @@ void TSongPatterns::RenumberPatternChannels()
     }
 }
 
-void TSongPatterns::UpdatePatternLength(int32_t PatNum)
+void TSongPatterns::UpdatePatternLength(int32_t PatNum) { UpdatePatternLength(PatNum, false); }
+
+void TSongPatterns::UpdatePatternLength(int32_t PatNum, bool UseTakenMeasures)
 {
     TPatInfo& P = Pattern(PatNum);
-    // Locals, so that the walk over every note keeps them in registers.
-    int32_t MinNote = INT32_MAX, MaxNote = int32_t(0x80000001);
-    int64_t Length = P.CtrlRecChan ? P.CtrlRecChan->GetEventsLength() : 0;
-    if (const TNoteRecChannel* Notes = P.NoteRecChan.get())
-        for (int32_t I = 0; I < Notes->Count(); ++I) {
-            const TNoteEvent& Note = Notes->Note(I);
-            MinNote = std::min<int32_t>(MinNote, Note.NoteNum);
-            MaxNote = std::max<int32_t>(MaxNote, Note.NoteNum);
-            // Muted notes widen the note range but add no length.
-            if (!Note.IsMuted())
-                Length = std::max(Length, Note.GetEndTime());
-        }
-    P.VisMinNoteNum = MinNote;
-    P.VisMaxNoteNum = MaxNote;
+    const uint64_t Serial = Song.Scan.Serial();
+    const TPatNotesMeasure Notes = P.CurrentNotesMeasure(Serial, UseTakenMeasures);
+    const TPatCtrlMeasure Ctrl = P.CurrentCtrlMeasure(Serial, UseTakenMeasures);
+    P.VisMinNoteNum = Notes.MinNote;
+    P.VisMaxNoteNum = Notes.MaxNote;
+    const int64_t Length = std::max(Ctrl.End, Notes.End);
     P.RecChanLength = int32_t(std::min<int64_t>(std::max<int64_t>(Length, P.TimeMarkerChan.GetLastMarkerTime()), INT32_MAX));
     P.IsEmpty_Step = true;
     if (P.VisMinNoteNum == INT32_MAX)
         P.VisMinNoteNum = P.VisMaxNoteNum = DefaultMinNoteNum;
-    P.CtrlUniqueIDs = P.CtrlRecChan ? P.CtrlRecChan->CountUniqueIDs() : 0;
+    P.CtrlUniqueIDs = Ctrl.UniqueIDs;
 
     const int32_t Marker = P.TimeMarkerChan.LengthMarkerTime();
     const int32_t Bar = Song.PatTicksPerBar;
@@ -182,10 +181,10 @@ void TSongPatterns::UpdatePatternLength(int32_t PatNum)
         UpdateCurPatVisLength();
 }
 
-void TSongPatterns::UpdateAllPatternLengths()
+void TSongPatterns::UpdateAllPatternLengths(bool UseTakenMeasures)
 {
     for (int32_t N = 1; N <= LastPatNum; ++N)
-        UpdatePatternLength(N);
+        UpdatePatternLength(N, UseTakenMeasures);
 }
 
 void TSongPatterns::UpdateCurPatVisLength() { Song.CurPatVisLength = Pattern(Song.CurPatNum).VisPatLength; }

@@ -55,7 +55,10 @@ public:
     void RenumberPatternChannels();
 
     void UpdatePatternLength(int32_t PatNum);
-    void UpdateAllPatternLengths();
+    // UseTakenMeasures: channels whose taken measures still match are not walked again (see
+    // TEventsStamp); only for callers that know nothing wrote events in place since.
+    void UpdatePatternLength(int32_t PatNum, bool UseTakenMeasures);
+    void UpdateAllPatternLengths(bool UseTakenMeasures = false);
     void UpdateCurPatVisLength();
     int32_t GetPatternFirstEventTime(int32_t PatNum) const;
     // A click on a pattern clip: selects the pattern and opens its notes or automation.

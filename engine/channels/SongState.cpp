@@ -59,10 +59,15 @@ void TSongState::RegisterScanSites()
     Scan.Register(ssPatterns, "patterns", [this](TEventFilterProc Proc) {
         for (int32_t N = 1; N <= LastPatNum; ++N) {
             TPatInfo& P = PatternTable[size_t(N)];
-            if (P.CtrlRecChan)
+            // Measured while still in the cache, for the pattern lengths step.
+            if (P.CtrlRecChan) {
                 P.CtrlRecChan->FilterEvents(Proc);
-            if (P.NoteRecChan)
+                P.TakeCtrlMeasure(Scan.Serial());
+            }
+            if (P.NoteRecChan) {
                 P.NoteRecChan->FilterEvents(Proc);
+                P.TakeNotesMeasure(Scan.Serial());
+            }
             FilterMarkerTimes(P.TimeMarkerChan, Proc);
         }
     });

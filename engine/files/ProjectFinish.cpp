@@ -91,7 +91,7 @@ private:
     TPublicChannel& Channel(int32_t I) { return *Rack.ChanList.GetChannel(I); }
     int32_t ChannelCount() const { return Rack.ChanList.Count(); }
 
-    // The time base step re-measures every pattern after the filters.
+    // The time base step measures every pattern after the filters.
     void RunAllFilters()
     {
         const uint32_t Scope = Song.Scan.ScanScope;
@@ -193,7 +193,9 @@ private:
     {
         Song.StepsPerBar = Song.BeatsPerBar * Song.StepsPerBeat;
         (void)Song.SetProjectPPQ(Song.PPQ);
-        M.Patterns.UpdateAllPatternLengths();
+        // Reading or the filters' scan measured the patterns, and nothing has written to them
+        // in place since.
+        M.Patterns.UpdateAllPatternLengths(true);
         L.UpdateStepsShown();
         Song.SetProjectTempo(Song.ProjectTempo / 1000.0, false);
     }

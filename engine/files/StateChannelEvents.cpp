@@ -454,7 +454,8 @@ int32_t WriteStateChannelEvents(TStreamFrameWriter& W, TPublicChannel& Chan, TSt
 
 bool HasChannelStepData(const TPublicChannel& Chan, int32_t PatNum)
 {
-    return !Chan.SSGrid.Lines.IsPatVirgin(PatNum, StepLineSteps);
+    // Most channels have no line in most patterns: asked for each of them when a project loads.
+    return Chan.SSGrid.Lines.Line(PatNum) && !Chan.SSGrid.Lines.IsPatVirgin(PatNum, StepLineSteps);
 }
 
 void WriteChannelStepEvents(TStreamFrameWriter& W, const TPublicChannel& Chan, int32_t PatNum)

@@ -12,28 +12,10 @@ constexpr int32_t NoteReleaseFixVersion = 6005000;  // 6.5.0
 constexpr int32_t PLItemIDFixVersion = 6004000;     // 6.4.0
 constexpr int32_t PLTrackNumFixVersion = 10008000;  // 10.8.0
 constexpr int32_t TrackNumOffset = 100;
+// Current records come from files that need none of the note fixes.
+static_assert(NoteReleaseFixVersion < CurrentRecordsVersion);
 
-template <class Move>
-std::vector<uint8_t> ConvertRecords(const uint8_t* Data, int64_t Size, int32_t OldSize, const TRecChannel& Chan,
-                                    Move MoveOne)
-{
-    const int64_t Count = Size / OldSize;
-    const int32_t NewSize = Chan.EventSize();
-    std::vector<uint8_t> Records(size_t(Count * NewSize));
-    // The defaults are the same for every record: made once, not by a virtual call per record.
-    std::vector<uint8_t> Blank(static_cast<size_t>(NewSize));
-    Chan.InitEvent(Blank.data());
-    for (int64_t I = 0; I < Count; ++I) {
-        uint8_t* Rec = Records.data() + I * NewSize;
-        std::memcpy(Rec, Blank.data(), Blank.size());
-        MoveOne(Data + I * OldSize, Rec);
-    }
-    return Records;
-}
-
-} // namespace
-
-void MoveOldNoteRecord(const uint8_t* Old, uint8_t* Rec)
+[[gnu::always_inline]] inline void MoveNote(const uint8_t* Old, uint8_t* Rec)
 {
     std::memcpy(Rec, Old, 12);
     std::memcpy(Rec + 16, Old + 12, 8);
@@ -41,6 +23,25 @@ void MoveOldNoteRecord(const uint8_t* Old, uint8_t* Rec)
     Rec[16] = Rec[17];
     Rec[17] = 0;
 }
+
+// The defaults are the same for every record: made once, not by a virtual call per record.
+template <int32_t NewSize, class Move>
+void ReadConverted(const uint8_t* Data, int64_t Size, int32_t OldSize, TRecChannel& Chan, Move MoveOne)
+{
+    uint8_t Blank[NewSize] = {};
+    Chan.InitEvent(Blank);
+    Chan.ReadRecords(Size / OldSize, [&](uint8_t* Records) {
+        for (int64_t I = 0; I < Size / OldSize; ++I) {
+            uint8_t* Rec = Records + I * NewSize;
+            std::memcpy(Rec, Blank, NewSize);
+            MoveOne(Data + I * OldSize, Rec);
+        }
+    });
+}
+
+} // namespace
+
+void MoveOldNoteRecord(const uint8_t* Old, uint8_t* Rec) { MoveNote(Old, Rec); }
 
 void MoveOldPLRecord(const uint8_t* Old, int32_t OldSize, uint8_t* Rec)
 {
@@ -52,30 +53,26 @@ void MoveOldPLRecord(const uint8_t* Old, int32_t OldSize, uint8_t* Rec)
     Rec[18] = 0;
 }
 
-std::vector<uint8_t> ConvertOldNoteRecords(const uint8_t* Data, int64_t Size, const TRecChannel& Chan)
+void ReadOldNoteRecords(const uint8_t* Data, int64_t Size, int32_t Version, TNoteRecChannel& Notes)
 {
-    return ConvertRecords(Data, Size, OldNoteRecordSize, Chan, MoveOldNoteRecord);
-}
-
-std::vector<uint8_t> ConvertOldPLRecords(const uint8_t* Data, int64_t Size, int32_t OldSize, const TRecChannel& Chan)
-{
-    return ConvertRecords(Data, Size, OldSize, Chan,
-                          [OldSize](const uint8_t* Old, uint8_t* Rec) { MoveOldPLRecord(Old, OldSize, Rec); });
-}
-
-void FixOldNoteLevels(TNoteRecChannel& Notes, int32_t Version)
-{
-    if (Version >= NoteReleaseFixVersion)
-        return; // the newest fix: nothing to do
-    for (int32_t I = 0; I < Notes.Count(); ++I) {
-        TNoteEvent& N = Notes.Note(I);
+    ReadConverted<int32_t(sizeof(TNoteEvent))>(Data, Size, OldNoteRecordSize, Notes, [Version](const uint8_t* Old, uint8_t* Rec) {
+        MoveNote(Old, Rec);
+        // No later step reads or writes these fields: fixed while the record is at hand.
+        TNoteEvent& N = *reinterpret_cast<TNoteEvent*>(Rec);
         if (Version < NoteLevelsFixVersion)
             N.PitchOfs = DefaultPitchOfs;
         if (Version < NoteColorFixVersion)
             N.SpecialFlags = uint8_t((N.SpecialFlags & 0xF0) | ((N.SpecialFlags * 4) & 0x0F));
         if (Version < NoteReleaseFixVersion)
             N.Release = DefaultRelease;
-    }
+    });
+}
+
+void ReadOldPLRecords(const uint8_t* Data, int64_t Size, int32_t OldSize, TPLRecChannel& Items)
+{
+    ReadConverted<int32_t(sizeof(TPLEvent))>(Data, Size, OldSize, Items, [OldSize](const uint8_t* Old, uint8_t* Rec) {
+        MoveOldPLRecord(Old, OldSize, Rec);
+    });
 }
 
 void FixOldPLItems(TPLRecChannel& Items, int32_t Version)

@@ -35,13 +35,11 @@ template <size_t N> std::array<uint8_t, N> PaddedCopy(const uint8_t* Data, int64
 void MoveOldNoteRecord(const uint8_t* Old, uint8_t* Rec);
 void MoveOldPLRecord(const uint8_t* Old, int32_t OldSize, uint8_t* Rec);
 
-// The current records of a payload of OldSize-byte records, each started from Chan's defaults;
-// a partial last record is dropped.
-std::vector<uint8_t> ConvertOldNoteRecords(const uint8_t* Data, int64_t Size, const TRecChannel& Chan);
-std::vector<uint8_t> ConvertOldPLRecords(const uint8_t* Data, int64_t Size, int32_t OldSize, const TRecChannel& Chan);
-
-// After the rescale: the level fixes of notes from files older than 3.1.6, 5.3.0 and 6.5.0.
-void FixOldNoteLevels(TNoteRecChannel& Notes, int32_t Version);
+// Reads a payload of old records as ReadFrom reads current ones, each record started from the
+// channel's defaults; a partial last record is dropped. Notes also get the level fixes of files
+// older than 3.1.6, 5.3.0 and 6.5.0 (all older than the current layout).
+void ReadOldNoteRecords(const uint8_t* Data, int64_t Size, int32_t Version, TNoteRecChannel& Notes);
+void ReadOldPLRecords(const uint8_t* Data, int64_t Size, int32_t OldSize, TPLRecChannel& Items);
 // The item ids of files older than 6.4.0 and 10.8.0; then every item is deselected.
 void FixOldPLItems(TPLRecChannel& Items, int32_t Version);
 

@@ -17,6 +17,7 @@
 #include "engine/files/StateReadContext.h"
 #include "engine/files/StateReader.h"
 #include "engine/files/StateRecordMoves.h"
+#include "engine/files/StateUpgradeFilters.h"
 #include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
 
@@ -241,6 +242,10 @@ private:
         Chan.FilterEvents(PPQRescaleFilter);
     }
 
+    // A project's patterns are measured as they are read, while their events are in the cache,
+    // for the time base step of the finishing; the upgrade filters' scan measures them itself.
+    bool MeasuresAsRead() const { return C.Format == sfProject && !NeedsUpgradeFilters(C.Version()); }
+
     void ReadPatCtrlEvents()
     {
         TRecChannel* Chan = C.Format == sfCtrlEvents ? C.Target.Events
@@ -250,6 +255,8 @@ private:
             return;
         Chan->ReadFrom(Data, Size);
         RescaleIfPPQDiffers(*Chan);
+        if (MeasuresAsRead())
+            M.Patterns.Pattern(C.CurPat).TakeCtrlMeasure(M.Song.Scan.Serial());
     }
 
     void ReadPatNoteEvents()
@@ -262,11 +269,11 @@ private:
         if (C.Version() >= CurrentRecordsVersion) {
             Chan->ReadFrom(Data, Size);
         } else {
-            const std::vector<uint8_t> Records = ConvertOldNoteRecords(Data, Size, *Chan);
-            Chan->ReadFrom(Records.data(), int64_t(Records.size()));
+            ReadOldNoteRecords(Data, Size, C.Version(), *Chan);
         }
         RescaleIfPPQDiffers(*Chan);
-        FixOldNoteLevels(*Chan, C.Version());
+        if (MeasuresAsRead())
+            M.Patterns.Pattern(C.CurPat).TakeNotesMeasure(M.Song.Scan.Serial());
     }
 
     void ReadTimeMarker()
@@ -285,8 +292,7 @@ private:
             Items.ReadFrom(Data, Size);
         } else {
             const int32_t OldSize = C.Version() < PLRecord28Version ? OlderPLRecordSize : OldPLRecordSize;
-            const std::vector<uint8_t> Records = ConvertOldPLRecords(Data, Size, OldSize, Items);
-            Items.ReadFrom(Records.data(), int64_t(Records.size()));
+            ReadOldPLRecords(Data, Size, OldSize, Items);
         }
         FixOldPLItems(Items, C.Version());
         C.CurPat = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <utility>
 
 #include "engine/channels/EventControls.h"
 #include "engine/channels/EventScan.h"
@@ -50,111 +49,125 @@ const std::array<uint8_t, 256> OldCenteredLevels = [] {
     return Table;
 }();
 
-// The filters' bodies, given the record size once: a scan runs them all on each record.
-[[gnu::always_inline]] inline void Upgrade322(void* Event, int32_t EventSize)
+// What a filter does to a value. Every filter decides by the record's id alone (and by whether
+// its third field is a value): a step gives the new id and the value's conversion.
+enum class TValueOp : uint8_t { None, Knob3, Knob514, Double, LogKnob, LogKnobLimited, PlusOne, Times100, Times1000 };
+
+struct TIDStep {
+    int32_t ID;
+    TValueOp Op;
+};
+
+[[gnu::always_inline]] inline int32_t ConvertValue(TValueOp Op, int32_t Value)
 {
-    if (EventSize == int32_t(sizeof(TNoteEvent))) {
+    switch (Op) {
+    case TValueOp::None: break;
+    case TValueOp::Knob3: return int32_t(int64_t(Value) * 256 / 80);
+    case TValueOp::Knob514: return int32_t(int64_t(Value) * 10 - 1200);
+    case TValueOp::Double: return ScaledBy(Value, 2);
+    case TValueOp::LogKnob: return TimeToLogKnob(Value);
+    case TValueOp::LogKnobLimited: return std::clamp(TimeToLogKnob(Value), 450, 1447);
+    case TValueOp::PlusOne: return int32_t(uint32_t(Value) + 1);
+    case TValueOp::Times100: return ScaledBy(Value, 100);
+    case TValueOp::Times1000: return ScaledBy(Value, 1000);
+    }
+    return Value;
+}
+
+TIDStep Step322(int32_t ID, bool Value) { return {ID, IsChannelParam(ID, 3) && Value ? TValueOp::Knob3 : TValueOp::None}; }
+
+TIDStep Step331(int32_t ID, bool Value)
+{
+    return {ID, IsChannelParam(ID, 514) && Value ? TValueOp::Knob514 : TValueOp::None};
+}
+
+TIDStep Step352(int32_t ID, bool Value)
+{
+    if (ID >= GlobalMainVol + 0x100 && ID <= GlobalMainVol + 0x104)
+        return {DeletedEventID, TValueOp::None};
+    if (IsChannelParam(ID, 274) || IsChannelParam(ID, 275))
+        return {WithItemID(ID, uint16_t(ItemIDOf(ID) - 272)), Value ? TValueOp::Double : TValueOp::None};
+    if (IsChannelParam(ID, 292) || IsChannelParam(ID, 293))
+        return {DeletedEventID, TValueOp::None};
+    if (Value && IsChannelParam(ID, 6))
+        return {ID, TValueOp::LogKnob};
+    if (Value && (IsChannelParam(ID, 9) || IsChannelParam(ID, 771)))
+        return {ID, TValueOp::LogKnobLimited};
+    return {ID, TValueOp::None};
+}
+
+TIDStep Step364(int32_t ID, bool)
+{
+    if (ID == 0x30000000)
+        return {0x60000000, TValueOp::None};
+    if (ID >= 0x24400000 && ID <= 0x253FFFFF)
+        return {ID + 0x0C000000, TValueOp::None};
+    return {ID, TValueOp::None};
+}
+
+TIDStep Step365(int32_t ID, bool Value) { return {ID, IsChannelParam(ID, 8) && Value ? TValueOp::PlusOne : TValueOp::None}; }
+
+TIDStep Step535(int32_t ID, bool)
+{
+    if (IsMixerParamIn(ID, 8000, 8031))
+        return {ID + 65, TValueOp::None};
+    if (IsMixerParamIn(ID, 8032, 0xFFFF))
+        return {ID + 96, TValueOp::None};
+    return {ID, TValueOp::None};
+}
+
+TIDStep Step537(int32_t ID, bool Value)
+{
+    const bool ChannelLevel = IsChannelParamIn(ID, 0, 1) || IsChannelParamIn(ID, 16, 17) || IsChannelParamIn(ID, 512, 513);
+    const bool MixerLevel = IsMixerParamIn(ID, 0x1F01, 0x1F01) || IsMixerParamIn(ID, 8000, 8129);
+    return {ID, (ChannelLevel || MixerLevel || ID == GlobalMainVol) && Value ? TValueOp::Times100 : TValueOp::None};
+}
+
+TIDStep Step850(int32_t ID, bool)
+{
+    if (ID >= 0x30400000 && ID <= 0x313FFFFF)
+        ID += 0x08C00000;
+    if (IsMixerParamIn(ID, 8065, 8127))
+        ID += 35;
+    return {ID, TValueOp::None};
+}
+
+TIDStep Step1010(int32_t ID, bool Value) { return {ID, ID == GlobalTempo && Value ? TValueOp::Times1000 : TValueOp::None}; }
+
+TIDStep Step1156(int32_t ID, bool)
+{
+    if (IsChannelParamIn(ID, 8192, 16383))
+        return {ID + 0x6000, TValueOp::None};
+    if (IsMixerParamIn(ID, 0, 7935))
+        return {ID + 0x8000, TValueOp::None};
+    return {ID, TValueOp::None};
+}
+
+using TUpgradeStep = TIDStep (*)(int32_t ID, bool Value);
+
+// In the order of UpgradeFilters.
+constexpr TUpgradeStep UpgradeSteps[] = {Step322, Step331, Step352, Step364,  Step365,
+                                         Step535, Step537, Step850, Step1010, Step1156};
+constexpr int32_t OldCentredLevelsFilter = 0; // 3.2.2 also converts a level byte of every note
+
+// The filters of Mask, in table order, on one record: each sees it as the one before left it.
+void ApplyUpgrades(uint32_t Mask, void* Event, int32_t EventSize)
+{
+    TRecEvent& E = UpgradeRecord(Event);
+    const bool Value = HoldsValue(EventSize);
+    for (size_t I = 0; I < std::size(UpgradeSteps); ++I)
+        if (Mask & (1u << I)) {
+            const TIDStep Step = UpgradeSteps[I](E.ID, Value);
+            E.ID = Step.ID;
+            E.Value = ConvertValue(Step.Op, E.Value);
+        }
+    if ((Mask & (1u << OldCentredLevelsFilter)) && EventSize == int32_t(sizeof(TNoteEvent))) {
         uint8_t* Level = static_cast<uint8_t*>(Event) + UpgradeNoteLevelOffset;
         *Level = OldCenteredLevels[*Level];
     }
-    TRecEvent& E = UpgradeRecord(Event);
-    if (IsChannelParam(E.ID, 3) && HoldsValue(EventSize))
-        E.Value = int32_t(int64_t(E.Value) * 256 / 80);
 }
 
-[[gnu::always_inline]] inline void Upgrade331(void* Event, int32_t EventSize)
-{
-    TRecEvent& E = UpgradeRecord(Event);
-    if (IsChannelParam(E.ID, 514) && HoldsValue(EventSize))
-        E.Value = int32_t(int64_t(E.Value) * 10 - 1200);
-}
-
-[[gnu::always_inline]] inline void Upgrade352(void* Event, int32_t EventSize)
-{
-    TRecEvent& E = UpgradeRecord(Event);
-    if (E.ID >= GlobalMainVol + 0x100 && E.ID <= GlobalMainVol + 0x104)
-        E.ID = DeletedEventID;
-    else if (IsChannelParam(E.ID, 274) || IsChannelParam(E.ID, 275)) {
-        E.ID = WithItemID(E.ID, uint16_t(E.ItemID() - 272));
-        if (HoldsValue(EventSize))
-            E.Value = ScaledBy(E.Value, 2);
-    } else if (IsChannelParam(E.ID, 292) || IsChannelParam(E.ID, 293))
-        E.ID = DeletedEventID;
-    else if (!HoldsValue(EventSize))
-        return;
-    else if (IsChannelParam(E.ID, 6))
-        E.Value = TimeToLogKnob(E.Value);
-    else if (IsChannelParam(E.ID, 9) || IsChannelParam(E.ID, 771))
-        E.Value = std::clamp(TimeToLogKnob(E.Value), 450, 1447);
-}
-
-[[gnu::always_inline]] inline void Upgrade364(void* Event, int32_t)
-{
-    TRecEvent& E = UpgradeRecord(Event);
-    if (E.ID == 0x30000000)
-        E.ID = 0x60000000;
-    else if (E.ID >= 0x24400000 && E.ID <= 0x253FFFFF)
-        E.ID += 0x0C000000;
-}
-
-[[gnu::always_inline]] inline void Upgrade365(void* Event, int32_t EventSize)
-{
-    TRecEvent& E = UpgradeRecord(Event);
-    if (IsChannelParam(E.ID, 8) && HoldsValue(EventSize))
-        E.Value = int32_t(uint32_t(E.Value) + 1);
-}
-
-[[gnu::always_inline]] inline void Upgrade535(void* Event, int32_t)
-{
-    TRecEvent& E = UpgradeRecord(Event);
-    if (IsMixerParamIn(E.ID, 8000, 8031))
-        E.ID += 65;
-    else if (IsMixerParamIn(E.ID, 8032, 0xFFFF))
-        E.ID += 96;
-}
-
-[[gnu::always_inline]] inline void Upgrade537(void* Event, int32_t EventSize)
-{
-    TRecEvent& E = UpgradeRecord(Event);
-    const bool ChannelLevel = IsChannelParamIn(E.ID, 0, 1) || IsChannelParamIn(E.ID, 16, 17) ||
-                              IsChannelParamIn(E.ID, 512, 513);
-    const bool MixerLevel = IsMixerParamIn(E.ID, 0x1F01, 0x1F01) || IsMixerParamIn(E.ID, 8000, 8129);
-    if ((ChannelLevel || MixerLevel || E.ID == GlobalMainVol) && HoldsValue(EventSize))
-        E.Value = ScaledBy(E.Value, 100);
-}
-
-[[gnu::always_inline]] inline void Upgrade850(void* Event, int32_t)
-{
-    TRecEvent& E = UpgradeRecord(Event);
-    if (E.ID >= 0x30400000 && E.ID <= 0x313FFFFF)
-        E.ID += 0x08C00000;
-    if (IsMixerParamIn(E.ID, 8065, 8127))
-        E.ID += 35;
-}
-
-[[gnu::always_inline]] inline void Upgrade1010(void* Event, int32_t EventSize)
-{
-    TRecEvent& E = UpgradeRecord(Event);
-    if (E.ID == GlobalTempo && HoldsValue(EventSize))
-        E.Value = ScaledBy(E.Value, 1000);
-}
-
-[[gnu::always_inline]] inline void Upgrade1156(void* Event, int32_t)
-{
-    TRecEvent& E = UpgradeRecord(Event);
-    if (IsChannelParamIn(E.ID, 8192, 16383))
-        E.ID += 0x6000;
-    else if (IsMixerParamIn(E.ID, 0, 7935))
-        E.ID += 0x8000;
-}
-
-using TUpgradeBody = void (*)(void* Event, int32_t EventSize);
-
-// In the order of UpgradeFilters.
-constexpr TUpgradeBody UpgradeBodies[] = {Upgrade322, Upgrade331, Upgrade352, Upgrade364,  Upgrade365,
-                                          Upgrade535, Upgrade537, Upgrade850, Upgrade1010, Upgrade1156};
-
-template <size_t I> void UpgradeFilterProc(void* Event) { UpgradeBodies[I](Event, FilteredEventSize()); }
+template <size_t I> void UpgradeFilterProc(void* Event) { ApplyUpgrades(1u << I, Event, FilteredEventSize()); }
 
 } // namespace
 
@@ -176,7 +189,9 @@ const TUpgradeFilter UpgradeFilters[10] = {
     {StateVersion(5, 3, 7), UpgradeEventsTo537, true},    {StateVersion(8, 5, 0), UpgradeEventsTo850, true},
     {StateVersion(10, 1, 0), UpgradeEventsTo1010, false}, {StateVersion(11, 5, 6), UpgradeEventsTo1156, false},
 };
-static_assert(std::size(UpgradeFilters) == std::size(UpgradeBodies));
+static_assert(std::size(UpgradeFilters) == std::size(UpgradeSteps));
+
+bool NeedsUpgradeFilters(int32_t Version) { return Version < UpgradeFilters[std::size(UpgradeFilters) - 1].Threshold; }
 
 namespace {
 
@@ -203,25 +218,62 @@ namespace {
 // as the one before left it, as if each had a scan of its own.
 uint32_t UpgradeScanMask = 0;
 
-template <size_t... I>
-[[gnu::always_inline]] inline void ApplyUpgradeBodies(uint32_t Mask, void* Event, int32_t EventSize, std::index_sequence<I...>)
+void ApplyUpgradeScanFilters(void* Event) { ApplyUpgrades(UpgradeScanMask, Event, FilteredEventSize()); }
+
+// What the filters of a mask make of one id: the final id and the value's conversions in order.
+struct TIDUpgrade {
+    int32_t FromID;
+    int32_t ID;
+    uint8_t OpCount;
+    std::array<TValueOp, std::size(UpgradeSteps)> Ops;
+};
+
+TIDUpgrade PlanIDUpgrade(uint32_t Mask, int32_t ID, bool Value)
 {
-    ((Mask & (1u << I) ? UpgradeBodies[I](Event, EventSize) : void()), ...);
+    TIDUpgrade U{ID, ID, 0, {}};
+    for (size_t I = 0; I < std::size(UpgradeSteps); ++I)
+        if (Mask & (1u << I)) {
+            const TIDStep Step = UpgradeSteps[I](U.ID, Value);
+            U.ID = Step.ID;
+            if (Step.Op != TValueOp::None)
+                U.Ops[U.OpCount++] = Step.Op;
+        }
+    return U;
 }
 
-constexpr auto UpgradeBodyIndices = std::make_index_sequence<std::size(UpgradeBodies)>{};
-
-void ApplyUpgradeScanFilters(void* Event)
+// A channel's records share a few ids: each id's upgrade is worked out once per run, and the
+// records then only take its result.
+[[gnu::always_inline]] inline void UpgradeRun(uint32_t Mask, uint8_t* Events, int32_t Count, int32_t EventSize)
 {
-    ApplyUpgradeBodies(UpgradeScanMask, Event, FilteredEventSize(), UpgradeBodyIndices);
-}
-
-// Inlined with a constant size, the bodies drop the tests that cannot hold for that kind.
-[[gnu::always_inline]] inline void ApplyUpgradeBodiesToRun(uint32_t Mask, uint8_t* Events, int32_t Count,
-                                                           int32_t EventSize)
-{
-    for (int32_t I = 0; I < Count; ++I)
-        ApplyUpgradeBodies(Mask, Events + int64_t(I) * EventSize, EventSize, UpgradeBodyIndices);
+    constexpr int32_t Remembered = 8;
+    TIDUpgrade Plans[Remembered];
+    int32_t PlanCount = 0, Last = 0, Next = 0;
+    const bool Value = HoldsValue(EventSize);
+    const bool Levels = (Mask & (1u << OldCentredLevelsFilter)) && EventSize == int32_t(sizeof(TNoteEvent));
+    for (int32_t I = 0; I < Count; ++I) {
+        uint8_t* Event = Events + int64_t(I) * EventSize;
+        TRecEvent& E = UpgradeRecord(Event);
+        if (PlanCount == 0 || Plans[Last].FromID != E.ID) {
+            int32_t K = 0;
+            while (K < PlanCount && Plans[K].FromID != E.ID)
+                ++K;
+            if (K == PlanCount) {
+                K = PlanCount < Remembered ? PlanCount++ : Next++ % Remembered;
+                Plans[K] = PlanIDUpgrade(Mask, E.ID, Value);
+            }
+            Last = K;
+        }
+        const TIDUpgrade& U = Plans[Last];
+        // Records left as they are stay clean in the cache.
+        if (E.ID != U.ID)
+            E.ID = U.ID;
+        for (int32_t Op = 0; Value && Op < U.OpCount; ++Op)
+            E.Value = ConvertValue(U.Ops[size_t(Op)], E.Value);
+        if (Levels) {
+            uint8_t* Level = Event + UpgradeNoteLevelOffset;
+            *Level = OldCenteredLevels[*Level];
+        }
+    }
 }
 
 void ApplyUpgradeScanFiltersToChannel(void* Events, int32_t Count, int32_t EventSize)
@@ -229,12 +281,13 @@ void ApplyUpgradeScanFiltersToChannel(void* Events, int32_t Count, int32_t Event
     // A local copy: stores through the records could alias the mask.
     const uint32_t Mask = UpgradeScanMask;
     auto* Bytes = static_cast<uint8_t*>(Events);
+    // With a constant size, the run drops the tests that cannot hold for that kind.
     if (EventSize == int32_t(sizeof(TRecEvent)))
-        ApplyUpgradeBodiesToRun(Mask, Bytes, Count, int32_t(sizeof(TRecEvent)));
+        UpgradeRun(Mask, Bytes, Count, int32_t(sizeof(TRecEvent)));
     else if (EventSize == int32_t(sizeof(TNoteEvent)))
-        ApplyUpgradeBodiesToRun(Mask, Bytes, Count, int32_t(sizeof(TNoteEvent)));
+        UpgradeRun(Mask, Bytes, Count, int32_t(sizeof(TNoteEvent)));
     else
-        ApplyUpgradeBodiesToRun(Mask, Bytes, Count, EventSize);
+        UpgradeRun(Mask, Bytes, Count, EventSize);
 }
 
 } // namespace

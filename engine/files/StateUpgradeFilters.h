@@ -31,6 +31,9 @@ struct TUpgradeFilter {
 // In the order they run.
 extern const TUpgradeFilter UpgradeFilters[10];
 
+// Whether a file of Version needs any of them.
+bool NeedsUpgradeFilters(int32_t Version);
+
 // The initial-value filters of the table with thresholds in First..Last that a file of Version
 // needs, in table order.
 void UpgradeInitValues(int32_t Version, int32_t First, int32_t Last, std::vector<TRecEvent>& InitValues);

@@ -191,6 +191,8 @@ IppStatus Resize(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcR
         const Ipp8u* Row = pSrc + intptr_t(r) * srcStep;
         if (Ch == 4 && X.Taps == 2)
             ResizeRows::Horizontal2Taps4(Row, X.Index.data(), X.Weight.data(), X.Count, Out);
+        else if (Ch == 4)
+            ResizeRows::HorizontalTaps4(Row, X.Index.data(), X.Weight.data(), X.Taps, X.Count, Out);
         else if (X.Taps == 2)
             HorizontalRowOf<Ch, 2>(X, Row, Out);
         else

@@ -56,6 +56,25 @@ void Horizontal2Taps4(const uint8_t* Row, const int32_t* Index, const int16_t* W
             Out[4 * n + c] = HorizontalValue(Row, Index + 2 * n, Weight + 2 * n, c);
 }
 
+void HorizontalTaps4(const uint8_t* Row, const int32_t* Index, const int16_t* Weight, int Taps, int Count,
+                     int16_t* Out)
+{
+    const __m128i Round = _mm_set1_epi32(1 << (HorizontalShift - 1));
+    for (int n = 0; n < Count; ++n) {
+        const int32_t* I = Index + size_t(n) * Taps;
+        const int16_t* W = Weight + size_t(n) * Taps;
+        __m128i Acc = Round;
+        for (int t = 0; t < Taps; t += 2) {
+            // An odd last tap pairs with itself at weight 0.
+            const bool Pair = t + 1 < Taps;
+            const int32_t Weights = int32_t(uint16_t(W[t])) | int32_t(uint32_t(uint16_t(Pair ? W[t + 1] : 0)) << 16);
+            Acc = _mm_add_epi32(Acc, _mm_madd_epi16(TapPair(Row, I[t], I[Pair ? t + 1 : t]), _mm_set1_epi32(Weights)));
+        }
+        const __m128i Sum = _mm_srai_epi32(Acc, HorizontalShift);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(Out + 4 * size_t(n)), _mm_packs_epi32(Sum, Sum));
+    }
+}
+
 namespace {
 
 // Sixteen values of the vertical pass from Rows[t] + i, t < Taps.

@@ -14,6 +14,11 @@ constexpr int InterBits = 6;
 // W[2n+1] Row[I[2n+1]][c] + 2^7) >> 8, for n < Count.
 void Horizontal2Taps4(const uint8_t* Row, const int32_t* Index, const int16_t* Weight, int Count, int16_t* Out);
 
+// Four-channel pixels through Taps taps each: Out[4n + c] = (sum of W[Taps n + t]
+// Row[I[Taps n + t]][c] over t < Taps + 2^7) >> 8, for n < Count.
+void HorizontalTaps4(const uint8_t* Row, const int32_t* Index, const int16_t* Weight, int Taps, int Count,
+                     int16_t* Out);
+
 // Out[i] = clamp((sum of Weight[t] Rows[t][i] over t < Taps + 2^19) >> 20, 0, 255), i < Count,
 // through the widest kernel the processor runs.
 void Vertical(const int16_t* const* Rows, const int16_t* Weight, int Taps, size_t Count, uint8_t* Out);

@@ -58,20 +58,42 @@ void AffineMap(const double From[4][2], const double To[4][2], TMatrix M)
     Multiply(T, FI, M);
 }
 
-bool InsideQuad(const double Q[4][2], double x, double y)
-{
-    int Sign = 0;
-    for (int i = 0; i < 4; ++i) {
-        const double* a = Q[i];
-        const double* b = Q[(i + 1) % 4];
-        const double c = (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
-        const int s = c > 0 ? 1 : c < 0 ? -1 : 0;
-        if (s && Sign && s != Sign)
-            return false;
-        if (s)
-            Sign = s;
+// The inside test of the quadrilateral's edges along one row: for a point (x, y) of the row,
+// edge i gives (b.x - a.x)(y - a.y) - (b.y - a.y)(x - a.x) with a, b its corners; the point is
+// inside unless two edges give results of opposite signs.
+struct TQuadRow {
+    TQuadRow(const double Q[4][2], double y)
+    {
+        for (int i = 0; i < 4; ++i) {
+            const double* a = Q[i];
+            const double* b = Q[(i + 1) % 4];
+            Across[i] = (b[0] - a[0]) * (y - a[1]);
+            Rise[i] = b[1] - a[1];
+            Left[i] = a[0];
+        }
     }
-    return true;
+    bool Inside(double x) const
+    {
+        int Sign = 0;
+        for (int i = 0; i < 4; ++i) {
+            const double c = Across[i] - Rise[i] * (x - Left[i]);
+            const int s = c > 0 ? 1 : c < 0 ? -1 : 0;
+            if (s && Sign && s != Sign)
+                return false;
+            if (s)
+                Sign = s;
+        }
+        return true;
+    }
+    double Across[4], Rise[4], Left[4];
+};
+
+// round(f x 256) for 0 <= f <= 1, halves upwards.
+int Weight256(double f)
+{
+    const double Scaled = f * 256;
+    const int w = int(Scaled);
+    return Scaled - w >= 0.5 ? w + 1 : w;
 }
 
 // Writes each destination pixel whose centre lies in DstQuad from the source point that the
@@ -89,16 +111,19 @@ IppStatus Warp(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcRoi
     const auto Pixel = [&](int x, int y) {
         return pSrc + intptr_t(std::clamp(y, sy0, sy1)) * srcStep + std::clamp(x, sx0, sx1) * 4;
     };
-    for (int y = dstRoi.y; y < dstRoi.y + dstRoi.height; ++y)
+    for (int y = dstRoi.y; y < dstRoi.y + dstRoi.height; ++y) {
+        const double cy = y + 0.5;
+        const TQuadRow Row(DstQuad, cy);
+        const double RowU = Back[0][1] * cy, RowV = Back[1][1] * cy, RowW = Back[2][1] * cy;
         for (int x = dstRoi.x; x < dstRoi.x + dstRoi.width; ++x) {
-            const double cx = x + 0.5, cy = y + 0.5;
-            if (!InsideQuad(DstQuad, cx, cy))
+            const double cx = x + 0.5;
+            if (!Row.Inside(cx))
                 continue;
-            const double w = Back[2][0] * cx + Back[2][1] * cy + Back[2][2];
+            const double w = Back[2][0] * cx + RowW + Back[2][2];
             if (std::fabs(w) < 1e-12)
                 continue;
-            const double u = (Back[0][0] * cx + Back[0][1] * cy + Back[0][2]) / w - 0.5;
-            const double v = (Back[1][0] * cx + Back[1][1] * cy + Back[1][2]) / w - 0.5;
+            const double u = (Back[0][0] * cx + RowU + Back[0][2]) / w - 0.5;
+            const double v = (Back[1][0] * cx + RowV + Back[1][2]) / w - 0.5;
             if (!(u > sx0 - 1 && u < sx1 + 1 && v > sy0 - 1 && v < sy1 + 1))
                 continue;
             Ipp8u* d = pDst + intptr_t(y) * dstStep + x * 4;
@@ -108,14 +133,22 @@ IppStatus Warp(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcRoi
                 continue;
             }
             const int iu = int(std::floor(u)), iv = int(std::floor(v));
-            const int fu = int(std::lround((u - iu) * 256)), fv = int(std::lround((v - iv) * 256));
-            const Ipp8u *p00 = Pixel(iu, iv), *p10 = Pixel(iu + 1, iv), *p01 = Pixel(iu, iv + 1),
-                        *p11 = Pixel(iu + 1, iv + 1);
+            const int fu = Weight256(u - iu), fv = Weight256(v - iv);
+            const Ipp8u *p00, *p10, *p01, *p11;
+            if (iu >= sx0 && iu < sx1 && iv >= sy0 && iv < sy1) {
+                p00 = pSrc + intptr_t(iv) * srcStep + iu * 4;
+                p10 = p00 + 4;
+                p01 = p00 + srcStep;
+                p11 = p01 + 4;
+            } else {
+                p00 = Pixel(iu, iv), p10 = Pixel(iu + 1, iv), p01 = Pixel(iu, iv + 1), p11 = Pixel(iu + 1, iv + 1);
+            }
             for (int k = 0; k < 4; ++k) {
                 const int Top = p00[k] * (256 - fu) + p10[k] * fu, Bottom = p01[k] * (256 - fu) + p11[k] * fu;
                 d[k] = Ipp8u((Top * (256 - fv) + Bottom * fv + 32768) >> 16);
             }
         }
+    }
     return ippStsNoErr;
 }
 

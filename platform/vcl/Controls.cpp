@@ -229,9 +229,15 @@ void TControl::SetParentColor(bool Value)
 
 void TControl::HandleParentColorChanged()
 {
-    if (!FParentColor || !FParent)
+    if (FParent)
+        TakeParentColor(FParent->Color());
+}
+
+void TControl::TakeParentColor(TColor Color)
+{
+    if (!FParentColor)
         return;
-    FColor = FParent->Color();
+    FColor = Color;
     Perform(CM_COLORCHANGED);
 }
 
@@ -383,7 +389,13 @@ void TControl::WndProc(TMessage& Message)
     case CM_FONTCHANGED:
         Invalidate();
         return;
-    case CM_PARENTCOLORCHANGED: HandleParentColorChanged(); return;
+    case CM_PARENTCOLORCHANGED:
+        // A non-zero WParam brings the colour in LParam: a parent that tints its background.
+        if (Message.WParam)
+            TakeParentColor(TColor(Message.LParam));
+        else
+            HandleParentColorChanged();
+        return;
     case CM_PARENTFONTCHANGED: HandleParentFontChanged(); return;
     case WM_CANCELMODE:
         if (CaptureControlNow == this)

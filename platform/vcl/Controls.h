@@ -263,6 +263,7 @@ private:
     void HandleMouseButton(TMessage& Message, TMouseButton Button, bool Down, bool Double);
     void HandleParentFontChanged();
     void HandleParentColorChanged();
+    void TakeParentColor(TColor Color);
     // WM_CONTEXTMENU left unhandled opens the control's popup menu when it pops up by itself.
     bool AutoPopupMenu(TPoint ScreenPos);
     // Where the anchors measure from.

@@ -56,9 +56,10 @@ BOOL layered::UpdateLayeredWindowIndirect(HWND Wnd, const TUpdateLayeredWindowIn
             BitBlt(Into, 0, 0, Size.cx, Size.cy, Info->hdcSrc, From.X, From.Y, SRCCOPY);
             DeleteDC(Into);
             B.Dirty.Unite(Dirty);
-        } else if (Alpha != B.Alpha || PerPixelAlpha != B.PerPixelAlpha) {
-            B.Dirty.Unite(Whole); // the same pixels, laid over what is below anew
         }
+        // A new blend lays all the pixels over what is below anew, whatever part of them changed.
+        if (Alpha != B.Alpha || PerPixelAlpha != B.PerPixelAlpha)
+            B.Dirty.Unite(Whole);
         B.Uploaded = true;
         B.Alpha = Alpha;
         B.PerPixelAlpha = PerPixelAlpha;

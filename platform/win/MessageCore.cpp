@@ -165,8 +165,11 @@ void DeliverSentMessages(TThreadQueue& Queue)
             Sent = std::move(Queue.Sent.front());
             Queue.Sent.pop_front();
         }
-        LRESULT Result = CallProcedure(Sent->Msg.hwnd, Sent->Msg.message, Sent->Msg.wParam,
-                                       Sent->Msg.lParam, true);
+        LRESULT Result = 0;
+        if (Sent->Work)
+            Sent->Work();
+        else
+            Result = CallProcedure(Sent->Msg.hwnd, Sent->Msg.message, Sent->Msg.wParam, Sent->Msg.lParam, true);
         Complete(*Sent, Result);
     }
 }
@@ -183,6 +186,31 @@ bool Enqueue(const std::shared_ptr<TThreadQueue>& Queue, const TMsg& Msg, bool F
     Queue->NewSinceWait = true;
     WindowBackend().Wake(Queue->Wait);
     return true;
+}
+
+// Hands Sent to the thread of Window and answers its result once that thread handled it.
+LRESULT SendAndWait(const TWindow& Window, const std::shared_ptr<TSentMessage>& Sent)
+{
+    const std::shared_ptr<TThreadQueue>& Mine = CurrentQueue();
+    Sent->Sender = Mine;
+    {
+        TThreadQueue& Queue = *Window.Queue;
+        std::lock_guard<std::mutex> Guard(Queue.Wait.Lock);
+        if (!Queue.Alive)
+            return 0;
+        Queue.Sent.push_back(Sent);
+        WindowBackend().Wake(Queue.Wait);
+    }
+    for (;;) {
+        // Answering what others send us while we wait keeps two threads that send to each
+        // other from blocking both.
+        DeliverSentMessages(*Mine);
+        std::unique_lock<std::mutex> Held(Mine->Wait.Lock);
+        if (Sent->Done)
+            return Sent->Result;
+        if (Mine->Sent.empty())
+            WindowBackend().WaitForMessages(Mine->Wait, Held, std::nullopt);
+    }
 }
 
 } // namespace
@@ -308,28 +336,9 @@ LRESULT SendTo(const TSendTarget& Target, HWND Wnd, UINT Msg, WPARAM WParam, LPA
         return CallWith(*Target.Proc, Wnd, Msg, WParam, LParam, true);
     if (!Target.Window)
         return 0;
-    const std::shared_ptr<TThreadQueue>& Mine = CurrentQueue();
     auto Sent = std::make_shared<TSentMessage>();
     Sent->Msg = TMsg{Wnd, Msg, WParam, LParam, GetTickCount()};
-    Sent->Sender = Mine;
-    {
-        TThreadQueue& Queue = *Target.Window->Queue;
-        std::lock_guard<std::mutex> Guard(Queue.Wait.Lock);
-        if (!Queue.Alive)
-            return 0;
-        Queue.Sent.push_back(Sent);
-        WindowBackend().Wake(Queue.Wait);
-    }
-    for (;;) {
-        // Answering what others send us while we wait keeps two threads that send to each
-        // other from blocking both.
-        DeliverSentMessages(*Mine);
-        std::unique_lock<std::mutex> Held(Mine->Wait.Lock);
-        if (Sent->Done)
-            return Sent->Result;
-        if (Mine->Sent.empty())
-            WindowBackend().WaitForMessages(Mine->Wait, Held, std::nullopt);
-    }
+    return SendAndWait(*Target.Window, Sent);
 }
 
 std::optional<LRESULT> SendToParentOfChild(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, uintptr_t* ClassCursor)
@@ -361,6 +370,26 @@ LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
         Target = SendTargetLocked(Table(), Wnd);
     }
     return SendTo(Target, Wnd, Msg, WParam, LParam);
+}
+
+bool RunOnWindowThread(HWND Wnd, const std::function<void()>& Work)
+{
+    TSendTarget Target;
+    {
+        std::lock_guard<std::recursive_mutex> Guard(Table().Lock);
+        Target = SendTargetLocked(Table(), Wnd);
+    }
+    if (Target.Proc) {
+        Work();
+        return true;
+    }
+    if (!Target.Window)
+        return false;
+    auto Sent = std::make_shared<TSentMessage>();
+    Sent->Msg = TMsg{Wnd, 0, 0, 0, GetTickCount()};
+    Sent->Work = Work;
+    SendAndWait(*Target.Window, Sent);
+    return true;
 }
 
 void PostQuitMessage(int32_t ExitCode)

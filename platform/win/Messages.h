@@ -49,6 +49,10 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 // owner handles it in its message loop (meanwhile handling messages sent to the waiting
 // thread). 0 when the window does not exist or goes away first.
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+// Runs Work on the thread of Wnd, where a message sent to Wnd would run, and returns once it
+// ran (at once on that thread itself); false when Wnd is gone. A desktop backend routes input
+// there.
+bool RunOnWindowThread(HWND Wnd, const std::function<void()>& Work);
 void PostQuitMessage(int32_t ExitCode);
 
 // WM_TIMER every Elapse milliseconds for (Wnd, IDEvent) while nothing else is queued; setting

@@ -2,6 +2,7 @@
 // Inside the window core: the thread queues and the window records that the message core, the
 // window tree and the input routing share. Not for callers outside platform/win.
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,7 @@ struct TBackBuffer {
 
 struct TSentMessage {
     TMsg Msg;
+    std::function<void()> Work; // runs instead of the window procedure when set
     std::shared_ptr<TThreadQueue> Sender;
     LRESULT Result = 0;
     bool Done = false; // guarded by the sender's queue lock

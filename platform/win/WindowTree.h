@@ -54,6 +54,10 @@ constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
 constexpr DWORD WS_EX_LAYERED = 0x00080000;
 constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 
+// The core repaints a resized window whole; the redraw styles say so for the classes that rely
+// on it.
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
 constexpr UINT CS_DBLCLKS = 0x0008;
 
 constexpr int32_t CW_USEDEFAULT = int32_t(0x80000000);

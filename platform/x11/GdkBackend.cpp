@@ -101,6 +101,7 @@ std::unique_ptr<TGdkBackend> TGdkBackend::Open(std::string& Failure)
                                    },
                                    Self, nullptr);
                                Self->FTranslator.reset(Translator);
+                               gdk_window_add_filter(nullptr, QueueOurButtons, nullptr);
                                Self->FDropTarget = std::make_unique<TGdkDropTarget>(*Self->FDisplay, *Self->FFeeder);
                                GdkWindow* Root = gdk_get_default_root_window();
                                gdk_window_set_events(Root, GdkEventMask(gdk_window_get_events(Root) | GDK_PROPERTY_CHANGE_MASK));
@@ -149,6 +150,7 @@ TGdkBackend::~TGdkBackend()
                 if (N->Window)
                     gdk_window_destroy(N->Window);
             FNative.clear();
+            gdk_window_remove_filter(nullptr, QueueOurButtons, nullptr);
             gdk_event_handler_set(nullptr, nullptr, nullptr);
             FTranslator.reset();
             return true;
@@ -213,6 +215,8 @@ void TGdkBackend::Wake(TMessageWait& Wait)
 void TGdkBackend::RefreshDisplayFacts()
 {
     TDisplayFacts Facts = ReadDisplayFacts();
+    if (FTranslator)
+        FTranslator->SetManaged(Facts.Managed);
     std::lock_guard<std::mutex> Guard(FFactsLock);
     FMonitors = std::move(Facts.Monitors);
     FRefreshHertz = Facts.RefreshHertz;
@@ -266,8 +270,8 @@ bool TGdkBackend::Composited()
 bool TGdkBackend::CursorPos(TPoint& Position)
 {
     // Input being fed knows where the pointer was: no round trip to the display thread.
-    if (FFeeder->OnThread() && FFeeder->Pointer()) {
-        Position = *FFeeder->Pointer();
+    if (TInputFeeder::Feeding() && TInputFeeder::Pointer()) {
+        Position = *TInputFeeder::Pointer();
         return true;
     }
     const std::optional<TPoint> At = FDisplay->Ask<TPoint>([] {
@@ -285,8 +289,8 @@ void TGdkBackend::MoveCursor(TPoint Position)
 {
     // Fed input moves the core's cursor to where the desktop's already was: warping then
     // would pull the pointer back to a place it has left.
-    if (FFeeder->OnThread()) {
-        FFeeder->SetPointer(Position);
+    if (TInputFeeder::Feeding()) {
+        TInputFeeder::SetPointer(Position);
         return;
     }
     FDisplay->Post([Position] {

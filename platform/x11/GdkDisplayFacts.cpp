@@ -28,6 +28,19 @@ uint32_t LogicalPpi()
     return Dpi ? Dpi : DefaultPpi;
 }
 
+// A window manager that follows the desktop hints names its check window on the root.
+bool WindowManagerRuns()
+{
+    GdkAtom Type;
+    gint Format = 0, Length = 0;
+    guchar* Data = nullptr;
+    if (!gdk_property_get(gdk_get_default_root_window(), gdk_atom_intern_static_string("_NET_SUPPORTING_WM_CHECK"),
+                          GDK_NONE, 0, 1, false, &Type, &Format, &Length, &Data))
+        return false;
+    g_free(Data);
+    return Length > 0;
+}
+
 TRect RectOf(const GdkRectangle& R) { return TRect{R.x, R.y, R.x + R.width, R.y + R.height}; }
 
 } // namespace
@@ -81,6 +94,7 @@ TDisplayFacts ReadDisplayFacts()
     Facts.Touches = TouchDevices ? 10 : 0;
     g_list_free(TouchDevices);
     Facts.Composited = gdk_screen_is_composited(gdk_screen_get_default());
+    Facts.Managed = WindowManagerRuns();
     return Facts;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the display thread reads of the screen: the monitors with their work areas and pixel
-// densities (logical from Xft.dpi, raw from the panel's millimetres), the refresh rate and
-// whether a touch screen is there.
+// densities (logical from Xft.dpi, raw from the panel's millimetres), the refresh rate,
+// whether a touch screen is there and whether a window manager runs.
 #include <vector>
 
 #include "platform/win/WindowBackend.h"
@@ -13,6 +13,7 @@ struct TDisplayFacts {
     uint32_t RefreshHertz = 0;          // 0: unknown
     uint32_t Touches = 0;               // contacts a touch screen takes, 0 without one
     bool Composited = false;
+    bool Managed = false; // a window manager runs
 };
 
 // Display thread.

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include <gdk/gdk.h>
+#include <X11/extensions/XInput2.h>
+#include <gdk/gdkx.h>
 
 #include "platform/win/CodePage.h"
 #include "platform/win/Focus.h"
@@ -43,7 +44,85 @@ TPointerKind KindOf(GdkEvent* Event)
     }
 }
 
+// The pointing device of an XInput 2 device id, nullptr for none.
+GdkDevice* PointingDevice(int Id)
+{
+    GdkSeat* Seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkDevice* Found = nullptr;
+    GList* Devices = gdk_seat_get_slaves(Seat, GDK_SEAT_CAPABILITY_ALL_POINTING);
+    for (GList* D = Devices; D && !Found; D = D->next)
+        if (gdk_x11_device_get_id(GDK_DEVICE(D->data)) == Id)
+            Found = GDK_DEVICE(D->data);
+    g_list_free(Devices);
+    return Found;
+}
+
+// Whether an XInput 2 event has one of the buttons held that the core knows.
+bool ButtonHeld(const XIDeviceEvent& D)
+{
+    for (int Button : {1, 2, 3, 8, 9})
+        if (Button < D.buttons.mask_len * 8 && XIMaskIsSet(D.buttons.mask, Button))
+            return true;
+    return false;
+}
+
+bool Outside(const XIDeviceEvent& D, GdkWindow* Window)
+{
+    return D.event_x < 0 || D.event_y < 0 || D.event_x >= gdk_window_get_width(Window) ||
+           D.event_y >= gdk_window_get_height(Window);
+}
+
 } // namespace
+
+GdkFilterReturn QueueOurButtons(GdkXEvent* Native, GdkEvent*, gpointer)
+{
+    const XEvent* E = static_cast<XEvent*>(Native);
+    const int Type = E->type == GenericEvent && E->xcookie.data ? E->xcookie.evtype : 0;
+    if (Type != XI_ButtonPress && Type != XI_ButtonRelease && Type != XI_Motion)
+        return GDK_FILTER_CONTINUE;
+    const auto& D = *static_cast<const XIDeviceEvent*>(E->xcookie.data);
+    GdkWindow* Window = gdk_x11_window_lookup_for_display(gdk_display_get_default(), D.event);
+    if (!TGdkBackend::WindowOf(Window))
+        return GDK_FILTER_CONTINUE;
+    GdkEvent* Event = nullptr;
+    auto Place = [&](auto& Of) {
+        Of.window = GDK_WINDOW(g_object_ref(Window));
+        Of.time = guint32(D.time);
+        Of.x = D.event_x;
+        Of.y = D.event_y;
+        Of.x_root = D.root_x;
+        Of.y_root = D.root_y;
+    };
+    if (Type == XI_Motion) {
+        // The server sends the moves of a held button to the window pressed, wherever the
+        // pointer is; GDK, keeping no grab for our buttons, would drop those past the window.
+        if (!ButtonHeld(D) || !Outside(D, Window))
+            return GDK_FILTER_CONTINUE;
+        Event = gdk_event_new(GDK_MOTION_NOTIFY);
+        Place(Event->motion);
+    } else {
+        // Wheel buttons are GDK's to make scrolls of.
+        if (!ButtonOf(guint(D.detail)))
+            return GDK_FILTER_CONTINUE;
+        Event = gdk_event_new(Type == XI_ButtonPress ? GDK_BUTTON_PRESS : GDK_BUTTON_RELEASE);
+        Place(Event->button);
+        Event->button.button = guint(D.detail);
+    }
+    GdkSeat* Seat = gdk_display_get_default_seat(gdk_display_get_default());
+    gdk_event_set_device(Event, gdk_seat_get_pointer(Seat));
+    if (GdkDevice* Source = PointingDevice(D.sourceid))
+        gdk_event_set_source_device(Event, Source);
+    gdk_event_put(Event);
+    gdk_event_free(Event);
+    return GDK_FILTER_REMOVE;
+}
+
+TEventTranslator::~TEventTranslator()
+{
+    // A check still to come would find the translator gone.
+    if (FFocusCheck)
+        g_source_remove(FFocusCheck);
+}
 
 bool TEventTranslator::Translate(GdkEvent* Event)
 {
@@ -52,7 +131,7 @@ bool TEventTranslator::Translate(GdkEvent* Event)
         const TPoint At = RootPoint(Event->motion.x_root, Event->motion.y_root);
         const TPointerKind Kind = KindOf(Event);
         FFedAt = At;
-        FFeeder.Post([At, Kind] { FeedMouseMove(At, Kind); });
+        FFeeder.PostRouted(TGdkBackend::WindowOf(Event->any.window), [At, Kind] { FeedMouseMove(At, Kind); });
         return true;
     }
     case GDK_BUTTON_PRESS:
@@ -68,13 +147,17 @@ bool TEventTranslator::Translate(GdkEvent* Event)
         // button, without the hit tests of a move before it.
         const bool Moved = FFedAt != At;
         FFedAt = At;
-        FFeeder.Post([&Feeder = FFeeder, At, Button, Down, Kind, Moved] {
+        FFeeder.PostRouted(TGdkBackend::WindowOf(Event->any.window), [At, Button, Down, Kind, Moved] {
             if (Moved)
                 FeedMouseMove(At, Kind);
             else
-                Feeder.SetPointer(At);
+                TInputFeeder::SetPointer(At);
             FeedMouseButton(Button, Down, Kind);
         });
+        // What GDK does with a press of its own, once the press is on its way. Without a window
+        // manager nobody reads it, and GDK would ask the server each time whether one runs.
+        if (Down && FManaged)
+            gdk_x11_window_set_user_time(gdk_window_get_toplevel(Event->button.window), Event->button.time);
         return true;
     }
     case GDK_2BUTTON_PRESS:
@@ -115,7 +198,7 @@ void TEventTranslator::Scroll(GdkEvent* Event)
     if (!Vertical && !Horizontal)
         return;
     FFedAt = At;
-    FFeeder.Post([At, Vertical, Horizontal] {
+    FFeeder.PostRouted(TGdkBackend::WindowOf(Event->any.window), [At, Vertical, Horizontal] {
         FeedMouseMove(At);
         if (Vertical)
             FeedMouseWheel(Vertical);
@@ -159,14 +242,13 @@ void TEventTranslator::Focus(GdkEvent* Event)
     FFocused.erase(Wnd);
     // Focus moving between our own windows comes as an out and an in together: only once
     // both are handled does an empty set mean another program has it.
-    if (FCheckQueued)
+    if (FFocusCheck)
         return;
-    FCheckQueued = true;
-    g_idle_add_full(
+    FFocusCheck = g_idle_add_full(
         G_PRIORITY_DEFAULT_IDLE,
         [](gpointer Self) -> gboolean {
             auto* T = static_cast<TEventTranslator*>(Self);
-            T->FCheckQueued = false;
+            T->FFocusCheck = 0;
             if (T->FFocused.empty())
                 T->FFeeder.Post([] { FeedOtherProgramActivated(); });
             return G_SOURCE_REMOVE;

@@ -19,12 +19,17 @@ public:
     TInputFeeder(const TInputFeeder&) = delete;
     // Runs Feed on the feeding thread, in order of posting.
     void Post(std::function<void()> Feed);
-    bool OnThread() const { return std::this_thread::get_id() == FThread.get_id(); }
+    // The same for mouse input that came to the top-level window Wnd: Feed runs on the thread
+    // of Wnd, where the core routes it, so that the hit tests and the messages it sends on
+    // the way are calls there instead of round trips between two threads.
+    void PostRouted(HWND Wnd, std::function<void()> Feed);
 
-    // Feeding thread: where the pointer was for the input being fed, so that the core's
-    // cursor look-ups need not ask the display thread; forgotten after each feed.
-    void SetPointer(TPoint At) { FPointer = At; }
-    const std::optional<TPoint>& Pointer() const { return FPointer; }
+    // Whether this thread feeds input now (the feeding thread, or a window's thread routing
+    // it); then the core's cursor moves are no warps, and where the pointer was for the input
+    // answers its cursor look-ups without asking the display thread. Forgotten after each feed.
+    static bool Feeding();
+    static void SetPointer(TPoint At);
+    static const std::optional<TPoint>& Pointer();
 
 private:
     void Run();
@@ -32,7 +37,6 @@ private:
     std::condition_variable FSignal;
     std::deque<std::function<void()>> FQueue;
     bool FStop = false;
-    std::optional<TPoint> FPointer; // feeding thread only
     std::thread FThread;
 };
 

@@ -22,6 +22,7 @@ public:
     void SetFXType(TFXType Value) override { FXType = Value; }
     void SetFXWhen(TFXWhen Value) override { FXWhen = Value; }
     void SetAllCorners(TBtnCornerStyle Value) override { Corners = Value; }
+    void SetAccelKey(uint16_t Value) override { AccelKey = Value; }
     TPopupAlign PopupAlign() const override { return FPopupAlign; }
     void SetPopupAlign(TPopupAlign Value) override { FPopupAlign = Value; }
     void SetPopupButton(TMouseButton Value) override { PopupButton = Value; }
@@ -42,6 +43,7 @@ public:
     TFXType FXType = FX_None;
     TFXWhen FXWhen = FX_OnPress;
     TBtnCornerStyle Corners{};
+    uint16_t AccelKey = 0;
     TPopupAlign FPopupAlign = Popup_Right;
     TMouseButton PopupButton = TMouseButton::mbRight;
     TBeforePopup BeforePopup;

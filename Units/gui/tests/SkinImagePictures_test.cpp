@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "Units/base/AllTools_Color.h"
 #include "Units/gui/DIBmp_AGG.h"
 #include "Units/gui/ProceduralSkinImages.h"
+#include "Units/gui/tests/DIBGolden.h"
 #include "Units/gui/tests/FakeSkinImageWindows.h"
-#include "testing/GoldenPng.h"
 
 namespace {
 
@@ -19,36 +16,11 @@ uint32_t SkinImagePixel(const TDIBmp& Strip, int32_t i, int32_t x, int32_t y)
     return Strip.ReadPixel(i * Strip.ILWidth() + x, y);
 }
 
-int32_t SkinByteDistance(uint32_t A, uint32_t B)
-{
-    int32_t D = 0;
-    for (int32_t k = 0; k < 32; k += 8)
-        D = std::max(D, std::abs(int32_t((A >> k) & 0xFF) - int32_t((B >> k) & 0xFF)));
-    return D;
-}
-
 // The strip against its golden PNG within 2 per byte (anti-aliasing differs between
-// renderer builds). A missing golden or VN_UPDATE_GOLDENS=1 writes it anew and skips.
+// renderer builds).
 void ExpectSkinGolden(const TDIBmp& Strip, const std::string& Name)
 {
-    const std::string Path = std::string(VN_TEST_DATA) + "/skin_images/" + Name + ".png";
-    const char* Update = std::getenv("VN_UPDATE_GOLDENS");
-    if (!std::filesystem::exists(Path) || (Update && *Update == '1')) {
-        std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
-        std::ofstream(Path, std::ios::binary) << EncodePng(Strip.PBits(), int32_t(Strip.Stride()), Strip.Width(),
-                                                           Strip.Height());
-        GTEST_SKIP() << "wrote " << Path << " for review";
-    }
-    TDIB Golden;
-    Golden.PremulAlpha = false; // the stored bytes are the premultiplied pixels as they are
-    Golden.LoadFromPNGFile(std::u16string(Path.begin(), Path.end()));
-    ASSERT_EQ(Golden.Width(), Strip.Width()) << Path;
-    ASSERT_EQ(Golden.Height(), Strip.Height()) << Path;
-    int32_t Worst = 0;
-    for (int32_t y = 0; y < Strip.Height(); ++y)
-        for (int32_t x = 0; x < Strip.Width(); ++x)
-            Worst = std::max(Worst, SkinByteDistance(Strip.ReadPixel(x, y), Golden.ReadPixel(x, y)));
-    EXPECT_LE(Worst, 2) << Path << " differs; VN_UPDATE_GOLDENS=1 writes the new look";
+    ExpectDIBGolden(Strip, std::string(VN_TEST_DATA) + "/skin_images/" + Name + ".png", 2);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include "Units/base/VistaUtil.h"
 #include "Units/base/WindowTools.h"
+#include "Units/gui/tests/LayeredUploadLog.h"
+#include "Units/gui/tests/PlainTestWindow.h"
 #include "Units/gui/tests/VirtualAnimClock.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Input.h"
@@ -17,27 +19,6 @@
 #include "testing/ScopedOverride.h"
 
 namespace {
-
-// What one layered upload asked for; the upload itself goes on to the window core.
-struct TUploadSeen {
-    HWND Wnd;
-    std::optional<TPoint> To;
-    std::optional<TSize> Size;
-    bool Picture;
-    uint8_t Alpha;
-};
-
-struct TUploadLog {
-    static inline std::vector<TUploadSeen> Seen;
-    vntest::TScopedOverride<BOOL (*)(HWND, const TUpdateLayeredWindowInfo*)> Recorder{
-        UpdateLayeredWindowIndirect, [](HWND Wnd, const TUpdateLayeredWindowInfo* Info) -> BOOL {
-            Seen.push_back({Wnd, Info->pptDst ? std::optional(*Info->pptDst) : std::nullopt,
-                            Info->psize ? std::optional(*Info->psize) : std::nullopt, Info->hdcSrc != nullptr,
-                            Info->pblend->SourceConstantAlpha});
-            return layered::UpdateLayeredWindowIndirect(Wnd, Info);
-        }};
-    TUploadLog() { Seen.clear(); }
-};
 
 void DispatchLayeredMessages()
 {
@@ -52,26 +33,6 @@ TRect WindowRectOf(HWND Wnd)
     GetWindowRect(Wnd, R);
     return R;
 }
-
-// A plain window of the desktop, with the messages its procedure got.
-struct TPlainWindow {
-    static inline std::vector<UINT>* Log = nullptr;
-    static LRESULT Proc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
-    {
-        if (Log)
-            Log->push_back(Msg);
-        return DefWindowProc(Wnd, Msg, WParam, LParam);
-    }
-    explicit TPlainWindow(DWORD Style, TRect R = {0, 0, 200, 200}, HWND Parent = nullptr)
-    {
-        static const bool Registered = RegisterClass(TWndClass{0, Proc, 0, 0, "LayeredTestPlainWindow"}) != 0;
-        (void)Registered;
-        Wnd = CreateWindowEx(0, "LayeredTestPlainWindow", u"", Style, R.Left, R.Top, R.Right - R.Left,
-                             R.Bottom - R.Top, Parent, 0, nullptr, nullptr);
-    }
-    ~TPlainWindow() { DestroyWindow(Wnd); }
-    HWND Wnd;
-};
 
 template <class TBase> struct TCountedFree : TBase {
     explicit TCountedFree(int32_t& Frees) : TBase(nullptr), FFrees(Frees) {}

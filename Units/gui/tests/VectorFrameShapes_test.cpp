@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/VectorFrames.h"
+#include "Units/gui/tests/CsvNumbers.h"
 #include "Units/gui/tests/RecordingAgg2D.h"
 #include "testing/OutsideTools.h"
 #include "testing/ScopedOverride.h"
@@ -27,20 +27,6 @@ TFrameDesc ShapeDesc(TRectA<float> R, TBtnCornerStyle Style, const TDispMetrics*
     return D;
 }
 
-std::vector<std::vector<double>> ReadShapeRows(const std::string& Path)
-{
-    std::vector<std::vector<double>> Rows;
-    std::ifstream In(Path);
-    for (std::string Line; std::getline(In, Line);) {
-        std::vector<double> Row;
-        std::istringstream Fields(Line);
-        for (std::string Field; std::getline(Fields, Field, ',');)
-            Row.push_back(std::stod(Field));
-        Rows.push_back(std::move(Row));
-    }
-    return Rows;
-}
-
 } // namespace
 
 // Every corner style on a few rectangles and densities against the corner table worked out by a
@@ -51,7 +37,7 @@ TEST(VectorFrameShapes, CornerGeometryAndInsetsMatchTheTableScript)
     vntest::TTempFolder Folder;
     const std::string Csv = Folder.Path("corners.csv");
     ASSERT_EQ(std::system(("python3 " + std::string(VN_TEST_DATA) + "/vector_frame_corners.py " + Csv).c_str()), 0);
-    const auto Rows = ReadShapeRows(Csv);
+    const auto Rows = ReadCsvNumbers(Csv);
     ASSERT_GT(Rows.size(), 400u);
     vntest::TScopedOverride<int32_t> Threshold(MoveThreshold, MoveThreshold);
     for (const auto& Row : Rows) {

@@ -44,10 +44,14 @@ public:
     void Release() override { ++Releases; }
     void Restart() override {}
     void ResetOverflow() override { ++OverflowResets; }
+    // As the real clock: a callback connected already answers 2.
     int32_t Connect(TObjProc Proc) override
     {
-        if (ConnectAnswer != 0)
-            Connected.push_back(Proc);
+        if (ConnectAnswer == 0)
+            return 0;
+        if (std::find(Connected.begin(), Connected.end(), Proc) != Connected.end())
+            return 2;
+        Connected.push_back(Proc);
         return ConnectAnswer;
     }
     bool Disconnect(TObjProc Proc) override { return std::erase(Connected, Proc) > 0; }

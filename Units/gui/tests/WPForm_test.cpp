@@ -23,10 +23,10 @@ void PumpWallpaperForms()
     }
 }
 
-// Links itself to its form as the real caption bar does, and keeps what it is told.
+// A caption bar of the form that keeps what it is told.
 class TRecordingCaption : public TNewCaption {
 public:
-    explicit TRecordingCaption(TUnpaintedWPForm& Form) : TNewCaption(&Form) { Form.SetLinkedCaption(this); }
+    explicit TRecordingCaption(TUnpaintedWPForm& Form) : TNewCaption(&Form) {}
     void UpdateState(float Step) override { Steps.push_back(Step); }
     std::vector<float> Steps;
 };
@@ -69,7 +69,7 @@ TEST_F(WPForm, PaintsItsColourAndAFrameInTheLinkedCaptionsColour)
     Main->SetColor(0x00102030);
     Main->SetWindowBorder({4, 4, 4, 4}); // the window is now (96, 96, 404, 304)
     auto* Caption = new TRecordingCaption(*Main);
-    Caption->ActiveColor = 0x00336699;
+    Caption->SetActiveColor(0x00336699);
     PumpWallpaperForms();
     EXPECT_GT(Paints, 0);
     EXPECT_EQ(ScreenPixel({250, 200}), 0x302010u);

@@ -75,6 +75,39 @@ TEST(PatternLength, FollowUpsOfAMeasure)
     EXPECT_EQ(F.Song.PatternTable[4].GetPatLength_SS(F.Song.TicksPerBeat, F.Song.StepsPerBeat), 48);
 }
 
+// A measure taken while the events were in the cache stands only for those events: whatever
+// changed them since is measured afresh.
+TEST(PatternLength, TakenMeasuresFollowLaterChanges)
+{
+    struct TCase {
+        const char* What;
+        void (*Change)(TPatternsFixture&);
+        int32_t RecChanLength, MaxNote;
+    };
+    const TCase Cases[] = {
+        {"nothing changed", [](TPatternsFixture&) {}, 400, 60},
+        {"a note added", [](TPatternsFixture& F) { F.AddNote(2, 500, 100, 72); }, 600, 72},
+        {"a scan deleted the notes",
+         [](TPatternsFixture& F) { F.Song.Scan.DeleteEventIDsEverywhere(0x14000, 0x14000); }, 0, 60},
+        {"cleared and given as many other notes",
+         [](TPatternsFixture& F) {
+             F.Patterns.ClearPattern(2);
+             F.AddNote(2, 0, 700, 50);
+         },
+         700, 50},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TPatternsFixture F;
+        F.AddNote(2, 0, 400, 60);
+        F.Song.PatternTable[2].TakeNotesMeasure(F.Song.Scan.Serial());
+        C.Change(F);
+        F.Patterns.UpdatePatternLength(2, true);
+        EXPECT_EQ(F.Song.PatternTable[2].RecChanLength, C.RecChanLength);
+        EXPECT_EQ(F.Song.PatternTable[2].VisMaxNoteNum, C.MaxNote);
+    }
+}
+
 TEST(PatternNames, DefaultAndDashedNames)
 {
     TPatternsFixture F;

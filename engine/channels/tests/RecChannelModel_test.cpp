@@ -119,7 +119,8 @@ void CtrlInsert(std::vector<TRecEvent>& V, const TRecEvent& E)
     V.insert(V.begin() + long(P), E);
 }
 
-void CtrlClean(std::vector<TRecEvent>& V)
+// Gives where a read position at ReadPos ends: less the events removed before it.
+int32_t CtrlClean(std::vector<TRecEvent>& V, int32_t ReadPos = 0)
 {
     struct TKept { int32_t Time, Value; size_t Pos; };
     std::map<int32_t, TKept> Kept;
@@ -141,7 +142,11 @@ void CtrlClean(std::vector<TRecEvent>& V)
             E.ID = -1;
         }
     }
+    int32_t Before = 0;
+    for (size_t I = 0; I < V.size() && I < size_t(ReadPos); ++I)
+        Before += V[I].ID == -1;
     RemoveMarked(V);
+    return std::min(ReadPos - Before, int32_t(V.size()));
 }
 
 template <class R> bool StableSortDiffers(std::vector<R> V)
@@ -192,12 +197,29 @@ TEST(RecChannelModel, NoteScriptsMatchTheModel)
         TNoteRecChannel Chan;
         std::vector<TNoteEvent> Model;
         for (int Step = 0; Step < 60; ++Step) {
-            const int Op = S.Between(0, 9);
+            const int Op = S.Between(0, 11);
             const int32_t N = int32_t(Model.size());
             if (Op <= 2) {
                 const TNoteEvent E = S.Note();
                 Chan.InsertTimedEvent(&E);
                 NoteInsert(Model, E);
+            } else if (Op == 10) {
+                // At once, the notes land where one insertion after the other puts them, and
+                // the read and write positions end where those insertions leave them.
+                std::vector<TNoteEvent> Added;
+                for (int I = S.Between(0, 6); I > 0; --I)
+                    Added.push_back(S.Note());
+                TNoteRecChannel OneByOne;
+                OneByOne.CopyFrom(&Chan);
+                Chan.ReadPos = OneByOne.ReadPos = S.Between(0, N);
+                Chan.WritePos = OneByOne.WritePos = S.Between(0, N);
+                for (const TNoteEvent& E : Added) {
+                    OneByOne.InsertTimedEvent(&E);
+                    NoteInsert(Model, E);
+                }
+                Chan.InsertTimedNotes(Added);
+                EXPECT_EQ(Chan.ReadPos, OneByOne.ReadPos) << "script " << Script << " step " << Step;
+                EXPECT_EQ(Chan.WritePos, OneByOne.WritePos) << "script " << Script << " step " << Step;
             } else if (Op == 3 && N > 0) {
                 const int32_t P = S.Between(0, N - 1), K = S.Between(1, std::min(3, N - P)), T = S.Between(0, 20);
                 Chan.MoveEvents(P, T, K);
@@ -215,6 +237,12 @@ TEST(RecChannelModel, NoteScriptsMatchTheModel)
                 ModelMark(Model, ID1, ID2, T1, T2);
             } else if (Op == 6) {
                 Chan.Clean();
+                NoteClean(Model);
+            } else if (Op == 11) {
+                const int32_t ID1 = S.Between(1, 3), ID2 = S.Between(1, 3), T1 = S.Between(-2, 20),
+                              T2 = S.Between(T1, 22);
+                Chan.DeleteNotesFromTo(ID1, ID2, T1, T2);
+                ModelMark(Model, ID1, ID2, T1, T2);
                 NoteClean(Model);
             } else if (Op == 7 && N > 0) {
                 // An edit of times that the channel is then sorted after.
@@ -279,8 +307,10 @@ TEST(RecChannelModel, ControllerScriptsMatchTheModel)
                 Chan.ScanEvents(StandardEventFilterA);
                 ModelMark(Model, ID1, ID1, T1, T2);
             } else if (Op == 6) {
+                Chan.ReadPos = S.Between(0, N + 1);
+                const int32_t ReadPos = CtrlClean(Model, Chan.ReadPos);
                 Chan.Clean();
-                CtrlClean(Model);
+                EXPECT_EQ(Chan.ReadPos, ReadPos) << "script " << Script << " step " << Step;
             } else if (Op == 7 && N > 0) {
                 const int32_t P = S.Between(0, N - 1), T = S.Between(-2, 20);
                 Chan.Event(P).Time = T;

@@ -246,6 +246,36 @@ TEST(RecChannel, ReadPositionFollowsInsertsDeletesAndCleans)
     EXPECT_EQ(C.Count(), 1);
 }
 
+TEST(RecChannel, UniqueIDsFewAndMany)
+{
+    struct {
+        const char* What;
+        std::vector<int32_t> IDs;
+        int32_t Expected;
+    } Cases[] = {
+        {"none", {}, 0},
+        {"one id again and again", {7, 7, 7}, 1},
+        {"two ids taking turns", {1, 2, 1, 2, 2, 1}, 2},
+        {"sixteen ids", {}, 16},
+        {"seventeen ids, counted by sorting", {}, 17},
+        {"forty ids each twice, interleaved", {}, 40},
+    };
+    for (int32_t I = 0; I < 16; ++I)
+        Cases[3].IDs.push_back(I * 3);
+    for (int32_t I = 0; I < 17; ++I)
+        Cases[4].IDs.push_back(100 - I);
+    for (int32_t Round = 0; Round < 2; ++Round)
+        for (int32_t I = 0; I < 40; ++I)
+            Cases[5].IDs.push_back(Round == 0 ? I : 39 - I);
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        TCtrlRecChannel C;
+        for (size_t T = 0; T < Case.IDs.size(); ++T)
+            C.AddEvent(int32_t(T), Case.IDs[T], 0);
+        EXPECT_EQ(C.CountUniqueIDs(), Case.Expected);
+    }
+}
+
 TEST(RecChannel, PlaybackReadingTakesEachTickWithoutAllocating)
 {
     TNoteRecChannel C;

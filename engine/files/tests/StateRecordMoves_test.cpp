@@ -78,14 +78,11 @@ TEST(StateRecordMoves, OldRecordsBecomeCurrentOnes)
         const std::vector<uint8_t> In = RecordMovesHex(Case.In);
         if (Case.OldSize == 0) {
             TNoteRecChannel Notes;
-            const auto Records = ConvertOldNoteRecords(In.data(), int64_t(In.size()), Notes);
-            Notes.ReadFrom(Records.data(), int64_t(Records.size()));
-            FixOldNoteLevels(Notes, Case.Version);
+            ReadOldNoteRecords(In.data(), int64_t(In.size()), Case.Version, Notes);
             EXPECT_EQ(RecordMovesDump(Notes), Case.Out);
         } else {
             TPLRecChannel Items;
-            const auto Records = ConvertOldPLRecords(In.data(), int64_t(In.size()), Case.OldSize, Items);
-            Items.ReadFrom(Records.data(), int64_t(Records.size()));
+            ReadOldPLRecords(In.data(), int64_t(In.size()), Case.OldSize, Items);
             FixOldPLItems(Items, Case.Version);
             EXPECT_EQ(RecordMovesDump(Items), Case.Out);
         }

@@ -143,6 +143,40 @@ TEST(StateUpgradeFilters, VersionPicksFiltersAndInitValues)
     }
 }
 
+// The scan of an old project works out each id's upgrade once per channel: it must leave every
+// record as the filters in turn do, with more ids in a channel than it keeps worked out.
+TEST(StateUpgradeFilters, OneScanMatchesTheFiltersInTurn)
+{
+    const auto Fill = [](TStateRig& Rig) {
+        TCtrlRecChannel& Ctrl = Rig.Patterns.GetPatCtrlRecChan(1, false);
+        Ctrl.CanClean = false; // thinning between filters could merge what the table keeps apart
+        TNoteRecChannel& Notes = Rig.Patterns.GetPatNoteRecChan(1, false);
+        int32_t T = 0;
+        for (int32_t Round = 0; Round < 2; ++Round)
+            for (const TFilterCase& Case : FilterCases) {
+                // Each note's last level byte differs, for the old centred levels.
+                const uint32_t Levels = (uint32_t(T * 7) << 24) | (DefaultNoteLevels & 0xFFFFFFu);
+                Ctrl.AddEvent(T, Case.ID, Case.Value + Round);
+                Notes.AddNoteEvent(T, Case.ID, 24, 60, 0, Levels);
+                ++T;
+            }
+    };
+    TStateRig OneScan, InTurn;
+    Fill(OneScan);
+    Fill(InTurn);
+    std::vector<TRecEvent> Init;
+    RunUpgradeFilters(StateVersion(3, 0, 0), StateVersion(3, 2, 2), StateVersion(11, 5, 6), OneScan.Song.Scan, Init);
+    for (const TUpgradeFilter& F : UpgradeFilters)
+        InTurn.Song.Scan.ScanAllRecChannels(F.Filter);
+    for (TStateRig* Rig : {&OneScan, &InTurn})
+        ASSERT_GT(Rig->Patterns.GetPatNoteRecChan(1, false).Count(), 0);
+    const auto Bytes = [](const TRecChannel& C) {
+        return std::vector<uint8_t>(C.EventList(), C.EventList() + C.BufferSize());
+    };
+    EXPECT_EQ(Bytes(OneScan.Patterns.GetPatCtrlRecChan(1, false)), Bytes(InTurn.Patterns.GetPatCtrlRecChan(1, false)));
+    EXPECT_EQ(Bytes(OneScan.Patterns.GetPatNoteRecChan(1, false)), Bytes(InTurn.Patterns.GetPatNoteRecChan(1, false)));
+}
+
 TEST(StateUpgradeFilters, RangeLimitsTheFilters)
 {
     TStateRig Rig;

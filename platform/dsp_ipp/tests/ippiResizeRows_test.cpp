@@ -101,3 +101,30 @@ TEST(ResizeRows, HorizontalTwoTapsEqualTheFormula)
             }
     }
 }
+
+// Any number of taps of four-channel pixels, an odd last one paired with nothing.
+TEST(ResizeRows, HorizontalTapsEqualTheFormula)
+{
+    std::mt19937 Random(11);
+    for (int Taps : {1, 3, 4, 7})
+        for (int Count : {0, 1, 5}) {
+            std::vector<uint8_t> Row(4 * size_t(Count + Taps));
+            for (uint8_t& b : Row)
+                b = uint8_t(Random());
+            std::vector<int32_t> Index;
+            std::vector<int16_t> Weight;
+            for (int n = 0; n < Count * Taps; ++n) {
+                Index.push_back(std::uniform_int_distribution<int>(0, Count + Taps - 1)(Random));
+                Weight.push_back(int16_t(std::uniform_int_distribution<int>(-2000, (1 << 14) / Taps)(Random)));
+            }
+            std::vector<int16_t> Got(4 * size_t(Count));
+            HorizontalTaps4(Row.data(), Index.data(), Weight.data(), Taps, Count, Got.data());
+            for (int n = 0; n < Count; ++n)
+                for (int c = 0; c < 4; ++c) {
+                    int32_t Acc = 128;
+                    for (int t = 0; t < Taps; ++t)
+                        Acc += Weight[size_t(n * Taps + t)] * Row[4 * size_t(Index[size_t(n * Taps + t)]) + c];
+                    ASSERT_EQ(Got[4 * size_t(n) + c], int16_t(Acc >> 8)) << Taps << " taps, pixel " << n << " channel " << c;
+                }
+        }
+}

@@ -118,6 +118,27 @@ TEST(LayeredWindows, AnUploadWithoutASourceKeepsThePicture)
     EXPECT_FALSE(UpdateLayeredWindow(W.Wnd, nullptr, nullptr, &Bigger, nullptr, nullptr, 0, &Half, ULW_ALPHA));
 }
 
+// Regression: with an empty dirty rectangle a new constant alpha was kept but never shown.
+TEST(LayeredWindows, ANewConstantAlphaShowsWhateverPartOfThePictureChanged)
+{
+    TLog Log;
+    TRecordedWindow W(Log, {WS_POPUP | WS_VISIBLE, WS_EX_LAYERED, {0, 0, 10, 10}});
+    PumpReady();
+    TPicture Picture(20, 10);
+    for (int32_t Y = 0; Y < 10; ++Y)
+        for (int32_t X = 0; X < 20; ++X)
+            Picture.At(X, Y) = 0xFFFFFFFF;
+    const TPoint To{100, 100}, From{0, 0};
+    const TSize Size{20, 10};
+    const TBlendFunction Full{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}, Half{AC_SRC_OVER, 0, 128, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(W.Wnd, nullptr, &To, &Size, Picture.DC, &From, 0, &Full, ULW_ALPHA));
+    const TRect Nothing{0, 0, 0, 0};
+    const TUpdateLayeredWindowInfo Info{80, nullptr, &To, &Size, Picture.DC, &From, 0, &Half, ULW_ALPHA, &Nothing};
+    ASSERT_TRUE(layered::UpdateLayeredWindowIndirect(W.Wnd, &Info));
+    EXPECT_EQ(Headless().Shown(W.Wnd)->Alpha, 128);
+    EXPECT_EQ(Headless().ComposeScreen({105, 105, 106, 106})[0], 0xFF909090u);
+}
+
 TEST(LayeredWindows, AttributesLayAPaintedWindowWithConstantAlpha)
 {
     TLog Log;

@@ -3,8 +3,47 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// A thread of its own with one window, pumping its messages until it is destroyed.
+class TPumpingThread {
+public:
+    explicit TPumpingThread(TWndProc Proc)
+        : FThread([this, Proc] {
+              HWND Mine = AllocateHWnd(Proc);
+              Id = std::this_thread::get_id();
+              Wnd = Mine;
+              TMsg Msg;
+              while (!FStop) {
+                  while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE))
+                      DispatchMessage(Msg);
+                  std::this_thread::yield();
+              }
+              DeallocateHWnd(Mine);
+          })
+    {
+        while (!Wnd)
+            std::this_thread::yield();
+    }
+    ~TPumpingThread()
+    {
+        FStop = true;
+        FThread.join();
+    }
+
+    std::atomic<HWND> Wnd{nullptr};
+    std::thread::id Id; // set before Wnd
+
+private:
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};
+
+} // namespace
 
 TEST(MessageCoreThreads, PostsFromFourThreadsArriveInOrderPerThread)
 {
@@ -39,31 +78,17 @@ TEST(MessageCoreThreads, PostsFromFourThreadsArriveInOrderPerThread)
 
 TEST(MessageCoreThreads, SendWaitsForTheOwnerAndAnswersSendsMeanwhile)
 {
-    std::atomic<HWND> WorkerWnd{nullptr};
-    std::atomic<bool> Stop{false};
     HWND Gui = AllocateHWnd([](HWND, UINT M, WPARAM WP, LPARAM) -> LRESULT {
         return M == WM_USER ? LRESULT(WP * 2) : 0;
     });
-    std::thread Worker([&] {
+    {
         // The worker answers with a send back to the GUI window while the GUI waits on it.
-        HWND Mine = AllocateHWnd([Gui](HWND, UINT M, WPARAM WP, LPARAM) -> LRESULT {
+        TPumpingThread Worker([Gui](HWND, UINT M, WPARAM WP, LPARAM) -> LRESULT {
             return M == WM_USER + 1 ? SendMessage(Gui, WM_USER, WP + 1, 0) : 0;
         });
-        WorkerWnd = Mine;
-        TMsg Msg;
-        while (!Stop) {
-            while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessage(Msg);
-            std::this_thread::yield();
-        }
-        DeallocateHWnd(Mine);
-    });
-    while (!WorkerWnd)
-        std::this_thread::yield();
-    for (WPARAM I = 0; I < 100; ++I)
-        ASSERT_EQ(SendMessage(WorkerWnd, WM_USER + 1, I, 0), LRESULT((I + 1) * 2));
-    Stop = true;
-    Worker.join();
+        for (WPARAM I = 0; I < 100; ++I)
+            ASSERT_EQ(SendMessage(Worker.Wnd, WM_USER + 1, I, 0), LRESULT((I + 1) * 2));
+    }
     DeallocateHWnd(Gui);
 }
 
@@ -85,4 +110,22 @@ TEST(MessageCoreThreads, SendToAThreadThatEndsReturnsZero)
     Owner.join();
     Sender.join();
     EXPECT_FALSE(IsWindow(Wnd));
+}
+
+TEST(MessageCoreThreads, WorkRunsOnTheWindowsThreadWhileTheCallerWaits)
+{
+    auto Owner = std::make_unique<TPumpingThread>([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    const HWND Wnd = Owner->Wnd;
+    std::thread::id RanOn;
+    EXPECT_TRUE(RunOnWindowThread(Wnd, [&] { RanOn = std::this_thread::get_id(); }));
+    EXPECT_EQ(RanOn, Owner->Id);
+    Owner.reset();
+    EXPECT_FALSE(RunOnWindowThread(Wnd, [] { ADD_FAILURE() << "ran for a window gone"; }));
+
+    // On the window's own thread it runs at once.
+    HWND Here = AllocateHWnd([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    bool Ran = false;
+    EXPECT_TRUE(RunOnWindowThread(Here, [&] { Ran = true; }));
+    EXPECT_TRUE(Ran);
+    DeallocateHWnd(Here);
 }

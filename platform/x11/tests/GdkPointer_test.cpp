@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include <X11/Xlib.h>
@@ -105,14 +106,78 @@ TEST(GdkPointer, WhileAWindowHasTheCaptureClicksAnywhereReachIt)
     EXPECT_FALSE(Saw(Ours.Wnd, WM_LBUTTONDOWN));
 }
 
+// A click comes to the window of another thread, which passes it on (HTTRANSPARENT): routed on
+// that thread, it reaches our window below it on this one, press before release.
+TEST(GdkPointer, AClickAWindowOfAnotherThreadPassesOnReachesTheWindowBelow)
+{
+    VN_REQUIRE_X11("xdotool");
+    TPaintedWindow Under(RGB(30, 30, 30), {100, 100, 300, 300});
+    std::atomic<HWND> Over = nullptr;
+    std::atomic<bool> OverAsked = false;
+    std::thread Other([&] {
+        RegisterClass(TWndClass{0, [&OverAsked](HWND W, UINT M, WPARAM WP, LPARAM LP) -> LRESULT {
+            if (M == WM_NCHITTEST) {
+                OverAsked = true;
+                return HTTRANSPARENT;
+            }
+            if (M == WM_USER) {
+                PostQuitMessage(0);
+                return 0;
+            }
+            return DefWindowProc(W, M, WP, LP);
+        }, 0, 0, "X11PassingOn"});
+        HWND Made = CreateWindowEx(0, "X11PassingOn", u"", WS_POPUP | WS_VISIBLE, 150, 150, 100, 100, nullptr, 0,
+                                   nullptr, nullptr);
+        Over = Made;
+        TMsg Msg;
+        while (GetMessage(Msg, nullptr, 0, 0))
+            DispatchMessage(Msg);
+        DestroyWindow(Made);
+        UnregisterClass("X11PassingOn");
+        Over = nullptr;
+    });
+    PumpUntil([&] { return Over && X11->Backend->Settle() && X11->Backend->XWindowOf(Over); });
+    ForgetInput();
+    RunOnDisplay("xdotool mousemove 200 200 click 1");
+    EXPECT_TRUE(PumpUntil([&] { return Saw(Under.Wnd, WM_LBUTTONUP); }));
+    EXPECT_TRUE(OverAsked);
+    std::vector<UINT> Buttons;
+    for (const TInputSeen& S : SeenInput())
+        if (S.Wnd == Under.Wnd && (S.Msg == WM_LBUTTONDOWN || S.Msg == WM_LBUTTONUP))
+            Buttons.push_back(S.Msg);
+    EXPECT_EQ(Buttons, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    // Until the other thread is gone, this one answers what it sends on the way.
+    PostMessage(Over, WM_USER, 0, 0);
+    PumpUntil([&] { return !Over; });
+    Other.join();
+}
+
+// With a button held and no capture, moves over another of our windows reach that window.
+TEST(GdkPointer, MovesWithAButtonHeldReachTheWindowUnderThePointer)
+{
+    VN_REQUIRE_X11("xdotool");
+    TPaintedWindow Pressed(RGB(30, 30, 30), {100, 100, 300, 300});
+    TPaintedWindow Other(RGB(60, 60, 60), {400, 100, 600, 300});
+    PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Other.Wnd); });
+    RunOnDisplay("xdotool mousemove 200 200 mousedown 1");
+    PumpUntil([&] { return Saw(Pressed.Wnd, WM_LBUTTONDOWN); });
+    ForgetInput();
+    RunOnDisplay("xdotool mousemove 450 200 mousemove 460 210");
+    EXPECT_TRUE(PumpUntil([&] { return Saw(Other.Wnd, WM_MOUSEMOVE); }));
+    RunOnDisplay("xdotool mouseup 1");
+    PumpUntil([&] { return Saw(Other.Wnd, WM_LBUTTONUP) || Saw(Pressed.Wnd, WM_LBUTTONUP); });
+}
+
 TEST(GdkPointer, SizesTheWindowManagerImposesReachTheCoreWithinTheWindowsLimits)
 {
-    VN_REQUIRE_X11("xdotool", "openbox", "xwininfo");
+    VN_REQUIRE_X11("xdotool", "openbox", "xwininfo", "xprop");
     std::string Failure;
     ASSERT_TRUE(StartWindowManager(Failure)) << Failure;
     TPaintedWindow Framed(RGB(40, 40, 40), {100, 400, 400, 600}, WS_OVERLAPPED | WS_THICKFRAME | WS_VISIBLE);
     PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Framed.Wnd); });
     const std::string Id = std::to_string(X11->Backend->XWindowOf(Framed.Wnd));
+    // Sizes asked before the window manager took the window on are lost.
+    PumpUntil([&] { return RunOnDisplay("xprop -id " + Id + " _NET_FRAME_EXTENTS").find(" = ") != std::string::npos; });
     auto SizeIs = [&](int32_t Width, int32_t Height) {
         TRect R;
         GetWindowRect(Framed.Wnd, R);

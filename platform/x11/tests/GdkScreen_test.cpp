@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <gdk/gdkx.h>
+
 #include "platform/win/Focus.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Layered.h"
 #include "platform/win/MouseInput.h"
 #include "platform/win/Painting.h"
+#include "platform/x11/GdkDisplayThread.h"
+#include "platform/x11/GdkEvents.h"
 #include "platform/x11/tests/X11Session.h"
 #include "platform/x11/tests/X11Windows.h"
 #include "testing/OutsideTools.h"
@@ -113,6 +119,26 @@ TEST(GdkScreen, ClicksDoubleClicksWheelAndTypedTextReachTheirWindows)
     EXPECT_TRUE(Saw(Left.Wnd, WM_KEYDOWN));
 }
 
+// Keys reach the core through GDK's queue and our buttons beside it: a key pressed just before
+// a click reaches the window before the click.
+TEST(GdkScreen, AKeyPressedJustBeforeAClickArrivesBeforeIt)
+{
+    VN_REQUIRE_X11("xdotool");
+    TPaintedWindow Ours(RGB(10, 10, 10), {100, 100, 300, 300});
+    PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Ours.Wnd); });
+    SetFocus(Ours.Wnd);
+    RunOnDisplay("xdotool mousemove 200 200");
+    PumpUntil([&] { return X11->Backend->Settle() && false; }, 200);
+    ForgetInput();
+    RunOnDisplay("xdotool keydown shift click 1 keyup shift");
+    EXPECT_TRUE(PumpUntil([&] { return Saw(Ours.Wnd, WM_LBUTTONUP) && Saw(Ours.Wnd, WM_KEYUP); }));
+    std::vector<UINT> Order;
+    for (const TInputSeen& S : SeenInput())
+        if (S.Wnd == Ours.Wnd && (S.Msg == WM_KEYDOWN || S.Msg == WM_LBUTTONDOWN))
+            Order.push_back(S.Msg);
+    EXPECT_EQ(Order, (std::vector<UINT>{WM_KEYDOWN, WM_LBUTTONDOWN}));
+}
+
 TEST(GdkScreen, ClicksOnATransparentWindowReachTheWindowBelow)
 {
     VN_REQUIRE_X11("xdotool");
@@ -124,6 +150,28 @@ TEST(GdkScreen, ClicksOnATransparentWindowReachTheWindowBelow)
     RunOnDisplay("xdotool mousemove 800 200 click 1");
     EXPECT_TRUE(PumpUntil([&] { return Saw(Underneath.Wnd, WM_LBUTTONUP); }));
     EXPECT_FALSE(Saw(Glass.Wnd, WM_LBUTTONDOWN));
+}
+
+// A translator that goes right after one of our windows lost the focus leaves no check of where
+// the focus went behind to run on it.
+TEST(GdkScreen, ATranslatorGoneLeavesNoFocusCheckBehind)
+{
+    VN_REQUIRE_X11();
+    TPaintedWindow Ours(RGB(10, 10, 10), {100, 100, 300, 300});
+    unsigned long Id = 0;
+    PumpUntil([&] { return (Id = X11->Backend->XWindowOf(Ours.Wnd)) != 0; });
+    X11->Backend->Display().Ask<bool>([X11, Id] {
+        GdkEvent* Out = gdk_event_new(GDK_FOCUS_CHANGE);
+        Out->focus_change.window =
+            GDK_WINDOW(g_object_ref(gdk_x11_window_lookup_for_display(gdk_display_get_default(), Id)));
+        Out->focus_change.in = false;
+        auto Translator = std::make_unique<gdkdesk::TEventTranslator>(X11->Backend->Feeder());
+        Translator->Translate(Out);
+        gdk_event_free(Out);
+        return true;
+    });
+    // The display thread runs its idle work meanwhile.
+    EXPECT_TRUE(PumpUntil([] { return false; }, 200) || X11->Backend->Settle());
 }
 
 TEST(GdkScreen, UnderAWindowManagerNoActivateShowsKeepTheFocusAndActivationReachesTheCore)
