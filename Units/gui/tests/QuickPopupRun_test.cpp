@@ -1,4 +1,5 @@
 // Showing a vector menu: keys, the controller surfaces' commands, and how the loop ends.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,8 +123,8 @@ TEST_F(QuickPopupRun, SendPopupMenuCommand)
     EXPECT_EQ(SendPopupMenuCommand(42, 1), 0);
 }
 
-// Quitting while the menu is open closes it and still ends the application's loop; so does
-// switching to another program, which leaves the application running.
+// Quitting while the menu is open closes it and still ends the application's loop; switching
+// to another program and closing a window close it too, the application running on.
 TEST_F(QuickPopupRun, QuitAndDeactivationCloseTheMenu)
 {
     Build(Menu->Items(), {u"A", u"B"});
@@ -137,12 +138,36 @@ TEST_F(QuickPopupRun, QuitAndDeactivationCloseTheMenu)
     App->ProcessMessages();
     EXPECT_TRUE(App->Terminated());
 
-    TMenuScript Script;
-    Script.Key(VK_DOWN).Then([] { FeedOtherProgramActivated(); });
-    Show();
-    EXPECT_FALSE(Script.LeftOpen);
-    EXPECT_TRUE(Script.Played());
-    EXPECT_TRUE(Clicked.empty());
+    for (const std::function<void()>& Leave : std::vector<std::function<void()>>{
+             [] { FeedOtherProgramActivated(); }, [this] { PostMessage(Main->Handle(), WM_CLOSE, 0, 0); }}) {
+        TMenuScript Script;
+        Script.Key(VK_DOWN).Then(Leave);
+        Show();
+        EXPECT_FALSE(Script.LeftOpen);
+        EXPECT_TRUE(Script.Played());
+        EXPECT_TRUE(Clicked.empty());
+    }
+}
+
+// The control bases ask whether a menu is open before they set up touch gestures, and close
+// it only when it closes on clicks anywhere outside.
+TEST_F(QuickPopupRun, TheControlBasesLearnOfTheOpenMenu)
+{
+    Build(Menu->Items(), {u"A", u"B"});
+    EXPECT_FALSE(IsPopupMenuOpen());
+    for (const bool AnyOutside : {false, true}) {
+        Menu->SetOptions(AnyOutside ? Menu->Options() | poClickAnyOutside : Menu->Options() & ~poClickAnyOutside);
+        TMenuScript Script;
+        bool Open = false, Closed = false;
+        Script.Then([&] {
+            Open = IsPopupMenuOpen();
+            Closed = CloseClickAnyOutsidePopupMenu();
+        });
+        Show();
+        EXPECT_TRUE(Open);
+        EXPECT_EQ(Closed, AnyOutside);
+        EXPECT_EQ(Script.LeftOpen, !AnyOutside);
+    }
 }
 
 // A sub-menu whose filling raises, opened by the keyboard or by hovering: every window closes,
