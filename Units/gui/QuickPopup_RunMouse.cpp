@@ -58,26 +58,25 @@ void TQuickPopupMenu::MouseHandler(TMsg& Msg)
     for (int32_t I = MenuStack.Count() - 1; I >= 0 && !W; --I)
         if (PtInRect(Window(I)->BoundsRect(), P))
             W = Window(I);
+    // A press outside every window closes the menu and may reach what it falls on.
+    if (!W && (M == WM_LBUTTONDOWN || M == WM_RBUTTONDOWN || M == WM_MBUTTONDOWN || M == WM_XBUTTONDOWN)) {
+        CloseWindow(nullptr);
+        PassClickOn(Msg);
+        return;
+    }
     switch (M) {
     case WM_MOUSEMOVE:
         MouseMove(W, Msg);
         return;
     case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-        if (!W) {
-            CloseWindow(nullptr);
-            PassClickOn(Msg);
-            return;
-        }
+    case WM_RBUTTONDOWN: {
         W->ScrollBar->CancelInertia();
-        if (M == WM_RBUTTONDOWN) {
-            ButtonDown = TMenuButton::mbRightButton;
-        } else {
-            ButtonDown = TMenuButton::mbLeftButton;
-            if (IsDraggable(W->ItemAtPos(W->ScreenToClient(P).X, W->ScreenToClient(P).Y)))
-                SetDragOrigin(P.X, P.Y);
-        }
+        const TPoint C = W->ScreenToClient(P);
+        ButtonDown = M == WM_RBUTTONDOWN ? TMenuButton::mbRightButton : TMenuButton::mbLeftButton;
+        if (M == WM_LBUTTONDOWN && IsDraggable(W->ItemAtPos(C.X, C.Y)))
+            SetDragOrigin(P.X, P.Y);
         return;
+    }
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONUP:
@@ -98,13 +97,6 @@ void TQuickPopupMenu::MouseHandler(TMsg& Msg)
         }
         return;
     }
-    case WM_MBUTTONDOWN:
-    case WM_XBUTTONDOWN:
-        if (!W) {
-            CloseWindow(nullptr);
-            PassClickOn(Msg);
-        }
-        return;
     case WM_MOUSEWHEEL:
         MouseWheel(Msg);
         return;
