@@ -68,7 +68,7 @@ TNewMenu::TNewMenu(TComponent* AOwner) : TQuickCustomControl(AOwner)
 void TNewMenu::SetStyle(TNewMenuStyle Value)
 {
     FStyle = Value;
-    SetTransparent(Value == CS_Transparent);
+    SetTransparent(Value == TNewMenuStyle::CS_Transparent);
     Invalidate();
 }
 
@@ -242,7 +242,7 @@ void TNewMenu::Paint()
     const int32_t H = Height(), Px = PixelSize(*this);
     const TColor Back = Color();
     const uint32_t Line = OpaqueFromTColor(BrightenColor(Back, -int32_t(ColorLuminance(Back) * 72 / 256)));
-    if (FStyle != CS_Transparent)
+    if (FStyle != TNewMenuStyle::CS_Transparent)
         DIB->FramedRect({0, 0, Width(), H}, Line, OpaqueFromTColor(Back), 256, Px);
     for (size_t I = 0; I < FMenuItems.size(); ++I) {
         const TNewMenuItem& Item = FMenuItems[I];
@@ -264,7 +264,7 @@ void TNewMenu::PaintHighlight(TDIB& DIB, const TNewMenuItem& Item, size_t Index)
 {
     const int32_t H = Height(), Px = PixelSize(*this), L = Item.Left, R = Item.Right;
     const uint32_t B = OpaqueFromTColor(DefaultMenuProp->BorderColor);
-    if (FStyle == CS_Transparent) {
+    if (FStyle == TNewMenuStyle::CS_Transparent) {
         const double Half = H / 2.0;
         FillVGradient(DIB, {double(L), 0, double(R), double(H)}, H, Half, WithAlpha(B, 175), WithAlpha(B, 0), -0.25f,
                       GradSmooth | GradAltCurve);

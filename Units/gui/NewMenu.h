@@ -20,8 +20,9 @@ struct TNewMenuItem {
     std::u16string Caption;      // upper case, without "&"
 };
 
-// Owner-drawn and sober bars paint as the normal one.
-enum TNewMenuStyle : uint8_t { CS_Normal, CS_OwnerDraw, CS_Sober, CS_Transparent };
+// Owner-drawn and sober bars paint as the normal one. Scoped: the caption bar's styles share
+// the first names.
+enum class TNewMenuStyle : uint8_t { CS_Normal, CS_OwnerDraw, CS_Sober, CS_Transparent };
 
 class TNewMenu : public TQuickCustomControl {
 public:
@@ -66,7 +67,7 @@ private:
     void OpenTitle(int32_t I);
     void PaintHighlight(TDIB& DIB, const TNewMenuItem& Item, size_t Index);
 
-    TNewMenuStyle FStyle = CS_Normal;
+    TNewMenuStyle FStyle = TNewMenuStyle::CS_Normal;
     TMenu* FMirrorMenu = nullptr;
     int32_t FSelectedItem = -1;
     bool FInMenu = false;
