@@ -92,8 +92,8 @@ void BM_LayOutAndPaintDirectly(benchmark::State& State)
 
 } // namespace
 
-BENCHMARK(BM_PopupExToFirstPresent)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LayOutAndPaintDirectly)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PopupExToFirstPresent)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LayOutAndPaintDirectly)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
@@ -111,8 +111,8 @@ int main(int argc, char** argv)
     Pump();
     TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    Reporter.PrintRatio("popup_menu_40_to_first_present_vs_direct", "BM_PopupExToFirstPresent/repeats:5_median",
-                        "BM_LayOutAndPaintDirectly/repeats:5_median");
+    Reporter.PrintRatio("popup_menu_40_to_first_present_vs_direct", "BM_PopupExToFirstPresent/repeats:9_median",
+                        "BM_LayOutAndPaintDirectly/repeats:9_median");
     delete Rig;
     delete App;
     DoneAnimClockConnection(); // the windows took the font-cache library's clock
