@@ -175,3 +175,23 @@ TEST_F(QuickPopupRunMouse, TheWheelMovesTheSelectionAndThePointer)
     const std::string At = std::to_string(W * 3 / 4) + " " + std::to_string(H / 2);
     EXPECT_EQ(Seen, (std::vector<std::string>{"A " + At, "B " + At, "A " + At}));
 }
+
+// A release outside the menu closes it when the press was inside (or for a double click) and
+// is passed on to nothing; a release outside after no press leaves the menu open.
+TEST_F(QuickPopupRunMouse, AReleaseOutsideClosesTheMenuOnlyAfterAPressInside)
+{
+    Build(Menu->Items(), {u"A", u"B"});
+    TWinControl& Other = Control("other", {600, 500, 700, 550});
+    for (const bool PressedInside : {false, true}) {
+        SCOPED_TRACE(PressedInside);
+        Log.clear();
+        TMenuScript Script;
+        if (PressedInside)
+            Script.Then([&] { FeedMouseMove(At(*Menu->Items().Items(0))); }).Press();
+        Script.Move(Middle(Other)).Release();
+        Show();
+        EXPECT_EQ(Script.LeftOpen, !PressedInside);
+        EXPECT_TRUE(Clicked.empty());
+        EXPECT_EQ(Log, std::vector<std::string>{});
+    }
+}
