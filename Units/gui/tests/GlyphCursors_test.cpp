@@ -245,7 +245,7 @@ TEST(GlyphCursors, WithoutTheCursorFontTheSystemsCursorsStay)
 // in red, for people to look at.
 TEST_F(GlyphCursorsTest, ContactSheets)
 {
-    const std::u16string Glyphs = u"ZuAMGHONJIPUlqnsRCDEFVmWQtv";
+    const std::u16string Glyphs = u"ZuAMGHONJIPUlqnposRCDEFVmWQtv";
     for (const int32_t PPI : {96, 192}) {
         SetCursorsPPI(PPI);
         InitGlyphCursors();

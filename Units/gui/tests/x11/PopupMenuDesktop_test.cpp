@@ -38,7 +38,7 @@ bool AwaitFromUser(const std::function<bool()>& Done, int Milliseconds = 10000)
 TEST(PopupMenuDesktop, OpenedByAClickWalkedByKeysClosedByAClickOnAnotherProgram)
 {
     VN_REQUIRE_X11("xdotool");
-    x11test::TOtherProgram Peer({"/usr/bin/python3", VN_TEST_DATA "/../../../../platform/x11/tests/data/drag_peer.py",
+    x11test::TOtherProgram Peer({"/usr/bin/python3", VN_DRAG_PEER,
                                  "700", "100", "300", "300", "file:///tmp/unused"});
     ASSERT_TRUE(Peer.AwaitLine([](const std::string& L) { return L == "ready"; }));
     vntest::TTempVelvonaHome Home{vntest::TTempVelvonaHome::Memory};
