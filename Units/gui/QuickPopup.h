@@ -16,8 +16,12 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StringList.h"
 
+class TDropFileSource;
 class TQuickPopupMenuWindow;
 class TQuickTimer;
+namespace dragdrop {
+enum TDragResult : int32_t;
+}
 
 enum TQuickMenuItemFlag : uint16_t {
     qmfNormalCaption = 0x1,    // "&" is plain text, no accelerator, never a separator line
@@ -108,6 +112,9 @@ public:
     void SetPopupItem(TMenuItem* Value) { FPopupItem = Value; }
     // The item being executed is executed because it was dragged out.
     bool HasDragged() const { return FHasDragged; }
+    // For the handler of a dragged item: drags Source's files with the item's picture under the
+    // pointer; an exception of the drag counts as no drop.
+    dragdrop::TDragResult ExecuteDrag(TDropFileSource& Source);
     // Visible, enabled and not a separator.
     static bool IsSelectableItem(const TMenuItem& Item);
 

@@ -2,7 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "Units/gui/DragThumb.h"
+#include "Units/gui/DropSourceEx.h"
+#include "Units/gui/GlyphCursors.h"
 #include "Units/gui/tests/QuickPopupRunFixture.h"
+#include "platform/win/DragDrop.h"
 
 namespace {
 
@@ -76,26 +80,79 @@ TEST_F(QuickPopupRunMouse, ACheckItemThatDoesNotCloseStaysOpenForTheRightButtonT
     }
 }
 
-// A draggable item pressed and moved more than 8 pixels is executed as dragged out.
-TEST_F(QuickPopupRunMouse, DraggingAnItemOutExecutesItAsDragged)
+// A draggable item pressed and moved more than 8 pixels is executed as dragged out; its handler
+// drags the files with the row's picture, held where the pointer took it, appearing at its own
+// size at once. A drag that raises counts as no drop.
+TEST_F(QuickPopupRunMouse, DraggingAnItemOutDragsItsPicture)
 {
     Build(Menu->Items(), {u"Kick.wav", u"Snare.wav"});
     auto& Kick = static_cast<TQuickMenuItem&>(*Menu->Items().Items(0));
     Kick.Flags |= qmfDraggable;
-    bool Dragged = false;
-    Kick.OnClick = [&](TObject&) { Dragged = Menu->HasDragged(); };
-    for (const int32_t Moved : {8, 9}) {
-        SCOPED_TRACE(Moved);
+    TDropFileSource Source(nullptr);
+    Source.Files = {u"/tmp/Kick.wav"};
+    bool Dragged = false, Raise = false;
+    dragdrop::TDragResult Result = dragdrop::drOutOfMemory;
+    std::string During;
+    Kick.OnClick = [&](TObject&) {
+        Dragged = Menu->HasDragged();
+        if (Dragged)
+            Result = Menu->ExecuteDrag(Source);
+    };
+    Source.OnDrop = [&](TObject&, dragdrop::TDragType, bool&) {
+        if (Raise)
+            throw Exception("the file is gone");
+    };
+    HeadlessBackend()->SetDragPeer([&](TPoint, DWORD, DWORD Allowed, bool) {
+        // The thumbnail's picture has a clear border of one pixel.
+        const TDragThumbForm* Thumb = Source.DragThumbForm;
+        During = (Thumb ? std::to_string(Thumb->ThumbDIB.Width() - 2) + "x" + std::to_string(Thumb->ThumbDIB.Height() - 2)
+                        : std::string("none")) +
+                 " at " + std::to_string(Source.ImageHotSpotX) + "," + std::to_string(Source.ImageHotSpotY) + " zoom " +
+                 std::to_string(ThumbZoomMode) + (ThumbNoShowAnim ? " at once" : " animated");
+        return Allowed & DROPEFFECT_COPY;
+    });
+    struct TDragCase {
+        int32_t Moved;
+        bool Raise;
+        dragdrop::TDragResult Result;
+    };
+    for (const TDragCase& C : {TDragCase{8, false, dragdrop::drOutOfMemory}, TDragCase{9, false, dragdrop::drDropCopy},
+                               TDragCase{9, true, dragdrop::drCancel}}) {
+        SCOPED_TRACE(std::to_string(C.Moved) + (C.Raise ? " raising" : ""));
         Dragged = false;
+        Raise = C.Raise;
+        Result = dragdrop::drOutOfMemory;
+        During.clear();
         TMenuScript Script;
         TPoint From;
-        Script.Then([&] { FeedMouseMove(From = At(Kick)); }).Press().Then([&] { FeedMouseMove({From.X, From.Y + Moved}); });
+        std::string Row;
+        Script.Then([&] {
+            From = At(Kick);
+            const TRect& B = Top().ItemInfos[0].Bounds;
+            const TPoint TopLeft = Top().ClientToScreen({B.Left, B.Top});
+            Row = std::to_string(B.Right - B.Left) + "x" + std::to_string(B.Bottom - B.Top) + " at " +
+                  std::to_string(From.X - TopLeft.X + 1) + "," + std::to_string(From.Y + C.Moved - TopLeft.Y + 1);
+            FeedMouseMove(From);
+        });
+        Script.Press().Then([&] { FeedMouseMove({From.X, From.Y + C.Moved}); });
+        if (C.Moved > 8) // out of our windows, to the other program
+            HeadlessBackend()->ScriptDrag({{TDragStep::Move, {1500, 400}, MK_LBUTTON, 16}, {TDragStep::Release, {1500, 400}, 0, 16}});
         Show();
         FeedMouseButton(VK_LBUTTON, false);
         Pump();
-        EXPECT_EQ(Dragged, Moved > 8);
-        EXPECT_EQ(Script.LeftOpen, Moved <= 8);
+        EXPECT_EQ(Dragged, C.Moved > 8);
+        EXPECT_EQ(Script.LeftOpen, C.Moved <= 8);
+        EXPECT_EQ(Result, C.Result);
+        EXPECT_EQ(During, C.Moved > 8 ? Row + " zoom 2 at once" : "");
+        EXPECT_EQ(ThumbZoomMode, 0);
+        EXPECT_FALSE(ThumbNoShowAnim);
     }
+    HeadlessBackend()->SetDragPeer(nullptr);
+    for (int32_t T = 0; T < 2000; T += 16) { // the thumbnails end
+        Clock.Clock.Tick(16);
+        Pump();
+    }
+    DoneGlyphCursors(); // the drag cursors
 }
 
 // A press outside the menu closes it; it reaches the control it falls on (a move, then the press)
