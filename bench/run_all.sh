@@ -78,6 +78,7 @@ CASES = {
     "rounded button 60 x 20": ("BM_ButtonOutline", "BM_CairoButtonOutline", "<=1.5"),
     "form_drag_snapping_vs_off": ("BM_DragWithSnapping", "BM_DragWithoutSnapping", "<=3"),
     "menu_layout_500_vs_caption_measuring": ("BM_LayoutMenu500/repeats:5_median", "BM_MeasureCaptions500/repeats:5_median", "<=2"),
+    "popup_menu_40_to_first_present_vs_direct": ("BM_PopupExToFirstPresent/repeats:9_median", "BM_LayOutAndPaintDirectly/repeats:9_median", "<=1.2"),
     "sizing_light_tick_vs_full_repaint": ("BM_SizingLightTick", "BM_FullRepaint", "<=0.15"),
     "AIFFMarkers": ("BM_LoadAIFF_65535Markers", "BM_LoadAIFF_NoMarkers", "<=2"),
     "sober frame 60 x 20 up": ("BM_SoberFrameUp", "BM_AggRoundedRectFill", "<=3"),

@@ -199,6 +199,11 @@ void SetDragOrigin(int32_t X, int32_t Y)
     DragOrigin = {X, Y};
 }
 
+TPoint GetDragOrigin()
+{
+    return DragOrigin;
+}
+
 bool IsDragBeyondThreshold(int32_t X, int32_t Y, int32_t Threshold)
 {
     int32_t TX = Threshold, TY = Threshold;

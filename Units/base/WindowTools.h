@@ -62,6 +62,7 @@ UINT SendKeyInput(uint16_t Key, uint32_t Modifiers, int32_t Phase);
 bool IsTouchShift(uint32_t Shift); // bit 7
 
 void SetDragOrigin(int32_t X, int32_t Y);
+TPoint GetDragOrigin();
 // Threshold >= 0 for both axes, -1 for 8 pixels, other negatives the system's drag size.
 bool IsDragBeyondThreshold(int32_t X, int32_t Y, int32_t Threshold);
 

@@ -2,6 +2,7 @@
 
 #include "Units/base/VistaUtil.h"
 #include "Units/gui/AnimationSettings.h"
+#include "Units/gui/QuickControls.h"
 #include "Units/gui/TouchTools.h"
 
 TQuickMenuProp* DefaultMenuProp = nullptr;
@@ -76,12 +77,6 @@ void TQuickMenuItem::SetRadioValue(uint8_t GroupIndex, int32_t Value)
 
 // ---------------------------------------------------------------- menu
 
-TQuickPopupMenu::TQuickPopupMenu(TComponent* AOwner) : TPopupMenu(AOwner) {}
-
-TQuickPopupMenu::~TQuickPopupMenu() = default;
-
-void TQuickPopupMenu::SetOptions(TQuickPopupOptions Value) { FOptions = Value; }
-
 bool TQuickPopupMenu::IsSelectableItem(const TMenuItem& Item) { return Item.Visible() && Item.Enabled && !Item.IsLine(); }
 
 std::unique_ptr<TMenuItem> TQuickPopupMenu::CreateMenuItem() { return std::make_unique<TQuickMenuItem>(nullptr); }
@@ -125,12 +120,19 @@ void InitQuickPopupUnit()
         DefaultMenuProp->Border = {B, B, B, B};
     };
     ResetDefaultMenuPropHook = [] { DefaultMenuProp->Default(); };
+    IsPopupMenuOpen = [] { return GetActivePopupMenu() != nullptr; };
+    CloseClickAnyOutsidePopupMenu = [] {
+        const TQuickPopupMenu* Menu = GetActivePopupMenu();
+        return Menu && (Menu->Options() & poClickAnyOutside) && CloseActivePopupMenu();
+    };
 }
 
 void DoneQuickPopupUnit()
 {
     FancyAnimationsLevelHook = nullptr;
     ResetDefaultMenuPropHook = nullptr;
+    IsPopupMenuOpen = [] { return false; };
+    CloseClickAnyOutsidePopupMenu = [] { return false; };
     delete DefaultMenuProp;
     DefaultMenuProp = nullptr;
 }

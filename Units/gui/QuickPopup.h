@@ -1,9 +1,10 @@
 #pragma once
 // The vector popup menus of the GUI: menus built from ordinary menu items (in code or in a
 // form's design) and shown by the GUI's own windows, never by native menus. This holds the
-// item class with its flags, the menu with its options, the look every new menu starts from
-// (DefaultMenuProp), how much the menu windows animate (MenuAnimLevel), and the routines that
-// build menus in code: new items, radio groups, folder trees of file lists.
+// item class with its flags, the menu with its options and the showing of it (a message loop of
+// its own that drives the windows by keys, mouse, touch and hover timing), the look every new
+// menu starts from (DefaultMenuProp), how much the menu windows animate (MenuAnimLevel), and
+// the routines that build menus in code: new items, radio groups, folder trees of file lists.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,8 +16,12 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StringList.h"
 
+class TDropFileSource;
 class TQuickPopupMenuWindow;
 class TQuickTimer;
+namespace dragdrop {
+enum TDragResult : int32_t;
+}
 
 enum TQuickMenuItemFlag : uint16_t {
     qmfNormalCaption = 0x1,    // "&" is plain text, no accelerator, never a separator line
@@ -93,8 +98,10 @@ public:
     ~TQuickPopupMenu() override;
 
     // Shows the menu at the screen point and returns once it has closed; StartItem shows that
-    // item's children instead of the root's.
+    // item's children instead of the root's. Another open menu closes first; this one, when
+    // already open, is left as it is.
     void PopupEx(int32_t X, int32_t Y, TComponent* APopupComponent = nullptr, TMenuItem* StartItem = nullptr);
+    void Popup(int32_t X, int32_t Y) override { PopupEx(X, Y); }
 
     TQuickPopupOptions Options() const { return FOptions; }
     void SetOptions(TQuickPopupOptions Value);
@@ -105,6 +112,9 @@ public:
     void SetPopupItem(TMenuItem* Value) { FPopupItem = Value; }
     // The item being executed is executed because it was dragged out.
     bool HasDragged() const { return FHasDragged; }
+    // For the handler of a dragged item: drags Source's files with the item's picture under the
+    // pointer; an exception of the drag counts as no drop.
+    dragdrop::TDragResult ExecuteDrag(TDropFileSource& Source);
     // Visible, enabled and not a separator.
     static bool IsSelectableItem(const TMenuItem& Item);
 
@@ -122,6 +132,51 @@ protected:
 
 private:
     friend class TQuickPopupMenuWindow;
+    friend bool CloseActivePopupMenu();
+    friend int32_t SendPopupMenuCommand(int32_t Command, int32_t Value);
+    class TWindowDriver;
+
+    // Windows (QuickPopup_Run.cpp).
+    TQuickPopupMenuWindow* OpenWindow(TMenuItem& Item, int32_t X, int32_t Y, int32_t Level);
+    // Closes W and those above it; nullptr: all of them. The last one ends the loop.
+    void CloseWindow(TQuickPopupMenuWindow* W);
+    void CloseWindowsAbove(TQuickPopupMenuWindow& W);
+    TQuickPopupMenuWindow* Window(int32_t Index) const;
+    TQuickPopupMenuWindow* TopWindow() const;
+    // The window whose rows hold Item, and the one opened for Item's children.
+    TQuickPopupMenuWindow* WindowShowing(const TMenuItem& Item) const;
+    TQuickPopupMenuWindow* WindowOf(const TMenuItem& Item) const;
+    // The hovered window and those above it at their own opacity, each one below a decay step
+    // fainter.
+    void UpdateOpacities();
+    void HoverRule(TQuickPopupMenuWindow& W);
+    void HoverTiming(TQuickPopupMenuWindow& W, TMenuItem& Item);
+    void StartItemTimer(TMenuItem& Item);
+    void StopItemTimer();
+    TMenuItem* TimerItem() const;
+    void ItemTimerTick();
+    // Flags: the ss* mouse marks of the click (left, right, double, touch, pen); none from the
+    // keyboard and the timer.
+    void ExecuteItem(TMenuItem& Item, uint32_t Flags);
+    void InstallHooks();
+    void RemoveHooks();
+
+    // The loop and its keys (QuickPopup_RunLoop.cpp, QuickPopup_RunKeys.cpp).
+    void MenuLoop();
+    void LoopMessage(TMsg& Msg);
+    void ShowHelp();
+    void KeyHandler(const TMsg& Msg);
+    void PressKey(uint16_t Key);
+    void MoveSelection(TQuickPopupMenuWindow& W, uint16_t Key);
+    // Left and Right over the columns; true when an item was selected.
+    bool SelectInNextColumn(TQuickPopupMenuWindow& W, int32_t D);
+    void TypedLetter(TQuickPopupMenuWindow& W, char16_t Ch);
+    // The mouse (QuickPopup_RunMouse.cpp).
+    void MouseHandler(TMsg& Msg);
+    void MouseMove(TQuickPopupMenuWindow* W, const TMsg& Msg);
+    void StartDrag(TQuickPopupMenuWindow& W, TPoint P);
+    void MouseWheel(const TMsg& Msg);
+    void PassClickOn(const TMsg& Msg);
 
     // While the menu is open.
     TQuickList MenuStack; // the open windows, the first one first
@@ -129,7 +184,7 @@ private:
     TQuickPopupMenuWindow* HoverWindow = nullptr;
     TMenuItem* FPopupItem = nullptr;
     TMenuButton ButtonDown = TMenuButton::mbNone;
-    TQuickTimer* ItemTimer = nullptr;
+    TQuickTimer* ItemTimer = nullptr; // Tag: the item it is pending for
     bool FInMenuLoop = false;
     TQuickPopupOptions FOptions = poMultiAlphaBlend | poScrollOnMouseWheel;
     int32_t FColumnWidth = 0;
@@ -138,7 +193,21 @@ private:
     bool FHasDragged = false;
     std::unique_ptr<TDIBmp> TempDragDIB; // the dragged item's picture
     TPoint TempDragPoint;                // the mouse's hot spot in it
+    std::unique_ptr<TWindowDriver> FDriver;
 };
+
+// The open vector menu (one at a time in the process), or nullptr.
+TQuickPopupMenu* GetActivePopupMenu();
+// Closes the open menu's windows, which ends its loop; false when none was open.
+bool CloseActivePopupMenu();
+// The menu bar showing the open menu, or nullptr: the open menu hands it the Left and Right
+// keys it cannot use and the mouse moves over the bar's window.
+void SetActiveMenuBar(TControl* Bar);
+// A numbered global command of the controller surfaces as a key press in the open menu: 0, 1,
+// 3 and 7 move down for a positive Value and up for a negative one; with a positive Value 10
+// is Enter, 11 Escape, 13 and 40 Up, 14 and 41 Down, 42 Left, 43 Right. 1 when a menu is open
+// and the command is one of these (even when it does nothing), else 0.
+int32_t SendPopupMenuCommand(int32_t Command, int32_t Value);
 
 // The look every menu's first window copies; other code changes it for all (skin colours,
 // the border of the animation level, a button's width while it opens its menu). Null outside
@@ -160,6 +229,7 @@ void UpdateMenuAnimLevel();
 void SetPopupClickAnyOutside(TPopupMenu* Menu, bool Value);
 
 // Works out MenuAnimLevel, makes DefaultMenuProp (fonts and display metrics first) and keeps
-// both in step with the animation level and the input device type.
+// both in step with the animation level and the input device type; the control bases learn
+// of open menus from here on.
 void InitQuickPopupUnit();
 void DoneQuickPopupUnit();

@@ -76,6 +76,8 @@ public:
     // The executed item's row stays, fading out by itself, after the menu has closed: the window
     // leaves its menu, lets the mouse through and belongs to the application until it is gone.
     void StartClickFlash(TMenuItem& Item);
+    // The item's row alone on the menu's background, as the click flash and a drag show it.
+    std::unique_ptr<TDIBmp> PaintItemPicture(TMenuItem& Item);
     // For owner-draw handlers that animate as the built-in rows do: CurItem's steps, and the
     // window's opening step as the answer.
     float GetCurItemAnimSteps(float& ArrowAnimStep, float& SelAnimStep) const;
@@ -126,6 +128,7 @@ protected:
     void CreateWindowHandle(const TCreateParams& Params) override;
 
 private:
+    friend class TQuickPopupMenu; // repaints and places rows
     // PaintingMenuWindow is this window while it lives.
     class TPaintingScope {
     public:

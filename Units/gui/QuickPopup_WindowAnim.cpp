@@ -127,6 +127,21 @@ void TQuickPopupMenuWindow::FlashTick(int32_t Frames)
     Release();
 }
 
+std::unique_ptr<TDIBmp> TQuickPopupMenuWindow::PaintItemPicture(TMenuItem& Item)
+{
+    const int32_t Index = ParentItem->IndexOf(&Item);
+    const TRect R = ItemRowRect(Index);
+    auto Picture = std::make_unique<TDIBmp>(R.Right - R.Left, R.Bottom - R.Top, 32, false);
+    Picture->FillRect(Picture->GetRect(), OpaqueFromTColor(Prop.BackColor), 256);
+    const TPaintingScope Painting(*this);
+    DIB = Picture.get();
+    DIB->MoveOrg(-R.Left, -R.Top, 1);
+    PaintItem(Index, R);
+    DIB->MoveOrg(R.Left, R.Top, 1);
+    DIB = nullptr;
+    return Picture;
+}
+
 void TQuickPopupMenuWindow::StartClickFlash(TMenuItem& Item)
 {
     const auto* Quick = dynamic_cast<const TQuickMenuItem*>(&Item);
@@ -135,16 +150,7 @@ void TQuickPopupMenuWindow::StartClickFlash(TMenuItem& Item)
         return;
     AnimAlpha = FAlphaBlend ? FOpacity / 5000.0f : 0.051f;
     AnimR = ItemRowRect(Index);
-    AnimDIB = std::make_unique<TDIBmp>(AnimR.Right - AnimR.Left, AnimR.Bottom - AnimR.Top, 32, false);
-    AnimDIB->FillRect(AnimDIB->GetRect(), OpaqueFromTColor(Prop.BackColor), 256);
-    {
-        const TPaintingScope Painting(*this);
-        DIB = AnimDIB.get();
-        DIB->MoveOrg(-AnimR.Left, -AnimR.Top, 1);
-        PaintItem(Index, AnimR);
-        DIB->MoveOrg(AnimR.Left, AnimR.Top, 1);
-        DIB = nullptr;
-    }
+    AnimDIB = PaintItemPicture(Item);
     StartAnimStep = 0;
     SetOpacity(FOpacity, true);
     SetSolid(false);

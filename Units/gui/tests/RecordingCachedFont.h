@@ -28,9 +28,10 @@ public:
         Calls.push_back({P.Buffer, P.Stride, P.Width, P.Height, P.Left, P.Top, P.Right, P.Bottom, P.Color, P.Alpha,
                          P.Format, P.XSpacing, P.YSpacing, P.MaxXSpacing, P.CharPos});
         Texts.emplace_back(P.s);
-        // Measuring: the text takes MeasuredW x MeasuredH from the rectangle's corner.
-        if ((P.Format & 0x300000) && MeasuredW >= 0) {
-            P.Right = P.Left + MeasuredW;
+        // Measuring: the text takes MeasuredW (or WidthPerChar a character) x MeasuredH from
+        // the rectangle's corner.
+        if ((P.Format & 0x300000) && (MeasuredW >= 0 || WidthPerChar > 0)) {
+            P.Right = P.Left + (WidthPerChar > 0 ? WidthPerChar * double(Texts.back().size()) : MeasuredW);
             P.Bottom = P.Top + MeasuredH;
         }
     }
@@ -40,6 +41,7 @@ public:
     std::vector<TRecordedTextCall> Calls;
     std::vector<std::u16string> Texts;
     double MeasuredW = -1, MeasuredH = 0; // negative: measuring leaves the rectangle as given
+    double WidthPerChar = 0;
     TQuickFontMetrics Metrics{};
     int32_t Releases = 0;
 };
