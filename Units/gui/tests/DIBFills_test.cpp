@@ -139,6 +139,9 @@ TEST(DIBFills, DitheredGradients)
 
     // Touching fills with a fixed origin continue one pattern across the seam.
     TDIB Whole(8, 4, 32, true), Halves(8, 4, 32, true);
+    // The fills blend at 200: both start from the same pixels.
+    Whole.FillRect({0, 0, 8, 4}, 0, 256);
+    Halves.FillRect({0, 0, 8, 4}, 0, 256);
     Whole.FillRectVGrad({0, 0, 8, 4}, 0xFF405060, 0xFF405060, 200, FRVG_NoDitherOrigin);
     Halves.FillRectVGrad({0, 0, 3, 4}, 0xFF405060, 0xFF405060, 200, FRVG_NoDitherOrigin);
     Halves.FillRectVGrad({3, 0, 8, 4}, 0xFF405060, 0xFF405060, 200, FRVG_NoDitherOrigin);
