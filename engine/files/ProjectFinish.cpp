@@ -202,17 +202,20 @@ private:
 
     void StepsToNotes()
     {
-        // Only the patterns that got notes need measuring again.
-        std::vector<bool> Converted(LastPatNum + 1);
+        // Found channel by channel, converted pattern by pattern: each pattern's notes are
+        // walked once for all its lines.
+        std::vector<std::vector<TPublicChannel*>> WithSteps(LastPatNum + 1);
         if (M.Steps)
             for (int32_t I = 0; I < ChannelCount(); ++I)
                 for (int32_t P = 1; P <= LastPatNum; ++P)
-                    if (HasChannelStepData(Channel(I), P)) {
-                        M.Steps->SendToPR_Int(Channel(I), P, P, 0);
-                        Converted[size_t(P)] = true;
-                    }
+                    if (HasChannelStepData(Channel(I), P))
+                        WithSteps[size_t(P)].push_back(&Channel(I));
         for (int32_t P = 1; P <= LastPatNum; ++P)
-            if (Converted[size_t(P)])
+            if (!WithSteps[size_t(P)].empty())
+                M.Steps->SendToPR(WithSteps[size_t(P)], P);
+        // Only the patterns that got notes need measuring again.
+        for (int32_t P = 1; P <= LastPatNum; ++P)
+            if (!WithSteps[size_t(P)].empty())
                 M.Patterns.UpdatePatternLength(P);
         L.UpdateStepsShown();
         Song.SetSwing(0);
