@@ -16,6 +16,7 @@ namespace {
 constexpr int32_t UpgradeMixerEnd = 0x3FFFFFFF;
 constexpr int32_t UpgradeNoteLevelOffset = 23;
 constexpr int32_t UpgradeNoRecChannel = 0;
+constexpr int32_t UpgradePrefetchAhead = 1024; // bytes
 
 // The record size of the channel being filtered; 0 outside a channel (stored ids, initial values).
 int32_t FilteredEventSize()
@@ -252,6 +253,9 @@ TIDUpgrade PlanIDUpgrade(uint32_t Mask, int32_t ID, bool Value)
     const bool Levels = (Mask & (1u << OldCentredLevelsFilter)) && EventSize == int32_t(sizeof(TNoteEvent));
     for (int32_t I = 0; I < Count; ++I) {
         uint8_t* Event = Events + int64_t(I) * EventSize;
+        // Written while the file was read, the records have left the caches since: asked for
+        // some lines ahead, they arrive while the records before them are converted.
+        __builtin_prefetch(Event + UpgradePrefetchAhead, 1);
         TRecEvent& E = UpgradeRecord(Event);
         if (PlanCount == 0 || Plans[Last].FromID != E.ID) {
             int32_t K = 0;
