@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Units/base/AllTools_Color.h"
 
@@ -101,18 +102,19 @@ bool TStepLines::IsPatEmpty_Step(int32_t PatNum, int32_t SSLength) const
 
 bool TStepLines::IsPatVirgin(int32_t PatNum, int32_t SSLength) const
 {
-    // Row by row: each row's steps lie side by side. A load asks this for every channel and pattern.
+    // Row by row against a line of defaults: each row's steps lie side by side.
+    static const TStepLine Defaults = [] {
+        TStepLine L;
+        L.Fill();
+        return L;
+    }();
     const TStepLine* L = Line(PatNum);
     if (!L)
         return true;
-    const int32_t N = std::clamp(SSLength, 0, StepLineSteps);
-    const auto& Params = StepParams();
-    for (int32_t Row = 0; Row < StepParamCount; ++Row) {
-        const auto& Steps = L->FXT[size_t(Row)];
-        const uint8_t Default = Params[size_t(Row)].DefaultVal;
-        if (std::any_of(Steps.begin(), Steps.begin() + N, [Default](uint8_t V) { return V != Default; }))
+    const size_t N = size_t(std::clamp(SSLength, 0, StepLineSteps));
+    for (int32_t Row = 0; Row < StepParamCount; ++Row)
+        if (std::memcmp(L->FXT[size_t(Row)].data(), Defaults.FXT[size_t(Row)].data(), N) != 0)
             return false;
-    }
     return true;
 }
 

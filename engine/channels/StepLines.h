@@ -64,6 +64,9 @@ public:
     bool IsPatEmpty(int32_t PatNum, int32_t SSLength) const;      // no step on, every note 60
     bool IsPatEmpty_Step(int32_t PatNum, int32_t SSLength) const; // no step on
     bool IsPatVirgin(int32_t PatNum, int32_t SSLength) const;     // every row at its default
+    // A line with a step off its default: what a project stores. Asked for every channel and
+    // pattern of a load, most of which have no line.
+    bool HasData(int32_t PatNum) const { return Line(PatNum) && !IsPatVirgin(PatNum, StepLineSteps); }
     // The first step on below SSLength, or -1.
     int32_t FirstStepOn(int32_t PatNum, int32_t SSLength) const;
 

@@ -15,7 +15,6 @@
 #include "engine/files/MissingFilesBox.h"
 #include "engine/files/PlaylistClipRepair.h"
 #include "engine/files/ProjectFinishLinks.h"
-#include "engine/files/StateChannelEvents.h"
 #include "engine/files/StateEventValues.h"
 #include "engine/files/StateReadContext.h"
 #include "engine/files/StateUpgradeFilters.h"
@@ -118,7 +117,7 @@ private:
         if (!Pat.Name.empty() || (Pat.NoteRecChan && Pat.NoteRecChan->Count()) || (Pat.CtrlRecChan && Pat.CtrlRecChan->Count()))
             return true;
         for (int32_t I = 0; I < ChannelCount(); ++I)
-            if (HasChannelStepData(Channel(I), P))
+            if (Channel(I).SSGrid.Lines.HasData(P))
                 return true;
         return false;
     }
@@ -208,7 +207,7 @@ private:
         if (M.Steps)
             for (int32_t I = 0; I < ChannelCount(); ++I)
                 for (int32_t P = 1; P <= LastPatNum; ++P)
-                    if (HasChannelStepData(Channel(I), P))
+                    if (Channel(I).SSGrid.Lines.HasData(P))
                         WithSteps[size_t(P)].push_back(&Channel(I));
         for (int32_t P = 1; P <= LastPatNum; ++P)
             if (!WithSteps[size_t(P)].empty())
