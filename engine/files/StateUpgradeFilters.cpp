@@ -40,7 +40,6 @@ bool IsMixerParamIn(int32_t ID, int32_t First, int32_t Last)
 {
     return ID >= MixerEventIDBase && ID <= UpgradeMixerEnd && (ID & 0xFFFF) >= First && (ID & 0xFFFF) <= Last;
 }
-int32_t ScaledBy(int32_t Value, int64_t Mul) { return int32_t(int64_t(Value) * Mul); }
 
 // Every note of an old file goes through this conversion.
 const std::array<uint8_t, 256> OldCenteredLevels = [] {
@@ -59,20 +58,33 @@ struct TIDStep {
     TValueOp Op;
 };
 
-[[gnu::always_inline]] inline int32_t ConvertValue(TValueOp Op, int32_t Value)
+// The conversions that are a * v + b in 32-bit wrap-around, as the int64 products cast back
+// to 32 bits are: a run of them composes into one.
+bool AffineOp(TValueOp Op, uint32_t& Mul, uint32_t& Add)
 {
     switch (Op) {
-    case TValueOp::None: break;
+    case TValueOp::Knob514: Mul = 10; Add = uint32_t(-1200); return true;
+    case TValueOp::Double: Mul = 2; Add = 0; return true;
+    case TValueOp::PlusOne: Mul = 1; Add = 1; return true;
+    case TValueOp::Times100: Mul = 100; Add = 0; return true;
+    case TValueOp::Times1000: Mul = 1000; Add = 0; return true;
+    default: return false;
+    }
+}
+
+int32_t Affine(uint32_t Mul, uint32_t Add, int32_t Value) { return int32_t(Mul * uint32_t(Value) + Add); }
+
+[[gnu::always_inline]] inline int32_t ConvertValue(TValueOp Op, int32_t Value)
+{
+    uint32_t Mul, Add;
+    if (AffineOp(Op, Mul, Add))
+        return Affine(Mul, Add, Value);
+    switch (Op) {
     case TValueOp::Knob3: return int32_t(int64_t(Value) * 256 / 80);
-    case TValueOp::Knob514: return int32_t(int64_t(Value) * 10 - 1200);
-    case TValueOp::Double: return ScaledBy(Value, 2);
     case TValueOp::LogKnob: return TimeToLogKnob(Value);
     case TValueOp::LogKnobLimited: return std::clamp(TimeToLogKnob(Value), 450, 1447);
-    case TValueOp::PlusOne: return int32_t(uint32_t(Value) + 1);
-    case TValueOp::Times100: return ScaledBy(Value, 100);
-    case TValueOp::Times1000: return ScaledBy(Value, 1000);
+    default: return Value;
     }
-    return Value;
 }
 
 TIDStep Step322(int32_t ID, bool Value) { return {ID, IsChannelParam(ID, 3) && Value ? TValueOp::Knob3 : TValueOp::None}; }
@@ -222,24 +234,41 @@ uint32_t UpgradeScanMask = 0;
 void ApplyUpgradeScanFilters(void* Event) { ApplyUpgrades(UpgradeScanMask, Event, FilteredEventSize()); }
 
 // What the filters of a mask make of one id: the final id and the value's conversions in order.
+// Conversions that all compose into one multiply-add are done by it.
 struct TIDUpgrade {
     int32_t FromID;
     int32_t ID;
     uint8_t OpCount;
     std::array<TValueOp, std::size(UpgradeSteps)> Ops;
+    bool Affine;
+    uint32_t Mul, Add;
 };
 
 TIDUpgrade PlanIDUpgrade(uint32_t Mask, int32_t ID, bool Value)
 {
-    TIDUpgrade U{ID, ID, 0, {}};
+    TIDUpgrade U{ID, ID, 0, {}, true, 1, 0};
     for (size_t I = 0; I < std::size(UpgradeSteps); ++I)
         if (Mask & (1u << I)) {
             const TIDStep Step = UpgradeSteps[I](U.ID, Value);
             U.ID = Step.ID;
-            if (Step.Op != TValueOp::None)
-                U.Ops[U.OpCount++] = Step.Op;
+            if (Step.Op == TValueOp::None)
+                continue;
+            U.Ops[U.OpCount++] = Step.Op;
+            uint32_t Mul = 1, Add = 0;
+            U.Affine = U.Affine && AffineOp(Step.Op, Mul, Add);
+            U.Mul *= Mul;
+            U.Add = U.Add * Mul + Add;
         }
     return U;
+}
+
+[[gnu::always_inline]] inline int32_t UpgradeValue(const TIDUpgrade& U, int32_t Value)
+{
+    if (U.Affine)
+        return Affine(U.Mul, U.Add, Value);
+    for (int32_t Op = 0; Op < U.OpCount; ++Op)
+        Value = ConvertValue(U.Ops[size_t(Op)], Value);
+    return Value;
 }
 
 // A channel's records share a few ids: each id's upgrade is worked out once per run, and the
@@ -271,8 +300,8 @@ TIDUpgrade PlanIDUpgrade(uint32_t Mask, int32_t ID, bool Value)
         // Records left as they are stay clean in the cache.
         if (E.ID != U.ID)
             E.ID = U.ID;
-        for (int32_t Op = 0; Value && Op < U.OpCount; ++Op)
-            E.Value = ConvertValue(U.Ops[size_t(Op)], E.Value);
+        if (Value && U.OpCount > 0)
+            E.Value = UpgradeValue(U, E.Value);
         if (Levels) {
             uint8_t* Level = Event + UpgradeNoteLevelOffset;
             *Level = OldCenteredLevels[*Level];
