@@ -1,6 +1,7 @@
 #include "engine/channels/StepLines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -55,6 +56,7 @@ TStepLine& TStepLines::AllocPat(int32_t PatNum)
     if (!L) {
         L = std::make_unique<TStepLine>();
         L->Fill();
+        FHasLine[size_t(PatNum / 64)] |= uint64_t(1) << (PatNum % 64);
     }
     return *L;
 }
@@ -66,6 +68,7 @@ void TStepLines::ResetPat(int32_t PatNum)
         return;
     TPICriticalSectionLock Lock(FNotesLock);
     L.reset();
+    FHasLine[size_t(PatNum / 64)] &= ~(uint64_t(1) << (PatNum % 64));
 }
 
 bool TStepLines::SetFX(int32_t PatNum, int32_t Pos, int32_t FXNum, uint8_t Value)
@@ -128,4 +131,15 @@ int32_t TStepLines::FirstStepOn(int32_t PatNum, int32_t SSLength) const
         if (L->At(spDot, Step) & StepDotOn)
             return Step;
     return -1;
+}
+
+int32_t TStepLines::NextLine(int32_t PatNum) const
+{
+    const int32_t From = std::max(PatNum, 0);
+    for (size_t W = size_t(From / 64); W < FHasLine.size(); ++W) {
+        const uint64_t Bits = W == size_t(From / 64) ? FHasLine[W] & (~uint64_t(0) << (From % 64)) : FHasLine[W];
+        if (Bits)
+            return int32_t(W * 64) + std::countr_zero(Bits);
+    }
+    return PatternCount;
 }

@@ -205,10 +205,12 @@ private:
         // walked once for all its lines.
         std::vector<std::vector<TPublicChannel*>> WithSteps(LastPatNum + 1);
         if (M.Steps)
-            for (int32_t I = 0; I < ChannelCount(); ++I)
-                for (int32_t P = 1; P <= LastPatNum; ++P)
-                    if (Channel(I).SSGrid.Lines.HasData(P))
+            for (int32_t I = 0; I < ChannelCount(); ++I) {
+                const TStepLines& Lines = Channel(I).SSGrid.Lines;
+                for (int32_t P = Lines.NextLine(1); P <= LastPatNum; P = Lines.NextLine(P + 1))
+                    if (Lines.HasData(P))
                         WithSteps[size_t(P)].push_back(&Channel(I));
+            }
         for (int32_t P = 1; P <= LastPatNum; ++P)
             if (!WithSteps[size_t(P)].empty())
                 M.Steps->SendToPR(WithSteps[size_t(P)], P);
