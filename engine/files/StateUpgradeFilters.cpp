@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <utility>
 
 #include "engine/channels/EventControls.h"
 #include "engine/channels/EventScan.h"
@@ -273,35 +274,57 @@ TIDUpgrade PlanIDUpgrade(uint32_t Mask, int32_t ID, bool Value)
 
 // A channel's records share a few ids: each id's upgrade is worked out once per run, and the
 // records then only take its result.
+class TIDUpgradePlans {
+public:
+    TIDUpgradePlans(uint32_t Mask, bool Value) : FMask(Mask), FValue(Value) {}
+
+    // Searched among the last few ids, or worked out in place of the oldest.
+    [[gnu::noinline]] const TIDUpgrade& Of(int32_t ID)
+    {
+        int32_t K = 0;
+        while (K < FCount && FPlans[K].FromID != ID)
+            ++K;
+        if (K == FCount) {
+            K = FCount < Remembered ? FCount++ : FNext++ % Remembered;
+            FPlans[K] = PlanIDUpgrade(FMask, ID, FValue);
+        }
+        return FPlans[K];
+    }
+
+private:
+    static constexpr int32_t Remembered = 8;
+    uint32_t FMask;
+    bool FValue;
+    TIDUpgrade FPlans[Remembered];
+    int32_t FCount = 0, FNext = 0;
+};
+
 [[gnu::always_inline]] inline void UpgradeRun(uint32_t Mask, uint8_t* Events, int32_t Count, int32_t EventSize)
 {
-    constexpr int32_t Remembered = 8;
-    TIDUpgrade Plans[Remembered];
-    int32_t PlanCount = 0, Last = 0, Next = 0;
+    if (Count <= 0)
+        return;
     const bool Value = HoldsValue(EventSize);
     const bool Levels = (Mask & (1u << OldCentredLevelsFilter)) && EventSize == int32_t(sizeof(TNoteEvent));
+    TIDUpgradePlans Plans(Mask, Value);
+    // The plans of the two ids met last: most records repeat one of them.
+    const TIDUpgrade* Cur = &Plans.Of(UpgradeRecord(Events).ID);
+    const TIDUpgrade* Alt = Cur;
     for (int32_t I = 0; I < Count; ++I) {
         uint8_t* Event = Events + int64_t(I) * EventSize;
         // Written while the file was read, the records have left the caches since: asked for
         // some lines ahead, they arrive while the records before them are converted.
         __builtin_prefetch(Event + UpgradePrefetchAhead, 1);
         TRecEvent& E = UpgradeRecord(Event);
-        if (PlanCount == 0 || Plans[Last].FromID != E.ID) {
-            int32_t K = 0;
-            while (K < PlanCount && Plans[K].FromID != E.ID)
-                ++K;
-            if (K == PlanCount) {
-                K = PlanCount < Remembered ? PlanCount++ : Next++ % Remembered;
-                Plans[K] = PlanIDUpgrade(Mask, E.ID, Value);
-            }
-            Last = K;
+        if (E.ID != Cur->FromID) {
+            std::swap(Cur, Alt);
+            if (E.ID != Cur->FromID)
+                Cur = &Plans.Of(E.ID);
         }
-        const TIDUpgrade& U = Plans[Last];
         // Records left as they are stay clean in the cache.
-        if (E.ID != U.ID)
-            E.ID = U.ID;
-        if (Value && U.OpCount > 0)
-            E.Value = UpgradeValue(U, E.Value);
+        if (E.ID != Cur->ID)
+            E.ID = Cur->ID;
+        if (Value && Cur->OpCount > 0)
+            E.Value = UpgradeValue(*Cur, E.Value);
         if (Levels) {
             uint8_t* Level = Event + UpgradeNoteLevelOffset;
             *Level = OldCenteredLevels[*Level];
