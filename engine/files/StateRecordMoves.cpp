@@ -12,6 +12,7 @@ constexpr int32_t NoteReleaseFixVersion = 6005000;  // 6.5.0
 constexpr int32_t PLItemIDFixVersion = 6004000;     // 6.4.0
 constexpr int32_t PLTrackNumFixVersion = 10008000;  // 10.8.0
 constexpr int32_t TrackNumOffset = 100;
+constexpr int64_t NotePrefetchAhead = 1024; // bytes
 // Current records come from files that need none of the note fixes.
 static_assert(NoteReleaseFixVersion < CurrentRecordsVersion);
 
@@ -101,8 +102,15 @@ void ReadOldNoteRecords(const uint8_t* Data, int64_t Size, int32_t Version, TNot
     const TOldNoteFixes Fixes(Version);
     const int64_t N = Size / OldNoteRecordSize;
     Notes.ReadRecords(N, [&](uint8_t* Records) {
-        for (int64_t I = 0; I < N; ++I)
-            MoveOldNote(Data + I * OldNoteRecordSize, Records + I * int64_t(sizeof(TNoteEvent)), GroupWord, Fixes);
+        for (int64_t I = 0; I < N; ++I) {
+            const uint8_t* Old = Data + I * OldNoteRecordSize;
+            uint8_t* Rec = Records + I * int64_t(sizeof(TNoteEvent));
+            // Neither the payload nor the new array is in the cache: asked for some lines ahead,
+            // they arrive while the notes before them move.
+            __builtin_prefetch(Old + NotePrefetchAhead);
+            __builtin_prefetch(Rec + NotePrefetchAhead, 1);
+            MoveOldNote(Old, Rec, GroupWord, Fixes);
+        }
     });
 }
 
