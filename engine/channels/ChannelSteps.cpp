@@ -32,9 +32,15 @@ uint32_t LevelsWord(uint8_t Pan, uint8_t Velocity, uint8_t ModX, uint8_t ModY)
     return TNoteEventLevels{Pan, Velocity, ModX, ModY}.Word();
 }
 
-void DeleteChannelNotes(TNoteRecChannel& Notes, const TPublicChannel& C)
+// Every note of the channels whose event ids start at Starts, in one pass. Their ranges are of
+// one width: an id lies in some range exactly when it lies in that of the last start below it.
+void DeleteChannelNotes(TNoteRecChannel& Notes, std::vector<int32_t> Starts)
 {
-    Notes.DeleteNotesFromTo(C.RECEventID, C.RECEventID + ChannelEventIDRange - 1, int32_t(0x80000001), INT32_MAX);
+    std::sort(Starts.begin(), Starts.end());
+    Notes.DeleteNotesWhere([&Starts](const TNoteEvent& E) {
+        const auto After = std::upper_bound(Starts.begin(), Starts.end(), E.ID);
+        return After != Starts.begin() && int64_t(E.ID) < int64_t(*(After - 1)) + ChannelEventIDRange;
+    });
 }
 
 } // namespace
@@ -100,11 +106,49 @@ void TChannelSteps::PRSetBit(TPublicChannel& C, int32_t Pos, uint8_t Value)
 
 void TChannelSteps::SendToPR_Int(TPublicChannel& C, int32_t SourcePatNum, int32_t DestPatNum, int32_t Flags)
 {
-    const TStepLine* Line = C.SSGrid.Lines.Line(SourcePatNum);
-    if (!Line)
+    SendLinesToPR({&C}, SourcePatNum, DestPatNum, Flags);
+}
+
+void TChannelSteps::SendToPR(const std::vector<TPublicChannel*>& Chans, int32_t PatNum)
+{
+    SendLinesToPR(Chans, PatNum, PatNum, 0);
+}
+
+// One channel after the other would give the same notes: no channel's notes lie in another's
+// ids, and the notes added for each go, in turn, ahead of those already at their times.
+void TChannelSteps::SendLinesToPR(const std::vector<TPublicChannel*>& Chans, int32_t SourcePatNum,
+                                  int32_t DestPatNum, int32_t Flags)
+{
+    std::vector<TPublicChannel*> WithLines;
+    std::vector<int32_t> IDStarts;
+    for (TPublicChannel* C : Chans)
+        if (C->SSGrid.Lines.Line(SourcePatNum)) {
+            WithLines.push_back(C);
+            IDStarts.push_back(C->RECEventID);
+        }
+    if (WithLines.empty())
         return;
     TSongState& Song = FRack.Song;
     const TPatInfo& Source = FPatterns.Pattern(SourcePatNum);
+    {
+        TPICriticalSectionLock Lock(Song.NotesLock);
+        TNoteRecChannel& Notes = FPatterns.GetPatNoteRecChan(DestPatNum, false);
+        Notes.DeselAll();
+        if (Flags == 0)
+            DeleteChannelNotes(Notes, std::move(IDStarts));
+        std::vector<TNoteEvent> Added;
+        for (const TPublicChannel* C : WithLines)
+            AddLineNotes(*C, *C->SSGrid.Lines.Line(SourcePatNum), Source, Added);
+        Notes.InsertTimedNotes(Added);
+    }
+    for (TPublicChannel* C : WithLines)
+        C->SSGrid.Lines.ResetPat(SourcePatNum);
+}
+
+void TChannelSteps::AddLineNotes(const TPublicChannel& C, const TStepLine& Line, const TPatInfo& Source,
+                                 std::vector<TNoteEvent>& Added) const
+{
+    const TSongState& Song = FRack.Song;
     const int32_t S = std::max(Song.StepsPerBeat, 1);
     const int32_t Beats = Source.SSBeats != 0 ? Source.SSBeats : DefaultSSBeats;
     const int32_t N = std::clamp(std::min(StepLineSteps - StepLineSteps % S, Beats * S), 1, StepLineSteps);
@@ -112,31 +156,21 @@ void TChannelSteps::SendToPR_Int(TPublicChannel& C, int32_t SourcePatNum, int32_
     // The line holds 64 steps whatever SSLength says.
     const int32_t Steps = std::min(Source.SSLength, StepLineSteps);
     const int64_t End = std::max<int64_t>(int64_t(N) * Step, Source.PatLength);
-    {
-        TPICriticalSectionLock Lock(Song.NotesLock);
-        TNoteRecChannel& Notes = FPatterns.GetPatNoteRecChan(DestPatNum, false);
-        Notes.DeselAll();
-        if (Flags == 0)
-            DeleteChannelNotes(Notes, C);
-        std::vector<TNoteEvent> Added;
-        for (int64_t T = 0, StepNum = 0; T < End; T += Step, ++StepNum) {
-            const bool Wraps = Source.SSLoop && T < Source.PatLength;
-            // Past the line without wrapping, no later step wraps either.
-            if (!Wraps && StepNum >= Steps)
-                break;
-            const int32_t K = int32_t(Wraps ? StepNum % N : StepNum);
-            if (K >= Steps || !(Line->At(spDot, K) & StepDotOn))
-                continue;
-            const bool OddStep = StepNum % 2 != 0;
-            const int32_t Time = int32_t(T) + Song.ScaleTicksFrom48(Line->At(spShift, K)) + (OddStep ? Song.SwingTicks : 0);
-            const uint8_t Special = (Line->At(spDot, K) & StepDotPorta) ? NF_Porta : 0;
-            Added.push_back(TNoteRecChannel::MakeNote(
-                Time, PianoRollID(C), 0, Line->At(spNote, K), PitchWord(Line->At(spPitch, K), DefaultRelease, Special),
-                LevelsWord(Line->At(spPan, K), Line->At(spVelocity, K), Line->At(spModX, K), Line->At(spModY, K))));
-        }
-        Notes.InsertTimedNotes(Added);
+    for (int64_t T = 0, StepNum = 0; T < End; T += Step, ++StepNum) {
+        const bool Wraps = Source.SSLoop && T < Source.PatLength;
+        // Past the line without wrapping, no later step wraps either.
+        if (!Wraps && StepNum >= Steps)
+            break;
+        const int32_t K = int32_t(Wraps ? StepNum % N : StepNum);
+        if (K >= Steps || !(Line.At(spDot, K) & StepDotOn))
+            continue;
+        const bool OddStep = StepNum % 2 != 0;
+        const int32_t Time = int32_t(T) + Song.ScaleTicksFrom48(Line.At(spShift, K)) + (OddStep ? Song.SwingTicks : 0);
+        const uint8_t Special = (Line.At(spDot, K) & StepDotPorta) ? NF_Porta : 0;
+        Added.push_back(TNoteRecChannel::MakeNote(
+            Time, PianoRollID(C), 0, Line.At(spNote, K), PitchWord(Line.At(spPitch, K), DefaultRelease, Special),
+            LevelsWord(Line.At(spPan, K), Line.At(spVelocity, K), Line.At(spModX, K), Line.At(spModY, K))));
     }
-    C.SSGrid.Lines.ResetPat(SourcePatNum);
 }
 
 bool TChannelSteps::SwitchPR(TPublicChannel& C)
@@ -169,7 +203,7 @@ void TChannelSteps::SetScore(TPublicChannel& C, TNoteRecChannel& Notes, bool Ove
         Notes.ChangeChanID(C.ChanIndex);
         TNoteRecChannel& PatNotes = FPatterns.GetPatNoteRecChan(Song.CurPatNum, false);
         if (Overwrite)
-            DeleteChannelNotes(PatNotes, C);
+            DeleteChannelNotes(PatNotes, {C.RECEventID});
         if (IsPROpen(C)) {
             PatNotes.DeselAll();
             Notes.SelAll(INT32_MIN, INT32_MAX);

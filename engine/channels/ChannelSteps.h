@@ -6,6 +6,7 @@
 // notes is guarded by the notes lock and the mixer lock.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/channels/SongPatterns.h"
 #include "engine/channels/StepLinks.h"
@@ -35,6 +36,9 @@ public:
     // channel's notes there. The step line is freed.
     void SendToPR(TPublicChannel& C, int32_t PatNum) { SendToPR_Int(C, PatNum, PatNum, 0); }
     void SendToPR_Int(TPublicChannel& C, int32_t SourcePatNum, int32_t DestPatNum, int32_t Flags);
+    // SendToPR of each channel in turn (distinct channels), the pattern's notes walked once for
+    // all of them.
+    void SendToPR(const std::vector<TPublicChannel*>& Chans, int32_t PatNum);
 
     // The piano roll on the channel's notes.
     bool SwitchPR(TPublicChannel& C);
@@ -70,6 +74,11 @@ public:
 
 private:
     void MarkProjectChanged();
+    void SendLinesToPR(const std::vector<TPublicChannel*>& Chans, int32_t SourcePatNum, int32_t DestPatNum,
+                       int32_t Flags);
+    // The notes of the channel's step line, in step order.
+    void AddLineNotes(const TPublicChannel& C, const TStepLine& Line, const TPatInfo& Source,
+                      std::vector<TNoteEvent>& Added) const;
 
     TChannelRack& FRack;
     TSongPatterns& FPatterns;

@@ -1,6 +1,7 @@
 #include "engine/channels/CtrlRecChannel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -10,6 +11,41 @@
 namespace {
 
 constexpr double FixedOne = 1048576.0; // 2^20: float values carried as integers
+
+// What thinning keeps of each id: its last event written.
+struct TKeptID {
+    int32_t ID, Time, Value, Pos;
+};
+
+// Most channels automate a handful of ids: a linear search beats hashing every event. Past
+// ManyIDs the index takes over.
+class TKeptIDs {
+public:
+    // The entry of Fresh's id, added as Fresh when the id is new.
+    [[gnu::noinline]] size_t Find(const TKeptID& Fresh, bool& New)
+    {
+        New = false;
+        if (FIndex.empty()) {
+            for (size_t K = 0; K < FKept.size(); ++K)
+                if (FKept[K].ID == Fresh.ID)
+                    return K;
+        } else if (const auto It = FIndex.find(Fresh.ID); It != FIndex.end()) {
+            return It->second;
+        }
+        New = true;
+        FKept.push_back(Fresh);
+        if (FKept.size() > ManyIDs)
+            for (size_t M = FIndex.empty() ? 0 : FKept.size() - 1; M < FKept.size(); ++M)
+                FIndex.emplace(FKept[M].ID, M);
+        return FKept.size() - 1;
+    }
+    TKeptID& operator[](size_t K) { return FKept[K]; }
+
+private:
+    static constexpr size_t ManyIDs = 16;
+    std::vector<TKeptID> FKept;
+    std::unordered_map<int32_t, size_t> FIndex;
+};
 
 } // namespace
 
@@ -50,61 +86,51 @@ void TCtrlRecChannel::Clean()
         TRecChannel::Clean();
         return;
     }
-    // One pass keeps the events in place. Most channels automate a handful of ids: a linear
-    // search from the id met last beats hashing every event. Past ManyIDs the index takes over.
-    constexpr size_t ManyIDs = 16;
-    struct TKept { int32_t ID, Time, Value, Pos; };
-    std::vector<TKept> Kept;
-    std::unordered_map<int32_t, size_t> KeptIndex;
-    const auto Find = [&](int32_t ID) -> TKept* {
-        if (KeptIndex.empty()) {
-            for (TKept& K : Kept)
-                if (K.ID == ID)
-                    return &K;
-            return nullptr;
-        }
-        const auto It = KeptIndex.find(ID);
-        return It == KeptIndex.end() ? nullptr : &Kept[It->second];
-    };
+    // One pass keeps the events in place. The two ids met last are held in locals: most events
+    // repeat one of them (a knob, or two knobs moved together).
+    TKeptIDs Kept;
+    constexpr size_t NoEntry = SIZE_MAX;
+    TKeptID Cur{DeletedEventID, 0, 0, 0}, Alt = Cur;
+    size_t CurEntry = NoEntry, AltEntry = NoEntry;
     // Locals: stores through the events could alias the channel's fields.
-    const int32_t N = Count(), OldReadPos = ReadPos;
+    const int32_t N = Count(), OldReadPos = ReadPos, ReadFrom = std::clamp(OldReadPos, 0, N);
     TRecEvent* const Events = N > 0 ? &Event(0) : nullptr;
-    TKept* Last = nullptr;
-    int32_t Written = 0, Dropped = 0;
+    int32_t Written = 0, KeptBeforeRead = 0;
     for (int32_t I = 0; I < N; ++I) {
-        const int32_t ID = Events[I].ID, Time = std::max(Events[I].Time, 0), Value = Events[I].Value;
-        if (ID == DeletedEventID) {
-            Dropped += I < OldReadPos;
+        if (I == ReadFrom)
+            KeptBeforeRead = Written;
+        const TRecEvent E = Events[I];
+        if (E.ID == DeletedEventID)
             continue;
+        const int32_t Time = std::max(E.Time, 0);
+        if (E.ID != Cur.ID) {
+            std::swap(Cur, Alt);
+            std::swap(CurEntry, AltEntry);
+            if (E.ID != Cur.ID) {
+                if (CurEntry != NoEntry)
+                    Kept[CurEntry] = Cur;
+                bool New;
+                CurEntry = Kept.Find({E.ID, Time, E.Value, Written}, New);
+                Cur = Kept[CurEntry];
+                if (New) {
+                    Events[Written++] = {Time, E.ID, E.Value};
+                    continue;
+                }
+            }
         }
-        TKept* K = Last && Last->ID == ID ? Last : Find(ID);
-        if (!K) {
-            Kept.push_back({ID, Time, Value, Written});
-            if (Kept.size() > ManyIDs)
-                for (size_t M = KeptIndex.empty() ? 0 : Kept.size() - 1; M < Kept.size(); ++M)
-                    KeptIndex.emplace(Kept[M].ID, M);
-            K = &Kept.back();
-        } else if (Time <= K->Time) {
+        if (Time <= Cur.Time) {
             // The last value written at a tick survives, at the place of the first.
-            Events[K->Pos].Value = K->Value = Value;
-            Dropped += I < OldReadPos;
-            Last = K;
-            continue;
-        } else if (Value == K->Value) {
-            Dropped += I < OldReadPos;
-            Last = K;
-            continue;
-        } else {
-            K->Time = Time;
-            K->Value = Value;
-            K->Pos = Written;
+            Events[Cur.Pos].Value = Cur.Value = E.Value;
+        } else if (E.Value != Cur.Value) {
+            Cur = {E.ID, Time, E.Value, Written};
+            Events[Written++] = {Time, E.ID, E.Value};
         }
-        Last = K;
-        Events[Written++] = {Time, ID, Value};
     }
+    if (ReadFrom == N)
+        KeptBeforeRead = Written;
     if (Written < N)
         DeleteEvents(Written, N - Written);
-    ReadPos = std::min(OldReadPos - Dropped, Count());
+    ReadPos = std::min(OldReadPos - (ReadFrom - KeptBeforeRead), Count());
 }
 
 void TCtrlRecChannel::FillLine(int32_t From, int32_t X1, int32_t X2, int32_t EventID, int32_t X1Value,

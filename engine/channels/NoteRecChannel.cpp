@@ -15,8 +15,6 @@ bool Overlap(const TNoteEvent& A, const TNoteEvent& B)
     return A.Time < B.GetEndTime() && B.Time < A.GetEndTime();
 }
 
-bool CleanRemoves(const TNoteEvent& E) { return E.ID == DeletedEventID || E.Length > HeldNoteLength - 1 || E.Time < 0; }
-
 void SetNoteDefaults(TNoteEvent& E)
 {
     E.Length = 0;
@@ -95,9 +93,8 @@ void TNoteRecChannel::Clean()
 void TNoteRecChannel::DeleteNotesFromTo(int32_t StartID, int32_t EndID, int32_t StartTime, int32_t EndTime)
 {
     const int32_t FirstID = std::min(StartID, EndID), LastID = std::max(StartID, EndID);
-    RemoveWhere([=](const void* P) {
-        const TNoteEvent& E = *static_cast<const TNoteEvent*>(P);
-        return (StartTime <= E.Time && E.Time <= EndTime && FirstID <= E.ID && E.ID <= LastID) || CleanRemoves(E);
+    DeleteNotesWhere([=](const TNoteEvent& E) {
+        return StartTime <= E.Time && E.Time <= EndTime && FirstID <= E.ID && E.ID <= LastID;
     });
 }
 
@@ -139,17 +136,21 @@ void TNoteRecChannel::InsertTimedNotes(const std::vector<TNoteEvent>& Notes)
     }
     std::stable_sort(Order.begin(), Order.end(),
                      [&Notes](int32_t A, int32_t B) { return Notes[size_t(A)].Time < Notes[size_t(B)].Time; });
-    // The read position moves as it would with each insertion; the write position ends after
-    // the last note inserted.
-    int32_t LastPos = 0;
-    for (int32_t I = 0; I < K; ++I) {
+    // Where note I lands when inserted after the ones before it.
+    const auto InsertedAt = [&](int32_t I) {
         int32_t Pos = OldBefore[size_t(I)];
         for (int32_t J = 0; J < I; ++J)
             Pos += Notes[size_t(J)].Time < Notes[size_t(I)].Time;
+        return Pos;
+    };
+    // The read position moves as it would with each insertion (from 0 no insertion moves it);
+    // the write position ends after the last note inserted.
+    for (int32_t I = 0; ReadPos > 0 && I < K; ++I) {
+        const int32_t Pos = InsertedAt(I);
         if (Pos != Old + I && Pos < ReadPos)
             ++ReadPos;
-        LastPos = Pos;
     }
+    const int32_t LastPos = InsertedAt(K - 1);
     // From the last new note: the channel's notes not earlier than it move behind it, each run
     // in one move.
     GrowCount(K);

@@ -25,6 +25,8 @@ public:
     void Clean() override;
     // DeleteEventsFromTo and its Clean in one pass.
     void DeleteNotesFromTo(int32_t StartID, int32_t EndID, int32_t StartTime, int32_t EndTime);
+    // The notes Drop(Note) picks and those Clean removes, in one pass.
+    template <class F> void DeleteNotesWhere(F Drop);
     // Flag 1: source groups get fresh group numbers of this channel.
     void MergeWith(const TRecChannel* Source, int32_t Flags) override;
     // Flag 2 also: the walk starts at the source's first note and cuts notes to end by SourceEndTime.
@@ -86,6 +88,20 @@ private:
     // Inserts a merged note, giving its source group a fresh number of this channel when asked.
     void InsertMerged(TNoteEvent& Rec, bool FreshGroups, std::unordered_map<uint16_t, uint16_t>& GroupMap);
 };
+
+// Deleted notes, notes still held by a recording and notes at negative times.
+inline bool CleanRemoves(const TNoteEvent& E)
+{
+    return E.ID == DeletedEventID || E.Length > HeldNoteLength - 1 || E.Time < 0;
+}
+
+template <class F> void TNoteRecChannel::DeleteNotesWhere(F Drop)
+{
+    RemoveWhere([&Drop](const void* P) {
+        const TNoteEvent& E = *static_cast<const TNoteEvent*>(P);
+        return Drop(E) || CleanRemoves(E);
+    });
+}
 
 class TPLRecChannel : public TNoteRecChannel {
 public:

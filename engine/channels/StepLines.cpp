@@ -1,7 +1,9 @@
 #include "engine/channels/StepLines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "Units/base/AllTools_Color.h"
 
@@ -54,6 +56,7 @@ TStepLine& TStepLines::AllocPat(int32_t PatNum)
     if (!L) {
         L = std::make_unique<TStepLine>();
         L->Fill();
+        FHasLine[size_t(PatNum / 64)] |= uint64_t(1) << (PatNum % 64);
     }
     return *L;
 }
@@ -65,6 +68,7 @@ void TStepLines::ResetPat(int32_t PatNum)
         return;
     TPICriticalSectionLock Lock(FNotesLock);
     L.reset();
+    FHasLine[size_t(PatNum / 64)] &= ~(uint64_t(1) << (PatNum % 64));
 }
 
 bool TStepLines::SetFX(int32_t PatNum, int32_t Pos, int32_t FXNum, uint8_t Value)
@@ -101,18 +105,19 @@ bool TStepLines::IsPatEmpty_Step(int32_t PatNum, int32_t SSLength) const
 
 bool TStepLines::IsPatVirgin(int32_t PatNum, int32_t SSLength) const
 {
-    // Row by row: each row's steps lie side by side. A load asks this for every channel and pattern.
+    // Row by row against a line of defaults: each row's steps lie side by side.
+    static const TStepLine Defaults = [] {
+        TStepLine L;
+        L.Fill();
+        return L;
+    }();
     const TStepLine* L = Line(PatNum);
     if (!L)
         return true;
-    const int32_t N = std::clamp(SSLength, 0, StepLineSteps);
-    const auto& Params = StepParams();
-    for (int32_t Row = 0; Row < StepParamCount; ++Row) {
-        const auto& Steps = L->FXT[size_t(Row)];
-        const uint8_t Default = Params[size_t(Row)].DefaultVal;
-        if (std::any_of(Steps.begin(), Steps.begin() + N, [Default](uint8_t V) { return V != Default; }))
+    const size_t N = size_t(std::clamp(SSLength, 0, StepLineSteps));
+    for (int32_t Row = 0; Row < StepParamCount; ++Row)
+        if (std::memcmp(L->FXT[size_t(Row)].data(), Defaults.FXT[size_t(Row)].data(), N) != 0)
             return false;
-    }
     return true;
 }
 
@@ -126,4 +131,15 @@ int32_t TStepLines::FirstStepOn(int32_t PatNum, int32_t SSLength) const
         if (L->At(spDot, Step) & StepDotOn)
             return Step;
     return -1;
+}
+
+int32_t TStepLines::NextLine(int32_t PatNum) const
+{
+    const int32_t From = std::max(PatNum, 0);
+    for (size_t W = size_t(From / 64); W < FHasLine.size(); ++W) {
+        const uint64_t Bits = W == size_t(From / 64) ? FHasLine[W] & (~uint64_t(0) << (From % 64)) : FHasLine[W];
+        if (Bits)
+            return int32_t(W * 64) + std::countr_zero(Bits);
+    }
+    return PatternCount;
 }

@@ -64,12 +64,19 @@ public:
     bool IsPatEmpty(int32_t PatNum, int32_t SSLength) const;      // no step on, every note 60
     bool IsPatEmpty_Step(int32_t PatNum, int32_t SSLength) const; // no step on
     bool IsPatVirgin(int32_t PatNum, int32_t SSLength) const;     // every row at its default
+    // A line with a step off its default: what a project stores. Asked for every channel and
+    // pattern of a load, most of which have no line.
+    bool HasData(int32_t PatNum) const { return Line(PatNum) && !IsPatVirgin(PatNum, StepLineSteps); }
     // The first step on below SSLength, or -1.
     int32_t FirstStepOn(int32_t PatNum, int32_t SSLength) const;
+    // The first pattern from PatNum on that has a line; PatternCount when none has.
+    int32_t NextLine(int32_t PatNum) const;
 
 private:
     template <class F> bool AllSteps(int32_t PatNum, int32_t SSLength, F Holds) const;
 
     TPICriticalSection& FNotesLock;
     std::array<std::unique_ptr<TStepLine>, PatternCount> FLines;
+    // Bit P of word P / 64: pattern P has a line. A load walks every channel's lines.
+    std::array<uint64_t, (PatternCount + 63) / 64> FHasLine{};
 };

@@ -15,7 +15,6 @@
 #include "engine/files/MissingFilesBox.h"
 #include "engine/files/PlaylistClipRepair.h"
 #include "engine/files/ProjectFinishLinks.h"
-#include "engine/files/StateChannelEvents.h"
 #include "engine/files/StateEventValues.h"
 #include "engine/files/StateReadContext.h"
 #include "engine/files/StateUpgradeFilters.h"
@@ -118,7 +117,7 @@ private:
         if (!Pat.Name.empty() || (Pat.NoteRecChan && Pat.NoteRecChan->Count()) || (Pat.CtrlRecChan && Pat.CtrlRecChan->Count()))
             return true;
         for (int32_t I = 0; I < ChannelCount(); ++I)
-            if (HasChannelStepData(Channel(I), P))
+            if (Channel(I).SSGrid.Lines.HasData(P))
                 return true;
         return false;
     }
@@ -202,17 +201,22 @@ private:
 
     void StepsToNotes()
     {
-        // Only the patterns that got notes need measuring again.
-        std::vector<bool> Converted(LastPatNum + 1);
+        // Found channel by channel, converted pattern by pattern: each pattern's notes are
+        // walked once for all its lines.
+        std::vector<std::vector<TPublicChannel*>> WithSteps(LastPatNum + 1);
         if (M.Steps)
-            for (int32_t I = 0; I < ChannelCount(); ++I)
-                for (int32_t P = 1; P <= LastPatNum; ++P)
-                    if (HasChannelStepData(Channel(I), P)) {
-                        M.Steps->SendToPR_Int(Channel(I), P, P, 0);
-                        Converted[size_t(P)] = true;
-                    }
+            for (int32_t I = 0; I < ChannelCount(); ++I) {
+                const TStepLines& Lines = Channel(I).SSGrid.Lines;
+                for (int32_t P = Lines.NextLine(1); P <= LastPatNum; P = Lines.NextLine(P + 1))
+                    if (Lines.HasData(P))
+                        WithSteps[size_t(P)].push_back(&Channel(I));
+            }
         for (int32_t P = 1; P <= LastPatNum; ++P)
-            if (Converted[size_t(P)])
+            if (!WithSteps[size_t(P)].empty())
+                M.Steps->SendToPR(WithSteps[size_t(P)], P);
+        // Only the patterns that got notes need measuring again.
+        for (int32_t P = 1; P <= LastPatNum; ++P)
+            if (!WithSteps[size_t(P)].empty())
                 M.Patterns.UpdatePatternLength(P);
         L.UpdateStepsShown();
         Song.SetSwing(0);

@@ -452,11 +452,7 @@ int32_t WriteStateChannelEvents(TStreamFrameWriter& W, TPublicChannel& Chan, TSt
     return Result;
 }
 
-bool HasChannelStepData(const TPublicChannel& Chan, int32_t PatNum)
-{
-    // Most channels have no line in most patterns: asked for each of them when a project loads.
-    return Chan.SSGrid.Lines.Line(PatNum) && !Chan.SSGrid.Lines.IsPatVirgin(PatNum, StepLineSteps);
-}
+bool HasChannelStepData(const TPublicChannel& Chan, int32_t PatNum) { return Chan.SSGrid.Lines.HasData(PatNum); }
 
 void WriteChannelStepEvents(TStreamFrameWriter& W, const TPublicChannel& Chan, int32_t PatNum)
 {

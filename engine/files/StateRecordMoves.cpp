@@ -12,16 +12,58 @@ constexpr int32_t NoteReleaseFixVersion = 6005000;  // 6.5.0
 constexpr int32_t PLItemIDFixVersion = 6004000;     // 6.4.0
 constexpr int32_t PLTrackNumFixVersion = 10008000;  // 10.8.0
 constexpr int32_t TrackNumOffset = 100;
+constexpr int64_t NotePrefetchAhead = 1024; // bytes
 // Current records come from files that need none of the note fixes.
 static_assert(NoteReleaseFixVersion < CurrentRecordsVersion);
 
-[[gnu::always_inline]] inline void MoveNote(const uint8_t* Old, uint8_t* Rec)
+// What the per-version fixes do to the last word of a note (pitch offset, reserved byte,
+// release, flags, levels), as masks, so that every record takes the same straight path.
+struct TOldNoteFixes {
+    uint64_t Keep = ~uint64_t(0); // bits kept of the moved word
+    uint64_t Set = 0;             // the defaults put in their place
+    uint64_t ColorTimes4 = 0;     // all ones: the two low colour bits become bits 2 and 3
+
+    explicit TOldNoteFixes(int32_t Version)
+    {
+        constexpr int32_t PitchShift = 0, ReleaseShift = 16, FlagsShift = 24;
+        if (Version < NoteLevelsFixVersion) {
+            Keep &= ~(uint64_t(0xFF) << PitchShift);
+            Set |= uint64_t(DefaultPitchOfs) << PitchShift;
+        }
+        if (Version < NoteColorFixVersion) {
+            Keep &= ~(uint64_t(0x0F) << FlagsShift);
+            ColorTimes4 = ~uint64_t(0);
+        }
+        if (Version < NoteReleaseFixVersion) {
+            Keep &= ~(uint64_t(0xFF) << ReleaseShift);
+            Set |= uint64_t(DefaultRelease) << ReleaseShift;
+        }
+    }
+};
+
+// Records are kept in the file's byte order, like every record of a channel.
+uint64_t LoadWord(const uint8_t* P)
 {
-    std::memcpy(Rec, Old, 12);
-    std::memcpy(Rec + 16, Old + 12, 8);
-    PutLE16(Rec + 12, Rec[16]);
-    Rec[16] = Rec[17];
-    Rec[17] = 0;
+    uint64_t W;
+    std::memcpy(&W, P, sizeof(W));
+    return W;
+}
+void StoreWord(uint8_t* P, uint64_t W) { std::memcpy(P, &W, sizeof(W)); }
+
+// A 20-byte note as the three words of a current one, three stores instead of a store per
+// field: time and id; length, note number (the old byte 12) and the default group; then the old
+// pitch offset (byte 13), a zero reserved byte and the old bytes 14..19 (release, flags, levels).
+[[gnu::always_inline]] inline void MoveOldNote(const uint8_t* Old, uint8_t* Rec, uint64_t GroupWord,
+                                               const TOldNoteFixes& Fixes)
+{
+    constexpr uint64_t LengthAndNote = 0xFFFFFFFFFFull;
+    constexpr uint64_t FromByte14 = ~uint64_t(0xFFFF);
+    const uint64_t Tail = LoadWord(Old + 12);
+    uint64_t Last = (Tail & FromByte14) | ((Tail >> 8) & 0xFF);
+    Last = (Last & Fixes.Keep) | Fixes.Set | ((((Last >> 24) & 0x03) << 26) & Fixes.ColorTimes4);
+    StoreWord(Rec, LoadWord(Old));
+    StoreWord(Rec + 8, (LoadWord(Old + 8) & LengthAndNote) | GroupWord);
+    StoreWord(Rec + 16, Last);
 }
 
 // The defaults are the same for every record: made once, not by a virtual call per record.
@@ -41,8 +83,6 @@ void ReadConverted(const uint8_t* Data, int64_t Size, int32_t OldSize, TRecChann
 
 } // namespace
 
-void MoveOldNoteRecord(const uint8_t* Old, uint8_t* Rec) { MoveNote(Old, Rec); }
-
 void MoveOldPLRecord(const uint8_t* Old, int32_t OldSize, uint8_t* Rec)
 {
     std::memcpy(Rec, Old, 12);
@@ -55,16 +95,22 @@ void MoveOldPLRecord(const uint8_t* Old, int32_t OldSize, uint8_t* Rec)
 
 void ReadOldNoteRecords(const uint8_t* Data, int64_t Size, int32_t Version, TNoteRecChannel& Notes)
 {
-    ReadConverted<int32_t(sizeof(TNoteEvent))>(Data, Size, OldNoteRecordSize, Notes, [Version](const uint8_t* Old, uint8_t* Rec) {
-        MoveNote(Old, Rec);
-        // No later step reads or writes these fields: fixed while the record is at hand.
-        TNoteEvent& N = *reinterpret_cast<TNoteEvent*>(Rec);
-        if (Version < NoteLevelsFixVersion)
-            N.PitchOfs = DefaultPitchOfs;
-        if (Version < NoteColorFixVersion)
-            N.SpecialFlags = uint8_t((N.SpecialFlags & 0xF0) | ((N.SpecialFlags * 4) & 0x0F));
-        if (Version < NoteReleaseFixVersion)
-            N.Release = DefaultRelease;
+    // Of the defaults, only the group number outlives the move.
+    alignas(8) uint8_t Blank[sizeof(TNoteEvent)] = {};
+    Notes.InitEvent(Blank);
+    const uint64_t GroupWord = LoadWord(Blank + 8) & ~uint64_t(0xFFFFFFFFFFFFull);
+    const TOldNoteFixes Fixes(Version);
+    const int64_t N = Size / OldNoteRecordSize;
+    Notes.ReadRecords(N, [&](uint8_t* Records) {
+        for (int64_t I = 0; I < N; ++I) {
+            const uint8_t* Old = Data + I * OldNoteRecordSize;
+            uint8_t* Rec = Records + I * int64_t(sizeof(TNoteEvent));
+            // Neither the payload nor the new array is in the cache: asked for some lines ahead,
+            // they arrive while the notes before them move.
+            __builtin_prefetch(Old + NotePrefetchAhead);
+            __builtin_prefetch(Rec + NotePrefetchAhead, 1);
+            MoveOldNote(Old, Rec, GroupWord, Fixes);
+        }
     });
 }
 

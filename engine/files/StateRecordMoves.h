@@ -32,7 +32,6 @@ template <size_t N> std::array<uint8_t, N> PaddedCopy(const uint8_t* Data, int64
 }
 
 // Rec holds the channel's defaults; the old record's bytes move into it.
-void MoveOldNoteRecord(const uint8_t* Old, uint8_t* Rec);
 void MoveOldPLRecord(const uint8_t* Old, int32_t OldSize, uint8_t* Rec);
 
 // Reads a payload of old records as ReadFrom reads current ones, each record started from the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <utility>
 
 #include "engine/channels/EventControls.h"
 #include "engine/channels/EventScan.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr int32_t UpgradeMixerEnd = 0x3FFFFFFF;
 constexpr int32_t UpgradeNoteLevelOffset = 23;
 constexpr int32_t UpgradeNoRecChannel = 0;
+constexpr int32_t UpgradePrefetchAhead = 1024; // bytes
 
 // The record size of the channel being filtered; 0 outside a channel (stored ids, initial values).
 int32_t FilteredEventSize()
@@ -39,7 +41,6 @@ bool IsMixerParamIn(int32_t ID, int32_t First, int32_t Last)
 {
     return ID >= MixerEventIDBase && ID <= UpgradeMixerEnd && (ID & 0xFFFF) >= First && (ID & 0xFFFF) <= Last;
 }
-int32_t ScaledBy(int32_t Value, int64_t Mul) { return int32_t(int64_t(Value) * Mul); }
 
 // Every note of an old file goes through this conversion.
 const std::array<uint8_t, 256> OldCenteredLevels = [] {
@@ -58,20 +59,33 @@ struct TIDStep {
     TValueOp Op;
 };
 
-[[gnu::always_inline]] inline int32_t ConvertValue(TValueOp Op, int32_t Value)
+// The conversions that are a * v + b in 32-bit wrap-around, as the int64 products cast back
+// to 32 bits are: a run of them composes into one.
+bool AffineOp(TValueOp Op, uint32_t& Mul, uint32_t& Add)
 {
     switch (Op) {
-    case TValueOp::None: break;
+    case TValueOp::Knob514: Mul = 10; Add = uint32_t(-1200); return true;
+    case TValueOp::Double: Mul = 2; Add = 0; return true;
+    case TValueOp::PlusOne: Mul = 1; Add = 1; return true;
+    case TValueOp::Times100: Mul = 100; Add = 0; return true;
+    case TValueOp::Times1000: Mul = 1000; Add = 0; return true;
+    default: return false;
+    }
+}
+
+int32_t Affine(uint32_t Mul, uint32_t Add, int32_t Value) { return int32_t(Mul * uint32_t(Value) + Add); }
+
+[[gnu::always_inline]] inline int32_t ConvertValue(TValueOp Op, int32_t Value)
+{
+    uint32_t Mul, Add;
+    if (AffineOp(Op, Mul, Add))
+        return Affine(Mul, Add, Value);
+    switch (Op) {
     case TValueOp::Knob3: return int32_t(int64_t(Value) * 256 / 80);
-    case TValueOp::Knob514: return int32_t(int64_t(Value) * 10 - 1200);
-    case TValueOp::Double: return ScaledBy(Value, 2);
     case TValueOp::LogKnob: return TimeToLogKnob(Value);
     case TValueOp::LogKnobLimited: return std::clamp(TimeToLogKnob(Value), 450, 1447);
-    case TValueOp::PlusOne: return int32_t(uint32_t(Value) + 1);
-    case TValueOp::Times100: return ScaledBy(Value, 100);
-    case TValueOp::Times1000: return ScaledBy(Value, 1000);
+    default: return Value;
     }
-    return Value;
 }
 
 TIDStep Step322(int32_t ID, bool Value) { return {ID, IsChannelParam(ID, 3) && Value ? TValueOp::Knob3 : TValueOp::None}; }
@@ -221,54 +235,96 @@ uint32_t UpgradeScanMask = 0;
 void ApplyUpgradeScanFilters(void* Event) { ApplyUpgrades(UpgradeScanMask, Event, FilteredEventSize()); }
 
 // What the filters of a mask make of one id: the final id and the value's conversions in order.
+// Conversions that all compose into one multiply-add are done by it.
 struct TIDUpgrade {
     int32_t FromID;
     int32_t ID;
     uint8_t OpCount;
     std::array<TValueOp, std::size(UpgradeSteps)> Ops;
+    bool Affine;
+    uint32_t Mul, Add;
 };
 
 TIDUpgrade PlanIDUpgrade(uint32_t Mask, int32_t ID, bool Value)
 {
-    TIDUpgrade U{ID, ID, 0, {}};
+    TIDUpgrade U{ID, ID, 0, {}, true, 1, 0};
     for (size_t I = 0; I < std::size(UpgradeSteps); ++I)
         if (Mask & (1u << I)) {
             const TIDStep Step = UpgradeSteps[I](U.ID, Value);
             U.ID = Step.ID;
-            if (Step.Op != TValueOp::None)
-                U.Ops[U.OpCount++] = Step.Op;
+            if (Step.Op == TValueOp::None)
+                continue;
+            U.Ops[U.OpCount++] = Step.Op;
+            uint32_t Mul = 1, Add = 0;
+            U.Affine = U.Affine && AffineOp(Step.Op, Mul, Add);
+            U.Mul *= Mul;
+            U.Add = U.Add * Mul + Add;
         }
     return U;
 }
 
+[[gnu::always_inline]] inline int32_t UpgradeValue(const TIDUpgrade& U, int32_t Value)
+{
+    if (U.Affine)
+        return Affine(U.Mul, U.Add, Value);
+    for (int32_t Op = 0; Op < U.OpCount; ++Op)
+        Value = ConvertValue(U.Ops[size_t(Op)], Value);
+    return Value;
+}
+
 // A channel's records share a few ids: each id's upgrade is worked out once per run, and the
 // records then only take its result.
+class TIDUpgradePlans {
+public:
+    TIDUpgradePlans(uint32_t Mask, bool Value) : FMask(Mask), FValue(Value) {}
+
+    // Searched among the last few ids, or worked out in place of the oldest.
+    [[gnu::noinline]] const TIDUpgrade& Of(int32_t ID)
+    {
+        int32_t K = 0;
+        while (K < FCount && FPlans[K].FromID != ID)
+            ++K;
+        if (K == FCount) {
+            K = FCount < Remembered ? FCount++ : FNext++ % Remembered;
+            FPlans[K] = PlanIDUpgrade(FMask, ID, FValue);
+        }
+        return FPlans[K];
+    }
+
+private:
+    static constexpr int32_t Remembered = 8;
+    uint32_t FMask;
+    bool FValue;
+    TIDUpgrade FPlans[Remembered];
+    int32_t FCount = 0, FNext = 0;
+};
+
 [[gnu::always_inline]] inline void UpgradeRun(uint32_t Mask, uint8_t* Events, int32_t Count, int32_t EventSize)
 {
-    constexpr int32_t Remembered = 8;
-    TIDUpgrade Plans[Remembered];
-    int32_t PlanCount = 0, Last = 0, Next = 0;
+    if (Count <= 0)
+        return;
     const bool Value = HoldsValue(EventSize);
     const bool Levels = (Mask & (1u << OldCentredLevelsFilter)) && EventSize == int32_t(sizeof(TNoteEvent));
+    TIDUpgradePlans Plans(Mask, Value);
+    // The plans of the two ids met last: most records repeat one of them.
+    const TIDUpgrade* Cur = &Plans.Of(UpgradeRecord(Events).ID);
+    const TIDUpgrade* Alt = Cur;
     for (int32_t I = 0; I < Count; ++I) {
         uint8_t* Event = Events + int64_t(I) * EventSize;
+        // Written while the file was read, the records have left the caches since: asked for
+        // some lines ahead, they arrive while the records before them are converted.
+        __builtin_prefetch(Event + UpgradePrefetchAhead, 1);
         TRecEvent& E = UpgradeRecord(Event);
-        if (PlanCount == 0 || Plans[Last].FromID != E.ID) {
-            int32_t K = 0;
-            while (K < PlanCount && Plans[K].FromID != E.ID)
-                ++K;
-            if (K == PlanCount) {
-                K = PlanCount < Remembered ? PlanCount++ : Next++ % Remembered;
-                Plans[K] = PlanIDUpgrade(Mask, E.ID, Value);
-            }
-            Last = K;
+        if (E.ID != Cur->FromID) {
+            std::swap(Cur, Alt);
+            if (E.ID != Cur->FromID)
+                Cur = &Plans.Of(E.ID);
         }
-        const TIDUpgrade& U = Plans[Last];
         // Records left as they are stay clean in the cache.
-        if (E.ID != U.ID)
-            E.ID = U.ID;
-        for (int32_t Op = 0; Value && Op < U.OpCount; ++Op)
-            E.Value = ConvertValue(U.Ops[size_t(Op)], E.Value);
+        if (E.ID != Cur->ID)
+            E.ID = Cur->ID;
+        if (Value && Cur->OpCount > 0)
+            E.Value = UpgradeValue(*Cur, E.Value);
         if (Levels) {
             uint8_t* Level = Event + UpgradeNoteLevelOffset;
             *Level = OldCenteredLevels[*Level];

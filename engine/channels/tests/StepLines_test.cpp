@@ -43,6 +43,22 @@ TEST(StepLines, WritesAndEmptiness)
     EXPECT_TRUE(L.IsPatEmpty(3, SSLength));
 }
 
+TEST(StepLines, NextLineFindsThePatternsWithLinesAcrossWords)
+{
+    TStepsFixture F;
+    TStepLines& L = F.Chan(0).SSGrid.Lines;
+    for (const int32_t P : {1, 63, 64, LastPatNum})
+        L.AllocPat(P);
+    const std::vector<std::pair<int32_t, int32_t>> FromTo = {
+        {0, 1}, {1, 1}, {2, 63}, {64, 64}, {65, LastPatNum}, {PatternCount, PatternCount}};
+    for (const auto& [From, To] : FromTo)
+        EXPECT_EQ(L.NextLine(From), To) << From;
+    L.ResetPat(63);
+    L.ResetPat(LastPatNum);
+    EXPECT_EQ(L.NextLine(2), 64);
+    EXPECT_EQ(L.NextLine(65), PatternCount);
+}
+
 TEST(StepLines, ParameterColours)
 {
     for (int32_t Row = 0; Row < StepParamCount; ++Row) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "engine/channels/tests/StepsFixture.h"
@@ -103,6 +104,35 @@ TEST(SendToPR, ALoopShorterThanItsBeatsRepeatsOnlyItsOwnSteps)
     F.SetSteps(0, 2, {4, 12});
     F.Steps.SendToPR(F.Chan(0), 2);
     EXPECT_EQ(NoteTimes(F.NotesOf(2)), (TTimes{4 * 24, 384 + 4 * 24}));
+}
+
+TEST(SendToPR, SeveralChannelsAtOnceGiveTheNotesOfOneAfterTheOther)
+{
+    // Channels 0 and 1 have notes to replace and steps at the same ticks; channel 2 has notes
+    // and no line, and keeps them.
+    const auto Prepare = [](TStepsFixture& F) {
+        F.Add();
+        F.SongRig.Song.SetSwing(128);
+        for (int32_t Chan = 0; Chan < 3; ++Chan) {
+            F.AddNote(2, 0, Chan);
+            F.AddNote(2, 96, Chan, 10);
+        }
+        F.SetSteps(0, 2, {0, 1, 4});
+        F.SetSteps(1, 2, {0, 4, 5}, StepDotOn | StepDotPorta);
+    };
+    TStepsFixture OneByOne, AtOnce;
+    Prepare(OneByOne);
+    Prepare(AtOnce);
+    for (int32_t Chan = 0; Chan < 3; ++Chan)
+        OneByOne.Steps.SendToPR(OneByOne.Chan(Chan), 2);
+    AtOnce.Steps.SendToPR({&AtOnce.Chan(0), &AtOnce.Chan(1), &AtOnce.Chan(2)}, 2);
+
+    const TNoteRecChannel &Want = OneByOne.NotesOf(2), &Got = AtOnce.NotesOf(2);
+    EXPECT_EQ(NoteTimes(Want), (TTimes{0, 0, 0, 36, 96, 96, 96, 132}));
+    ASSERT_EQ(Got.Count(), Want.Count());
+    EXPECT_EQ(0, std::memcmp(Got.EventList(), Want.EventList(), size_t(Want.BufferSize())));
+    EXPECT_EQ(AtOnce.Chan(0).SSGrid.Lines.Line(2), nullptr);
+    EXPECT_EQ(AtOnce.Chan(1).SSGrid.Lines.Line(2), nullptr);
 }
 
 TEST(PatternNotes, SummariesAndViewModes)
