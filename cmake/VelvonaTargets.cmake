@@ -14,10 +14,23 @@ set(VN_ROOT ${CMAKE_SOURCE_DIR})
 include(GoogleTest)
 include(cmake/Precompiled.cmake)
 
+# Kernels for processors with AVX2 (files named *AVX2.cpp) are compiled for AVX2 alone: out of
+# unity batches, so that their neighbours stay plain SSE2, and without the shared precompiled
+# header, which is built for the base instruction set.
+function(vn_avx2_sources)
+  foreach(src ${ARGN})
+    if(src MATCHES "AVX2\\.cpp$")
+      set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS -mavx2
+        SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
 function(vn_folder NAME DIR)
   cmake_parse_arguments(F "SHARED" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${VN_ROOT}/${DIR}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${VN_ROOT}/${DIR}/*.h)
+  vn_avx2_sources(${sources})
   if(NOT sources AND NOT headers)
     return()
   endif()

@@ -1,6 +1,5 @@
 // The AVX2 kernel set: eight lanes, installed only where the processor has AVX2. FMA stays off
 // on purpose: a fused multiply-add would round differently from the SSE2 set.
-#pragma GCC target("avx2")
 #include <immintrin.h>
 
 #include "Units/audio/SoundProcsKernels.h"

@@ -1,5 +1,4 @@
 // The vertical pass of ippiResizeRows.h eight lanes wide, for processors with AVX2.
-#pragma GCC target("avx2")
 #include <immintrin.h>
 
 #include "platform/dsp_ipp/ippiResizeRows.h"
