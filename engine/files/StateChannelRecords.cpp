@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/mixer/FXTrack.h"
+#include "engine/mixer/KV720.h"
 #include "Units/base/Rounding.h"
 #include "platform/win/ByteOrder.h"
 
@@ -266,9 +267,42 @@ std::array<uint8_t, ChanParamsSize> EncodeChanParams(const TChannelParams& P)
     return EncodeWith<ChanParamsSize>(P, ChanParamFields);
 }
 
-void DecodeChanParams(const uint8_t* Data, int64_t Size, TChannelParams& P)
+void DecodeChanParams(const uint8_t* Data, int64_t Size, int32_t Version, const TChanParamsSources& From,
+                      TChannelParams& P, TEnvelope* VolEnv)
 {
     DecodeOver<ChanParamsSize>(Data, Size, P, ChanParamFields);
+    if (Version < StateVersion(2, 2, 0)) {
+        const int32_t OldRelease = Size >= 8 ? GetLEI32(Data + 4) : 0;
+        if (OldRelease != 255 && VolEnv) {
+            VolEnv->Enabled = true;
+            VolEnv->Attack = VolEnv->Hold = 0;
+            VolEnv->Sustain = 128;
+            VolEnv->Release = EnvTimeToValue(int32_t(Round(OldRelease / From.SamplesPerTick * 280 / From.TempoBPM)));
+        }
+    }
+    if (Version < StateVersion(3, 3, 4)) {
+        P.Dummy2 = 0;
+        P.PortaNoGate = P.AddPitchToKey = false;
+    }
+    if (Version < StateVersion(3, 5, 2)) {
+        P.ArpTime = std::clamp(TimeToLogKnob(P.ArpTime), 450, 1447);
+        P.GateTime = std::clamp(TimeToLogKnob(P.GateTime), 450, 1447);
+        if (From.Synth) {
+            P.PortaNoGate = true;
+            P.GateTime = TimeToLogKnob(From.Synth->Reserved3 * 48 / 256);
+            P.IntLevels.FCut = From.Synth->OldFCut * 2;
+            P.IntLevels.FRes = From.Synth->OldFRes * 2;
+        }
+    }
+    if (Version < StateVersion(5, 3, 7)) {
+        P.IntLevels.Vol *= 100;
+        P.IntLevels.Pan *= 100;
+    }
+    if (Version < StateVersion(6, 4, 1)) {
+        P.ScopeVisMode = P.Dummy0 = P.Dummy1 = 0;
+        P.ScopeMultiChannel = false;
+    }
+    P.StretchMode = ConvertStretchMode(P.StretchMode, Version);
 }
 
 int32_t ConvertStretchMode(int32_t Mode, int32_t Version)
