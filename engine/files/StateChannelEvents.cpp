@@ -142,7 +142,7 @@ public:
         case ID_ChanSSNoteOld: Chan.SSNote = Value; break;
         case ID_ChanStretchOld:
         case ID_ChanStretchOldDW:
-            Chan.SetStretchTime(Version < StateVersion(4, 5, 3) ? Value * 48 : Value, false);
+            Chan.SetStretchTime(Version < StateVersion(4, 5, 3) ? Wrapped(int64_t(Value) * 48) : Value, false);
             break;
         case ID_ChanPitchableOld: Chan.Pitchable = Value == 1; break;
         case ID_ChanEnvelope: ReadEnvelope(); break;
@@ -191,7 +191,7 @@ private:
         Chan.IntLevels.FCut = GetLEI32(Bytes);
         Chan.IntLevels.FRes = GetLEI32(Bytes + 4);
         if (Version < StateVersion(3, 2, 2))
-            Chan.IntLevels.FRes = Chan.IntLevels.FRes * 256 / 80;
+            Chan.IntLevels.FRes = Wrapped(int64_t(Chan.IntLevels.FRes) * 256) / 80;
     }
 
     void ReadPoly()
@@ -257,7 +257,7 @@ private:
             return;
         Synth->ReadParams(Data, size_t(Size));
         if (Version <= StateVersion(3, 2, 90))
-            Synth->OldFRes = 128 - Synth->OldFRes;
+            Synth->OldFRes = Wrapped(128 - int64_t(Synth->OldFRes));
     }
 
     void ReadArticulator()

@@ -218,8 +218,8 @@ void DecodeChanOfsLevels(const uint8_t* Data, int64_t Size, int32_t Version, TCh
 {
     DecodeOver<ChanOfsLevelsSize>(Data, Size, P, OfsLevelFields);
     if (Version <= StateVersion(5, 3, 6)) {
-        P.OfsLevels.Pan *= 100;
-        P.OfsLevels.Vol *= 100;
+        P.OfsLevels.Pan = Wrapped(int64_t(P.OfsLevels.Pan) * 100);
+        P.OfsLevels.Vol = Wrapped(int64_t(P.OfsLevels.Vol) * 100);
     }
 }
 
@@ -251,15 +251,15 @@ std::array<uint8_t, ChanDelaySize> EncodeChanDelay(const TChannelParams& P)
 
 void DecodeChanDelay(const uint8_t* Data, int64_t Size, int32_t Version, TChannelParams& P)
 {
-    P.DelayPan -= DelayPanCentre;
+    P.DelayPan = Wrapped(int64_t(P.DelayPan) - DelayPanCentre);
     DecodeOver<ChanDelaySize>(Data, Size, P, DelayFields);
     if (Version < StateVersion(3, 3, 1))
-        P.DelayPitch = P.DelayPitch * 10 - 1200;
+        P.DelayPitch = Wrapped(int64_t(P.DelayPitch) * 10 - 1200);
     if (Version < StateVersion(5, 3, 7)) {
-        P.DelayFeed *= 100;
-        P.DelayPan *= 100;
+        P.DelayFeed = Wrapped(int64_t(P.DelayFeed) * 100);
+        P.DelayPan = Wrapped(int64_t(P.DelayPan) * 100);
     }
-    P.DelayPan += DelayPanCentre;
+    P.DelayPan = Wrapped(int64_t(P.DelayPan) + DelayPanCentre);
 }
 
 std::array<uint8_t, ChanParamsSize> EncodeChanParams(const TChannelParams& P)
@@ -290,13 +290,13 @@ void DecodeChanParams(const uint8_t* Data, int64_t Size, int32_t Version, const 
         if (From.Synth) {
             P.PortaNoGate = true;
             P.GateTime = TimeToLogKnob(From.Synth->Reserved3 * 48 / 256);
-            P.IntLevels.FCut = From.Synth->OldFCut * 2;
-            P.IntLevels.FRes = From.Synth->OldFRes * 2;
+            P.IntLevels.FCut = Wrapped(int64_t(From.Synth->OldFCut) * 2);
+            P.IntLevels.FRes = Wrapped(int64_t(From.Synth->OldFRes) * 2);
         }
     }
     if (Version < StateVersion(5, 3, 7)) {
-        P.IntLevels.Vol *= 100;
-        P.IntLevels.Pan *= 100;
+        P.IntLevels.Vol = Wrapped(int64_t(P.IntLevels.Vol) * 100);
+        P.IntLevels.Pan = Wrapped(int64_t(P.IntLevels.Pan) * 100);
     }
     if (Version < StateVersion(6, 4, 1)) {
         P.ScopeVisMode = P.Dummy0 = P.Dummy1 = 0;

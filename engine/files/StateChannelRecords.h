@@ -30,6 +30,10 @@ struct TChanPoly {
     uint8_t Monophonic = 0;
 };
 
+// Sums and products of a file's 32-bit numbers wrap, as in the program that wrote it, instead of
+// overflowing.
+constexpr int32_t Wrapped(int64_t V) { return int32_t(uint64_t(V)); }
+
 // Old knob curves of files up to 3.2.2.
 int32_t ConvertOldLogKnob(int32_t A, int32_t B);
 int32_t ConvertOldCentered(int32_t A);

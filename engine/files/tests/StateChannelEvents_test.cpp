@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -445,6 +446,22 @@ TEST(StateChannelEvents, NumbersOutsideTheirTablesChangeNothing)
     ASSERT_EQ(Old.Load(O.Bytes()), StateLoadOK);
     EXPECT_EQ(Old.Chan(0).TargetFXTrack(), Old.Chan(2).TargetFXTrack());
     EXPECT_EQ(Old.Chan(1).TargetFXTrack(), 5);
+}
+
+TEST(StateChannelEvents, HugeValuesOfOldFilesWrap)
+{
+    TChanEvRig Rig;
+    TStateStreamBuilder B("3.2.1");
+    B.Word(ID_NewChan, 0).Data(ID_ChanFilterOld, LE32s({0, INT32_MAX})); // x 256 wraps to -256
+    B.Int(ID_ChanStretchOldDW, INT32_MAX);
+    B.Word(ID_NewChan, 1).Byte(ID_ChanType, ChanType_KV720).Data(ID_ChanKV720, Record({{64, INT32_MIN}}, 68));
+    B.Int(ID_FXTrackOutput, -1).Int(ID_FXTrackOutput, INT32_MAX); // + 65 on track 1 wraps below 0
+    B.Text(ID_PluginDefName, u"Echo").Data(ID_PluginInfo, Record({{0, INT32_MAX}}, 52)); // + 48
+    ASSERT_EQ(Rig.Load(B.Bytes()), StateLoadOK);
+    EXPECT_EQ(Rig.Chan(0).IntLevels.FRes, -256 / 80);
+    EXPECT_EQ(Rig.Chan(1).KV720->Synth()->OldFRes, INT32_MIN + 128);
+    EXPECT_EQ(Rig.Rig.Channels.Hosting.FXTracks[1].OutputChanNum, -1);
+    EXPECT_TRUE(Rig.Engine.Opened.empty());
 }
 
 TEST(StateChannelEvents, MixerTrackColoursOfOlderFiles)

@@ -2,6 +2,7 @@
 // files as functions of the bytes and the file's version.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "engine/files/StateChannelRecords.h"
@@ -280,6 +281,35 @@ TEST(StateChannelRecords, ParamBlocksBefore220HoldTheVolumeRelease)
         EXPECT_EQ(Env.Sustain, 128);
         EXPECT_EQ(Env.Release, EnvTimeToValue(80));
     }
+}
+
+TEST(StateChannelRecords, HugeValuesWrapAsThe32BitNumbersOfTheFile)
+{
+    constexpr int32_t Max = INT32_MAX; // x 100 wraps to -100, x 10 to -10, x 2 to -2
+    TChannelParams P;
+    P.IntLevels.Vol = Max;
+    const auto Block = EncodeChanParams(P);
+    DecodeChanParams(Block.data(), Block.size(), StateVersion(5, 3, 6), {}, P, nullptr);
+    EXPECT_EQ(P.IntLevels.Vol, -100);
+    TKV720 Synth;
+    Synth.OldFCut = Max;
+    DecodeChanParams(Block.data(), Block.size(), StateVersion(3, 5, 1), {&Synth}, P, nullptr);
+    EXPECT_EQ(P.IntLevels.FCut, -2);
+
+    const auto Ofs = Ints({Max, Max});
+    DecodeChanOfsLevels(Ofs.data(), Ofs.size(), StateVersion(5, 3, 6), P);
+    EXPECT_EQ(P.OfsLevels.Pan, -100);
+    EXPECT_EQ(P.OfsLevels.Vol, -100);
+
+    const auto Delay = Ints({Max, Max, Max});
+    DecodeChanDelay(Delay.data(), Delay.size(), StateVersion(3, 3, 0), P);
+    EXPECT_EQ(P.DelayFeed, -100);
+    EXPECT_EQ(P.DelayPan, -100 + 6400);
+    EXPECT_EQ(P.DelayPitch, -10 - 1200);
+    DecodeChanDelay(Delay.data(), Delay.size(), StateVersion(12, 0, 0), P);
+    EXPECT_EQ(P.DelayPan, INT32_MIN + 6399);
+    DecodeChanDelay(Delay.data(), 0, StateVersion(12, 0, 0), P); // the kept pan moves back and forth
+    EXPECT_EQ(P.DelayPan, INT32_MIN + 6399);
 }
 
 TEST(StateChannelRecords, OldKnobCurves)
