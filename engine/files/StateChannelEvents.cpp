@@ -238,7 +238,7 @@ private:
     void ReadParams()
     {
         const TSongState& Song = Chan.Rack.Song;
-        const TChanParamsSources From{SynthOf(Chan), Song.SamplesPerTick, Song.GetProjectTempo()};
+        const TChanParamsSources From{SynthOf(Chan), Song.SamplesPerTick, Song.TickOffsetSamples, Song.GetProjectTempo()};
         DecodeChanParams(Data, Size, Version, From, Chan, Chan.WAVSample ? &Sample().Envelopes.VolEnv() : nullptr);
     }
 

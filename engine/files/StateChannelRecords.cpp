@@ -277,7 +277,8 @@ void DecodeChanParams(const uint8_t* Data, int64_t Size, int32_t Version, const 
             VolEnv->Enabled = true;
             VolEnv->Attack = VolEnv->Hold = 0;
             VolEnv->Sustain = 128;
-            VolEnv->Release = EnvTimeToValue(int32_t(Round(OldRelease / From.SamplesPerTick * 280 / From.TempoBPM)));
+            const double Ticks = (OldRelease - From.TickOffsetSamples) / From.SamplesPerTick;
+            VolEnv->Release = EnvTimeToValue(int32_t(Round(Ticks * 280 / From.TempoBPM)));
         }
     }
     if (Version < StateVersion(3, 3, 4)) {

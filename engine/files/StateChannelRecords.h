@@ -60,7 +60,7 @@ void DecodeChanDelay(const uint8_t* Data, int64_t Size, int32_t Version, TChanne
 // synth, if any, and the song's time base for the volume envelope of files before 2.2.0.
 struct TChanParamsSources {
     const TKV720* Synth = nullptr;
-    double SamplesPerTick = 1, TempoBPM = 1;
+    double SamplesPerTick = 1, TickOffsetSamples = 0, TempoBPM = 1;
 };
 
 // SSTempo through PitchRange. Files before 2.2.0 kept the volume envelope's release in the block:

@@ -305,6 +305,14 @@ TEST(StateChannelEvents, OldChannelEventsConvert)
         ASSERT_EQ(Old.Load(D.Bytes()), StateLoadOK);
         EXPECT_EQ(Old.Chan(0).DelayPan, Case.Expected) << Case.Version;
     }
+
+    // The block of a 2.1.9 file holds the volume release in samples: 7875 are 39.5 ticks of the
+    // song at 140 BPM, x 280 / 140 = 79.
+    TChanEvRig Older;
+    TStateStreamBuilder P("2.1.9");
+    P.Word(ID_NewChan, 0).Data(ID_ChanParams, Record({{4, 7875}}, 116));
+    ASSERT_EQ(Older.Load(P.Bytes()), StateLoadOK);
+    EXPECT_EQ(Older.Chan(0).WAVSample->Envelopes.VolEnv().Release, EnvTimeToValue(79));
 }
 
 TEST(StateChannelEvents, OldKnobsConvertByVersion)

@@ -256,8 +256,9 @@ TEST(StateChannelRecords, ParamBlockConversionsByVersion)
 
 TEST(StateChannelRecords, ParamBlocksBefore220HoldTheVolumeRelease)
 {
-    // 7875 samples are 40 ticks at 196.875 samples a tick; x 280 / 140 BPM = 80.
-    const TChanParamsSources From{nullptr, 196.875, 140};
+    // 7875 samples are 39.5 ticks at 196.875 samples a tick, half a tick counted off as the song
+    // converts its positions; x 280 / 140 BPM = 79.
+    const TChanParamsSources From{nullptr, 196.875, 98.4375, 140};
     struct TCase {
         int32_t Version, Release;
         bool Taken;
@@ -279,7 +280,7 @@ TEST(StateChannelRecords, ParamBlocksBefore220HoldTheVolumeRelease)
         EXPECT_EQ(Env.Attack, 0);
         EXPECT_EQ(Env.Hold, 0);
         EXPECT_EQ(Env.Sustain, 128);
-        EXPECT_EQ(Env.Release, EnvTimeToValue(80));
+        EXPECT_EQ(Env.Release, EnvTimeToValue(79));
     }
 }
 
