@@ -142,7 +142,7 @@ public:
         case ID_ChanSSNoteOld: Chan.SSNote = Value; break;
         case ID_ChanStretchOld:
         case ID_ChanStretchOldDW:
-            Chan.SetStretchTime(Version < StateVersion(4, 5, 3) ? Value * 48 : Value, false);
+            Chan.SetStretchTime(Version < StateVersion(4, 5, 3) ? Wrapped(int64_t(Value) * 48) : Value, false);
             break;
         case ID_ChanPitchableOld: Chan.Pitchable = Value == 1; break;
         case ID_ChanEnvelope: ReadEnvelope(); break;
@@ -191,7 +191,7 @@ private:
         Chan.IntLevels.FCut = GetLEI32(Bytes);
         Chan.IntLevels.FRes = GetLEI32(Bytes + 4);
         if (Version < StateVersion(3, 2, 2))
-            Chan.IntLevels.FRes = Chan.IntLevels.FRes * 256 / 80;
+            Chan.IntLevels.FRes = Wrapped(int64_t(Chan.IntLevels.FRes) * 256) / 80;
     }
 
     void ReadPoly()
@@ -237,41 +237,9 @@ private:
 
     void ReadParams()
     {
-        DecodeChanParams(Data, Size, Chan);
-        if (Version < StateVersion(2, 2, 0)) {
-            const int32_t Old = Size >= 8 ? GetLEI32(Data + 4) : 0;
-            if (Old != 255 && Chan.WAVSample) {
-                const TSongState& Song = Chan.Rack.Song;
-                TEnvelope& Env = Sample().Envelopes.VolEnv();
-                Env.Enabled = true;
-                Env.Attack = Env.Hold = 0;
-                Env.Sustain = 128;
-                Env.Release = EnvTimeToValue(int32_t(Round(Song.SamplesToTicksF(Old) * 280 / Song.GetProjectTempo())));
-            }
-        }
-        if (Version < StateVersion(3, 3, 4)) {
-            Chan.Dummy2 = 0;
-            Chan.PortaNoGate = Chan.AddPitchToKey = false;
-        }
-        if (Version < StateVersion(3, 5, 2)) {
-            Chan.ArpTime = std::clamp(TimeToLogKnob(Chan.ArpTime), 450, 1447);
-            Chan.GateTime = std::clamp(TimeToLogKnob(Chan.GateTime), 450, 1447);
-            if (const TKV720* Synth = SynthOf(Chan)) {
-                Chan.PortaNoGate = true;
-                Chan.GateTime = TimeToLogKnob(Synth->Reserved3 * 48 / 256);
-                Chan.IntLevels.FCut = Synth->OldFCut * 2;
-                Chan.IntLevels.FRes = Synth->OldFRes * 2;
-            }
-        }
-        if (Version < StateVersion(5, 3, 7)) {
-            Chan.IntLevels.Vol *= 100;
-            Chan.IntLevels.Pan *= 100;
-        }
-        if (Version < StateVersion(6, 4, 1)) {
-            Chan.ScopeVisMode = Chan.Dummy0 = Chan.Dummy1 = 0;
-            Chan.ScopeMultiChannel = false;
-        }
-        Chan.StretchMode = ConvertStretchMode(Chan.StretchMode, Version);
+        const TSongState& Song = Chan.Rack.Song;
+        const TChanParamsSources From{SynthOf(Chan), Song.SamplesPerTick, Song.TickOffsetSamples, Song.GetProjectTempo()};
+        DecodeChanParams(Data, Size, Version, From, Chan, Chan.WAVSample ? &Sample().Envelopes.VolEnv() : nullptr);
     }
 
     void ReadEnvelope()
@@ -289,7 +257,7 @@ private:
             return;
         Synth->ReadParams(Data, size_t(Size));
         if (Version <= StateVersion(3, 2, 90))
-            Synth->OldFRes = 128 - Synth->OldFRes;
+            Synth->OldFRes = Wrapped(128 - int64_t(Synth->OldFRes));
     }
 
     void ReadArticulator()

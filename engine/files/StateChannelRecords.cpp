@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/mixer/FXTrack.h"
+#include "engine/mixer/KV720.h"
 #include "Units/base/Rounding.h"
 #include "platform/win/ByteOrder.h"
 
@@ -217,8 +218,8 @@ void DecodeChanOfsLevels(const uint8_t* Data, int64_t Size, int32_t Version, TCh
 {
     DecodeOver<ChanOfsLevelsSize>(Data, Size, P, OfsLevelFields);
     if (Version <= StateVersion(5, 3, 6)) {
-        P.OfsLevels.Pan *= 100;
-        P.OfsLevels.Vol *= 100;
+        P.OfsLevels.Pan = Wrapped(int64_t(P.OfsLevels.Pan) * 100);
+        P.OfsLevels.Vol = Wrapped(int64_t(P.OfsLevels.Vol) * 100);
     }
 }
 
@@ -250,15 +251,15 @@ std::array<uint8_t, ChanDelaySize> EncodeChanDelay(const TChannelParams& P)
 
 void DecodeChanDelay(const uint8_t* Data, int64_t Size, int32_t Version, TChannelParams& P)
 {
-    P.DelayPan -= DelayPanCentre;
+    P.DelayPan = Wrapped(int64_t(P.DelayPan) - DelayPanCentre);
     DecodeOver<ChanDelaySize>(Data, Size, P, DelayFields);
     if (Version < StateVersion(3, 3, 1))
-        P.DelayPitch = P.DelayPitch * 10 - 1200;
+        P.DelayPitch = Wrapped(int64_t(P.DelayPitch) * 10 - 1200);
     if (Version < StateVersion(5, 3, 7)) {
-        P.DelayFeed *= 100;
-        P.DelayPan *= 100;
+        P.DelayFeed = Wrapped(int64_t(P.DelayFeed) * 100);
+        P.DelayPan = Wrapped(int64_t(P.DelayPan) * 100);
     }
-    P.DelayPan += DelayPanCentre;
+    P.DelayPan = Wrapped(int64_t(P.DelayPan) + DelayPanCentre);
 }
 
 std::array<uint8_t, ChanParamsSize> EncodeChanParams(const TChannelParams& P)
@@ -266,9 +267,43 @@ std::array<uint8_t, ChanParamsSize> EncodeChanParams(const TChannelParams& P)
     return EncodeWith<ChanParamsSize>(P, ChanParamFields);
 }
 
-void DecodeChanParams(const uint8_t* Data, int64_t Size, TChannelParams& P)
+void DecodeChanParams(const uint8_t* Data, int64_t Size, int32_t Version, const TChanParamsSources& From,
+                      TChannelParams& P, TEnvelope* VolEnv)
 {
     DecodeOver<ChanParamsSize>(Data, Size, P, ChanParamFields);
+    if (Version < StateVersion(2, 2, 0)) {
+        const int32_t OldRelease = Size >= 8 ? GetLEI32(Data + 4) : 0;
+        if (OldRelease != 255 && VolEnv) {
+            VolEnv->Enabled = true;
+            VolEnv->Attack = VolEnv->Hold = 0;
+            VolEnv->Sustain = 128;
+            const double Ticks = (OldRelease - From.TickOffsetSamples) / From.SamplesPerTick;
+            VolEnv->Release = EnvTimeToValue(int32_t(Round(Ticks * 280 / From.TempoBPM)));
+        }
+    }
+    if (Version < StateVersion(3, 3, 4)) {
+        P.Dummy2 = 0;
+        P.PortaNoGate = P.AddPitchToKey = false;
+    }
+    if (Version < StateVersion(3, 5, 2)) {
+        P.ArpTime = std::clamp(TimeToLogKnob(P.ArpTime), 450, 1447);
+        P.GateTime = std::clamp(TimeToLogKnob(P.GateTime), 450, 1447);
+        if (From.Synth) {
+            P.PortaNoGate = true;
+            P.GateTime = TimeToLogKnob(From.Synth->Reserved3 * 48 / 256);
+            P.IntLevels.FCut = Wrapped(int64_t(From.Synth->OldFCut) * 2);
+            P.IntLevels.FRes = Wrapped(int64_t(From.Synth->OldFRes) * 2);
+        }
+    }
+    if (Version < StateVersion(5, 3, 7)) {
+        P.IntLevels.Vol = Wrapped(int64_t(P.IntLevels.Vol) * 100);
+        P.IntLevels.Pan = Wrapped(int64_t(P.IntLevels.Pan) * 100);
+    }
+    if (Version < StateVersion(6, 4, 1)) {
+        P.ScopeVisMode = P.Dummy0 = P.Dummy1 = 0;
+        P.ScopeMultiChannel = false;
+    }
+    P.StretchMode = ConvertStretchMode(P.StretchMode, Version);
 }
 
 int32_t ConvertStretchMode(int32_t Mode, int32_t Version)

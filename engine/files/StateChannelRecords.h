@@ -11,6 +11,7 @@
 #include "engine/files/ProjectFormat.h"  // StateVersion
 
 struct TFXTrackState;
+class TKV720;
 
 constexpr int32_t ChanLevelsSize = 24;
 constexpr int32_t ChanOfsLevelsSize = 20;
@@ -28,6 +29,10 @@ struct TChanPoly {
     int32_t PortaTime = 0;
     uint8_t Monophonic = 0;
 };
+
+// Sums and products of a file's 32-bit numbers wrap, as in the program that wrote it, instead of
+// overflowing.
+constexpr int32_t Wrapped(int64_t V) { return int32_t(uint64_t(V)); }
 
 // Old knob curves of files up to 3.2.2.
 int32_t ConvertOldLogKnob(int32_t A, int32_t B);
@@ -51,10 +56,18 @@ void DecodeChanPoly(const uint8_t* Data, int64_t Size, int32_t Version, TChanPol
 std::array<uint8_t, ChanDelaySize> EncodeChanDelay(const TChannelParams& P);
 void DecodeChanDelay(const uint8_t* Data, int64_t Size, int32_t Version, TChannelParams& P);
 
-// SSTempo through PitchRange. The conversions after the block need more than the block (the
-// channel's envelopes, synth and tempo): the channel events apply them.
+// What the conversions of older parameter blocks read besides the block: the channel's bass
+// synth, if any, and the song's time base for the volume envelope of files before 2.2.0.
+struct TChanParamsSources {
+    const TKV720* Synth = nullptr;
+    double SamplesPerTick = 1, TickOffsetSamples = 0, TempoBPM = 1;
+};
+
+// SSTempo through PitchRange. Files before 2.2.0 kept the volume envelope's release in the block:
+// VolEnv (the sample's, when the channel has one) takes it.
 std::array<uint8_t, ChanParamsSize> EncodeChanParams(const TChannelParams& P);
-void DecodeChanParams(const uint8_t* Data, int64_t Size, TChannelParams& P);
+void DecodeChanParams(const uint8_t* Data, int64_t Size, int32_t Version, const TChanParamsSources& From,
+                      TChannelParams& P, TEnvelope* VolEnv);
 // The conversions of StretchMode of files older than 6.1.5 and 11.5.13.
 int32_t ConvertStretchMode(int32_t Mode, int32_t Version);
 

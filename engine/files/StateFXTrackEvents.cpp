@@ -55,7 +55,7 @@ public:
     {
         int32_t V = Value;
         if (Version < StateVersion(3, 6, 3) && V >= 0)
-            V += OldOutputBase;
+            V = Wrapped(int64_t(V) + OldOutputBase);
         if (Version < StateVersion(3, 6, 3) && C.CurFXTrack == MasterFXTrack)
             V = std::max(V, OldOutputBase);
         if (Version < StateVersion(5, 3, 5) && V >= 0) {

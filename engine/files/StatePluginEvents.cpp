@@ -129,9 +129,9 @@ private:
             Track = C.Target.FXTrack;
         } else {
             if (Version < StateVersion(3, 6, 4) && Track > 16)
-                Track += 48;
+                Track = Wrapped(int64_t(Track) + 48);
             if (Version < StateVersion(8, 5, 0) && Track > 64)
-                Track += 35;
+                Track = Wrapped(int64_t(Track) + 35);
         }
         if (Track < 0 || Track >= FXTrackCount || Rec.Index < 0 || Rec.Index >= FXSlotCount)
             return nullptr;

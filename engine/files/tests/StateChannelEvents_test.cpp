@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/files/PluginRecord.h"
 #include "engine/files/PluginStateFile.h"
 #include "engine/files/StateChannelEventIDs.h"
+#include "engine/files/StateChannelRecords.h"
 #include "engine/files/StateEventIDs.h"
 #include "engine/files/StateEventValues.h"
 #include "engine/files/StateReader.h"
@@ -81,7 +83,7 @@ public:
     int32_t OpenPlugin(TExPlugin& Plugin, const std::u16string& Name) override
     {
         Opened.push_back(Name);
-        if (Name == u"Nowhere")
+        if (Name.starts_with(u"Nowhere"))
             return PluginError_NotLoaded;
         if (Plugin.IsValid())
             Plugin.ClosePlugin();
@@ -303,6 +305,189 @@ TEST(StateChannelEvents, OldChannelEventsConvert)
         ASSERT_EQ(Old.Load(D.Bytes()), StateLoadOK);
         EXPECT_EQ(Old.Chan(0).DelayPan, Case.Expected) << Case.Version;
     }
+
+    // The block of a 2.1.9 file holds the volume release in samples: 7875 are 39.5 ticks of the
+    // song at 140 BPM, x 280 / 140 = 79.
+    TChanEvRig Older;
+    TStateStreamBuilder P("2.1.9");
+    P.Word(ID_NewChan, 0).Data(ID_ChanParams, Record({{4, 7875}}, 116));
+    ASSERT_EQ(Older.Load(P.Bytes()), StateLoadOK);
+    EXPECT_EQ(Older.Chan(0).WAVSample->Envelopes.VolEnv().Release, EnvTimeToValue(79));
+}
+
+TEST(StateChannelEvents, OldKnobsConvertByVersion)
+{
+    using TField = int32_t (*)(const TPublicChannel&);
+    const TField FXCut = [](const TPublicChannel& C) { return C.FXCutValue; };
+    const TField FXRes = [](const TPublicChannel& C) { return C.FXResValue; };
+    const TField Vol = [](const TPublicChannel& C) { return C.IntLevels.Vol; };
+    const TField Pan = [](const TPublicChannel& C) { return C.IntLevels.Pan; };
+    const TField ShiftTime = [](const TPublicChannel& C) { return C.ShiftTime; };
+    struct TCase {
+        const char* Version;
+        uint8_t ID;
+        uint16_t Value;
+        TField Field;
+        int32_t Expected;
+    };
+    const TCase Cases[] = {
+        {"1.3.60", ID_ChanFXCut, 200, FXCut, 682}, // the old curve, then the log knob
+        {"1.3.61", ID_ChanFXCut, 200, FXCut, 967}, // the log knob
+        {"2.0.0", ID_ChanFXCut, 200, FXCut, 967},
+        {"2.0.1", ID_ChanFXCut, 200, FXCut, 200},
+        {"2.0.0", ID_ChanFXCut, 5, FXCut, 1023},
+        {"2.0.1", ID_ChanFXCut, 2000, FXCut, 1024},
+        {"1.3.60", ID_ChanFXRes, 100, FXRes, 127}, // all three steps
+        {"1.3.60", ID_ChanFXRes, 700, FXRes, 255}, // past the old curve's range
+        {"1.3.61", ID_ChanFXRes, 100, FXRes, 42},
+        {"2.0.0", ID_ChanFXRes, 100, FXRes, 42},
+        {"2.0.1", ID_ChanFXRes, 100, FXRes, 160}, // centred only
+        {"3.2.1", ID_ChanFXRes, 100, FXRes, 160},
+        {"3.2.2", ID_ChanFXRes, 100, FXRes, 100},
+        {"5.3.6", ID_ChanVolOld, 80, Vol, 8000},
+        {"5.3.6", ID_ChanPanOld, 64, Pan, 6400},
+        {"5.3.7", ID_ChanVolOld, 80, Vol, 80},
+        {"3.5.1", ID_ChanShiftTime, 48, ShiftTime, 1024},
+        {"3.5.2", ID_ChanShiftTime, 48, ShiftTime, 48},
+    };
+    for (const TCase& Case : Cases) {
+        TChanEvRig Rig;
+        TStateStreamBuilder B(Case.Version);
+        B.Word(ID_NewChan, 0);
+        if (Case.ID == ID_ChanVolOld || Case.ID == ID_ChanPanOld)
+            B.Byte(Case.ID, uint8_t(Case.Value));
+        else
+            B.Word(Case.ID, Case.Value);
+        ASSERT_EQ(Rig.Load(B.Bytes()), StateLoadOK);
+        EXPECT_EQ(Case.Field(Rig.Chan(0)), Case.Expected) << "case " << &Case - Cases << ", " << Case.Version;
+    }
+
+    // The old filter record: the cut and the resonance, the resonance on a scale of 80 before 3.2.2.
+    struct TFilterCase {
+        const char* Version;
+        std::vector<uint8_t> Payload;
+        int32_t FCut, FRes;
+    };
+    const TFilterCase Filters[] = {
+        {"3.2.1", LE32s({300, 80}), 300, 256},
+        {"3.2.2", LE32s({300, 80}), 300, 80},
+        {"2.5.0", LE32s({300}), 300, 128}, // a short record keeps the resonance of the levels, 40
+        {"3.2.2", LE32s({300, 80, 7}), 300, 80},
+    };
+    for (const TFilterCase& Case : Filters) {
+        TChanEvRig Rig;
+        TStateStreamBuilder B(Case.Version);
+        B.Word(ID_NewChan, 0).Data(ID_ChanLevels, LE32s({0, 0, 0, 0, 40})).Data(ID_ChanFilterOld, Case.Payload);
+        ASSERT_EQ(Rig.Load(B.Bytes()), StateLoadOK);
+        EXPECT_EQ(Rig.Chan(0).IntLevels.FCut, Case.FCut) << Case.Version;
+        EXPECT_EQ(Rig.Chan(0).IntLevels.FRes, Case.FRes) << Case.Version;
+    }
+}
+
+TEST(StateChannelEvents, OldStepValuesConvertByVersion)
+{
+    struct TCase {
+        const char* Version;
+        int32_t ChanType;
+        uint8_t ID;
+        uint8_t Value;
+        int32_t Row, Expected;
+    };
+    const TCase Cases[] = {
+        {"2.0.0", ChanType_Sampler, ID_StepModY, 100, spModY, 172}, // log knob 56, div 2 + 80, centred
+        {"2.1.0", ChanType_Sampler, ID_StepModY, 100, spModY, 208}, // 130 centred
+        {"3.2.1", ChanType_Sampler, ID_StepModY, 100, spModY, 160},
+        {"3.2.2", ChanType_Sampler, ID_StepModY, 100, spModY, 100},
+        {"2.0.0", ChanType_KV720, ID_StepModX, 100, spModX, 228}, // 128 - v, then 256 - that
+        {"2.0.0", ChanType_Sampler, ID_StepModX, 100, spModX, 72}, // 128 - log knob 56
+        {"2.1.0", ChanType_KV720, ID_StepModX, 100, spModX, 156},
+        {"2.1.0", ChanType_Sampler, ID_StepModX, 100, spModX, 100},
+        {"2.2.0", ChanType_KV720, ID_StepModX, 100, spModX, 100},
+        {"2.0.9", ChanType_Sampler, ID_StepShift, 255, spShift, 48},
+        {"2.0.9", ChanType_Sampler, ID_StepShift, 100, spShift, 18},
+        {"2.1.0", ChanType_Sampler, ID_StepShift, 100, spShift, 100},
+        {"2.0.0", ChanType_Sampler, ID_StepPan, 100, spPan, 100},
+    };
+    constexpr int32_t Step = 5;
+    for (const TCase& Case : Cases) {
+        TChanEvRig Rig;
+        TStateStreamBuilder B(Case.Version);
+        B.Word(ID_NewChan, 0).Byte(ID_ChanType, uint8_t(Case.ChanType)).Word(ID_NewPat, 1);
+        B.Word(Case.ID, uint16_t(Case.Value << 8 | Step));
+        ASSERT_EQ(Rig.Load(B.Bytes()), StateLoadOK);
+        const TStepLine* Line = Rig.Chan(0).SSGrid.Lines.Line(1);
+        ASSERT_NE(Line, nullptr) << "case " << &Case - Cases;
+        EXPECT_EQ(Line->At(TStepParam(Case.Row), Step), Case.Expected) << "case " << &Case - Cases << ", " << Case.Version;
+    }
+}
+
+TEST(StateChannelEvents, NumbersOutsideTheirTablesChangeNothing)
+{
+    TChanEvRig Rig;
+    TStateStreamBuilder B("12.0.0");
+    // Two tracking rows a channel; each channel counts its own.
+    B.Word(ID_NewChan, 0).Byte(ID_ChanType, ChanType_Layer);
+    for (int32_t K = 1; K <= 3; ++K)
+        B.Data(ID_ChanTrackLevels, LE32s({K, 10 * K, 0, 0}));
+    // Children naming no channel are dropped when the load finishes.
+    B.Word(ID_ChanLayerChild, 9).Word(ID_ChanLayerChild, 2).Word(ID_ChanLayerChild, 0xFFFF);
+    // Targets past the last insert track leave the default; an old file's + 1 moves 103 past it.
+    B.Word(ID_NewChan, 1).Byte(ID_ChanFXTrack, LastInsertFXTrack + 1).Data(ID_ChanTrackLevels, LE32s({7}));
+    B.Word(ID_NewChan, 2).Byte(ID_ChanFXTrack, LastInsertFXTrack);
+    B.Word(ID_NewChan, 3).Byte(ID_ChanFXTrack, 255);
+    B.Word(ID_NewChan, 4);
+    ASSERT_EQ(Rig.Load(B.Bytes()), StateLoadOK);
+    const TPublicChannel& Layer = Rig.Chan(0);
+    EXPECT_EQ(EncodeTrackRow(Layer.TrackLevels[0]), EncodeTrackRow({1, {10, 0, 0}, 0, {}}));
+    EXPECT_EQ(EncodeTrackRow(Layer.TrackLevels[1]), EncodeTrackRow({2, {20, 0, 0}, 0, {}}));
+    EXPECT_EQ(Rig.Chan(1).TrackLevels[0].Middle, 7);
+    EXPECT_EQ(Layer.LayerList, (std::vector<TChannel*>{&Rig.Chan(2)}));
+    const int32_t Default = Rig.Chan(4).TargetFXTrack();
+    EXPECT_EQ(Rig.Chan(1).TargetFXTrack(), Default);
+    EXPECT_EQ(Rig.Chan(2).TargetFXTrack(), LastInsertFXTrack);
+    EXPECT_EQ(Rig.Chan(3).TargetFXTrack(), Default);
+
+    TChanEvRig Old;
+    TStateStreamBuilder O("3.6.4");
+    O.Word(ID_NewChan, 0).Byte(ID_ChanFXTrack, LastInsertFXTrack).Word(ID_NewChan, 1).Byte(ID_ChanFXTrack, 4);
+    O.Word(ID_NewChan, 2);
+    ASSERT_EQ(Old.Load(O.Bytes()), StateLoadOK);
+    EXPECT_EQ(Old.Chan(0).TargetFXTrack(), Old.Chan(2).TargetFXTrack());
+    EXPECT_EQ(Old.Chan(1).TargetFXTrack(), 5);
+}
+
+TEST(StateChannelEvents, HugeValuesOfOldFilesWrap)
+{
+    TChanEvRig Rig;
+    TStateStreamBuilder B("3.2.1");
+    B.Word(ID_NewChan, 0).Data(ID_ChanFilterOld, LE32s({0, INT32_MAX})); // x 256 wraps to -256
+    B.Int(ID_ChanStretchOldDW, INT32_MAX);
+    B.Word(ID_NewChan, 1).Byte(ID_ChanType, ChanType_KV720).Data(ID_ChanKV720, Record({{64, INT32_MIN}}, 68));
+    B.Int(ID_FXTrackOutput, -1).Int(ID_FXTrackOutput, INT32_MAX); // + 65 on track 1 wraps below 0
+    B.Text(ID_PluginDefName, u"Echo").Data(ID_PluginInfo, Record({{0, INT32_MAX}}, 52)); // + 48
+    ASSERT_EQ(Rig.Load(B.Bytes()), StateLoadOK);
+    EXPECT_EQ(Rig.Chan(0).IntLevels.FRes, -256 / 80);
+    EXPECT_EQ(Rig.Chan(1).KV720->Synth()->OldFRes, INT32_MIN + 128);
+    EXPECT_EQ(Rig.Rig.Channels.Hosting.FXTracks[1].OutputChanNum, -1);
+    EXPECT_TRUE(Rig.Engine.Opened.empty());
+}
+
+TEST(StateChannelEvents, MixerTrackColoursOfOlderFiles)
+{
+    struct TCase {
+        const char* Version;
+        int32_t Stored, Expected;
+    };
+    for (const TCase& Case : {TCase{"4.0.0", 0x102030, 0x959087}, // the default, brightened by 36 a byte
+                              {"4.0.1", 0x102030, 0x344454},
+                              {"11.5.8", 0xF0E0D0, 0xFFFFF4},
+                              {"11.5.9", 0x102030, 0x102030}}) {
+        TChanEvRig Rig;
+        TStateStreamBuilder B(Case.Version);
+        B.Int(ID_FXTrackColor, Case.Stored);
+        ASSERT_EQ(Rig.Load(B.Bytes()), StateLoadOK);
+        EXPECT_EQ(Rig.Rig.Channels.Hosting.FXTracks[0].Color, Case.Expected) << Case.Version;
+    }
 }
 
 TEST(StateChannelEvents, OldLoopTypeRebuildsTheProcessedSample)
@@ -430,15 +615,26 @@ TEST(StateChannelEvents, MissingSamplesAndPlugins)
     TStateStreamBuilder B("12.0.0");
     B.Word(ID_NewChan, 0).Text(ID_SampleFileName, u"missing.wav").Int(ID_Color, 0x00FF00);
     B.Word(ID_NewChan, 1).Text(ID_PluginDefName, u"Nowhere").Data(ID_PluginInfo, Record({{8, 2}, {16, prfGenerator}}, 52));
-    B.Word(ID_NewChan, 2).Text(ID_PluginDefName, u"Nowhere").Data(ID_PluginInfo, Record({{8, 0xFF}, {16, prfGenerator}}, 52));
+    B.Word(ID_NewChan, 2).Text(ID_PluginDefName, u"Nowhere Quiet").Data(ID_PluginInfo, Record({{8, 0x1FF}, {16, prfGenerator}}, 52));
     ASSERT_EQ(Rig.Load(B.Bytes()), StateLoadOK);
     EXPECT_EQ(Rig.Chan(0).Color, NormalizeChannelColor(0x4040B0)); // the later colour does not replace it
     const auto& Log = Rig.Rig.Settings.DebugLog;
     EXPECT_NE(std::find(Log.begin(), Log.end(), "Sample not found: missing.wav"), Log.end());
     const TPluginHosting& H = Rig.Rig.Channels.Hosting;
     EXPECT_TRUE(ListHas(H.MissingPluginFileList, u"missing.wav"));
-    EXPECT_TRUE(ListHas(H.MissingPluginWarnedList, u"Nowhere")); // reported once: the 0xFF type asks for none
+    EXPECT_TRUE(ListHas(H.MissingPluginWarnedList, u"Nowhere"));
+    EXPECT_FALSE(ListHas(H.MissingPluginWarnedList, u"Nowhere Quiet")); // a type whose low byte is 0xFF asks for none
     TakeShownMessageBoxes();
+
+    // Files before 2.5.2 asked for the report with flag bit 16.
+    for (const auto& [Flags, Reported] : {std::pair{prfGenerator | 1 << 16, true}, {prfGenerator, false}}) {
+        TChanEvRig Old;
+        TStateStreamBuilder O("2.5.1");
+        O.Word(ID_NewChan, 0).Text(ID_PluginDefName, u"Nowhere").Data(ID_PluginInfo, Record({{8, 0xFF}, {16, Flags}}, 52));
+        ASSERT_EQ(Old.Load(O.Bytes()), StateLoadOK);
+        EXPECT_EQ(ListHas(Old.Rig.Channels.Hosting.MissingPluginWarnedList, u"Nowhere"), Reported) << Flags;
+        TakeShownMessageBoxes();
+    }
 
     TChanEvRig Plugin;
     GiveKeeper(Plugin.AddSlot(0, 0), u"Echo");
@@ -456,9 +652,14 @@ TEST(StateChannelEvents, ThrowingPluginsAreReportedAndTheWorkGoesOn)
     const std::vector<uint8_t> Saved = Rig.Save();
     EXPECT_EQ(Rig.SaveResult, StateSavePluginFailed);
     auto Boxes = TakeShownMessageBoxes();
+    const std::u16string Advice =
+        u"\r\rIt is strongly advised to close the application and restart it, without trying to save your project.\r"
+        u"You will find a backup history of your projects in the |Backup| folder in the browser.\r\r"
+        u"Please contact your plugin's manufacturer about this problem.";
     ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_NE(Boxes[0].Message.find(u"Synth"), std::u16string::npos);
-    EXPECT_NE(Boxes[0].Message.find(u"critical error while saving its state"), std::u16string::npos);
+    EXPECT_EQ(Boxes[0].Caption + u"|" + Boxes[0].Message, u"Error|The |Synth| plugin has caused a critical error while saving its state.\r"
+                                u"There are chances that your project hasn't been saved correctly." + Advice);
+    EXPECT_EQ(Boxes[0].Flags, 16u);
 
     TChanEvRig Reader;
     Reader.AddSlot(3, 2);
@@ -468,7 +669,8 @@ TEST(StateChannelEvents, ThrowingPluginsAreReportedAndTheWorkGoesOn)
     EXPECT_EQ(Reader.Rig.Channels.Rack.ChanList.Count(), 5); // reading went on
     Boxes = TakeShownMessageBoxes();
     ASSERT_EQ(Boxes.size(), 1u); // the channel saved no state; the slot's load threw
-    EXPECT_NE(Boxes[0].Message.find(u"critical error while loading its state"), std::u16string::npos);
+    EXPECT_EQ(Boxes[0].Caption + u"|" + Boxes[0].Message, u"Error|The |Reverb| plugin has caused a critical error while loading its state." + Advice);
+    EXPECT_EQ(Boxes[0].Flags, 16u);
 }
 
 TEST(StateChannelEvents, ScannerFilesLoadAsPluginStates)

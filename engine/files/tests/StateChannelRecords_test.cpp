@@ -2,10 +2,12 @@
 // files as functions of the bytes and the file's version.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "engine/files/StateChannelRecords.h"
 #include "engine/mixer/FXTrack.h"
+#include "engine/mixer/KV720.h"
 #include "platform/win/ByteOrder.h"
 
 namespace {
@@ -82,7 +84,7 @@ TEST(StateChannelRecords, ChannelRecordsSitAtTheirOffsetsAndRoundTrip)
     const auto Ofs = EncodeChanOfsLevels(P);
     DecodeChanOfsLevels(Ofs.data(), Ofs.size(), Now, Back);
     DecodeChanDelay(Delay.data(), Delay.size(), Now, Back);
-    DecodeChanParams(Block.data(), Block.size(), Back);
+    DecodeChanParams(Block.data(), Block.size(), Now, {}, Back, nullptr);
     EXPECT_EQ(EncodeChanLevels(Back), Levels);
     EXPECT_EQ(EncodeChanOfsLevels(Back), Ofs);
     EXPECT_EQ(EncodeChanDelay(Back), Delay);
@@ -170,6 +172,145 @@ TEST(StateChannelRecords, ChannelConversionsByVersion)
                                      {StateVersion(6, 1, 4), 1, 7}, {StateVersion(6, 1, 4), 3, 3},
                                      {StateVersion(11, 5, 12), 42, 5}})
         EXPECT_EQ(ConvertStretchMode(Case.Mode, Case.Version), Case.Expected) << Case.Version << " " << Case.Mode;
+}
+
+TEST(StateChannelRecords, ParamBlockConversionsByVersion)
+{
+    TChannelParams Stored = DistinctParams();
+    Stored.ScopeVisMode = 5, Stored.Dummy0 = 3, Stored.Dummy1 = 4; // with ScopeMultiChannel, bytes 4..7
+    Stored.PortaNoGate = true;
+    Stored.ArpTime = 1, Stored.GateTime = 10000, Stored.StretchMode = 3;
+    const auto Block = EncodeChanParams(Stored);
+    TKV720 Synth;
+    Synth.Reserved3 = 16, Synth.OldFCut = 50, Synth.OldFRes = 7;
+
+    using TField = int32_t (*)(const TChannelParams&);
+    const TField Dummy2 = [](const TChannelParams& P) { return int32_t(P.Dummy2); };
+    const TField PortaNoGate = [](const TChannelParams& P) { return int32_t(P.PortaNoGate); };
+    const TField AddPitchToKey = [](const TChannelParams& P) { return int32_t(P.AddPitchToKey); };
+    const TField ArpSlide = [](const TChannelParams& P) { return int32_t(P.ArpSlide); };
+    const TField ArpTime = [](const TChannelParams& P) { return P.ArpTime; };
+    const TField GateTime = [](const TChannelParams& P) { return P.GateTime; };
+    const TField FCut = [](const TChannelParams& P) { return P.IntLevels.FCut; };
+    const TField FRes = [](const TChannelParams& P) { return P.IntLevels.FRes; };
+    const TField Vol = [](const TChannelParams& P) { return P.IntLevels.Vol; };
+    const TField Pan = [](const TChannelParams& P) { return P.IntLevels.Pan; };
+    const TField ScopeVisMode = [](const TChannelParams& P) { return int32_t(P.ScopeVisMode); };
+    const TField ScopeMulti = [](const TChannelParams& P) { return int32_t(P.ScopeMultiChannel); };
+    const TField Dummy0 = [](const TChannelParams& P) { return int32_t(P.Dummy0); };
+    const TField Dummy1 = [](const TChannelParams& P) { return int32_t(P.Dummy1); };
+    const TField StretchMode = [](const TChannelParams& P) { return P.StretchMode; };
+    const TField LayerMaxKey = [](const TChannelParams& P) { return P.LayerMaxKey; };
+    struct TCase {
+        int32_t Version;
+        bool WithSynth;
+        TField Field;
+        int32_t Expected;
+    };
+    const TCase Cases[] = {
+        {StateVersion(3, 3, 3), false, Dummy2, 0},
+        {StateVersion(3, 3, 3), false, PortaNoGate, 0},
+        {StateVersion(3, 3, 3), false, AddPitchToKey, 0},
+        {StateVersion(3, 3, 3), false, ArpSlide, 1},
+        {StateVersion(3, 3, 4), false, Dummy2, 6},
+        {StateVersion(3, 3, 4), false, PortaNoGate, 1},
+        {StateVersion(3, 3, 4), false, AddPitchToKey, 1},
+        // Time knobs, limited: 1 gives 134, 10000 gives 2671.
+        {StateVersion(3, 5, 1), false, ArpTime, 450},
+        {StateVersion(3, 5, 1), false, GateTime, 1447},
+        {StateVersion(3, 5, 2), false, ArpTime, 1},
+        {StateVersion(3, 5, 2), false, GateTime, 10000},
+        // A bass synth's gate (16 x 48 div 256 = 3 gives 300, not limited) and filter; it keeps
+        // its porta switch past the clearing of 3.3.4.
+        {StateVersion(3, 3, 3), true, PortaNoGate, 1},
+        {StateVersion(3, 5, 1), true, GateTime, 300},
+        {StateVersion(3, 5, 1), true, FCut, 100},
+        {StateVersion(3, 5, 1), true, FRes, 14},
+        {StateVersion(3, 5, 2), true, GateTime, 10000},
+        {StateVersion(3, 5, 2), true, FCut, 4},
+        {StateVersion(5, 3, 6), false, Vol, 200},
+        {StateVersion(5, 3, 6), false, Pan, 100},
+        {StateVersion(5, 3, 7), false, Vol, 2},
+        {StateVersion(6, 4, 0), false, ScopeVisMode, 0},
+        {StateVersion(6, 4, 0), false, ScopeMulti, 0},
+        {StateVersion(6, 4, 0), false, Dummy0, 0},
+        {StateVersion(6, 4, 0), false, Dummy1, 0},
+        {StateVersion(6, 4, 1), false, ScopeVisMode, 5},
+        {StateVersion(6, 4, 1), false, ScopeMulti, 1},
+        {StateVersion(6, 4, 1), false, Dummy0, 3},
+        {StateVersion(6, 4, 1), false, Dummy1, 4},
+        {StateVersion(6, 1, 4), false, StretchMode, 3}, // 3 + 4, then the table
+        {StateVersion(6, 1, 5), false, StretchMode, 7},
+        {StateVersion(11, 5, 12), false, StretchMode, 7},
+        {StateVersion(11, 5, 13), false, StretchMode, 3},
+        {StateVersion(1, 0, 0), true, LayerMaxKey, 111},
+    };
+    for (const TCase& Case : Cases) {
+        TChannelParams P;
+        P.IntLevels = {1, 2, 3, 4, 5};
+        const TChanParamsSources From{Case.WithSynth ? &Synth : nullptr};
+        DecodeChanParams(Block.data(), Block.size(), Case.Version, From, P, nullptr);
+        EXPECT_EQ(Case.Field(P), Case.Expected) << "case " << &Case - Cases << ", version " << Case.Version;
+    }
+}
+
+TEST(StateChannelRecords, ParamBlocksBefore220HoldTheVolumeRelease)
+{
+    // 7875 samples are 39.5 ticks at 196.875 samples a tick, half a tick counted off as the song
+    // converts its positions; x 280 / 140 BPM = 79.
+    const TChanParamsSources From{nullptr, 196.875, 98.4375, 140};
+    struct TCase {
+        int32_t Version, Release;
+        bool Taken;
+    };
+    for (const TCase& Case : {TCase{StateVersion(2, 1, 9), 7875, true}, {StateVersion(2, 1, 9), 255, false},
+                              {StateVersion(2, 2, 0), 7875, false}}) {
+        auto Block = EncodeChanParams(TChannelParams{});
+        PutLE32(&Block[4], uint32_t(Case.Release));
+        TEnvelope Env;
+        Env.Attack = 1234, Env.Hold = 5, Env.Sustain = 7, Env.Release = 9;
+        const auto Before = EncodeEnvelope(Env);
+        TChannelParams P;
+        DecodeChanParams(Block.data(), Block.size(), Case.Version, From, P, &Env);
+        if (!Case.Taken) {
+            EXPECT_EQ(EncodeEnvelope(Env), Before) << Case.Version << " " << Case.Release;
+            continue;
+        }
+        EXPECT_TRUE(Env.Enabled);
+        EXPECT_EQ(Env.Attack, 0);
+        EXPECT_EQ(Env.Hold, 0);
+        EXPECT_EQ(Env.Sustain, 128);
+        EXPECT_EQ(Env.Release, EnvTimeToValue(79));
+    }
+}
+
+TEST(StateChannelRecords, HugeValuesWrapAsThe32BitNumbersOfTheFile)
+{
+    constexpr int32_t Max = INT32_MAX; // x 100 wraps to -100, x 10 to -10, x 2 to -2
+    TChannelParams P;
+    P.IntLevels.Vol = Max;
+    const auto Block = EncodeChanParams(P);
+    DecodeChanParams(Block.data(), Block.size(), StateVersion(5, 3, 6), {}, P, nullptr);
+    EXPECT_EQ(P.IntLevels.Vol, -100);
+    TKV720 Synth;
+    Synth.OldFCut = Max;
+    DecodeChanParams(Block.data(), Block.size(), StateVersion(3, 5, 1), {&Synth}, P, nullptr);
+    EXPECT_EQ(P.IntLevels.FCut, -2);
+
+    const auto Ofs = Ints({Max, Max});
+    DecodeChanOfsLevels(Ofs.data(), Ofs.size(), StateVersion(5, 3, 6), P);
+    EXPECT_EQ(P.OfsLevels.Pan, -100);
+    EXPECT_EQ(P.OfsLevels.Vol, -100);
+
+    const auto Delay = Ints({Max, Max, Max});
+    DecodeChanDelay(Delay.data(), Delay.size(), StateVersion(3, 3, 0), P);
+    EXPECT_EQ(P.DelayFeed, -100);
+    EXPECT_EQ(P.DelayPan, -100 + 6400);
+    EXPECT_EQ(P.DelayPitch, -10 - 1200);
+    DecodeChanDelay(Delay.data(), Delay.size(), StateVersion(12, 0, 0), P);
+    EXPECT_EQ(P.DelayPan, INT32_MIN + 6399);
+    DecodeChanDelay(Delay.data(), 0, StateVersion(12, 0, 0), P); // the kept pan moves back and forth
+    EXPECT_EQ(P.DelayPan, INT32_MIN + 6399);
 }
 
 TEST(StateChannelRecords, OldKnobCurves)
