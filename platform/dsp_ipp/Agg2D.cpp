@@ -23,6 +23,7 @@
 #include "platform/dsp_ipp/Agg2DBands.h"
 #include "platform/dsp_ipp/Agg2DCoverage.h"
 #include "platform/dsp_ipp/Agg2DCurves.h"
+#include "platform/dsp_ipp/Agg2DGradientPainter.h"
 #include "platform/dsp_ipp/Agg2DPolygons.h"
 #include "platform/dsp_ipp/Agg2DRowPainter.h"
 
@@ -422,6 +423,13 @@ private:
     void RenderGradient(TRenBase& Ren, TPaint& P, TGradientFunc Func)
     {
         P.Lut.Take(P.Buffer.data());
+        if (FCompOp < 0) {
+            TGradientPainter<TPixFmt, TGradientFunc, TGradientLut> Painter(FPixFmt, P.ScreenToGradient, P.Lut, P.D2,
+                                                                           FSpanColors, FSpanCovers);
+            FRaster.Paint(Painter);
+            Painter.Flush();
+            return;
+        }
         using TInterpolator = agg::span_interpolator_linear<>;
         TInterpolator Interpolator(const_cast<agg::trans_affine&>(P.ScreenToGradient));
         agg::span_gradient<agg::rgba8, TInterpolator, TGradientFunc, const TGradientLut> Spans(
@@ -443,6 +451,8 @@ private:
     TCoverageRaster FRaster;
     agg::scanline_p8 FScanline; // packed: runs of one coverage fill as lines
     agg::span_allocator<agg::rgba8> FSpanAllocator;
+    std::vector<agg::rgba8> FSpanColors; // a row's gradient colours for TGradientPainter
+    std::vector<agg::int8u> FSpanCovers;
     agg::trans_affine FTransform;
     TPaint FFill, FLine;
     double FLineWidth = 1, FLineGap = 0, FApproximationScale = 1;
