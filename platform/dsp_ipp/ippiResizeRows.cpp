@@ -102,6 +102,22 @@ void HorizontalRow4(const uint8_t* Row, const int32_t* Index, const int16_t* Wei
         HorizontalPixel4<Taps>(Row, Index + size_t(n) * T, Weight + size_t(n) * T, RuntimeTaps, Out + 4 * size_t(n));
 }
 
+// The tap counts the AVX2 kernel takes: it does the runs of neighbouring taps, one pixel at a
+// time does the rest (the row's ends, where the taps repeat the edge pixel).
+template <int Taps>
+void HorizontalRowWide4(const uint8_t* Row, const int32_t* Index, const int16_t* Weight, int Count, int16_t* Out)
+{
+    if (!ProcessorRunsAVX2()) {
+        HorizontalRow4<Taps>(Row, Index, Weight, Taps, Count, Out);
+        return;
+    }
+    for (int n = 0; n < Count; ++n) {
+        n = HorizontalNeighboursAVX2(Row, Index, Weight, Taps, n, Count, Out);
+        if (n < Count)
+            HorizontalPixel4<Taps>(Row, Index + size_t(n) * Taps, Weight + size_t(n) * Taps, Taps, Out + 4 * size_t(n));
+    }
+}
+
 } // namespace
 
 void HorizontalTaps4(const uint8_t* Row, const int32_t* Index, const int16_t* Weight, int Taps, int Count,
@@ -109,8 +125,8 @@ void HorizontalTaps4(const uint8_t* Row, const int32_t* Index, const int16_t* We
 {
     // The tap counts of the usual filters and factors unrolled.
     switch (Taps) {
-    case 3: HorizontalRow4<3>(Row, Index, Weight, Taps, Count, Out); break;
-    case 4: HorizontalRow4<4>(Row, Index, Weight, Taps, Count, Out); break;
+    case 3: HorizontalRowWide4<3>(Row, Index, Weight, Count, Out); break;
+    case 4: HorizontalRowWide4<4>(Row, Index, Weight, Count, Out); break;
     case 5: HorizontalRow4<5>(Row, Index, Weight, Taps, Count, Out); break;
     case 6: HorizontalRow4<6>(Row, Index, Weight, Taps, Count, Out); break;
     case 7: HorizontalRow4<7>(Row, Index, Weight, Taps, Count, Out); break;

@@ -1,7 +1,7 @@
 #pragma once
-// The row kernels of the separable resize (ippiResize.cpp), vectorised with SSE2 and, for the
-// vertical pass, AVX2 where the processor has it (ippiResizeRowsAVX2.cpp). Weights are 14-bit
-// fixed point; horizontal results carry 6 bits more than a byte.
+// The row kernels of the separable resize (ippiResize.cpp), vectorised with SSE2 and, where the
+// processor has it, AVX2 (ippiResizeRowsAVX2.cpp). Weights are 14-bit fixed point; horizontal
+// results carry 6 bits more than a byte.
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +18,12 @@ void Horizontal2Taps4(const uint8_t* Row, const int32_t* Index, const int16_t* W
 // Row[I[Taps n + t]][c] over t < Taps + 2^7) >> 8, for n < Count.
 void HorizontalTaps4(const uint8_t* Row, const int32_t* Index, const int16_t* Weight, int Taps, int Count,
                      int16_t* Out);
+
+// The AVX2 kernel of HorizontalTaps4 for 3 and 4 taps, for tests: from pixel From on, pairs of
+// pixels whose taps all read neighbouring pixels, while they fit in Count; returns where it
+// stopped (From for other tap counts).
+int HorizontalNeighboursAVX2(const uint8_t* Row, const int32_t* Index, const int16_t* Weight, int Taps, int From,
+                             int Count, int16_t* Out);
 
 // Out[i] = clamp((sum of Weight[t] Rows[t][i] over t < Taps + 2^19) >> 20, 0, 255), i < Count,
 // through the widest kernel the processor runs.

@@ -104,13 +104,14 @@ TEST(ResizeRows, HorizontalTwoTapsEqualTheFormula)
 
 // Any number of taps of four-channel pixels, an odd last one paired with nothing: taps reading
 // any pixels, and runs of neighbours as a filter's taps are, repeating the last pixel at the
-// row's end (the row exactly as long as they need).
+// row's end (the row exactly as long as they need). The AVX2 kernel does the pairs up to the
+// first one with a pixel whose taps are not neighbours.
 TEST(ResizeRows, HorizontalTapsEqualTheFormula)
 {
     std::mt19937 Random(11);
     for (bool Runs : {false, true})
         for (int Taps : {1, 2, 3, 4, 5, 6, 7, 9})
-            for (int Count : {0, 1, 5}) {
+            for (int Count : {0, 1, 5, 12}) {
                 const int Pixels = Count + Taps;
                 std::vector<uint8_t> Row(4 * size_t(Pixels));
                 for (uint8_t& b : Row)
@@ -125,15 +126,32 @@ TEST(ResizeRows, HorizontalTapsEqualTheFormula)
                         Weight.push_back(int16_t(std::uniform_int_distribution<int>(-2000, (1 << 14) / Taps)(Random)));
                     }
                 }
-                std::vector<int16_t> Got(4 * size_t(Count));
-                HorizontalTaps4(Row.data(), Index.data(), Weight.data(), Taps, Count, Got.data());
+                std::vector<int16_t> Want(4 * size_t(Count));
                 for (int n = 0; n < Count; ++n)
                     for (int c = 0; c < 4; ++c) {
                         int32_t Acc = 128;
                         for (int t = 0; t < Taps; ++t)
                             Acc += Weight[size_t(n * Taps + t)] * Row[4 * size_t(Index[size_t(n * Taps + t)]) + c];
-                        ASSERT_EQ(Got[4 * size_t(n) + c], int16_t(Acc >> 8))
-                            << (Runs ? "runs, " : "") << Taps << " taps, pixel " << n << " channel " << c;
+                        Want[4 * size_t(n) + c] = int16_t(Acc >> 8);
                     }
+                SCOPED_TRACE(testing::Message() << (Runs ? "runs, " : "") << Taps << " taps, " << Count << " pixels");
+                std::vector<int16_t> Got(4 * size_t(Count));
+                HorizontalTaps4(Row.data(), Index.data(), Weight.data(), Taps, Count, Got.data());
+                EXPECT_EQ(Got, Want) << "dispatched";
+                if (!ProcessorRunsAVX2())
+                    continue;
+                const auto Neighbours = [&](int n) {
+                    for (int t = 1; t < Taps; ++t)
+                        if (Index[size_t(n * Taps + t)] != Index[size_t(n * Taps)] + t)
+                            return false;
+                    return true;
+                };
+                int Stop = 0;
+                if (Taps == 3 || Taps == 4)
+                    while (Stop + 2 <= Count && Neighbours(Stop) && Neighbours(Stop + 1))
+                        Stop += 2;
+                std::vector<int16_t> Wide(4 * size_t(Count), -1);
+                ASSERT_EQ(HorizontalNeighboursAVX2(Row.data(), Index.data(), Weight.data(), Taps, 0, Count, Wide.data()), Stop);
+                EXPECT_TRUE(std::equal(Want.begin(), Want.begin() + 4 * Stop, Wide.begin())) << "AVX2";
             }
 }
