@@ -1,5 +1,6 @@
-// Loading an AIFF with the format's largest marker count (65,535, out of order, every position
-// used twice) against loading the same audio without markers: one minute of 16-bit stereo.
+// Loading an AIFF with the format's largest marker count (65,535, out of order, in pairs that
+// share a position: ties the sort keeps in file order) against loading the same audio without
+// markers: one minute of 16-bit stereo.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -41,7 +42,7 @@ std::string WriteFile(bool WithMarkers) {
     for (uint32_t i = 0; i < MarkerCount; ++i) {
         const std::string Name = "m" + std::to_string(i);
         PutBE(Mark, i + 1, 2);
-        PutBE(Mark, uint32_t(uint64_t(i) * 7919 % (Frames / 2) * 2), 4);
+        PutBE(Mark, uint32_t(uint64_t(i / 2) * 7919 % (Frames / 2) * 2), 4);
         Mark.push_back(uint8_t(Name.size()));
         Mark.insert(Mark.end(), Name.begin(), Name.end());
         if (Name.size() % 2 == 0)
