@@ -21,8 +21,9 @@ TChannelRack::~TChannelRack()
 void TChannelRack::RebuildChannelTypeLists()
 {
     TPICriticalSectionLock Lock(Hosting.Mix.MixLock);
+    // The lists keep their room: a load rebuilds them for every channel it adds.
     for (TQuickList& List : ChannelTypeLists)
-        List.Clear();
+        List.SetCount(0);
     for (int32_t I = 0; I < ChanList.Count(); ++I) {
         TPublicChannel* Channel = ChanList.GetChannel(I);
         if (!IsValidChannelType(Channel->ChanType))
@@ -36,7 +37,7 @@ void TChannelRack::RebuildChannelTypeLists()
 
 void TChannelRack::RebuildFilteredChanList()
 {
-    FilteredChanList.Clear();
+    FilteredChanList.SetCount(0);
     for (int32_t I = 0; I < ChanList.Count(); ++I) {
         TPublicChannel* Channel = ChanList.GetChannel(I);
         if (Channel->IsInChanFilter())

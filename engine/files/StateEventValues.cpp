@@ -18,7 +18,7 @@ int32_t StoreEventValue(int32_t ID, int32_t Value, int32_t Flags)
 {
     auto& Values = StoredValues();
     if (Flags & EV_Write)
-        Values[ID] = Value;
+        return Values.insert_or_assign(ID, Value).first->second;
     const auto Found = Values.find(ID);
     return Found == Values.end() ? 0 : Found->second;
 }
