@@ -121,6 +121,10 @@ void InitQuickPopupUnit()
     };
     ResetDefaultMenuPropHook = [] { DefaultMenuProp->Default(); };
     IsPopupMenuOpen = [] { return GetActivePopupMenu() != nullptr; };
+    IsInPopupMenuWindow = [](HWND Wnd) {
+        const TQuickPopupMenu* Menu = GetActivePopupMenu();
+        return Menu && Menu->IsMenuWindow(Wnd);
+    };
     CloseClickAnyOutsidePopupMenu = [] {
         const TQuickPopupMenu* Menu = GetActivePopupMenu();
         return Menu && (Menu->Options() & poClickAnyOutside) && CloseActivePopupMenu();
@@ -132,6 +136,7 @@ void DoneQuickPopupUnit()
     FancyAnimationsLevelHook = nullptr;
     ResetDefaultMenuPropHook = nullptr;
     IsPopupMenuOpen = [] { return false; };
+    IsInPopupMenuWindow = [](HWND) { return false; };
     CloseClickAnyOutsidePopupMenu = [] { return false; };
     delete DefaultMenuProp;
     DefaultMenuProp = nullptr;

@@ -117,6 +117,8 @@ public:
     dragdrop::TDragResult ExecuteDrag(TDropFileSource& Source);
     // Visible, enabled and not a separator.
     static bool IsSelectableItem(const TMenuItem& Item);
+    // Wnd is one of the open windows or lies inside one.
+    bool IsMenuWindow(HWND Wnd) const;
 
     // Popup_Left and Popup_Top put the first window left of or above the point.
     TPopupAlign PopupAlign = Popup_Right;

@@ -170,6 +170,60 @@ TEST_F(QuickPopupRun, TheControlBasesLearnOfTheOpenMenu)
     }
 }
 
+namespace {
+
+// A windowed control asked for its gestures counts the askings.
+class TGestureCountControl : public TQuickWinControl {
+public:
+    using TQuickWinControl::TQuickWinControl;
+    int32_t Asked = 0;
+    void DoGetGestureOptions(TInteractiveGestures& Gestures, TInteractiveGestureOptions& Options) override
+    {
+        ++Asked;
+        TQuickWinControl::DoGetGestureOptions(Gestures, Options);
+    }
+};
+
+} // namespace
+
+// Gestures on a control outside the open menu are switched off, or close a menu that closes on
+// clicks anywhere outside; on a control inside a menu window they are set up as usual and the
+// menu stays open.
+TEST_F(QuickPopupRun, GesturesOnControlsWhileTheMenuIsOpen)
+{
+    Build(Menu->Items(), {u"A", u"B"});
+    struct TCase {
+        bool Inside, AnyOutside;
+        bool SetUp, LeftOpen;
+    } Cases[] = {{false, false, false, true}, {false, true, true, false}, {true, false, true, true}, {true, true, true, true}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message() << (C.Inside ? "inside" : "outside") << (C.AnyOutside ? ", any outside" : ""));
+        Menu->SetOptions(C.AnyOutside ? Menu->Options() | poClickAnyOutside : Menu->Options() & ~poClickAnyOutside);
+        auto* Outside = new TGestureCountControl(Main);
+        Outside->SetParent(Main);
+        Outside->SetBounds(600, 600, 50, 50);
+        int32_t Asked = 0;
+        TMenuScript Script;
+        Script.Then([&] {
+            TGestureCountControl* Target = Outside;
+            if (C.Inside) {
+                Target = new TGestureCountControl(&Top());
+                Target->SetParent(&Top());
+                Target->SetBounds(2, 2, 20, 20);
+            }
+            TGestureNotifyStruct Notify;
+            Notify.hwndTarget = Target->Handle();
+            Notify.ptsLocation = Target->ClientToScreen({5, 5});
+            SendMessage(Target->Handle(), WM_GESTURENOTIFY, 0, LPARAM(&Notify));
+            Asked = Target->Asked;
+        });
+        Show();
+        EXPECT_EQ(Asked > 0, C.SetUp);
+        EXPECT_EQ(Script.LeftOpen, C.LeftOpen);
+        delete Outside;
+    }
+}
+
 // A sub-menu whose filling raises, opened by the keyboard or by hovering: every window closes,
 // the hooks and the mouse grab go, and no menu counts as open.
 TEST_F(QuickPopupRun, AnExceptionWhileASubMenuFillsItselfClosesEverything)
