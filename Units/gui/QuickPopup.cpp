@@ -7,7 +7,10 @@
 
 TQuickMenuProp* DefaultMenuProp = nullptr;
 int32_t MenuAnimLevel = 0;
-TRect MenuScreenMargins{1, 1, 1, 12};
+namespace {
+constexpr TRect StartMenuScreenMargins{1, 1, 1, 12};
+}
+TRect MenuScreenMargins = StartMenuScreenMargins;
 std::string FileListFolderDelim = "\\";
 
 // ---------------------------------------------------------------- items
@@ -111,6 +114,7 @@ void SetPopupClickAnyOutside(TPopupMenu* Menu, bool Value)
 void InitQuickPopupUnit()
 {
     DoneQuickPopupUnit();
+    MenuScreenMargins = StartMenuScreenMargins;
     UpdateMenuAnimLevel();
     DefaultMenuProp = new TQuickMenuProp;
     DefaultMenuProp->Default();
