@@ -6,6 +6,7 @@
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/QuickPopup_RunState.h"
 #include "Units/gui/tests/QuickPopupRunFixture.h"
+#include "platform/win/Caret.h"
 #include "platform/win/MouseInput.h"
 
 namespace {
@@ -248,6 +249,32 @@ TEST_F(QuickPopupRun, AnExceptionWhileASubMenuFillsItselfClosesEverything)
         for (int32_t I = 0; I < Menu->ComponentCount(); ++I)
             EXPECT_EQ(dynamic_cast<TQuickPopupMenuWindow*>(Menu->Components(I)), nullptr);
     }
+}
+
+// The caret of the form is hidden once while the menu runs and shown again when it closes,
+// also when a sub-menu's filling raises.
+TEST_F(QuickPopupRun, TheCaretIsHiddenWhileTheMenuRuns)
+{
+    Build(Menu->Items(), {u"A", u">Fill"});
+    Menu->Items().Items(1)->OnClick = [](TObject&) { throw Exception("the folder is gone"); };
+    ASSERT_TRUE(CreateCaret(Main->Handle()));
+    ASSERT_TRUE(ShowCaret(Main->Handle()));
+    for (const bool Raise : {false, true}) {
+        SCOPED_TRACE(Raise ? "raising" : "closed");
+        TMenuScript Script;
+        bool HiddenOnce = false;
+        // Showing it succeeds exactly once; it is hidden again for the rest of the menu.
+        Script.Then([&] { HiddenOnce = ShowCaret(nullptr) && !ShowCaret(nullptr) && HideCaret(nullptr); });
+        if (Raise) {
+            Script.Key(VK_END).Key(VK_RIGHT);
+            EXPECT_THROW(Show(), Exception);
+        } else {
+            Show();
+        }
+        EXPECT_TRUE(HiddenOnce);
+        EXPECT_FALSE(ShowCaret(Main->Handle())); // shown already
+    }
+    DestroyCaret();
 }
 
 // A start item shows its children; a disabled one, or a menu without a visible item, shows
