@@ -2,7 +2,8 @@
 // with knobs filling their rectangles, 20 of them at alpha 128. Full repaints and one knob
 // repainted (as a knob turning) through the paint list, against cairo filling the same
 // rectangles with the same alphas into an ARGB32 image surface; the knob's repaint with 100
-// and 1000 controls; and 500 controls, 90 % of them under opaque ones, with and without the list.
+// and 1000 controls (all of them on the form); and 500 controls, 90 % of them under opaque ones,
+// with and without the list.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -66,6 +67,31 @@ std::vector<TBenchRect> MixerGrid(int32_t Count)
     return L;
 }
 
+// Panels of 97 x 97, each with four knobs of 48 x 48, 19 panels a row; every 18th knob at alpha
+// 128. Denser than the strips, so that 1000 controls all lie on the form.
+std::vector<TBenchRect> PanelGrid(int32_t Count)
+{
+    std::vector<TBenchRect> L;
+    const int32_t PanelsPerRow = 19;
+    int32_t Knob = 0;
+    for (int32_t Panel = 0; int32_t(L.size()) < Count; ++Panel) {
+        const int32_t X0 = (Panel % PanelsPerRow) * 97, Y0 = (Panel / PanelsPerRow) * 97;
+        L.push_back({{X0, Y0, X0 + 97, Y0 + 97}, 0xFF30363C + uint32_t(Panel % 7), 256});
+        for (int32_t K = 0; K < 4 && int32_t(L.size()) < Count; ++K, ++Knob) {
+            const int32_t X = X0 + 1 + (K % 2) * 48, Y = Y0 + 1 + (K / 2) * 48;
+            L.push_back({{X, Y, X + 48, Y + 48}, 0xFF6080A0 + uint32_t(K), Knob % 18 == 17 ? 128 : 256});
+        }
+    }
+    return L;
+}
+
+// The strips where they fit on the form; panels where rows of strips would run below it.
+std::vector<TBenchRect> KnobGrid(int32_t Count)
+{
+    std::vector<TBenchRect> Strips = MixerGrid(Count);
+    return Strips.back().R.Bottom <= FormH ? Strips : PanelGrid(Count);
+}
+
 // 50 opaque covers of 180 x 180, each over 9 knobs of 40 x 40.
 std::vector<TBenchRect> CoveredGrid()
 {
@@ -116,7 +142,7 @@ BENCHMARK(BM_ListFull)->Unit(benchmark::kMillisecond);
 
 void BM_ListKnob(benchmark::State& State)
 {
-    TBenchScene Scene(MixerGrid(int32_t(State.range(0))));
+    TBenchScene Scene(KnobGrid(int32_t(State.range(0))));
     for (auto _ : State) {
         Scene.Knob().Invalidate();
         Scene.Repaint();
@@ -201,6 +227,9 @@ int main(int argc, char** argv)
     TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     Reporter.PrintRatio("full_vs_cairo", "BM_ListFull", "BM_CairoFull");
+    // Milliseconds: a second over a full repaint's time.
+    Reporter.Times["one second"] = 1000;
+    Reporter.PrintRatio("full_frames_per_second", "one second", "BM_ListFull", 0);
     Reporter.PrintRatio("knob_vs_cairo_knob", "BM_ListKnob/400", "BM_CairoKnob");
     Reporter.PrintRatio("knob_1000_vs_100", "BM_ListKnob/1000", "BM_ListKnob/100");
     Reporter.PrintRatio("covered_with_vs_without_list", "BM_CoveredWithList", "BM_CoveredWithoutList");

@@ -59,6 +59,12 @@ CASES = {
     "full_screen_present_time_vs_bare_gdk": ("BM_OurFullScreenPresents/real_time", "BM_BareFullScreenPresents/real_time", "<=1.11"),
     "paint_cycle_full_vs_cairo": ("BM_PaintCycleFull", "BM_CairoFull", "<=1.3"),
     "paint_cycle_small_vs_cairo": ("BM_PaintCycleSmall", "BM_CairoSmall", "<=2"),
+    "full_vs_cairo": ("BM_ListFull", "BM_CairoFull", "<=1.25"),
+    "full_frames_per_second": ("BM_ListFull", "", ">=60"),
+    "knob_vs_cairo_knob": ("BM_ListKnob/400", "BM_CairoKnob", "<=2"),
+    # The knob's repaint with 1000 controls over 100: grows less than 20 %.
+    "knob_1000_vs_100": ("BM_ListKnob/1000", "BM_ListKnob/100", "<=1.2"),
+    "covered_with_vs_without_list": ("BM_CoveredWithList", "BM_CoveredWithoutList", "<=0.3"),
     "1000_discs_r50_vs_cairo_arc_fill": ("BM_Discs", "BM_CairoDiscs", "<=1.5"),
     "10000_lines_d1.5_L40_vs_cairo_round_strokes": ("BM_Lines", "BM_CairoLines", "<=2"),
     "waveform_1920_columns_vs_cairo_outline_fill": ("BM_Waveform", "BM_CairoWaveform", "<=1.5"),

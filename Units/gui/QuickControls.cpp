@@ -19,6 +19,7 @@
 
 bool (*IsPopupMenuOpen)() = [] { return false; };
 bool (*CloseClickAnyOutsidePopupMenu)() = [] { return false; };
+bool (*IsInPopupMenuWindow)(HWND Wnd) = [](HWND) { return false; };
 
 namespace {
 
@@ -585,7 +586,7 @@ void TQuickWinControl::WndProc(TMessage& Message)
         TWinControl::WndProc(Message);
         return;
     case WM_GESTURENOTIFY:
-        if (IsPopupMenuOpen() && !CloseClickAnyOutsidePopupMenu()) {
+        if (IsPopupMenuOpen() && !IsInPopupMenuWindow(Handle()) && !CloseClickAnyOutsidePopupMenu()) {
             TGestureConfig Block{0, 0, 1};
             SetGestureConfig(Handle(), 0, 1, &Block, sizeof(TGestureConfig));
             return;

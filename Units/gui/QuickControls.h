@@ -243,7 +243,8 @@ void SetMainDispMetrics(TWinControl& Control);
 void SetPopupsDispMetrics(TWinControl& Control);
 void SetToolbarsDispMetrics(TWinControl& Control);
 
-// Whether a vector popup menu is open, and closing it when it closes on clicks outside it;
-// the popup menus install the real ones.
+// Whether a vector popup menu is open, whether a window is one of its windows or lies inside
+// one, and closing it when it closes on clicks outside it; the popup menus install the real ones.
 extern bool (*IsPopupMenuOpen)();
+extern bool (*IsInPopupMenuWindow)(HWND Wnd);
 extern bool (*CloseClickAnyOutsidePopupMenu)();

@@ -7,7 +7,10 @@
 
 TQuickMenuProp* DefaultMenuProp = nullptr;
 int32_t MenuAnimLevel = 0;
-TRect MenuScreenMargins{1, 1, 1, 12};
+namespace {
+constexpr TRect StartMenuScreenMargins{1, 1, 1, 12};
+}
+TRect MenuScreenMargins = StartMenuScreenMargins;
 std::string FileListFolderDelim = "\\";
 
 // ---------------------------------------------------------------- items
@@ -111,6 +114,7 @@ void SetPopupClickAnyOutside(TPopupMenu* Menu, bool Value)
 void InitQuickPopupUnit()
 {
     DoneQuickPopupUnit();
+    MenuScreenMargins = StartMenuScreenMargins;
     UpdateMenuAnimLevel();
     DefaultMenuProp = new TQuickMenuProp;
     DefaultMenuProp->Default();
@@ -121,6 +125,10 @@ void InitQuickPopupUnit()
     };
     ResetDefaultMenuPropHook = [] { DefaultMenuProp->Default(); };
     IsPopupMenuOpen = [] { return GetActivePopupMenu() != nullptr; };
+    IsInPopupMenuWindow = [](HWND Wnd) {
+        const TQuickPopupMenu* Menu = GetActivePopupMenu();
+        return Menu && Menu->IsMenuWindow(Wnd);
+    };
     CloseClickAnyOutsidePopupMenu = [] {
         const TQuickPopupMenu* Menu = GetActivePopupMenu();
         return Menu && (Menu->Options() & poClickAnyOutside) && CloseActivePopupMenu();
@@ -132,6 +140,7 @@ void DoneQuickPopupUnit()
     FancyAnimationsLevelHook = nullptr;
     ResetDefaultMenuPropHook = nullptr;
     IsPopupMenuOpen = [] { return false; };
+    IsInPopupMenuWindow = [](HWND) { return false; };
     CloseClickAnyOutsidePopupMenu = [] { return false; };
     delete DefaultMenuProp;
     DefaultMenuProp = nullptr;

@@ -117,6 +117,8 @@ public:
     dragdrop::TDragResult ExecuteDrag(TDropFileSource& Source);
     // Visible, enabled and not a separator.
     static bool IsSelectableItem(const TMenuItem& Item);
+    // Wnd is one of the open windows or lies inside one.
+    bool IsMenuWindow(HWND Wnd) const;
 
     // Popup_Left and Popup_Top put the first window left of or above the point.
     TPopupAlign PopupAlign = Popup_Right;
@@ -155,8 +157,8 @@ private:
     void StopItemTimer();
     TMenuItem* TimerItem() const;
     void ItemTimerTick();
-    // Flags: the ss* mouse marks of the click (left, right, double, touch, pen); none from the
-    // keyboard and the timer.
+    // Flags: the ss* mouse marks of the click (left, right, double) and its pointer marks
+    // (MenuPointerFlags); none from the keyboard and the timer.
     void ExecuteItem(TMenuItem& Item, uint32_t Flags);
     void InstallHooks();
     void RemoveHooks();
@@ -195,6 +197,13 @@ private:
     TPoint TempDragPoint;                // the mouse's hot spot in it
     std::unique_ptr<TWindowDriver> FDriver;
 };
+
+// The pointer marks of a click on a menu, from its message's extra information: ssTouch
+// (0x80), ssPen (0x100), and for a pen with its button held MenuPenButtonFlag more, a mark of
+// the menu's own (no shift key). A click passed on outside the menu carries them in its keys
+// as 0x4000, 0x8000 and 0x10000.
+constexpr uint32_t MenuPenButtonFlag = 0x200;
+uint32_t MenuPointerFlags(LPARAM ExtraInfo);
 
 // The open vector menu (one at a time in the process), or nullptr.
 TQuickPopupMenu* GetActivePopupMenu();

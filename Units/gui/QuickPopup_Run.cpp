@@ -126,6 +126,15 @@ TQuickPopupMenuWindow* TQuickPopupMenu::Window(int32_t Index) const
 
 TQuickPopupMenuWindow* TQuickPopupMenu::TopWindow() const { return Window(MenuStack.Count() - 1); }
 
+bool TQuickPopupMenu::IsMenuWindow(HWND Wnd) const
+{
+    for (int32_t I = 0; I < MenuStack.Count(); ++I)
+        if (TQuickPopupMenuWindow* W = Window(I);
+            Wnd && W->HandleAllocated() && (W->Handle() == Wnd || IsChild(W->Handle(), Wnd)))
+            return true;
+    return false;
+}
+
 TQuickPopupMenuWindow* TQuickPopupMenu::WindowShowing(const TMenuItem& Item) const
 {
     for (int32_t I = MenuStack.Count() - 1; I >= 0; --I)

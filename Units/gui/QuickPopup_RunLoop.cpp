@@ -8,6 +8,7 @@
 #include "Units/gui/QuickPopup_Window.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Synchronize.h"
+#include "platform/win/Caret.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/MouseInput.h"
 
@@ -59,6 +60,8 @@ void TQuickPopupMenu::MenuLoop()
     if (FInMenuLoop)
         return;
     FInMenuLoop = true;
+    // The caret of the control below stays hidden while the menu has the keys.
+    HideCaret(nullptr);
     // Quitting while the menu is open still ends the application's loop.
     std::optional<int32_t> Quit;
     struct TLoopEnd {
@@ -67,6 +70,7 @@ void TQuickPopupMenu::MenuLoop()
         ~TLoopEnd()
         {
             Menu.CloseWindow(nullptr);
+            ShowCaret(nullptr);
             if (Quit)
                 PostQuitMessage(*Quit);
         }

@@ -33,10 +33,12 @@ bool DragPending() { return GetDragOrigin().X != INT_MAX; }
 
 void CancelDrag() { SetDragOrigin(INT_MAX, 0); }
 
-// The touch and pen marks of the message's extra information as shift flags.
-uint32_t PointerFlags(LPARAM ExtraInfo) { return MouseKeysToShiftState(0, ExtraInfo) & (ssTouch | ssPen); }
-
 } // namespace
+
+uint32_t MenuPointerFlags(LPARAM ExtraInfo)
+{
+    return (MouseKeysToShiftState(0, ExtraInfo) & (ssTouch | ssPen)) | (IsPenButtonMessage(ExtraInfo) ? MenuPenButtonFlag : 0);
+}
 
 void TQuickPopupMenu::MouseHandler(TMsg& Msg)
 {
@@ -93,7 +95,7 @@ void TQuickPopupMenu::MouseHandler(TMsg& Msg)
         const TPoint C = W->ScreenToClient(P);
         if (TMenuItem* Item = W->ItemAtPos(C.X, C.Y); Item && !IsNoClick(*Item)) {
             const bool Right = M == WM_RBUTTONUP || M == WM_RBUTTONDBLCLK;
-            ExecuteItem(*Item, (Double ? ssDouble : 0) | (Right ? ssRight : ssLeft) | PointerFlags(Msg.ExtraInfo));
+            ExecuteItem(*Item, (Double ? ssDouble : 0) | (Right ? ssRight : ssLeft) | MenuPointerFlags(Msg.ExtraInfo));
         }
         return;
     }
@@ -184,8 +186,9 @@ void TQuickPopupMenu::PassClickOn(const TMsg& Msg)
         if (Under && Under == PopupComponent())
             return;
     }
-    const uint32_t Flags = PointerFlags(Msg.ExtraInfo);
-    const WPARAM Keys = Msg.wParam | (Flags & ssTouch ? 0x4000 : 0) | (Flags & ssPen ? 0x8000 : 0);
+    const uint32_t Flags = MenuPointerFlags(Msg.ExtraInfo);
+    const WPARAM Keys = Msg.wParam | (Flags & ssTouch ? 0x4000 : 0) | (Flags & ssPen ? 0x8000 : 0) |
+                        (Flags & MenuPenButtonFlag ? 0x10000 : 0);
     // The move is handed over at once: the closed windows' release drops the pending moves.
     SendMessage(Msg.hwnd, WM_MOUSEMOVE, Keys, Msg.lParam);
     PostMessage(Msg.hwnd, Msg.message, Keys, Msg.lParam);

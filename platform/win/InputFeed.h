@@ -7,7 +7,7 @@
 
 #include "platform/win/WinTypes.h"
 
-enum class TPointerKind { Mouse, Pen, Touch };
+enum class TPointerKind { Mouse, Pen, Touch, PenWithButton };
 
 void FeedMouseMove(TPoint Screen, TPointerKind Kind = TPointerKind::Mouse);
 // Button is VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1 or VK_XBUTTON2.

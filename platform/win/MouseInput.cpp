@@ -148,6 +148,7 @@ LPARAM ExtraInfoOf(TPointerKind Kind)
     switch (Kind) {
     case TPointerKind::Pen: return MI_WP_SIGNATURE;
     case TPointerKind::Touch: return MI_WP_SIGNATURE | MI_TOUCH_FLAG;
+    case TPointerKind::PenWithButton: return MI_WP_SIGNATURE | MI_PEN_BUTTON_FLAG;
     default: return 0;
     }
 }

@@ -82,8 +82,14 @@ constexpr int32_t WHEEL_DELTA = 120;
 constexpr LPARAM MI_WP_SIGNATURE = 0xFF515700;
 constexpr LPARAM SIGNATURE_MASK = 0xFFFFFF00;
 constexpr LPARAM MI_TOUCH_FLAG = 0x80;
+// A pen's button is held; the low bits carry no pointer id here, so one of them says so.
+constexpr LPARAM MI_PEN_BUTTON_FLAG = 0x01;
 inline bool IsPenOrTouchMessage(LPARAM ExtraInfo) { return (ExtraInfo & SIGNATURE_MASK) == MI_WP_SIGNATURE; }
 inline bool IsTouchMessage(LPARAM ExtraInfo) { return IsPenOrTouchMessage(ExtraInfo) && (ExtraInfo & MI_TOUCH_FLAG); }
+inline bool IsPenButtonMessage(LPARAM ExtraInfo)
+{
+    return IsPenOrTouchMessage(ExtraInfo) && !IsTouchMessage(ExtraInfo) && (ExtraInfo & MI_PEN_BUTTON_FLAG);
+}
 
 // The capture gets every mouse message as client input; a window that loses it gets
 // WM_CAPTURECHANGED once, with the new capture in LParam.

@@ -260,3 +260,11 @@ TEST_F(QuickMenuProp, TheInputDeviceTypeBringsThePlainLookBack)
     SetFancyAnimationsLevel(3);
     EXPECT_EQ(MenuScreenMargins, (TRect{1, 1, 1, 12}));
 }
+
+// The margins kept free around menu windows start again with the unit.
+TEST_F(QuickMenuProp, TheScreenMarginsAreSetAtTheUnitsStart)
+{
+    MenuScreenMargins = {0, 0, 0, 0};
+    InitQuickPopupUnit();
+    EXPECT_EQ(MenuScreenMargins, (TRect{1, 1, 1, 12}));
+}

@@ -27,6 +27,19 @@ protected:
     std::vector<std::string> Log;
 };
 
+// A windowed control that keeps the keys of the last left press it got.
+class TPressKeysControl : public TWinControl {
+public:
+    using TWinControl::TWinControl;
+    WPARAM PressKeys = 0;
+    void WndProc(TMessage& Message) override
+    {
+        if (Message.Msg == WM_LBUTTONDOWN)
+            PressKeys = Message.WParam;
+        TWinControl::WndProc(Message);
+    }
+};
+
 } // namespace
 
 // A menu opened by a press under the pointer ignores that press's release until the pointer has
@@ -66,7 +79,8 @@ TEST_F(QuickPopupRunMouse, ACheckItemThatDoesNotCloseStaysOpenForTheRightButtonT
         bool StaysOpen;
     };
     for (const TClickCase& C : {TClickCase{VK_RBUTTON, TPointerKind::Mouse, true}, TClickCase{VK_LBUTTON, TPointerKind::Touch, true},
-                                TClickCase{VK_LBUTTON, TPointerKind::Pen, true}, TClickCase{VK_LBUTTON, TPointerKind::Mouse, false}}) {
+                                TClickCase{VK_LBUTTON, TPointerKind::Pen, true}, TClickCase{VK_LBUTTON, TPointerKind::PenWithButton, true},
+                                TClickCase{VK_LBUTTON, TPointerKind::Mouse, false}}) {
         SCOPED_TRACE(std::to_string(C.Button) + " " + std::to_string(int(C.Kind)));
         Grid.SetChecked(false);
         TMenuScript Script;
@@ -186,6 +200,52 @@ TEST_F(QuickPopupRunMouse, AClickOutsideClosesTheMenuAndMayReachWhatItFallsOn)
         EXPECT_FALSE(Script.LeftOpen);
         FeedMouseButton(VK_LBUTTON, false);
         Pump();
+    }
+}
+
+// Touch, pen and a pen with its button held mark a click on an item (0x80, 0x100, 0x100 + 0x200)
+// and a click outside passed on to a control (keys + 0x4000, 0x8000, 0x8000 + 0x10000).
+TEST_F(QuickPopupRunMouse, TouchAndPenMarkClicksOnItemsAndClicksPassedOn)
+{
+    Build(Menu->Items(), {u"A", u"B"});
+    auto* Other = new TPressKeysControl(Main);
+    Other->SetBoundsRect({600, 500, 700, 550});
+    Other->SetParent(Main);
+    struct TPointerCase {
+        TPointerKind Kind;
+        uint32_t ItemFlags;
+        WPARAM PassedOn;
+    } Cases[] = {{TPointerKind::Mouse, 0, 0},
+                 {TPointerKind::Touch, 0x80, 0x4000},
+                 {TPointerKind::Pen, 0x100, 0x8000},
+                 {TPointerKind::PenWithButton, 0x300, 0x18000}};
+    for (const TPointerCase& C : Cases) {
+        SCOPED_TRACE(int(C.Kind));
+        uint32_t ItemFlags = UINT32_MAX;
+        App->OnMessage = [&](TMsg& Msg, bool&) {
+            if (Msg.message == WM_LBUTTONUP)
+                ItemFlags = MenuPointerFlags(Msg.ExtraInfo);
+        };
+        Clicked.clear();
+        {
+            TMenuScript Script;
+            Script.Then([&] { FeedMouseMove(At(*Menu->Items().Items(0)), C.Kind); }).Press(VK_LBUTTON, C.Kind).Release(VK_LBUTTON, C.Kind);
+            Show();
+        }
+        App->OnMessage = nullptr;
+        EXPECT_EQ(Clicked, std::vector<std::u16string>{u"A"});
+        EXPECT_EQ(ItemFlags, C.ItemFlags);
+
+        Other->PressKeys = 0;
+        {
+            TMenuScript Script;
+            Script.Move(Middle(*Other), C.Kind).Press(VK_LBUTTON, C.Kind);
+            Show();
+        }
+        EXPECT_EQ(Other->PressKeys, MK_LBUTTON | C.PassedOn);
+        FeedMouseButton(VK_LBUTTON, false, C.Kind);
+        Pump();
+        HeadlessBackend()->AdvanceClock(1000); // no double clicks across cases
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/QuickPopup_RunState.h"
 #include "Units/gui/tests/QuickPopupRunFixture.h"
+#include "platform/win/Caret.h"
 #include "platform/win/MouseInput.h"
 
 namespace {
@@ -170,6 +171,60 @@ TEST_F(QuickPopupRun, TheControlBasesLearnOfTheOpenMenu)
     }
 }
 
+namespace {
+
+// A windowed control asked for its gestures counts the askings.
+class TGestureCountControl : public TQuickWinControl {
+public:
+    using TQuickWinControl::TQuickWinControl;
+    int32_t Asked = 0;
+    void DoGetGestureOptions(TInteractiveGestures& Gestures, TInteractiveGestureOptions& Options) override
+    {
+        ++Asked;
+        TQuickWinControl::DoGetGestureOptions(Gestures, Options);
+    }
+};
+
+} // namespace
+
+// Gestures on a control outside the open menu are switched off, or close a menu that closes on
+// clicks anywhere outside; on a control inside a menu window they are set up as usual and the
+// menu stays open.
+TEST_F(QuickPopupRun, GesturesOnControlsWhileTheMenuIsOpen)
+{
+    Build(Menu->Items(), {u"A", u"B"});
+    struct TCase {
+        bool Inside, AnyOutside;
+        bool SetUp, LeftOpen;
+    } Cases[] = {{false, false, false, true}, {false, true, true, false}, {true, false, true, true}, {true, true, true, true}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message() << (C.Inside ? "inside" : "outside") << (C.AnyOutside ? ", any outside" : ""));
+        Menu->SetOptions(C.AnyOutside ? Menu->Options() | poClickAnyOutside : Menu->Options() & ~poClickAnyOutside);
+        auto* Outside = new TGestureCountControl(Main);
+        Outside->SetParent(Main);
+        Outside->SetBounds(600, 600, 50, 50);
+        int32_t Asked = 0;
+        TMenuScript Script;
+        Script.Then([&] {
+            TGestureCountControl* Target = Outside;
+            if (C.Inside) {
+                Target = new TGestureCountControl(&Top());
+                Target->SetParent(&Top());
+                Target->SetBounds(2, 2, 20, 20);
+            }
+            TGestureNotifyStruct Notify;
+            Notify.hwndTarget = Target->Handle();
+            Notify.ptsLocation = Target->ClientToScreen({5, 5});
+            SendMessage(Target->Handle(), WM_GESTURENOTIFY, 0, LPARAM(&Notify));
+            Asked = Target->Asked;
+        });
+        Show();
+        EXPECT_EQ(Asked > 0, C.SetUp);
+        EXPECT_EQ(Script.LeftOpen, C.LeftOpen);
+        delete Outside;
+    }
+}
+
 // A sub-menu whose filling raises, opened by the keyboard or by hovering: every window closes,
 // the hooks and the mouse grab go, and no menu counts as open.
 TEST_F(QuickPopupRun, AnExceptionWhileASubMenuFillsItselfClosesEverything)
@@ -194,6 +249,32 @@ TEST_F(QuickPopupRun, AnExceptionWhileASubMenuFillsItselfClosesEverything)
         for (int32_t I = 0; I < Menu->ComponentCount(); ++I)
             EXPECT_EQ(dynamic_cast<TQuickPopupMenuWindow*>(Menu->Components(I)), nullptr);
     }
+}
+
+// The caret of the form is hidden once while the menu runs and shown again when it closes,
+// also when a sub-menu's filling raises.
+TEST_F(QuickPopupRun, TheCaretIsHiddenWhileTheMenuRuns)
+{
+    Build(Menu->Items(), {u"A", u">Fill"});
+    Menu->Items().Items(1)->OnClick = [](TObject&) { throw Exception("the folder is gone"); };
+    ASSERT_TRUE(CreateCaret(Main->Handle()));
+    ASSERT_TRUE(ShowCaret(Main->Handle()));
+    for (const bool Raise : {false, true}) {
+        SCOPED_TRACE(Raise ? "raising" : "closed");
+        TMenuScript Script;
+        bool HiddenOnce = false;
+        // Showing it succeeds exactly once; it is hidden again for the rest of the menu.
+        Script.Then([&] { HiddenOnce = ShowCaret(nullptr) && !ShowCaret(nullptr) && HideCaret(nullptr); });
+        if (Raise) {
+            Script.Key(VK_END).Key(VK_RIGHT);
+            EXPECT_THROW(Show(), Exception);
+        } else {
+            Show();
+        }
+        EXPECT_TRUE(HiddenOnce);
+        EXPECT_FALSE(ShowCaret(Main->Handle())); // shown already
+    }
+    DestroyCaret();
 }
 
 // A start item shows its children; a disabled one, or a menu without a visible item, shows

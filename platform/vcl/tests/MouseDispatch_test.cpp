@@ -67,6 +67,7 @@ TEST_F(MouseDispatch, WindowlessChildGetsItsEventsWithTheShiftState)
         {VK_MBUTTON, {}, TPointerKind::Mouse, ssMiddle},
         {VK_LBUTTON, {}, TPointerKind::Pen, ssLeft | ssPen},
         {VK_LBUTTON, {}, TPointerKind::Touch, ssLeft | ssTouch},
+        {VK_LBUTTON, {}, TPointerKind::PenWithButton, ssLeft | ssPen}, // the pen's button is no shift key
     };
     for (const TCase& C : Cases) {
         for (uint16_t K : C.Held)

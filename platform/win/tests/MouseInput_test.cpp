@@ -337,12 +337,13 @@ TEST_F(MouseInput, PenAndTouchInputIsMarkedInTheExtraInformation)
             Marks.push_back(GetMessageExtraInfo());
         return std::nullopt;
     });
-    for (TPointerKind Kind : {TPointerKind::Mouse, TPointerKind::Pen, TPointerKind::Touch}) {
+    for (TPointerKind Kind : {TPointerKind::Mouse, TPointerKind::Pen, TPointerKind::Touch, TPointerKind::PenWithButton}) {
         FeedMouseMove({10, int32_t(Marks.size()) + 10}, Kind);
         PumpReady();
     }
-    ASSERT_EQ(Marks.size(), 3u);
+    ASSERT_EQ(Marks.size(), 4u);
     EXPECT_FALSE(IsPenOrTouchMessage(Marks[0]));
-    EXPECT_TRUE(IsPenOrTouchMessage(Marks[1]) && !IsTouchMessage(Marks[1]));
-    EXPECT_TRUE(IsTouchMessage(Marks[2]));
+    EXPECT_TRUE(IsPenOrTouchMessage(Marks[1]) && !IsTouchMessage(Marks[1]) && !IsPenButtonMessage(Marks[1]));
+    EXPECT_TRUE(IsTouchMessage(Marks[2]) && !IsPenButtonMessage(Marks[2]));
+    EXPECT_TRUE(IsPenOrTouchMessage(Marks[3]) && !IsTouchMessage(Marks[3]) && IsPenButtonMessage(Marks[3]));
 }
