@@ -354,6 +354,8 @@ int main(int argc, char** argv)
                         OurMedian - BareMedian);
             std::printf("input_to_paint p95: ours %.3f ms, bare GDK %.3f ms\n", OurLatency.At(0.95), BareLatency.At(0.95));
             std::printf("ratio input_to_paint_p95_vs_bare_gdk: %.2f\n", OurLatency.At(0.95) / BareLatency.At(0.95));
+            // Not a ratio: how many milliseconds our median click is slower than the bare one's.
+            std::printf("ratio input_to_paint_median_excess_ms: %.3f\n", OurMedian - BareMedian);
         }
         Reporter.PrintRatio("full_screen_present_time_vs_bare_gdk", "BM_OurFullScreenPresents/real_time",
                             "BM_BareFullScreenPresents/real_time");

@@ -55,6 +55,8 @@ CASES = {
     "peak_lookahead_speedup": ("BM_PeakLookahead", "BM_NaiveSlidingMax", ""),
     "mipmap_vs_scalar": ("BM_MipMap_Ours", "BM_MipMap_ScalarLoop", "<=1"),
     "input_to_paint_p95_vs_bare_gdk": ("", "", "<=1.5"),
+    # Milliseconds, not a ratio: our median click over the bare window's, within 2 ms.
+    "input_to_paint_median_excess_ms": ("", "", "<=2"),
     # The time of a frame, ours over the bare window's: presents per second >= 0.9x.
     "full_screen_present_time_vs_bare_gdk": ("BM_OurFullScreenPresents/real_time", "BM_BareFullScreenPresents/real_time", "<=1.11"),
     "paint_cycle_full_vs_cairo": ("BM_PaintCycleFull", "BM_CairoFull", "<=1.3"),
