@@ -286,13 +286,19 @@ void BM_BareFullScreenPresents(benchmark::State& State)
         cairo_paint(Cr);
         cairo_destroy(Cr);
     }
-    for (auto _ : State)
+    auto Present = [Bare, &Frames] {
         Desktop->Display().Ask<bool>([Bare, &Frames] {
             Bare->Shown ^= 1;
             FillBare(*Bare, Frames[Bare->Shown]);
             gdk_display_sync(gdk_display_get_default());
             return true;
         });
+    };
+    // The first full-screen frame of a new window can take the server most of a second: left
+    // in the timing, it made the library settle on one iteration.
+    Present();
+    for (auto _ : State)
+        Present();
     if (!Shows(960, 540, Colors[Bare->Shown]))
         State.SkipWithError("the last frame was not shown");
     CloseBare(Bare);
