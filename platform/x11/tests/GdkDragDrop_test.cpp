@@ -40,12 +40,12 @@ public:
 };
 
 // Drags our window's files with the button held from 200,200; Moves then runs with the drag.
-HRESULT DragOurFiles(const std::string& Moves, DWORD& Effect)
+HRESULT DragOurFiles(const std::function<void()>& Moves, DWORD& Effect)
 {
     RunOnDisplay("xdotool mousemove 200 200 mousedown 1");
-    std::thread Mover([Moves] {
+    std::thread Mover([&Moves] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        RunOnDisplay("xdotool " + Moves);
+        Moves();
     });
     TDropSourceSeen Source;
     TDragData Data;
@@ -65,9 +65,10 @@ TEST(GdkDragDrop, OurFilesReachTheOtherProgramAsUrisWithTheMoveAction)
     PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Ours.Wnd); });
 
     DWORD Effect = 0;
-    EXPECT_EQ(DragOurFiles("mousemove 600 200 sleep 0.1 mousemove 1100 200 sleep 0.1 mousemove 1150 250 sleep 0.3 mouseup 1",
-                           Effect),
-              DRAGDROP_S_DROP);
+    const auto Moves = [&] {
+        DropOnPeer(*Peer, "mousemove 600 200 sleep 0.1 mousemove 1100 200 sleep 0.1 mousemove 1150 250", 1150, 250);
+    };
+    EXPECT_EQ(DragOurFiles(Moves, Effect), DRAGDROP_S_DROP);
     EXPECT_EQ(Effect, DWORD(DROPEFFECT_MOVE));
     EXPECT_TRUE(Peer->AwaitLine([](const std::string& L) { return L.starts_with("drop "); }));
     EXPECT_TRUE(Peer->AwaitLine([](const std::string& L) { return L == "drop move 1150 250 file:///tmp/take%20one.wav"; }, 0))
@@ -83,7 +84,9 @@ TEST(GdkDragDrop, EscapeCancelsOurDragOverTheOtherProgram)
     PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Ours.Wnd); });
 
     DWORD Effect = DROPEFFECT_COPY;
-    EXPECT_EQ(DragOurFiles("mousemove 1100 200 sleep 0.1 mousemove 1150 250 sleep 0.3 key Escape", Effect), DRAGDROP_S_CANCEL);
+    EXPECT_EQ(DragOurFiles([] { RunOnDisplay("xdotool mousemove 1100 200 sleep 0.1 mousemove 1150 250 sleep 0.3 key Escape"); },
+                           Effect),
+              DRAGDROP_S_CANCEL);
     EXPECT_EQ(Effect, DWORD(DROPEFFECT_NONE));
     EXPECT_TRUE(Peer->AwaitLine([](const std::string& L) { return L == "leave"; }));
     EXPECT_FALSE(Peer->AwaitLine([](const std::string& L) { return L.starts_with("drop "); }, 300));

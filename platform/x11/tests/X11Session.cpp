@@ -322,6 +322,17 @@ std::string RunOnDisplay(const std::string& Command)
     return vntest::ToolOutput("DISPLAY=" + Servers().Session.Display + " " + Command);
 }
 
+void DropOnPeer(TOtherProgram& Peer, const std::string& Moves, int X, int Y)
+{
+    RunOnDisplay("xdotool " + Moves);
+    const std::string Answered = "motion " + std::to_string(X) + " " + std::to_string(Y);
+    // Without an answer the button is let go all the same, and the test sees the drag fail.
+    Peer.AwaitLine([&Answered](const std::string& L) { return L == Answered; }, 10000);
+    // The answer still has to reach the drag source.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    RunOnDisplay("xdotool mouseup 1");
+}
+
 std::vector<uint32_t> Screenshot(const TRect& Area)
 {
     const int32_t Width = Area.Right - Area.Left, Height = Area.Bottom - Area.Top;

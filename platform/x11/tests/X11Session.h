@@ -53,6 +53,10 @@ private:
 
 // A command's standard output, run against the session's display.
 std::string RunOnDisplay(const std::string& Command);
+// With a drag under way: xdotool's Moves, ending at X, Y over the drag peer; the button is let go
+// once the peer has answered the move there, so that a loaded machine cannot make the release
+// overtake the peer's acceptance (the drag would end cancelled).
+void DropOnPeer(TOtherProgram& Peer, const std::string& Moves, int X, int Y);
 // The screen's pixels within Area as 0x00RRGGBB, read back from the server: through xwd, or
 // with one GetImage of the root, which shows what a compositor blended (xwd reads each window
 // through its own visual, so a layered window comes back unblended).

@@ -46,9 +46,9 @@ TEST(DropSourceDesktop, FilesReachTheOtherProgramAsUrisWithTheMoveAction)
     };
 
     RunOnDisplay("xdotool mousemove 200 200 mousedown 1");
-    std::thread Mover([] {
+    std::thread Mover([&Peer] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        RunOnDisplay("xdotool mousemove 600 200 sleep 0.1 mousemove 1100 200 sleep 0.1 mousemove 1150 250 sleep 0.3 mouseup 1");
+        DropOnPeer(Peer, "mousemove 600 200 sleep 0.1 mousemove 1100 200 sleep 0.1 mousemove 1150 250", 1150, 250);
     });
     const dragdrop::TDragResult Result = Source.Execute();
     Mover.join();

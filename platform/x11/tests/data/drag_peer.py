@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # The other program of the x11 drag-and-drop tests: an undecorated GTK 3 window at X Y of
 # W x H that takes dropped URI lists and drags its own URI out. It reports on stdout, one line
-# each: "ready", "drop <action> <x> <y> <uri> ...", "leave", "sent", "click <x> <y>".
+# each: "ready", "motion <x> <y>" (once it has answered a drag's move there), "drop <action>
+# <x> <y> <uri> ...", "leave", "sent", "click <x> <y>".
 import sys
 
 import gi
@@ -30,6 +31,12 @@ def received(widget, context, x, y, data, info, time):
         say("error", e)
 
 
+def moved(widget, context, x, y, time):
+    origin = widget.get_window().get_origin()
+    say("motion", origin.x + x, origin.y + y)
+    return False
+
+
 def dropped(widget, context, x, y, time):
     widget.drag_get_data(context, Gdk.Atom.intern("text/uri-list", False), time)
     return True
@@ -49,6 +56,7 @@ window.drag_dest_set(Gtk.DestDefaults.MOTION | Gtk.DestDefaults.HIGHLIGHT, URI_L
 window.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, URI_LIST, ACTIONS)
 window.connect("drag-data-received", received)
 window.connect("drag-data-get", give)
+window.connect("drag-motion", moved)
 window.connect("drag-drop", dropped)
 window.connect("drag-leave", lambda *args: say("leave"))
 window.connect("map-event", lambda *args: say("ready"))
