@@ -11,6 +11,7 @@
 #include <agg_trans_affine.h>
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 // TPixFmt blends into the canvas; TGradientFunc is one of AGG's gradient shapes; TLut holds
@@ -23,8 +24,8 @@ public:
     TGradientPainter(TPixFmt& PixFmt, const agg::trans_affine& ScreenToGradient, const TLut& Lut, double D2,
                      std::vector<TColor>& Colors, std::vector<agg::int8u>& Covers)
         : FPixFmt(PixFmt), FScreenToGradient(ScreenToGradient), FLut(Lut),
-          FD2(agg::iround(D2 * double(agg::gradient_subpixel_scale))), FDD(FD2 < 1 ? 1 : FD2), FInvDD(1.0 / FDD), FColors(Colors),
-          FCovers(Covers)
+          FD2(agg::iround(D2 * double(agg::gradient_subpixel_scale))), FDD(FD2 < 1 ? 1 : FD2),
+          FReciprocal(FDD > 1 ? ~uint64_t(0) / uint64_t(FDD) + 1 : 0), FColors(Colors), FCovers(Covers)
     {
         if (FColors.size() < PixFmt.width()) {
             FColors.resize(PixFmt.width());
@@ -36,6 +37,10 @@ public:
     {
         Flush();
         FY = y;
+        // The row's share of every pixel's place in the gradient, as the transform adds it.
+        const double Y = y + 0.5;
+        FRowX = Y * FScreenToGradient.shx;
+        FRowY = Y * FScreenToGradient.sy;
     }
 
     void Run(int x, unsigned Length, unsigned Cover)
@@ -68,45 +73,66 @@ private:
     static constexpr int SubpixelScale = 1 << 8; // span_interpolator_linear's
     static constexpr int DownscaleShift = 8 - agg::gradient_subpixel_shift;
 
-    const TColor& ColorAt(int x, int y) const
+    const TColor& ColorAt(int x, int y) const { return FLut[Index(Distance(x >> DownscaleShift, y >> DownscaleShift))]; }
+
+    int Distance(int x, int y) const
     {
-        return FLut[Index(TGradientFunc::calculate(x >> DownscaleShift, y >> DownscaleShift, FD2))];
+        if constexpr (std::is_same_v<TGradientFunc, agg::gradient_circle>)
+            return int(FastSqrt(unsigned(x * x + y * y)));
+        else
+            return TGradientFunc::calculate(x, y, FD2);
     }
 
-    // d x size / FDD within the colours, as AGG divides, by a multiplication that is put right.
+    // AGG's fast_sqrt, its highest bit found by the processor rather than by a table.
+    static unsigned FastSqrt(unsigned v)
+    {
+        int Bit = v ? 31 - __builtin_clz(v) : 0;
+        unsigned Shift = 11;
+        Bit -= 9;
+        if (Bit > 0) {
+            Bit = (Bit >> 1) + (Bit & 1);
+            Shift -= unsigned(Bit);
+            v >>= Bit << 1;
+        }
+        return unsigned(agg::g_sqrt_table[v]) >> Shift;
+    }
+
+    // d x size / FDD within the colours, as AGG divides: n times FDD's reciprocal in 64 fractional
+    // bits (rounded up) is n / FDD or, its error below one, one more, which is taken back.
     unsigned Index(int d) const
     {
-        const int Size = int(FLut.size());
+        const unsigned Size = FLut.size();
         if (d <= 0)
             return 0;
         if (d >= FDD)
-            return unsigned(Size - 1);
-        const int64_t n = int64_t(d) * Size;
-        int64_t q = int64_t(double(n) * FInvDD);
-        q += (q + 1) * FDD <= n;
-        q -= q * FDD > n;
+            return Size - 1;
+        const uint64_t n = uint64_t(d) * Size;
+        uint64_t q = uint64_t((unsigned __int128)n * FReciprocal >> 64);
+        q -= q * uint64_t(FDD) > n;
         return unsigned(q);
     }
 
-    void Coordinates(double x, double y, int& sx, int& sy) const
+    // The transform of (x, y) on the current row, to the interpolator's subpixels: the sums in
+    // the order trans_affine::transform makes them.
+    void Coordinates(double x, int& sx, int& sy) const
     {
-        FScreenToGradient.transform(&x, &y);
-        sx = agg::iround(x * SubpixelScale);
-        sy = agg::iround(y * SubpixelScale);
+        const agg::trans_affine& T = FScreenToGradient;
+        sx = agg::iround((x * T.sx + FRowX + T.tx) * SubpixelScale);
+        sy = agg::iround((x * T.shy + FRowY + T.ty) * SubpixelScale);
     }
 
     // Covers: one a pixel, or nullptr with Cover for all of them.
     void Paint(int x, unsigned Length, const agg::int8u* Covers, unsigned Cover)
     {
-        const double X = x + 0.5, Y = FY + 0.5;
+        const double X = x + 0.5;
         int x1, y1;
-        Coordinates(X, Y, x1, y1);
+        Coordinates(X, x1, y1);
         if (Length == 1) {
-            FPixFmt.blend_color_hspan(x, FY, 1, &ColorAt(x1, y1), Covers, agg::int8u(Cover));
+            FPixFmt.blend_pixel(x, FY, ColorAt(x1, y1), agg::int8u(Covers ? *Covers : Cover));
             return;
         }
         int x2, y2;
-        Coordinates(X + Length, Y, x2, y2);
+        Coordinates(X + Length, x2, y2);
         agg::dda2_line_interpolator Xs(x1, x2, int(Length)), Ys(y1, y2, int(Length));
         for (unsigned i = 0; i < Length; ++i, ++Xs, ++Ys)
             FColors[i] = ColorAt(Xs.y(), Ys.y());
@@ -117,8 +143,9 @@ private:
     const agg::trans_affine& FScreenToGradient;
     const TLut& FLut;
     const int FD2, FDD; // the gradient's end in its subpixels, and that at least 1
-    const double FInvDD;
+    const uint64_t FReciprocal; // of FDD, see Index
     std::vector<TColor>& FColors;
     std::vector<agg::int8u>& FCovers; // of the open span of single pixels
     int FY = 0, FX = 0, FCells = 0;  // its row, start and length
+    double FRowX = 0, FRowY = 0;     // see Row
 };

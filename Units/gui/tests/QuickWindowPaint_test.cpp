@@ -272,6 +272,23 @@ TEST_F(QuickPaintTest, TwoSeparateInvalidAreasLeaveWhatLiesBetweenThem)
     EXPECT_EQ(Shown(7, 7), 0xFF204060u);
 }
 
+TEST_F(QuickPaintTest, TranslucentChildOverTwoInvalidAreasMixesOnceInEachAndNowhereElse)
+{
+    auto* Box = new TPaintCountBox(*Host, {10, 10, 190, 40}, 0xFFA0C0E0);
+    SetControlPaintAlpha(*Box, 128);
+    Paint();
+    const uint32_t Mixed = PaintTestMix(0xFF204060, 0xFFA0C0E0, 128);
+    ASSERT_EQ(Shown(100, 20), Mixed);
+    const TRect Areas[] = {{5, 5, 35, 35}, {165, 5, 195, 35}};
+    for (const TRect& R : Areas)
+        InvalidateRect(Host->Handle(), &R, false);
+    Paint();
+    EXPECT_EQ(Box->Paints, 2);
+    for (const TPoint P : {TPoint{20, 20}, TPoint{100, 20}, TPoint{180, 20}, TPoint{100, 37}})
+        EXPECT_EQ(Shown(P.X, P.Y), Mixed) << P.X << ", " << P.Y;
+    EXPECT_EQ(Shown(7, 7), 0xFF204060u);
+}
+
 TEST_F(QuickPaintTest, ClipRegionComesInTheCoordinatesOfTheOrigin)
 {
     std::vector<uint32_t> Pixels(20 * 10);
