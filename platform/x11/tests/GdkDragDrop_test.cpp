@@ -2,6 +2,7 @@
 
 #include <gdk/gdk.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -36,18 +37,25 @@ public:
             return DRAGDROP_S_CANCEL;
         return (Keys & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
     }
-    HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+    // The first feedback comes once the desktop's drag has begun.
+    HRESULT GiveFeedback(DWORD) override
+    {
+        Started = true;
+        return DRAGDROP_S_USEDEFAULTCURSORS;
+    }
+    std::atomic<bool> Started = false;
 };
 
-// Drags our window's files with the button held from 200,200; Moves then runs with the drag.
+// Drags our window's files with the button held from 200,200; Moves then runs with the drag,
+// once it has begun: pointer moves before the drag's grab would not reach the other program.
 HRESULT DragOurFiles(const std::function<void()>& Moves, DWORD& Effect)
 {
     RunOnDisplay("xdotool mousemove 200 200 mousedown 1");
-    std::thread Mover([&Moves] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    TDropSourceSeen Source;
+    std::thread Mover([&Moves, &Source] {
+        WaitUntil([&Source] { return Source.Started.load(); });
         Moves();
     });
-    TDropSourceSeen Source;
     TDragData Data;
     Data.Files = {u"/tmp/take one.wav"};
     const HRESULT Result = DoDragDrop(Data, Source, DROPEFFECT_MOVE | DROPEFFECT_COPY, Effect);

@@ -363,21 +363,28 @@ std::vector<uint32_t> BlendedScreenshot(const TRect& Area)
     return Pixels;
 }
 
-bool PumpUntil(const std::function<bool()>& Done, int Milliseconds)
+bool WaitUntil(const std::function<bool()>& Done, int Milliseconds)
 {
     const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
     for (;;) {
-        TMsg Msg;
-        while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(Msg);
-            DispatchMessage(Msg);
-        }
         if (Done())
             return true;
         if (std::chrono::steady_clock::now() > Deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+bool PumpUntil(const std::function<bool()>& Done, int Milliseconds)
+{
+    return WaitUntil([&Done] {
+        TMsg Msg;
+        while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(Msg);
+            DispatchMessage(Msg);
+        }
+        return Done();
+    }, Milliseconds);
 }
 
 } // namespace x11test

@@ -65,6 +65,8 @@ std::vector<uint32_t> BlendedScreenshot(const TRect& Area);
 
 // Dispatches this thread's messages until Done holds or Milliseconds pass; Done's last answer.
 bool PumpUntil(const std::function<bool()>& Done, int Milliseconds = 3000);
+// The same without taking messages, for a thread of the test's own.
+bool WaitUntil(const std::function<bool()>& Done, int Milliseconds = 10000);
 
 } // namespace x11test
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
+
 #include <thread>
 
 #include "Units/gui/AnimClockConnection.h"
@@ -40,14 +41,17 @@ TEST(DropSourceDesktop, FilesReachTheOtherProgramAsUrisWithTheMoveAction)
     Source.ShowImage = true;
     TDragThumbForm* Thumb = nullptr;
     double MsAnimated = 0;
+    // The first feedback comes once the desktop's drag has begun: the pointer moves wait for it.
+    std::atomic<bool> Started = false;
     Source.OnFeedback = [&](TObject&, DWORD, bool&) {
         Thumb = Source.DragThumbForm;
         MsAnimated = Thumb ? Thumb->MotionStep : 0;
+        Started = true;
     };
 
     RunOnDisplay("xdotool mousemove 200 200 mousedown 1");
-    std::thread Mover([&Peer] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::thread Mover([&Peer, &Started] {
+        WaitUntil([&Started] { return Started.load(); });
         DropOnPeer(Peer, "mousemove 600 200 sleep 0.1 mousemove 1100 200 sleep 0.1 mousemove 1150 250", 1150, 250);
     });
     const dragdrop::TDragResult Result = Source.Execute();
