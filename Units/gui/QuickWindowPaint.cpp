@@ -64,40 +64,6 @@ private:
 
 bool ClipBoxEmpty(HDC DC) { return IsEmpty(GetClipBox(DC)); }
 
-bool DrawsOneRectangle(HDC DC)
-{
-    TRect Box;
-    return GetDrawableRect(DC, Box);
-}
-
-// A temporary bitmap holding what Below shows within its clip rectangle, addressed as Below is,
-// and its DC drawing the same way: a layer to paint on and then put back.
-class TPaintLayer {
-public:
-    explicit TPaintLayer(const TDIB& Below)
-        : FBox(Below.ClipR()), FDIB(GetTempDIB(FBox.Right - FBox.Left, FBox.Bottom - FBox.Top, false))
-    {
-        FDIB->MoveOrg(-FBox.Left, -FBox.Top, 1);
-        Below.DrawPart(*FDIB, FBox.Left, FBox.Top, FBox);
-        SetWindowOrgEx(DC(), FBox.Left, FBox.Top, nullptr);
-    }
-    ~TPaintLayer()
-    {
-        SetWindowOrgEx(DC(), 0, 0, nullptr);
-        FDIB->MoveOrg(FBox.Left, FBox.Top, 1);
-        FDIB->ReleaseTempDIB();
-    }
-    TPaintLayer(const TPaintLayer&) = delete;
-    TPaintLayer& operator=(const TPaintLayer&) = delete;
-    TDIB& DIB() const { return *FDIB; }
-    HDC DC() const { return FDIB->CanvasDC(); }
-    const TRect& Box() const { return FBox; }
-
-private:
-    TRect FBox;
-    TDIB* FDIB;
-};
-
 // The control's own paint call at full opacity.
 void PaintLayerOpaque(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
 {
@@ -134,15 +100,6 @@ void PaintLayerFragments(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB, b
     DeleteObject(Clip);
 }
 
-// Whether the entry paints once for each rectangle of its DC's clip region. A window's own entry
-// too: a vector form repaints only its frame's strips while the frame changes alone.
-bool PaintsByFragments(TControl& Control, uint32_t Flags)
-{
-    const TQuickControlCanvasEx* Quick = QuickCanvasOf(Control);
-    const bool Own = !dynamic_cast<TWinControl*>(&Control) || (Flags & peOwner);
-    return Own && Quick && (Quick->QuickControlStyle & csFragmented);
-}
-
 // One entry with its canvas pointed at the bitmap (and the DC) for the call.
 void PaintListEntry(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
 {
@@ -153,7 +110,10 @@ void PaintListEntry(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
         Quick->FDIB = &DIB;
     if (Canvas && !(Style & csNoDC))
         Canvas->Handle = DC;
-    if (PaintsByFragments(Control, Flags))
+    // A window's own entry too: a vector form repaints only its frame's strips while the frame
+    // changes alone.
+    const bool Own = !dynamic_cast<TWinControl*>(&Control) || (Flags & peOwner);
+    if (Own && (Style & csFragmented))
         PaintLayerFragments(Control, Flags, DC, DIB, false);
     else
         PaintControlLayer(Control, Flags, DC, DIB);
@@ -163,20 +123,8 @@ void PaintListEntry(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
         Canvas->Handle = nullptr;
 }
 
-// An entry whose part of the update region is more than the one rectangle DIB clips to, where
-// DIB is the window's own buffer: it paints on a copy of that rectangle, and only its part of
-// the region goes back, through the DC.
-void PaintListEntryOnCopy(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
-{
-    const TPaintLayer Layer(DIB);
-    PaintListEntry(Control, Flags, Layer.DC(), Layer.DIB());
-    const TRect& K = Layer.Box();
-    BitBlt(DC, K.Left, K.Top, K.Right - K.Left, K.Bottom - K.Top, Layer.DC(), K.Left, K.Top, SRCCOPY);
-}
-
-// InWindowBuffer: DIB is the window's buffer, clipped only to the update region's bounds.
 void PaintWindowEntries(TQuickPaintList& List, HDC DC, TDIB& DIB, const TRect& C,
-                        const TWindowPaintClipKeeper& Clip, bool InWindowBuffer)
+                        const TWindowPaintClipKeeper& Clip)
 {
     TPoint O;
     GetWindowOrgEx(DC, O);
@@ -202,12 +150,8 @@ void PaintWindowEntries(TQuickPaintList& List, HDC DC, TDIB& DIB, const TRect& C
             DIB.MoveOrg(E.P.X, E.P.Y, 1);
             TRect Saved;
             DIB.SaveClipR(Saved);
-            if (DIB.MergeClipR(Box, 1)) {
-                if (InWindowBuffer && !DrawsOneRectangle(DC) && !PaintsByFragments(*E.Control, E.Flags))
-                    PaintListEntryOnCopy(*E.Control, E.Flags, DC, DIB);
-                else
-                    PaintListEntry(*E.Control, E.Flags, DC, DIB);
-            }
+            if (DIB.MergeClipR(Box, 1))
+                PaintListEntry(*E.Control, E.Flags, DC, DIB);
             DIB.RestoreClipR(Saved, 1);
             DIB.MoveOrg(-E.P.X, -E.P.Y, 1);
         }
@@ -260,11 +204,6 @@ HRGN CopyUpdateRegion(HWND Wnd, HRGN Rgn)
     return Rgn;
 }
 
-bool PaintsByList(const TWinControl& Control, const TQuickControlCanvasEx& Canvas)
-{
-    return Canvas.HasPaintList() && !(Control.ControlState & csPaintCopy);
-}
-
 // OwnDC: the window's own paint DC, whose back buffer may be painted straight into.
 void PaintWindowInto(TWinControl& Control, TQuickControlCanvasEx& Canvas, HDC DC, TRect C, HRGN U, TDIB* Given,
                      bool Buffered, bool OwnDC)
@@ -283,9 +222,7 @@ void PaintWindowInto(TWinControl& Control, TQuickControlCanvasEx& Canvas, HDC DC
             if (IsEmpty(C))
                 return;
         }
-        // The list's entries keep to the update region whatever its shape; the window's own
-        // paint and its children keep only to their bitmap's rectangle.
-        if (OwnDC && (PaintsByList(Control, Canvas) || DrawsOneRectangle(DC)))
+        if (OwnDC)
             DIB = Direct = AttachWindowBuffer(DC, C);
     }
     if (!DIB && Buffered) {
@@ -302,10 +239,10 @@ void PaintWindowInto(TWinControl& Control, TQuickControlCanvasEx& Canvas, HDC DC
     Canvas.FDIB = DIB;
     {
         TWindowPaintClipKeeper Clip(PaintDC);
-        if (PaintsByList(Control, Canvas))
-            PaintWindowEntries(Canvas.PaintList(), PaintDC, *DIB, C, Clip, Direct != nullptr);
-        else
+        if (!Canvas.HasPaintList() || (Control.ControlState & csPaintCopy))
             PaintWindowAndChildren(Control, PaintDC, DIB, C, Clip);
+        else
+            PaintWindowEntries(Canvas.PaintList(), PaintDC, *DIB, C, Clip);
     }
     if (Temp) {
         Temp->MoveOrg(C.Left, C.Top, 1);
@@ -382,24 +319,30 @@ void PaintControlLayer(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
     }
     if (Alpha <= 0)
         return;
-    const TPaintLayer Layer(DIB);
-    HDC LayerDC = Layer.DC();
+    const TRect K = DIB.ClipR();
+    TDIB* Layer = GetTempDIB(K.Right - K.Left, K.Bottom - K.Top, false);
+    Layer->MoveOrg(-K.Left, -K.Top, 1);
+    DIB.DrawPart(*Layer, K.Left, K.Top, K);
+    HDC LayerDC = Layer->CanvasDC();
+    SetWindowOrgEx(LayerDC, K.Left, K.Top, nullptr);
     TQuickControlCanvasEx* Quick = QuickCanvasOf(Control);
     TCanvas* Canvas = Control.Canvas();
     TDIB* OldDIB = Quick ? Quick->FDIB : nullptr;
     HDC OldDC = Canvas ? Canvas->Handle : nullptr;
     if (Quick)
-        Quick->FDIB = &Layer.DIB();
+        Quick->FDIB = Layer;
     if (Canvas && OldDC)
         Canvas->Handle = LayerDC;
-    PaintLayerOpaque(Control, Flags, LayerDC, Layer.DIB());
+    PaintLayerOpaque(Control, Flags, LayerDC, *Layer);
     if (Quick)
         Quick->FDIB = OldDIB;
     if (Canvas)
         Canvas->Handle = OldDC;
     // A negative opacity is the cross-fade: B + (T - B) x alpha / 256, rounded down.
-    const TRect& K = Layer.Box();
-    Layer.DIB().AlphaBlend_Alt(DIB, K.Left, K.Top, K, -Alpha);
+    Layer->AlphaBlend_Alt(DIB, K.Left, K.Top, K, -Alpha);
+    SetWindowOrgEx(LayerDC, 0, 0, nullptr);
+    Layer->MoveOrg(K.Left, K.Top, 1);
+    Layer->ReleaseTempDIB();
 }
 
 void PaintQuickGraphicControl(TControl& Control, const TWMPaintEx& Message)

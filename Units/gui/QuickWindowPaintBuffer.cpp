@@ -35,8 +35,10 @@ TWindowBufferDIB& FreeWindowBuffer()
 TDIB* AttachWindowBuffer(HDC DC, const TRect& Box)
 {
     const TDCSurface* S = GetDCSurface(DC);
-    if (!S || !S->Bits || S->BitCount != 32 || S->Stride != int64_t(S->Width) * 4 || IsEmpty(Box) ||
-        GetClipBox(DC) != Box)
+    if (!S || !S->Bits || S->BitCount != 32 || S->Stride != int64_t(S->Width) * 4 || IsEmpty(Box))
+        return nullptr;
+    TRect Drawable;
+    if (!GetDrawableRect(DC, Drawable) || Drawable != Box)
         return nullptr;
     const TPoint Shift = GetSurfaceOrigin(DC);
     const TRect InBuffer = MovedRect(Box, Shift.X, Shift.Y);
