@@ -5,31 +5,12 @@
 #include "Units/base/AllTools_Geometry.h"
 #include "Units/base/VistaUtil.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "Units/gui/SizingZones.h"
 #include "platform/vcl/Screen.h"
 #include "platform/win/Layered.h"
 #include "platform/win/Regions.h"
 
 namespace {
-
-TCursor ZoneCursor(int32_t Zone)
-{
-    switch (Zone) {
-    case 1:
-    case 2: return crSizeWE;
-    case 3:
-    case 6: return crSizeNS;
-    case 4:
-    case 8: return crSizeNWSE;
-    case 5:
-    case 7: return crSizeNESW;
-    default: return crDefault;
-    }
-}
-
-bool IsLeftZone(int32_t Zone) { return Zone == 1 || Zone == 4 || Zone == 7; }
-bool IsRightZone(int32_t Zone) { return Zone == 2 || Zone == 5 || Zone == 8; }
-bool IsTopZone(int32_t Zone) { return Zone >= 3 && Zone <= 5; }
-bool IsBottomZone(int32_t Zone) { return Zone >= 6 && Zone <= 8; }
 
 int32_t WidthOf(const TRect& R) { return R.Right - R.Left; }
 int32_t HeightOf(const TRect& R) { return R.Bottom - R.Top; }

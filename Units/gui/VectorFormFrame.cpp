@@ -8,13 +8,9 @@
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/DIBmp_AGG.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "Units/gui/SizingZones.h"
 
 namespace {
-
-bool IsLeftZone(int32_t Zone) { return Zone == 1 || Zone == 4 || Zone == 7; }
-bool IsRightZone(int32_t Zone) { return Zone == 2 || Zone == 5 || Zone == 8; }
-bool IsTopZone(int32_t Zone) { return Zone >= 3 && Zone <= 5; }
-bool IsBottomZone(int32_t Zone) { return Zone >= 6 && Zone <= 8; }
 
 // The frame line: the border colour darkened by up to 76 for bright colours.
 uint32_t OutlineColor(uint32_t C)

@@ -8,6 +8,7 @@
 #include "Units/base/WindowTools.h"
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "Units/gui/SizingZones.h"
 #include "Units/gui/VectorForm.h"
 #include "platform/vcl/Screen.h"
 
@@ -16,26 +17,6 @@ namespace {
 constexpr int32_t NoZone = -2, Moving = -1, MovePending = 0;
 // With a zone: the lower right corner, which also expands a collapsed form.
 constexpr int32_t LowerRightCorner = 0x100;
-
-bool LeftSide(int32_t Zone) { return Zone == 1 || Zone == 4 || Zone == 7; }
-bool RightSide(int32_t Zone) { return Zone == 2 || Zone == 5 || Zone == 8; }
-bool TopSide(int32_t Zone) { return Zone >= 3 && Zone <= 5; }
-bool BottomSide(int32_t Zone) { return Zone >= 6 && Zone <= 8; }
-
-TCursor ZoneCursor(int32_t Zone)
-{
-    switch (Zone) {
-    case 1:
-    case 2: return crSizeWE;
-    case 3:
-    case 6: return crSizeNS;
-    case 4:
-    case 8: return crSizeNWSE;
-    case 5:
-    case 7: return crSizeNESW;
-    default: return crDefault;
-    }
-}
 
 // Press-and-hold, pen feedback, the touch interface switches, flicks and smooth scrolling off:
 // a touch on the border resizes instead.
@@ -83,8 +64,8 @@ void TVectorForm::StartMoveResize(TControl& Sender, TShiftState Shift, int32_t X
         FHitWhere = NoZone;
     } else if (FHitWhere >= 1 && FHitWhere <= 8) {
         if (IsResizableWithBorder()) {
-            FHitPoint = {P.X - Left() - (RightSide(FHitWhere) ? Width() : 0),
-                         P.Y - Top() - (BottomSide(FHitWhere) ? Height() : 0)};
+            FHitPoint = {P.X - Left() - (IsRightZone(FHitWhere) ? Width() : 0),
+                         P.Y - Top() - (IsBottomZone(FHitWhere) ? Height() : 0)};
             SetZoneCursor(FHitWhere);
             FX_HitWhere = FHitWhere;
             StartSizingFX(true);
@@ -113,13 +94,13 @@ void TVectorForm::DoMoveResize(TControl& Sender, TShiftState Shift, int32_t X, i
     const int32_t Zone = FHitWhere;
     if (Zone >= 1) {
         TRect R = BoundsRect();
-        if (LeftSide(Zone))
+        if (IsLeftZone(Zone))
             R.Left = P.X - FHitPoint.X;
-        if (RightSide(Zone))
+        if (IsRightZone(Zone))
             R.Right = P.X - FHitPoint.X;
-        if (TopSide(Zone))
+        if (IsTopZone(Zone))
             R.Top = P.Y - FHitPoint.Y;
-        if (BottomSide(Zone))
+        if (IsBottomZone(Zone))
             R.Bottom = P.Y - FHitPoint.Y;
         if (Shift & ssShift) {
             if (Zone == 7 || Zone == 8)
