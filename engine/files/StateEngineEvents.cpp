@@ -69,6 +69,10 @@ int32_t TStateEngineEvents::OpenPlugin(TExPlugin& Plugin, const std::u16string& 
 {
     TPluginID ID;
     ID.Name = UnicodeToAnsi(Name);
+    // States name native plugins (a wrapped one through the wrapper, itself native): the open
+    // finds the file in the effects' folder, or the generators' for a channel. The identity's
+    // default class is "no plugin", which opens nothing.
+    ID.PlugClass = PlugClass_NativeEffect;
     return Plugin.OpenPlugin(ID);
 }
 

@@ -11,6 +11,8 @@
 
 #define VN_PLUG_NAME "Keeper"
 #include "Units/base/MessageBoxHook.h"
+#include "Units/base/ProgramPaths.h"
+#include "Units/host/BrivoHost.h"
 #include "Units/host/tests/plugins/TestPlug.h"
 #include "engine/channels/ChannelColors.h"
 #include "engine/channels/ChannelRack.h"
@@ -22,6 +24,7 @@
 #include "engine/files/StateChannelRecords.h"
 #include "engine/files/StateEventIDs.h"
 #include "engine/files/StateEventValues.h"
+#include "engine/files/StatePayloadStream.h"
 #include "engine/files/StateReader.h"
 #include "engine/files/StateWriter.h"
 #include "engine/files/tests/StateRig.h"
@@ -69,7 +72,24 @@ void GiveKeeper(TExPlugin& P, const std::u16string& Name, std::vector<uint8_t> S
 
 TChanEvKeeperPlug& KeeperOf(TExPlugin& P) { return *static_cast<TChanEvKeeperPlug*>(P.BrivoPlug); }
 
-// Plugins open as keepers, samples load as one-block samples unless named "missing".
+// Through the plugin contract, so that the keeper libraries answer as the in-process keeper does.
+std::vector<uint8_t> StateOf(TExPlugin& P)
+{
+    TMemoryStream S;
+    TPluginStreamFace Face(S);
+    P.BrivoPlug->SaveRestoreState(&Face, -1);
+    return StreamBytes(S);
+}
+
+void RestoreState(TExPlugin& P, const std::vector<uint8_t>& State)
+{
+    TPayloadStream S(State.data(), int64_t(State.size()));
+    TPluginStreamFace Face(S);
+    P.BrivoPlug->SaveRestoreState(&Face, 0);
+}
+
+// Plugins open as keepers (or from their files, with LoadedPlugins), samples load as one-block
+// samples unless named "missing".
 class TChanEvEngine : public TStateEngineEvents {
 public:
     void LoadChannelSample(TPublicChannel& Chan, const std::u16string& FileName) override
@@ -83,6 +103,8 @@ public:
     int32_t OpenPlugin(TExPlugin& Plugin, const std::u16string& Name) override
     {
         Opened.push_back(Name);
+        if (LoadedPlugins)
+            return TStateEngineEvents::OpenPlugin(Plugin, Name);
         if (Name.starts_with(u"Nowhere"))
             return PluginError_NotLoaded;
         if (Plugin.IsValid())
@@ -95,14 +117,31 @@ public:
     std::vector<std::u16string> Opened;
     int32_t EditorsShown = 0;
     bool ThrowOnLoad = false;
+    bool LoadedPlugins = false;
 };
 
+enum class TChanEvPlugins { InProcess, Loaded };
+
 struct TChanEvRig {
-    TChanEvRig() { Rig.Channels.Hosting.FXTracks[0].TrackType = FXTrackMaster; }
+    // Loaded: plugins open by name from the test plugins' program folder, as in the program.
+    explicit TChanEvRig(TChanEvPlugins Plugins = TChanEvPlugins::InProcess) : OldProgramFolder(ProgramFolder)
+    {
+        Rig.Channels.Hosting.FXTracks[0].TrackType = FXTrackMaster;
+        if (Plugins == TChanEvPlugins::Loaded) {
+            if (!BrivoPlugHost)
+                CreateBrivoHost();
+            const std::string Folder = VN_TEST_PLUGINS;
+            ProgramFolder = Utf8ToUtf16(Folder.substr(0, Folder.size() - std::string("Plugins/Brivo/").size()));
+            Engine.LoadedPlugins = true;
+            SynthName = u"KeeperGen";
+            ReverbName = u"Keeper";
+        }
+    }
     ~TChanEvRig()
     {
         for (auto& Slot : Slots)
             Slot->ClosePlugin();
+        ProgramFolder = OldProgramFolder;
     }
     TPluginRack& AddSlot(int32_t Track, int32_t Index)
     {
@@ -118,6 +157,17 @@ struct TChanEvRig {
         return C;
     }
     TPublicChannel& Chan(int32_t I) { return *Rig.Channels.Rack.ChanList.GetChannel(I); }
+    // A keeper holding State: in-process, or opened from its file by the engine's own open.
+    void GivePlugin(TExPlugin& P, const std::u16string& Name, const std::vector<uint8_t>& State)
+    {
+        if (!Engine.LoadedPlugins) {
+            GiveKeeper(P, Name, State);
+            return;
+        }
+        ASSERT_EQ(Engine.OpenPlugin(P, Name), 0);
+        ASSERT_TRUE(P.BrivoPlug);
+        RestoreState(P, State);
+    }
     std::vector<uint8_t> Save(TStreamFormat Format = sfProject, const TStateTarget& Target = {})
     {
         TMemoryStream S;
@@ -146,7 +196,7 @@ struct TChanEvRig {
         Sampler.SetColor(0x123456);
 
         TPublicChannel& Plug = Add(ChanType_Generator);
-        GiveKeeper(Plug, u"Synth", {1, 2, 3});
+        GivePlugin(Plug, SynthName, {1, 2, 3});
         Plug.SetName(u"Lead");
         Plug.EditorRect = {10, 20, 300, 400};
 
@@ -168,10 +218,12 @@ struct TChanEvRig {
         T.RouteSends[5].Active = true;
         T.OutputChanNum = 2;
         T.InputChanNum = 1;
-        GiveKeeper(AddSlot(3, 2), u"Reverb", {9, 8});
+        GivePlugin(AddSlot(3, 2), ReverbName, {9, 8});
         StateSetEventValue(0x20000000 + (3 << 22) + 0x1FC0, 9000, EV_Write);
     }
 
+    std::u16string OldProgramFolder;
+    std::u16string SynthName = u"Synth", ReverbName = u"Reverb";
     TStateRig Rig;
     TChanEvEngine Engine;
     TStateModel Model{Rig.Song,     Rig.Patterns, Rig.Channels.Rack, Rig.MainWindow, Rig.Controllers,
@@ -203,16 +255,14 @@ std::vector<uint8_t> Record(std::initializer_list<std::pair<int32_t, int32_t>> F
     return B;
 }
 
-} // namespace
-
-TEST(StateChannelEvents, ProjectComesBackByteForByte)
+void CheckProjectComesBackByteForByte(TChanEvPlugins Plugins)
 {
-    TChanEvRig First;
+    TChanEvRig First(Plugins);
     First.BuildProject();
     const std::vector<uint8_t> Saved = First.Save();
     EXPECT_EQ(First.SaveResult, StateSaveOK);
 
-    TChanEvRig Second;
+    TChanEvRig Second(Plugins);
     Second.AddSlot(3, 2);
     EXPECT_EQ(Second.Load(Saved), StateLoadOK);
     EXPECT_EQ(LastLoadError, 0);
@@ -221,7 +271,16 @@ TEST(StateChannelEvents, ProjectComesBackByteForByte)
     EXPECT_EQ(Second.Chan(0).WAVSample->MiddleNote, 57);
     EXPECT_EQ(Second.Chan(0).DelayPan, 9000);
     EXPECT_EQ(Second.Chan(0).SSGrid.Lines.Line(1)->At(spRelease, 63), 20); // the release row is read back
-    EXPECT_EQ(KeeperOf(Second.Chan(1)).State, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(Second.Engine.Opened, (std::vector<std::u16string>{First.SynthName, First.ReverbName}));
+    ASSERT_TRUE(Second.Chan(1).BrivoPlug);
+    EXPECT_EQ(StateOf(Second.Chan(1)), (std::vector<uint8_t>{1, 2, 3}));
+    if (Plugins == TChanEvPlugins::Loaded) {
+        // Opened by name alone: a channel's plugin from the generators' folder, a slot's from the effects'.
+        const std::string Folder = VN_TEST_PLUGINS;
+        EXPECT_EQ(Utf16ToUtf8(Second.Chan(1).DLLFileName), Folder + "Generators/KeeperGen/KeeperGen.dll");
+        EXPECT_EQ(Utf16ToUtf8(Second.Rig.Channels.Hosting.FXTracks[3].PluginsT[2]->DLLFileName),
+                  Folder + "Effects/Keeper/Keeper.dll");
+    }
     EXPECT_EQ(Second.Chan(1).GetValidName(0), u"Lead");
     ASSERT_EQ(Second.Chan(2).LayerList.size(), 2u);
     EXPECT_EQ(Second.Chan(2).LayerList[1], &Second.Chan(4));
@@ -231,13 +290,25 @@ TEST(StateChannelEvents, ProjectComesBackByteForByte)
     EXPECT_EQ(T.Name, u"Drums");
     EXPECT_TRUE(T.RouteSends[5].Active);
     EXPECT_EQ(T.OutputChanNum, 2);
-    EXPECT_EQ(KeeperOf(*T.PluginsT[2]).State, (std::vector<uint8_t>{9, 8}));
+    ASSERT_TRUE(T.PluginsT[2]->BrivoPlug);
+    EXPECT_EQ(StateOf(*T.PluginsT[2]), (std::vector<uint8_t>{9, 8}));
     EXPECT_EQ(Second.Save(), Saved);
 }
 
-TEST(StateChannelEvents, StatesComeBackByteForByte)
+} // namespace
+
+TEST(StateChannelEvents, ProjectComesBackByteForByte) { CheckProjectComesBackByteForByte(TChanEvPlugins::InProcess); }
+
+TEST(StateChannelEvents, ProjectComesBackByteForByteWithPluginFiles)
 {
-    TChanEvRig First;
+    CheckProjectComesBackByteForByte(TChanEvPlugins::Loaded);
+}
+
+namespace {
+
+void CheckStatesComeBackByteForByte(TChanEvPlugins Plugins)
+{
+    TChanEvRig First(Plugins);
     First.BuildProject();
     TPluginRack& Slot = *First.Rig.Channels.Hosting.FXTracks[3].PluginsT[2];
     struct TCase {
@@ -248,9 +319,13 @@ TEST(StateChannelEvents, StatesComeBackByteForByte)
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Format);
         const std::vector<uint8_t> Saved = First.Save(Case.Format, Case.From);
-        TChanEvRig Second;
+        TChanEvRig Second(Plugins);
         TStateTarget Into = Case.From;
         TPublicChannel& Gen = Second.Add(ChanType_Generator);
+        // A channel state's cut group is a fresh one of the target rack: that rack's generator
+        // holds its group as the saved one's does, taken when its plugin opened.
+        if (Plugins == TChanEvPlugins::Loaded)
+            Second.GivePlugin(Gen, First.SynthName, {});
         Second.Add(ChanType_Sampler);
         TPublicChannel& Chan = Second.Add(ChanType_Sampler); // at the index of the saved layer
         TPluginRack& Fx = Second.AddSlot(3, 2);
@@ -273,6 +348,15 @@ TEST(StateChannelEvents, StatesComeBackByteForByte)
         EXPECT_EQ(WithoutHeader(Second.Save(Case.Format, Into)), WithoutHeader(Saved));
     }
     EXPECT_EQ(TakeShownMessageBoxes().size(), 0u);
+}
+
+} // namespace
+
+TEST(StateChannelEvents, StatesComeBackByteForByte) { CheckStatesComeBackByteForByte(TChanEvPlugins::InProcess); }
+
+TEST(StateChannelEvents, StatesComeBackByteForByteWithPluginFiles)
+{
+    CheckStatesComeBackByteForByte(TChanEvPlugins::Loaded);
 }
 
 TEST(StateChannelEvents, OldChannelEventsConvert)
