@@ -759,20 +759,43 @@ TEST(StateChannelEvents, ThrowingPluginsAreReportedAndTheWorkGoesOn)
 
 TEST(StateChannelEvents, ScannerFilesLoadAsPluginStates)
 {
-    TPluginDescription Scanned;
-    Scanned.PluginName = "Echo";
-    Scanned.DisplayName = "Echo Chamber";
-    Scanned.PluginClass = PlugClass_NativeEffect;
-    Scanned.StateData = {5, 6, 7};
-    TMemoryStream S;
-    WritePluginStateFile(S, sfPlugin, Scanned);
+    // As the scanner writes them: a VST plugin's file names the wrapper, whose state says what to load.
+    const auto WrapperState = [](int32_t PluginClass) {
+        TPluginIdentity Id;
+        Id.PluginClass = PluginClass;
+        Id.UniqueID = 0x6C507856;
+        Id.Name = "Vexar";
+        Id.FileName = "C:\\VST\\Vexar.dll";
+        TMemoryStream S;
+        WriteWrapperStateChunks(S, Id, true, true, "Vexar Audio", nullptr);
+        return StreamBytes(S);
+    };
+    struct TCase {
+        TPluginDescription Scanned;
+        std::u16string Opened, Shown;
+    };
+    const TCase Cases[] = {
+        {{"Echo", "Echo Chamber", PlugClass_NativeEffect, {5, 6, 7}, false}, u"Echo", u"Echo Chamber"},
+        {{"Vexar", "Vexar \xC9lite", PlugClass_NativeGenerator, {4}, true}, u"Vexar", u"Vexar \u00C9lite"},
+        {{WrapperPluginName, "Vexar Verb", PlugClass_NativeEffect, WrapperState(PlugClass_VSTEffect), false},
+         u"Brivo Wrapper", u"Vexar Verb"},
+        {{WrapperPluginName, "Vexar Synth", PlugClass_NativeGenerator, WrapperState(PlugClass_VSTGenerator), true},
+         u"Brivo Wrapper", u"Vexar Synth"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Utf16ToUtf8(Case.Shown));
+        TMemoryStream S;
+        WritePluginStateFile(S, sfPlugin, Case.Scanned);
 
-    TChanEvRig Rig;
-    TPluginRack& Slot = Rig.AddSlot(1, 0);
-    EXPECT_EQ(Rig.Load(StreamBytes(S), sfPlugin, {nullptr, nullptr, &Slot}), StateLoadOK);
-    EXPECT_EQ(LoadedVersion, 11005005);
-    EXPECT_EQ(Rig.Engine.Opened, std::vector<std::u16string>{u"Echo"});
-    EXPECT_EQ(Slot.PluginName, u"Echo Chamber"); // a UTF-16 text
-    EXPECT_EQ(KeeperOf(Slot).State, (std::vector<uint8_t>{5, 6, 7}));
-    EXPECT_EQ(Rig.Engine.EditorsShown, 1);
+        // A generator's file opens in a channel, an effect's in a mixer slot.
+        TChanEvRig Rig;
+        TExPlugin& Target = Case.Scanned.Generator ? static_cast<TExPlugin&>(Rig.Add(ChanType_Generator)) : Rig.AddSlot(1, 0);
+        EXPECT_EQ(Rig.Load(StreamBytes(S), sfPlugin, {nullptr, nullptr, &Target}), StateLoadOK);
+        EXPECT_EQ(LoadedVersion, 11005005);
+        EXPECT_EQ(Rig.Engine.Opened, std::vector<std::u16string>{Case.Opened});
+        EXPECT_EQ(Target.PluginName, Case.Shown); // a UTF-16 text
+        ASSERT_TRUE(Target.BrivoPlug);
+        EXPECT_EQ(KeeperOf(Target).State, Case.Scanned.StateData);
+        EXPECT_EQ(Rig.Engine.EditorsShown, 1);
+    }
 }
