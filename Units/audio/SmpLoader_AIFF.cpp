@@ -189,35 +189,55 @@ struct TMarkerRegions {
     uint32_t Count() const { return uint32_t(Info.Markers.size() + Info.Transients.size()); }
 };
 
+// Makes the regions in start order, ties in file order, checking each before it is made; false
+// as soon as one would not pass. Not inlined into the loader: there its loop lost its registers.
+[[gnu::noinline]] bool MakeRegionsInOrder(const TMarkerRegions& Marks, const std::vector<uint64_t>& Keys,
+                                          int32_t Length, TWAVRegions& Regions) {
+    // Sizes held apart: the names' bytes written below could alias the vectors' own.
+    const uint64_t* const Key = Keys.data();
+    const size_t KeyCount = Keys.size();
+    const uint8_t* const* const Marker = Marks.Info.Markers.data();
+    const uint32_t MarkerCount = uint32_t(Marks.Info.Markers.size());
+    const bool SkipsLoopMarkers = Marks.LoopMarkers.any();
+    // Names are read in the order of starts, all over the file: their places and then the
+    // markers themselves are fetched a few regions ahead.
+    constexpr size_t Ahead = 32;
+    TMarkerRegionCheck Check(Length);
+    Regions.reserve(KeyCount);
+    for (size_t k = 0; k < KeyCount; ++k) {
+        if (k + Ahead < KeyCount)
+            if (const uint32_t P = PlaceOfOrderKey(Key[k + Ahead]); P < MarkerCount)
+                __builtin_prefetch(&Marker[P]);
+        if (k + Ahead / 2 < KeyCount)
+            if (const uint32_t P = PlaceOfOrderKey(Key[k + Ahead / 2]); P < MarkerCount)
+                __builtin_prefetch(Marker[P]);
+        const uint32_t Place = PlaceOfOrderKey(Key[k]);
+        if (SkipsLoopMarkers && !Marks.IsRegion(Place))
+            continue;
+        const int32_t Start = StartOfOrderKey(Key[k]);
+        const std::string_view Name = Place < MarkerCount ? MarkerName(Marker[Place]) : std::string_view();
+        if (!Check.Passes(Start, Name))
+            return false;
+        // The new records' lines are fetched ahead too: writing them is most of the work.
+        if (Regions.size() + 16 < KeyCount)
+            __builtin_prefetch(Regions.data() + Regions.size() + 16, 1);
+        Regions.emplace_back(Start, Name);
+    }
+    return true;
+}
+
 // Makes the regions of a sample that has none yet, for the region check; true when they are as
 // it leaves them. When it keeps every one, all it does is sort them by start, ties in file
 // order: they are made in that order at once and checked as they are made, which spares it
 // moving tens of thousands of region records. Otherwise they go in file order, for it to remove
 // what it removes. Keys holds the markers' order keys.
 bool AddMarkerRegions(TWAVSample& Sample, const TMarkerRegions& Marks, std::vector<uint64_t>& Keys) {
-    const std::vector<const uint8_t*>& Markers = Marks.Info.Markers;
-    for (uint32_t Place = uint32_t(Markers.size()); Place < Marks.Count(); ++Place)
+    for (uint32_t Place = uint32_t(Marks.Info.Markers.size()); Place < Marks.Count(); ++Place)
         Keys.push_back(RegionOrderKey(Marks.Start(Place), Place));
     SortRegionOrderKeys(Keys);
     // Made apart from the sample, so that its list is not read back after every record.
     TWAVRegions Regions;
-    Regions.reserve(Keys.size());
-    // Names are read in the order of starts, all over the file: fetched a few regions ahead.
-    constexpr size_t Ahead = 8;
-    auto PlaceAhead = [&](size_t k) { return k < Keys.size() ? PlaceOfOrderKey(Keys[k]) : UINT32_MAX; };
-    size_t RunStart = 0;
-    bool Passes = true;
-    for (size_t k = 0; k < Keys.size() && Passes; ++k) {
-        if (const uint32_t P = PlaceAhead(k + Ahead); P < Markers.size())
-            __builtin_prefetch(&Markers[P]);
-        if (const uint32_t P = PlaceAhead(k + Ahead / 2); P < Markers.size())
-            __builtin_prefetch(Markers[P]);
-        const uint32_t Place = PlaceOfOrderKey(Keys[k]);
-        if (!Marks.IsRegion(Place))
-            continue;
-        Regions.emplace_back(StartOfOrderKey(Keys[k]), Marks.Name(Place));
-        Passes = RegionPassesCheck(Regions, Sample.Length, Regions.size() - 1, RunStart, true);
-    }
+    const bool Passes = MakeRegionsInOrder(Marks, Keys, Sample.Length, Regions);
     if (!Passes) {
         Regions.clear();
         for (uint32_t Place = 0; Place < Marks.Count(); ++Place)

@@ -1,7 +1,9 @@
 // Regions and the loop of a sample: lookups, edits, sorting and rescaling.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -185,27 +187,34 @@ int32_t NumberIdenticalRegions(const TWAVRegions& Regions, std::vector<int32_t>&
 } // namespace
 
 void SortRegionOrderKeys(std::vector<uint64_t>& Keys) {
-    constexpr int32_t DigitBits = 11;
-    constexpr uint64_t DigitMask = (1u << DigitBits) - 1;
+    constexpr int32_t DigitBits = 11, Passes = (32 + DigitBits - 1) / DigitBits;
+    constexpr uint32_t Digits = 1u << DigitBits, DigitMask = Digits - 1;
     // Files mostly list their markers in order.
     if (std::is_sorted(Keys.begin(), Keys.end()))
         return;
-    // Only the bits in which the starts differ need a pass.
-    uint64_t Differ = 0;
+    auto DigitOf = [](uint64_t Key, int32_t Pass) { return uint32_t(Key >> (32 + Pass * DigitBits)) & DigitMask; };
+    // One read counts the digits of every pass.
+    std::vector<std::array<uint32_t, Digits>> Counts(Passes);
     for (const uint64_t K : Keys)
-        Differ |= (K ^ Keys.front()) >> 32;
-    std::vector<uint64_t> Sorted;
-    for (int32_t Shift = 32; Shift < 64 && (Differ >> (Shift - 32)) != 0; Shift += DigitBits) {
-        Sorted.resize(Keys.size());
-        uint32_t Next[DigitMask + 2] = {};
-        for (const uint64_t K : Keys)
-            ++Next[(K >> Shift & DigitMask) + 1];
-        for (size_t d = 1; d < std::size(Next); ++d)
-            Next[d] += Next[d - 1];
-        for (const uint64_t K : Keys)
-            Sorted[Next[K >> Shift & DigitMask]++] = K;
-        Keys.swap(Sorted);
+        for (int32_t Pass = 0; Pass < Passes; ++Pass)
+            ++Counts[size_t(Pass)][DigitOf(K, Pass)];
+    const std::unique_ptr<uint64_t[]> Buffer(new uint64_t[Keys.size()]);
+    uint64_t* From = Keys.data();
+    uint64_t* To = Buffer.get();
+    for (int32_t Pass = 0; Pass < Passes; ++Pass) {
+        std::array<uint32_t, Digits>& Next = Counts[size_t(Pass)];
+        // A digit all starts share needs no pass.
+        if (Next[DigitOf(From[0], Pass)] == Keys.size())
+            continue;
+        uint32_t Sum = 0;
+        for (uint32_t& Count : Next)
+            Sum += std::exchange(Count, Sum);
+        for (size_t i = 0; i < Keys.size(); ++i)
+            To[Next[DigitOf(From[i], Pass)]++] = From[i];
+        std::swap(From, To);
     }
+    if (From != Keys.data())
+        std::copy(From, From + Keys.size(), Keys.data());
 }
 
 bool TWAVSample::RegionsPassCheck(bool RemoveDuplicates) const {

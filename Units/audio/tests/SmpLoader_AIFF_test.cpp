@@ -270,6 +270,9 @@ TEST(AIFFFiles, MarkerRegionsAreWhatTheRegionCheckLeaves) {
         {{500, "b"}, {100, "a"}, {500, "b"}, {300, "c"}, {500, "x"}},  // an identical pair
         {{900, "z"}, {5000, "late"}, {100, "a"}, {100, "b"}, {100, "a"}}, // past the end and a pair
         {{7, "same"}, {7, "same"}, {7, "same"}},
+        {{5, "a1"}, {5, "b1"}, {5, "a1"}},                                // names differing first
+        {{5, "t0"}, {5, "t1"}, {5, "t2"}, {5, "t3"}, {5, "t4"}, {5, "t5"}, // a tie too long to
+         {5, "t6"}, {5, "t7"}, {5, "t8"}, {5, "t9"}, {5, "t1"}},            // compare pair by pair
     };
     for (const TMarks& Marks : Cases) {
         AIFFBuilder Mark;
