@@ -4,7 +4,9 @@
 // edge adds its share of every row it crosses into a row buffer, and a row's coverage is the
 // running sum along it, visiting only the columns an edge touched. Small shapes (buttons, rings,
 // glyphs) need no sorting at all; large ones are swept in strips of rows, so the buffer stays
-// small. The sweep hands runs of one coverage to a painter, or fills AGG scanlines for its renderers.
+// small. Rectangles on whole pixels (a frame's sides, fills) are kept aside: their rows need no
+// sweep where no other polygon reaches. The sweep hands runs of one coverage to a painter, or
+// fills AGG scanlines for its renderers.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -35,7 +37,7 @@ public:
         while (FRow < FY1) {
             const int32_t y = NextRow();
             Painter.Row(y);
-            SweepRow(y - FStripStart, Painter);
+            PaintRow(y, Painter);
         }
     }
 
@@ -50,7 +52,7 @@ public:
         while (FRow < FY1) {
             const int32_t y = NextRow();
             Scanline.reset_spans();
-            SweepRow(y - FStripStart, Sink);
+            PaintRow(y, Sink);
             if (Scanline.num_spans()) {
                 Scanline.finalize(y);
                 return true;
@@ -64,6 +66,13 @@ private:
     struct TSegment {
         float x0, y0, x1, y1, Dir;
     };
+    // A rectangle on whole pixels, right and bottom exclusive; Dir that of its left side.
+    struct TPixelRect {
+        int32_t x0, y0, x1, y1;
+        float Dir;
+    };
+    // Beyond this many, rectangles are swept: a row's runs are looked up in all of them.
+    static constexpr size_t MaxPixelRects = 16;
     template <class TScanline> struct TScanlineSink {
         TScanline& Scanline;
         void Run(int x, unsigned Length, unsigned Cover)
@@ -88,6 +97,8 @@ private:
     static constexpr float CoordLimit = 1 << 24;
     static float Coord(double v) { return v >= -CoordLimit ? (v <= CoordLimit ? float(v) : CoordLimit) : -CoordLimit; }
     std::span<const TSegment> Segments() const { return {FSegments.data(), FCount}; }
+    void AddSegments(const double* Points, size_t Count, float Dir);
+    bool AddPixelRect(const float* X, const float* Y, float Dir);
     void DepositStrip(int32_t Top);
 
     // Coverage in AGG's steps: 256 to a pixel, full at 255; rounded, which keeps closest to
@@ -97,6 +108,34 @@ private:
         const float a = std::fabs(Area);
         const unsigned c = unsigned((a < 1 ? a : 1) * 256 + 0.5f);
         return c < 255 ? c : 255u;
+    }
+
+    template <class TPainter> void PaintRow(int32_t y, TPainter& Painter)
+    {
+        if (y >= FSweptY0 && y < FSweptY1)
+            SweepRow(y - FStripStart, Painter);
+        else
+            RectsRow(y, Painter);
+    }
+
+    // A row no segment reaches: the rectangles' runs, in order as FRects is, and touching ones
+    // joined, as the sweep would find them.
+    template <class TPainter> void RectsRow(int32_t y, TPainter& Painter)
+    {
+        int32_t Start = 0, End = 0;
+        for (const TPixelRect& R : FRects) {
+            const int32_t a = std::max(R.x0, FX0), b = std::min(R.x1, FX1);
+            if (y < R.y0 || y >= R.y1 || a >= b)
+                continue;
+            if (a != End) {
+                if (End > Start)
+                    Painter.Run(Start, unsigned(End - Start), 255);
+                Start = a;
+            }
+            End = b;
+        }
+        if (End > Start)
+            Painter.Run(Start, unsigned(End - Start), 255);
     }
 
     // A row's runs of one coverage: only where an edge touched a column can it change.
@@ -131,7 +170,10 @@ private:
 
     std::vector<TSegment> FSegments; // the first FCount, no level ones: they add no area
     size_t FCount = 0;
+    std::vector<TPixelRect> FRects; // none overlapping another; by left edge once rewound
     float FMinX = CoordLimit, FMinY = CoordLimit, FMaxX = -CoordLimit, FMaxY = -CoordLimit; // of the points
+    float FSegMinY = CoordLimit, FSegMaxY = -CoordLimit; // of the segments
+    int32_t FSweptY0 = 0, FSweptY1 = 0; // the rows the segments reach: the others are the rectangles' alone
     bool FReversed = false;
     int32_t FClipX1 = 0, FClipY1 = 0, FClipX2 = 0, FClipY2 = 0;
     // The swept area, right and bottom exclusive, and the strip of rows in the buffer.
