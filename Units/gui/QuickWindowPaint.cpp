@@ -231,13 +231,14 @@ bool PaintsAlikeByRects(TQuickPaintList& List, const std::vector<TRect>& Rects)
     return true;
 }
 
-// An update region of a few rectangles (a form's frame strips) paints each of them straight into
-// the back buffer: a bitmap of their bounds, copied back through the region, would cost a
-// window-sized copy's worth of memory traffic for a few thin strips. False when it does not apply.
+// A window that paints itself once a rectangle, its update region a few rectangles (a form's
+// frame strips), paints each of them straight into the back buffer: a bitmap of their bounds,
+// copied back through the region, would cost a window-sized copy's worth of memory traffic for
+// a few thin strips. False when it does not apply.
 bool PaintRectByRect(TWinControl& Control, TQuickControlCanvasEx& Canvas, HDC DC, HRGN U)
 {
     constexpr size_t MaxRects = 8;
-    if (!Canvas.HasPaintList() || (Control.ControlState & csPaintCopy))
+    if (!(Canvas.QuickControlStyle & csFragmented) || !Canvas.HasPaintList() || (Control.ControlState & csPaintCopy))
         return false;
     const std::vector<TRect> Rects = GetRegionRects(U);
     if (Rects.size() < 2 || Rects.size() > MaxRects || !PaintsAlikeByRects(Canvas.PaintList(), Rects))
