@@ -194,7 +194,7 @@ void TCoverageRaster::ClipBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 
 void TCoverageRaster::Reset()
 {
-    FCount = 0;
+    FCount = FPolygonCount = 0;
     FRects.clear();
     FMinX = FMinY = FSegMinY = CoordLimit;
     FMaxX = FMaxY = FSegMaxY = -CoordLimit;
@@ -204,22 +204,12 @@ void TCoverageRaster::AddPolygon(const double* Points, size_t Count)
 {
     if (Count < 2)
         return;
-    float X[4], Y[4];
-    for (size_t i = 0; i < std::min<size_t>(Count, 4); ++i) {
-        X[i] = Coord(Points[2 * i]);
-        Y[i] = Coord(Points[2 * i + 1]);
-    }
     const float Dir = FReversed ? -1 : 1;
-    if (Count == 4 && AddPixelRect(X, Y, Dir))
+    if (Count == 4 && AddPixelRect(Points, Dir))
         return;
-    AddSegments(Points, Count, Dir);
-}
-
-void TCoverageRaster::AddSegments(const double* Points, size_t Count, float Dir)
-{
-    if (FSegments.size() < FCount + Count)
-        FSegments.resize(std::max(2 * FSegments.size(), FCount + Count));
-    TSegment* Out = &FSegments[FCount];
+    if (FSegments.size() < FPolygonCount + Count)
+        FSegments.resize(std::max(2 * FSegments.size(), FPolygonCount + Count));
+    TSegment* Out = &FSegments[FPolygonCount];
     float MinX = FMinX, MaxX = FMaxX, MinY = FSegMinY, MaxY = FSegMaxY;
     // From the last point, so that the closing edge comes first.
     float px = Coord(Points[2 * Count - 2]), py = Coord(Points[2 * Count - 1]);
@@ -236,7 +226,7 @@ void TCoverageRaster::AddSegments(const double* Points, size_t Count, float Dir)
         px = x;
         py = y;
     }
-    FCount = size_t(Out - FSegments.data());
+    FCount = FPolygonCount = size_t(Out - FSegments.data());
     FMinX = MinX;
     FMaxX = MaxX;
     FSegMinY = MinY;
@@ -245,10 +235,15 @@ void TCoverageRaster::AddSegments(const double* Points, size_t Count, float Dir)
     FMaxY = std::max(FMaxY, MaxY);
 }
 
-// Keeps the quadrilateral X, Y aside when it is a rectangle on whole pixels that overlaps none
+// Keeps the quadrilateral Points aside when it is a rectangle on whole pixels that overlaps none
 // kept so far.
-bool TCoverageRaster::AddPixelRect(const float* X, const float* Y, float Dir)
+bool TCoverageRaster::AddPixelRect(const double* Points, float Dir)
 {
+    float X[4], Y[4];
+    for (int i = 0; i < 4; ++i) {
+        X[i] = Coord(Points[2 * i]);
+        Y[i] = Coord(Points[2 * i + 1]);
+    }
     // Sides level and upright by turns, starting with either.
     const bool LevelFirst = Y[0] == Y[1] && X[1] == X[2] && Y[2] == Y[3] && X[3] == X[0];
     const bool UprightFirst = X[0] == X[1] && Y[1] == Y[2] && X[2] == X[3] && Y[3] == Y[0];
@@ -276,6 +271,21 @@ bool TCoverageRaster::AddPixelRect(const float* X, const float* Y, float Dir)
     return true;
 }
 
+// The rectangles' upright sides where the rows are swept join the polygons' segments there.
+void TCoverageRaster::AddRectSides()
+{
+    FCount = FPolygonCount;
+    if (FSegments.size() < FCount + 2 * FRects.size())
+        FSegments.resize(FCount + 2 * FRects.size());
+    for (const TPixelRect& R : FRects) {
+        const float y0 = float(std::max(R.y0, FSweptY0)), y1 = float(std::min(R.y1, FSweptY1));
+        if (y0 < y1) {
+            FSegments[FCount++] = {float(R.x0), y0, float(R.x0), y1, R.Dir};
+            FSegments[FCount++] = {float(R.x1), y0, float(R.x1), y1, -R.Dir};
+        }
+    }
+}
+
 bool TCoverageRaster::Covers(int32_t x, int32_t y)
 {
     ClipBox(x, y, x + 1, y + 1);
@@ -286,7 +296,7 @@ bool TCoverageRaster::Covers(int32_t x, int32_t y)
 
 bool TCoverageRaster::rewind_scanlines()
 {
-    if (FCount == 0 && FRects.empty())
+    if (FPolygonCount == 0 && FRects.empty())
         return false;
     FX0 = std::max(int32_t(std::floor(FMinX)), FClipX1);
     FX1 = std::min(int32_t(std::ceil(FMaxX)), FClipX2);
@@ -305,9 +315,15 @@ bool TCoverageRaster::rewind_scanlines()
         FTouched.resize(Words, 0);
     FRow = FY0;
     FStripStart = FStripEnd = FY0;
-    FSweptY0 = FCount ? int32_t(std::floor(FSegMinY)) : 0;
-    FSweptY1 = FCount ? int32_t(std::ceil(FSegMaxY)) : 0;
+    if (FRects.empty()) {
+        FSweptY0 = FY0;
+        FSweptY1 = FY1;
+        return true;
+    }
+    FSweptY0 = FPolygonCount ? int32_t(std::floor(FSegMinY)) : 0;
+    FSweptY1 = FPolygonCount ? int32_t(std::ceil(FSegMaxY)) : 0;
     std::sort(FRects.begin(), FRects.end(), [](const TPixelRect& a, const TPixelRect& b) { return a.x0 < b.x0; });
+    AddRectSides();
     return true;
 }
 
@@ -320,26 +336,16 @@ void TCoverageRaster::DepositStrip(int32_t Top)
     const float Left = float(FX0), Up = float(Top);
     // Most shapes lie wholly in one strip: none of their edges needs clipping.
     const bool Inside = FMinX >= Left && FMaxX <= float(FX1) && FMinY >= Up && FMaxY <= float(FStripEnd);
-    const auto Deposit = [&](const TSegment& E) {
+    for (const TSegment& E : Segments()) {
         const float x0 = E.x0 - Left, y0 = E.y0 - Up, x1 = E.x1 - Left, y1 = E.y1 - Up;
         if (!Inside) {
             if (y1 <= 0 || y0 >= S.H)
-                return;
+                continue;
             if (y0 < 0 || y1 > S.H || std::min(x0, x1) < 0 || std::max(x0, x1) > S.W) {
                 DepositClipped(S, x0, y0, x1, y1, E.Dir);
-                return;
+                continue;
             }
         }
         DepositInside(S, x0, y0, x1, y1, E.Dir);
-    };
-    for (const TSegment& E : Segments())
-        Deposit(E);
-    // The rectangles' upright sides where the rows are swept.
-    for (const TPixelRect& R : FRects) {
-        const float y0 = float(std::max(R.y0, FSweptY0)), y1 = float(std::min(R.y1, FSweptY1));
-        if (y0 < y1) {
-            Deposit({float(R.x0), y0, float(R.x0), y1, R.Dir});
-            Deposit({float(R.x1), y0, float(R.x1), y1, -R.Dir});
-        }
     }
 }

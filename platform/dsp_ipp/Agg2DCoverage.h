@@ -34,11 +34,14 @@ public:
     {
         if (!rewind_scanlines())
             return;
-        while (FRow < FY1) {
+        // Rows above and below the segments' reach rectangles alone: split once, not asked a row.
+        RectsRows(std::min(FSweptY0, FY1), Painter);
+        for (const int32_t End = std::min(FSweptY1, FY1); FRow < End;) {
             const int32_t y = NextRow();
             Painter.Row(y);
-            PaintRow(y, Painter);
+            SweepRow(y - FStripStart, Painter);
         }
+        RectsRows(FY1, Painter);
     }
 
     // AGG's rasterizer protocol, read by its scanline renderers. A sweep once begun runs to its
@@ -97,8 +100,8 @@ private:
     static constexpr float CoordLimit = 1 << 24;
     static float Coord(double v) { return v >= -CoordLimit ? (v <= CoordLimit ? float(v) : CoordLimit) : -CoordLimit; }
     std::span<const TSegment> Segments() const { return {FSegments.data(), FCount}; }
-    void AddSegments(const double* Points, size_t Count, float Dir);
-    bool AddPixelRect(const float* X, const float* Y, float Dir);
+    bool AddPixelRect(const double* Points, float Dir);
+    void AddRectSides();
     void DepositStrip(int32_t Top);
 
     // Coverage in AGG's steps: 256 to a pixel, full at 255; rounded, which keeps closest to
@@ -116,6 +119,15 @@ private:
             SweepRow(y - FStripStart, Painter);
         else
             RectsRow(y, Painter);
+    }
+
+    // The rows from FRow up to End, which no segment reaches.
+    template <class TPainter> void RectsRows(int32_t End, TPainter& Painter)
+    {
+        for (; FRow < End; ++FRow) {
+            Painter.Row(FRow);
+            RectsRow(FRow, Painter);
+        }
     }
 
     // A row no segment reaches: the rectangles' runs, in order as FRects is, and touching ones
@@ -168,8 +180,10 @@ private:
             Painter.Run(FX0 + RunStart, unsigned(W - RunStart), RunCover);
     }
 
-    std::vector<TSegment> FSegments; // the first FCount, no level ones: they add no area
-    size_t FCount = 0;
+    // The first FCount, no level ones (they add no area): the polygons' FPolygonCount, then the
+    // rectangles' upright sides where rows are swept, made afresh at each rewind.
+    std::vector<TSegment> FSegments;
+    size_t FCount = 0, FPolygonCount = 0;
     std::vector<TPixelRect> FRects; // none overlapping another; by left edge once rewound
     float FMinX = CoordLimit, FMinY = CoordLimit, FMaxX = -CoordLimit, FMaxY = -CoordLimit; // of the points
     float FSegMinY = CoordLimit, FSegMaxY = -CoordLimit; // of the segments

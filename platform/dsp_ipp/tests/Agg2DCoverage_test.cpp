@@ -40,8 +40,11 @@ std::vector<TCoverageRun> Runs(const std::vector<TCoverageShape>& Shapes, const 
         Raster.ReverseWinding(S.Reversed);
         Raster.AddPolygon(S.Points.data(), S.Points.size() / 2);
     }
-    TRunRecorder Recorder;
+    TRunRecorder Recorder, Again;
     Raster.Paint(Recorder);
+    // Each sweep starts afresh from the same polygons.
+    Raster.Paint(Again);
+    EXPECT_EQ(Again.Runs, Recorder.Runs);
     return Recorder.Runs;
 }
 
@@ -67,6 +70,8 @@ TEST(Agg2DCoverage, PixelRectanglesCoverAsTheirSweptEdges)
          {Box(-5, -3, 50, 4, true), Box(3, 6, 45, 30, true)}, {2, 1, 30, 15}},
         {"under a triangle", {Box(0, 0, 40, 6), Box(25, 10, 40, 12), Triangle},
          {Box(0, 0, 40, 6, true), Box(25, 10, 40, 12, true), Triangle}, {0, 0, 40, 20}},
+        {"above and below a triangle", {Box(0, 0, 40, 2), Triangle, Box(0, 12, 40, 20)},
+         {Box(0, 0, 40, 2, true), Triangle, Box(0, 12, 40, 20, true)}, {0, 0, 40, 20}},
         {"cut by a hole", {Box(0, 0, 30, 20), Box(5, 5, 10, 10, false, true)},
          {Box(0, 0, 30, 20, true), Box(5, 5, 10, 10, true, true)}, {0, 0, 40, 20}},
         {"in a polygon's hole", {Box(5, 5, 10, 10), Box(0, 0, 30, 20, true), Box(4, 4, 12, 12, true, true)},
