@@ -101,13 +101,12 @@ void PaintLayerFragments(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB, b
     DeleteObject(Clip);
 }
 
-// Whether the entry paints once for each rectangle of its DC's clip region. A window's own entry
-// too: a vector form repaints only its frame's strips while the frame changes alone.
-bool PaintsByFragments(TControl& Control, uint32_t Flags)
+// Whether the entry, of quick style Style, paints once for each rectangle of its DC's clip
+// region. A window's own entry too: a vector form repaints only its frame's strips while the
+// frame changes alone. The style first: most entries are not fragmented, and need no cast.
+bool PaintsByFragments(TControl& Control, TQuickControlStyle Style, uint32_t Flags)
 {
-    const TQuickControlCanvasEx* Quick = QuickCanvasOf(Control);
-    const bool Own = !dynamic_cast<TWinControl*>(&Control) || (Flags & peOwner);
-    return Own && Quick && (Quick->QuickControlStyle & csFragmented);
+    return (Style & csFragmented) && (!dynamic_cast<TWinControl*>(&Control) || (Flags & peOwner));
 }
 
 // One entry with its canvas pointed at the bitmap (and the DC) for the call.
@@ -120,7 +119,7 @@ void PaintListEntry(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
         Quick->FDIB = &DIB;
     if (Canvas && !(Style & csNoDC))
         Canvas->Handle = DC;
-    if (PaintsByFragments(Control, Flags))
+    if (PaintsByFragments(Control, Style, Flags))
         PaintLayerFragments(Control, Flags, DC, DIB, false);
     else
         PaintControlLayer(Control, Flags, DC, DIB);
@@ -222,9 +221,10 @@ bool PaintsAlikeByRects(TQuickPaintList& List, const std::vector<TRect>& Rects)
     for (const TRect& R : Rects) {
         List.EntriesMeeting(R, Found);
         for (const uint32_t I : Found) {
+            const TQuickPaintEntry& E = List.Entries[I];
             if (std::find(Met.begin(), Met.end(), I) == Met.end())
                 Met.push_back(I);
-            else if (!PaintsByFragments(*List.Entries[I].Control, List.Entries[I].Flags))
+            else if (!PaintsByFragments(*E.Control, GetQuickControlStyle(*E.Control), E.Flags))
                 return false;
         }
     }
