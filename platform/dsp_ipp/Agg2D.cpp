@@ -451,7 +451,7 @@ private:
     TCoverageRaster FRaster;
     agg::scanline_p8 FScanline; // packed: runs of one coverage fill as lines
     agg::span_allocator<agg::rgba8> FSpanAllocator;
-    std::vector<agg::rgba8> FSpanColors; // a row's gradient colours for TGradientPainter
+    std::vector<agg::rgba8> FSpanColors; // a row's or a column's gradient colours for TGradientPainter
     std::vector<agg::int8u> FSpanCovers;
     agg::trans_affine FTransform;
     TPaint FFill, FLine;

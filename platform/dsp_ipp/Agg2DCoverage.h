@@ -29,7 +29,10 @@ public:
     bool Covers(int32_t x, int32_t y);
 
     // Every covered run of pixels to Painter, left to right a row, rows top down: Row(y), then
-    // Run(x, Length, Cover) for each run of one coverage, Cover 1 to 255.
+    // Run(x, Length, Cover) for each run of one coverage, Cover 1 to 255. A painter with
+    // Band(y0, y1, x, Length) takes the rows only rectangles reach in bands of rows alike
+    // instead: each run of full coverage the rows y0 to y1 share, once for all of them; no run
+    // of a band touches another.
     template <class TPainter> void Paint(TPainter& Painter)
     {
         if (!rewind_scanlines())
@@ -76,6 +79,12 @@ private:
     };
     // Beyond this many, rectangles are swept: a row's runs are looked up in all of them.
     static constexpr size_t MaxPixelRects = 16;
+    // A band's runs, as RectsRow finds them on its first row, to a painter's Band.
+    template <class TPainter> struct TBandSink {
+        TPainter& Painter;
+        int32_t y0, y1;
+        void Run(int x, unsigned Length, unsigned) { Painter.Band(y0, y1, x, Length); }
+    };
     template <class TScanline> struct TScanlineSink {
         TScanline& Scanline;
         void Run(int x, unsigned Length, unsigned Cover)
@@ -124,10 +133,29 @@ private:
     // The rows from FRow up to End, which no segment reaches.
     template <class TPainter> void RectsRows(int32_t End, TPainter& Painter)
     {
-        for (; FRow < End; ++FRow) {
-            Painter.Row(FRow);
-            RectsRow(FRow, Painter);
+        if constexpr (requires { Painter.Band(0, 0, 0, 0u); }) {
+            while (FRow < End) {
+                const int32_t Bottom = std::min(End, RectsBandEnd(FRow));
+                TBandSink<TPainter> Sink{Painter, FRow, Bottom};
+                RectsRow(FRow, Sink);
+                FRow = Bottom;
+            }
+        } else {
+            for (; FRow < End; ++FRow) {
+                Painter.Row(FRow);
+                RectsRow(FRow, Painter);
+            }
         }
+    }
+
+    // The first row below y where a rectangle begins or ends: the rows from y up to it have
+    // the same runs.
+    int32_t RectsBandEnd(int32_t y) const
+    {
+        int32_t End = INT32_MAX;
+        for (const TPixelRect& R : FRects)
+            End = std::min(End, R.y0 > y ? R.y0 : R.y1 > y ? R.y1 : End);
+        return End;
     }
 
     // A row no segment reaches: the rectangles' runs, in order as FRects is, and touching ones

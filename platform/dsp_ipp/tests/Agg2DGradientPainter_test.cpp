@@ -91,8 +91,9 @@ void ExpectPaintedAsAgg(const agg::trans_affine& ScreenToGradient, double D2, co
 
 } // namespace
 
-// Radial and linear gradients, scaled, rotated and moved, over cells, full runs and the spans
-// of single pixels a thin ring makes: the very bytes of AGG's own gradient renderer.
+// Radial and linear gradients, scaled, rotated and moved, over cells, full runs, the spans of
+// single pixels a thin ring makes and its upright sides: the very bytes of AGG's own gradient
+// renderer.
 TEST(Agg2DGradientPainter, PaintsAsAggsGradientRenderer)
 {
     agg::trans_affine Stretched = agg::trans_affine_scaling(1.6, 1);
