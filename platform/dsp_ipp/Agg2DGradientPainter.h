@@ -122,18 +122,14 @@ private:
             return TGradientFunc::calculate(x, y, FD2);
     }
 
-    // AGG's fast_sqrt, its highest bit found by the processor rather than by a table.
+    // AGG's fast_sqrt, its highest bit found by the processor rather than by a table, and
+    // without a branch: v keeps its top 10 bits or fewer, an even number dropped, and the
+    // table's root loses half as many.
     static unsigned FastSqrt(unsigned v)
     {
-        int Bit = v ? 31 - __builtin_clz(v) : 0;
-        unsigned Shift = 11;
-        Bit -= 9;
-        if (Bit > 0) {
-            Bit = (Bit >> 1) + (Bit & 1);
-            Shift -= unsigned(Bit);
-            v >>= Bit << 1;
-        }
-        return unsigned(agg::g_sqrt_table[v]) >> Shift;
+        const int Bit = 31 - __builtin_clz(v | 1);
+        const int Half = std::max(0, (Bit - 8) >> 1);
+        return unsigned(agg::g_sqrt_table[v >> (2 * Half)]) >> (11 - Half);
     }
 
     // d x size / FDD within the colours, as AGG divides: n times FDD's reciprocal in 64 fractional
