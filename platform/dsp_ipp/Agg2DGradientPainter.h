@@ -169,8 +169,14 @@ private:
         }
         const int x2 = GradientX(X + Length), y2 = GradientY(X + Length);
         agg::dda2_line_interpolator Xs(x1, x2, int(Length)), Ys(y1, y2, int(Length));
-        for (unsigned i = 0; i < Length; ++i, ++Xs, ++Ys)
-            FColors[i] = ColorAt(Xs.y(), Ys.y());
+        if (y1 == y2) {
+            // Level in the gradient, as an unturned one is: the interpolator would keep y1.
+            for (unsigned i = 0; i < Length; ++i, ++Xs)
+                FColors[i] = ColorAt(Xs.y(), y1);
+        } else {
+            for (unsigned i = 0; i < Length; ++i, ++Xs, ++Ys)
+                FColors[i] = ColorAt(Xs.y(), Ys.y());
+        }
         FPixFmt.blend_color_hspan(x, FY, Length, FColors.data(), Covers, agg::int8u(Cover));
     }
 
