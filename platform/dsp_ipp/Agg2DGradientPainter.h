@@ -16,20 +16,23 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/dsp_ipp/Agg2DGradientSteps.h"
+
 // TPixFmt blends into the canvas; TGradientFunc is one of AGG's gradient shapes; TLut holds
 // the gradient's colours.
 template <class TPixFmt, class TGradientFunc, class TLut> class TGradientPainter {
 public:
     using TColor = typename TPixFmt::color_type;
 
-    // Colours and Covers: room for a row (Colours for a column too), kept by the caller from fill
-    // to fill.
+    // Colours and Covers: room for a row (Colours for a column too); they and Steps kept by the
+    // caller from fill to fill.
     TGradientPainter(TPixFmt& PixFmt, const agg::trans_affine& ScreenToGradient, const TLut& Lut, double D2,
-                     std::vector<TColor>& Colors, std::vector<agg::int8u>& Covers)
+                     std::vector<TColor>& Colors, std::vector<agg::int8u>& Covers, TGradientSteps& Steps)
         : FPixFmt(PixFmt), FScreenToGradient(ScreenToGradient), FLut(Lut),
           FD2(agg::iround(D2 * double(agg::gradient_subpixel_scale))), FDD(FD2 < 1 ? 1 : FD2),
-          FReciprocal(FDD > 1 ? ~uint64_t(0) / uint64_t(FDD) + 1 : 0), FColors(Colors), FCovers(Covers)
+          FSteps(Steps), FColors(Colors), FCovers(Covers)
     {
+        Steps.Make(FDD, Lut.size());
         if (FColors.size() < std::max(PixFmt.width(), PixFmt.height()))
             FColors.resize(std::max(PixFmt.width(), PixFmt.height()));
         if (FCovers.size() < PixFmt.width())
@@ -132,20 +135,7 @@ private:
         return unsigned(agg::g_sqrt_table[v >> (2 * Half)]) >> (11 - Half);
     }
 
-    // d x size / FDD within the colours, as AGG divides: n times FDD's reciprocal in 64 fractional
-    // bits (rounded up) is n / FDD or, its error below one, one more, which is taken back.
-    unsigned Index(int d) const
-    {
-        const unsigned Size = FLut.size();
-        if (d <= 0)
-            return 0;
-        if (d >= FDD)
-            return Size - 1;
-        const uint64_t n = uint64_t(d) * Size;
-        uint64_t q = uint64_t((unsigned __int128)n * FReciprocal >> 64);
-        q -= q * uint64_t(FDD) > n;
-        return unsigned(q);
-    }
+    unsigned Index(int d) const { return FSteps(std::clamp(d, 0, FDD)); }
 
     // The transform of (x, y) on the current row, to the interpolator's subpixels: the sums in
     // the order trans_affine::transform makes them.
@@ -184,7 +174,7 @@ private:
     const agg::trans_affine& FScreenToGradient;
     const TLut& FLut;
     const int FD2, FDD; // the gradient's end in its subpixels, and that at least 1
-    const uint64_t FReciprocal; // of FDD, see Index
+    const TGradientSteps& FSteps;
     std::vector<TColor>& FColors;
     std::vector<agg::int8u>& FCovers; // of the open span of single pixels
     int FY = 0, FX = 0, FCells = 0;  // its row, start and length
