@@ -158,10 +158,15 @@ void BlendFillRow32(const uint8_t* Src, uint8_t* Dst, int32_t Width, uint64_t Co
 
 void FillRow32(uint8_t* Row, uint32_t Value, int32_t Count)
 {
-    // The C library's wide fill picks the widest stores the processor has.
+    // The C library's wide fill picks the widest stores the processor has; a few pixels (a
+    // frame's side, row by row) cost less than the call.
     static_assert(sizeof(wchar_t) == 4);
-    if (Count > 0)
-        std::wmemset(reinterpret_cast<wchar_t*>(Row), wchar_t(Value), size_t(Count));
+    if (Count <= 8) {
+        for (int32_t i = 0; i < Count; ++i)
+            std::memcpy(Row + 4 * i, &Value, 4);
+        return;
+    }
+    std::wmemset(reinterpret_cast<wchar_t*>(Row), wchar_t(Value), size_t(Count));
 }
 
 void FillColumn32(uint8_t* First, uint32_t Value, int32_t Count, int64_t Stride)

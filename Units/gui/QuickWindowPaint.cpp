@@ -1,5 +1,6 @@
 #include "Units/gui/QuickWindowPaint.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Units/gui/DIBmp.h"
@@ -100,6 +101,14 @@ void PaintLayerFragments(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB, b
     DeleteObject(Clip);
 }
 
+// Whether the entry, of quick style Style, paints once for each rectangle of its DC's clip
+// region. A window's own entry too: a vector form repaints only its frame's strips while the
+// frame changes alone. The style first: most entries are not fragmented, and need no cast.
+bool PaintsByFragments(TControl& Control, TQuickControlStyle Style, uint32_t Flags)
+{
+    return (Style & csFragmented) && (!dynamic_cast<TWinControl*>(&Control) || (Flags & peOwner));
+}
+
 // One entry with its canvas pointed at the bitmap (and the DC) for the call.
 void PaintListEntry(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
 {
@@ -110,10 +119,7 @@ void PaintListEntry(TControl& Control, uint32_t Flags, HDC DC, TDIB& DIB)
         Quick->FDIB = &DIB;
     if (Canvas && !(Style & csNoDC))
         Canvas->Handle = DC;
-    // A window's own entry too: a vector form repaints only its frame's strips while the frame
-    // changes alone.
-    const bool Own = !dynamic_cast<TWinControl*>(&Control) || (Flags & peOwner);
-    if (Own && (Style & csFragmented))
+    if (PaintsByFragments(Control, Style, Flags))
         PaintLayerFragments(Control, Flags, DC, DIB, false);
     else
         PaintControlLayer(Control, Flags, DC, DIB);
@@ -204,6 +210,48 @@ HRGN CopyUpdateRegion(HWND Wnd, HRGN Rgn)
     return Rgn;
 }
 
+void PaintWindowInto(TWinControl& Control, TQuickControlCanvasEx& Canvas, HDC DC, TRect C, HRGN U, TDIB* Given,
+                     bool Buffered, bool OwnDC);
+
+// Rects, the update region's, painted one by one give what one paint through the region gives:
+// the list's entries that meet more than one of them paint once a rectangle anyway.
+bool PaintsAlikeByRects(TQuickPaintList& List, const std::vector<TRect>& Rects)
+{
+    std::vector<uint32_t> Met, Found;
+    for (const TRect& R : Rects) {
+        List.EntriesMeeting(R, Found);
+        for (const uint32_t I : Found) {
+            const TQuickPaintEntry& E = List.Entries[I];
+            if (std::find(Met.begin(), Met.end(), I) == Met.end())
+                Met.push_back(I);
+            else if (!PaintsByFragments(*E.Control, GetQuickControlStyle(*E.Control), E.Flags))
+                return false;
+        }
+    }
+    return true;
+}
+
+// A window that paints itself once a rectangle, its update region a few rectangles (a form's
+// frame strips), paints each of them straight into the back buffer: a bitmap of their bounds,
+// copied back through the region, would cost a window-sized copy's worth of memory traffic for
+// a few thin strips. False when it does not apply.
+bool PaintRectByRect(TWinControl& Control, TQuickControlCanvasEx& Canvas, HDC DC, HRGN U)
+{
+    constexpr size_t MaxRects = 8;
+    if (!(Canvas.QuickControlStyle & csFragmented) || !Canvas.HasPaintList() || (Control.ControlState & csPaintCopy))
+        return false;
+    const std::vector<TRect> Rects = GetRegionRects(U);
+    if (Rects.size() < 2 || Rects.size() > MaxRects || !PaintsAlikeByRects(Canvas.PaintList(), Rects))
+        return false;
+    for (const TRect& R : Rects) {
+        const TWindowPaintClipKeeper Kept(DC);
+        IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
+        PaintWindowInto(Control, Canvas, DC, R, nullptr, nullptr, true, true);
+        Kept.Restore();
+    }
+    return true;
+}
+
 // OwnDC: the window's own paint DC, whose back buffer may be painted straight into.
 void PaintWindowInto(TWinControl& Control, TQuickControlCanvasEx& Canvas, HDC DC, TRect C, HRGN U, TDIB* Given,
                      bool Buffered, bool OwnDC)
@@ -222,8 +270,11 @@ void PaintWindowInto(TWinControl& Control, TQuickControlCanvasEx& Canvas, HDC DC
             if (IsEmpty(C))
                 return;
         }
-        if (OwnDC)
+        if (OwnDC) {
             DIB = Direct = AttachWindowBuffer(DC, C);
+            if (!DIB && U && PaintRectByRect(Control, Canvas, DC, U))
+                return;
+        }
     }
     if (!DIB && Buffered) {
         Temp = GetTempDIB(C.Right - C.Left, C.Bottom - C.Top, false);

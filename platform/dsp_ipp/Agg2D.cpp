@@ -425,7 +425,7 @@ private:
         P.Lut.Take(P.Buffer.data());
         if (FCompOp < 0) {
             TGradientPainter<TPixFmt, TGradientFunc, TGradientLut> Painter(FPixFmt, P.ScreenToGradient, P.Lut, P.D2,
-                                                                           FSpanColors, FSpanCovers);
+                                                                           FSpanColors, FSpanCovers, FGradientSteps);
             FRaster.Paint(Painter);
             Painter.Flush();
             return;
@@ -451,8 +451,9 @@ private:
     TCoverageRaster FRaster;
     agg::scanline_p8 FScanline; // packed: runs of one coverage fill as lines
     agg::span_allocator<agg::rgba8> FSpanAllocator;
-    std::vector<agg::rgba8> FSpanColors; // a row's gradient colours for TGradientPainter
+    std::vector<agg::rgba8> FSpanColors; // a row's or a column's gradient colours for TGradientPainter
     std::vector<agg::int8u> FSpanCovers;
+    TGradientSteps FGradientSteps;
     agg::trans_affine FTransform;
     TPaint FFill, FLine;
     double FLineWidth = 1, FLineGap = 0, FApproximationScale = 1;

@@ -194,20 +194,23 @@ void TCoverageRaster::ClipBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 
 void TCoverageRaster::Reset()
 {
-    FCount = 0;
-    FMinX = FMinY = CoordLimit;
-    FMaxX = FMaxY = -CoordLimit;
+    FCount = FPolygonCount = 0;
+    FRects.clear();
+    FMinX = FMinY = FSegMinY = CoordLimit;
+    FMaxX = FMaxY = FSegMaxY = -CoordLimit;
 }
 
 void TCoverageRaster::AddPolygon(const double* Points, size_t Count)
 {
     if (Count < 2)
         return;
-    if (FSegments.size() < FCount + Count)
-        FSegments.resize(std::max(2 * FSegments.size(), FCount + Count));
-    TSegment* Out = &FSegments[FCount];
     const float Dir = FReversed ? -1 : 1;
-    float MinX = FMinX, MaxX = FMaxX, MinY = FMinY, MaxY = FMaxY;
+    if (Count == 4 && AddPixelRect(Points, Dir))
+        return;
+    if (FSegments.size() < FPolygonCount + Count)
+        FSegments.resize(std::max(2 * FSegments.size(), FPolygonCount + Count));
+    TSegment* Out = &FSegments[FPolygonCount];
+    float MinX = FMinX, MaxX = FMaxX, MinY = FSegMinY, MaxY = FSegMaxY;
     // From the last point, so that the closing edge comes first.
     float px = Coord(Points[2 * Count - 2]), py = Coord(Points[2 * Count - 1]);
     for (size_t i = 0; i < Count; ++i) {
@@ -223,11 +226,64 @@ void TCoverageRaster::AddPolygon(const double* Points, size_t Count)
         px = x;
         py = y;
     }
-    FCount = size_t(Out - FSegments.data());
+    FCount = FPolygonCount = size_t(Out - FSegments.data());
     FMinX = MinX;
     FMaxX = MaxX;
-    FMinY = MinY;
-    FMaxY = MaxY;
+    FSegMinY = MinY;
+    FSegMaxY = MaxY;
+    FMinY = std::min(FMinY, MinY);
+    FMaxY = std::max(FMaxY, MaxY);
+}
+
+// Keeps the quadrilateral Points aside when it is a rectangle on whole pixels that overlaps none
+// kept so far.
+bool TCoverageRaster::AddPixelRect(const double* Points, float Dir)
+{
+    float X[4], Y[4];
+    for (int i = 0; i < 4; ++i) {
+        X[i] = Coord(Points[2 * i]);
+        Y[i] = Coord(Points[2 * i + 1]);
+    }
+    // Sides level and upright by turns, starting with either.
+    const bool LevelFirst = Y[0] == Y[1] && X[1] == X[2] && Y[2] == Y[3] && X[3] == X[0];
+    const bool UprightFirst = X[0] == X[1] && Y[1] == Y[2] && X[2] == X[3] && Y[3] == Y[0];
+    if (!(LevelFirst || UprightFirst) || FRects.size() >= MaxPixelRects)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (X[i] != std::floor(X[i]) || Y[i] != std::floor(Y[i]))
+            return false;
+    const TPixelRect R{int32_t(std::min(X[0], X[2])), int32_t(std::min(Y[0], Y[2])), int32_t(std::max(X[0], X[2])),
+                       int32_t(std::max(Y[0], Y[2])), 0};
+    if (R.x0 == R.x1 || R.y0 == R.y1)
+        return false;
+    for (const TPixelRect& K : FRects)
+        if (R.x0 < K.x1 && K.x0 < R.x1 && R.y0 < K.y1 && K.y0 < R.y1)
+            return false;
+    // The left side's direction as AddSegments would give it: down is Dir.
+    const int Left = X[0] == float(R.x0) && X[1] == float(R.x0) ? 0 : X[1] == float(R.x0) && X[2] == float(R.x0) ? 1
+                     : X[2] == float(R.x0) && X[3] == float(R.x0) ? 2 : 3;
+    const bool Down = Y[(Left + 1) % 4] > Y[Left];
+    FRects.push_back({R.x0, R.y0, R.x1, R.y1, Down ? Dir : -Dir});
+    FMinX = std::min(FMinX, float(R.x0));
+    FMaxX = std::max(FMaxX, float(R.x1));
+    FMinY = std::min(FMinY, float(R.y0));
+    FMaxY = std::max(FMaxY, float(R.y1));
+    return true;
+}
+
+// The rectangles' upright sides where the rows are swept join the polygons' segments there.
+void TCoverageRaster::AddRectSides()
+{
+    FCount = FPolygonCount;
+    if (FSegments.size() < FCount + 2 * FRects.size())
+        FSegments.resize(FCount + 2 * FRects.size());
+    for (const TPixelRect& R : FRects) {
+        const float y0 = float(std::max(R.y0, FSweptY0)), y1 = float(std::min(R.y1, FSweptY1));
+        if (y0 < y1) {
+            FSegments[FCount++] = {float(R.x0), y0, float(R.x0), y1, R.Dir};
+            FSegments[FCount++] = {float(R.x1), y0, float(R.x1), y1, -R.Dir};
+        }
+    }
 }
 
 bool TCoverageRaster::Covers(int32_t x, int32_t y)
@@ -240,7 +296,7 @@ bool TCoverageRaster::Covers(int32_t x, int32_t y)
 
 bool TCoverageRaster::rewind_scanlines()
 {
-    if (FCount == 0)
+    if (FPolygonCount == 0 && FRects.empty())
         return false;
     FX0 = std::max(int32_t(std::floor(FMinX)), FClipX1);
     FX1 = std::min(int32_t(std::ceil(FMaxX)), FClipX2);
@@ -259,6 +315,15 @@ bool TCoverageRaster::rewind_scanlines()
         FTouched.resize(Words, 0);
     FRow = FY0;
     FStripStart = FStripEnd = FY0;
+    if (FRects.empty()) {
+        FSweptY0 = FY0;
+        FSweptY1 = FY1;
+        return true;
+    }
+    FSweptY0 = FPolygonCount ? int32_t(std::floor(FSegMinY)) : 0;
+    FSweptY1 = FPolygonCount ? int32_t(std::ceil(FSegMaxY)) : 0;
+    std::sort(FRects.begin(), FRects.end(), [](const TPixelRect& a, const TPixelRect& b) { return a.x0 < b.x0; });
+    AddRectSides();
     return true;
 }
 

@@ -23,7 +23,9 @@ public:
         FColor = Widen(_mm_set1_epi32(int(FPixel)));
     }
 
-    void Run(int x, unsigned Length, unsigned Cover)
+    // Inline wherever the rasterizer calls it (its sweep and its rectangles' rows): a call a run
+    // costs a small shape more than many of its runs.
+    [[gnu::always_inline]] void Run(int x, unsigned Length, unsigned Cover)
     {
         uint32_t* p = FPixels + x;
         if (Cover == agg::cover_full && FPixel >= 0xFF000000u) {

@@ -354,3 +354,28 @@ TEST_F(QuickPaintTest, FragmentedControlPaintsOncePerInvalidRectangle)
     EXPECT_EQ(HeadlessBackend()->Shown(Plain->Handle())->Pixels[size_t(30 * 200 + 30)], 0xFFFF0000u);
     delete Plain;
 }
+
+TEST_F(QuickPaintTest, FragmentedHostPaintsEachInvalidAreaAndNothingBetween)
+{
+    // A host whose own paint goes once a rectangle, as a form's frame strips do: each area is
+    // painted on its own, a translucent child in one of them mixed there once.
+    Host->SetQuickControlStyle(Host->QuickControlStyle() | csFragmented);
+    auto* Glass = new TPaintCountBox(*Host, {10, 10, 30, 30}, 0xFFA0C0E0);
+    SetControlPaintAlpha(*Glass, 128);
+    auto* Middle = new TPaintCountBox(*Host, {80, 10, 120, 30}, 0xFF00FF00);
+    Paint();
+    const int32_t HostPaints = Host->Paints, GlassPaints = Glass->Paints;
+    Host->Fill = 0xFF102030;
+    const TRect Areas[] = {{5, 5, 35, 35}, {165, 5, 195, 35}};
+    for (const TRect& R : Areas)
+        InvalidateRect(Host->Handle(), &R, false);
+    Paint();
+    EXPECT_EQ(Host->Paints - HostPaints, 2);
+    EXPECT_EQ(Glass->Paints - GlassPaints, 1);
+    EXPECT_EQ(Middle->Paints, 1);
+    EXPECT_EQ(Shown(20, 20), PaintTestMix(0xFF102030, 0xFFA0C0E0, 128));
+    EXPECT_EQ(Shown(7, 7), 0xFF102030u);
+    EXPECT_EQ(Shown(180, 20), 0xFF102030u);
+    EXPECT_EQ(Shown(60, 20), 0xFF204060u);
+    EXPECT_EQ(Shown(100, 20), 0xFF00FF00u);
+}

@@ -65,8 +65,9 @@ void ExpectPaintedAsAgg(const agg::trans_affine& ScreenToGradient, double D2, co
     agg::pixfmt_bgra32_pre OurPixels(OurBuffer);
     std::vector<agg::rgba8> Colors;
     std::vector<agg::int8u> Covers;
+    TGradientSteps Steps;
     TGradientPainter<agg::pixfmt_bgra32_pre, TGradientFunc, TPainterRamp> Painter(OurPixels, ScreenToGradient, Ramp,
-                                                                                  D2, Colors, Covers);
+                                                                                  D2, Colors, Covers, Steps);
     Raster.Paint(Painter);
     Painter.Flush();
 
@@ -91,8 +92,9 @@ void ExpectPaintedAsAgg(const agg::trans_affine& ScreenToGradient, double D2, co
 
 } // namespace
 
-// Radial and linear gradients, scaled, rotated and moved, over cells, full runs and the spans
-// of single pixels a thin ring makes: the very bytes of AGG's own gradient renderer.
+// Radial and linear gradients, scaled, rotated and moved, short and long, over cells, full runs,
+// the spans of single pixels a thin ring makes and its upright sides: the very bytes of AGG's
+// own gradient renderer.
 TEST(Agg2DGradientPainter, PaintsAsAggsGradientRenderer)
 {
     agg::trans_affine Stretched = agg::trans_affine_scaling(1.6, 1);
@@ -105,4 +107,5 @@ TEST(Agg2DGradientPainter, PaintsAsAggsGradientRenderer)
     ExpectPaintedAsAgg<agg::gradient_circle>(Turned, 33.7, "radial turned");
     ExpectPaintedAsAgg<agg::gradient_x>(Turned, 80, "linear turned");
     ExpectPaintedAsAgg<agg::gradient_x>(agg::trans_affine(), 0.01, "linear shorter than a subpixel");
+    ExpectPaintedAsAgg<agg::gradient_x>(agg::trans_affine_scaling(200), 20000, "linear longer than its table");
 }
