@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Units/audio/WAV.h"
+#include "Units/audio/WAVFrameOps.h"
 #include "Units/audio/WAVRegionCheck.h"
 #include "Units/audio/WAVRegionOrder.h"
 #include "Units/base/Rounding.h"
@@ -139,9 +140,10 @@ void ConvertValues(const uint8_t* p, int32_t Bits, size_t Count, uint8_t* Dest) 
         for (size_t i = 0; i < Count; ++i)
             Out[i] = float(int8_t(p[i])) / 127.0f;
     } else if (Bits <= 16) {
-        auto* Out = reinterpret_cast<int16_t*>(Dest);
-        for (size_t i = 0; i < Count; ++i)
-            Out[i] = int16_t(LittleEndian ? GetLE16(p + 2 * i) : GetBE16(p + 2 * i));
+        if (LittleEndian)
+            std::memcpy(Dest, p, Count * 2);
+        else
+            BigEndianToInt16(p, reinterpret_cast<int16_t*>(Dest), int64_t(Count));
     } else if (Bits <= 24) {
         auto* Out = reinterpret_cast<float*>(Dest);
         for (size_t i = 0; i < Count; ++i) {

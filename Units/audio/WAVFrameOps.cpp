@@ -14,6 +14,22 @@ void MonoToStereo(const float* __restrict Source, float* __restrict Dest, int64_
         Dest[2 * i] = Dest[2 * i + 1] = Source[i];
 }
 
+void BigEndianToInt16(const uint8_t* Source, int16_t* Dest, int64_t Count) {
+    constexpr int64_t StreamedFrom = int64_t(4) << 20; // bytes
+    int64_t i = 0;
+    if (Count * 2 >= StreamedFrom) {
+        for (; i < Count && reinterpret_cast<uintptr_t>(Dest + i) % 16 != 0; ++i)
+            Dest[i] = int16_t(Source[2 * i] << 8 | Source[2 * i + 1]);
+        for (; i + 8 <= Count; i += 8) {
+            const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Source + 2 * i));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(Dest + i), _mm_or_si128(_mm_srli_epi16(V, 8), _mm_slli_epi16(V, 8)));
+        }
+        _mm_sfence();
+    }
+    for (; i < Count; ++i)
+        Dest[i] = int16_t(Source[2 * i] << 8 | Source[2 * i + 1]);
+}
+
 namespace {
 
 // Lane-wise minimum and maximum over the interleaved values, four vectors a step (fewer

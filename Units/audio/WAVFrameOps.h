@@ -5,6 +5,9 @@
 
 void StereoToMono(const float* Source, float* Dest, int64_t Frames);
 void MonoToStereo(const float* Source, float* Dest, int64_t Frames);
+// Big-endian 16-bit values in the machine's order. A large block is written past the caches, as
+// memcpy writes large copies: a long sample's values would push out all the loader's other data.
+void BigEndianToInt16(const uint8_t* Source, int16_t* Dest, int64_t Count);
 void MinMaxInt16(const int16_t* Data, int64_t Count, int16_t& Min, int16_t& Max);
 void MinMaxFloat(const float* Data, int64_t Count, float& Min, float& Max);
 // One channel of interleaved frames (Chans 1 or 2).

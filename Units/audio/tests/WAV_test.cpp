@@ -1,10 +1,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Units/audio/WAV.h"
+#include "Units/audio/WAVFrameOps.h"
 
 namespace {
 
@@ -216,6 +218,26 @@ TEST(WAVSample, ZeroCrossingPrefersAllChannels) {
     EXPECT_EQ(S->FindZeroCrossing(5, 3, 5), 4); // no full crossing in the window: one channel
     TWAVSample Empty;
     EXPECT_EQ(Empty.FindZeroCrossing(17), 17);
+}
+
+TEST(WAVFrameOps, BigEndianValuesReadAtAnySizeAndPlace) {
+    // Small blocks go through the cache, large ones past it from the first aligned value on.
+    struct TCase { int64_t Count; int SourceOffset, DestOffset; };
+    for (const TCase C : {TCase{7, 0, 0}, TCase{(int64_t(2) << 20) + 5, 0, 0}, TCase{(int64_t(2) << 20) + 5, 1, 1}}) {
+        std::vector<uint8_t> Source(size_t(C.Count) * 2 + 1);
+        for (size_t i = 0; i < Source.size(); ++i)
+            Source[i] = uint8_t(i * 7 + i / 251);
+        std::vector<int16_t> Dest(size_t(C.Count) + 2, 0x5555);
+        BigEndianToInt16(Source.data() + C.SourceOffset, Dest.data() + C.DestOffset, C.Count);
+        for (int64_t i = 0; i < C.Count; ++i) {
+            const uint8_t* V = Source.data() + C.SourceOffset + 2 * i;
+            ASSERT_EQ(Dest[size_t(i + C.DestOffset)], int16_t(V[0] << 8 | V[1])) << C.Count << " at " << i;
+        }
+        EXPECT_EQ(Dest[size_t(C.Count + C.DestOffset)], 0x5555);
+        if (C.DestOffset) {
+            EXPECT_EQ(Dest[0], 0x5555);
+        }
+    }
 }
 
 TEST(WAVSample, WaveFormatDescribesTheData) {
