@@ -193,28 +193,55 @@ void SortRegionOrderKeys(std::vector<uint64_t>& Keys) {
     if (std::is_sorted(Keys.begin(), Keys.end()))
         return;
     auto DigitOf = [](uint64_t Key, int32_t Pass) { return uint32_t(Key >> (32 + Pass * DigitBits)) & DigitMask; };
-    // One read counts the digits of every pass.
-    std::vector<std::array<uint32_t, Digits>> Counts(Passes);
+    // A digit all starts share needs no pass, nor counting: its one counter would be
+    // incremented key after key, each increment waiting for the one before.
+    uint64_t Differing = 0;
     for (const uint64_t K : Keys)
-        for (int32_t Pass = 0; Pass < Passes; ++Pass)
+        Differing |= K ^ Keys[0];
+    bool Sorts[Passes];
+    for (int32_t Pass = 0; Pass < Passes; ++Pass)
+        Sorts[Pass] = DigitOf(Differing, Pass) != 0;
+    // One read counts the digits of every pass.
+    std::array<std::array<uint32_t, Digits>, Passes> Counts{};
+    auto CountDigit = [&](uint64_t K, int32_t Pass) {
+        if (Sorts[Pass])
             ++Counts[size_t(Pass)][DigitOf(K, Pass)];
-    const std::unique_ptr<uint64_t[]> Buffer(new uint64_t[Keys.size()]);
+    };
+    for (const uint64_t K : Keys) {
+        static_assert(Passes == 3);
+        CountDigit(K, 0);
+        CountDigit(K, 1);
+        CountDigit(K, 2);
+    }
+    const size_t Count = Keys.size();
+    const std::unique_ptr<uint64_t[]> Buffer(new uint64_t[Count]);
     uint64_t* From = Keys.data();
     uint64_t* To = Buffer.get();
     for (int32_t Pass = 0; Pass < Passes; ++Pass) {
-        std::array<uint32_t, Digits>& Next = Counts[size_t(Pass)];
-        // A digit all starts share needs no pass.
-        if (Next[DigitOf(From[0], Pass)] == Keys.size())
+        if (!Sorts[Pass])
             continue;
+        std::array<uint32_t, Digits>& Next = Counts[size_t(Pass)];
         uint32_t Sum = 0;
-        for (uint32_t& Count : Next)
-            Sum += std::exchange(Count, Sum);
-        for (size_t i = 0; i < Keys.size(); ++i)
+        for (uint32_t& N : Next)
+            Sum += std::exchange(N, Sum);
+        // Two keys a step, the second's place worked out without waiting for the first's store.
+        size_t i = 0;
+        for (; i + 1 < Count; i += 2) {
+            const uint64_t K0 = From[i], K1 = From[i + 1];
+            const uint32_t D0 = DigitOf(K0, Pass), D1 = DigitOf(K1, Pass);
+            const uint32_t P0 = Next[D0], P1Own = Next[D1];
+            const uint32_t P1 = D0 == D1 ? P0 + 1 : P1Own;
+            Next[D0] = P0 + 1;
+            Next[D1] = P1 + 1;
+            To[P0] = K0;
+            To[P1] = K1;
+        }
+        if (i < Count)
             To[Next[DigitOf(From[i], Pass)]++] = From[i];
         std::swap(From, To);
     }
     if (From != Keys.data())
-        std::copy(From, From + Keys.size(), Keys.data());
+        std::copy(From, From + Count, Keys.data());
 }
 
 bool TWAVSample::RegionsPassCheck(bool RemoveDuplicates) const {

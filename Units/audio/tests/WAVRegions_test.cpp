@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Units/audio/WAV.h"
+#include "Units/audio/WAVRegionOrder.h"
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -234,6 +236,30 @@ TEST_F(RegionsTest, SortIsStableAndTracksAnIndex) {
     EXPECT_EQ(Num, 2);
     EXPECT_EQ(S.Regions[0].Name, "y");
     EXPECT_EQ(S.Regions[1].Name, "z");
+}
+
+TEST(RegionOrderKeys, SortByStartWithTiesInTheirOrder) {
+    // Starts spread over one digit, two and all of them (negative and the largest too), with
+    // runs of equal starts and digits next to each other; odd counts leave a key after the pairs.
+    struct TCase { const char* Name; uint32_t Count; int64_t Lowest, Span; uint32_t Run; };
+    for (const TCase C : {TCase{"one key", 1, 0, 1, 1}, TCase{"one digit", 4097, 0, 2000, 1},
+                          TCase{"two digits in pairs", 20001, 0, 3000000, 2},
+                          TCase{"all digits", 30001, int64_t(INT32_MIN), int64_t(1) << 32, 3},
+                          TCase{"one start", 999, 77, 1, 1}}) {
+        std::mt19937 Random(11);
+        std::vector<uint64_t> Keys;
+        int32_t Start = 0;
+        for (uint32_t i = 0; i < C.Count; ++i) {
+            if (i % C.Run == 0)
+                Start = int32_t(C.Lowest + int64_t(Random() % uint64_t(C.Span)));
+            Keys.push_back(RegionOrderKey(Start, i));
+        }
+        std::vector<uint64_t> Want = Keys;
+        std::stable_sort(Want.begin(), Want.end(),
+                         [](uint64_t A, uint64_t B) { return StartOfOrderKey(A) < StartOfOrderKey(B); });
+        SortRegionOrderKeys(Keys);
+        EXPECT_EQ(Keys, Want) << C.Name;
+    }
 }
 
 TEST_F(RegionsTest, ScaleMovesStartsAndEnds) {
