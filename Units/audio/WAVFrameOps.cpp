@@ -4,6 +4,8 @@
 #include <cmath>
 #include <emmintrin.h>
 
+#include "platform/win/ByteOrder.h"
+
 void StereoToMono(const float* Source, float* Dest, int64_t Frames) {
     for (int64_t i = 0; i < Frames; ++i)
         Dest[i] = (Source[2 * i] + Source[2 * i + 1]) * 0.5f;
@@ -16,10 +18,11 @@ void MonoToStereo(const float* __restrict Source, float* __restrict Dest, int64_
 
 void BigEndianToInt16(const uint8_t* Source, int16_t* Dest, int64_t Count) {
     constexpr int64_t StreamedFrom = int64_t(4) << 20; // bytes
+    auto Convert = [&](int64_t i) { Dest[i] = int16_t(GetBE16(Source + 2 * i)); };
     int64_t i = 0;
     if (Count * 2 >= StreamedFrom) {
         for (; i < Count && reinterpret_cast<uintptr_t>(Dest + i) % 16 != 0; ++i)
-            Dest[i] = int16_t(Source[2 * i] << 8 | Source[2 * i + 1]);
+            Convert(i);
         for (; i + 8 <= Count; i += 8) {
             const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Source + 2 * i));
             _mm_stream_si128(reinterpret_cast<__m128i*>(Dest + i), _mm_or_si128(_mm_srli_epi16(V, 8), _mm_slli_epi16(V, 8)));
@@ -27,7 +30,7 @@ void BigEndianToInt16(const uint8_t* Source, int16_t* Dest, int64_t Count) {
         _mm_sfence();
     }
     for (; i < Count; ++i)
-        Dest[i] = int16_t(Source[2 * i] << 8 | Source[2 * i + 1]);
+        Convert(i);
 }
 
 namespace {

@@ -203,12 +203,13 @@ void SortRegionOrderKeys(std::vector<uint64_t>& Keys) {
         Sorts[Pass] = DigitOf(Differing, Pass) != 0;
     // One read counts the digits of every pass.
     std::array<std::array<uint32_t, Digits>, Passes> Counts{};
+    // Written out pass by pass: as a loop, the passes' shifts stay variables and the count is slower.
     auto CountDigit = [&](uint64_t K, int32_t Pass) {
         if (Sorts[Pass])
             ++Counts[size_t(Pass)][DigitOf(K, Pass)];
     };
+    static_assert(Passes == 3);
     for (const uint64_t K : Keys) {
-        static_assert(Passes == 3);
         CountDigit(K, 0);
         CountDigit(K, 1);
         CountDigit(K, 2);
