@@ -19,15 +19,21 @@ bool TapsAreNeighbours(const int32_t* I, int Taps)
     return true;
 }
 
-// The four pixels from p, or three and a zero pixel (then nothing past them is read).
+// The 12 bytes from p in lanes 0 to 2 and a zero lane 3: nothing past them is read.
+__m128i LoadTwelveBytes(const void* p)
+{
+    int32_t Third;
+    std::memcpy(&Third, static_cast<const uint8_t*>(p) + 8, 4);
+    return _mm_insert_epi32(_mm_loadl_epi64(static_cast<const __m128i*>(p)), Third, 2);
+}
+
+// The four pixels from p, or three and a zero pixel.
 template <int Taps>
 __m128i NeighbourPixels(const uint8_t* p)
 {
     if (Taps == 4)
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    int32_t Third;
-    std::memcpy(&Third, p + 8, 4);
-    return _mm_insert_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), Third, 2);
+    return LoadTwelveBytes(p);
 }
 
 // The weights of two pixels as 16-bit pairs (w0 w1) (w2 w3) (w'0 w'1) (w'2 w'3) in 32-bit
@@ -37,10 +43,7 @@ __m128i WeightPairs(const int16_t* W)
 {
     if (Taps == 4)
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(W));
-    int32_t Last;
-    std::memcpy(&Last, W + 4, 4);
-    const __m128i Six = _mm_insert_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(W)), Last, 2);
-    return _mm_shuffle_epi8(Six, _mm_setr_epi8(0, 1, 2, 3, 4, 5, -1, -1, 6, 7, 8, 9, 10, 11, -1, -1));
+    return _mm_shuffle_epi8(LoadTwelveBytes(W), _mm_setr_epi8(0, 1, 2, 3, 4, 5, -1, -1, 6, 7, 8, 9, 10, 11, -1, -1));
 }
 
 template <int Taps>
