@@ -195,7 +195,7 @@ TEST(ChannelSampleLoad, AnimationPluginCountsWhenTheGUIAnimates)
         {1, ChanType_Generator, PluginType_Native, u"Brivo Dance", false},
         {3, ChanType_Sampler, PluginType_Native, u"Brivo Dance", false},
         {3, ChanType_Generator, PluginType_None, u"Brivo Dance", false},
-        {3, ChanType_Generator, PluginType_Native, u"Brivo Fruity", false},
+        {3, ChanType_Generator, PluginType_Native, u"Brivo Lantern", false},
     };
     for (const TCase& Case : Cases) {
         TSampleLoadRig R;
