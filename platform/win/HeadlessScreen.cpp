@@ -102,6 +102,12 @@ void THeadlessBackend::WindowPixelsChanging(HWND Wnd)
     TakePendingLocked(Wnd);
 }
 
+void THeadlessBackend::RaiseToUser(HWND Wnd)
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    ++FShown[Wnd].Raises;
+}
+
 void THeadlessBackend::SetInputShape(HWND Wnd, const std::vector<TRect>& Shape)
 {
     std::lock_guard<std::mutex> Guard(FLock);

@@ -10,6 +10,8 @@ constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
+// A block of bytes for the window: LParam points to a COPYDATASTRUCT, valid during the call.
+constexpr UINT WM_COPYDATA = 0x004A;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
@@ -28,6 +30,12 @@ struct TMsg {
     DWORD time = 0;
     TPoint pt = {};       // the cursor, for input messages
     LPARAM ExtraInfo = 0; // for input messages: GetMessageExtraInfo while it is handled
+};
+
+struct COPYDATASTRUCT {
+    uintptr_t dwData = 0; // what the block is, by the receiver's convention
+    DWORD cbData = 0;     // its length in bytes; readers never read past it
+    void* lpData = nullptr;
 };
 
 using TWndProc = std::function<LRESULT(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)>;

@@ -18,6 +18,7 @@ std::u16string FoldCase(std::u16string_view Name)
 struct TRegistry {
     std::mutex Lock;
     std::unordered_map<std::u16string, UINT> Numbers;
+    std::unordered_map<UINT, std::u16string> Names; // as first registered
     UINT Next = FirstRegisteredMessage;
 };
 
@@ -43,5 +44,23 @@ UINT RegisterWindowMessage(std::u16string_view Name)
         return 0;
     UINT Number = R.Next++;
     R.Numbers.emplace(std::move(Key), Number);
+    R.Names.emplace(Number, Name);
     return Number;
+}
+
+UINT FindWindowMessage(std::u16string_view Name)
+{
+    TRegistry& R = Registry();
+    std::u16string Key = FoldCase(Name);
+    std::lock_guard<std::mutex> Guard(R.Lock);
+    auto Found = R.Numbers.find(Key);
+    return Found == R.Numbers.end() ? 0 : Found->second;
+}
+
+std::u16string GetWindowMessageName(UINT Msg)
+{
+    TRegistry& R = Registry();
+    std::lock_guard<std::mutex> Guard(R.Lock);
+    auto Found = R.Names.find(Msg);
+    return Found == R.Names.end() ? std::u16string() : Found->second;
 }

@@ -103,6 +103,9 @@ public:
     virtual void PresentWindow(HWND, const TPresentation&) {}
     // The presented pixels are about to change or go, without a present at once.
     virtual void WindowPixelsChanging(HWND) {}
+    // Another program asked for this shown window: raise it on the desktop and give it the
+    // keyboard focus, as when the user comes back to it.
+    virtual void RaiseToUser(HWND) {}
     // The parts of a top-level window (window coordinates) that take clicks from the desktop;
     // clicks elsewhere go to what lies below, in this program or another.
     virtual void SetInputShape(HWND, const std::vector<TRect>&) {}
@@ -158,6 +161,7 @@ public:
     // painting may already show the paint under way.
     void PresentWindow(HWND Wnd, const TPresentation& Presentation) override;
     void WindowPixelsChanging(HWND Wnd) override;
+    void RaiseToUser(HWND Wnd) override; // counted in TShownWindow::Raises
     void SetInputShape(HWND Wnd, const std::vector<TRect>& Shape) override;
     bool NextDragStep(TDragStep& Step) override;
     DWORD OutsideDropEffect(TPoint At, DWORD Keys, DWORD Allowed, bool Drop) override;
@@ -181,6 +185,7 @@ public:
         std::vector<TRect> InputShape;
         uint32_t Presents = 0;
         std::vector<TRect> LastDirty;
+        uint32_t Raises = 0;
     };
     std::optional<TShownWindow> Shown(HWND Wnd);
     // The screen's pixels within Area as 0xAARRGGBB, top-down: the shown windows from the bottom

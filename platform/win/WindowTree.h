@@ -2,6 +2,7 @@
 // Windows with classes, styles, a parent and an owner; the tree of child windows and the
 // z-order of windows; moving, sizing, showing and enabling them with the messages that tell
 // their procedures, one at a time or in deferred batches applied as one.
+#include <optional>
 #include <string>
 
 #include "platform/win/Input.h"
@@ -95,6 +96,12 @@ struct TCreateStruct {
 ATOM RegisterClass(const TWndClass& Class); // 0 when the name is taken or the procedure missing
 bool UnregisterClass(const std::string& ClassName);
 bool GetClassInfo(const std::string& ClassName, TWndClass& Class);
+
+// The frontmost top-level window of the class (and, when given, exactly that title) among the
+// process's windows. Without a title and with no such window here, another process of the user
+// that published a window of the class (PublicWindows.h) answers with a proxy handle; nullptr
+// when neither has one.
+HWND FindWindow(const std::string& ClassName, const std::optional<std::u16string>& WindowName = std::nullopt);
 
 // WM_NCCREATE (FALSE refuses), WM_NCCALCSIZE, WM_CREATE (-1 refuses), WM_SIZE and WM_MOVE go
 // to the class procedure; WS_VISIBLE shows the window at the end. Parent HWND_MESSAGE makes a

@@ -13,3 +13,12 @@ TEST(RegisteredMessages, OneNumberPerNameWhateverTheCase)
     EXPECT_EQ(RegisterWindowMessage(u"Velvona transport"), Transport);
     EXPECT_EQ(RegisterWindowMessage(u""), 0u);
 }
+
+TEST(RegisteredMessages, LookingUpNeverRegisters)
+{
+    EXPECT_EQ(FindWindowMessage(u"never registered here"), 0u);
+    const UINT Number = RegisterWindowMessage(u"Named Both Ways");
+    EXPECT_EQ(FindWindowMessage(u"named both WAYS"), Number);
+    EXPECT_EQ(GetWindowMessageName(Number), u"Named Both Ways");
+    EXPECT_EQ(GetWindowMessageName(0x0400), u"");
+}
