@@ -22,6 +22,7 @@
 #include "platform/vcl/Registry.h"
 #include "platform/win/Registry.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/TempPath.h"
 
 namespace {
 
@@ -525,37 +526,9 @@ void DeleteDirTree(const std::u16string& Folder)
         rmdir(Path.c_str());
 }
 
-namespace {
-
-// A folder only this user can enter: made 0700 when missing, refused when someone else's.
-bool PrivateFolder(const std::string& Folder)
-{
-    mkdir(Folder.c_str(), 0700);
-    struct stat St;
-    return lstat(Folder.c_str(), &St) == 0 && S_ISDIR(St.st_mode) && St.st_uid == getuid() &&
-           (St.st_mode & 077) == 0;
-}
-
-} // namespace
-
 std::u16string GetTempFolder()
 {
-    // Temporary files are the user's own (as on the system the program comes from), never
-    // names in a folder every user can write to.
-    std::string Folder;
-    if (const char* T = getenv("TMPDIR"); T && T[0] == '/' && std::string(T).size() <= 261) {
-        Folder = T;
-    } else {
-        Folder = "/tmp/velvona-" + std::to_string(getuid());
-        if (!PrivateFolder(Folder)) {
-            Folder = VelvonaHome() + "temp";
-            mkdir(VelvonaHome().c_str(), 0700);
-            PrivateFolder(Folder);
-        }
-    }
-    if (Folder.back() != '/')
-        Folder += '/';
-    return Unicode(Folder);
+    return Unicode(GetTempPath());
 }
 
 std::u16string GetShellFolderPath(int32_t CSIDL)

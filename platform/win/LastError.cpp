@@ -1,15 +1,15 @@
 #include "platform/win/LastError.h"
 
 namespace {
-thread_local DWORD GLastError = ERROR_SUCCESS;
+thread_local LSTATUS GLastError = ERROR_SUCCESS;
 }
 
-DWORD GetLastError()
+LSTATUS GetLastError()
 {
     return GLastError;
 }
 
-void SetLastError(DWORD Code)
+void SetLastError(LSTATUS Code)
 {
     GLastError = Code;
 }

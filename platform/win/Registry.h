@@ -14,10 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win/ErrorCodes.h"
+
 struct TRegKeyHandle;
 using HKEY = TRegKeyHandle*;
 using REGSAM = uint32_t;
-using LSTATUS = int32_t;
 
 extern const HKEY HKEY_CLASSES_ROOT;  // the per-user classes: HKEY_CURRENT_USER\Software\Classes
 extern const HKEY HKEY_CURRENT_USER;
@@ -43,16 +44,6 @@ constexpr REGSAM KEY_WOW64_32KEY = 0x0200; // HKEY_LOCAL_MACHINE\Software reads 
 constexpr REGSAM KEY_READ = 0x20019;
 constexpr REGSAM KEY_WRITE = 0x20006;
 constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
-
-// Results.
-constexpr LSTATUS ERROR_SUCCESS = 0;
-constexpr LSTATUS ERROR_FILE_NOT_FOUND = 2;
-constexpr LSTATUS ERROR_ACCESS_DENIED = 5;
-constexpr LSTATUS ERROR_INVALID_HANDLE = 6;
-constexpr LSTATUS ERROR_INVALID_PARAMETER = 87;
-constexpr LSTATUS ERROR_NO_MORE_ITEMS = 259;
-constexpr LSTATUS ERROR_CANTWRITE = 1013;
-constexpr LSTATUS ERROR_KEY_DELETED = 1018;
 
 // SubKey is a path of names separated by backslashes; empty names are skipped.
 LSTATUS RegOpenKeyEx(HKEY Key, std::u16string_view SubKey, REGSAM Access, HKEY* Result);
