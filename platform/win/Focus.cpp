@@ -2,6 +2,7 @@
 
 #include "platform/win/InputFeed.h"
 #include "platform/win/MouseInput.h"
+#include "platform/win/WindowProxies.h"
 #include "platform/win/WindowRecords.h"
 
 using namespace wincore;
@@ -192,6 +193,10 @@ HWND GetForegroundWindow()
 
 bool SetForegroundWindow(HWND Wnd)
 {
+    if (IsProxyWindow(Wnd)) {
+        bool WasVisible = false;
+        return PresentProxy(Wnd, WasVisible);
+    }
     SetActiveWindow(Wnd);
     return GetForegroundWindow() == GetAncestorRoot(Wnd);
 }

@@ -1,6 +1,7 @@
 #include "platform/win/Hooks.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WindowBackend.h"
+#include "platform/win/WindowProxies.h"
 #include "platform/win/WindowRecords.h"
 
 #include <algorithm>
@@ -188,8 +189,10 @@ bool Enqueue(const std::shared_ptr<TThreadQueue>& Queue, const TMsg& Msg, bool F
     return true;
 }
 
-// Hands Sent to the thread of Window and answers its result once that thread handled it.
-LRESULT SendAndWait(const TWindow& Window, const std::shared_ptr<TSentMessage>& Sent)
+// Hands Sent to the thread of Window and answers its result once that thread handled it;
+// nullopt when Abandon is set first (checked whenever this thread wakes).
+std::optional<LRESULT> SendAndWait(const TWindow& Window, const std::shared_ptr<TSentMessage>& Sent,
+                                   const std::atomic<bool>* Abandon = nullptr)
 {
     const std::shared_ptr<TThreadQueue>& Mine = CurrentQueue();
     Sent->Sender = Mine;
@@ -208,6 +211,8 @@ LRESULT SendAndWait(const TWindow& Window, const std::shared_ptr<TSentMessage>& 
         std::unique_lock<std::mutex> Held(Mine->Wait.Lock);
         if (Sent->Done)
             return Sent->Result;
+        if (Abandon && Abandon->load())
+            return std::nullopt;
         if (Mine->Sent.empty())
             WindowBackend().WaitForMessages(Mine->Wait, Held, std::nullopt);
     }
@@ -232,6 +237,23 @@ HWND AddWindow(std::shared_ptr<TWindow> Window)
     T.Slots.push_back(Window);
     T.Windows.emplace(Wnd, std::move(Window));
     return Wnd;
+}
+
+bool RunSentUnless(HWND Wnd, std::function<void()> Work, const std::atomic<bool>& Abandon)
+{
+    std::shared_ptr<TWindow> Window = FindWindow(Wnd);
+    if (!Window)
+        return false;
+    auto Sent = std::make_shared<TSentMessage>();
+    Sent->Msg = TMsg{Wnd, 0, 0, 0, GetTickCount()};
+    Sent->Work = std::move(Work);
+    return SendAndWait(*Window, Sent, &Abandon).has_value();
+}
+
+void WakeThreadQueue(TThreadQueue& Queue)
+{
+    std::lock_guard<std::mutex> Guard(Queue.Wait.Lock);
+    WindowBackend().Wake(Queue.Wait);
 }
 
 void RemoveWindow(HWND Wnd)
@@ -306,7 +328,7 @@ bool CallHooks(TThreadQueue& Queue, int Kind, int Code, WPARAM WParam, LPARAM LP
 
 bool IsWindow(HWND Wnd)
 {
-    return Wnd && FindWindow(Wnd) != nullptr;
+    return Wnd && (FindWindow(Wnd) != nullptr || IsLiveProxy(Wnd));
 }
 
 bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
@@ -338,7 +360,7 @@ LRESULT SendTo(const TSendTarget& Target, HWND Wnd, UINT Msg, WPARAM WParam, LPA
         return 0;
     auto Sent = std::make_shared<TSentMessage>();
     Sent->Msg = TMsg{Wnd, Msg, WParam, LParam, GetTickCount()};
-    return SendAndWait(*Target.Window, Sent);
+    return *SendAndWait(*Target.Window, Sent);
 }
 
 std::optional<LRESULT> SendToParentOfChild(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, uintptr_t* ClassCursor)
@@ -369,6 +391,8 @@ LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
         std::lock_guard<std::recursive_mutex> Guard(Table().Lock);
         Target = SendTargetLocked(Table(), Wnd);
     }
+    if (!Target.Proc && !Target.Window && IsProxyWindow(Wnd))
+        return SendToProxy(Wnd, Msg, WParam, LParam);
     return SendTo(Target, Wnd, Msg, WParam, LParam);
 }
 

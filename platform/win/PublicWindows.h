@@ -11,7 +11,8 @@
 //
 // After SendMessage, SetForegroundWindow or ShowWindow on a proxy, GetLastError (LastError.h)
 // says how it went: ERROR_SUCCESS, ERROR_TIMEOUT (no answer in time), ERROR_NOT_SUPPORTED (a
-// message a proxy cannot carry) or ERROR_INVALID_WINDOW_HANDLE (the owner is gone).
+// message a proxy cannot carry), ERROR_INVALID_PARAMETER (no block, or one over 64 KiB) or
+// ERROR_INVALID_WINDOW_HANDLE (the owner is gone or refused the request).
 //
 // The owner's side: WM_COPYDATA arrives as a sent message with WParam 0 (the sender's windows are
 // not this process's) and a COPYDATASTRUCT whose cbData is the length received; a registered

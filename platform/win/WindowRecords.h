@@ -1,6 +1,7 @@
 #pragma once
 // Inside the window core: the thread queues and the window records that the message core, the
 // window tree and the input routing share. Not for callers outside platform/win.
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -146,6 +147,12 @@ const std::shared_ptr<TThreadQueue>& CurrentQueue();
 HWND AddWindow(std::shared_ptr<TWindow> Window);
 // Drops the record with its queued messages and timers; those waiting on it get 0.
 void RemoveWindow(HWND Wnd);
+// From a thread without windows: runs Work on the thread of Wnd as a sent message and waits
+// until it was handled, or until Abandon is set and this thread's queue woken (WakeThreadQueue).
+// False when Wnd is gone or the wait was abandoned; Work may then still run (or not), so it owns
+// what it uses and tells itself whether it ran.
+bool RunSentUnless(HWND Wnd, std::function<void()> Work, const std::atomic<bool>& Abandon);
+void WakeThreadQueue(TThreadQueue& Queue);
 constexpr int WH_CALLWNDPROC_KIND = 4;
 // Calls the window's procedure on its owner thread; a sent message passes the thread's
 // WH_CALLWNDPROC hooks first.

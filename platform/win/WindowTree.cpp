@@ -4,8 +4,11 @@
 #include <map>
 
 #include "platform/win/Focus.h"
+#include "platform/win/LastError.h"
 #include "platform/win/Monitors.h"
 #include "platform/win/Painting.h"
+#include "platform/win/PublicWindows.h"
+#include "platform/win/WindowProxies.h"
 #include "platform/win/WindowRecords.h"
 
 using namespace wincore;
@@ -476,6 +479,7 @@ bool DestroyWindow(HWND Wnd)
     if (Uncovers)
         RedrawWindow(Uncovers, &Covered, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     WindowBackend().ForgetWindow(Wnd);
+    UnpublishWindow(Wnd);
     return true;
 }
 
@@ -629,6 +633,20 @@ HWND GetTopWindow(HWND Parent)
     if (!Parent)
         return Table().TopLevel.empty() ? nullptr : Table().TopLevel.front();
     return GetWindow(Parent, GW_CHILD);
+}
+
+HWND FindWindow(const std::string& ClassName, const std::optional<std::u16string>& WindowName)
+{
+    {
+        TLock Guard(Table().Lock);
+        for (HWND Wnd : Table().TopLevel) {
+            const TWindow* W = Table().Record(Wnd);
+            if (W && !W->Destroying && W->ClassName == ClassName && (!WindowName || W->Text == *WindowName))
+                return Wnd;
+        }
+    }
+    // Another process's titles are not known here.
+    return WindowName ? nullptr : FindPublishedWindow(ClassName);
 }
 
 bool IsChild(HWND Parent, HWND Wnd)
@@ -791,6 +809,14 @@ bool EndDeferWindowPos(HDWP Batch)
 
 bool ShowWindow(HWND Wnd, int32_t Command)
 {
+    if (IsProxyWindow(Wnd)) {
+        bool WasVisible = false;
+        if (Command == SW_RESTORE)
+            PresentProxy(Wnd, WasVisible);
+        else
+            SetLastError(ERROR_NOT_SUPPORTED);
+        return WasVisible;
+    }
     std::shared_ptr<TWindow> W = FindWindow(Wnd);
     if (!W)
         return false;

@@ -362,6 +362,17 @@ void TGdkBackend::ApplyMirror(HWND Wnd, const TWindowMirror& M)
     Restack();
 }
 
+void TGdkBackend::RaiseToUser(HWND Wnd)
+{
+    FDisplay->Post([this, Wnd] {
+        auto Found = FNative.find(Wnd);
+        if (Found == FNative.end() || !Found->second->Window || !Found->second->Shown)
+            return;
+        gdk_window_raise(Found->second->Window);
+        gdk_window_focus(Found->second->Window, GDK_CURRENT_TIME);
+    });
+}
+
 void TGdkBackend::Restack()
 {
     // The core's z-order rules (owned and topmost windows in front): X stacks our windows alike.

@@ -47,6 +47,7 @@ public:
     void MirrorWindow(HWND Wnd, const TWindowMirror& Mirror) override;
     void ForgetWindow(HWND Wnd) override;
     void PresentWindow(HWND Wnd, const TPresentation& Presentation) override;
+    void RaiseToUser(HWND Wnd) override;
     void SetInputShape(HWND Wnd, const std::vector<TRect>& Shape) override;
     void DragStarting(const TDragData& Data, DWORD Allowed) override;
     bool NextDragStep(TDragStep& Step) override;
