@@ -38,6 +38,13 @@ struct TProxies {
     }
 };
 
+// Only handles of a proxy's form need a look at the table.
+bool ProxyForm(HWND Wnd)
+{
+    const uintptr_t Value = reinterpret_cast<uintptr_t>(Wnd);
+    return Value >= FirstProxy && (Value - FirstProxy) % 4 == 0;
+}
+
 TProxies& Proxies()
 {
     static TProxies P;
@@ -46,6 +53,8 @@ TProxies& Proxies()
 
 std::optional<std::string> ClassOf(HWND Wnd)
 {
+    if (!ProxyForm(Wnd))
+        return std::nullopt;
     std::lock_guard<std::mutex> Guard(Proxies().Lock);
     TProxy* P = Proxies().Of(Wnd);
     if (!P || !P->Live)
@@ -117,6 +126,8 @@ HWND FindPublishedWindow(const std::string& ClassName)
 
 bool IsProxyWindow(HWND Wnd)
 {
+    if (!ProxyForm(Wnd))
+        return false;
     std::lock_guard<std::mutex> Guard(Proxies().Lock);
     return Proxies().Of(Wnd) != nullptr;
 }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -273,6 +274,15 @@ TEST(PublicWindows, TheFirstToPublishOwnsTheName)
     TPublicWindow Plain("PlainForm", nullptr);
     EXPECT_FALSE(PublishWindow(Plain.Wnd));
     EXPECT_FALSE(RegisterPublicClass("NeverRegisteredForm"));
+}
+
+TEST(PublicWindows, OfTwoCopiesStartedTogetherOneOwnsTheName)
+{
+    TSocketFolder Folder;
+    TPeer First("TwinForm"), Second("TwinForm");
+    std::vector<std::string> Said{First.Line(), Second.Line()};
+    std::sort(Said.begin(), Said.end());
+    EXPECT_EQ(Said, (std::vector<std::string>{"published", "unpublished"}));
 }
 
 TEST(PublicWindows, BadFramesAndOtherUsersNeverReachTheWindow)
