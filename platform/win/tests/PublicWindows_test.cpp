@@ -26,6 +26,7 @@
 #include "platform/win/LastError.h"
 #include "platform/win/RegisteredMessages.h"
 #include "platform/win/WindowFrames.h"
+#include "platform/win/WindowProxies.h"
 #include "platform/win/WindowSockets.h"
 #include "platform/win/WindowTree.h"
 #include "platform/win/tests/PublicWindowFixture.h"
@@ -317,8 +318,10 @@ TEST(PublicWindows, BadFramesAndOtherUsersNeverReachTheWindow)
     for (const auto& C : Refused)
         EXPECT_EQ(WhilePumping<TResults>([&] { return RawExchange(Socket, C.Bytes); }), TResults{}) << C.Name;
 
+    // Both ends check: the owner serves no other user, and a sender trusts no other user's socket.
     wincore::SetExpectedPeerUid(getuid() + 1);
     EXPECT_EQ(WhilePumping<TResults>([&] { return RawExchange(Socket, CopyDataFrame(10, "abc")); }), TResults{});
+    EXPECT_EQ(wincore::FindPublishedWindow("GuardedForm"), nullptr);
     wincore::SetExpectedPeerUid(std::nullopt);
     EXPECT_EQ(CopyData, 0);
 
