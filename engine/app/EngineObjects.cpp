@@ -377,6 +377,7 @@ TStateModel& TEngineObjects::Model() { return *F->Model; }
 TEngineGUIPosts& TEngineObjects::Posts() { return F->Posts; }
 TLFMsgHandler_MW& TEngineObjects::VisMsgQueue() { return *F->VisMsgQueue; }
 TRWLockRecord& TEngineObjects::MIDIOutLock() { return *F->MIDIOutLock; }
+TSampleWork& TEngineObjects::SampleWork() { return *F->SampleWork; }
 TChannel& TEngineObjects::PreviewChannel() { return *F->SampleWork->PreviewChannel; }
 TChannel& TEngineObjects::MetronomeChannel() { return *F->Metronome; }
 TWAVSample& TEngineObjects::WorkSample() { return *F->WorkSample; }

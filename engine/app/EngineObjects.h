@@ -25,6 +25,7 @@ class TMixRoutine;
 class TOfflineRender;
 class TPluginDevice;
 class TPluginHosting;
+class TSampleWork;
 class TSongPatterns;
 class TSongState;
 class TVelMap;
@@ -81,6 +82,7 @@ public:
     TEngineGUIPosts& Posts();
     TLFMsgHandler_MW& VisMsgQueue();
     TRWLockRecord& MIDIOutLock();
+    TSampleWork& SampleWork();  // every file into a channel goes through it
     TChannel& PreviewChannel();
     TChannel& MetronomeChannel();
     TWAVSample& WorkSample();
