@@ -59,6 +59,7 @@
 #include "platform/vcl/Classes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -282,6 +283,12 @@ void TEngineObjects::OpenAudioOutput(const std::string& DeviceName)
 {
     TAudioOutput& Out = *F->Output;
     Out.EnumerateAudioDevices();
+    // A headless run names its device in the environment; on a machine without sound hardware
+    // no simple output is listed to open it through.
+    const bool Listed = std::any_of(Out.AudioDeviceList.begin(), Out.AudioDeviceList.end(),
+                                    [](const TOutputInfo& D) { return D.OutputType == OutputKind_DirectSound; });
+    if (const char* Headless = std::getenv("VELVONA_AUDIO"); Headless && !Listed)
+        Out.AudioDeviceList.insert(Out.AudioDeviceList.begin(), TOutputInfo{Headless, OutputKind_DirectSound, {}, 0, 0, 0});
     int32_t Chosen = 0;
     for (size_t I = 0; I < Out.AudioDeviceList.size(); ++I) {
         const TOutputInfo& D = Out.AudioDeviceList[I];
@@ -294,10 +301,14 @@ void TEngineObjects::OpenAudioOutput(const std::string& DeviceName)
 
 void TEngineObjects::CloseAudioOutput() { F->Output->CloseAudioDevice(); }
 
+// The output stays open, suspended: the audio thread never sees a half-read project.
 int32_t TEngineObjects::LoadProject(const std::u16string& FileName)
 {
     Stop();
-    return LoadStateFile(FileName, sfProject, TStateTarget{}, *F->Model);
+    F->Output->SuspendAudioOutput();
+    const int32_t Result = LoadStateFile(FileName, sfProject, TStateTarget{}, *F->Model);
+    F->Output->ResumeAudioOutput();
+    return Result;
 }
 
 int32_t TEngineObjects::SaveProject(const std::u16string& FileName)
@@ -336,12 +347,17 @@ void TEngineObjects::SetPlayRange(bool SongMode)
     R.SongEndTick = SongMode ? R.PlayRangeEnd : 0x7FFFFFFF;
 }
 
+// The lists of event channels being played are emptied at every stop.
 void TEngineObjects::Stop()
 {
     {
         TPICriticalSectionLock Lock(F->Mix->MixLock);
         if (F->Song->PlayState != PlayState_Stopped)
             F->Routine->StopPlayback();
+        TSongPlayback& Playback = F->Routine->Playback;
+        Playback.CtrlChannels.clear();
+        Playback.NoteChannels.clear();
+        Playback.StartedPatterns.clear();
     }
     KillAllVoices(*F->Voices);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The patterns' links: the voices forget the patterns whose activity was reset; the main
+// The patterns' links: a pattern's channels that go stop playing, the voices forget the
+// patterns whose activity was reset; the main
 // window, the editors and the name dialogs are not built here, so their calls do nothing, a
 // load is never held back, and a dialog is always cancelled.
 #include "engine/channels/PatternLinks.h"
@@ -9,8 +10,7 @@ class TEngineObjects;
 class TEnginePatternLinks : public TPatternLinks {
 public:
     explicit TEnginePatternLinks(TEngineObjects& E) : E(E) {}
-    // The lists of event channels being played are the transport's.
-    void RemovePlayingChannels(TCtrlRecChannel*, TNoteRecChannel*) override {}
+    void RemovePlayingChannels(TCtrlRecChannel* Ctrl, TNoteRecChannel* Notes) override;
     void ForgetVoiceSourcePatterns() override;
     // Main window.
     bool IsUpdateSuspended() override { return false; }

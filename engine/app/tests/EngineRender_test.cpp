@@ -3,6 +3,7 @@
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineBassSynth.h"
 #include "engine/app/tests/DemoProject.h"
+#include "engine/app/tests/EngineRig.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSample.h"
@@ -61,48 +62,6 @@ struct TDemoRig : TRenderRig {
     TSampleLinks SampleLinks;
     TSampleWork Work{Engine, Rack.Rack, SampleLinks};
     TEngineKV720Links BassSynths{Rack.Rack, Mixer};
-};
-
-// The engine with the test plugins' folder as the program's, as the state reader finds plugins.
-struct TEngineRig {
-    // The mix thread alone renders, as the rig does: the tracks are summed in one order.
-    TEngineRig()
-    {
-        Random().init_genrand(20261216);
-        E.Hosting().Settings.MultithreadedMixer = false;
-        E.MixerProcessing().RebuildMixerThreadingMap();
-    }
-    Tmt19937& Random() { return E.Random(); }
-
-    // The demo project built in the graph.
-    void BuildDemo(const vntest::TTempFolder& Files)
-    {
-        TChannelRack& Rack = E.Rack();
-        TPublicChannel& Sampler = *Rack.ChanList.GetChannel(0);
-        demo::LoadSample(E.SampleWork(), Sampler, demo::SineFile(Files), demo::SineTrack);
-        TPublicChannel& Bass = InsertChannel(Rack, InsertAtEnd, false);
-        Bass.SetType(ChanType_KV720, true);
-        Bass.SetTargetFXTrack(demo::BassTrack);
-        TPublicChannel& Clip = InsertChannel(Rack, InsertAtEnd, false);
-        Clip.SetType(ChanType_AudioClip, true);
-        demo::LoadSample(E.SampleWork(), Clip, demo::ClipFile(Files), demo::ClipTrack);
-        demo::BuildSong(E.Song(), Sampler, Bass, Clip);
-        demo::BuildMixer(E.Mixer());
-    }
-    void RenderToEnd(const std::u16string& File, const TRenderOptions& Options)
-    {
-        E.StartRendering(File, Options);
-        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (E.Rendering() && std::chrono::steady_clock::now() < Deadline) {
-            CheckSynchronize();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_FALSE(E.Rendering());
-    }
-
-    vntest::TScopedOverride<std::u16string> Program{ProgramFolder, Utf8ToUtf16(std::string(VN_TEST_PLUGINS).substr(
-                                                                       0, std::string(VN_TEST_PLUGINS).size() - 14))};
-    TEngineObjects E;
 };
 
 TEST(EngineRender, AProjectWrittenAndReadBackRendersAsTheRigJoinedByHand)
