@@ -19,6 +19,7 @@
 #include "engine/app/EnginePlaybackLinks.h"
 #include "engine/app/EnginePluginLinks.h"
 #include "engine/app/EngineRoutineLinks.h"
+#include "engine/app/EngineSampleLinks.h"
 #include "engine/app/EngineSongTimeLinks.h"
 #include "engine/app/EngineStateEvents.h"
 #include "engine/app/EngineTrackLinks.h"
@@ -31,7 +32,6 @@
 #include "engine/channels/DataFileLocating.h"
 #include "engine/channels/EventValues.h"
 #include "engine/channels/PublicChannel.h"
-#include "engine/channels/SampleLinks.h"
 #include "engine/channels/SongPatterns.h"
 #include "engine/channels/SongState.h"
 #include "engine/channels/VelMap.h"
@@ -80,7 +80,7 @@ std::u16string VelocityCurveFile(int32_t Kind)
 struct TEngineObjects::TObjects {
     explicit TObjects(TEngineObjects& E)
         : MixLinks(E), OutputClock(E), SongTimeLinks(E), PluginLinks(E), ChannelLinks(E), PatternLinks(E),
-          TrackLinks(E), VoiceLinks(E), RoutineLinks(E), DelayLinks(E), OutputLinks(E), EventValueLinks(E),
+          TrackLinks(E), VoiceLinks(E), RoutineLinks(E), DelayLinks(E), OutputLinks(E), SampleLinks(E), EventValueLinks(E),
           StateEvents(E), FinishLinks(E)
     {
     }
@@ -100,7 +100,7 @@ struct TEngineObjects::TObjects {
     TEngineOutputLinks OutputLinks;
     TFXTrackRecordingLinks RecordingLinks;  // the transport's and the playlist's parts come with them
     TRenderLinks RenderLinks;
-    TSampleLinks SampleLinks;
+    TEngineSampleLinks SampleLinks;
     TEngineEventValueLinks EventValueLinks;
     TEngineStateEvents StateEvents;
     TStateMainWindowLinks MainWindowLinks;

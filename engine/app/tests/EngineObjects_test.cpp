@@ -2,12 +2,17 @@
 
 #include "Units/host/BrivoHost.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/ChannelSampleLoad.h"
+#include "engine/channels/tests/SampleLoadRig.h"
+#include "engine/files/StateFileSave.h"
 #include "engine/channels/EventValues.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
+
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,4 +37,25 @@ TEST(EngineObjects, ANewEngineIsAnEmptyProjectReadyToPlay)
     }
     EXPECT_EQ(BrivoPlugHost != nullptr, HadHost);
     EXPECT_EQ(InstalledEventValues(), nullptr);
+}
+
+// A sample file dropped past the last channel becomes a channel of its own; a channel state
+// file loaded into a channel gives it the saved channel's sample.
+TEST(EngineObjects, SampleFilesAndChannelStatesReachTheRack)
+{
+    vntest::TTempFolder Folder;
+    WriteTestWAV(Folder.Path("Tone.wav"), 44100, 441, TestTone);
+    TEngineObjects E;
+    TPublicChannel* Added = AddSampleChannel(E.SampleWork(), -1, Folder.Path16("Tone.wav"));
+    ASSERT_NE(Added, nullptr);
+    ASSERT_EQ(E.Rack().ChanList.Count(), 2);
+    EXPECT_EQ(E.Rack().ChanList.GetChannel(1), Added);
+    EXPECT_EQ(Added->WAVSample->Length, 441);
+
+    TStateTarget Saved;
+    Saved.Channel = Added;
+    ASSERT_EQ(SaveStateFile(Folder.Path16("Tone.bst"), sfChannel, Saved, false, E.Model()), 0);
+    TPublicChannel& First = *E.Rack().ChanList.GetChannel(0);
+    LoadPublicChannelSample(E.SampleWork(), First, Folder.Path16("Tone.bst"), 0);
+    EXPECT_EQ(First.WAVSample->Length, 441);
 }
