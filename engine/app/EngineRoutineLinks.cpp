@@ -1,5 +1,6 @@
 #include "engine/app/EngineRoutineLinks.h"
 
+#include "Units/audio/Envelope.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/mixer/ASIOOutput.h"
 #include "engine/mixer/AudioOutput.h"
@@ -18,6 +19,8 @@ void TEngineRoutineLinks::PlaybackStopped()
 
 void TEngineRoutineLinks::AddSliceMarker(const std::u16string& Name) { E.Render().AddRegionMarker(Name); }
 void TEngineRoutineLinks::BeginRenderCapture() { E.Render().BeginRenderCapture(); }
+
+void TEngineRoutineLinks::AdvanceTempoSyncedModulation() { AdvanceGlobalLFOs(); }
 
 void TEngineRoutineLinks::FetchASIOInputs(int32_t, int32_t)
 {

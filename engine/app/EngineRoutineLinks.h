@@ -1,7 +1,7 @@
 #pragma once
 // The mix routine's links: the offline render's capture and markers, the plugins told that
-// playback stopped, the ASIO inputs, the bass-synth voices, the input delay lines and the
-// master gain ramp. The transport, recording, the metronome and the playlist's bar markers
+// playback stopped, the channels' global LFOs, the ASIO inputs, the bass-synth voices, the
+// input delay lines and the master gain ramp. The transport, recording, the metronome and the playlist's bar markers
 // are the main window's and the playlist's: until they exist nothing is pending or recorded.
 // Audio thread, under the mixer lock: nothing here blocks or allocates.
 #include "engine/mixer/MixRoutineLinks.h"
@@ -24,7 +24,7 @@ public:
     void AddSliceMarker(const std::u16string& Name) override;
     void BeginRenderCapture() override;
     void PlayMetronomeTick(int32_t) override {}
-    void AdvanceTempoSyncedModulation() override {}
+    void AdvanceTempoSyncedModulation() override;
     void FetchASIOInputs(int32_t SliceStart, int32_t SliceLength) override;
     void RenderBassSynthVoices(int32_t SliceLength) override;
     void RunInputDelayLines(int32_t SliceLength) override;

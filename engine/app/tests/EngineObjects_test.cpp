@@ -1,5 +1,6 @@
 #include "engine/app/EngineObjects.h"
 
+#include "Units/audio/Envelope.h"
 #include "Units/host/BrivoHost.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSampleLoad.h"
@@ -11,6 +12,7 @@
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
+#include "engine/mixer/VoiceEngine.h"
 
 #include "testing/TempFolder.h"
 
@@ -58,4 +60,25 @@ TEST(EngineObjects, SampleFilesAndChannelStatesReachTheRack)
     TPublicChannel& First = *E.Rack().ChanList.GetChannel(0);
     LoadPublicChannelSample(E.SampleWork(), First, Folder.Path16("Tone.bst"), 0);
     EXPECT_EQ(First.WAVSample->Length, 441);
+}
+
+// A global LFO keeps its phase with the song: one step per tick the mix routine plays.
+TEST(EngineObjects, AGlobalLFOMovesOnWithEveryTick)
+{
+    TEngineObjects E;
+    TEnvelope LFO;
+    LFO.Flags |= EF_LFOGlobal;
+    LFO.LFOStep = 3;
+    RegisterTempoSyncedEnvelope(LFO);
+    E.Play(true);
+    {
+        TPICriticalSectionLock Lock(E.Mix().MixLock);
+        const int32_t Goal = E.Voices().MixTick + 10;
+        while (E.Voices().MixTick < Goal)
+            E.Routine().RenderMixToPos(E.Routine().NextTickPos + 1);
+    }
+    E.Stop();
+    LFO.Flags &= ~EF_LFOGlobal;
+    RegisterTempoSyncedEnvelope(LFO);
+    EXPECT_EQ(LFO.GlobalLFOPos, 10u * 3);
 }
