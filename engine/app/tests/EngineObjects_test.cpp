@@ -12,7 +12,10 @@
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
+#include "engine/mixer/MixVoice.h"
 #include "engine/mixer/VoiceEngine.h"
+#include "engine/mixer/VoiceStart.h"
+#include "engine/mixer/VoiceTrigger.h"
 
 #include "testing/TempFolder.h"
 
@@ -81,4 +84,31 @@ TEST(EngineObjects, AGlobalLFOMovesOnWithEveryTick)
     LFO.Flags &= ~EF_LFOGlobal;
     RegisterTempoSyncedEnvelope(LFO);
     EXPECT_EQ(LFO.GlobalLFOPos, 10u * 3);
+}
+
+// Changing a colour group's arpeggio makes that group's sounding voices find their step
+// again; other groups' voices keep theirs.
+TEST(EngineObjects, AnArpeggioChangeReachesTheVoicesOfItsColourGroup)
+{
+    vntest::TTempFolder Folder;
+    WriteTestWAV(Folder.Path("Tone.wav"), 44100, 441, TestTone);
+    TEngineObjects E;
+    E.Voices().OutputOpen = true;
+    TPublicChannel& C = *E.Rack().ChanList.GetChannel(0);
+    LoadPublicChannelSample(E.SampleWork(), C, Folder.Path16("Tone.wav"), 0);
+    TMixVoice* Voices[2] = {};
+    for (int32_t Color = 0; Color < 2; ++Color) {
+        TVoiceTrigger T;
+        InitVoiceTrigger(T, &C);
+        T.Start = 0;
+        T.End = OpenNoteEnd;
+        T.CutNum = T.CutByNum = 0;
+        T.Flags = uint32_t(Color);
+        Voices[Color] = StartVoiceFromTrigger(E.Voices(), T);
+        ASSERT_NE(Voices[Color], nullptr);
+    }
+    TPICriticalSectionLock Lock(E.Mix().MixLock);
+    C.InvalidateArpTable(1);
+    EXPECT_FALSE(Voices[0]->InvalidArpStep);
+    EXPECT_TRUE(Voices[1]->InvalidArpStep);
 }
