@@ -37,12 +37,6 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> UntaggedChunks(const s
     return Chunks;
 }
 
-std::vector<uint8_t> FileBytes(const std::string& Path)
-{
-    std::ifstream F(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>()};
-}
-
 // The rig's own song replaced by the demo project, with the engine's bass synth in its channel.
 struct TDemoRig : TRenderRig {
     explicit TDemoRig(const vntest::TTempFolder& Files)

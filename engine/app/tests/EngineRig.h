@@ -1,7 +1,8 @@
 #pragma once
 // The engine's graph for tests: the test plugins' folder as the program's (so that the state
 // reader finds plugins by name), a seeded generator, the demo project built in it, and an
-// offline render run to its end on this thread.
+// offline render run to its end on this thread; the output and worker threads under the
+// real-time trap.
 #include "engine/app/EngineObjects.h"
 #include "Units/base/ProgramPaths.h"
 #include "engine/app/tests/DemoProject.h"
@@ -10,12 +11,47 @@
 #include "engine/mixer/MixerProcessing.h"
 #include "engine/mixer/PluginHosting.h"
 #include "platform/vcl/Synchronize.h"
+#include "engine/mixer/MixerThread.h"
+#include "testing/RealtimeTrap.h"
 #include "testing/ScopedOverride.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
+
+inline std::vector<uint8_t> FileBytes(const std::string& Path)
+{
+    std::ifstream F(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>()};
+}
+
+inline void RunTrapped(void (*Run)(void*), void* Arg)
+{
+    vntest::AudioThreadScope Audio;
+    Run(Arg);
+}
+
+// The output thread (and, with the routine's worker guard, the workers) run inside the
+// real-time trap; the environment names a WAV file as the device, played in real time.
+struct TTrappedOutput {
+    explicit TTrappedOutput(const std::string& File) : Device("wav:" + File)
+    {
+        setenv("VELVONA_AUDIO", Device.c_str(), 1);
+        TMixerThread::ThreadGuard = RunTrapped;
+    }
+    ~TTrappedOutput()
+    {
+        TMixerThread::ThreadGuard = nullptr;
+        unsetenv("VELVONA_AUDIO");
+    }
+    std::string Device;
+};
 
 // The engine with the test plugins' folder as the program's, as the state reader finds plugins.
 struct TEngineRig {
