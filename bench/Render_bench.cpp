@@ -1,10 +1,18 @@
 // Offline renders of a song of 16 sampler channels (a pattern of sines from two playlist clips,
 // 3.4 s). WAV: a 24-bit render on the mix thread alone and with the workers, printed as times
-// real time. Encoding: one render to WAV, MP3 (160 kbps), Ogg Vorbis (160 kbps) and FLAC (level
+// real time; the same song rendered through the engine's object graph against the rig that
+// joins the pieces by hand, target within 1.05. Encoding: one render to WAV, MP3 (160 kbps), Ogg Vorbis (160 kbps) and FLAC (level
 // 5) against a render to WAV followed by lame -b 160, oggenc -b 160 and flac -5 on its file;
 // target within 1.1x. Stems: 16 sox-made WAV files as audio clips without effects, rendered to
 // a 16-bit WAV, against the sox process mixing the same files (sox -m); target within 2x.
 #include "RatioReporter.h"
+#include "engine/app/EngineObjects.h"
+#include "engine/channels/ChanListEditing.h"
+#include "engine/channels/ChanWAVSample.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/channels/SongState.h"
+#include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/DelayCompensation.h"
 #include "engine/mixer/FXTrackRecording.h"
@@ -104,6 +112,64 @@ struct TBenchRender : TMixRoutineRig {
     TOfflineRender Render{Routine, Mixer, Recording, Delays, Output, Rack.Rack, RenderLinks};
 };
 
+// The sampler song of TBenchRender built in the engine's graph: the same samples, notes, clips
+// and tracks.
+struct TGraphRender {
+    TGraphRender()
+    {
+        char Pattern[] = "/tmp/velvona-render-bench-XXXXXX";
+        Folder = mkdtemp(Pattern);
+        E.Hosting().Settings.MultithreadedMixer = false;  // as the rig, which has no threading map
+        E.MixerProcessing().RebuildMixerThreadingMap();
+        TChannelRack& Rack = E.Rack();
+        for (int32_t C = 0; C < Channels; ++C) {
+            TPublicChannel& S = C == 0 ? *Rack.ChanList.GetChannel(0) : InsertChannel(Rack, InsertAtEnd, false);
+            const double Amplitude = C == 0 ? 0.4 : 0.05, Period = 441.0 / (C == 0 ? 1 : 1 + C * 0.05);
+            SetSine(S, Amplitude, Period);
+            S.SetTargetFXTrack(1 + C % 8);
+        }
+        auto& Notes = E.Song().PatternTable[1].NoteRecChan;
+        Notes = std::make_unique<TNoteRecChannel>();
+        for (int32_t Beat = 0; Beat < 4; ++Beat)
+            Notes->AddNoteEvent(Beat * 96, PianoRollItemID, 48, 60 + 7 * (Beat & 1), 0, DefaultNoteLevels);
+        for (int32_t Bar = 0; Bar < 2; ++Bar) {
+            TPLEvent Clip{};
+            Clip.ID = PatternItemBaseID + (1 << 16);
+            Clip.Time = Bar * 384;
+            Clip.Length = 384;
+            Clip.NoteNum = int16_t(LastPLTrack - 1);
+            Clip.ClipStart = Clip.ClipEnd = -1;
+            E.Song().SongPlaylist.InsertTimedEvent(&Clip);
+        }
+    }
+    ~TGraphRender() { std::filesystem::remove_all(Folder); }
+    // A looped mono 16-bit sine of 441 frames.
+    static void SetSine(TPublicChannel& C, double Amplitude, double Period)
+    {
+        TChanWAVSample& S = *C.WAVSample;
+        S.SetFormat(1, WF_16I);
+        S.AllocWAVP(441, true);
+        auto* Data = reinterpret_cast<int16_t*>(S.WAVP);
+        for (int32_t I = 0; I < 441; ++I)
+            Data[I] = int16_t(std::lround(32767 * Amplitude * std::sin(2 * M_PI * I / Period)));
+        S.ComputeSolidLength();
+        S.Looped = true;
+        S.LoopRegion.SampleStart = 0;
+        S.LoopRegion.SampleEnd = 440;
+    }
+    void RenderToEnd(const TRenderOptions& Options)
+    {
+        E.StartRendering(Utf8ToUtf16(Folder + "/Song.wav"), Options);
+        while (E.Rendering()) {
+            CheckSynchronize();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+
+    std::string Folder;
+    TEngineObjects E;
+};
+
 TRenderOptions WAVOptions()
 {
     TRenderOptions O;
@@ -123,6 +189,15 @@ void BM_RenderWAV(benchmark::State& State)
     Song.AddSamplerSong();
     if (State.range(0))
         Song.UseWorkers();
+    for (auto _ : State)
+        Song.RenderToEnd(WAVOptions());
+    CountRealTime(State);
+}
+
+void BM_RenderWAVGraph(benchmark::State& State)
+{
+    TGraphRender Song;
+    Song.E.Routine().MultithreadGen = State.range(0) != 0;
     for (auto _ : State)
         Song.RenderToEnd(WAVOptions());
     CountRealTime(State);
@@ -236,6 +311,7 @@ void BM_SoxMixStems(benchmark::State& State)
 }
 
 BENCHMARK(BM_RenderWAV)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderWAVGraph)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderEncoded)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderWAVThenEncoders)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderStems)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -252,6 +328,10 @@ int main(int argc, char** argv)
     Reporter.Times["song length"] = SongSeconds * 1000;
     Reporter.PrintRatio("WAV render on the mix thread, times real time", "song length", "BM_RenderWAV/0/real_time", 1);
     Reporter.PrintRatio("WAV render with the workers, times real time", "song length", "BM_RenderWAV/1/real_time", 1);
+    Reporter.PrintRatio("WAV render through the engine's graph over the rig's, mix thread (target <= 1.05)",
+                        "BM_RenderWAVGraph/0/real_time", "BM_RenderWAV/0/real_time");
+    Reporter.PrintRatio("WAV render through the engine's graph over the rig's, workers (target <= 1.05)",
+                        "BM_RenderWAVGraph/1/real_time", "BM_RenderWAV/1/real_time");
     Reporter.PrintRatio("render with encoding over WAV render plus lame, oggenc and flac (target <= 1.1)",
                         "BM_RenderEncoded/real_time", "BM_RenderWAVThenEncoders/real_time");
     Reporter.PrintRatio("16 stems render over sox -m (target <= 2)", "BM_RenderStems/real_time",

@@ -45,6 +45,8 @@ public:
     operator T() const { return load(); }
     T load(std::memory_order Order = std::memory_order_relaxed) const { return FValue.load(Order); }
     void store(T V, std::memory_order Order = std::memory_order_relaxed) { FValue.store(V, Order); }
+    // For code that takes the atomic itself.
+    std::atomic<T>& Atomic() { return FValue; }
 
 private:
     std::atomic<T> FValue;

@@ -1,4 +1,5 @@
-// Effect: delays by parameter 0 frames (default 32) and tells the host that this is its latency.
+// Effect: delays by parameter 0 frames (default 32) and tells the host that this is its latency;
+// its state is that delay.
 #include <vector>
 
 #include "TestPlug.h"
@@ -21,6 +22,17 @@ public:
             PlugHost->Dispatcher(HostTag, HostSetLatency, 0, FDelay);
         }
         return FDelay;
+    }
+    void SaveRestoreState(IStream* Stream, LongBool Save) override
+    {
+        uint32_t Done = 0;
+        if (Save) {
+            Stream->Write(&FDelay, sizeof(FDelay), &Done);
+            return;
+        }
+        int32_t Delay = 0;
+        if (Stream->Read(&Delay, sizeof(Delay), &Done) == 0 && Done == sizeof(Delay))
+            ProcessParam(0, Delay, REC_UpdateValue);
     }
     void Eff_Render(PWAV32FS SourceBuffer, PWAV32FS DestBuffer, int32_t Length) override
     {

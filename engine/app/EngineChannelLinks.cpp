@@ -1,0 +1,26 @@
+#include "engine/app/EngineChannelLinks.h"
+
+#include "engine/app/EngineBassSynth.h"
+#include "engine/app/EngineObjects.h"
+#include "engine/channels/Channel.h"
+#include "engine/mixer/MixVoice.h"
+#include "engine/mixer/VoiceBulkOps.h"
+#include "engine/mixer/VoiceEngine.h"
+
+void TEngineChannelLinks::KillChannelVoices(TChannel& Channel) { KillPluginVoices(E.Voices(), &Channel); }
+
+// Under the mixer lock, after the colour group's table changed.
+void TEngineChannelLinks::InvalidateArpSteps(TChannel& Channel, int32_t Color)
+{
+    TVoiceEngine& Voices = E.Voices();
+    for (int32_t I = 0; I < Voices.ActiveVoiceCount(); ++I) {
+        TMixVoice& V = *Voices.Voice(I);
+        if (V.ParentChannel == &Channel && V.Color == Color)
+            V.InvalidArpStep = true;
+    }
+}
+
+std::unique_ptr<TChannelBassSynth> TEngineChannelLinks::CreateBassSynth(TChannel&)
+{
+    return std::make_unique<TEngineBassSynth>();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The channels' links: their voices (ended, or their arpeggio steps read again) and their bass
+// synths. The rack, the editors, the piano roll, the browser and the outer host are not built
+// here: those calls do nothing.
+#include "engine/channels/ChannelLinks.h"
+
+class TEngineObjects;
+
+class TEngineChannelLinks : public TChannelLinks {
+public:
+    explicit TEngineChannelLinks(TEngineObjects& E) : E(E) {}
+    void KillChannelVoices(TChannel& Channel) override;
+    void InvalidateArpSteps(TChannel& Channel, int32_t Color) override;
+    std::unique_ptr<TChannelBassSynth> CreateBassSynth(TChannel&) override;
+
+private:
+    TEngineObjects& E;
+};

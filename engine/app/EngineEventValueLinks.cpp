@@ -1,0 +1,6 @@
+#include "engine/app/EngineEventValueLinks.h"
+
+#include "engine/app/EngineObjects.h"
+#include "engine/mixer/VoiceBulkOps.h"
+
+void TEngineEventValueLinks::ReleaseChannelVoices(TChannel& Channel) { ::ReleaseChannelVoices(E.Voices(), &Channel); }

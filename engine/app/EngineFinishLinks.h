@@ -1,0 +1,17 @@
+#pragma once
+// Finishing a loaded project: the mixer's delays and the output latency follow it. The
+// windows' refreshes, the controllers and the online search are not built here: their calls
+// do nothing.
+#include "engine/files/ProjectFinishLinks.h"
+
+class TEngineObjects;
+
+class TEngineFinishLinks : public TProjectFinishLinks {
+public:
+    explicit TEngineFinishLinks(TEngineObjects& E) : E(E) {}
+    void UpdateFXTrackDelays() override;
+    void UpdateOutputLatency() override;
+
+private:
+    TEngineObjects& E;
+};

@@ -1,0 +1,401 @@
+#include "engine/app/EngineObjects.h"
+
+#include "Units/audio/WAV.h"
+#include "Units/audio/WaveTables.h"
+#include "Units/base/ProgramPaths.h"
+#include "Units/base/QuickLFLists.h"
+#include "Units/base/VistaUtil.h"
+#include "Units/base/mt19937.h"
+#include "Units/host/BrivoHost.h"
+#include "engine/app/EngineBassSynth.h"
+#include "engine/app/EngineChannelLinks.h"
+#include "engine/app/EngineDelayLinks.h"
+#include "engine/app/EngineEventValueLinks.h"
+#include "engine/app/EngineFinishLinks.h"
+#include "engine/app/EngineMixLinks.h"
+#include "engine/app/EngineOutputClock.h"
+#include "engine/app/EngineOutputLinks.h"
+#include "engine/app/EnginePatternLinks.h"
+#include "engine/app/EnginePlaybackLinks.h"
+#include "engine/app/EnginePluginLinks.h"
+#include "engine/app/EngineRoutineLinks.h"
+#include "engine/app/EngineSampleLinks.h"
+#include "engine/app/EngineSongTimeLinks.h"
+#include "engine/app/EngineStateEvents.h"
+#include "engine/app/EngineTrackLinks.h"
+#include "engine/app/EngineVoiceLinks.h"
+#include "engine/app/WindowLinks.h"
+#include "engine/channels/ChanListEditing.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/ChannelSample.h"
+#include "engine/channels/ChannelSteps.h"
+#include "engine/channels/DataFileLocating.h"
+#include "engine/channels/EventValues.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/channels/SongPatterns.h"
+#include "engine/channels/SongState.h"
+#include "engine/channels/VelMap.h"
+#include "engine/files/ProjectFormat.h"
+#include "engine/files/StateFileSave.h"
+#include "engine/files/StateModel.h"
+#include "engine/files/StateReader.h"
+#include "engine/mixer/ASIOOutput.h"
+#include "engine/mixer/AudioOutput.h"
+#include "engine/mixer/DSP_Plugins.h"
+#include "engine/mixer/DelayCompensation.h"
+#include "engine/mixer/FXTrackRecording.h"
+#include "engine/mixer/FXTrackRecordingLinks.h"
+#include "engine/mixer/RenderLinks.h"
+#include "engine/mixer/MixResources.h"
+#include "engine/mixer/MixRoutine.h"
+#include "engine/mixer/MixerProcessing.h"
+#include "engine/mixer/MixerTracks.h"
+#include "engine/mixer/OfflineRender.h"
+#include "engine/mixer/PluginDevice.h"
+#include "engine/mixer/PluginHosting.h"
+#include "engine/mixer/PluginStatePresetLinks.h"
+#include "engine/mixer/VoiceBulkOps.h"
+#include "engine/mixer/VoiceEngine.h"
+#include "platform/vcl/Classes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+// The metronome's cut and cut-by groups: it cuts only itself.
+constexpr int32_t MetronomeCutGroups = 0x20040;
+constexpr int32_t VelocityCurveCount = 2;
+
+std::u16string VelocityCurveFile(int32_t Kind)
+{
+    return ProgramFolder + u"System/Config/Mapping/Vel curve " + std::u16string(1, char16_t(u'0' + Kind)) + u".env";
+}
+
+} // namespace
+
+// The links come first, so that they outlive every object that calls them; the objects are
+// made by the constructor and freed by the destructor, each in its own order.
+struct TEngineObjects::TObjects {
+    explicit TObjects(TEngineObjects& E)
+        : MixLinks(E), OutputClock(E), SongTimeLinks(E), PluginLinks(E), ChannelLinks(E), PatternLinks(E),
+          TrackLinks(E), VoiceLinks(E), RoutineLinks(E), DelayLinks(E), OutputLinks(E), SampleLinks(E), EventValueLinks(E),
+          StateEvents(E), FinishLinks(E)
+    {
+    }
+
+    TRecordingGUIPosts Posts;  // until the GUI refresh exists
+    TIdleScopeView Scope;
+    TEngineMixLinks MixLinks;
+    TEngineOutputClock OutputClock;
+    TEngineSongTimeLinks SongTimeLinks;
+    TEnginePluginLinks PluginLinks;
+    TEngineChannelLinks ChannelLinks;
+    TEnginePatternLinks PatternLinks;
+    TEngineTrackLinks TrackLinks;
+    TEngineVoiceLinks VoiceLinks;
+    TEngineRoutineLinks RoutineLinks;
+    TEngineDelayLinks DelayLinks;
+    TEngineOutputLinks OutputLinks;
+    TFXTrackRecordingLinks RecordingLinks;  // the transport's and the playlist's parts come with them
+    TRenderLinks RenderLinks;
+    TEngineSampleLinks SampleLinks;
+    TEngineEventValueLinks EventValueLinks;
+    TEngineStateEvents StateEvents;
+    TStateMainWindowLinks MainWindowLinks;
+    TStateControllerLinks ControllerLinks;
+    TStateEditorLinks EditorLinks;
+    TStateSettingsLinks SettingsLinks;
+    TIdleStepLinks StepLinks;
+    TEngineFinishLinks FinishLinks;
+
+    std::unique_ptr<TMixResources> Mix;
+    std::unique_ptr<TSongState> Song;
+    std::unique_ptr<TRWLockRecord> MIDIOutLock;
+    std::unique_ptr<TLFMsgHandler_MW> VisMsgQueue;
+    std::unique_ptr<TPluginHosting> Hosting;
+    std::unique_ptr<TChannelRack> Rack;
+    std::unique_ptr<TSongPatterns> Patterns;
+    std::unique_ptr<TMixerTracks> Mixer;
+    std::unique_ptr<TEngineKV720Links> BassSynths;
+    std::unique_ptr<TVoiceEngine> Voices;
+    std::unique_ptr<TEnginePlaybackLinks> PlaybackLinks;
+    std::unique_ptr<TMixRoutine> Routine;
+    std::unique_ptr<TMixerProcessing> MixerProc;
+    std::unique_ptr<TDelayCompensation> Delays;
+    std::unique_ptr<TAudioOutput> Output;
+    std::unique_ptr<TASIOOutput> ASIO;
+    std::unique_ptr<TPluginDevice> PluginDevice;
+    std::unique_ptr<TFXTrackRecording> Recording;
+    std::unique_ptr<TOfflineRender> Render;
+    std::unique_ptr<TSampleWork> SampleWork;
+    std::unique_ptr<TEventValues> EventValues;
+    std::unique_ptr<TChannel> Metronome;
+    std::unique_ptr<TWAVSample> WorkSample;
+    std::unique_ptr<TVelMap> VelocityCurves[VelocityCurveCount];
+    std::unique_ptr<TChannelSteps> Steps;
+    std::unique_ptr<TStateModel> Model;
+    std::unique_ptr<TStatePresetLinks> PresetLinks;
+    bool OwnsBrivoHost = false;
+};
+
+TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
+{
+    TObjects& O = *F;
+    // The engine-wide containers: the song's event channels and lists.
+    O.Mix = std::make_unique<TMixResources>(O.MixLinks, O.Posts, O.Scope);
+    O.Song = std::make_unique<TSongState>(*O.Mix, O.SongTimeLinks, O.OutputClock, O.OutputClock);
+    // The native plugin host object, before any plugin can open.
+    if (!BrivoPlugHost) {
+        CreateBrivoHost();
+        O.OwnsBrivoHost = true;
+    }
+    InitPathAliases();
+
+    // The main window's objects: the locks (the mixer lock, the song's, the MIDI clock's and the
+    // MIDI output's), the visual message queue, then what plays.
+    O.MIDIOutLock = std::make_unique<TRWLockRecord>();
+    InitRWLock(*O.MIDIOutLock);
+    O.VisMsgQueue = std::make_unique<TLFMsgHandler_MW>(64);
+    O.Hosting = std::make_unique<TPluginHosting>(*O.Mix, O.Posts, O.PluginLinks);
+    O.Rack = std::make_unique<TChannelRack>(*O.Hosting, *O.Song, O.ChannelLinks);
+    O.Patterns = std::make_unique<TSongPatterns>(*O.Song, *O.Mix, O.PatternLinks, *O.VisMsgQueue);
+    O.Mixer = std::make_unique<TMixerTracks>(*O.Hosting, O.TrackLinks);
+    O.BassSynths = std::make_unique<TEngineKV720Links>(*O.Rack, *O.Mixer);
+    O.RoutineLinks.BassSynths = O.BassSynths.get();
+    O.Voices = std::make_unique<TVoiceEngine>(*O.Mix, *O.Hosting, *O.Song, O.VoiceLinks);
+    O.PlaybackLinks = std::make_unique<TEnginePlaybackLinks>(*this);
+    O.Routine = std::make_unique<TMixRoutine>(*O.Voices, O.RoutineLinks, *O.PlaybackLinks);
+    O.MixerProc = std::make_unique<TMixerProcessing>(*O.Mixer);
+    O.Routine->Mixer = O.MixerProc.get();
+    O.Delays = std::make_unique<TDelayCompensation>(*O.Mixer, O.DelayLinks);
+    O.Output = std::make_unique<TAudioOutput>(*O.Mix, *O.Routine, O.OutputLinks, O.Posts);
+    O.ASIO = std::make_unique<TASIOOutput>(*O.Output, *O.Mixer);
+    O.PluginDevice = std::make_unique<TPluginDevice>(*O.Output, *O.Mixer);
+    O.Recording = std::make_unique<TFXTrackRecording>(*O.Mixer, *O.Delays, *O.Song, O.RecordingLinks);
+    O.Render = std::make_unique<TOfflineRender>(*O.Routine, *O.Mixer, *O.Recording, *O.Delays, *O.Output, *O.Rack,
+                                                O.RenderLinks);
+    O.EventValues = std::make_unique<TEventValues>(*O.Rack, *O.Mixer, O.EventValueLinks);
+    O.EventValueLinks.Glides = &O.Routine->Glides;
+    InstallEventValues(O.EventValues.get());
+    O.Mixer->CreateFXTracks();
+    O.Mixer->ResetFXTracks();
+
+    // What the audio thread touches exists before any output opens.
+    O.Mix->CreateVoicePools();
+    O.Mix->SetMixSampleRate(44100);
+    O.Mix->SetMixBufferLength(O.Mix->MixBufferLength, false, false);
+    O.Voices->Random = &GlobalRandom();
+    // The sample work brings the preview channel and the channel sample object.
+    O.SampleWork = std::make_unique<TSampleWork>(*O.Voices, *O.Rack, O.SampleLinks);
+    O.StateEvents.SampleWork = O.SampleWork.get();
+    O.Metronome = std::make_unique<TChannel>(*O.Rack);
+    O.Metronome->CutNum = O.Metronome->CutByNum = MetronomeCutGroups;
+    O.Metronome->Pitchable = false;
+    O.WorkSample = std::make_unique<TWAVSample>();
+    for (int32_t K = 0; K < VelocityCurveCount; ++K) {
+        O.VelocityCurves[K] = std::make_unique<TVelMap>();
+        O.VelocityCurves[K]->Default();
+        try {
+            TFileStream Stream(VelocityCurveFile(K + 1), fmOpenRead);
+            O.VelocityCurves[K]->SaveRestoreState(Stream, false);
+        } catch (const std::exception&) {
+            O.VelocityCurves[K]->Default();  // none stored, or unreadable: the straight line
+        }
+    }
+
+    // The project model with its first channel and the tempo.
+    O.Steps = std::make_unique<TChannelSteps>(*O.Rack, *O.Patterns, O.StepLinks);
+    O.Model = std::make_unique<TStateModel>(TStateModel{*O.Song, *O.Patterns, *O.Rack, O.MainWindowLinks,
+                                                        O.ControllerLinks, O.EditorLinks, O.SettingsLinks,
+                                                        O.StateEvents, O.Steps.get(), &O.FinishLinks, O.Mixer.get()});
+    O.PresetLinks = std::make_unique<TStatePresetLinks>(*O.Model);
+    O.Hosting->PresetLinks = O.PresetLinks.get();
+    InitWaveTables();
+    InsertChannel(*O.Rack, InsertAfterShownGroup, false);
+    O.Song->SetProjectTempo(O.Song->GetProjectTempo(), true);
+}
+
+TEngineObjects::~TEngineObjects()
+{
+    TObjects& O = *F;
+    // Audio off and the project cleared before anything they read goes.
+    O.Render->Cancel();
+    O.Render->EndRendering();
+    O.Output->CloseAudioDevice();
+    O.StateEvents.ClearChannels(*O.Rack);
+    // Every plugin still open (each close takes it off the list).
+    TQuickList& Plugins = O.Hosting->GlobalPluginList;
+    while (Plugins.Count() > 0)
+        static_cast<TDSPPlugin*>(Plugins.Get(Plugins.Count() - 1))->ClosePlugin();
+
+    O.Hosting->PresetLinks = &DefaultPluginPresetLinks();
+    O.PresetLinks.reset();
+    O.Model.reset();
+    O.Steps.reset();
+    InstallEventValues(nullptr);
+    O.EventValues.reset();
+    O.Render.reset();
+    O.Recording.reset();
+    O.PluginDevice.reset();
+    O.ASIO.reset();
+    O.Output.reset();
+    O.Delays.reset();
+    O.WorkSample.reset();
+    // The mixer slots, after the threading map that runs their tracks; then the channel lists
+    // with the preview and metronome channels.
+    O.RoutineLinks.BassSynths = nullptr;
+    O.BassSynths.reset();
+    O.Routine->Mixer = nullptr;
+    O.MixerProc.reset();
+    O.Mixer.reset();
+    O.StateEvents.SampleWork = nullptr;
+    O.SampleWork.reset();
+    O.Metronome.reset();
+    O.Rack.reset();
+    if (O.OwnsBrivoHost)
+        FreeBrivoHost();
+    // The song's event channels, then the voice pools and what renders them.
+    O.Patterns.reset();
+    O.Song.reset();
+    O.Mix->FreeVoicePools();
+    O.Routine.reset();
+    O.PlaybackLinks.reset();
+    O.Voices.reset();
+    O.Hosting.reset();
+    DoneRWLock(*O.MIDIOutLock);
+    O.MIDIOutLock.reset();
+    for (int32_t K = 0; K < VelocityCurveCount; ++K) {
+        try {
+            TFileStream Stream(VelocityCurveFile(K + 1), fmCreate);
+            O.VelocityCurves[K]->SaveRestoreState(Stream, true);
+        } catch (const std::exception&) {
+            // A curve that cannot be kept is the default next time.
+        }
+        O.VelocityCurves[K].reset();
+    }
+    O.VisMsgQueue.reset();
+    O.Mix.reset();  // the mixer lock last
+}
+
+void TEngineObjects::OpenAudioOutput(const std::string& DeviceName)
+{
+    TAudioOutput& Out = *F->Output;
+    Out.EnumerateAudioDevices();
+    // A headless run names its device in the environment; on a machine without sound hardware
+    // no simple output is listed to open it through.
+    const bool Listed = std::any_of(Out.AudioDeviceList.begin(), Out.AudioDeviceList.end(),
+                                    [](const TOutputInfo& D) { return D.OutputType == OutputKind_DirectSound; });
+    if (const char* Headless = std::getenv("VELVONA_AUDIO"); Headless && !Listed)
+        Out.AudioDeviceList.insert(Out.AudioDeviceList.begin(), TOutputInfo{Headless, OutputKind_DirectSound, {}, 0, 0, 0});
+    int32_t Chosen = 0;
+    for (size_t I = 0; I < Out.AudioDeviceList.size(); ++I) {
+        const TOutputInfo& D = Out.AudioDeviceList[I];
+        if (std::to_string(D.OutputType) + D.Name == DeviceName)
+            Chosen = int32_t(I);
+    }
+    Out.SelectAudioDevice(Chosen);
+    Out.OpenAudioDevice();
+}
+
+void TEngineObjects::CloseAudioOutput() { F->Output->CloseAudioDevice(); }
+
+// The output stays open, suspended: the audio thread never sees a half-read project.
+int32_t TEngineObjects::LoadProject(const std::u16string& FileName)
+{
+    Stop();
+    F->Output->SuspendAudioOutput();
+    const int32_t Result = LoadStateFile(FileName, sfProject, TStateTarget{}, *F->Model);
+    F->Output->ResumeAudioOutput();
+    return Result;
+}
+
+int32_t TEngineObjects::SaveProject(const std::u16string& FileName)
+{
+    return SaveStateFile(FileName, sfProject, TStateTarget{}, false, *F->Model);
+}
+
+void TEngineObjects::Play(bool SongMode)
+{
+    TPICriticalSectionLock Lock(F->Mix->MixLock);
+    SetPlayRange(SongMode);
+    TSongState& S = *F->Song;
+    S.SongPos = -1;
+    S.PlayState = PlayState_Playing;
+    F->Routine->ApplyPlayRange();
+}
+
+// The whole song (to the end of the bar its last playlist item ends in) or the current pattern.
+void TEngineObjects::SetPlayRange(bool SongMode)
+{
+    TSongState& S = *F->Song;
+    TMixRoutine& R = *F->Routine;
+    S.SongMode = SongMode;
+    int32_t End = 0;
+    if (SongMode) {
+        for (int32_t I = 0; I < S.SongPlaylist.Count(); ++I) {
+            const TPLEvent& E = S.SongPlaylist.PLEvent(I);
+            End = std::max(End, E.Time + E.Length);
+        }
+    } else {
+        End = S.PatternTable[size_t(S.CurPatNum)].PatLength;
+    }
+    const int32_t Bar = std::max(S.TicksPerBar, 1);
+    R.PlayRangeStart = 0;
+    R.PlayRangeEnd = std::max((End + Bar - 1) / Bar, 1) * Bar;
+    R.SongEndTick = SongMode ? R.PlayRangeEnd : 0x7FFFFFFF;
+}
+
+// The lists of event channels being played are emptied at every stop.
+void TEngineObjects::Stop()
+{
+    {
+        TPICriticalSectionLock Lock(F->Mix->MixLock);
+        if (F->Song->PlayState != PlayState_Stopped)
+            F->Routine->StopPlayback();
+        TSongPlayback& Playback = F->Routine->Playback;
+        Playback.CtrlChannels.clear();
+        Playback.NoteChannels.clear();
+        Playback.StartedPatterns.clear();
+    }
+    KillAllVoices(*F->Voices);
+}
+
+void TEngineObjects::StartRendering(const std::u16string& FileName, const TRenderOptions& Options)
+{
+    Stop();
+    {
+        TPICriticalSectionLock Lock(F->Mix->MixLock);
+        SetPlayRange(true);
+    }
+    F->Render->StartRendering(FileName, Options);
+}
+
+bool TEngineObjects::Rendering() const { return F->Render->Rendering(); }
+
+TMixResources& TEngineObjects::Mix() { return *F->Mix; }
+TSongState& TEngineObjects::Song() { return *F->Song; }
+TSongPatterns& TEngineObjects::Patterns() { return *F->Patterns; }
+TChannelRack& TEngineObjects::Rack() { return *F->Rack; }
+TPluginHosting& TEngineObjects::Hosting() { return *F->Hosting; }
+TMixerTracks& TEngineObjects::Mixer() { return *F->Mixer; }
+TVoiceEngine& TEngineObjects::Voices() { return *F->Voices; }
+TMixerProcessing& TEngineObjects::MixerProcessing() { return *F->MixerProc; }
+TDelayCompensation& TEngineObjects::Delays() { return *F->Delays; }
+TMixRoutine& TEngineObjects::Routine() { return *F->Routine; }
+TAudioOutput& TEngineObjects::Output() { return *F->Output; }
+TASIOOutput& TEngineObjects::ASIO() { return *F->ASIO; }
+TPluginDevice& TEngineObjects::PluginDevice() { return *F->PluginDevice; }
+TFXTrackRecording& TEngineObjects::Recording() { return *F->Recording; }
+TOfflineRender& TEngineObjects::Render() { return *F->Render; }
+TStateModel& TEngineObjects::Model() { return *F->Model; }
+TEngineGUIPosts& TEngineObjects::Posts() { return F->Posts; }
+TLFMsgHandler_MW& TEngineObjects::VisMsgQueue() { return *F->VisMsgQueue; }
+TRWLockRecord& TEngineObjects::MIDIOutLock() { return *F->MIDIOutLock; }
+TSampleWork& TEngineObjects::SampleWork() { return *F->SampleWork; }
+TChannel& TEngineObjects::PreviewChannel() { return *F->SampleWork->PreviewChannel; }
+TChannel& TEngineObjects::MetronomeChannel() { return *F->Metronome; }
+TWAVSample& TEngineObjects::WorkSample() { return *F->WorkSample; }
+TVelMap& TEngineObjects::VelocityCurve(int32_t Kind) { return *F->VelocityCurves[Kind - 1]; }
+Tmt19937& TEngineObjects::Random() { return GlobalRandom(); }

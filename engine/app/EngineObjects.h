@@ -1,0 +1,98 @@
+#pragma once
+// The engine as the program holds it: every engine-wide object made once, in the order the
+// start-up makes them, joined through the links the lower folders declare, and freed in the
+// order the shut-down frees them (the output closed first, the mixer lock last). Windows are
+// not part of it: their links do nothing until the window that owns them exists. One per
+// process; GUI thread only.
+#include "engine/mixer/RenderOptions.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TASIOOutput;
+class TAudioOutput;
+class TChannel;
+class TChannelRack;
+class TDelayCompensation;
+class TEngineGUIPosts;
+class TFXTrackRecording;
+class TLFMsgHandler_MW;
+class TMixerProcessing;
+class TMixerTracks;
+class TMixResources;
+class TMixRoutine;
+class TOfflineRender;
+class TPluginDevice;
+class TPluginHosting;
+class TSampleWork;
+class TSongPatterns;
+class TSongState;
+class TVelMap;
+class TVoiceEngine;
+class TWAVSample;
+class Tmt19937;
+struct TRWLockRecord;
+struct TStateModel;
+
+class TEngineObjects {
+public:
+    TEngineObjects();
+    ~TEngineObjects();
+    TEngineObjects(const TEngineObjects&) = delete;
+    TEngineObjects& operator=(const TEngineObjects&) = delete;
+
+    // Lists the output devices and opens the one stored as DeviceName (the kind digit followed
+    // by the name, as the settings keep it); none found or empty: the first entry.
+    void OpenAudioOutput(const std::string& DeviceName = {});
+    void CloseAudioOutput();
+
+    // The project file read into the model and finished, the output suspended around it:
+    // the reader's result (0 read). Playback stops first.
+    int32_t LoadProject(const std::u16string& FileName);
+    // The project saved through a temporary file: the writer's result (0 saved).
+    int32_t SaveProject(const std::u16string& FileName);
+
+    // The transport: from the start of the song (SongMode) or of the current pattern; stopped.
+    void Play(bool SongMode);
+    void Stop();
+
+    // An offline render of the project; it runs on its own thread and ends on this one (the
+    // caller's message loop runs the synchronised calls).
+    void StartRendering(const std::u16string& FileName, const TRenderOptions& Options);
+    bool Rendering() const;
+
+    // The landed objects.
+    TMixResources& Mix();
+    TSongState& Song();
+    TSongPatterns& Patterns();
+    TChannelRack& Rack();
+    TPluginHosting& Hosting();
+    TMixerTracks& Mixer();
+    TVoiceEngine& Voices();
+    TMixerProcessing& MixerProcessing();
+    TDelayCompensation& Delays();
+    TMixRoutine& Routine();
+    TAudioOutput& Output();
+    TASIOOutput& ASIO();
+    TPluginDevice& PluginDevice();
+    TFXTrackRecording& Recording();
+    TOfflineRender& Render();
+    TStateModel& Model();
+    TEngineGUIPosts& Posts();
+    TLFMsgHandler_MW& VisMsgQueue();
+    TRWLockRecord& MIDIOutLock();
+    TSampleWork& SampleWork();  // every file into a channel goes through it
+    TChannel& PreviewChannel();
+    TChannel& MetronomeChannel();
+    TWAVSample& WorkSample();
+    // Kind 1 or 2.
+    TVelMap& VelocityCurve(int32_t Kind);
+    Tmt19937& Random();
+
+private:
+    void SetPlayRange(bool SongMode);
+
+    struct TObjects;
+    std::unique_ptr<TObjects> F;
+};

@@ -1,0 +1,24 @@
+#include "engine/app/EnginePatternLinks.h"
+
+#include <vector>
+
+#include "engine/app/EngineObjects.h"
+#include "engine/mixer/MixRoutine.h"
+#include "engine/mixer/MixVoice.h"
+#include "engine/mixer/VoiceEngine.h"
+
+// Under the notes lock: the song's playback drops them (erasing keeps the lists' room).
+void TEnginePatternLinks::RemovePlayingChannels(TCtrlRecChannel* Ctrl, TNoteRecChannel* Notes)
+{
+    TSongPlayback& Playback = E.Routine().Playback;
+    std::erase(Playback.CtrlChannels, static_cast<TBrivoRecChannel*>(Ctrl));
+    std::erase(Playback.NoteChannels, static_cast<TBrivoRecChannel*>(Notes));
+}
+
+// Under the mixer lock, after the activity counters went to 0.
+void TEnginePatternLinks::ForgetVoiceSourcePatterns()
+{
+    TVoiceEngine& Voices = E.Voices();
+    for (int32_t I = 0; I < Voices.ActiveVoiceCount(); ++I)
+        Voices.Voice(I)->SourceID = -1;
+}

@@ -1,0 +1,19 @@
+#include "engine/app/EnginePluginLinks.h"
+
+#include "engine/app/EngineObjects.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/mixer/MixRoutine.h"
+#include "engine/mixer/MixerProcessing.h"
+#include "engine/mixer/VoiceBulkOps.h"
+
+void TEnginePluginLinks::KillPluginVoices(TChanPlugin* Plugin) { ::KillPluginVoices(E.Voices(), Plugin); }
+void TEnginePluginLinks::RebuildThreadedGenIndex() { E.Routine().RebuildGeneratorJobs(); }
+// The slots of a table being freed find the processing gone.
+void TEnginePluginLinks::RebuildMixerThreadingMap()
+{
+    if (TMixerProcessing* Tracks = E.Routine().Mixer)
+        Tracks->RebuildMixerThreadingMap();
+}
+int32_t TEnginePluginLinks::ChannelCount() { return E.Rack().ChanList.Count(); }
+TChanPlugin* TEnginePluginLinks::Channel(int32_t Index) { return E.Rack().ChanList.GetChannel(Index); }

@@ -1,0 +1,20 @@
+#pragma once
+// The plugin slots' links: voices, the mix routine's generator jobs, the mixer's threading map
+// and the channels event IDs name. Browser, menus, editor windows and dialogs keep the
+// headless defaults until their windows exist.
+#include "engine/mixer/PluginLinks.h"
+
+class TEngineObjects;
+
+class TEnginePluginLinks : public TPluginLinks {
+public:
+    explicit TEnginePluginLinks(TEngineObjects& E) : E(E) {}
+    void KillPluginVoices(TChanPlugin* Plugin) override;
+    void RebuildThreadedGenIndex() override;
+    void RebuildMixerThreadingMap() override;
+    int32_t ChannelCount() override;
+    TChanPlugin* Channel(int32_t Index) override;
+
+private:
+    TEngineObjects& E;
+};

@@ -1,0 +1,28 @@
+#include "engine/app/EngineSongTimeLinks.h"
+
+#include "engine/app/EngineObjects.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/mixer/EngineGUIPosts.h"
+#include "engine/mixer/PluginRacks.h"
+
+void TEngineSongTimeLinks::StopPlayback() { E.Stop(); }
+void TEngineSongTimeLinks::PostVisualUpdate(int32_t Kind) { E.Posts().PostVisualUpdate(Kind); }
+void TEngineSongTimeLinks::UpdateTempoAllPlugins() { ::UpdateTempoAllPlugins(E.Hosting()); }
+void TEngineSongTimeLinks::UpdateTimeSigAllPlugins() { ::UpdateTimeSigAllPlugins(E.Hosting()); }
+
+void TEngineSongTimeLinks::UpdateChannelEnvelopes()
+{
+    TChanList& List = E.Rack().ChanList;
+    for (int32_t I = 0; I < List.Count(); ++I)
+        List.GetChannel(I)->UpdateEnvelopes();
+}
+
+void TEngineSongTimeLinks::UpdateChannelPitchLevels()
+{
+    TChanList& List = E.Rack().ChanList;
+    for (int32_t I = 0; I < List.Count(); ++I)
+        List.GetChannel(I)->UpdateLevels_Pitch();
+}
+
+void TEngineSongTimeLinks::UpdateChannelTickTimes() { E.Rack().UpdateAllChannelTimes(); }

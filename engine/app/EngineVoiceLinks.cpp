@@ -1,0 +1,9 @@
+#include "engine/app/EngineVoiceLinks.h"
+
+#include "engine/app/EngineObjects.h"
+#include "engine/channels/SongPatterns.h"
+#include "engine/mixer/OfflineRender.h"
+
+void TEngineVoiceLinks::RefPatternActivity(int32_t ItemID, int32_t Delta) { E.Patterns().RefPatternActivity(ItemID, Delta); }
+void TEngineVoiceLinks::PostItemActivity(int32_t ItemID) { E.Patterns().PostItemActivity(ItemID); }
+void TEngineVoiceLinks::AddNoteMarker(TChannel& Channel) { E.Render().AddNoteMarker(Channel); }

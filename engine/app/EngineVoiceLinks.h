@@ -1,0 +1,18 @@
+#pragma once
+// The voices' links: pattern and playlist activity, and the note markers of a render. The
+// controller links automation clips drive are not built here: their values go nowhere.
+#include "engine/mixer/VoiceLinks.h"
+
+class TEngineObjects;
+
+class TEngineVoiceLinks : public TVoiceLinks {
+public:
+    explicit TEngineVoiceLinks(TEngineObjects& E) : E(E) {}
+    void ApplyValueToLinks(int32_t, int32_t) override {}
+    void RefPatternActivity(int32_t ItemID, int32_t Delta) override;
+    void PostItemActivity(int32_t ItemID) override;
+    void AddNoteMarker(TChannel& Channel) override;
+
+private:
+    TEngineObjects& E;
+};

@@ -1,0 +1,114 @@
+#include "engine/app/EngineObjects.h"
+
+#include "Units/audio/Envelope.h"
+#include "Units/host/BrivoHost.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/ChannelSampleLoad.h"
+#include "engine/channels/tests/SampleLoadRig.h"
+#include "engine/files/StateFileSave.h"
+#include "engine/channels/EventValues.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/channels/SongState.h"
+#include "engine/mixer/AudioOutput.h"
+#include "engine/mixer/MixResources.h"
+#include "engine/mixer/MixRoutine.h"
+#include "engine/mixer/MixVoice.h"
+#include "engine/mixer/VoiceEngine.h"
+#include "engine/mixer/VoiceStart.h"
+#include "engine/mixer/VoiceTrigger.h"
+
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+// A new engine is an empty project ready to play: one sampler channel at the default tempo,
+// the workers running the mix routine's jobs, no device open; freed, it leaves no host object
+// or event-value service behind it.
+TEST(EngineObjects, ANewEngineIsAnEmptyProjectReadyToPlay)
+{
+    const bool HadHost = BrivoPlugHost != nullptr;
+    {
+        TEngineObjects E;
+        ASSERT_EQ(E.Rack().ChanList.Count(), 1);
+        EXPECT_EQ(E.Rack().ChanList.GetChannel(0)->ChanType, ChanType_Sampler);
+        EXPECT_DOUBLE_EQ(E.Song().GetProjectTempo(), 140);
+        EXPECT_EQ(E.Output().OutputDeviceKind, OutputKind_None);
+        if (E.Mix().TaskGroup) {
+            EXPECT_EQ(E.Mix().TaskGroup->OnExecute.Code, &TMixRoutine::MixTaskLoop);
+            EXPECT_EQ(E.Mix().TaskGroup->OnExecute.Data, &E.Routine());
+        }
+        EXPECT_NE(BrivoPlugHost, nullptr);
+        EXPECT_NE(InstalledEventValues(), nullptr);
+    }
+    EXPECT_EQ(BrivoPlugHost != nullptr, HadHost);
+    EXPECT_EQ(InstalledEventValues(), nullptr);
+}
+
+// A sample file dropped past the last channel becomes a channel of its own; a channel state
+// file loaded into a channel gives it the saved channel's sample.
+TEST(EngineObjects, SampleFilesAndChannelStatesReachTheRack)
+{
+    vntest::TTempFolder Folder;
+    WriteTestWAV(Folder.Path("Tone.wav"), 44100, 441, TestTone);
+    TEngineObjects E;
+    TPublicChannel* Added = AddSampleChannel(E.SampleWork(), -1, Folder.Path16("Tone.wav"));
+    ASSERT_NE(Added, nullptr);
+    ASSERT_EQ(E.Rack().ChanList.Count(), 2);
+    EXPECT_EQ(E.Rack().ChanList.GetChannel(1), Added);
+    EXPECT_EQ(Added->WAVSample->Length, 441);
+
+    TStateTarget Saved;
+    Saved.Channel = Added;
+    ASSERT_EQ(SaveStateFile(Folder.Path16("Tone.bst"), sfChannel, Saved, false, E.Model()), 0);
+    TPublicChannel& First = *E.Rack().ChanList.GetChannel(0);
+    LoadPublicChannelSample(E.SampleWork(), First, Folder.Path16("Tone.bst"), 0);
+    EXPECT_EQ(First.WAVSample->Length, 441);
+}
+
+// A global LFO keeps its phase with the song: one step per tick the mix routine plays.
+TEST(EngineObjects, AGlobalLFOMovesOnWithEveryTick)
+{
+    TEngineObjects E;
+    TEnvelope LFO;
+    LFO.Flags |= EF_LFOGlobal;
+    LFO.LFOStep = 3;
+    RegisterTempoSyncedEnvelope(LFO);
+    E.Play(true);
+    {
+        TPICriticalSectionLock Lock(E.Mix().MixLock);
+        const int32_t Goal = E.Voices().MixTick + 10;
+        while (E.Voices().MixTick < Goal)
+            E.Routine().RenderMixToPos(E.Routine().NextTickPos + 1);
+    }
+    E.Stop();
+    LFO.Flags &= ~EF_LFOGlobal;
+    RegisterTempoSyncedEnvelope(LFO);
+    EXPECT_EQ(LFO.GlobalLFOPos, 10u * 3);
+}
+
+// Changing a colour group's arpeggio makes that group's sounding voices find their step
+// again; other groups' voices keep theirs.
+TEST(EngineObjects, AnArpeggioChangeReachesTheVoicesOfItsColourGroup)
+{
+    vntest::TTempFolder Folder;
+    WriteTestWAV(Folder.Path("Tone.wav"), 44100, 441, TestTone);
+    TEngineObjects E;
+    E.Voices().OutputOpen = true;
+    TPublicChannel& C = *E.Rack().ChanList.GetChannel(0);
+    LoadPublicChannelSample(E.SampleWork(), C, Folder.Path16("Tone.wav"), 0);
+    TMixVoice* Voices[2] = {};
+    for (int32_t Color = 0; Color < 2; ++Color) {
+        TVoiceTrigger T;
+        InitVoiceTrigger(T, &C);
+        T.Start = 0;
+        T.End = OpenNoteEnd;
+        T.CutNum = T.CutByNum = 0;
+        T.Flags = uint32_t(Color);
+        Voices[Color] = StartVoiceFromTrigger(E.Voices(), T);
+        ASSERT_NE(Voices[Color], nullptr);
+    }
+    TPICriticalSectionLock Lock(E.Mix().MixLock);
+    C.InvalidateArpTable(1);
+    EXPECT_FALSE(Voices[0]->InvalidArpStep);
+    EXPECT_TRUE(Voices[1]->InvalidArpStep);
+}

@@ -1,0 +1,113 @@
+// The song played through the WAV-file device the environment names, on the output thread with
+// the workers under the real-time trap, against its offline render.
+#include "engine/app/tests/EngineRig.h"
+#include "engine/mixer/AudioOutput.h"
+#include "engine/mixer/FXTrackRecordingFile.h"
+#include "engine/mixer/MixRoutine.h"
+#include "engine/mixer/tests/RenderFileBytes.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// A stereo file's frames as mono: 16-bit or float samples.
+std::vector<float> MonoFrames(const std::string& Path, bool Float)
+{
+    const std::vector<uint8_t> Data = vntest::RiffChunk(FileBytes(Path), "data", 12);
+    std::vector<float> Out;
+    const size_t Bytes = Float ? 4 : 2;
+    for (size_t I = 8; I + 2 * Bytes <= Data.size(); I += 2 * Bytes) {
+        float V[2];
+        for (int32_t C = 0; C < 2; ++C) {
+            if (Float) {
+                std::memcpy(&V[C], &Data[I + size_t(C) * 4], 4);
+            } else {
+                int16_t S;
+                std::memcpy(&S, &Data[I + size_t(C) * 2], 2);
+                V[C] = S / 32768.0f;
+            }
+        }
+        Out.push_back(V[0] + V[1]);
+    }
+    return Out;
+}
+
+size_t FirstSound(const std::vector<float>& X)
+{
+    for (size_t I = 0; I < X.size(); ++I)
+        if (std::abs(X[I]) > 1e-3f)
+            return I;
+    return X.size();
+}
+
+// Where the sound jumps up, from the first sound on: the blocks of 512 frames with four times
+// the energy of the block before, above a floor; at most Frames.
+std::vector<size_t> Onsets(const std::vector<float>& X, size_t Frames)
+{
+    constexpr size_t Block = 512;
+    std::vector<size_t> Found;
+    double Before = 0;
+    const size_t Start = FirstSound(X);
+    for (size_t At = Start; At + Block <= X.size() && At + Block <= Start + Frames; At += Block) {
+        double Energy = 0;
+        for (size_t I = At; I < At + Block; ++I)
+            Energy += double(X[I]) * X[I];
+        if (Energy > 4 * Before && Energy > 1e-2)
+            Found.push_back(At - Start);
+        Before = Energy;
+    }
+    return Found;
+}
+
+TEST(EnginePlayback, TheSongPlaysOnTheOutputThreadWithItsOnsetsWhereTheRenderHasThem)
+{
+    vntest::TTempFolder Files;
+    demo::WriteSamples(Files);
+    TEngineRig Rig;
+    Rig.BuildDemo(Files);
+    Rig.RenderToEnd(Files.Path16("Render.wav"), TRenderOptions{.WAV = true, .WAVFormat = RecordFormatFloat});
+    const std::vector<float> Rendered = MonoFrames(Files.Path("Render.wav"), true);
+
+    TEngineObjects& E = Rig.E;
+    E.Hosting().Settings.MultithreadedMixer = true;
+    E.MixerProcessing().RebuildMixerThreadingMap();
+    E.Routine().MultithreadGen = true;
+    E.Routine().WorkerGuard = RunTrapped;
+    E.Output().DS.DSBufferLength = 8192;
+    // A machine too busy to play in real time repeats a half: then the run is tried again.
+    std::vector<float> Played;
+    for (int32_t Run = 0; Run < 3 && Played.empty(); ++Run) {
+        TTrappedOutput Output(Files.Path("Played.wav"));
+        E.OpenAudioOutput();
+        ASSERT_EQ(E.Output().OutputDeviceKind, OutputKind_DirectSound);
+        E.Play(true);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        E.Stop();
+        E.CloseAudioOutput();
+        // The device's first half is counted as one when it starts on it.
+        if (E.Output().GetUnderrunCount() <= 1)
+            Played = MonoFrames(Files.Path("Played.wav"), false);
+        E.Output().ResetUnderrunCount();
+    }
+    if (Played.empty())
+        GTEST_SKIP() << "the output underran in every run: the machine is too busy for real time";
+    ASSERT_GT(Played.size(), size_t(44100 * 3 / 2));
+
+    // From the first sound on, every onset of the render is heard at the same distance (within
+    // a block). Live playback adds a few of its own: the bass synth's shaper and the ramps are
+    // finer in a render.
+    const size_t Length = Played.size() - FirstSound(Played);
+    const std::vector<size_t> Expected = Onsets(Rendered, Length), Heard = Onsets(Played, Length);
+    EXPECT_GE(Expected.size(), 4u);
+    for (size_t At : Expected)
+        EXPECT_TRUE(std::any_of(Heard.begin(), Heard.end(), [At](size_t H) { return H + 512 >= At && H <= At + 512; }))
+            << "no onset heard at frame " << At << " of the song";
+}
+
+} // namespace
