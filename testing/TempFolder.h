@@ -18,10 +18,17 @@ public:
         if (!mkdtemp(Pattern.data()))
             throw std::runtime_error("cannot make a temporary folder");
         Folder = Pattern;
+        std::error_code Ignored;
+        FStartDir = std::filesystem::current_path(Ignored);
     }
+    // Opening a plugin makes the program folder current: a test that made this folder the
+    // program's must not leave the process in a folder that is gone.
     ~TTempFolder()
     {
         std::error_code Ignored;
+        const std::string Current = std::filesystem::current_path(Ignored).string();
+        if (Current == Folder || Current.starts_with(Slashed()))
+            std::filesystem::current_path(FStartDir, Ignored);
         std::filesystem::remove_all(Folder, Ignored);
     }
     TTempFolder(const TTempFolder&) = delete;
@@ -33,6 +40,9 @@ public:
     std::string Slashed() const { return Folder + "/"; }
 
     std::string Folder; // no trailing "/"
+
+private:
+    std::filesystem::path FStartDir;
 };
 
 } // namespace vntest

@@ -104,7 +104,9 @@ using PWAV32FM = float*;
 using PWAV32FS = float*; // interleaved left, right
 using PWAV64FM = double*;
 
-// The system's wave format with the extensible tail; read and written field by field.
+// The system's wave format with the extensible tail; read and written field by field. Plugins
+// receive the record itself, so it has the system's packed layout: 18 bytes, the tail from 18.
+#pragma pack(push, 1)
 struct TWaveFormatEx {
     uint16_t wFormatTag = 0;
     uint16_t nChannels = 0;
@@ -115,6 +117,7 @@ struct TWaveFormatEx {
     uint16_t cbSize = 0;
     bool operator==(const TWaveFormatEx&) const = default;
 };
+#pragma pack(pop)
 struct TWaveFormatExtensible {
     TWaveFormatEx WaveFormatEx;
     uint16_t wValidBitsPerSample = 0; // also wSamplesPerBlock or wReserved

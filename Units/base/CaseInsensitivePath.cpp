@@ -63,3 +63,10 @@ std::u16string FindPathIgnoringCase(const std::u16string& Path)
     }
     return Utf8ToUtf16(Resolved);
 }
+
+std::u16string FindFileIgnoringCase(const std::u16string& Path)
+{
+    std::u16string Found = FindPathIgnoringCase(Path);
+    struct stat St;
+    return stat(Utf16ToUtf8(Found).c_str(), &St) == 0 && S_ISREG(St.st_mode) ? Found : std::u16string();
+}

@@ -7,20 +7,17 @@
 #include "platform/win/LightSync.h"
 #include "platform/win/ThreadPriority.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <utility>
 #include <thread>
 #include <unistd.h>
 
 namespace {
-
-constexpr uint32_t FlushIntervalMs = 200;
-constexpr int32_t BufferSlack = 65536;
 
 struct TStreamThread {
     TQuickList StreamList;
@@ -43,7 +40,7 @@ void StreamThreadBody(TStreamThread* Self)
 {
     SetThreadPriority(THREAD_PRIORITY_BELOW_NORMAL);
     while (!Self->Terminated.load(std::memory_order_acquire)) {
-        Self->Wake.WaitFor(FlushIntervalMs);
+        Self->Wake.WaitFor(ParallelFlushIntervalMs);
         std::lock_guard<std::mutex> Guard(ListLock);
         for (int32_t I = 0; I < Self->StreamList.Count(); ++I)
             static_cast<TParallelFileStream*>(Self->StreamList[I])->Flush();
@@ -78,8 +75,21 @@ TParallelFileStream::~TParallelFileStream()
         std::lock_guard<std::mutex> Guard(ListLock);
         Flush();
     }
+    FreeBlocks();
+}
+
+void TParallelFileStream::FreeBlocks()
+{
     std::free(TempBuffer);
-    std::free(FSpareBuffer);
+    TempBuffer = nullptr;
+    for (uint8_t* Block : FReady)
+        std::free(Block);
+    FReady.clear();
+    for (const std::vector<TBlock>* Queue : {&FFilled, &FWriting})
+        for (const TBlock& Block : *Queue)
+            std::free(Block.Data);
+    FFilled.clear();
+    FWriting.clear();
 }
 
 void TParallelFileStream::Unregister()
@@ -105,29 +115,72 @@ void TParallelFileStream::Unregister()
     }
 }
 
+// A gap left by lost writes starts a block of its own, so it lands before what comes next.
+bool TParallelFileStream::HasRoomLocked(int64_t Count) const
+{
+    int64_t Room = int64_t(FReady.size()) * TempBufferLength;
+    if (TempBuffer && !(FPendingGap > 0 && TempBufferPos > 0))
+        Room += TempBufferLength - TempBufferPos;
+    return Room >= Count;
+}
+
+void TParallelFileStream::QueueCurrentLocked()
+{
+    if (!TempBuffer || (TempBufferPos == 0 && FGapBefore == 0))
+        return;
+    FFilled.push_back({TempBuffer, TempBufferPos, FGapBefore});
+    TempBuffer = nullptr;
+    TempBufferPos = 0;
+    FGapBefore = 0;
+}
+
+void TParallelFileStream::TakeReadyLocked()
+{
+    if (TempBuffer)
+        return;
+    TempBuffer = FReady.back();
+    FReady.pop_back();
+}
+
 int32_t TParallelFileStream::Write(const void* Buffer, int32_t Count)
 {
     if (FDirect)
         return THandleStream::Write(Buffer, Count);
     if (Count <= 0)
         return Count < 0 ? 0 : Count;
-    // Once a write was lost, later bytes would land at the wrong place in the file.
-    if (FBufferLost.load(std::memory_order_relaxed))
-        return Count;
     BufferLock.Enter();
-    if (int64_t(TempBufferPos) + Count > TempBufferLength) {
-        int64_t NewLength = int64_t(TempBufferPos) + Count + BufferSlack;
-        void* Grown = !FFixedBuffer && NewLength <= INT32_MAX ? std::realloc(TempBuffer, size_t(NewLength)) : nullptr;
-        if (!Grown) {
-            FBufferLost.store(true, std::memory_order_relaxed);
-            BufferLock.Leave();
-            return Count;
-        }
-        TempBuffer = static_cast<uint8_t*>(Grown);
-        TempBufferLength = int32_t(NewLength);
+    while (!FFixedBuffer && !HasRoomLocked(Count)) {
+        BufferLock.Leave();
+        auto* Block = static_cast<uint8_t*>(std::malloc(size_t(TempBufferLength)));
+        BufferLock.Enter();
+        if (!Block)
+            break;
+        FReady.push_back(Block);
     }
-    ippsCopy_8u(static_cast<const Ipp8u*>(Buffer), TempBuffer + TempBufferPos, Count);
-    TempBufferPos += Count;
+    if (!HasRoomLocked(Count)) {
+        FPendingGap += Count;
+        FLostBytes.fetch_add(Count, std::memory_order_relaxed);
+        BufferLock.Leave();
+        return Count;
+    }
+    if (FPendingGap > 0) {
+        if (TempBufferPos > 0)
+            QueueCurrentLocked();
+        TakeReadyLocked();
+        FGapBefore += FPendingGap;
+        FPendingGap = 0;
+    }
+    const auto* From = static_cast<const uint8_t*>(Buffer);
+    for (int32_t Left = Count; Left > 0;) {
+        if (TempBufferPos == TempBufferLength)
+            QueueCurrentLocked();
+        TakeReadyLocked();
+        const int32_t N = std::min(Left, TempBufferLength - TempBufferPos);
+        ippsCopy_8u(From, TempBuffer + TempBufferPos, N);
+        TempBufferPos += N;
+        From += N;
+        Left -= N;
+    }
     BufferLock.Leave();
     return Count;
 }
@@ -136,11 +189,10 @@ void TParallelFileStream::WaitForRoom(int32_t Bytes)
 {
     for (;;) {
         BufferLock.Enter();
-        // A write larger than the whole buffer could never fit: it is reported as lost instead.
-        const bool Fits = FDirect || !FFixedBuffer || Bytes > TempBufferLength ||
-                          int64_t(TempBufferPos) + Bytes <= TempBufferLength;
+        // A write larger than all blocks could never fit: it is counted as lost instead.
+        const bool Fits = FDirect || !FFixedBuffer || Bytes > FCapacity || HasRoomLocked(Bytes);
         BufferLock.Leave();
-        if (Fits || FBufferLost.load(std::memory_order_relaxed))
+        if (Fits)
             return;
         // Registered streams keep the thread alive, so the event outlives this wait.
         if (TLightEvent* Wake = WriterWake.load(std::memory_order_acquire))
@@ -149,57 +201,80 @@ void TParallelFileStream::WaitForRoom(int32_t Bytes)
     }
 }
 
-void TParallelFileStream::ReserveBuffer(int32_t Bytes)
+void TParallelFileStream::ReserveBuffer(int32_t BlockBytes, int64_t MaxBytes)
 {
-    std::lock_guard<std::mutex> Guard(ListLock);  // no flush swaps the buffers meanwhile
-    BufferLock.Enter();
-    for (auto [Data, Length] : {std::pair{&TempBuffer, &TempBufferLength}, std::pair{&FSpareBuffer, &FSpareLength}}) {
-        if (*Length >= Bytes)
-            continue;
-        void* Grown = std::realloc(*Data, size_t(Bytes));
-        if (!Grown) {
-            BufferLock.Leave();
+    // One block more than MaxBytes needs: a flush takes the block being filled before it is full.
+    const int64_t Count = std::max<int64_t>((MaxBytes + BlockBytes - 1) / BlockBytes, 1) + 1;
+    std::vector<uint8_t*> Blocks;
+    Blocks.reserve(size_t(Count));
+    for (int64_t I = 0; I < Count; ++I) {
+        Blocks.push_back(static_cast<uint8_t*>(std::malloc(size_t(BlockBytes))));
+        if (!Blocks.back()) {
+            for (uint8_t* Block : Blocks)
+                std::free(Block);
             throw std::bad_alloc();
         }
-        *Data = static_cast<uint8_t*>(Grown);
-        *Length = Bytes;
     }
+    std::lock_guard<std::mutex> Guard(ListLock);  // no flush takes the blocks meanwhile
+    FreeBlocks();
+    FFilled.reserve(size_t(Count));
+    FWriting.reserve(size_t(Count));
+    BufferLock.Enter();
+    FReady.swap(Blocks);
+    TempBufferLength = BlockBytes;
+    FCapacity = (Count - 1) * BlockBytes;
     FFixedBuffer = true;
     BufferLock.Leave();
 }
 
-// Swaps in the spare buffer under the buffer lock, then writes outside it; once a write has
-// failed the rest is dropped, as it would land at the wrong place in the file.
+// Takes the pending blocks under the buffer lock and writes them outside it, handing each back
+// as soon as it is on disk; once a write has failed the rest is dropped, as it would land at the
+// wrong place in the file.
 void TParallelFileStream::Flush()
 {
     BufferLock.Enter();
-    std::swap(TempBuffer, FSpareBuffer);
-    std::swap(TempBufferLength, FSpareLength);
-    int32_t Count = TempBufferPos;
-    TempBufferPos = 0;
-    const bool Lost = FBufferLost.load(std::memory_order_relaxed);
+    QueueCurrentLocked();
+    FWriting.swap(FFilled);
     BufferLock.Leave();
+    for (const TBlock& Block : FWriting) {
+        WriteBlock(Block);
+        BufferLock.Enter();
+        FReady.push_back(Block.Data);
+        BufferLock.Leave();
+    }
+    FWriting.clear();
+}
+
+void TParallelFileStream::WriteBlock(const TBlock& Block)
+{
     if (FHandle < 0)
         return;
     if (!FFirstFailure.empty()) {
-        if (Count > 0)
-            FFailure = FFirstFailure;  // more bytes lost: reported again
+        FFailure = FFirstFailure;  // more bytes lost: reported again
         return;
     }
-    const uint8_t* Data = FSpareBuffer;
+    static const uint8_t Zeros[65536] = {};
+    for (int64_t Left = Block.GapBefore; Left > 0; Left -= int64_t(sizeof Zeros))
+        if (!WriteToDisk(Zeros, std::min<int64_t>(Left, sizeof Zeros)))
+            return;
+    WriteToDisk(Block.Data, Block.Count);
+}
+
+bool TParallelFileStream::WriteToDisk(const uint8_t* Data, int64_t Count)
+{
     while (Count > 0) {
+        if (ParallelFileStreamDiskHook)
+            ParallelFileStreamDiskHook();
         errno = 0;
-        int32_t Written = THandleStream::Write(Data, Count);
+        const int32_t Written = THandleStream::Write(Data, int32_t(std::min<int64_t>(Count, INT32_MAX)));
         if (Written <= 0) {
             FFailure = FFirstFailure = WriteFailure(FileName(), errno == 0 ? EIO : errno);
-            return;
+            return false;
         }
         Data += Written;
         Count -= Written;
     }
-    // The bytes buffered before the lost write are on disk; nothing after it will be.
-    if (Lost)
-        FFailure = FFirstFailure = WriteFailure(FileName(), FFixedBuffer ? ENOBUFS : ENOMEM);
+    return true;
 }
 
 void TParallelFileStream::FlushNow()
@@ -261,6 +336,8 @@ void TParallelFileStream::Close()
     FHandle = -1;
     ReportFailure();
 }
+
+void (*ParallelFileStreamDiskHook)() = nullptr;
 
 uint32_t ParallelFileStreamThreadSerial()
 {

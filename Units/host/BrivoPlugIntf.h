@@ -7,9 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Units/audio/WAVTypes.h"
 #include "platform/win/WinTypes.h"
-
-struct TWaveFormatExtensible; // Units/audio/WAV.h
 
 using LongBool = int32_t;
 using PWAV32FS = float*; // interleaved stereo frames of 32-bit floats
@@ -284,8 +283,17 @@ using TCreatePlugInstance = TBrivoPlug* (*)(TBrivoPlugHost* SetPlugHost, intptr_
 constexpr const char* CreatePlugInstanceName = "CreatePlugInstance";
 
 static_assert(sizeof(void*) == 8, "only the x64 layout is built");
-static_assert(sizeof(TMIDIOutMsg) == 4);
-static_assert(sizeof(TTimeSigInfo) == 12 && offsetof(TTimeSigInfo, PPQ) == 8);
+static_assert(sizeof(TMIDIOutMsg) == 4 && offsetof(TMIDIOutMsg, Data1) == 1 && offsetof(TMIDIOutMsg, Data2) == 2 &&
+              offsetof(TMIDIOutMsg, Port) == 3);
+static_assert(sizeof(TGUID) == 16 && offsetof(TGUID, D2) == 4 && offsetof(TGUID, D3) == 6 && offsetof(TGUID, D4) == 8);
+static_assert(sizeof(TWaveFormatEx) == 18);
+static_assert(offsetof(TWaveFormatEx, nChannels) == 2 && offsetof(TWaveFormatEx, nSamplesPerSec) == 4 &&
+              offsetof(TWaveFormatEx, nAvgBytesPerSec) == 8 && offsetof(TWaveFormatEx, nBlockAlign) == 12 &&
+              offsetof(TWaveFormatEx, wBitsPerSample) == 14 && offsetof(TWaveFormatEx, cbSize) == 16);
+static_assert(sizeof(TWaveFormatExtensible) == 40);
+static_assert(offsetof(TWaveFormatExtensible, wValidBitsPerSample) == 18 &&
+              offsetof(TWaveFormatExtensible, dwChannelMask) == 20 && offsetof(TWaveFormatExtensible, SubFormat) == 24);
+static_assert(sizeof(TTimeSigInfo) == 12 && offsetof(TTimeSigInfo, StepsPerBeat) == 4 && offsetof(TTimeSigInfo, PPQ) == 8);
 static_assert(sizeof(TBrivoPlugInfo) == 160);
 static_assert(offsetof(TBrivoPlugInfo, LongName) == 4 && offsetof(TBrivoPlugInfo, ShortName) == 12 &&
               offsetof(TBrivoPlugInfo, Flags) == 20 && offsetof(TBrivoPlugInfo, NumParams) == 24 &&
@@ -309,7 +317,10 @@ static_assert(sizeof(TIOBuffer) == 12 && offsetof(TIOBuffer, Flags) == 8);
 static_assert(sizeof(TLevelParams) == 20 && offsetof(TLevelParams, Vol) == 4 && offsetof(TLevelParams, Pitch) == 8 &&
               offsetof(TLevelParams, FCut) == 12 && offsetof(TLevelParams, FRes) == 16);
 static_assert(sizeof(TVoiceParams) == 40 && offsetof(TVoiceParams, FinalLevels) == 20);
-static_assert(sizeof(TLevelParams_Old) == 20 && sizeof(TVoiceParams_Old) == 40);
+static_assert(sizeof(TLevelParams_Old) == 20 && offsetof(TLevelParams_Old, Vol) == 4 &&
+              offsetof(TLevelParams_Old, Pitch) == 8 && offsetof(TLevelParams_Old, FCut) == 12 &&
+              offsetof(TLevelParams_Old, FRes) == 16);
+static_assert(sizeof(TVoiceParams_Old) == 40 && offsetof(TVoiceParams_Old, FinalLevels) == 20);
 static_assert(sizeof(TNoteParamsItem) == 32);
 static_assert(offsetof(TNoteParamsItem, Length) == 4 && offsetof(TNoteParamsItem, Pan) == 8 &&
               offsetof(TNoteParamsItem, Vol) == 12 && offsetof(TNoteParamsItem, Key) == 16 &&

@@ -4,8 +4,10 @@
 #include <climits>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "Units/base/AllTools_Text.h"
+#include "Units/base/CaseInsensitivePath.h"
 #include "Units/base/FileFolderTools.h"
 #include "Units/base/MessageBoxHook.h"
 #include "Units/base/Rounding.h"
@@ -80,6 +82,17 @@ std::u16string FolderOf(const std::u16string& FileName)
 }
 
 bool HasFolder(const std::u16string& FileName) { return FileName.find_first_of(u"/\\") != std::u16string::npos; }
+
+// Mobile projects come from systems where the letter case of file names does not matter: Name
+// becomes the file found whatever its case; false (Name kept) when there is none.
+bool FindMobileFile(std::u16string& Name)
+{
+    std::u16string Found = FindFileIgnoringCase(Name);
+    if (Found.empty())
+        return false;
+    Name = std::move(Found);
+    return true;
+}
 
 int32_t TrackColor(const TVNMobileRGBColor& C)
 {
@@ -171,10 +184,10 @@ void TMobileImport::LoadInstruments(const std::u16string& FileName)
 {
     TVNMobileInstrumentList& Instruments = MobileInstruments();
     Instruments.LoadFromPath(FolderOf(FileName), false);
-    Instruments.LoadFromPath(MobileDataPath(u"Instruments/"), true);
+    Instruments.LoadFromPath(FindPathIgnoringCase(MobileDataPath(u"Instruments/")), true);
     const std::u16string Shared = SharedDataFolder();
     if (!Shared.empty() && DirExists(Shared))
-        Instruments.LoadFromPath(Shared + u"Velvona Mobile Samples/", true);
+        Instruments.LoadFromPath(FindPathIgnoringCase(Shared + u"Velvona Mobile Samples/"), true);
 }
 
 void TMobileImport::ReadSong(const std::u16string& FileName)
@@ -211,7 +224,7 @@ bool TMobileImport::ImportTrack(int32_t Index, const TVNMobileTrack& Track)
 
     TPublicChannel& Chan = Index < Rack.ChanList.Count() ? *Rack.ChanList.GetChannel(Index)
                                                          : InsertChannel(Rack, InsertAfterShownGroup, true);
-    if (SafeFileExists(L) || (!L.empty() && !HasFolder(L)))
+    if (FindMobileFile(L) || (!L.empty() && !HasFolder(L)))
         LoadChannelFiles(Chan, Track, L, X);
 
     for (int32_t C = 0; C < Rack.ChanList.Count(); ++C)
@@ -242,13 +255,12 @@ void TMobileImport::ChooseSampleFiles(const TVNMobileTrack& Track, const TVNMobi
     }
     const std::u16string Base = Utf8ToUtf16(Instrument.FilePath + Instrument.Filename);
     L = Base + u".bst";
-    if (SafeFileExists(L))
+    if (FindMobileFile(L))
         return;
     for (const char16_t* Ext : {u".instr", u".KMP"})
-        if (SafeFileExists(Base + Ext)) {
-            X = Base + Ext;
+        if (X = Base + Ext; FindMobileFile(X)) {
             L = MobileDataPath(u"Kelmora.bst");
-            if (SafeFileExists(L))
+            if (FindMobileFile(L))
                 return;
         }
     X.clear();
@@ -330,9 +342,9 @@ void TMobileImport::ApplyInfoFile(TPublicChannel& Chan, const std::u16string& L,
     if (!Chan.IsNative())
         return;
     std::u16string MapName = ReplaceFileExt(L, u".info");
-    if (!SafeFileExists(MapName))
+    if (!FindMobileFile(MapName))
         MapName = MobileDataPath(Chan.GetUID() + u".info");
-    if (!SafeFileExists(MapName))
+    if (!FindMobileFile(MapName))
         return;
     SetPluginParams(Chan, InfoFileParams(TMemIniFile(MapName), Track.FAttackDuration, Track.FReleaseDuration));
 }
@@ -368,8 +380,8 @@ void TMobileImport::ImportEffects()
         if (!Effect.Enabled)
             continue;
         const int32_t Track = MobileEffectTargetTrack(Effect);
-        const std::u16string StateFile = MobileDataPath(u"Effects/" + MobileEffectStateName(Effect) + u".bst");
-        if (Track == NoMobileEffectTrack || !SafeFileExists(StateFile))
+        std::u16string StateFile = MobileDataPath(u"Effects/" + MobileEffectStateName(Effect) + u".bst");
+        if (Track == NoMobileEffectTrack || !FindMobileFile(StateFile))
             continue;
         Links.LoadFXTrackState(Model, Track, StateFile);
         TakeMissingPluginNames();

@@ -18,6 +18,7 @@
 #include "engine/mixer/PluginHosting.h"
 #include "platform/win/CodePage.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -125,8 +126,11 @@ bool TFXTrackRecording::OpenFXTrackRecordingFile(int32_t Index, int32_t Format)
     try {
         MakeDirs(RecordingFolderOf(FileName));
         Stream = std::make_unique<TParallelFileStream>(FileName, fmCreate);
-        // The audio thread must never grow the buffer.
-        Stream->ReserveBuffer(RecordingBufferSeconds * Rate * FrameSize);
+        // The audio thread must never allocate: a block takes what the writer thread empties in
+        // one round, and together they hold BufferSeconds of audio for a disk that falls behind.
+        const int64_t BytesPerSecond = int64_t(Rate) * FrameSize;
+        const int32_t BlockBytes = int32_t(BytesPerSecond * ParallelFlushIntervalMs / 1000) + ParallelBufferSlack;
+        Stream->ReserveBuffer(BlockBytes, BufferSeconds * BytesPerSecond);
         DataChunkPos = WriteRecordingHeader(*Stream, Format, Rate);
     } catch (const EStreamError&) {
         if (Stream) {
@@ -145,6 +149,7 @@ bool TFXTrackRecording::OpenFXTrackRecordingFile(int32_t Index, int32_t Format)
     T.RecFileFull = false;
     T.RecFailure.clear();
     T.WAVStream = Stream.release();
+    FLossShown[size_t(Index)] = 0;
     return true;
 }
 
@@ -194,6 +199,7 @@ void TFXTrackRecording::AfterFXTrackRecording(int32_t Index, bool ClipFlag, bool
     std::unique_ptr<TParallelFileStream> Stream(T.WAVStream);
     T.WAVStream = nullptr;
     const int32_t Rate = FMixer.Hosting.Mix.MixSampleRate;
+    const int64_t Lost = Stream->LostBytes();
     try {
         const int64_t DataEnd = Stream->Seek(0, TSeekOrigin::soEnd);
         if (WriteTempo) {
@@ -220,6 +226,10 @@ void TFXTrackRecording::AfterFXTrackRecording(int32_t Index, bool ClipFlag, bool
                             u"\rWhat was recorded until then is kept in " + Utf8ToUtf16(T.WAVFileName) + u".");
         T.RecFailure.clear();
     }
+    if (Lost > FLossShown[size_t(Index)])
+        FMessages.push_back(u"Warning|Recording of " + TrackName + u" lost " + LostAudioText(Index, Lost) +
+                            u" of audio in all: the disk could not keep up. The gaps are silent in " +
+                            Utf8ToUtf16(T.WAVFileName) + u".");
     if (FSong.SongMode && T.RecStartTime >= 0 && FMixer.Options.AutoAudioClip)
         FClips.push_back({GetSystemDataPath(RecordedChannelPreset), Utf8ToUtf16(T.WAVFileName),
                                      FirstSendTarget(Index), AudioFilterGroup, T.RecStartTime, ClipFlag});
@@ -249,13 +259,28 @@ void TFXTrackRecording::CancelFXTrackRecordings()
         FinishFXTrackRecording(I, true);
 }
 
+std::u16string TFXTrackRecording::LostAudioText(int32_t Index, int64_t Bytes)
+{
+    const double BytesPerSecond = double(FMixer.Track(Index).WFFrameSize) * FMixer.Hosting.Mix.MixSampleRate;
+    return FloatToStrRounded(std::max(double(Bytes) / BytesPerSecond, 0.01), 2) + u" seconds";
+}
+
 void TFXTrackRecording::FXTrackRecordingIdle()
 {
     {
         TPICriticalSectionLock Lock(FMixer.Hosting.Mix.MixLock);
         for (int32_t I = 0; I < FXTrackCount; ++I) {
             TFXTrack& T = FMixer.Track(I);
-            if (!T.WAVStream || !T.RecFileFull)
+            if (!T.WAVStream)
+                continue;
+            // The first loss of a take is told at once; the total follows when the take ends.
+            if (const int64_t Lost = T.WAVStream->LostBytes(); Lost > 0 && FLossShown[size_t(I)] == 0) {
+                FLossShown[size_t(I)] = Lost;
+                FMessages.push_back(u"Warning|Recording of " + GetFXTrackName(FMixer.Hosting, I, false) +
+                                    u" is losing audio: the disk cannot keep up. " + LostAudioText(I, Lost) +
+                                    u" missing so far, left silent so that the rest keeps its time.");
+            }
+            if (!T.RecFileFull)
                 continue;
             if (FinishFXTrackRecording(I, false))
                 AfterFXTrackRecording(I, false, true);

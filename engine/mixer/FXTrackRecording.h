@@ -3,11 +3,14 @@
 // recording pass starts (or at once when a track is armed during one) with the latency to skip,
 // finishing it with its sizes and tempo, the audio clip made of it in song mode, and the stop
 // at the WAV size limit. Files open and close on the GUI thread under the mixer lock; the
-// audio thread only appends (FXTrackProcessing) and flags a full file. Message boxes and the
-// audio clip (which loads the file) wait until the lock is released.
+// audio thread only appends (FXTrackProcessing) and flags a full file. Audio the disk could not
+// take in time is reported by the GUI timer at once. Message boxes and the audio clip (which
+// loads the file) wait until the lock is released.
 #include "Units/audio/WAVSizeLimit.h"
 #include "engine/mixer/FXTrackRecordingLinks.h"
+#include "engine/mixer/MixBlock.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,8 +22,9 @@ class TSongState;
 inline constexpr char16_t RecordedFolder[] = u"Data/Patches/Recorded/";
 inline constexpr char16_t RecordedChannelPreset[] = u"RecAudioTrack.bst";
 inline constexpr char16_t AudioFilterGroup[] = u"Audio";
-// Seconds of audio the file's buffer holds; the writer thread empties it every 200 ms.
-inline constexpr int32_t RecordingBufferSeconds = 2;
+// Seconds of audio a track's file buffers hold while the disk falls behind; audio past them is
+// lost, reported at once and replaced by silence.
+inline constexpr int32_t RecordingBufferSeconds = 30;
 
 class TFXTrackRecording {
 public:
@@ -51,9 +55,11 @@ public:
 
     int32_t RecInputLatency = 0;  // samples skipped for the input path, set at the start
     int64_t FileSizeLimit = WAVMaxFileSize;
+    int32_t BufferSeconds = RecordingBufferSeconds;
 
 private:
     std::u16string DefaultRecordingFileName(int32_t TrackNum);
+    std::u16string LostAudioText(int32_t Index, int64_t Bytes);
     int32_t FirstSendTarget(int32_t Index);
     void DeleteRecordingFile(int32_t Index);
 
@@ -64,4 +70,5 @@ private:
     std::vector<std::u16string> FMessages;
     std::vector<std::u16string> FCreateErrors;
     std::vector<TRecordedAudioClip> FClips;
+    std::array<int64_t, FXTrackCount> FLossShown{};  // lost bytes the user was told of, per take
 };

@@ -139,6 +139,7 @@ namespace {
 constexpr uint32_t SystemCodePage = 0;
 constexpr uint32_t SymbolCodePage = 42;
 constexpr uint32_t WesternCodePage = 1252;
+constexpr uint32_t Utf8CodePage = 65001;  // documents saved by newer editors
 
 // The iconv name of a Windows code page; null for one that glibc lacks.
 const char* IconvName(uint32_t CodePage)
@@ -220,6 +221,8 @@ std::u16string CodePageToUnicode(uint32_t CodePage, std::string_view Bytes)
     // The Windows form keeps its five undefined bytes, which glibc refuses.
     if (CodePage == WesternCodePage)
         return Cp1252ToUtf16(Bytes);
+    if (CodePage == Utf8CodePage)
+        return Utf8ToUtf16(Bytes);
     const char* Name = IconvName(CodePage);
     if (!Name)
         throw ECodePageError(CodePage);

@@ -29,4 +29,15 @@ TEST(CaseInsensitivePath, FindsEachPartInAnyCase)
     EXPECT_EQ(FindPathIgnoringCase(u""), u"");
 }
 
+TEST(CaseInsensitivePath, FindsOnlyFilesThatAreThere)
+{
+    vntest::TTempFolder T;
+    std::filesystem::create_directories(T.Path("Presets"));
+    std::ofstream(T.Path("Presets/Keys.BST")) << "x";
+    std::filesystem::create_symlink(T.Path("Presets/gone.bst"), T.Path("Presets/Dangling.bst"));
+    EXPECT_EQ(FindFileIgnoringCase(T.Path16("presets/keys.bst")), T.Path16("Presets/Keys.BST"));
+    for (const char* Missing : {"Presets", "presets/", "Presets/Pad.bst", "Presets/dangling.bst"})
+        EXPECT_EQ(FindFileIgnoringCase(T.Path16(Missing)), u"") << Missing;
+}
+
 } // namespace

@@ -1,10 +1,12 @@
 #include "Units/base/ParallelFileStream.h"
 #include "testing/RealtimeTrap.h"
+#include "testing/ScopedOverride.h"
 #include "testing/TempFolder.h"
 #include "platform/win/CodePage.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -122,26 +124,52 @@ TEST(ParallelFileStream, WritesOnTheAudioThreadNeitherAllocateNorLockOnceWarm)
     EXPECT_EQ(S.GetSize(), 52 * int64_t(sizeof Block));
 }
 
-TEST(ParallelFileStream, AReservedBufferNeverGrowsAndAWriteThatDoesNotFitEndsTheFileThere)
+TEST(ParallelFileStream, ReservedBlocksNeverGrowAndALostWriteLeavesSilenceInItsPlace)
 {
     TStreamDir Dir;
+    static std::atomic<bool> Stalled;
+    Stalled = true;
+    vntest::TScopedOverride<void (*)()> SlowDisk(ParallelFileStreamDiskHook, [] {
+        while (Stalled.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
     TParallelFileStream S(Dir.File("fixed.bin"), fmCreate);
-    S.ReserveBuffer(16);
+    S.ReserveBuffer(8, 16);  // three blocks of eight: whatever the writer took, 24 bytes fit
     {
         vntest::AudioThreadScope Audio;
-        S.Write("0123456789", 10);
-        S.Write("abcdefghij", 10);  // no room: lost
-        S.Write("xy", 2);           // would fit, but after a gap
+        S.Write("01234567", 8);
+        S.Write("abcdefgh", 8);
+        S.Write("ABCDEFGH", 8);
+        S.Write("lostlost", 8);  // no room while the disk stalls
+        S.Write("xy", 2);
     }
-    const std::u16string Failure = S.StopBuffering();
-    EXPECT_NE(Failure.find(u"No buffer space available"), std::u16string::npos) << Utf16ToUtf8(Failure);
-    // The writer can still finish the file: writes now go straight to it.
+    EXPECT_EQ(S.LostBytes(), 10);
+    Stalled = false;
+    S.WaitForRoom(8);
+    {
+        vntest::AudioThreadScope Audio;
+        S.Write("ijklmnop", 8);
+    }
+    EXPECT_EQ(S.StopBuffering(), u"");
+    S.Close();
+    EXPECT_EQ(Dir.Contents("fixed.bin"), "01234567abcdefghABCDEFGH" + std::string(10, '\0') + "ijklmnop");
+    EXPECT_EQ(S.LostBytes(), 10);
+}
+
+TEST(ParallelFileStream, StoppingTheBufferingLetsTheWriterFinishTheFile)
+{
+    TStreamDir Dir;
+    TParallelFileStream S(Dir.File("direct.bin"), fmCreate);
+    S.ReserveBuffer(16, 16);
+    S.Write("0123456789", 10);
+    EXPECT_EQ(S.StopBuffering(), u"");
+    // Writes now go straight to the file.
     EXPECT_EQ(S.Seek(0, TSeekOrigin::soEnd), 10);
     S.WriteBuffer("!", 1);
     S.SetPosition(0);
     S.WriteBuffer("A", 1);
     EXPECT_NO_THROW(S.Close());
-    EXPECT_EQ(Dir.Contents("fixed.bin"), "A123456789!");
+    EXPECT_EQ(Dir.Contents("direct.bin"), "A123456789!");
 }
 
 TEST(ParallelFileStream, StoppingTheBufferingHandsOverTheDiskFailureOnce)

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "Units/base/QVLibrary.h"
 #include "Units/base/SysTools.h"
 #include "Units/host/PlugLibraryName.h"
 #include "Units/host/tests/TestPlugins.h"
+#include "platform/vcl/SysUtils.h"
 
 namespace fs = std::filesystem;
 
@@ -51,12 +53,14 @@ protected:
 
 TEST_F(BrivoPlugLoader, ChoosesThePackLibraryElseThePluginsOwn)
 {
+    const std::string Pack = Utf16ToUtf8(PackLibraryFileName());
+    EXPECT_EQ(Pack, Utf16ToUtf8(LinuxLibraryName(u"BrivoPlug_x64.dll")));
     TPluginFolder Mixed;
-    Mixed.Link("brivoplug_X64.SO", Built("Generators/Pack/BrivoPlug_x64.so"));
+    Mixed.Link(Utf16ToUtf8(UpperCase(PackLibraryFileName())), Built("Generators/Pack/" + Pack));
     Mixed.Link("Gain_x64.so", Built("Effects/Gain/Gain_x64.so"));
     TPluginFolder Own;
     Own.Link("MiXed_X64.So", Built("Generators/Tone/Tone_x64.so"));
-    Own.Link("BrivoPlug_x64.so", (Own.Folder / "missing.so").string()); // a dangling link is no pack
+    Own.Link(Pack, (Own.Folder / "missing.so").string()); // a dangling link is no pack
 
     const struct { std::u16string File; const char* Loaded; } Cases[] = {
         {TestPluginFile("Generators/Pack/Anything.dll"), "Pack"},
@@ -133,9 +137,8 @@ TEST(PlugLibraryName, FindsFilesWhateverTheirCase)
     TPluginFolder F;
     F.Link("Foo_X64.so", Built("Generators/Tone/Tone_x64.so"));
     const std::u16string Folder = Utf8ToUtf16(F.Folder.string() + "/");
-    EXPECT_EQ(FindFileNoCase(Folder, u"foo_x64.SO"), Folder + u"Foo_X64.so");
-    EXPECT_EQ(FindFileNoCase(Folder, u"Foo_X64.so"), Folder + u"Foo_X64.so");
-    EXPECT_EQ(FindFileNoCase(Folder, u"Bar_x64.so"), u"");
+    EXPECT_EQ(NativePlugLibraryFile(Folder + u"foo.DLL"), Folder + u"Foo_X64.so");
+    EXPECT_EQ(NativePlugLibraryFile(Folder + u"FOO.dll"), Folder + u"Foo_X64.so");
     // Nothing found: the name to report in the load error.
     EXPECT_EQ(NativePlugLibraryFile(Folder + u"Bar.dll"), Folder + u"Bar_x64.so");
 }

@@ -9,6 +9,7 @@
 #include "engine/files/StateFileSave.h"
 #include "engine/files/StateReader.h"
 #include "Units/base/MessageBoxHook.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 
 void MakeMobileLoggingPlugin(TDSPPlugin& Plugin, std::vector<TMobileParamCall>& Log, const std::u16string& UID)
@@ -61,7 +62,7 @@ TDSPPlugin* TRecordingMobileImportLinks::LastSlotPlugin(TStateModel&, int32_t Tr
 void TMobileImportEngineEvents::LoadChannelSample(TPublicChannel& Chan, const std::u16string& FileName)
 {
     TStateEngineEvents::LoadChannelSample(Chan, FileName);
-    if (FileName.size() > 4 && FileName.substr(FileName.size() - 4) == u".bst")
+    if (SameText(ExtractFileExt(FileName), u".bst"))
         MakeMobileLoggingPlugin(Chan, ChannelParamLog, u"MobileSampler");
 }
 

@@ -327,6 +327,30 @@ TEST(MobileImport, InfoMapBesideThePresetSetsTheChannelPlugin)
     EXPECT_EQ(Rig.ImportEngine.ChannelParamLog, Expected);
 }
 
+TEST(MobileImport, FilesAreFoundWhateverTheirLetterCase)
+{
+    TMobileImportRig Rig;
+    Rig.AddInstrument(7, "Keys");
+    Rig.WriteFile("INSTRUMENT 7.BST", {1, 2, 3});
+    Rig.WriteFile("instrument 7.Info", ByteBuilder().Text("[attack]\r\nparam=0\r\n").Bytes);
+    Rig.WriteFile("Loop.WAV", {1});
+    MobileSong Song;
+    Song.HEAD();
+    MobileSong::Info Keys = MobileTrack(1);
+    Keys.Attack = 0.5f;
+    AddMobileTrack(Song, Keys);
+    MobileSong::Info Audio = MobileTrack(2);
+    Audio.Type = 2;
+    Audio.SoundFile = Utf8ToUtf16(Rig.SongFolder + "LOOP.wav");
+    AddMobileTrack(Song, Audio);
+    Rig.Import(Song.Bytes);
+    const std::vector<std::u16string> Loaded{Utf8ToUtf16(Rig.SongFolder + "INSTRUMENT 7.BST"),
+                                             Utf8ToUtf16(Rig.SongFolder + "Loop.WAV")};
+    EXPECT_EQ(Rig.ImportEngine.LoadedSampleNames, Loaded);
+    const std::vector<TMobileParamCall> Expected{{0, 32768, MobileSetParamFlags}};
+    EXPECT_EQ(Rig.ImportEngine.ChannelParamLog, Expected);
+}
+
 TEST(MobileImport, MissingFilesBoxForOneAndManyFiles)
 {
     EXPECT_EQ(MobileMissingFilesText({u"Grand.wav"}),

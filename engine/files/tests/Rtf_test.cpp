@@ -78,6 +78,7 @@ TEST(Rtf, PlainTextOfEachCase)
         {"escaped symbols and words", R"({\rtf1 \\\{\}\emdash\endash\bullet\emspace\lquote\rquote\ldblquote\rdblquote\line x})",
          u"\\{}\u2014\u2013\u2022 \u2018\u2019\u201C\u201D\r\nx"},
         {"code page words", R"({\rtf1\pc\'b0\pca\'9b\mac\'8e\ansi\'e9})", u"░øéé"},
+        {"UTF-8 code page", R"({\rtf1\ansi\ansicpg65001 \'d0\'9f\'d1\'80\'d0\'b8 caf\'c3\'a9})", u"При café"},
         {"uppercase hex", R"({\rtf1\ansicpg1251\'CF\'F0})", u"Пр"},
         {"\\bin past the end", R"({\rtf1 a\bin99 xyz)", u"a"},
         {"group never closed", R"({\rtf1 a{\*\x b)", u"a"},

@@ -1,14 +1,19 @@
+#include "Units/base/AllTools_Text.h"
+#include "Units/base/ParallelFileStream.h"
 #include "engine/mixer/FXRecordFormats.h"
 #include "engine/mixer/FXTrackRecordingFile.h"
 #include "engine/mixer/tests/FXTrackRecordingRig.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
+#include <thread>
 
 TEST(FXTrackRecording, ArmingNamesTheFileAfterTheProjectAndTheTrack)
 {
@@ -197,6 +202,57 @@ TEST(FXTrackRecording, AFailingDiskIsReportedAndTheFileKeepsWhatWasWritten)
     EXPECT_EQ(RecordedChunkLine(Chunks, "end"), "end 0");
     const std::string Size = std::to_string(std::filesystem::file_size(File) - 8);
     EXPECT_EQ(RecordedChunkLine(Chunks, "riff"), "riff " + Size + " " + Size);
+}
+
+TEST(FXTrackRecording, ASlowDiskLosesNothingUpToTheBuffersAndWhatItLosesPastThemIsToldAtOnce)
+{
+    VN_REQUIRE_TOOLS("python3");
+    static std::atomic<bool> Stalled;
+    Stalled = true;
+    vntest::TScopedOverride<void (*)()> SlowDisk(ParallelFileStreamDiskHook, [] {
+        while (Stalled.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    TRecordingRig Rig;
+    Rig.Rec.BufferSeconds = 1;
+    Rig.Mixer.Options.RecLatencyCompensation = false;
+    Rig.Rec.ArmRecording(1, true, false);
+    Rig.Links.Records = true;
+    Rig.Rec.StartFXTrackRecordings();
+    ASSERT_NE(Rig.T(1).WAVStream, nullptr);
+    TParallelFileStream& Stream = *Rig.T(1).WAVStream;
+    const int64_t Room = Rig.T(1).RecDataRoom;
+    const auto Seconds = [&](int64_t Bytes) {
+        return Utf16ToUtf8(FloatToStrRounded(double(Bytes) / (8.0 * Rig.Mix().MixSampleRate), 2)) + " seconds";
+    };
+
+    Rig.Record(80);  // under a second of audio while the disk takes nothing
+    Rig.Rec.FXTrackRecordingIdle();
+    EXPECT_EQ(Stream.LostBytes(), 0);
+    EXPECT_TRUE(Rig.Boxes().empty());
+
+    Rig.Record(80);
+    Rig.Rec.FXTrackRecordingIdle();
+    const int64_t FirstLoss = Stream.LostBytes();
+    ASSERT_GT(FirstLoss, 0);
+    EXPECT_EQ(Rig.Boxes(), (std::vector<std::string>{"Warning|Recording of Канал: 1 is losing audio: the disk cannot "
+                                                      "keep up. " + Seconds(FirstLoss) +
+                                                      " missing so far, left silent so that the rest keeps its time."}));
+    Rig.Record(20);
+    Rig.Rec.FXTrackRecordingIdle();
+    EXPECT_TRUE(Rig.Boxes().empty()) << "told once a take";
+
+    Stalled = false;
+    Stream.WaitForRoom(8 * 512);
+    Rig.Record(8);
+    const int64_t Lost = Stream.LostBytes();
+    EXPECT_GT(Lost, FirstLoss);
+    const int64_t Appended = Room - Rig.T(1).RecDataRoom;
+    const std::string File = Rig.EndTake(1);
+    EXPECT_EQ(RecordedDataBytes(Rig.Chunks(File)), Appended) << "the lost audio is silence of its length";
+    EXPECT_EQ(Rig.Boxes(), (std::vector<std::string>{"Warning|Recording of Канал: 1 lost " + Seconds(Lost) +
+                                                      " of audio in all: the disk could not keep up. The gaps are "
+                                                      "silent in " + File + "."}));
 }
 
 TEST(FXTrackRecording, ASongModeRecordingBecomesAnAudioClipOnTheTrackItSendsTo)

@@ -41,6 +41,7 @@ TEST(CodePage, WindowsPagesDecodeThroughTheirTables)
         {10029, "\x80\x81", u"ÄĀ"},
         {42, "\x1F\x20\xB7\xFF", u"\u001F\uF020\uF0B7\uF0FF"},
         {0, "caf\xC3\xA9", u"café"},
+        {65001, "\xD0\x9F\xC3", u"П\uFFFD"},  // a sequence cut off at the end
     };
     for (const Case& C : Cases)
         EXPECT_EQ(CodePageToUnicode(C.Page, C.Bytes), C.Want) << "code page " << C.Page;
@@ -49,6 +50,6 @@ TEST(CodePage, WindowsPagesDecodeThroughTheirTables)
 
 TEST(CodePage, PagesWithoutAConversionRaise)
 {
-    for (uint32_t Page : {10001u, 10002u, 10081u, 65001u, 12345u})
+    for (uint32_t Page : {10001u, 10002u, 10081u, 12345u})
         EXPECT_THROW(CodePageToUnicode(Page, "A"), ECodePageError) << Page;
 }
