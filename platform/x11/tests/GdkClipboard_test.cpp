@@ -49,13 +49,19 @@ TEST(GdkClipboard, AnotherProgramsTextAndFormatsArriveAndUnofferedOnesDoNot)
 {
     VN_REQUIRE_X11("xclip");
     RunOnDisplay("printf 'Zwölf Töne' | xclip -selection clipboard -i -t UTF8_STRING >/dev/null 2>&1");
-    // xclip takes the clipboard once it has gone to the background.
-    EXPECT_TRUE(PumpUntil([] { return IsClipboardFormatAvailable(CF_UNICODETEXT); }));
-    ASSERT_TRUE(OpenClipboard(nullptr));
+    // xclip takes the clipboard once it has gone to the background; until then the clipboard may
+    // still hold an earlier test's text.
     std::vector<uint8_t> Text;
+    EXPECT_TRUE(PumpUntil([&] {
+        if (!OpenClipboard(nullptr))
+            return false;
+        const bool Got = GetClipboardData(CF_UNICODETEXT, Text);
+        CloseClipboard();
+        return Got && Text == BlockOf(u"Zwölf Töne");
+    }));
+    ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormat(u"Velvona pattern")));
-    EXPECT_TRUE(GetClipboardData(CF_UNICODETEXT, Text));
-    EXPECT_EQ(Text, BlockOf(u"Zwölf Töne"));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     CloseClipboard();
 }
 
