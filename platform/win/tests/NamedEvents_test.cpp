@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "platform/win/tests/NamedObjectFixture.h"
+#include "testing/NamedObjects.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/win/tests/NamedObjectFixture.h"
+#include "testing/NamedObjects.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "platform/win/NamedEvents.h"
-#include "platform/win/tests/NamedObjectFixture.h"
+#include "testing/NamedObjects.h"
 
 namespace {
 

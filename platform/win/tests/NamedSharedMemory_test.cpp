@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "platform/win/tests/NamedObjectFixture.h"
+#include "testing/NamedObjects.h"
 
 namespace {
 
