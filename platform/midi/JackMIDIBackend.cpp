@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
+#include <set>
 
 namespace {
 
@@ -36,6 +36,7 @@ public:
             Error = "no JACK server is running";
             return false;
         }
+        FKnown = ForeignPorts();
         jack_set_port_registration_callback(FClient, Registered, this);
         if (jack_activate(FClient) != 0) {
             Error = "JACK does not activate our client";
@@ -98,20 +99,37 @@ private:
                                 std::all_of(Rest.begin() + 1, Rest.end(), [](char C) { return std::isdigit(uint8_t(C)); }));
     }
 
-    // JACK's notification thread.
-    static void Registered(jack_port_id_t Id, int, void* Arg)
+    std::set<std::string> ForeignPorts() const
+    {
+        std::set<std::string> Names;
+        if (const char** Ports = jack_get_ports(FClient, nullptr, JACK_DEFAULT_MIDI_TYPE, 0)) {
+            for (const char** P = Ports; *P; ++P)
+                if (!IsOwn(ClientOf(*P)))
+                    Names.insert(*P);
+            jack_free(Ports);
+        }
+        return Names;
+    }
+
+    // JACK's notification thread. A port that went has no name or type left to ask: the ports
+    // are compared with those known before instead.
+    static void Registered(jack_port_id_t, int, void* Arg)
     {
         auto* Self = static_cast<TJackMIDIBackend*>(Arg);
-        jack_port_t* Port = jack_port_by_id(Self->FClient, Id);
-        if (!Port || std::strcmp(jack_port_type(Port), JACK_DEFAULT_MIDI_TYPE) != 0 ||
-            Self->IsOwn(ClientOf(jack_port_name(Port))))
-            return;
-        if (Self->OnPortsChanged)
+        std::set<std::string> Now = Self->ForeignPorts();
+        size_t Changes = 0;
+        for (const std::string& P : Now)
+            Changes += !Self->FKnown.count(P);
+        for (const std::string& P : Self->FKnown)
+            Changes += !Now.count(P);
+        Self->FKnown = std::move(Now);
+        for (size_t I = 0; I < Changes && Self->OnPortsChanged; ++I)
             Self->OnPortsChanged();
     }
 
     std::string FClientName;
     jack_client_t* FClient = nullptr;
+    std::set<std::string> FKnown;  // the notification thread's own after Start
 };
 
 } // namespace
