@@ -87,20 +87,21 @@ void TAudioOutput::CountUnderrun()
 
 void TAudioOutput::StartMainVolumeRamp(float Goal, int32_t SliceLength)
 {
+    // The slice starts where the last one ended, however many output pairs applied it.
+    FRampStart = FRampGoal;
     FRampLength = SliceLength;
-    const float Change = Goal - FRampGain;
+    const float Change = Goal - FRampStart;
     const float MaxChange = MixRampRes * float(std::max(SliceLength, 1));
     if (std::fabs(Change) <= MaxChange) {
         FRampStep = SliceLength > 0 ? Change / float(SliceLength) : 0;
         FRampGoal = Goal;
     } else {
         FRampStep = Change > 0 ? MixRampRes : -MixRampRes;
-        FRampGoal = FRampGain + FRampStep * float(SliceLength);
+        FRampGoal = FRampStart + FRampStep * float(SliceLength);
     }
 }
 
 void TAudioOutput::ApplyMainVolumeRamp(float* Buffer)
 {
-    CopyRamp_32FS(Buffer, Buffer, FRampLength, FRampGain, FRampStep);
-    FRampGain = FRampGoal;
+    CopyRamp_32FS(Buffer, Buffer, FRampLength, FRampStart, FRampStep);
 }
