@@ -86,6 +86,10 @@ public:
     // to every other output pair, each over the same frames.
     void StartMainVolumeRamp(float Goal, int32_t SliceLength);
     void ApplyMainVolumeRamp(float* Buffer);
+    // Inside the mixer lock, where sound starts afresh (a render, playback from a stop): the
+    // main output's and every mixer track's gains stand at their set values, so that nothing
+    // fades in from what the last run left.
+    void SnapGainRamps();
 
     TMixResources& Mix;
     TMixRoutine& Routine;

@@ -5,6 +5,8 @@
 #include "Units/audio/AudioRenderer.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixResources.h"
+#include "engine/mixer/MixerProcessing.h"
+#include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/VoiceEngine.h"
 
@@ -99,6 +101,14 @@ void TAudioOutput::StartMainVolumeRamp(float Goal, int32_t SliceLength)
         FRampStep = Change > 0 ? MixRampRes : -MixRampRes;
         FRampGoal = FRampStart + FRampStep * float(SliceLength);
     }
+}
+
+void TAudioOutput::SnapGainRamps()
+{
+    FRampStart = FRampGoal = Routine.MainVolume * Routine.FadeGain;
+    FRampStep = 0;
+    if (Routine.Mixer)
+        Routine.Mixer->Mixer.SnapAllFXTrackRamps();
 }
 
 void TAudioOutput::ApplyMainVolumeRamp(float* Buffer)
