@@ -9,6 +9,10 @@
 
 using TIdleEvent = std::function<void(TObject& Sender, bool& Done)>;
 using TMessageEvent = std::function<void(TMsg& Msg, bool& Handled)>;
+using TExceptionEvent = std::function<void(TObject& Sender, const std::exception& E)>;
+// How an error that no handler caught is shown (caption, text); the program points it at its
+// message boxes. Unset, the error goes to the standard error stream.
+using TErrorBox = std::function<void(const std::u16string& Caption, const std::u16string& Text)>;
 // A help request (F1): Command and Data as the help system takes them; there is no help viewer
 // yet, so nothing is shown unless a handler does it.
 using THelpEvent = std::function<bool(uint16_t Command, intptr_t Data, bool& CallHelp)>;
@@ -44,6 +48,9 @@ public:
     bool Terminated() const { return FTerminated; }
     TIdleEvent OnIdle;
     TMessageEvent OnMessage;
+    // An error escaping a handler in the loop goes here, or to ShowException; the loop goes on.
+    TExceptionEvent OnException;
+    void ShowException(const std::exception& E);
 
     int32_t ModalLevel() const { return FModalLevel; }
     void ModalStarted() { ++FModalLevel; }
@@ -91,6 +98,7 @@ private:
 
 // The process's application, or nullptr before one is made.
 extern TApplication* Application;
+extern TErrorBox ShowErrorBox;
 
 // "Short|Long": the part before the first bar, and the part after it (the whole text without one).
 std::u16string GetShortHint(const std::u16string& Hint);
