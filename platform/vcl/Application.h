@@ -30,6 +30,14 @@ public:
             FMainForm = Form;
         return Form;
     }
+    // The same through a maker, for forms whose class is chosen at run time.
+    TCustomForm* CreateForm(const std::function<TCustomForm*(TComponent* Owner)>& Make)
+    {
+        TCustomForm* Form = Make(this);
+        if (!FMainForm)
+            FMainForm = Form;
+        return Form;
+    }
     bool ShowMainForm = true;
     std::u16string Title;
 
@@ -46,7 +54,12 @@ public:
     TMessageEvent OnMessage;
 
     int32_t ModalLevel() const { return FModalLevel; }
-    void ModalStarted() { ++FModalLevel; }
+    // The first modal window of a nest tells OnModalBegin.
+    void ModalStarted()
+    {
+        if (++FModalLevel == 1 && OnModalBegin)
+            OnModalBegin(*this);
+    }
     void ModalFinished() { --FModalLevel; }
     // The popup mode of forms shown modally that have none of their own.
     TPopupMode ModalPopupMode = TPopupMode::pmNone;
@@ -54,6 +67,12 @@ public:
     // Whether one of the program's windows is the desktop's active one (WM_ACTIVATEAPP).
     bool Active() const { return FActive; }
     TNotifyEvent OnActivate, OnDeactivate;
+    // The main form was minimised; a modal turn begins.
+    TNotifyEvent OnMinimize, OnModalBegin;
+    // The window that counts as the program's active one: the desktop's active window, which
+    // OnGetActiveFormHandle may replace.
+    HWND ActiveFormHandle();
+    std::function<void(HWND& Handle)> OnGetActiveFormHandle;
 
     // The hint text ("Short|Long"); a change tells OnHint.
     const std::u16string& Hint() const { return FHint; }

@@ -38,7 +38,7 @@ TRect CenteredIn(const TRect& Area, int32_t Width, int32_t Height)
 
 } // namespace
 
-TModalTurn::TModalTurn() : FActiveWindow(GetActiveWindow())
+TModalTurn::TModalTurn() : FActiveWindow(Application ? Application->ActiveFormHandle() : GetActiveWindow())
 {
     if (Application)
         Application->ModalStarted();
@@ -320,10 +320,14 @@ void TCustomForm::WndProc(TMessage& Message)
             Application->ActivateApp(Message.WParam != 0);
         break;
     case WM_SIZE:
-        if (Showing())
+        if (Showing()) {
             FWindowState = Message.WParam == SIZE_MINIMIZED   ? TWindowState::wsMinimized
                            : Message.WParam == SIZE_MAXIMIZED ? TWindowState::wsMaximized
                                                               : TWindowState::wsNormal;
+            if (FWindowState == TWindowState::wsMinimized && Application && Application->MainForm() == this &&
+                Application->OnMinimize)
+                Application->OnMinimize(*Application);
+        }
         break;
     case CM_CHILDKEY: {
         TCustomFormBase::WndProc(Message);
