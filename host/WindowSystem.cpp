@@ -26,3 +26,5 @@ bool ChooseWindowSystem()
     SetWindowBackend(std::make_unique<THeadlessBackend>(THeadlessBackend::RealClock));
     return true;
 }
+
+void EndWindowSystem() { SetWindowBackend(std::make_unique<THeadlessBackend>()); }

@@ -42,5 +42,8 @@ int main()
     const int32_t Result = Create(&Host, &Instance);
     if (Result == BrivoStarted && Instance)
         Instance->DestroyObject();
+    // The window system's threads end now, while everything they reach at their end still
+    // exists; left to the exit they would outlive the window table.
+    EndWindowSystem();
     return Result;
 }

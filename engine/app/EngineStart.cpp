@@ -141,6 +141,7 @@ int32_t StartBrivoInstance(TEngineHostRecord* Host, TBrivoComInstance** Instance
     StartGUIUnits();
     if (!Application)
         CreateEngineApplication();
+    Application->MainFormOnTaskBar = true;
     if (!Hosted) {
         Application->Title = u"Velvona";
         SetPriorityClass(ABOVE_NORMAL_PRIORITY_CLASS); // refused without the right to: not needed

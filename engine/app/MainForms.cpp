@@ -38,6 +38,9 @@ public:
         SetName(Design.Name);
         SetBounds(0, 0, Design.Width, Design.Height);
         Position = TPosition::poScreenCenter;
+        // The frame and background every vector form draws, in the program's dark grey.
+        SetBorderStyle(vfbsSizable);
+        SetColor(TColor(0x0046413C));
     }
 
 protected:

@@ -39,6 +39,8 @@ public:
         return Form;
     }
     bool ShowMainForm = true;
+    // The main form is a window of its own on the desktop's task bar, owned by no other.
+    bool MainFormOnTaskBar = false;
     std::u16string Title;
 
     // Shows the main form and handles messages until the program ends.

@@ -80,8 +80,18 @@ void TCustomForm::Notification(TComponent& AComponent, TOperation Operation)
         PopupParent = nullptr;
 }
 
+bool TCustomForm::OnTaskBar() const
+{
+    // A form made by the application while it has no main form is becoming it: its window may
+    // be made before the application knows.
+    return Application && Application->MainFormOnTaskBar &&
+           (Application->MainForm() == this || (!Application->MainForm() && Owner() == Application));
+}
+
 HWND TCustomForm::OwnerWindow()
 {
+    if (OnTaskBar())
+        return nullptr;
     if (Application && Application->MainForm() == this)
         return Application->Handle();
     TPopupMode Mode = PopupMode;
@@ -108,6 +118,8 @@ void TCustomForm::CreateParams(TCreateParams& Params)
     if (FFormStyle == TFormStyle::fsStayOnTop)
         Params.ExStyle |= WS_EX_TOPMOST;
     Params.WndParent = OwnerWindow();
+    if (OnTaskBar())
+        Params.ExStyle |= WS_EX_APPWINDOW;
 }
 
 void TCustomForm::Show()
