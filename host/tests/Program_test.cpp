@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "host/tests/ProgramRun.h"
+#include "testing/OutsideTools.h"
 
 namespace program_test {
 
@@ -31,6 +34,17 @@ TEST(Program, ASecondStartHandsItsFileOverAndSignalsEndTheRuns)
     EXPECT_EQ(First.Wait(), 0) << First.Errors();
     EXPECT_TRUE(Folders.TempEmpty());
     EXPECT_TRUE(Folders.SocketsGone());
+}
+
+TEST(Program, TheEngineLibraryExportsOnlyItsEntry)
+{
+    VN_REQUIRE_TOOLS("nm");
+    std::istringstream Symbols(vntest::ToolOutput("nm -D --defined-only " VN_ENGINE_LIBRARY));
+    std::vector<std::string> Names;
+    std::string Address, Kind, Name;
+    while (Symbols >> Address >> Kind >> Name)
+        Names.push_back(Name);
+    EXPECT_EQ(Names, std::vector<std::string>{"CreateBrivoInstance"});
 }
 
 TEST(Program, ABadCommandLineIsAUsageError)
