@@ -5,7 +5,9 @@
 
 #include "platform/win/TimerQueues.h"
 
-TRealClock::~TRealClock()
+TRealClock::~TRealClock() { StopTimers(); }
+
+void TRealClock::StopTimers()
 {
     std::call_once(FStarted, [] {});
     if (!FRunner.joinable())

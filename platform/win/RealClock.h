@@ -17,6 +17,9 @@ public:
     TRealClock(const TRealClock&) = delete;
     TRealClock& operator=(const TRealClock&) = delete;
 
+    // Ends the timer thread; the clock still reads, and no timer runs any more.
+    void StopTimers();
+
     uint32_t TickCount();
     uint64_t PerformanceCounter();
     void WaitForMessages(TMessageWait& Wait, std::unique_lock<std::mutex>& Held, std::optional<uint32_t> Deadline);

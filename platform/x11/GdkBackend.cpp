@@ -130,7 +130,7 @@ TGdkBackend::TGdkBackend()
 
 TGdkBackend::~TGdkBackend()
 {
-    FClock.reset(); // the timer callbacks end before the display goes
+    FClock.StopTimers(); // the timer callbacks end before the display goes
     if (FDisplay->Started())
         FDisplay->Ask<bool>([this] {
             FDropTarget.reset();
@@ -154,15 +154,15 @@ uint32_t TGdkBackend::TickCount()
 {
     // A timer is only made after asking the time, and only once this backend is installed: its
     // runner starts then, never reaching the backend this one replaced.
-    return FClock->TickCount();
+    return FClock.TickCount();
 }
 
-uint64_t TGdkBackend::PerformanceCounter() { return FClock->PerformanceCounter(); }
+uint64_t TGdkBackend::PerformanceCounter() { return FClock.PerformanceCounter(); }
 
 void TGdkBackend::WaitForMessages(TMessageWait& Wait, std::unique_lock<std::mutex>& Held,
                                   std::optional<uint32_t> Deadline)
 {
-    FClock->WaitForMessages(Wait, Held, Deadline);
+    FClock.WaitForMessages(Wait, Held, Deadline);
 }
 
 void TGdkBackend::Wake(TMessageWait& Wait)

@@ -100,7 +100,7 @@ private:
     uint32_t FTouches = 0;
     bool FComposited = false;
 
-    std::unique_ptr<TRealClock> FClock = std::make_unique<TRealClock>();
+    TRealClock FClock;
 };
 
 } // namespace gdkdesk
