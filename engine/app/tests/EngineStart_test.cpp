@@ -238,31 +238,27 @@ template <typename TMember> size_t SlotOf(TMember Member)
     return (P.Ptr - 1) / sizeof(void*); // the Itanium ABI's odd offset for a virtual function
 }
 
+// Both faces name their operations alike.
+template <typename TFace> std::vector<size_t> FaceSlots()
+{
+    return {SlotOf(&TFace::DestroyObject), SlotOf(&TFace::Dispatcher), SlotOf(&TFace::Idle),
+            SlotOf(&TFace::ShowMainWindow), SlotOf(&TFace::OpenProject), SlotOf(&TFace::SaveRestoreState),
+            SlotOf(&TFace::RenderAs), SlotOf(&TFace::RemoteControl), SlotOf(&TFace::GetName),
+            SlotOf(&TFace::MIDIOut), SlotOf(&TFace::SetPlaying), SlotOf(&TFace::SetSongMixingTime_A),
+            SlotOf(&TFace::SetTempo), SlotOf(&TFace::VSTi_Render), SlotOf(&TFace::VSTi_Render_Start),
+            SlotOf(&TFace::VSTi_Render_End), SlotOf(&TFace::LockMix), SlotOf(&TFace::UnlockMix),
+            SlotOf(&TFace::SaveProject)};
+}
+
 TEST(EngineStart, BothFacesKeepTheSlotOrder)
 {
-    using A = TBrivoComInstance;
-    using W = TBrivoComInstanceW;
-    const size_t SlotsA[] = {SlotOf(&A::DestroyObject), SlotOf(&A::Dispatcher), SlotOf(&A::Idle),
-                             SlotOf(&A::ShowMainWindow), SlotOf(&A::OpenProject), SlotOf(&A::SaveRestoreState),
-                             SlotOf(&A::RenderAs), SlotOf(&A::RemoteControl), SlotOf(&A::GetName),
-                             SlotOf(&A::MIDIOut), SlotOf(&A::SetPlaying), SlotOf(&A::SetSongMixingTime_A),
-                             SlotOf(&A::SetTempo), SlotOf(&A::VSTi_Render), SlotOf(&A::VSTi_Render_Start),
-                             SlotOf(&A::VSTi_Render_End), SlotOf(&A::LockMix), SlotOf(&A::UnlockMix),
-                             SlotOf(&A::SaveProject)};
-    const size_t SlotsW[] = {SlotOf(&W::DestroyObject), SlotOf(&W::Dispatcher), SlotOf(&W::Idle),
-                             SlotOf(&W::ShowMainWindow), SlotOf(&W::OpenProject), SlotOf(&W::SaveRestoreState),
-                             SlotOf(&W::RenderAs), SlotOf(&W::RemoteControl), SlotOf(&W::GetName),
-                             SlotOf(&W::MIDIOut), SlotOf(&W::SetPlaying), SlotOf(&W::SetSongMixingTime_A),
-                             SlotOf(&W::SetTempo), SlotOf(&W::VSTi_Render), SlotOf(&W::VSTi_Render_Start),
-                             SlotOf(&W::VSTi_Render_End), SlotOf(&W::LockMix), SlotOf(&W::UnlockMix),
-                             SlotOf(&W::SaveProject)};
-    for (size_t I = 0; I < 19; ++I) {
-        EXPECT_EQ(SlotsA[I], I);
-        EXPECT_EQ(SlotsW[I], I);
-    }
-    const size_t HostSlots[] = {SlotOf(&TEngineHostRecord::HostNotify), SlotOf(&TEngineHostRecord::HostMIDIOut)};
-    EXPECT_EQ(HostSlots[0], 0u);
-    EXPECT_EQ(HostSlots[1], 1u);
+    std::vector<size_t> InOrder(19);
+    for (size_t I = 0; I < InOrder.size(); ++I)
+        InOrder[I] = I;
+    EXPECT_EQ(FaceSlots<TBrivoComInstance>(), InOrder);
+    EXPECT_EQ(FaceSlots<TBrivoComInstanceW>(), InOrder);
+    EXPECT_EQ(SlotOf(&TEngineHostRecord::HostNotify), 0u);
+    EXPECT_EQ(SlotOf(&TEngineHostRecord::HostMIDIOut), 1u);
 }
 
 } // namespace engine_start_test
