@@ -102,6 +102,9 @@ CASES = {
     "WAV render on the mix thread, times real time": ("BM_RenderWAV/0/real_time", "", ""),
     "WAV render with the workers, times real time": ("BM_RenderWAV/1/real_time", "", ""),
     "mixer speed-up (one thread / threaded)": ("BM_MixerOneThread/real_time", "BM_MixerThreaded/real_time", ""),
+    # Spawn to the first frame of the program against a minimal GTK 3 program's window.
+    "startup_first_frame_vs_minimal_gtk": ("BM_ProgramFirstFrame/iterations:10/manual_time",
+                                           "BM_MinimalGtkFirstFrame/iterations:10/manual_time", "<=4"),
     # How many times faster the thumbnail's bands on two workers are than one band.
     "thumb_warp_512_rows_2_workers_speedup": ("BM_ThumbWarpBanded/real_time", "BM_ThumbWarpOneBand/real_time", ">=1.6"),
 }

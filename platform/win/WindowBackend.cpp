@@ -1,5 +1,6 @@
 #include "platform/win/WindowBackend.h"
 
+#include "platform/win/RealClock.h"
 #include "platform/win/TimerQueues.h"
 
 namespace {
@@ -27,8 +28,18 @@ void SetWindowBackend(std::unique_ptr<TWindowBackend> Backend)
     Installed() = std::move(Backend);
 }
 
+THeadlessBackend::THeadlessBackend(TClock Clock)
+{
+    if (Clock == RealClock)
+        FRealClock = std::make_unique<TRealClock>();
+}
+
+THeadlessBackend::~THeadlessBackend() = default;
+
 uint32_t THeadlessBackend::TickCount()
 {
+    if (FRealClock)
+        return FRealClock->TickCount();
     std::lock_guard<std::mutex> Guard(FLock);
     return FClock;
 }
@@ -36,6 +47,10 @@ uint32_t THeadlessBackend::TickCount()
 void THeadlessBackend::WaitForMessages(TMessageWait& Wait, std::unique_lock<std::mutex>& Held,
                                        std::optional<uint32_t> Deadline)
 {
+    if (FRealClock) {
+        FRealClock->WaitForMessages(Wait, Held, Deadline);
+        return;
+    }
     if (!Deadline) {
         Wait.Signal.wait(Held);
         return;
@@ -127,6 +142,8 @@ bool THeadlessBackend::Composited()
 
 uint64_t THeadlessBackend::PerformanceCounter()
 {
+    if (FRealClock)
+        return FRealClock->PerformanceCounter();
     return uint64_t(TickCount()) * 10000;
 }
 
