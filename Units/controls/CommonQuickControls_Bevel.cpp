@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Units/gui/ProceduralSkinDrawing.h"
 #include "Units/gui/QuickDispMetrics.h"
 
 TVectorBevel::TVectorBevel(TComponent* AOwner) : TQuickGraphicControl(AOwner)
@@ -26,7 +27,7 @@ void TVectorBevel::Paint()
     if (!DIB)
         return;
     const TRect R{0, 0, Width(), Height()};
-    const uint32_t C = SwapRB(uint32_t(Color())) | 0xFF000000;
+    const uint32_t C = OpaqueFromTColor(Color());
     const TDispMetrics* M = GetDispMetrics(*this);
     const int32_t p = M ? M->PixelSizeRI : 1;
     switch (FStyle) {

@@ -136,11 +136,11 @@ void TControlKit::Pump()
     PumpWindowMessages();
 }
 
-std::unique_ptr<TDIB> TControlKit::Render(TQuickGraphicControl& Control, uint32_t Background)
+std::unique_ptr<TDIB> TControlKit::Render(TQuickGraphicControl& Control, uint32_t Background, int32_t Margin)
 {
-    auto DIB = std::make_unique<TDIB>(Control.Width(), Control.Height(), 32, true);
+    auto DIB = std::make_unique<TDIB>(Control.Width() + 2 * Margin, Control.Height() + 2 * Margin, 32, true);
     DIB->FillRect({0, 0, DIB->Width(), DIB->Height()}, Background, 256);
-    Control.SetPaintDIB(*DIB, 0, 0);
+    Control.SetPaintDIB(*DIB, Margin, Margin);
     return DIB;
 }
 

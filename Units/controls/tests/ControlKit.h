@@ -77,8 +77,9 @@ public:
     void Step(uint32_t Ms, uint32_t FrameMs = 16);
     static void Pump();
 
-    // The control painted alone into a bitmap of its size over Background.
-    static std::unique_ptr<TDIB> Render(TQuickGraphicControl& Control, uint32_t Background = 0);
+    // The control painted alone into a bitmap of its size grown by Margin on every side (for
+    // what it paints past its bounds), over Background; the control's origin at (Margin, Margin).
+    static std::unique_ptr<TDIB> Render(TQuickGraphicControl& Control, uint32_t Background = 0, int32_t Margin = 0);
     // The host window's shown pixels where Control lies, painted the program's way.
     std::unique_ptr<TDIB> Shown(TControl& Control);
 
