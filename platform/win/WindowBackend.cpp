@@ -1,5 +1,7 @@
 #include "platform/win/WindowBackend.h"
 
+#include <utility>
+
 #include "platform/win/RealClock.h"
 #include "platform/win/TimerQueues.h"
 
@@ -219,4 +221,24 @@ void THeadlessBackend::SetDragPeer(TDragPeer Peer)
 {
     std::lock_guard<std::mutex> Guard(FLock);
     FDragPeer = std::move(Peer);
+}
+
+void THeadlessBackend::ShowCursor(HCURSOR, bool Showing)
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    if (Showing != FCursorShowing)
+        FCursorLog.push_back({Showing ? TCursorEvent::Show : TCursorEvent::Hide, FCursor});
+    FCursorShowing = Showing;
+}
+
+void THeadlessBackend::CursorPlaced(TPoint At)
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    FCursorLog.push_back({TCursorEvent::Place, At});
+}
+
+std::vector<THeadlessBackend::TCursorEvent> THeadlessBackend::TakeCursorLog()
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    return std::exchange(FCursorLog, {});
 }

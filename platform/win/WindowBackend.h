@@ -120,6 +120,8 @@ public:
     virtual void DragEnded() {}
     // The cursor the core shows now (0 or not Showing: none).
     virtual void ShowCursor(HCURSOR, bool /*Showing*/) {}
+    // The program puts the cursor somewhere itself (SetCursorPos), before the move is routed.
+    virtual void CursorPlaced(TPoint) {}
     // The window that holds the mouse capture, nullptr once none does: while one does, the
     // desktop's clicks anywhere come to this program.
     virtual void CaptureChanged(HWND) {}
@@ -174,6 +176,16 @@ public:
     void SetInputShape(HWND Wnd, const std::vector<TRect>& Shape) override;
     bool NextDragStep(TDragStep& Step) override;
     DWORD OutsideDropEffect(TPoint At, DWORD Keys, DWORD Allowed, bool Drop) override;
+    void ShowCursor(HCURSOR Cursor, bool Showing) override;
+    void CursorPlaced(TPoint At) override;
+
+    // What the program did to the cursor: hid it, showed it again, or put it somewhere.
+    struct TCursorEvent {
+        enum TKind { Hide, Show, Place } Kind = Place;
+        TPoint At;
+        bool operator==(const TCursorEvent&) const = default;
+    };
+    std::vector<TCursorEvent> TakeCursorLog(); // emptied
 
     // The steps of the next drags, taken in order; the clock moves by each step's AfterMs.
     void ScriptDrag(std::vector<TDragStep> Steps);
@@ -222,6 +234,8 @@ private:
     std::unordered_map<HWND, TShownWindow> FShown;
     std::unordered_map<HWND, std::shared_ptr<TPendingPixels>> FPending;
     std::deque<TDragStep> FDragSteps;
+    std::vector<TCursorEvent> FCursorLog;
+    bool FCursorShowing = true;
     TDragPeer FDragPeer;
 };
 
