@@ -1,0 +1,106 @@
+#include "platform/midi/JackMIDIOutput.h"
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <jack/ringbuffer.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+namespace {
+
+constexpr size_t RingBytes = 1 << 17;  // a whole SysEx of 65535 bytes fits
+constexpr auto LongestWait = std::chrono::seconds(2);
+
+class TJackMIDIOutput final : public TMIDIBackendOutput {
+public:
+    ~TJackMIDIOutput() override
+    {
+        if (FClient) {
+            // What is sent leaves before the port goes.
+            for (int Try = 0; Try < 200 && jack_ringbuffer_read_space(FRing) > 0; ++Try)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            jack_deactivate(FClient);
+            jack_client_close(FClient);
+        }
+        if (FRing)
+            jack_ringbuffer_free(FRing);
+    }
+
+    bool Open(const std::string& ClientName, const std::string& PortName, std::string& Error)
+    {
+        FRing = jack_ringbuffer_create(RingBytes);
+        FClient = jack_client_open(ClientName.c_str(), JackNoStartServer, nullptr);
+        if (!FRing || !FClient) {
+            Error = "no JACK server is running";
+            return false;
+        }
+        FPort = jack_port_register(FClient, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        if (!FPort || jack_set_process_callback(FClient, Process, this) != 0 || jack_activate(FClient) != 0) {
+            Error = "JACK refused our MIDI port";
+            return false;
+        }
+        if (jack_connect(FClient, jack_port_name(FPort), PortName.c_str()) != 0) {
+            Error = "JACK did not connect to " + PortName;
+            return false;
+        }
+        return true;
+    }
+
+    bool Send(const uint8_t* Bytes, size_t Length, std::string& Error) override
+    {
+        const uint16_t Size = uint16_t(Length);
+        const auto Until = std::chrono::steady_clock::now() + LongestWait;
+        while (jack_ringbuffer_write_space(FRing) < sizeof Size + Length) {
+            if (std::chrono::steady_clock::now() > Until) {
+                Error = "JACK takes no more messages";
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        jack_ringbuffer_write(FRing, reinterpret_cast<const char*>(&Size), sizeof Size);
+        jack_ringbuffer_write(FRing, reinterpret_cast<const char*>(Bytes), Length);
+        return true;
+    }
+
+private:
+    static int Process(jack_nframes_t Frames, void* Arg)
+    {
+        auto* Self = static_cast<TJackMIDIOutput*>(Arg);
+        void* Buffer = jack_port_get_buffer(Self->FPort, Frames);
+        jack_midi_clear_buffer(Buffer);
+        bool Empty = true;
+        uint16_t Size;
+        while (jack_ringbuffer_peek(Self->FRing, reinterpret_cast<char*>(&Size), sizeof Size) == sizeof Size &&
+               jack_ringbuffer_read_space(Self->FRing) >= sizeof Size + Size) {
+            const size_t Room = jack_midi_max_event_size(Buffer);
+            if (Room < Size && !Empty)
+                break;  // the next period takes it
+            jack_ringbuffer_read_advance(Self->FRing, sizeof Size);
+            jack_midi_data_t* Data = Room >= Size ? jack_midi_event_reserve(Buffer, 0, Size) : nullptr;
+            // A message no period can hold is dropped.
+            if (Data)
+                jack_ringbuffer_read(Self->FRing, reinterpret_cast<char*>(Data), Size);
+            else
+                jack_ringbuffer_read_advance(Self->FRing, Size);
+            Empty = false;
+        }
+        return 0;
+    }
+
+    jack_ringbuffer_t* FRing = nullptr;
+    jack_client_t* FClient = nullptr;
+    jack_port_t* FPort = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<TMIDIBackendOutput> OpenJackMIDIOutput(const std::string& ClientName, const std::string& PortName,
+                                                       std::string& Error)
+{
+    auto Output = std::make_unique<TJackMIDIOutput>();
+    if (!Output->Open(ClientName, PortName, Error))
+        return nullptr;
+    return Output;
+}

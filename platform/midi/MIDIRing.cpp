@@ -1,0 +1,76 @@
+#include "platform/midi/MIDIRing.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// A header word is 0 until its record is complete; the reader clears what it took.
+constexpr uint32_t RecordFlag = 0x80000000u;
+constexpr uint32_t PadFlag = 0x40000000u;
+constexpr uint32_t LengthMask = 0x3FFFFFFFu;
+constexpr size_t HeaderBytes = 8;
+
+size_t Rounded(size_t N) { return (N + 7) & ~size_t(7); }
+
+} // namespace
+
+TMIDIRing::TMIDIRing(size_t Capacity) : FCapacity(Capacity), FData(new uint64_t[Capacity / 8]())
+{
+    if (Capacity < 16 || (Capacity & (Capacity - 1)) != 0)
+        throw std::invalid_argument("ring capacity must be a power of two");
+}
+
+uint32_t* TMIDIRing::HeaderAt(uint64_t Position) const
+{
+    return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(FData.get()) + (Position & (FCapacity - 1)));
+}
+
+bool TMIDIRing::Push(const void* Head, size_t HeadLength, const void* Body, size_t BodyLength) noexcept
+{
+    const size_t Length = HeadLength + BodyLength;
+    const size_t Need = HeaderBytes + Rounded(Length);
+    if (Need > FCapacity || Length > LengthMask)
+        return false;
+    uint64_t At = FReserved.load(std::memory_order_relaxed);
+    size_t Pad = 0;
+    for (;;) {
+        const size_t Offset = size_t(At & (FCapacity - 1));
+        // A record never wraps: the rest of the ring is skipped instead.
+        Pad = Offset + Need > FCapacity ? FCapacity - Offset : 0;
+        if (At + Pad + Need - FRead.load(std::memory_order_acquire) > FCapacity)
+            return false;
+        if (FReserved.compare_exchange_weak(At, At + Pad + Need, std::memory_order_relaxed))
+            break;
+    }
+    if (Pad)
+        std::atomic_ref<uint32_t>(*HeaderAt(At)).store(PadFlag | uint32_t(Pad), std::memory_order_release);
+    uint8_t* Data = reinterpret_cast<uint8_t*>(HeaderAt(At + Pad)) + HeaderBytes;
+    if (HeadLength)
+        std::memcpy(Data, Head, HeadLength);
+    if (BodyLength)
+        std::memcpy(Data + HeadLength, Body, BodyLength);
+    std::atomic_ref<uint32_t>(*HeaderAt(At + Pad)).store(RecordFlag | uint32_t(Length), std::memory_order_release);
+    return true;
+}
+
+size_t TMIDIRing::Drain(const std::function<void(const uint8_t* Record, size_t Length)>& Take)
+{
+    size_t Taken = 0;
+    uint64_t At = FRead.load(std::memory_order_relaxed);
+    for (;;) {
+        uint32_t* Header = HeaderAt(At);
+        const uint32_t Word = std::atomic_ref<uint32_t>(*Header).load(std::memory_order_acquire);
+        if (Word == 0)
+            return Taken;
+        size_t Span = Word & LengthMask;
+        if (Word & RecordFlag) {
+            Take(reinterpret_cast<const uint8_t*>(Header) + HeaderBytes, Span);
+            Span = HeaderBytes + Rounded(Span);
+            ++Taken;
+        }
+        std::memset(Header, 0, Span);
+        At += Span;
+        FRead.store(At, std::memory_order_release);
+    }
+}
