@@ -93,6 +93,11 @@ CASES = {
     "sober frame 60 x 20 pressed": ("BM_SoberFramePressed", "BM_AggRoundedRectFill", "<=3"),
     "label drawn, bitmap DrawText / font cache DrawText": ("BM_DrawTextBitmap/iterations:20000/repeats:9_median",
                                                            "BM_DrawTextCacheDirect/iterations:20000/repeats:9_median", "<=1.05"),
+    # Times per message between two processes, ours over the socket pair's.
+    "ring_2048_vs_seqpacket": ("BM_RingMessages/real_time", "BM_SeqPacketMessages/real_time", "<=1"),
+    "single_round_trip_vs_socketpair_ping_pong": ("BM_SingleMessageRoundTrip/real_time", "BM_SocketPairPingPong/real_time", "<=1.2"),
+    # Futex calls of both sides per message while neither waits.
+    "ring_futex_calls_per_message_without_waits": ("BM_RingWithoutWaits/real_time", "", "<=0"),
     # Voices per core, ours over FluidSynth's (the inverse of the time ratio).
     "voices per core, hermite over FluidSynth at N = 256": ("", "", ">=2"),
     # Target 0.75 x the workers the binary prints.
