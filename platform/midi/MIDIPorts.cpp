@@ -381,5 +381,6 @@ void TMIDIOut::SendQueued()
         } else {
             LongMsg(Record + 1, Length - 1);
         }
+        return true;
     });
 }

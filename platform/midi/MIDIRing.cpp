@@ -3,27 +3,10 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace {
-
-// A header word is 0 until its record is complete; the reader clears what it took.
-constexpr uint32_t RecordFlag = 0x80000000u;
-constexpr uint32_t PadFlag = 0x40000000u;
-constexpr uint32_t LengthMask = 0x3FFFFFFFu;
-constexpr size_t HeaderBytes = 8;
-
-size_t Rounded(size_t N) { return (N + 7) & ~size_t(7); }
-
-} // namespace
-
 TMIDIRing::TMIDIRing(size_t Capacity) : FCapacity(Capacity), FData(new uint64_t[Capacity / 8]())
 {
     if (Capacity < 16 || (Capacity & (Capacity - 1)) != 0)
         throw std::invalid_argument("ring capacity must be a power of two");
-}
-
-uint32_t* TMIDIRing::HeaderAt(uint64_t Position) const
-{
-    return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(FData.get()) + (Position & (FCapacity - 1)));
 }
 
 bool TMIDIRing::Push(const void* Head, size_t HeadLength, const void* Body, size_t BodyLength) noexcept
@@ -52,25 +35,4 @@ bool TMIDIRing::Push(const void* Head, size_t HeadLength, const void* Body, size
         std::memcpy(Data + HeadLength, Body, BodyLength);
     std::atomic_ref<uint32_t>(*HeaderAt(At + Pad)).store(RecordFlag | uint32_t(Length), std::memory_order_release);
     return true;
-}
-
-size_t TMIDIRing::Drain(const std::function<void(const uint8_t* Record, size_t Length)>& Take)
-{
-    size_t Taken = 0;
-    uint64_t At = FRead.load(std::memory_order_relaxed);
-    for (;;) {
-        uint32_t* Header = HeaderAt(At);
-        const uint32_t Word = std::atomic_ref<uint32_t>(*Header).load(std::memory_order_acquire);
-        if (Word == 0)
-            return Taken;
-        size_t Span = Word & LengthMask;
-        if (Word & RecordFlag) {
-            Take(reinterpret_cast<const uint8_t*>(Header) + HeaderBytes, Span);
-            Span = HeaderBytes + Rounded(Span);
-            ++Taken;
-        }
-        std::memset(Header, 0, Span);
-        At += Span;
-        FRead.store(At, std::memory_order_release);
-    }
 }

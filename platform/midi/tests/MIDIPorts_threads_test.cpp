@@ -83,6 +83,7 @@ TEST(MIDIRing, RecordsOfManyPushersComeOutWholeAndInTheirOrder)
             Bad += Length != size_t(8 + I % 37) || I != Next[size_t(S)]++;
             for (size_t K = 8; K < Length; ++K)
                 Bad += Record[K] != uint8_t(I);
+            return true;
         };
         while (!Done.load())
             Ring.Drain(Take);
