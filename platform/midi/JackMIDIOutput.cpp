@@ -49,6 +49,8 @@ public:
 
     bool Send(const uint8_t* Bytes, size_t Length, std::string& Error) override
     {
+        if (FRing.Push(Bytes, Length))
+            return true;
         const auto Until = std::chrono::steady_clock::now() + LongestWait;
         while (!FRing.Push(Bytes, Length)) {
             if (std::chrono::steady_clock::now() > Until) {
@@ -59,6 +61,9 @@ public:
         }
         return true;
     }
+
+    // The ring takes many pushers.
+    bool TakesManySenders() const override { return true; }
 
 private:
     static int Process(jack_nframes_t Frames, void* Arg)

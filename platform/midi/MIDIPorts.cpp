@@ -318,11 +318,17 @@ TMIDIOut::~TMIDIOut()
 
 MMRESULT TMIDIOut::Send(const uint8_t* Bytes, size_t Length)
 {
-    TPICriticalSectionLock Hold(FLock);
     if (!FOutput)
         return MMSYSERR_NOERROR;
     std::string Error;
-    if (FOutput->Send(Bytes, Length, Error))
+    bool Sent;
+    if (FOutput->TakesManySenders()) {
+        Sent = FOutput->Send(Bytes, Length, Error);
+    } else {
+        TPICriticalSectionLock Hold(FLock);
+        Sent = FOutput->Send(Bytes, Length, Error);
+    }
+    if (Sent)
         return MMSYSERR_NOERROR;
     Log("MIDI: message not sent: " + Error);
     return MIDIERR_NOTREADY;

@@ -97,7 +97,8 @@ public:
     TMIDIOut(const TMIDIOut&) = delete;
     TMIDIOut& operator=(const TMIDIOut&) = delete;
 
-    // Any thread but a real-time one: they wait for the port while another sends.
+    // Any thread but a real-time one: a sender may wait for the port (its lock where the
+    // system needs one, or room on the way).
     MMRESULT ShortMsg(uint32_t Packed);
     MMRESULT LongMsg(const uint8_t* Bytes, size_t Length);
 

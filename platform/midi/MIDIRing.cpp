@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-TMIDIRing::TMIDIRing(size_t Capacity) : FCapacity(Capacity), FData(new uint64_t[Capacity / 8]())
+TMIDIRing::TMIDIRing(size_t Capacity) : FCapacity(Capacity), FData(new uint32_t[Capacity / 4]())
 {
     if (Capacity < 16 || (Capacity & (Capacity - 1)) != 0)
         throw std::invalid_argument("ring capacity must be a power of two");
@@ -21,8 +21,14 @@ bool TMIDIRing::Push(const void* Head, size_t HeadLength, const void* Body, size
         const size_t Offset = size_t(At & (FCapacity - 1));
         // A record never wraps: the rest of the ring is skipped instead.
         Pad = Offset + Need > FCapacity ? FCapacity - Offset : 0;
-        if (At + Pad + Need - FRead.load(std::memory_order_acquire) > FCapacity)
-            return false;
+        // The reader's position is read again only when the ring looks full: its cache line
+        // stays with the reader meanwhile.
+        if (At + Pad + Need - FReadSeen.load(std::memory_order_acquire) > FCapacity) {
+            const uint64_t Read = FRead.load(std::memory_order_acquire);
+            FReadSeen.store(Read, std::memory_order_release);
+            if (At + Pad + Need - Read > FCapacity)
+                return false;
+        }
         if (FReserved.compare_exchange_weak(At, At + Pad + Need, std::memory_order_relaxed))
             break;
     }

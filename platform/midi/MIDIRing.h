@@ -10,7 +10,7 @@
 
 class TMIDIRing {
 public:
-    // Capacity: bytes, a power of two; a record takes 8 bytes beside its own, rounded up to 8.
+    // Capacity: bytes, a power of two; a record takes 4 bytes beside its own, rounded up to 4.
     explicit TMIDIRing(size_t Capacity);
     TMIDIRing(const TMIDIRing&) = delete;
     TMIDIRing& operator=(const TMIDIRing&) = delete;
@@ -50,15 +50,17 @@ private:
     static constexpr uint32_t RecordFlag = 0x80000000u;
     static constexpr uint32_t PadFlag = 0x40000000u;
     static constexpr uint32_t LengthMask = 0x3FFFFFFFu;
-    static constexpr size_t HeaderBytes = 8;
-    static size_t Rounded(size_t N) { return (N + 7) & ~size_t(7); }
+    static constexpr size_t HeaderBytes = 4;
+    static size_t Rounded(size_t N) { return (N + 3) & ~size_t(3); }
 
     uint32_t* HeaderAt(uint64_t Position) const
     {
         return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(FData.get()) + (Position & (FCapacity - 1)));
     }
     const size_t FCapacity;
-    std::unique_ptr<uint64_t[]> FData;  // 8-byte words keep every header aligned
-    std::atomic<uint64_t> FReserved{0};
-    std::atomic<uint64_t> FRead{0};
+    std::unique_ptr<uint32_t[]> FData;  // words keep every header aligned
+    // The pushers' side and the reader's side on cache lines of their own.
+    alignas(64) std::atomic<uint64_t> FReserved{0};
+    std::atomic<uint64_t> FReadSeen{0};  // FRead as a pusher last read it
+    alignas(64) std::atomic<uint64_t> FRead{0};
 };

@@ -1,6 +1,7 @@
 // Several threads on one output: the GUI, clock and LED threads call the port, the audio thread
 // queues; every message arrives untorn and each sender's order holds.
 #include "platform/midi/MIDIRing.h"
+#include "platform/midi/tests/FakeMIDIBackend.h"
 #include "platform/midi/tests/JackMIDIRig.h"
 #include "testing/OutsideTools.h"
 #include "testing/RealtimeTrap.h"
@@ -107,6 +108,33 @@ TEST(MIDIRing, RecordsOfManyPushersComeOutWholeAndInTheirOrder)
     Reader.join();
     EXPECT_EQ(Bad, 0);
     EXPECT_EQ(Next, std::vector<int>(Senders, PerSender));
+}
+
+// A system that takes one caller at a time gets one: the port's lock holds the others.
+TEST(MIDIPorts, ThreadsOnOnePortOfASingleCallerSystemTakeTurns)
+{
+    auto System = std::make_shared<miditest::TFakeMIDISystem>();
+    System->Ports = {miditest::FakePort("Synth", 20, "20:0", false, true)};
+    UseMIDIBackend(std::make_unique<miditest::TFakeMIDIBackend>(System));
+    ASSERT_EQ(MIDIOutCount(), 1u);
+    std::unique_ptr<TMIDIOut> Out;
+    ASSERT_EQ(TMIDIOut::Open(0, Out), MMSYSERR_NOERROR);
+    constexpr int Each = 2000;
+    std::vector<std::thread> Threads;
+    for (int S = 0; S < Senders; ++S)
+        Threads.emplace_back([&, S] {
+            for (int I = 0; I < Each; ++I)
+                Out->ShortMsg(Numbered(S, I));
+        });
+    for (std::thread& T : Threads)
+        T.join();
+    Out.reset();
+    UseMIDIBackend(nullptr);
+    EXPECT_EQ(System->Overlaps.load(), 0);
+    std::vector<int> Next(Senders, 0);
+    for (const miditest::TBytes& M : System->SentTo("20:0"))
+        EXPECT_EQ(M[1] << 7 | M[2], Next[size_t(M[0] & 0x0F)]++);
+    EXPECT_EQ(Next, std::vector<int>(Senders, Each));
 }
 
 TEST(JackMIDI, FourThreadsSendToOnePortUntornAndInOrder)
