@@ -48,15 +48,18 @@ public:
         if (FFile >= 0)
             close(FFile);
     }
-    // Waits until a message may go; no allocation or lock, so the audio thread may wait here.
-    void Enter()
+    // Waits until a message may go; false when nothing more was printed for three seconds (what
+    // is on the way is lost). No allocation or lock, so the audio thread may wait here.
+    bool Enter()
     {
-        for (int64_t Sent = FSent.load();;) {
+        int64_t Sent = FSent.load();
+        for (int Wait = 0; Wait < 30000; ++Wait) {
             if (Sent - FPrinted.load() < 48 && FSent.compare_exchange_weak(Sent, Sent + 1))
-                return;
+                return true;
             std::this_thread::sleep_for(std::chrono::microseconds(100));
             Sent = FSent.load();
         }
+        return false;
     }
 
 private:
@@ -140,7 +143,8 @@ TEST(MIDIPorts, ThreadsOnOnePortOfASingleCallerSystemTakeTurns)
 TEST(JackMIDI, FourThreadsSendToOnePortUntornAndInOrder)
 {
     VN_REQUIRE_TOOLS("jackd", "jack_midi_dump", "stdbuf");
-    miditest::TJackMIDIRig Rig;
+    // Every message counts: a period run without a late client would lose what it sent.
+    miditest::TJackMIDIRig Rig({.Synchronous = true});
     ASSERT_TRUE(Rig.Probe) << "the JACK server did not start";
     miditest::TMIDIDump Dump(Rig);
     ASSERT_GE(Dump.Output, 0) << "jack_midi_dump's port is not listed";
@@ -154,15 +158,11 @@ TEST(JackMIDI, FourThreadsSendToOnePortUntornAndInOrder)
         Threads.emplace_back([&, S] {
             if (S == Senders - 1) {
                 vntest::AudioThreadScope Audio;
-                for (int I = 0; I < PerSender; ++I) {
-                    Window.Enter();
+                for (int I = 0; I < PerSender && Window.Enter(); ++I)
                     Refused += !Out->QueueShortMsg(Numbered(S, I));
-                }
             } else {
-                for (int I = 0; I < PerSender; ++I) {
-                    Window.Enter();
+                for (int I = 0; I < PerSender && Window.Enter(); ++I)
                     Refused += Out->ShortMsg(Numbered(S, I)) != MMSYSERR_NOERROR;
-                }
             }
         });
     for (std::thread& T : Threads)

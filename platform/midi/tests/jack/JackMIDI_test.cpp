@@ -89,7 +89,8 @@ TEST(JackMIDI, OurOutputReachesAnotherClientByteForByte)
 TEST(JackMIDI, ABurstLargerThanAPeriodHoldsArrivesWhole)
 {
     VN_REQUIRE_TOOLS("jackd");
-    TJackMIDIRig Rig;
+    // Every message counts: a period run without a late client would lose what it sent.
+    TJackMIDIRig Rig({.Synchronous = true});
     ASSERT_TRUE(Rig.Probe) << "the JACK server did not start";
     constexpr size_t Burst = 16000;
     miditest::TJackMIDIReader Reader(Rig.Probe, Burst);
