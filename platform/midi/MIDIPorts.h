@@ -11,6 +11,7 @@
 #include "platform/midi/MIDIPortNames.h"
 #include "platform/midi/MIDIRing.h"
 #include "platform/win/PICriticalSection.h"
+#include "platform/win/TimerQueues.h"
 #include "platform/win/WinTypes.h"
 
 using MMRESULT = uint32_t;
@@ -80,6 +81,9 @@ public:
     // Messages reach the proc only between Start and Stop.
     MMRESULT Start();
     MMRESULT Stop();
+
+    // The stamp's clock. Tests whose window core runs a virtual clock (which locks) set their own.
+    static inline uint32_t (*Clock)() = timeGetTime;
 
 private:
     TMIDIIn(TMIDIInProc Proc, void* Instance);

@@ -25,16 +25,13 @@ struct TFakeMIDISystem {
     std::atomic<int32_t> Overlaps{0};                 // times a second caller came in
     TMIDIBackend* Backend = nullptr;
 
-    // As the system's thread would deliver it.
-    void Feed(const std::string& Key, const TBytes& Message)
+    TMIDIBackendSink* SinkOf(const std::string& Key)
     {
-        TMIDIBackendSink* Sink;
-        {
-            std::lock_guard Hold(Lock);
-            Sink = Inputs.at(Key);
-        }
-        Sink->Received(Message.data(), Message.size());
+        std::lock_guard Hold(Lock);
+        return Inputs.at(Key);
     }
+    // As the system's thread would deliver it.
+    void Feed(const std::string& Key, const TBytes& Message) { SinkOf(Key)->Received(Message.data(), Message.size()); }
     std::vector<TBytes> SentTo(const std::string& Key)
     {
         std::lock_guard Hold(Lock);
