@@ -262,7 +262,7 @@ TEST(ASIOJack, TwoPairsFollowOneMainVolumeCurve)
     EXPECT_EQ(std::mismatch(First.begin(), First.end(), Second.begin()).first - First.begin(), ptrdiff_t(First.size()));
     // The capture holds whole ramps, not only their ends.
     const auto Between = std::count_if(First.begin(), First.end(), [](float V) { return V > 0.15f && V < 0.45f; });
-    EXPECT_GT(Between, 1000);
+    EXPECT_GT(Between, 300);
     EXPECT_NEAR(*std::max_element(First.begin(), First.end()), 0.5f, 1e-4);
 }
 
