@@ -99,7 +99,8 @@ TEST(EngineRender, AProjectWrittenAndReadBackRendersAsTheRigJoinedByHand)
 
 TEST(EngineRender, AFreshEngineRendersAsARenderAfterAnother)
 {
-    // One sampler note from frame 0 on track 1, sent to the bus: nothing may fade it in.
+    // One sampler note from frame 0 on track 1, sent to the bus: nothing may fade it in, and no
+    // track's EQ may still ring out what the engine's reset set.
     vntest::TTempFolder Files;
     demo::WriteSamples(Files);
     TEngineRig Rig;
@@ -130,9 +131,8 @@ TEST(EngineRender, AFreshEngineRendersAsARenderAfterAnother)
     ASSERT_EQ(Frames[0].size(), Frames[1].size());
     ASSERT_GT(Frames[0].size(), 2u * 2000);
     EXPECT_NE(Frames[0][2], 0.0f);
-    // What the gains left is gone; a residue far below hearing (under 1e-13) still differs.
     for (size_t I = 0; I < Frames[0].size(); ++I)
-        ASSERT_NEAR(Frames[0][I], Frames[1][I], 1e-9) << "frame " << I / 2;
+        ASSERT_EQ(Frames[0][I], Frames[1][I]) << "frame " << I / 2;
 }
 
 } // namespace
