@@ -284,6 +284,8 @@ void TOfflineRender::PrepareEngine()
     FOutput.SnapGainRamps();
     for (int32_t I = 0; I < FXTrackCount; ++I)
         FMixer.ClearFXTrackState(I);
+    for (int32_t I = 0; I < FChannels.ChanList.Count(); ++I)
+        FChannels.ChanList.GetChannel(I)->ChanReset();
 
     OldMixSliceLength = Mix.MixBufferLength;
     Mix.SetMixBufferLength(RenderBlockFrames, false, false);
