@@ -131,19 +131,8 @@ TEST(EngineRender, AFreshEngineRendersAsARenderAfterAnother)
     vntest::TTempFolder Files;
     demo::WriteSamples(Files);
     TEngineRig Rig;
-    TPublicChannel& Sampler = *Rig.E.Rack().ChanList.GetChannel(0);
-    demo::LoadSample(Rig.E.SampleWork(), Sampler, demo::SineFile(Files), demo::SineTrack);
+    Rig.BuildSineNote(Files);
     EXPECT_EQ(Rig.E.Mixer().SetRouteTo(demo::SineTrack, demo::BusTrack, 1), 1);
-    auto& Notes = Rig.E.Song().PatternTable[1].NoteRecChan;
-    Notes = std::make_unique<TNoteRecChannel>();
-    Notes->AddNoteEvent(0, Sampler.RECEventID + PianoRollItemID, 96, 60, 0, DefaultNoteLevels);
-    TPLEvent Clip{};
-    Clip.ID = PatternItemBaseID + (1 << 16);
-    Clip.Length = 384;
-    Clip.NoteNum = int16_t(LastPLTrack - 1);
-    Clip.GroupNum = 1;
-    Clip.ClipStart = Clip.ClipEnd = -1;
-    Rig.E.Song().SongPlaylist.InsertTimedEvent(&Clip);
 
     const auto Frames = TwoRenders(Rig, Files);
     ASSERT_GT(Frames[0].size(), 2u * 2000);
