@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "Units/audio/WAVWriter.h"
 #include "Units/base/Rounding.h"
@@ -123,5 +124,10 @@ bool TCompressedWAVSample::PromptFormatDialog(bool Restrict) {
         InitPCMWaveFormat(PCM, uint32_t(Round(FSmpRate)), 16, uint16_t(FNumChans));
         Restriction = WaveFormatToBytes(PCM);
     }
-    return ChooseACMFormat("Select compressed format", CompFormat, Restrict ? &Restriction : nullptr) == 0;
+    // Cancelled, the sample keeps the format it had: the dialog's starting format is not a choice.
+    TWaveFormatBytes Chosen;
+    if (ChooseACMFormat("Select compressed format", Chosen, Restrict ? &Restriction : nullptr) != 0)
+        return false;
+    CompFormat = std::move(Chosen);
+    return true;
 }

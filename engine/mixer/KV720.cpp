@@ -141,6 +141,8 @@ void TKV720::Reset()
     EMode = KVEnvOff;
     Timer = 0;
     LastFCut = -1;
+    // No voice lends its levels until the next note: the output's gain ramps from a fresh synth's.
+    CurLevels = {0, 0, 0, 0, 0};
 }
 
 void TKV720::StartEnvelope()

@@ -64,7 +64,7 @@ public:
     TKV720();
 
     void Default();
-    // Silences the synth: oscillators, LFO and filter from zero, the envelope off.
+    // Silences the synth: oscillators, LFO and filter from zero, the envelope off, no voice levels.
     void Reset();
     // A note: restarts at attack from release or off; a legato note keeps the running envelope.
     void StartEnvelope();

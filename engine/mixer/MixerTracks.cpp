@@ -102,21 +102,23 @@ void TMixerTracks::SnapFXTrackRamps(int32_t Index)
         Item.LastVol = Item.Vol;
 }
 
+void TMixerTracks::SnapFXTrackGains(int32_t Index)
+{
+    SnapFXTrackRamps(Index);
+    for (TPluginRack* Slot : Track(Index).EnabledPluginsT)
+        Slot->LastMixVol = Slot->GoalMixVol;
+}
+
 void TMixerTracks::SnapAllFXTrackRamps()
 {
-    for (int32_t I = 0; I < FXTrackCount; ++I) {
-        SnapFXTrackRamps(I);
-        for (TPluginRack* Slot : Track(I).EnabledPluginsT)
-            Slot->LastMixVol = Slot->GoalMixVol;
-    }
+    for (int32_t I = 0; I < FXTrackCount; ++I)
+        SnapFXTrackGains(I);
 }
 
 void TMixerTracks::ClearFXTrackState(int32_t Index)
 {
-    SnapFXTrackRamps(Index);
+    SnapFXTrackGains(Index);
     TFXTrack& T = Track(Index);
-    for (TPluginRack* Slot : T.EnabledPluginsT)
-        Slot->LastMixVol = Slot->GoalMixVol;
     if (T.DelayLine)
         T.DelayLine->ClearBuffer();
     for (TFXEQBand& B : T.EQBandParams) {

@@ -69,8 +69,10 @@ public:
     void ResetFXTrack(int32_t Index);
     void UpdateFXEQBand(int32_t Index, int32_t Band);
     void SnapFXTrackRamps(int32_t Index);
-    // Every track's volume, send and slot mix ramps at their goals.
+    // The track's volume, send and slot mix ramps at their goals.
+    void SnapFXTrackGains(int32_t Index);
     void SnapAllFXTrackRamps();
+    // Its gains snapped, its delay line emptied and its EQ's ring-out ended.
     void ClearFXTrackState(int32_t Index);
     // Value < 0 toggles.
     void SetFXTrackEnabled(int32_t Index, int32_t Value);

@@ -280,7 +280,12 @@ void TOfflineRender::PrepareEngine()
     FMixer.Hosting.Song.OfflineRendering = true;
     FRoutine.ApplyPlayRange();
     SetPlayPosition(FRoutine.PlayRangeStart);
+    // A render starts afresh: at the set gains, with nothing of what played before ringing out.
     FOutput.SnapGainRamps();
+    for (int32_t I = 0; I < FXTrackCount; ++I)
+        FMixer.ClearFXTrackState(I);
+    for (int32_t I = 0; I < FChannels.ChanList.Count(); ++I)
+        FChannels.ChanList.GetChannel(I)->ChanReset();
 
     OldMixSliceLength = Mix.MixBufferLength;
     Mix.SetMixBufferLength(RenderBlockFrames, false, false);

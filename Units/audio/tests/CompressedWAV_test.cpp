@@ -38,9 +38,11 @@ TACMFormatChooser PickTag(uint16_t Tag) {
     };
 }
 
+// The chooser for one scope; the format the next dialog starts from is put back too.
 struct TChooserScope {
     explicit TChooserScope(TACMFormatChooser c) { ACMFormatChooser = std::move(c); }
     ~TChooserScope() { ACMFormatChooser = nullptr; }
+    vntest::TScopedOverride<TWaveFormatBytes> Remembered{RememberedACMFormat(), RememberedACMFormat()};
 };
 
 // A sample of the tone at this rate.

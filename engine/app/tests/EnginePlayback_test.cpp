@@ -1,7 +1,10 @@
 // The song played through the WAV-file device the environment names, on the output thread with
-// the workers under the real-time trap, against its offline render.
+// the workers under the real-time trap, against its offline render; and the gains playback
+// starts at.
 #include "engine/app/tests/EngineRig.h"
 #include "engine/mixer/AudioOutput.h"
+#include "engine/mixer/FXTrackLevels.h"
+#include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/FXTrackRecordingFile.h"
 #include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/tests/RenderFileBytes.h"
@@ -108,6 +111,49 @@ TEST(EnginePlayback, TheSongPlaysOnTheOutputThreadWithItsOnsetsWhereTheRenderHas
     for (size_t At : Expected)
         EXPECT_TRUE(std::any_of(Heard.begin(), Heard.end(), [At](size_t H) { return H + 512 >= At && H <= At + 512; }))
             << "no onset heard at frame " << At << " of the song";
+}
+
+// The first block a play from the start mixes, as the device would take it.
+std::vector<float> FirstPlayedBlock(TEngineObjects& E)
+{
+    E.Play(true);
+    TPICriticalSectionLock Lock(E.Mix().MixLock);
+    TMixRoutine& R = E.Routine();
+    R.RenderMixToPos(R.MixPos + E.Mix().MixBufferLength);
+    float* Block = E.Mix().MixBlock.BlockStart();
+    const size_t Length = 2 * size_t(E.Mix().MixBufferLength);
+    std::vector<float> Out(Block, Block + Length);
+    // Taken, as a device takes it: the master adds into the block.
+    std::fill_n(Block, Length, 0.0f);
+    return Out;
+}
+
+TEST(EnginePlayback, PlayFromAStopStartsAtTheGainsSetWhileStopped)
+{
+    vntest::TTempFolder Files;
+    demo::WriteSamples(Files);
+    TEngineRig Rig;
+    TEngineObjects& E = Rig.E;
+    Rig.BuildSineNote(Files);
+    const std::vector<float> Before = FirstPlayedBlock(E);
+    E.Stop();
+    {
+        // Half the main volume and the track's polarity flipped: exact gains, so the second
+        // block is the first times -0.5, from its first frame on.
+        TPICriticalSectionLock Lock(E.Mix().MixLock);
+        E.Routine().MainVolume = 0.5f;
+        TFXTrack& Track = E.Mixer().Track(demo::SineTrack);
+        Track.FlipY = true;
+        UpdateFXTrackLevels(Track);
+        // Playing starts on a tick, as the first play did.
+        E.Routine().RenderMixToPos(E.Routine().NextTickPos);
+    }
+    const std::vector<float> After = FirstPlayedBlock(E);
+    E.Stop();
+    ASSERT_EQ(After.size(), Before.size());
+    EXPECT_NE(Before[2], 0.0f);
+    for (size_t I = 0; I < Before.size(); ++I)
+        ASSERT_NEAR(After[I], -0.5f * Before[I], 1e-6f) << "frame " << I / 2;
 }
 
 } // namespace

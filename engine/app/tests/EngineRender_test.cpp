@@ -39,6 +39,33 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> UntaggedChunks(const s
     return Chunks;
 }
 
+// The float samples of two renders of the rig's song, one after the other in its engine.
+std::vector<std::vector<float>> TwoRenders(TEngineRig& Rig, const vntest::TTempFolder& Files)
+{
+    std::vector<std::vector<float>> Frames;
+    for (const char* Name : {"First.wav", "Second.wav"}) {
+        Rig.Random().init_genrand(20261216);
+        Rig.RenderToEnd(Files.Path16(Name), FloatWAV());
+        const auto Chunks = UntaggedChunks(FileBytes(Files.Path(Name)));
+        Frames.emplace_back();
+        if (Chunks.size() < 2) {
+            ADD_FAILURE() << Name << " has no data chunk";
+            continue;
+        }
+        const std::vector<uint8_t>& Data = Chunks[1].second;
+        Frames.back().resize(Data.size() / sizeof(float));
+        std::memcpy(Frames.back().data(), Data.data(), Frames.back().size() * sizeof(float));
+    }
+    return Frames;
+}
+
+void ExpectSameSamples(const std::vector<std::vector<float>>& Frames)
+{
+    ASSERT_EQ(Frames[0].size(), Frames[1].size());
+    for (size_t I = 0; I < Frames[0].size(); ++I)
+        ASSERT_EQ(Frames[0][I], Frames[1][I]) << "frame " << I / 2;
+}
+
 // The rig's own song replaced by the demo project, with the engine's bass synth in its channel.
 struct TDemoRig : TRenderRig {
     explicit TDemoRig(const vntest::TTempFolder& Files)
@@ -99,40 +126,31 @@ TEST(EngineRender, AProjectWrittenAndReadBackRendersAsTheRigJoinedByHand)
 
 TEST(EngineRender, AFreshEngineRendersAsARenderAfterAnother)
 {
-    // One sampler note from frame 0 on track 1, sent to the bus: nothing may fade it in.
+    // One sampler note from frame 0 on track 1, sent to the bus: nothing may fade it in, and no
+    // track's EQ may still ring out what the engine's reset set.
     vntest::TTempFolder Files;
     demo::WriteSamples(Files);
     TEngineRig Rig;
-    TPublicChannel& Sampler = *Rig.E.Rack().ChanList.GetChannel(0);
-    demo::LoadSample(Rig.E.SampleWork(), Sampler, demo::SineFile(Files), demo::SineTrack);
+    Rig.BuildSineNote(Files);
     EXPECT_EQ(Rig.E.Mixer().SetRouteTo(demo::SineTrack, demo::BusTrack, 1), 1);
-    auto& Notes = Rig.E.Song().PatternTable[1].NoteRecChan;
-    Notes = std::make_unique<TNoteRecChannel>();
-    Notes->AddNoteEvent(0, Sampler.RECEventID + PianoRollItemID, 96, 60, 0, DefaultNoteLevels);
-    TPLEvent Clip{};
-    Clip.ID = PatternItemBaseID + (1 << 16);
-    Clip.Length = 384;
-    Clip.NoteNum = int16_t(LastPLTrack - 1);
-    Clip.GroupNum = 1;
-    Clip.ClipStart = Clip.ClipEnd = -1;
-    Rig.E.Song().SongPlaylist.InsertTimedEvent(&Clip);
 
-    std::vector<std::vector<float>> Frames;
-    for (const char* Name : {"First.wav", "Second.wav"}) {
-        Rig.Random().init_genrand(20261216);
-        Rig.RenderToEnd(Files.Path16(Name), FloatWAV());
-        const auto Chunks = UntaggedChunks(FileBytes(Files.Path(Name)));
-        ASSERT_GT(Chunks.size(), 1u);
-        const std::vector<uint8_t>& Data = Chunks[1].second;
-        Frames.emplace_back(Data.size() / sizeof(float));
-        std::memcpy(Frames.back().data(), Data.data(), Frames.back().size() * sizeof(float));
-    }
-    ASSERT_EQ(Frames[0].size(), Frames[1].size());
+    const auto Frames = TwoRenders(Rig, Files);
     ASSERT_GT(Frames[0].size(), 2u * 2000);
     EXPECT_NE(Frames[0][2], 0.0f);
-    // What the gains left is gone; a residue far below hearing (under 1e-13) still differs.
-    for (size_t I = 0; I < Frames[0].size(); ++I)
-        ASSERT_NEAR(Frames[0][I], Frames[1][I], 1e-9) << "frame " << I / 2;
+    ExpectSameSamples(Frames);
+}
+
+TEST(EngineRender, ABassSynthProjectRendersTheSameTwiceInOneEngine)
+{
+    // The synth's envelope, filter, oscillators and LFO, and the channel's gains, as a fresh
+    // engine has them at the start of every render.
+    vntest::TTempFolder Files;
+    demo::WriteSamples(Files);
+    TEngineRig Rig;
+    Rig.BuildDemo(Files);
+    const auto Frames = TwoRenders(Rig, Files);
+    ASSERT_GT(Frames[0].size(), size_t(TRenderRig::SongFrames) * 2);
+    ExpectSameSamples(Frames);
 }
 
 } // namespace

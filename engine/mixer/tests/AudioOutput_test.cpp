@@ -284,6 +284,23 @@ TEST(AudioOutput, MainVolumeRampsAtMostOneStepPerFrame)
     EXPECT_FLOAT_EQ(Buffer[199], 0.85f);
 }
 
+TEST(AudioOutput, SnappedGainsStandAtTheirSetValues)
+{
+    TOutputRig Rig;
+    TAudioOutput& O = Rig.Output;
+    Rig.Routine.MainVolume = 0.25f;
+    TVolTable& Track = Rig.Mixer.Track(CurrentFXTrackView).GoalVolT;
+    Track.LVol = 0.5f;
+    Track.LastLVol = 0;
+    O.SnapGainRamps();
+    EXPECT_EQ(Track.LastLVol, 0.5f);
+    std::vector<float> Buffer(2 * 100, 1.0f);
+    O.StartMainVolumeRamp(0.25f, 100);
+    O.ApplyMainVolumeRamp(Buffer.data());
+    EXPECT_EQ(Buffer.front(), 0.25f);
+    EXPECT_EQ(Buffer.back(), 0.25f);
+}
+
 TEST(AudioOutput, EveryOutputPairGetsTheSameRampOverTheSameFrames)
 {
     TOutputRig Rig;
