@@ -45,9 +45,11 @@ protected:
         InitDispMetrics();
         App = new TApplication(nullptr);
         Form = new TVectorForm(App);
+        // Placed before anything makes its window: one made small and grown at once may keep
+        // the small input shape on the server.
+        Form->SetBounds(300, 300, 400, 300);
         Form->SetBorderStyle(TFormBorderStyle::bsNone);
         Form->SetBorderStyle(vfbsSizable);
-        Form->SetBounds(300, 300, 400, 300);
         Caption = new TNewCaption(Form);
         Caption->SetParent(Form);
         Caption->SetBounds(10, 10, 380, 24);
