@@ -6,6 +6,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/Synchronize.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Keyboard.h"
 
@@ -84,6 +85,14 @@ LRESULT TApplication::WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
         return 0;
     }
     return DefWindowProc(Wnd, Msg, WParam, LParam);
+}
+
+HWND TApplication::ActiveFormHandle()
+{
+    HWND Handle = GetActiveWindow();
+    if (OnGetActiveFormHandle)
+        OnGetActiveFormHandle(Handle);
+    return Handle;
 }
 
 void TApplication::Notification(TComponent& AComponent, TOperation Operation)

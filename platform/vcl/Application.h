@@ -34,7 +34,17 @@ public:
             FMainForm = Form;
         return Form;
     }
+    // The same through a maker, for forms whose class is chosen at run time.
+    TCustomForm* CreateForm(const std::function<TCustomForm*(TComponent* Owner)>& Make)
+    {
+        TCustomForm* Form = Make(this);
+        if (!FMainForm)
+            FMainForm = Form;
+        return Form;
+    }
     bool ShowMainForm = true;
+    // The main form is a window of its own on the desktop's task bar, owned by no other.
+    bool MainFormOnTaskBar = false;
     std::u16string Title;
 
     // Shows the main form and handles messages until the program ends.
@@ -53,7 +63,12 @@ public:
     void ShowException(const std::exception& E);
 
     int32_t ModalLevel() const { return FModalLevel; }
-    void ModalStarted() { ++FModalLevel; }
+    // The first modal window of a nest tells OnModalBegin.
+    void ModalStarted()
+    {
+        if (++FModalLevel == 1 && OnModalBegin)
+            OnModalBegin(*this);
+    }
     void ModalFinished() { --FModalLevel; }
     // The popup mode of forms shown modally that have none of their own.
     TPopupMode ModalPopupMode = TPopupMode::pmNone;
@@ -61,6 +76,12 @@ public:
     // Whether one of the program's windows is the desktop's active one (WM_ACTIVATEAPP).
     bool Active() const { return FActive; }
     TNotifyEvent OnActivate, OnDeactivate;
+    // The main form was minimised; a modal turn begins.
+    TNotifyEvent OnMinimize, OnModalBegin;
+    // The window that counts as the program's active one: the desktop's active window, which
+    // OnGetActiveFormHandle may replace.
+    HWND ActiveFormHandle();
+    std::function<void(HWND& Handle)> OnGetActiveFormHandle;
 
     // The hint text ("Short|Long"); a change tells OnHint.
     const std::u16string& Hint() const { return FHint; }
