@@ -46,8 +46,10 @@ protected:
         App = new TApplication(nullptr);
         Form = new TVectorForm(App);
         // Placed before anything makes its window: one made small and grown at once may keep
-        // the small input shape on the server.
-        Form->SetBounds(300, 300, 400, 300);
+        // the small input shape on the server. At the corner where openbox puts a first window,
+        // so that the core's place is the desktop's with a window manager (which other tests
+        // of the program may have started) or without.
+        Form->SetBounds(0, 0, 400, 300);
         Form->SetBorderStyle(TFormBorderStyle::bsNone);
         Form->SetBorderStyle(vfbsSizable);
         Caption = new TNewCaption(Form);
