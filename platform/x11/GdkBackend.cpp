@@ -35,12 +35,14 @@ namespace {
 
 constexpr const char* WindowKey = "velvona-window";
 
-// Menus, popups, layered controls and thumbnails: shown exactly where the core puts them,
-// without the window manager.
+// Menus, hints, layered controls and drag images: popups that are never activated, shown
+// exactly where the core puts them, without the window manager. Any form that can be activated,
+// owned or not, is the window manager's, or it would never get the keyboard focus.
 bool IsOverrideRedirect(const TWindowMirror& M)
 {
+    const bool Hint = (M.ExStyle & WS_EX_TOOLWINDOW) && (M.Style & WS_CAPTION) != WS_CAPTION;
     return (M.Style & WS_POPUP) && !(M.ExStyle & WS_EX_APPWINDOW) &&
-           (M.Owner || (M.ExStyle & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_LAYERED)));
+           (Hint || (M.ExStyle & (WS_EX_NOACTIVATE | WS_EX_LAYERED)));
 }
 
 constexpr int EventMask = GDK_EXPOSURE_MASK | GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
@@ -57,7 +59,7 @@ GdkWindow* CreateGdkWindow(HWND Wnd, const TWindowMirror& M, bool OverrideRedire
     A.wclass = GDK_INPUT_OUTPUT;
     A.window_type = OverrideRedirect ? GDK_WINDOW_TEMP : GDK_WINDOW_TOPLEVEL;
     A.event_mask = EventMask;
-    A.type_hint = !OverrideRedirect                  ? (M.Owner ? GDK_WINDOW_TYPE_HINT_DIALOG : GDK_WINDOW_TYPE_HINT_NORMAL)
+    A.type_hint = !OverrideRedirect                  ? GDK_WINDOW_TYPE_HINT_NORMAL
                   : (M.ExStyle & WS_EX_LAYERED) ? GDK_WINDOW_TYPE_HINT_TOOLTIP
                                                 : GDK_WINDOW_TYPE_HINT_POPUP_MENU;
     int Mask = GDK_WA_X | GDK_WA_Y | GDK_WA_TYPE_HINT;
@@ -72,6 +74,9 @@ GdkWindow* CreateGdkWindow(HWND Wnd, const TWindowMirror& M, bool OverrideRedire
     GdkGeometry Unused{};
     gdk_window_set_geometry_hints(W, &Unused, GDK_HINT_USER_POS);
     gdk_window_register_dnd(W); // other programs' drags come to the core's drop targets
+    // Every move reaches the core, as the desktop's input queue keeps them: merged ones would
+    // cost a quick drag the moves its handlers count on.
+    gdk_window_set_event_compression(W, false);
     if (M.ExStyle & WS_EX_NOACTIVATE) {
         gdk_window_set_accept_focus(W, false);
         gdk_window_set_focus_on_map(W, false);
@@ -306,8 +311,13 @@ void TGdkBackend::ApplyMirror(HWND Wnd, const TWindowMirror& M)
             N.Requested.push_back(M.Rect);
     }
     gdk_window_set_keep_above(W, (M.ExStyle & WS_EX_TOPMOST) != 0);
-    if (auto Owner = FNative.find(M.Owner); !OverrideRedirect && Owner != FNative.end() && Owner->second->Window)
+    // Only a shown owner: a window manager keeps the transients of a hidden one (the
+    // application's window owns every form) hidden with it.
+    if (auto Owner = FNative.find(M.Owner); !OverrideRedirect && Owner != FNative.end() && Owner->second->Window &&
+                                            Owner->second->Shown && M.Visible && !N.Shown) {
+        gdk_window_set_type_hint(W, GDK_WINDOW_TYPE_HINT_DIALOG);
         gdk_window_set_transient_for(W, Owner->second->Window);
+    }
     if (M.Visible && !N.Shown) {
         gdk_window_show(W);
         if (!OverrideRedirect && !(M.ExStyle & WS_EX_NOACTIVATE))

@@ -196,4 +196,47 @@ TEST(GdkScreen, UnderAWindowManagerNoActivateShowsKeepTheFocusAndActivationReach
     EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == Second.Wnd; }));
 }
 
+// Which windows the window manager gets: every one that can be activated, owned or not; the
+// popups that never are (menus, hints, layered controls, drag images) bypass it.
+TEST(GdkScreen, UnderAWindowManagerFormsAreManagedAndNoActivatePopupsAreNot)
+{
+    VN_REQUIRE_X11("openbox", "xwininfo", "xprop");
+    std::string Failure;
+    ASSERT_TRUE(StartWindowManager(Failure)) << Failure;
+    TPaintedWindow Main(RGB(10, 10, 10), {100, 100, 300, 300}, WS_POPUP | WS_VISIBLE);
+    struct TKind {
+        const char* Name;
+        DWORD Style, ExStyle;
+        bool Owned, Managed;
+    } const Kinds[] = {
+        {"unowned form", WS_POPUP | WS_VISIBLE, 0, false, true},
+        {"owned form", WS_POPUP | WS_VISIBLE, 0, true, true},
+        {"owned form on the task bar", WS_POPUP | WS_VISIBLE, WS_EX_APPWINDOW, true, true},
+        {"tool window with a caption", WS_POPUP | WS_CAPTION | WS_VISIBLE, WS_EX_TOOLWINDOW, true, true},
+        {"popup menu", WS_POPUP | WS_VISIBLE, WS_EX_LAYERED, true, false},
+        {"hint", WS_POPUP | WS_BORDER | WS_VISIBLE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, true, false},
+        {"layered control", WS_POPUP | WS_VISIBLE,
+         WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_TOPMOST, false, false},
+        {"drag image", WS_POPUP | WS_VISIBLE, WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, false, false},
+    };
+    int32_t Left = 400;
+    for (const TKind& K : Kinds) {
+        SCOPED_TRACE(K.Name);
+        TPaintedWindow W(RGB(90, 90, 200), {Left, 400, Left + 100, 500}, K.Style, K.ExStyle, K.Owned ? Main.Wnd : nullptr);
+        Left += 120;
+        ASSERT_TRUE(PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(W.Wnd) != 0; }));
+        const std::string Id = Hex(X11->Backend->XWindowOf(W.Wnd));
+        const std::string Info = RunOnDisplay("xwininfo -id " + Id);
+        EXPECT_NE(Info.find(K.Managed ? "Override Redirect State: no" : "Override Redirect State: yes"), std::string::npos)
+            << Info;
+        // The window manager marks what it manages once it has mapped it.
+        if (K.Managed)
+            EXPECT_TRUE(PumpUntil([&] {
+                return RunOnDisplay("xprop -id " + Id + " WM_STATE").find("window state: Normal") != std::string::npos;
+            }));
+        else
+            EXPECT_EQ(RunOnDisplay("xprop -id " + Id + " WM_STATE").find("window state"), std::string::npos);
+    }
+}
+
 } // namespace gdkscreen_test

@@ -243,6 +243,32 @@ TSession* Session(std::string& Failure, TScreens Screens)
     return S.Failure.empty() ? &S.Session : nullptr;
 }
 
+// openbox names itself on the root before it takes windows over, and a window mapped in between
+// stays unmanaged: it is up once a window mapped now gets its WM_STATE.
+bool ManagesNewWindows(const std::string& Display)
+{
+    ::Display* X = XOpenDisplay(Display.c_str());
+    if (!X)
+        return false;
+    const Window Probe = XCreateSimpleWindow(X, DefaultRootWindow(X), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(X, Probe);
+    XFlush(X);
+    const Atom State = XInternAtom(X, "WM_STATE", False);
+    const bool Managed = Await([&] {
+        Atom Type = None;
+        int Format = 0;
+        unsigned long Count = 0, After = 0;
+        unsigned char* Data = nullptr;
+        XGetWindowProperty(X, Probe, State, 0, 2, False, AnyPropertyType, &Type, &Format, &Count, &After, &Data);
+        if (Data)
+            XFree(Data);
+        return Type != None;
+    });
+    XDestroyWindow(X, Probe);
+    XCloseDisplay(X);
+    return Managed;
+}
+
 bool StartWindowManager(std::string& Failure)
 {
     TServers& S = Servers();
@@ -252,9 +278,14 @@ bool StartWindowManager(std::string& Failure)
     const bool Up = S.WindowManager && Await([] {
         return RunOnDisplay("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
     });
-    if (!Up)
+    bool Managing = false;
+    for (int Try = 0; Up && Try < 5 && !Managing; ++Try)
+        Managing = ManagesNewWindows(S.Session.Display);
+    if (!Managing) {
         Failure = "openbox did not start";
-    return Up;
+        return false;
+    }
+    return true;
 }
 
 bool StartCompositor(std::string& Failure)
