@@ -458,9 +458,10 @@ bool TOfflineRender::RenderBlock(TMixerThread& Thread)
 void TOfflineRender::RenderThreadDone(bool Failed, const std::u16string& Failure)
 {
     SynchronizeCall([&] {
+        const std::u16string Shown = WithTargetNames(FFiles, Failure);
         EndRendering();
         if (Failed)
-            HintMessageBox(u"Warning|Export failed: \r\r" + Failure, RenderWarningIcon);
+            HintMessageBox(u"Warning|Export failed: \r\r" + Shown, RenderWarningIcon);
     });
     // The thread cannot free itself while it runs: the GUI thread does once it has ended.
     QueueCall([this] { RenderThread.reset(); });

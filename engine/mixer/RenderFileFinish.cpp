@@ -53,6 +53,13 @@ void PlaceRenderFile(TRenderTempFile& File, bool Complete)
     File = {};
 }
 
+// The user knows a file by its own name, not by the temporary one it is written under.
+void PutTargetName(std::u16string& Text, const TRenderTempFile& File)
+{
+    for (size_t At; !File.Temp.empty() && (At = Text.find(File.Temp)) != std::u16string::npos;)
+        Text.replace(At, File.Temp.size(), File.Target);
+}
+
 void ShowIncompleteFile(const std::u16string& FileName, const std::u16string& Why)
 {
     const bool Kept = std::filesystem::exists(Utf16ToUtf8(FileName));
@@ -106,8 +113,10 @@ void FinishRenderTrackFile(TRenderFiles& R, TRenderTrackFileLinks& Tracks, int32
     });
     std::u16string Failure;
     const bool Closed = RenderFinishStep([&] { Failure = Tracks.CloseTrackFile(Track); });
-    if (!Failure.empty())
+    if (!Failure.empty()) {
+        PutTargetName(Failure, File);
         ShowIncompleteFile(File.Target.empty() ? Tracks.TrackName(Track) : File.Target, Failure);
+    }
     PlaceRenderFile(File, Chunks && Closed && Failure.empty());
     if (R.MixerRendering && R.AutoUnarm && Tracks.TrackArmed(Track))
         Tracks.DisarmTrack(Track);
@@ -145,6 +154,15 @@ void DropRenderFiles(TRenderFiles& R)
     for (auto& [Track, File] : R.TrackFiles)
         PlaceRenderFile(File, false);
     R.TrackFiles.clear();
+}
+
+std::u16string WithTargetNames(const TRenderFiles& R, std::u16string Text)
+{
+    for (const TRenderTempFile* File : {&R.MP3File, &R.OGGFile, &R.FLACFile})
+        PutTargetName(Text, *File);
+    for (const auto& [Track, File] : R.TrackFiles)
+        PutTargetName(Text, File);
+    return Text;
 }
 
 std::u16string RenderFileName(const std::u16string& OutFileName, const char16_t* Ext)

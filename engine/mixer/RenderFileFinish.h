@@ -63,6 +63,8 @@ std::u16string RenderFileName(const std::u16string& OutFileName, const char16_t*
 
 // Creates the temporary file beside Target that the render writes into; false when it cannot.
 bool ReserveRenderFile(TRenderTempFile& File, const std::u16string& Target);
+// Text (a failure's message) with each temporary file's name replaced by its target's.
+std::u16string WithTargetNames(const TRenderFiles& Render, std::u16string Text);
 // Removes every temporary file of a render that did not start.
 void DropRenderFiles(TRenderFiles& Render);
 

@@ -221,6 +221,7 @@ int32_t LoadFLAC(const std::string& Path, TOggioLoadInfo& Info, TOggioProgress P
 struct TSaveStream {
     int32_t Container = 0;
     int32_t Channels = 1;
+    bool Failed = false; // a write or the codec failed: the file is incomplete
     // Vorbis
     FILE* File = nullptr;
     ogg_stream_state OS;
@@ -228,7 +229,6 @@ struct TSaveStream {
     vorbis_comment VC;
     vorbis_dsp_state VD;
     vorbis_block VB;
-    bool Failed = false;
     // FLAC, written through our own descriptor: libFLAC's file writer reports a failed write
     // or seek nowhere, and its finish then says the stream is complete.
     int Fd = -1;

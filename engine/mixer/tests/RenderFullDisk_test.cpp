@@ -84,6 +84,8 @@ TEST(RenderFullDisk, EachFormatSaysSoAndKeepsTheEarlierFile)
             return B.Message.find(F.Shown) != std::u16string::npos &&
                    B.Message.ends_with(u"The earlier file of that name is kept.");
         })) << (Shown.empty() ? std::string("no box") : Utf16ToUtf8(Shown.back().Message));
+        for (const TShownMessageBox& B : Shown)
+            EXPECT_EQ(B.Message.find(u".saving-"), std::u16string::npos) << "the temporary file's name is shown";
         EXPECT_EQ(Rig.Bytes(F.File), Earlier);
         EXPECT_EQ(FilesIn(Rig.Folder.Folder), Before);
     }
