@@ -32,21 +32,6 @@ constexpr int32_t PlaylistItems = 10000;
 constexpr int32_t ChannelCount = 200;
 constexpr int32_t StepPatterns = 4;
 
-// The windows answer these per pattern by marking something for repainting; the recording fake
-// would build a string for each, which a real load does not pay.
-class TQuietPatternLinks : public TRecordingPatternLinks {
-public:
-    void RemovePlayingChannels(TCtrlRecChannel*, TNoteRecChannel*) override {}
-    void RefreshPatternSelector() override {}
-    void ReapplyStepsShown() override {}
-    void NotifyColorChanged(int32_t) override {}
-    void RefreshProjectBrowserPattern(int32_t) override {}
-    void UpdateEditorCaption() override {}
-    void InvalidateEditorPanels() override {}
-    void InvalidatePatInstances(int32_t, int32_t) override {}
-    void EditorLengthChanged() override {}
-};
-
 using TBenchProject = TBasicHeadlessStateProject<TQuietPatternLinks>;
 
 TBenchProject& Project()

@@ -6,7 +6,9 @@
 #     DIR/tests/*_threads_test.cpp  -> test binary NAME_threads_tests, label NAME_threads, which
 #                                      both -L NAME and -L threads select
 #                                      (the ThreadSanitizer build runs only these)
-#     DIR/tests/fuzz/*_fuzz.cpp     -> a fuzz target each; its corpus is DIR/tests/corpus/<stem>/
+#     DIR/tests/fuzz/*_fuzz.cpp     -> a fuzz target each; its corpus is DIR/tests/corpus/<stem>/, and
+#                                      DIR/tests/corpus/replay_only/<stem>/ holds inputs too slow to
+#                                      fuzz with, replayed by the tests only
 #     DIR/tests/*.cpp (others)      -> test helpers compiled into the folder's test binaries
 #
 # Each test suite of a binary is its own CTest entry (NAME_tests.Suite), found when CTest runs.
@@ -126,7 +128,11 @@ function(vn_fuzz_targets NAME DIR LIB)
     else()
       add_executable(${target} ${src} ${VN_ROOT}/testing/FuzzReplayMain.cpp)
       target_link_libraries(${target} PRIVATE ${LIB})
-      add_test(NAME ${target}_replay COMMAND ${target} ${corpus})
+      set(inputs ${corpus})
+      if(IS_DIRECTORY ${VN_ROOT}/${DIR}/tests/corpus/replay_only/${stem})
+        list(APPEND inputs ${VN_ROOT}/${DIR}/tests/corpus/replay_only/${stem})
+      endif()
+      add_test(NAME ${target}_replay COMMAND ${target} ${inputs})
       set_tests_properties(${target}_replay PROPERTIES LABELS "${NAME};fuzz")
     endif()
   endforeach()

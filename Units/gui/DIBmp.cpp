@@ -15,9 +15,10 @@ constexpr int32_t InfoHeaderSize = 40;
 TDIBPixelFormat PixelFormatFromCounts(uint32_t R, uint32_t G, uint32_t B)
 {
     TDIBPixelFormat F;
-    F.RBitMask = ((1u << R) - 1) << (G + B);
-    F.GBitMask = ((1u << G) - 1) << B;
-    F.BBitMask = (1u << B) - 1;
+    // In 64 bits: a field may take the whole pixel, and an empty one may sit at bit 32.
+    F.RBitMask = uint32_t(((uint64_t(1) << R) - 1) << (G + B));
+    F.GBitMask = uint32_t(((uint64_t(1) << G) - 1) << B);
+    F.BBitMask = uint32_t((uint64_t(1) << B) - 1);
     F.RBitCount = R;
     F.GBitCount = G;
     F.BBitCount = B;

@@ -310,7 +310,7 @@ int32_t ConvertStretchMode(int32_t Mode, int32_t Version)
 {
     if (Version < StateVersion(6, 1, 5)) {
         if (Mode > 2)
-            Mode += 4;
+            Mode = std::min(Mode, 9) + 4; // any mode past 9 ends at the last one below
         else if (Mode >= 1)
             Mode += 2;
     }

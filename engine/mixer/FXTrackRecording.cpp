@@ -191,7 +191,7 @@ int32_t TFXTrackRecording::FirstSendTarget(int32_t Index)
     return MasterFXTrack;
 }
 
-void TFXTrackRecording::AfterFXTrackRecording(int32_t Index, bool ClipFlag, bool WriteTempo)
+void TFXTrackRecording::AfterFXTrackRecording(int32_t Index, bool ClipFlag, bool WriteTempo, std::u16string* Failure)
 {
     TFXTrack& T = FMixer.Track(Index);
     if (!T.WAVStream)
@@ -221,7 +221,10 @@ void TFXTrackRecording::AfterFXTrackRecording(int32_t Index, bool ClipFlag, bool
             T.RecFailure = E.Message;
     }
     const std::u16string TrackName = GetFXTrackName(FMixer.Hosting, Index, false);
-    if (!T.RecFailure.empty()) {
+    if (!T.RecFailure.empty() && Failure) {
+        *Failure = T.RecFailure;
+        T.RecFailure.clear();
+    } else if (!T.RecFailure.empty()) {
         FMessages.push_back(u"Error|Recording of " + TrackName + u" is incomplete: " + T.RecFailure +
                             u"\rWhat was recorded until then is kept in " + Utf8ToUtf16(T.WAVFileName) + u".");
         T.RecFailure.clear();

@@ -43,7 +43,8 @@ public:
     bool OpenFXTrackRecordingFile(int32_t Index, int32_t Format);
     // False when no file is open; cancelled or empty files are deleted.
     bool FinishFXTrackRecording(int32_t Index, bool Cancel);
-    void AfterFXTrackRecording(int32_t Index, bool ClipFlag, bool WriteTempo);
+    // Failure, when given, receives what went wrong with the file instead of a message about it.
+    void AfterFXTrackRecording(int32_t Index, bool ClipFlag, bool WriteTempo, std::u16string* Failure = nullptr);
     // The end of a take: a recording track's file finished, with its name; then its clip
     // (wrapped: flag bit 5) and the auto-disarm.
     bool FinishTrackRecording(int32_t Index, std::u16string& FileName);

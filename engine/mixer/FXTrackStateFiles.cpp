@@ -1,11 +1,13 @@
 #include "engine/mixer/FXTrackStateFiles.h"
 
 #include "Units/base/FileFolderTools.h"
+#include "Units/base/MessageBoxHook.h"
 #include "Units/base/ProgramPaths.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PluginStateFiles.h"
 #include "engine/files/StateFileSave.h"
 #include "engine/files/StateReader.h"
+#include "engine/files/StateWriter.h"
 #include "engine/mixer/FXTrackNames.h"
 
 namespace {
@@ -50,7 +52,14 @@ void TFXTrackStateFiles::SaveMixStateMenuClick(int32_t CurrentFXTrack, const std
     if (FileName.empty())
         return;
     LastMixStateFileName = FileName;
-    SaveFXTrackState(CurrentFXTrack, FileName);
+    const int32_t Result = SaveFXTrackState(CurrentFXTrack, FileName);
+    // A state that a plugin could not complete is kept beside the target, which stays as it was.
+    if (Result == StateSavePluginFailed)
+        HintMessageBox(u"Error|A plugin of this mixer track could not save its state. The track was saved to \"" +
+                           FileName + u"~\"; \"" + FileName + u"\" was left as it was.",
+                       MB_ICONERROR);
+    else if (Result != StateSaveOK)
+        HintMessageBox(u"Error|The mixer track state could not be saved to \"" + FileName + u"\".", MB_ICONERROR);
     Links.RereadBrowser();
 }
 

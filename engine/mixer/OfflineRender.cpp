@@ -35,7 +35,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 namespace {
@@ -47,12 +46,6 @@ constexpr char16_t NoMIDIOutWarning[] =
     u"Внимание|Ваш проект не имеет канал, который может выводить MIDI-сообщения.\rПолученный MIDI файл, вероятно "
     u"будет пустым.\r\rСмотрите |Утилиты>Макрос>Подготовка для экспорта в MIDI| экспортировать текущий проект как "
     u"MIDI-файл.";
-
-void RemoveRenderFile(const std::u16string& Path)
-{
-    std::error_code Ignored;
-    std::filesystem::remove(Utf16ToUtf8(Path), Ignored);
-}
 
 // Name made unique among the names this render has used: "_2", "_3", ...
 std::u16string UniqueRenderName(std::vector<std::u16string>& Used, const std::u16string& Name)
@@ -130,8 +123,11 @@ void TOfflineRender::StartRendering(const std::u16string& FileName, const TRende
 
 bool TOfflineRender::OpenTrackFile(int32_t Track, const std::u16string& FileName)
 {
+    TRenderTempFile& File = FFiles.TrackFiles[Track];
+    if (!ReserveRenderFile(File, FileName))
+        return false;
     TFXTrack& T = FMixer.Track(Track);
-    T.WAVFileName = Utf16ToUtf8(FileName);
+    T.WAVFileName = Utf16ToUtf8(File.Temp);
     TPICriticalSectionLock Lock(FMixer.Hosting.Mix.MixLock);
     return FRecording.OpenFXTrackRecordingFile(Track, FOptions.WAVFormat);
 }
@@ -170,9 +166,15 @@ bool TOfflineRender::OpenOutputs()
     if (FOptions.MP3) {
         FFiles.MP3 = std::make_unique<TRenderMP3Stream>();
         const std::u16string Name = RenderFileName(FFiles.OutFileName, u".mp3");
+        bool Created = false;
         try {
-            FFiles.MP3->CreateFile(Name);
+            if (ReserveRenderFile(FFiles.MP3File, Name)) {
+                FFiles.MP3->CreateFile(FFiles.MP3File.Temp);
+                Created = true;
+            }
         } catch (const EStreamError&) {
+        }
+        if (!Created) {
             ShowCreateFileError(Name);
             return false;
         }
@@ -183,9 +185,12 @@ bool TOfflineRender::OpenOutputs()
             continue;
         const std::u16string Name = RenderFileName(FFiles.OutFileName, Ext);
         const bool Vorbis = Container == RenderOggVorbis;
-        TOggioHandle Handle = OpenRenderOggFile(Name, Container, Rate,
-                                                Vorbis ? float(FOptions.OGGBitRate) : FOptions.FLACCompression,
-                                                Vorbis ? 0 : FOptions.FLACBits, Info);
+        TRenderTempFile& File = Vorbis ? FFiles.OGGFile : FFiles.FLACFile;
+        TOggioHandle Handle = ReserveRenderFile(File, Name)
+                                  ? OpenRenderOggFile(File.Temp, Container, Rate,
+                                                      Vorbis ? float(FOptions.OGGBitRate) : FOptions.FLACCompression,
+                                                      Vorbis ? 0 : FOptions.FLACBits, Info)
+                                  : nullptr;
         if (!Handle) {
             ShowCreateFileError(Name);
             return false;
@@ -459,9 +464,10 @@ bool TOfflineRender::RenderBlock(TMixerThread& Thread)
 void TOfflineRender::RenderThreadDone(bool Failed, const std::u16string& Failure)
 {
     SynchronizeCall([&] {
+        const std::u16string Shown = WithTargetNames(FFiles, Failure);
         EndRendering();
         if (Failed)
-            HintMessageBox(u"Warning|Export failed: \r\r" + Failure, RenderWarningIcon);
+            HintMessageBox(u"Warning|Export failed: \r\r" + Shown, RenderWarningIcon);
     });
     // The thread cannot free itself while it runs: the GUI thread does once it has ended.
     QueueCall([this] { RenderThread.reset(); });
@@ -474,18 +480,14 @@ void TOfflineRender::AbortRenderStart()
         for (int32_t I = 0; I < FXTrackCount; ++I)
             FRecording.FinishFXTrackRecording(I, true);
     }
-    if (FFiles.MP3) {
-        const std::u16string Name = FFiles.MP3->FileName();
-        FFiles.MP3.reset();
-        RemoveRenderFile(Name);
-    }
-    for (auto [Handle, Ext] : {std::pair{&FFiles.OGGHandle, u".ogg"}, std::pair{&FFiles.FLACHandle, u".flac"}}) {
+    FFiles.MP3.reset();
+    for (TOggioHandle* Handle : {&FFiles.OGGHandle, &FFiles.FLACHandle}) {
         if (!*Handle)
             continue;
         OggSaveFinish(*Handle);
         *Handle = nullptr;
-        RemoveRenderFile(RenderFileName(FFiles.OutFileName, Ext));
     }
+    DropRenderFiles(FFiles);
     FFiles.MIDStream.reset();
     FFiles.SliceMarkers.Clear();
 }

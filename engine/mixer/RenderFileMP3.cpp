@@ -44,7 +44,12 @@ void TRenderMP3Stream::EncodeInput(uint32_t Samples)
     if (beEncodeChunk(hbeStream, Samples, reinterpret_cast<const int16_t*>(MP3InBuffer.data()),
                       MP3OutBuffer.data(), &MP3OutWritten) != BE_ERR_SUCCESSFUL)
         throw EWriteError(u"The MP3 encoder failed on \"" + MP3FileName + u"\"");
-    MP3Stream->WriteBuffer(MP3OutBuffer.data(), MP3OutWritten);
+    try {
+        MP3Stream->WriteBuffer(MP3OutBuffer.data(), MP3OutWritten);
+    } catch (const EStreamError&) {
+        WriteFailed = true;
+        throw;
+    }
 }
 
 void TRenderMP3Stream::Append(const int16_t* Frames, int32_t Count)
@@ -83,7 +88,7 @@ bool TRenderMP3Stream::Finish()
     MP3InBuffer = {};
     MP3OutBuffer = {};
     MP3Stream.reset();
-    return Closed;
+    return Closed && !WriteFailed;
 }
 
 bool WriteRenderMP3Tag(const std::u16string& FileName, const TRenderProjectInfo& Info, double Tempo)

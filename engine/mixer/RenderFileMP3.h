@@ -40,6 +40,7 @@ public:
     std::vector<uint8_t> Config;
     uint32_t MP3InSamples = 0, MP3InSize = 0, MP3InPos = 0, MP3OutSize = 0, MP3OutWritten = 0;
     std::vector<uint8_t> MP3InBuffer, MP3OutBuffer;
+    bool WriteFailed = false;  // some encoded bytes never reached the file
 
 private:
     void EncodeInput(uint32_t Samples);

@@ -33,9 +33,11 @@ void TOfflineRender::WriteMasterFormats(const float* Frames, const int16_t* Fram
 {
     if (FFiles.MP3)
         FFiles.MP3->Append(Frames16, Count);
-    for (TOggioHandle Handle : {FFiles.OGGHandle, FFiles.FLACHandle})
-        if (Handle)
-            OggSaveEncode(Handle, Frames, Count);
+    // A file the codec stops taking is incomplete: it is dropped when the render ends.
+    for (auto [Handle, Failed] :
+         {std::pair{FFiles.OGGHandle, &FFiles.OGGFailed}, std::pair{FFiles.FLACHandle, &FFiles.FLACFailed}})
+        if (Handle && !*Failed && !OggSaveEncode(Handle, Frames, Count))
+            *Failed = true;
     RenderedFrames += Count;
     if (FRoutine.Voices.Song.PlayState == PlayState_Playing)
         RenderedSongFrames += Count;

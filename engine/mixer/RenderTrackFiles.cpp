@@ -18,13 +18,15 @@ TStream& TRenderTrackFiles::TrackFile(int32_t Track)
     return *FMixer.Track(Track).WAVStream;
 }
 
-void TRenderTrackFiles::CloseTrackFile(int32_t Track)
+std::u16string TRenderTrackFiles::CloseTrackFile(int32_t Track)
 {
+    std::u16string Failure;
     {
         TPICriticalSectionLock Lock(FMixer.Hosting.Mix.MixLock);
-        FRecording.AfterFXTrackRecording(Track, false, false);
+        FRecording.AfterFXTrackRecording(Track, false, false, &Failure);
     }
     FRecording.FinishOutsideMixLock();
+    return Failure;
 }
 
 std::u16string TRenderTrackFiles::TrackName(int32_t Track)

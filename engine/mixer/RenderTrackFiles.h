@@ -12,7 +12,7 @@ public:
 
     bool FinishTrackData(int32_t Track) override;
     TStream& TrackFile(int32_t Track) override;
-    void CloseTrackFile(int32_t Track) override;
+    std::u16string CloseTrackFile(int32_t Track) override;
     std::u16string TrackName(int32_t Track) override;
     bool TrackArmed(int32_t Track) override;
     void DisarmTrack(int32_t Track) override;

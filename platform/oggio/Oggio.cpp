@@ -11,11 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/win/CodePage.h"
+#include "platform/win/FileWrite.h"
 #include "platform/win/LargePages.h"
 
 namespace {
@@ -218,6 +221,7 @@ int32_t LoadFLAC(const std::string& Path, TOggioLoadInfo& Info, TOggioProgress P
 struct TSaveStream {
     int32_t Container = 0;
     int32_t Channels = 1;
+    bool Failed = false; // a write or the codec failed: the file is incomplete
     // Vorbis
     FILE* File = nullptr;
     ogg_stream_state OS;
@@ -225,8 +229,9 @@ struct TSaveStream {
     vorbis_comment VC;
     vorbis_dsp_state VD;
     vorbis_block VB;
-    bool Failed = false;
-    // FLAC
+    // FLAC, written through our own descriptor: libFLAC's file writer reports a failed write
+    // or seek nowhere, and its finish then says the stream is complete.
+    int Fd = -1;
     FLAC__StreamEncoder* Encoder = nullptr;
     FLAC__StreamMetadata* Tags = nullptr;
     int32_t Bits = 24;
@@ -308,6 +313,28 @@ int32_t InitVorbis(TSaveStream& S, const std::string& Path, const TOggioSavePara
     return 0;
 }
 
+FLAC__StreamEncoderWriteStatus WriteFLAC(const FLAC__StreamEncoder*, const FLAC__byte Buffer[], size_t Bytes,
+                                         uint32_t, uint32_t, void* Stream) {
+    auto* S = static_cast<TSaveStream*>(Stream);
+    if (WriteAllBytes(S->Fd, Buffer, Bytes)) return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
+    S->Failed = true;
+    return FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
+}
+
+FLAC__StreamEncoderSeekStatus SeekFLAC(const FLAC__StreamEncoder*, FLAC__uint64 Offset, void* Stream) {
+    auto* S = static_cast<TSaveStream*>(Stream);
+    if (lseek(S->Fd, off_t(Offset), SEEK_SET) >= 0) return FLAC__STREAM_ENCODER_SEEK_STATUS_OK;
+    S->Failed = true;
+    return FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR;
+}
+
+FLAC__StreamEncoderTellStatus TellFLAC(const FLAC__StreamEncoder*, FLAC__uint64* Offset, void* Stream) {
+    const off_t At = lseek(static_cast<TSaveStream*>(Stream)->Fd, 0, SEEK_CUR);
+    if (At < 0) return FLAC__STREAM_ENCODER_TELL_STATUS_ERROR;
+    *Offset = FLAC__uint64(At);
+    return FLAC__STREAM_ENCODER_TELL_STATUS_OK;
+}
+
 int32_t InitFLAC(TSaveStream& S, const std::string& Path, const TOggioSaveParams& P) {
     S.Bits = P.FLACBits == 16 ? 16 : 24;
     S.Encoder = FLAC__stream_encoder_new();
@@ -325,14 +352,16 @@ int32_t InitFLAC(TSaveStream& S, const std::string& Path, const TOggioSaveParams
         });
         FLAC__stream_encoder_set_metadata(S.Encoder, &S.Tags, 1);
     }
-    if (FLAC__stream_encoder_init_file(S.Encoder, Path.c_str(), nullptr, nullptr) !=
-        FLAC__STREAM_ENCODER_INIT_STATUS_OK)
+    S.Fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (S.Fd < 0 || FLAC__stream_encoder_init_stream(S.Encoder, WriteFLAC, SeekFLAC, TellFLAC, nullptr, &S) !=
+                        FLAC__STREAM_ENCODER_INIT_STATUS_OK)
         return OGGIO_CannotOpen;
     return 0;
 }
 
 void FreeStream(TSaveStream* S) {
     if (S->Encoder) FLAC__stream_encoder_delete(S->Encoder);
+    if (S->Fd >= 0) close(S->Fd);
     if (S->Tags) FLAC__metadata_object_delete(S->Tags);
     delete S;
 }
@@ -404,8 +433,9 @@ extern "C" int32_t OggioSaveEncode(TOggioHandle Handle, const float* Frames, int
         S->Ints.resize(size_t(Count) * size_t(S->Channels));
         for (size_t i = 0; i < S->Ints.size(); ++i)
             S->Ints[i] = FLAC__int32(std::clamp(std::lrint(double(Frames[i]) * Full), long(-Full), long(Full - 1)));
-        return FLAC__stream_encoder_process_interleaved(S->Encoder, S->Ints.data(), uint32_t(Count))
-                   ? 0 : OGGIO_DecodeError;
+        if (!FLAC__stream_encoder_process_interleaved(S->Encoder, S->Ints.data(), uint32_t(Count)))
+            S->Failed = true;
+        return S->Failed ? OGGIO_DecodeError : 0;
     }
     if (S->Failed) return OGGIO_DecodeError;
     float** Buffer = vorbis_analysis_buffer(&S->VD, Count);
@@ -421,7 +451,10 @@ extern "C" int32_t OggioSaveFinish(TOggioHandle Handle) {
     if (!S) return OGGIO_DecodeError;
     bool Ok;
     if (S->Container == 1) {
-        Ok = FLAC__stream_encoder_finish(S->Encoder);
+        Ok = !S->Failed && FLAC__stream_encoder_get_state(S->Encoder) == FLAC__STREAM_ENCODER_OK;
+        Ok = FLAC__stream_encoder_finish(S->Encoder) && Ok && !S->Failed;
+        Ok = close(S->Fd) == 0 && Ok;
+        S->Fd = -1;
     } else {
         vorbis_analysis_wrote(&S->VD, 0);
         Ok = !S->Failed && DrainVorbis(*S) && WritePages(*S, true);

@@ -46,25 +46,20 @@ void SyncFolderOf(const std::string& Path)
     errno = Error;
 }
 
-bool SaveThroughTemp(const std::string& Path, const std::function<bool(int Fd)>& Write, mode_t NewFileMode,
-                     TSaveFailure& Failure)
+int MakeTempBeside(const std::string& Path, std::string& Temp)
+{
+    Temp = Path + ".saving-XXXXXX";
+    return mkostemp(Temp.data(), O_CLOEXEC);
+}
+
+// The written temporary file gets the target's permissions (or NewFileMode), is synced, closed
+// and renamed over the target; on failure it is removed.
+bool PutInPlace(int Fd, const std::string& Temp, const std::string& Path, mode_t NewFileMode, TSaveFailure& Failure)
 {
     Failure = TSaveFailure::Write;
-    std::string Temp = Path + ".saving-XXXXXX";
-    const int Fd = mkostemp(Temp.data(), O_CLOEXEC);
-    if (Fd < 0)
-        return false;
     struct stat Old;
     const mode_t Mode = stat(Path.c_str(), &Old) == 0 ? Old.st_mode & 07777 : NewFileMode;
-    bool Ok;
-    try {
-        Ok = Write(Fd);
-    } catch (...) {
-        Discard(Fd, Temp);
-        throw;
-    }
-    Ok = Ok && fchmod(Fd, Mode) == 0 && fsync(Fd) == 0;
-    if (!Ok) {
+    if (fchmod(Fd, Mode) != 0 || fsync(Fd) != 0) {
         Discard(Fd, Temp);
         return false;
     }
@@ -80,7 +75,52 @@ bool SaveThroughTemp(const std::string& Path, const std::function<bool(int Fd)>&
     return true;
 }
 
+bool SaveThroughTemp(const std::string& Path, const std::function<bool(int Fd)>& Write, mode_t NewFileMode,
+                     TSaveFailure& Failure)
+{
+    Failure = TSaveFailure::Write;
+    std::string Temp;
+    const int Fd = MakeTempBeside(Path, Temp);
+    if (Fd < 0)
+        return false;
+    bool Ok;
+    try {
+        Ok = Write(Fd);
+    } catch (...) {
+        Discard(Fd, Temp);
+        throw;
+    }
+    if (!Ok) {
+        Discard(Fd, Temp);
+        return false;
+    }
+    return PutInPlace(Fd, Temp, Path, NewFileMode, Failure);
+}
+
 } // namespace
+
+std::string ReserveTempFileBeside(const std::string& Path)
+{
+    std::string Temp;
+    const int Fd = MakeTempBeside(Path, Temp);
+    if (Fd < 0)
+        return {};
+    close(Fd);
+    return Temp;
+}
+
+bool PutTempFileInPlace(const std::string& Temp, const std::string& Path, mode_t NewFileMode)
+{
+    const int Fd = open(Temp.c_str(), O_RDWR | O_CLOEXEC);
+    if (Fd < 0) {
+        const int Error = errno;
+        unlink(Temp.c_str());
+        errno = Error;
+        return false;
+    }
+    TSaveFailure Ignored;
+    return PutInPlace(Fd, Temp, Path, NewFileMode, Ignored);
+}
 
 bool SaveFileThroughTemp(const std::string& Path, const std::function<bool(int Fd)>& Write, mode_t NewFileMode)
 {

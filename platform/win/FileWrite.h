@@ -21,3 +21,10 @@ bool SaveFileThroughTemp(const std::string& Path, const void* Data, size_t Size,
 enum class TSaveFailure { None, Write, Replace };
 bool SaveFileThroughTemp(const std::string& Path, const void* Data, size_t Size, TSaveFailure& Failure,
                          mode_t NewFileMode = 0644);
+
+// For a file that other code writes over a long time (a render): ReserveTempFileBeside creates
+// an empty file of a fresh name beside Path for it ("" with errno set when it cannot); once that
+// file is complete, PutTempFileInPlace syncs it and renames it over Path as a save does (false
+// with errno set on failure, the temporary then removed and Path untouched).
+std::string ReserveTempFileBeside(const std::string& Path);
+bool PutTempFileInPlace(const std::string& Temp, const std::string& Path, mode_t NewFileMode = 0644);

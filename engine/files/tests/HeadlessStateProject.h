@@ -23,7 +23,23 @@ public:
     std::vector<std::pair<int32_t, int32_t>> PanelUpdates; // track, flags
 };
 
-// The pattern links are a recording fake unless a benchmark puts in one as cheap as the windows'.
+// The windows answer these per pattern by marking something for repainting; the recording fake
+// would build a string for each, which a real load does not pay.
+class TQuietPatternLinks : public TRecordingPatternLinks {
+public:
+    void RemovePlayingChannels(TCtrlRecChannel*, TNoteRecChannel*) override {}
+    void RefreshPatternSelector() override {}
+    void ReapplyStepsShown() override {}
+    void NotifyColorChanged(int32_t) override {}
+    void RefreshProjectBrowserPattern(int32_t) override {}
+    void UpdateEditorCaption() override {}
+    void InvalidateEditorPanels() override {}
+    void InvalidatePatInstances(int32_t, int32_t) override {}
+    void EditorLengthChanged() override {}
+};
+
+// The pattern links are a recording fake unless a benchmark or a fuzz target puts in one as cheap
+// as the windows'.
 template <class TPatLinks = TRecordingPatternLinks> struct TBasicHeadlessStateProject {
     TBasicHeadlessStateProject() { PatLinks.NotesLock = &Song.NotesLock; }
     // The recording fakes keep every call; repeated loads drop them.

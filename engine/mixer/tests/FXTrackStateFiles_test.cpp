@@ -1,6 +1,7 @@
 // Mixer track state files: a track saved and opened into another track, plugin presets and channel
 // states opened into a track, damaged files refused with the output resumed.
 #include "PresetRig.h"
+#include "Units/base/MessageBoxHook.h"
 #include "engine/files/StateEventValues.h"
 #include "engine/files/StateFileSave.h"
 #include "engine/files/StateReader.h"
@@ -145,6 +146,22 @@ TEST(FXTrackStateFiles, DamagedFilesAreRefusedAndTheOutputResumed)
     // Cut inside the header: the reader's refusal.
     R.WriteFile("damaged.bst", Bytes.substr(0, 10));
     EXPECT_EQ(R.Files.LoadFXTrackState(7, R.File("damaged.bst")), StateNotAStream);
+}
+
+TEST(FXTrackStateFiles, AStateThatCannotBeSavedSaysSo)
+{
+    TFXStateRig R;
+    TakeShownMessageBoxes();
+    const std::u16string File = R.File("no such folder/Vocals.bst");
+    R.Files.SaveMixStateMenuClick(3, File);
+    const std::vector<TShownMessageBox> Shown = TakeShownMessageBoxes();
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Caption, u"Error");
+    EXPECT_EQ(Shown[0].Message, u"The mixer track state could not be saved to \"" + File + u"\".");
+    EXPECT_EQ(R.Files.LastMixStateFileName, File);
+
+    R.Files.SaveMixStateMenuClick(3, R.File("Vocals.bst"));
+    EXPECT_TRUE(TakeShownMessageBoxes().empty());
 }
 
 TEST(FXTrackStateFiles, DraggedStatesGetFreshNames)

@@ -68,7 +68,7 @@ public:
         return true;
     }
     TStream& TrackFile(int32_t Track) override { return *Files[Track]; }
-    void CloseTrackFile(int32_t Track) override
+    std::u16string CloseTrackFile(int32_t Track) override
     {
         uint8_t Size[4];
         PutLE32(Size, uint32_t(Files[Track]->GetSize() - 8));
@@ -76,6 +76,7 @@ public:
         Files[Track]->WriteBuffer(Size, 4);
         Files.erase(Track);
         Closed.push_back(Track);
+        return u"";
     }
     std::u16string TrackName(int32_t Track) override { return Track == 0 ? u"Master" : u"Insert " + Utf8ToUtf16(std::to_string(Track)); }
     bool TrackArmed(int32_t Track) override { return Armed.count(Track) > 0; }

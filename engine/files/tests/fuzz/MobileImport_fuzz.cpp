@@ -11,14 +11,15 @@
 #include "engine/files/MobileImport.h"
 #include "engine/files/MobileImportLinks.h"
 #include "engine/files/StateReader.h"
-#include "engine/files/StateWriter.h"
 #include "engine/files/tests/HeadlessStateProject.h"
+#include "engine/files/tests/StateStreamBuilder.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win/CodePage.h"
 
 namespace {
 
-// Every import starts from the project the headless rig began with.
+// Every import starts from a new project: a bare project stream, which clears the model as a new
+// project does without reading a saved project's thousands of values for each input.
 class TFuzzImportLinks : public TMobileImportLinks {
 public:
     int32_t NewProject(const std::u16string&, TStateModel& Model) override
@@ -30,12 +31,10 @@ public:
     std::vector<uint8_t> Empty;
 };
 
-struct TFuzzImportProject : THeadlessStateProject {
+struct TFuzzImportProject : TBasicHeadlessStateProject<TQuietPatternLinks> {
     TFuzzImportProject()
     {
-        TMemoryStream S;
-        SaveStateToStream(S, sfProject, {}, Model);
-        Links.Empty.assign(static_cast<const uint8_t*>(S.Memory()), static_cast<const uint8_t*>(S.Memory()) + S.GetSize());
+        Links.Empty = TStateStreamBuilder("12.0.0").Bytes();
         char Pattern[] = "/tmp/vn_mobile_fuzz_XXXXXX";
         Folder = std::string(mkdtemp(Pattern)) + "/";
         // The ids the seeds' tracks name.
