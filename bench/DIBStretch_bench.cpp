@@ -1,11 +1,14 @@
 // Resampling and constant-opacity blending of the bitmap core against pixman doing the same
 // work: a Lanczos halving of 2048 x 2048 against pixman's separable convolution, a bilinear
 // enlargement by 1.5 against its bilinear filter, AlphaBlend_Alt at 128 against OVER through a
-// constant mask.
+// constant mask. Stretches after the first allocate nothing: the allocations per call are printed.
 #include <pixman.h>
+
+#include <cstdio>
 
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/tests/DIBTestHelpers.h"
+#include "bench/HeapCounter.h"
 #include "bench/RatioReporter.h"
 
 namespace {
@@ -129,5 +132,12 @@ int main(int Argc, char** Argv)
     Reporter.PrintRatio("Lanczos_half_vs_pixman_separable", "BM_LanczosHalf", "BM_PixmanSeparableHalf");
     Reporter.PrintRatio("Bilinear_up_vs_pixman_bilinear", "BM_BilinearUp", "BM_PixmanBilinearUp");
     Reporter.PrintRatio("AlphaBlend_Alt128_vs_pixman_over_mask", "BM_AlphaBlendAlt128", "BM_PixmanOverConstMask");
+    // Not a ratio: heap allocations per stretch once warm, for the halving and the layered
+    // animation's kind of stretch (a shifted, fractional factor).
+    std::printf("ratio StretchEx_allocations_per_call_after_warm_up: %.2f\n",
+                AllocationsPerCall([] {
+                    Big().Stretch(Half(), Big().GetRect(), Half().GetRect(), 16);
+                    Layer().StretchEx(Back(), {0, 0, 960, 540}, Back().GetRect(), 1.7, 1.7, 3.25, 1.5, 2);
+                }, 5));
     return 0;
 }

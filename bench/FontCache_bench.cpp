@@ -1,16 +1,22 @@
-// The font cache against cairo and plain FreeType: a 30-character label drawn again and again
-// into a 32-bit surface, and a thousand distinct strings measured.
+// The font cache against cairo: a 30-character label drawn again and again into a 32-bit
+// surface, and a thousand distinct strings measured against one kept pango layout, which caches
+// its glyphs as our cache does. Drawing the label once warm allocates nothing: the allocations
+// per call are printed.
 #include <benchmark/benchmark.h>
 #include <cairo-ft.h>
 #include <cairo.h>
+#include <pango/pangocairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/HeapCounter.h"
 #include "bench/RatioReporter.h"
+#include "platform/win/CodePage.h"
 #include "platform/fontcache/FontCache.h"
 
 namespace {
@@ -119,20 +125,28 @@ void BM_MeasureOurs(benchmark::State& State)
     Font->Release();
 }
 
-void BM_MeasureFreeType(benchmark::State& State)
+void BM_MeasurePango(benchmark::State& State)
 {
-    TFreeTypeFace Ft;
-    const std::vector<std::u16string> Strings = DistinctStrings();
+    std::vector<std::string> Strings;
+    for (const std::u16string& S : DistinctStrings())
+        Strings.push_back(Utf16ToUtf8(S));
+    PangoFontMap* Map = pango_cairo_font_map_new();
+    PangoContext* Context = pango_font_map_create_context(Map);
+    PangoLayout* Layout = pango_layout_new(Context);
+    PangoFontDescription* Font = pango_font_description_from_string("DejaVu Sans");
+    pango_font_description_set_absolute_size(Font, FontHeight * PANGO_SCALE);
+    pango_layout_set_font_description(Layout, Font);
     for (auto _ : State)
-        for (const std::u16string& S : Strings) {
-            FT_Fixed Width = 0;
-            for (char16_t C : S) {
-                FT_Fixed Advance;
-                FT_Get_Advance(Ft.Face, FT_Get_Char_Index(Ft.Face, C), FT_LOAD_DEFAULT, &Advance);
-                Width += Advance;
-            }
+        for (const std::string& S : Strings) {
+            int Width, Height;
+            pango_layout_set_text(Layout, S.c_str(), int(S.size()));
+            pango_layout_get_pixel_size(Layout, &Width, &Height);
             benchmark::DoNotOptimize(Width);
         }
+    pango_font_description_free(Font);
+    g_object_unref(Layout);
+    g_object_unref(Context);
+    g_object_unref(Map);
 }
 
 } // namespace
@@ -140,7 +154,7 @@ void BM_MeasureFreeType(benchmark::State& State)
 BENCHMARK(BM_LabelOurs)->Iterations(10000);
 BENCHMARK(BM_LabelCairo)->Iterations(10000);
 BENCHMARK(BM_MeasureOurs);
-BENCHMARK(BM_MeasureFreeType);
+BENCHMARK(BM_MeasurePango);
 
 int main(int argc, char** argv)
 {
@@ -148,6 +162,18 @@ int main(int argc, char** argv)
     TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     Reporter.PrintRatio("label drawn, ours / cairo show_glyphs", "BM_LabelOurs/iterations:10000", "BM_LabelCairo/iterations:10000");
-    Reporter.PrintRatio("strings measured, ours / FreeType advances", "BM_MeasureOurs", "BM_MeasureFreeType");
+    Reporter.PrintRatio("strings measured, ours / a kept pango layout", "BM_MeasureOurs", "BM_MeasurePango");
+    TQuickCachedFont* Font = OurFont();
+    std::vector<uint8_t> Pixels(size_t(SurfaceW) * SurfaceH * 4, 0);
+    std::printf("ratio label_draw_allocations_per_call_after_warm_up: %.2f\n", AllocationsPerCall([&] {
+                    TQFTextParams P;
+                    P.Buffer = Pixels.data();
+                    P.Stride = SurfaceW * 4, P.Width = SurfaceW, P.Height = SurfaceH;
+                    P.Left = 2, P.Top = 4, P.Right = SurfaceW, P.Bottom = SurfaceH;
+                    P.s = Label.c_str();
+                    P.Format = 0x8000;
+                    Font->DrawText(P);
+                }));
+    Font->Release();
     benchmark::Shutdown();
 }

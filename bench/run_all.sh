@@ -112,6 +112,11 @@ CASES = {
     "startup_first_frame_vs_minimal_gtk": ("BM_ProgramFirstFrame/iterations:10/manual_time",
                                            "BM_MinimalGtkFirstFrame/iterations:10/manual_time", "<=4"),
     # How many times faster the thumbnail's bands on two workers are than one band.
+    "render_writes_waiting_for_room_vs_plain_writes": ("BM_WaitForRoomWrites/real_time", "BM_PlainFileWrites/real_time", "<=1.5"),
+    # Heap allocations per call once warm, not ratios.
+    "StretchEx_allocations_per_call_after_warm_up": ("", "", "<=0"),
+    "label_draw_allocations_per_call_after_warm_up": ("", "", "<=0"),
+    "strings measured, ours / a kept pango layout": ("BM_MeasureOurs", "BM_MeasurePango", "<=1"),
     "thumb_warp_512_rows_2_workers_speedup": ("BM_ThumbWarpBanded/real_time", "BM_ThumbWarpOneBand/real_time", ">=1.6"),
 }
 for mode in range(5):

@@ -182,7 +182,8 @@ bool ProcessorRunsAVX2()
 
 void Vertical(const int16_t* const* Rows, const int16_t* Weight, int Taps, size_t Count, uint8_t* Out)
 {
-    std::vector<int32_t> Pairs(size_t(Taps + 1) / 2);
+    thread_local std::vector<int32_t> Pairs; // a row at a time: kept, not made each row
+    Pairs.resize(size_t(Taps + 1) / 2);
     for (int t = 0; t < Taps; t += 2)
         Pairs[size_t(t / 2)] = int32_t(uint16_t(Weight[t])) | (t + 1 < Taps ? int32_t(Weight[t + 1]) << 16 : 0);
     size_t i = ProcessorRunsAVX2() ? VerticalAVX2(Rows, Pairs.data(), Taps, 0, Count, Out) : 0;

@@ -89,7 +89,18 @@ IppStatus ippsConvert_16s32f(const Ipp16s* pSrc, Ipp32f* pDst, int len) { return
 
 IppStatus ippsConvert_16s32f_Sfs(const Ipp16s* pSrc, Ipp32f* pDst, int len, int scaleFactor)
 {
-    return IntToFloat(pSrc, pDst, len, scaleFactor);
+    // Where the scale is a normal float, a 16-bit value times it is exact in single precision:
+    // the same result as through double, in a loop the compiler keeps in float vectors.
+    if (scaleFactor < -126 || scaleFactor > 126)
+        return IntToFloat(pSrc, pDst, len, scaleFactor);
+    if (IppStatus Status = CheckArgs(pSrc, pDst, len))
+        return Status;
+    const float Scale = std::ldexp(1.0f, -scaleFactor);
+    const Ipp16s* __restrict Src = pSrc;
+    Ipp32f* __restrict Dst = pDst;
+    for (int i = 0; i < len; i++)
+        Dst[i] = float(Src[i]) * Scale;
+    return ippStsNoErr;
 }
 
 IppStatus ippsConvert_32f16s_Sfs(const Ipp32f* pSrc, Ipp16s* pDst, int len, IppRoundMode rndMode,

@@ -67,6 +67,19 @@ TEST(IppsConvert, BulkPathsMatchScalarReference)
     }
 }
 
+TEST(IppsConvert, Every16BitValueScalesAsThroughDouble)
+{
+    std::vector<int16_t> All(65536);
+    for (int i = 0; i < 65536; i++)
+        All[size_t(i)] = int16_t(i - 32768);
+    std::vector<float> Out(All.size());
+    for (int ScaleFactor : {-140, -126, -113, -1, 0, 1, 15, 30, 126, 127, 149, 160}) {
+        ASSERT_EQ(ippsConvert_16s32f_Sfs(All.data(), Out.data(), int(All.size()), ScaleFactor), ippStsNoErr);
+        for (size_t i = 0; i < All.size(); i++)
+            ASSERT_EQ(Out[i], float(double(All[i]) * std::ldexp(1.0, -ScaleFactor))) << All[i] << " sf " << ScaleFactor;
+    }
+}
+
 TEST(IppsConvert, IntegerForms)
 {
     // 24-bit values are 3-byte little-endian: 00 00 80 is the most negative, FF FF 7F the largest.
