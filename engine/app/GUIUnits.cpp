@@ -4,6 +4,7 @@
 #include "Units/base/QVLibrary.h"
 #include "Units/base/QuickThreads.h"
 #include "Units/base/WindowTools.h"
+#include "Units/controls/ControlsContext.h"
 #include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/AnimationSettings.h"
 #include "Units/gui/GenericAnim.h"
@@ -36,6 +37,9 @@ void StartGUIUnits()
 
 void StopGUIUnits()
 {
+    // The controls' end: a locked drag lets the cursor go and their timer goes while the timer
+    // queues still run.
+    ResetControlsContext();
     FontCache_SetThreadBankSource(nullptr);
     DoneGenericAnimUnit();
     DoneQuickPopupUnit();
