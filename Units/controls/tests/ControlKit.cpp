@@ -144,10 +144,12 @@ std::unique_ptr<TDIB> TControlKit::Render(TQuickGraphicControl& Control, uint32_
     return DIB;
 }
 
-std::unique_ptr<TDIB> TControlKit::Shown(TControl& Control)
+std::unique_ptr<TDIB> TControlKit::Shown(TControl& Control, bool PaintFirst)
 {
-    UpdateWindow(Host().Handle());
-    const TPoint Origin = Host().ScreenToClient(ScreenOf(Control, {0, 0}));
+    if (PaintFirst)
+        UpdateWindow(Host().Handle());
+    const TPoint Origin = Control.Parent() ? Host().ScreenToClient(Control.Parent()->ClientToScreen({Control.Left(), Control.Top()}))
+                                           : TPoint{0, 0};
     auto DIB = std::make_unique<TDIB>(Control.Width(), Control.Height(), 32, true);
     const auto S = HeadlessBackend()->Shown(Host().Handle());
     if (!S)
