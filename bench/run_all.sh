@@ -77,6 +77,7 @@ CASES = {
     "SetEventValue_writes_vs_direct": ("BM_SetEventValueWrites/iterations:5", "BM_DirectFieldWrites/iterations:5", "<=1.5"),
     "GetEventRange_cached_vs_lower_bound": ("BM_GetEventRangeCached/iterations:5", "BM_SortedVectorLowerBound/iterations:5", "<=3"),
     "SaveProjectUndo_vs_memcpy": ("BM_SaveProjectUndo", "BM_MemcpyPattern", "<=1.5"),
+    "MIDIPorts_short_messages_vs_rtmidi": ("BM_OurPort/iterations:2/manual_time", "BM_RtMidiOut/iterations:2/manual_time", "<=1.2"),
     "StateFile_load_vs_bare_walk": ("BM_LoadProject", "BM_BareWalk", "<=3"),
     "StateFile_save_vs_bytes_through_temp": ("BM_SaveProject", "BM_SaveBytesThroughTemp", "<=1.5"),
     "StateFile_load_3_0_0_vs_current": ("BM_LoadGenerated300", "BM_LoadGeneratedCurrent", "<=1.5"),
@@ -94,6 +95,11 @@ CASES = {
     "1000_labels_vs_pango": ("BM_QuickLabels/repeats:5_median", "BM_PangoLabels/repeats:5_median", "<=1"),
     "label drawn, bitmap DrawText / font cache DrawText": ("BM_DrawTextBitmap/iterations:20000/repeats:9_median",
                                                            "BM_DrawTextCacheDirect/iterations:20000/repeats:9_median", "<=1.05"),
+    # Times per message between two processes, ours over the socket pair's.
+    "ring_2048_vs_seqpacket": ("BM_RingMessages/real_time", "BM_SeqPacketMessages/real_time", "<=1"),
+    "single_round_trip_vs_socketpair_ping_pong": ("BM_SingleMessageRoundTrip/real_time", "BM_SocketPairPingPong/real_time", "<=1.2"),
+    # Futex calls of both sides per message while neither waits.
+    "ring_futex_calls_per_message_without_waits": ("BM_RingWithoutWaits/real_time", "", "<=0"),
     # Voices per core, ours over FluidSynth's (the inverse of the time ratio).
     "voices per core, hermite over FluidSynth at N = 256": ("", "", ">=2"),
     # Target 0.75 x the workers the binary prints.
@@ -103,6 +109,9 @@ CASES = {
     "WAV render on the mix thread, times real time": ("BM_RenderWAV/0/real_time", "", ""),
     "WAV render with the workers, times real time": ("BM_RenderWAV/1/real_time", "", ""),
     "mixer speed-up (one thread / threaded)": ("BM_MixerOneThread/real_time", "BM_MixerThreaded/real_time", ""),
+    # Spawn to the first frame of the program against a minimal GTK 3 program's window.
+    "startup_first_frame_vs_minimal_gtk": ("BM_ProgramFirstFrame/iterations:10/manual_time",
+                                           "BM_MinimalGtkFirstFrame/iterations:10/manual_time", "<=4"),
     # How many times faster the thumbnail's bands on two workers are than one band.
     "thumb_warp_512_rows_2_workers_speedup": ("BM_ThumbWarpBanded/real_time", "BM_ThumbWarpOneBand/real_time", ">=1.6"),
 }

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Units/base/CommandLine.h"
 #include "Units/base/Rounding.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/System.h"
@@ -84,8 +85,12 @@ bool OpenTextFile(std::ifstream& F, const std::u16string& FileName)
 
 bool HasCommandLineParam(std::u16string_view S)
 {
-    for (int32_t I = 1; I <= ParamCount(); ++I)
-        if (SameText(ParamStr(I), S))
+    const TCommandLine& Line = ProgramCommandLine();
+    TCommandSwitch Switch;
+    if (FindCommandSwitch(S, Switch))
+        return Line.Has(Switch);
+    for (const std::u16string& File : Line.Files)
+        if (SameText(File, S))
             return true;
     return false;
 }

@@ -197,7 +197,7 @@ void TParallelFileStream::WaitForRoom(int32_t Bytes)
         // Registered streams keep the thread alive, so the event outlives this wait.
         if (TLightEvent* Wake = WriterWake.load(std::memory_order_acquire))
             Wake->Set();
-        usleep(1000);
+        FRoomMade.Wait();
     }
 }
 
@@ -241,6 +241,7 @@ void TParallelFileStream::Flush()
         BufferLock.Enter();
         FReady.push_back(Block.Data);
         BufferLock.Leave();
+        FRoomMade.Set();
     }
     FWriting.clear();
 }

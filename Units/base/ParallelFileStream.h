@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/vcl/Classes.h"
+#include "platform/win/LightSync.h"
 
 // How often the writer thread empties the buffers, and the slack each buffer has beyond the
 // bytes written between two rounds.
@@ -38,8 +39,9 @@ public:
     // Bytes of writes that found no room in the reserved blocks; any thread.
     int64_t LostBytes() const { return FLostBytes.load(std::memory_order_relaxed); }
     // For a writer that may wait (an offline render, faster than real time): blocks until the
-    // reserved blocks have room for Bytes more, waking the writer thread. Allocates nothing and
-    // takes no mutex, so it may run where the audio thread's rules are checked.
+    // reserved blocks have room for Bytes more, waking the writer thread, and wakes as soon as a
+    // block is on disk. Allocates nothing and takes no mutex, so it may run where the audio
+    // thread's rules are checked.
     void WaitForRoom(int32_t Bytes);
     // Writes the pending bytes and ends the buffering: later calls go straight to the file, so
     // that a writer can still finish a file whose buffered writes failed. Returns the first
@@ -89,6 +91,7 @@ private:
     std::u16string FFirstFailure;          // kept once a write was lost; guarded by the list lock
     std::atomic<int64_t> FLostBytes{0};
     int64_t FCapacity = 0;                 // bytes the reserved blocks surely hold
+    TLightEvent FRoomMade;                 // a flush handed a block back
     bool FDirect = false;
     bool FRegistered = false;
 };

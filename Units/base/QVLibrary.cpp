@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "Units/base/ProgramPaths.h"
 #include "platform/vcl/Registry.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
@@ -111,6 +112,9 @@ void InitSharedDLLFolders()
 {
     auto& F = Folders();
     F.Engine = GetEngineFolder();
+    // Before the set-up has written where the engine lives: the program's own folder.
+    if (F.Engine.empty())
+        F.Engine = ProgramFolder;
     F.Shared = GetSharedDLLsFolder();
     if (F.Shared.empty())
         F.Shared = F.Engine;

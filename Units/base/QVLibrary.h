@@ -2,7 +2,8 @@
 // Finding and loading the maker's shared libraries, installed once for all of its products.
 // Their folders come from the registry (HKEY_CURRENT_USER, then HKEY_LOCAL_MACHINE) at
 // "Software\Quorvane\Shared\Paths": "Velvona engine" (the engine library's full path) and
-// "Shared DLLs" (the shared-library folder; the engine folder when missing or empty).
+// "Shared DLLs" (the shared-library folder; the engine folder when missing or empty). Without
+// an engine value the engine folder is ProgramFolder.
 // Callers ask by the Windows library name; each has one Linux file name (LinuxLibraryName).
 #include <string>
 

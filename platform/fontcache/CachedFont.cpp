@@ -13,6 +13,7 @@ void TCachedFont::RemoveFromCache() { TFontRegistry::Instance().Remove(this); }
 void TCachedFont::CacheCommonChars()
 {
     std::lock_guard<std::mutex> Guard(FFace->Lock());
+    FFace->StartUse();
     for (char32_t Code = 32; Code < 127; ++Code)
         FFace->Glyph(Code);
 }
@@ -26,6 +27,7 @@ void TCachedFont::GetMetrics(TQuickFontMetrics& Metrics)
 void TCachedFont::DrawText(TQFTextParams& Params)
 {
     std::lock_guard<std::mutex> Guard(FFace->Lock());
+    FFace->StartUse();
     LayoutText(*FFace, Params, FLayout);
     if ((Params.Format & tfCharPos) && Params.CharPos)
         std::copy(FLayout.CharPos.begin(), FLayout.CharPos.end(), Params.CharPos);

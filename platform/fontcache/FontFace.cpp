@@ -5,6 +5,7 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/fontcache/GlyphFilters.h"
@@ -132,16 +133,44 @@ void TFontFace::ReadMetrics()
     FMetrics.UnderlineH = float(std::max(1.0, FFace->underline_thickness * YScale));
 }
 
-const TGlyph& TFontFace::LookUp(char32_t Code)
+static int64_t BytesOf(const TGlyph& Glyph)
+{
+    return int64_t(sizeof(TGlyph) + Glyph.Coverage.size());
+}
+
+TFontFace::TCachedGlyph& TFontFace::LookUp(char32_t Code)
 {
     auto Found = FGlyphs.find(Code);
     if (Found != FGlyphs.end())
         return Found->second;
-    TGlyph& Glyph = FGlyphs.emplace(Code, Render(Code)).first->second;
-    FBytesUsed += int64_t(sizeof(TGlyph) + Glyph.Coverage.size());
+    TCachedGlyph& Entry = FGlyphs.emplace(Code, TCachedGlyph{Render(Code)}).first->second;
+    FBytesUsed += BytesOf(Entry.Glyph);
     if (Code < 128)
-        FAscii[Code] = &Glyph;
-    return Glyph;
+        FAscii[Code] = &Entry;
+    return Entry;
+}
+
+void TFontFace::StartUse()
+{
+    ++FUse;
+    int64_t Bytes = FBytesUsed.load(std::memory_order_relaxed);
+    if (Bytes <= GlyphCacheBudget)
+        return;
+    FByAge.clear();
+    for (const auto& [Code, Entry] : FGlyphs)
+        FByAge.emplace_back(Entry.LastUse, Code);
+    std::sort(FByAge.begin(), FByAge.end());
+    // Down to half the budget, so that a working set just over it does not trim every use.
+    for (const auto& [LastUse, Code] : FByAge) {
+        if (Bytes <= GlyphCacheBudget / 2)
+            break;
+        auto Found = FGlyphs.find(Code);
+        Bytes -= BytesOf(Found->second.Glyph);
+        if (Code < 128)
+            FAscii[Code] = nullptr;
+        FGlyphs.erase(Found);
+    }
+    FBytesUsed.store(Bytes, std::memory_order_relaxed);
 }
 
 TGlyph TFontFace::Render(char32_t Code)

@@ -23,6 +23,9 @@ struct TGlyph {
     std::vector<uint8_t> Coverage; // Rows x Width
 };
 
+// Bytes of rendered glyphs a face keeps between uses; past it the least recently drawn go.
+constexpr int64_t GlyphCacheBudget = 4 << 20;
+
 // Out-of-range or non-finite values replaced by the defaults, so none reaches FreeType.
 TQuickFontProperties SanitizeProperties(const TQuickFontProperties& Properties);
 
@@ -35,16 +38,26 @@ public:
     std::mutex& Lock() { return FLock; }
     const TGlyph& Glyph(char32_t Code)
     {
-        if (Code < 128 && FAscii[Code])
-            return *FAscii[Code];
-        return LookUp(Code);
+        TCachedGlyph* Entry = Code < 128 ? FAscii[Code] : nullptr;
+        if (!Entry)
+            Entry = &LookUp(Code);
+        Entry->LastUse = FUse;
+        return Entry->Glyph;
     }
+    // Starts a use under Lock(): glyph references stay valid until the next start, which drops
+    // the least recently used glyphs while the face is over its budget.
+    void StartUse();
     const TQuickFontMetrics& Metrics() const { return FMetrics; }
     int64_t BytesUsed() const { return FBytesUsed.load(std::memory_order_relaxed); }
 
 private:
+    struct TCachedGlyph {
+        TGlyph Glyph;
+        uint64_t LastUse = 0;
+    };
+
     TFontFace(std::shared_ptr<TFreeType> Library, FT_FaceRec_* Face, const TQuickFontProperties& Properties);
-    const TGlyph& LookUp(char32_t Code);
+    TCachedGlyph& LookUp(char32_t Code);
     TGlyph Render(char32_t Code);
     void ReadMetrics();
 
@@ -54,8 +67,10 @@ private:
     int32_t FLoadFlags = 0;
     uint8_t FGamma[256];
     TQuickFontMetrics FMetrics{};
-    std::unordered_map<char32_t, TGlyph> FGlyphs;
-    const TGlyph* FAscii[128] = {}; // the common glyphs without a hash lookup
+    std::unordered_map<char32_t, TCachedGlyph> FGlyphs; // elements keep their place on rehash
+    TCachedGlyph* FAscii[128] = {}; // the common glyphs without a hash lookup
+    uint64_t FUse = 0;
+    std::vector<std::pair<uint64_t, char32_t>> FByAge; // kept for the trims
     std::atomic<int64_t> FBytesUsed{0}; // read by the statistics without the lock
     std::mutex FLock;
 };

@@ -127,10 +127,19 @@ public:
     virtual void CaptureChanged(HWND) {}
 };
 
+class TRealClock;
+
 class THeadlessBackend : public TWindowBackend {
 public:
+    // The virtual clock moves only when told to or when a thread would wait for a timer; the
+    // real one (for program runs without a display) is the monotonic clock, and waits sleep.
+    enum TClock : uint8_t { VirtualClock, RealClock };
+    explicit THeadlessBackend(TClock Clock = VirtualClock);
+    ~THeadlessBackend() override;
+
     uint32_t TickCount() override;
-    // Never sleeps for a timer: a thread that would wait for one moves the clock to its time.
+    // Virtual clock: never sleeps for a timer: a thread that would wait for one moves the clock
+    // to its time.
     void WaitForMessages(TMessageWait& Wait, std::unique_lock<std::mutex>& Held,
                          std::optional<uint32_t> Deadline) override;
     void Wake(TMessageWait& Wait) override;
@@ -212,6 +221,7 @@ private:
     // Copies a window's pending pixels into what is shown; FLock held.
     void TakePendingLocked(HWND Wnd);
 
+    std::unique_ptr<TRealClock> FRealClock;
     std::mutex FLock;
     uint32_t FClock = 0;
     uint32_t FDisplayFrequency = 0;

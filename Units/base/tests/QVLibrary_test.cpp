@@ -10,6 +10,7 @@
 
 #include "Units/base/DXPluginReg.h"
 #include "Units/base/GenericTransport.h"
+#include "Units/base/ProgramPaths.h"
 #include "testing/TempVelvonaHome.h"
 #include "platform/vcl/Registry.h"
 #include "platform/win/CodePage.h"
@@ -107,6 +108,17 @@ TEST(QVLibrary, WithoutSharedFolderTheEngineFolderServesAndBackslashesAreRead)
     InitSharedDLLFolders();
     EXPECT_EQ(SharedDLLFolder(), u"");
     EXPECT_EQ(ResolveSharedDLLPath(u"Elastique", true), u"libvnplatform.so");
+}
+
+TEST(QVLibrary, BeforeTheSetUpTheProgramFolderIsTheEngineFolder)
+{
+    vntest::TTempVelvonaHome Home(vntest::TTempVelvonaHome::Memory);
+    ProgramFolder = u"/opt/velvona/";
+    InitSharedDLLFolders();
+    EXPECT_EQ(EngineFolder(), u"/opt/velvona/");
+    EXPECT_EQ(SharedDLLFolder(), u"/opt/velvona/");
+    ProgramFolder.clear();
+    InitSharedDLLFolders();
 }
 
 TEST(QVLibrary, LoadsFromTheSharedFolderAndKeepsTheFloatingPointState)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/fontcache/FontFace.h"
 #include "platform/fontcache/tests/TextCanvas.h"
 
 namespace {
@@ -77,4 +79,29 @@ TEST(FontRegistry, ThreadBanksComeFromTheSourceHandedIn)
     EXPECT_EQ(FontCache_AcquireSharedThreadBank(1), Marker);
     EXPECT_EQ(AskedKind, 1);
     FontCache_SetThreadBankSource(nullptr);
+}
+
+TEST(FontRegistry, AFaceKeepsItsGlyphsWithinItsBudgetAndDrawsDroppedOnesAgainAlike)
+{
+    FontCache_CleanUp();
+    TFontHold Big(SizedProperties(160));
+    ASSERT_NE(Big.Font, nullptr);
+    TTextCanvas Canvas(600, 200);
+    auto Draw = [&](const std::u16string& Text) {
+        std::fill(Canvas.Memory.begin(), Canvas.Memory.end(), uint8_t(0));
+        TQFTextParams P = Canvas.Params(Text.c_str(), 0, 0, 600, 200, 0);
+        Big->DrawText(P);
+        return Canvas.Memory;
+    };
+    const std::vector<uint8_t> Early = Draw(u"xyz"); // soon the least recently drawn
+    const std::vector<uint8_t> Kept = Draw(u"Ag");
+    int64_t Peak = 0;
+    // Over twice the budget of distinct glyphs, with "Ag" drawn between.
+    for (char16_t C = 0x100; C < 0x100 + 1200; C += 4) {
+        Draw({C, char16_t(C + 1), char16_t(C + 2), char16_t(C + 3)});
+        EXPECT_EQ(Draw(u"Ag"), Kept);
+        Peak = std::max<int64_t>(Peak, Stats().BytesUsed);
+    }
+    EXPECT_LT(Peak, GlyphCacheBudget + (1 << 20)); // the budget plus one use's glyphs
+    EXPECT_EQ(Draw(u"xyz"), Early);
 }
