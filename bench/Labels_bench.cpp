@@ -30,7 +30,8 @@ struct TLabelCase {
 
 std::vector<TLabelCase> MakeCases()
 {
-    const std::u16string Latin = u"Mixer insert reverb tail send level pan ", Cyrillic = u"Сброс громкость канал эффект ";
+    const std::u16string Latin = u"Mixer insert reverb tail send level pan ";
+    const std::u16string Cyrillic = u"Сброс громкость канал эффект ";
     std::vector<TLabelCase> Cases;
     for (int32_t i = 0; i < Count; ++i) {
         const std::u16string& Source = i % 2 ? Cyrillic : Latin;

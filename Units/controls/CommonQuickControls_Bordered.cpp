@@ -70,8 +70,8 @@ void TQuickBorderedControl::NcPaint(TMessage& Message)
                              ClientOrigin.Y + Client.Bottom};
     // Both in window coordinates from here.
     const TRect WindowR{0, 0, Window.Right - Window.Left, Window.Bottom - Window.Top};
-    const TRect ClientR{ScreenClient.Left - Window.Left, ScreenClient.Top - Window.Top, ScreenClient.Right - Window.Left,
-                        ScreenClient.Bottom - Window.Top};
+    const TRect ClientR{ScreenClient.Left - Window.Left, ScreenClient.Top - Window.Top,
+                        ScreenClient.Right - Window.Left, ScreenClient.Bottom - Window.Top};
     const auto Update = reinterpret_cast<HRGN>(Message.WParam);
     if (Message.WParam != 0 && Message.WParam != 1) {
         HRGN Frame = CreateRectRgn(0, 0, 0, 0);
