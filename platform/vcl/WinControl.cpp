@@ -152,6 +152,14 @@ void TWinControl::DestroyHandle()
     ControlState &= ~csDestroyingHandle;
 }
 
+void TWinControl::RecreateWnd()
+{
+    if (!FHandle)
+        return;
+    DestroyHandle();
+    CreateWnd();
+}
+
 void TWinControl::SetParentWindow(HWND Value)
 {
     if (Value == FParentWindow)
@@ -211,8 +219,8 @@ void TWinControl::ChildListChanged(TControl& Child, bool Inserted)
         Child.UpdateAnchorRules();
         if (Child.FParentFont)
             Child.HandleParentFontChanged();
-        if (Child.FParentColor)
-            Child.HandleParentColorChanged();
+        // Told whether or not it follows the colour: some controls take shades from it.
+        Child.Perform(CM_PARENTCOLORCHANGED, 0, 0);
         if (auto* W = dynamic_cast<TWinControl*>(&Child); W && FHandle)
             W->HandleNeeded();
         Child.InvalidateControl(Child.Visible(), false);

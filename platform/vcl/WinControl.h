@@ -46,6 +46,9 @@ public:
     bool HandleAllocated() const { return FHandle != nullptr; }
     void HandleNeeded() { Handle(); }
     virtual void DestroyHandle();
+    // A new window in place of the one there is (children kept, bounds and styles applied
+    // anew), for changes that only a new window shows; nothing without a window.
+    void RecreateWnd();
     // The window a parentless control's window is made in (nullptr: a top-level window).
     HWND ParentWindow() const { return FParentWindow; }
     void SetParentWindow(HWND Value);

@@ -1,6 +1,7 @@
 #include "platform/win/Painting.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -789,6 +790,17 @@ int32_t GetWindowRgn(HWND Wnd, HRGN Rgn)
     return KindOf(W->Shape);
 }
 
+namespace {
+
+std::atomic<int32_t> DCsTaken{0};
+
+} // namespace
+
+int32_t WindowDCsTaken()
+{
+    return DCsTaken;
+}
+
 HDC GetDCEx(HWND Wnd, HRGN Rgn, DWORD Flags)
 {
     HDC DC;
@@ -798,6 +810,7 @@ HDC GetDCEx(HWND Wnd, HRGN Rgn, DWORD Flags)
         if (!W)
             return nullptr;
         DC = MakeDCLocked(Wnd, Flags);
+        ++DCsTaken;
         if (Flags & DCX_INTERSECTUPDATE) {
             TPixelRegion U = W->Update;
             const TPoint Shift = (Flags & DCX_WINDOW) ? TPoint{} : ClientOffset(*W);
@@ -827,6 +840,7 @@ int32_t ReleaseDC(HWND Wnd, HDC DC)
         return 0;
     bool ShowNow = false;
     if (!DC->FromBeginPaint) {
+        --DCsTaken;
         TLock Guard(Table().Lock);
         ShowNow = MarkDrawnLocked(RootRecordLocked(Wnd), *DC) != nullptr;
     }

@@ -91,3 +91,5 @@ HDC GetDCEx(HWND Wnd, HRGN Rgn, DWORD Flags);
 HDC GetDC(HWND Wnd);       // the client area, clipped as the styles say
 HDC GetWindowDC(HWND Wnd); // the whole window
 int32_t ReleaseDC(HWND Wnd, HDC DC);
+// The DCs of GetDCEx and its forms not given back yet.
+int32_t WindowDCsTaken();

@@ -1,6 +1,7 @@
 #pragma once
 // The smallest value control: clamps (or wraps) into range in UpdateValue and records its
 // events in order, so that tests of the base see what an owner would.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,8 @@
 
 class TClampSelector : public TCustomSelector {
 public:
-    explicit TClampSelector(int32_t AMin = 0, int32_t AMax = 100, TComponent* AOwner = nullptr) : TCustomSelector(AOwner)
+    explicit TClampSelector(int32_t AMin = 0, int32_t AMax = 100, TComponent* AOwner = nullptr)
+        : TCustomSelector(AOwner)
     {
         SetMin(AMin);
         SetMax(AMax);

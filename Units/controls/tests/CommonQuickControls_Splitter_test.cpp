@@ -60,9 +60,19 @@ TEST_F(QuickSplitter, PositionsAspectsAndFlips)
              S.FlipWithSpareAspect();
          },
          0.5, 170, {"changing 20", "change 20", "changing 170", "change 170"}},
-        {"to the aspect it has", [](TQuickSplitter& S) { S.SetAspect(0); S.SpareAspect = 0.75; S.FlipWithAspect(0, true); },
+        {"to the aspect it has",
+         [](TQuickSplitter& S) {
+             S.SetAspect(0);
+             S.SpareAspect = 0.75;
+             S.FlipWithAspect(0, true);
+         },
          0, 20, {"changing 20", "change 20"}},
-        {"away to the spare", [](TQuickSplitter& S) { S.SetAspect(0); S.SpareAspect = 0.75; S.FlipWithAspect(0, false); },
+        {"away to the spare",
+         [](TQuickSplitter& S) {
+             S.SetAspect(0);
+             S.SpareAspect = 0.75;
+             S.FlipWithAspect(0, false);
+         },
          0.75, 245, {"changing 20", "change 20", "changing 245", "change 245"}},
         {"to a new aspect",
          [](TQuickSplitter& S) {

@@ -67,7 +67,8 @@ void TControlKit::Drag(TControl& Control, TPoint From, TPoint To, int32_t Steps,
         const TPoint Now = CursorPos();
         const TPoint Prev = ScreenOf(Control, {From.X + (To.X - From.X) * (i - 1) / Steps,
                                                From.Y + (To.Y - From.Y) * (i - 1) / Steps});
-        const TPoint Next = ScreenOf(Control, {From.X + (To.X - From.X) * i / Steps, From.Y + (To.Y - From.Y) * i / Steps});
+        const TPoint Next =
+            ScreenOf(Control, {From.X + (To.X - From.X) * i / Steps, From.Y + (To.Y - From.Y) * i / Steps});
         FeedMouseMove({Now.X + Next.X - Prev.X, Now.Y + Next.Y - Prev.Y}, Kind);
         Pump();
     }
@@ -144,10 +145,13 @@ std::unique_ptr<TDIB> TControlKit::Render(TQuickGraphicControl& Control, uint32_
     return DIB;
 }
 
-std::unique_ptr<TDIB> TControlKit::Shown(TControl& Control)
+std::unique_ptr<TDIB> TControlKit::Shown(TControl& Control, bool PaintFirst)
 {
-    UpdateWindow(Host().Handle());
-    const TPoint Origin = Host().ScreenToClient(ScreenOf(Control, {0, 0}));
+    if (PaintFirst)
+        UpdateWindow(Host().Handle());
+    const TPoint Origin = Control.Parent()
+                              ? Host().ScreenToClient(Control.Parent()->ClientToScreen({Control.Left(), Control.Top()}))
+                              : TPoint{0, 0};
     auto DIB = std::make_unique<TDIB>(Control.Width(), Control.Height(), 32, true);
     const auto S = HeadlessBackend()->Shown(Host().Handle());
     if (!S)

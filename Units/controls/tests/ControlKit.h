@@ -16,6 +16,7 @@
 #include "Units/controls/ControlsContext.h"
 #include "Units/controls/tests/ControlHost.h"
 #include "Units/gui/DIBmp.h"
+#include "Units/gui/QuickControls.h"
 #include "Units/gui/tests/DIBGolden.h"
 #include "Units/gui/tests/FontUnitScope.h"
 #include "Units/gui/tests/GuiServicesScope.h"
@@ -80,8 +81,9 @@ public:
     // The control painted alone into a bitmap of its size grown by Margin on every side (for
     // what it paints past its bounds), over Background; the control's origin at (Margin, Margin).
     static std::unique_ptr<TDIB> Render(TQuickGraphicControl& Control, uint32_t Background = 0, int32_t Margin = 0);
-    // The host window's shown pixels where Control lies, painted the program's way.
-    std::unique_ptr<TDIB> Shown(TControl& Control);
+    // The host window's shown pixels over Control's bounds (a window's frame too), painted the
+    // program's way first unless PaintFirst is false.
+    std::unique_ptr<TDIB> Shown(TControl& Control, bool PaintFirst = true);
 
     TVirtualAnimClock& Clock() { return FAnim.Clock; }
     // Only with TKitFonts::Recording.

@@ -45,7 +45,8 @@ public:
     // True once the host's window is on the server.
     bool Shown()
     {
-        return x11test::PumpUntil([&] { return FSession.Backend->Settle() && FSession.Backend->XWindowOf(FHost->Form().Handle()); });
+        return x11test::PumpUntil(
+            [&] { return FSession.Backend->Settle() && FSession.Backend->XWindowOf(FHost->Form().Handle()); });
     }
 
     // xdotool's words ("mousemove 150 150 mousedown 1"), then the GUI thread's messages until
