@@ -62,7 +62,8 @@ public:
                 FBuffered.erase(0, End + 1);
                 return Line;
             }
-            const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+            const auto Left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
             pollfd P{FOut, POLLIN, 0};
             if (Left.count() <= 0 || poll(&P, 1, int(Left.count())) <= 0)
                 return std::nullopt;

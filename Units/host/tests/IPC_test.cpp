@@ -208,18 +208,23 @@ TEST_F(IPC, TwoProcessesShareMemoryAndEventsWhicheverOpensFirst)
     }
 }
 
+// The peer dies by SIGKILL while this side is blocked in Read.
 TEST_F(IPC, SurvivorOfAKilledPeerReturnsThroughItsTimeout)
 {
     TSingleMessageReader Single(true);
     TMultiMessageReader Multi;
     ASSERT_TRUE(Single.Open(Name("single"), 16, 0));
     ASSERT_TRUE(Multi.Open(Name("ring"), 16, 4));
-    TIPCPeer Peer;
-    ASSERT_EQ(Peer.Ask("single-writer " + Name("single") + " 16"), "ok");
-    Peer.Kill();
     std::vector<uint8_t> Buffer(16);
-    EXPECT_EQ(Single.Read(Buffer.data(), 16, 50), 0);
-    EXPECT_EQ(Multi.Read(Buffer.data(), 16, 50), 0);
+    const std::pair<TInterProcessPipe*, std::string> Survivors[] = {
+        {&Single, "single-writer " + Name("single") + " 16"}, {&Multi, "multi-writer " + Name("ring") + " 16 4"}};
+    for (const auto& [Survivor, PeerEnd] : Survivors) {
+        TIPCPeer Peer;
+        ASSERT_EQ(Peer.Ask(PeerEnd), "ok");
+        ASSERT_EQ(Peer.Ask("die-in 30"), "ok");
+        EXPECT_EQ(Survivor->Read(Buffer.data(), 16, 300), 0);
+        Peer.Kill(); // reaps it
+    }
     // The objects stay for the next peer of the address.
     TIPCPeer Next;
     ASSERT_EQ(Next.Ask("single-writer " + Name("single") + " 16"), "ok");

@@ -8,6 +8,10 @@
 //   read SIZE TIMEOUT                    answers the count and the bytes in hex
 //   finished                             ReadFinished
 //   poke32|poke64 OFFSET VALUE           writes into the pipe's shared memory
+//   die-in MS                            answers, then kills itself with SIGKILL after MS
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -91,6 +95,12 @@ int main()
                 const int32_t Narrow = int32_t(Value);
                 std::memcpy(Share->Memory() + Offset, Width == 4 ? static_cast<const void*>(&Narrow) : &Value, Width);
             }
+        } else if (Command == "die-in") {
+            unsigned Ms = 0;
+            In >> Ms;
+            std::cout << Answer << std::endl;
+            usleep(Ms * 1000);
+            raise(SIGKILL);
         } else {
             Answer = "unknown";
         }
