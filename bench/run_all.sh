@@ -94,6 +94,11 @@ CASES = {
     "sober frame 60 x 20 pressed": ("BM_SoberFramePressed", "BM_AggRoundedRectFill", "<=3"),
     "label drawn, bitmap DrawText / font cache DrawText": ("BM_DrawTextBitmap/iterations:20000/repeats:9_median",
                                                            "BM_DrawTextCacheDirect/iterations:20000/repeats:9_median", "<=1.05"),
+    # Times per message between two processes, ours over the socket pair's.
+    "ring_2048_vs_seqpacket": ("BM_RingMessages/real_time", "BM_SeqPacketMessages/real_time", "<=1"),
+    "single_round_trip_vs_socketpair_ping_pong": ("BM_SingleMessageRoundTrip/real_time", "BM_SocketPairPingPong/real_time", "<=1.2"),
+    # Futex calls of both sides per message while neither waits.
+    "ring_futex_calls_per_message_without_waits": ("BM_RingWithoutWaits/real_time", "", "<=0"),
     # Voices per core, ours over FluidSynth's (the inverse of the time ratio).
     "voices per core, hermite over FluidSynth at N = 256": ("", "", ">=2"),
     # Target 0.75 x the workers the binary prints.
@@ -103,6 +108,9 @@ CASES = {
     "WAV render on the mix thread, times real time": ("BM_RenderWAV/0/real_time", "", ""),
     "WAV render with the workers, times real time": ("BM_RenderWAV/1/real_time", "", ""),
     "mixer speed-up (one thread / threaded)": ("BM_MixerOneThread/real_time", "BM_MixerThreaded/real_time", ""),
+    # Spawn to the first frame of the program against a minimal GTK 3 program's window.
+    "startup_first_frame_vs_minimal_gtk": ("BM_ProgramFirstFrame/iterations:10/manual_time",
+                                           "BM_MinimalGtkFirstFrame/iterations:10/manual_time", "<=4"),
     # How many times faster the thumbnail's bands on two workers are than one band.
     "thumb_warp_512_rows_2_workers_speedup": ("BM_ThumbWarpBanded/real_time", "BM_ThumbWarpOneBand/real_time", ">=1.6"),
 }

@@ -57,6 +57,7 @@
 #include "engine/mixer/VoiceBulkOps.h"
 #include "engine/mixer/VoiceEngine.h"
 #include "platform/vcl/Classes.h"
+#include "platform/win/NamedObjectOwner.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -146,6 +147,8 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     // The engine-wide containers: the song's event channels and lists.
     O.Mix = std::make_unique<TMixResources>(O.MixLinks, O.Posts, O.Scope);
     O.Song = std::make_unique<TSongState>(*O.Mix, O.SongTimeLinks, O.OutputClock, O.OutputClock);
+    // What bridges of killed processes left in shared memory, before any new bridge names its own.
+    SweepNamedObjects();
     // The native plugin host object, before any plugin can open.
     if (!BrivoPlugHost) {
         CreateBrivoHost();
@@ -321,6 +324,8 @@ void TEngineObjects::Play(bool SongMode)
     TPICriticalSectionLock Lock(F->Mix->MixLock);
     SetPlayRange(SongMode);
     TSongState& S = *F->Song;
+    if (S.PlayState == PlayState_Stopped)
+        F->Output->SnapGainRamps();
     S.SongPos = -1;
     S.PlayState = PlayState_Playing;
     F->Routine->ApplyPlayRange();

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -20,6 +23,27 @@ bool PrivateToUser(int Fd)
 }
 
 } // namespace
+
+struct TNamedMapping::TView {
+    TView(uint8_t* SetMemory, uint64_t SetSize) : Memory(SetMemory), Size(SetSize) {}
+    ~TView() { munmap(Memory, Size); }
+    uint8_t* const Memory;
+    const uint64_t Size;
+};
+
+namespace {
+
+// This process's views, by the object's file: a name unlinked and made again is another object.
+using TObjectKey = std::pair<dev_t, ino_t>;
+std::mutex GViewsLock;
+std::map<TObjectKey, std::weak_ptr<TNamedMapping::TView>> GViews;
+
+} // namespace
+
+uint8_t* TNamedMapping::Memory() const
+{
+    return FView->Memory;
+}
 
 std::string NamedObjectPath(const std::string& Name)
 {
@@ -80,14 +104,20 @@ std::unique_ptr<TNamedMapping> TNamedMapping::OpenOrCreate(const std::string& Na
         close(Fd);
         return nullptr;
     }
-    void* Memory = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_SHARED, Fd, 0);
+    std::lock_guard Guard(GViewsLock);
+    const TObjectKey Key{St.st_dev, St.st_ino};
+    std::shared_ptr<TView> View = GViews[Key].lock();
+    if (!View || View->Size < Size) {
+        void* Memory = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_SHARED, Fd, 0);
+        if (Memory == MAP_FAILED) {
+            close(Fd);
+            return nullptr;
+        }
+        View = std::make_shared<TView>(static_cast<uint8_t*>(Memory), Size);
+        GViews[Key] = View;
+    }
     close(Fd);
-    if (Memory == MAP_FAILED)
-        return nullptr;
-    return std::unique_ptr<TNamedMapping>(new TNamedMapping(static_cast<uint8_t*>(Memory), Size));
-}
-
-TNamedMapping::~TNamedMapping()
-{
-    munmap(FMemory, FSize);
+    for (auto It = GViews.begin(); It != GViews.end();)
+        It = It->second.expired() ? GViews.erase(It) : std::next(It);
+    return std::unique_ptr<TNamedMapping>(new TNamedMapping(std::move(View), Size));
 }

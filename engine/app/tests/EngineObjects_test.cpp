@@ -17,7 +17,11 @@
 #include "engine/mixer/VoiceStart.h"
 #include "engine/mixer/VoiceTrigger.h"
 
+#include "platform/win/NamedObjectOwner.h"
+#include "platform/win/NamedSharedMemory.h"
 #include "testing/TempFolder.h"
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +46,21 @@ TEST(EngineObjects, ANewEngineIsAnEmptyProjectReadyToPlay)
     }
     EXPECT_EQ(BrivoPlugHost != nullptr, HadHost);
     EXPECT_EQ(InstalledEventValues(), nullptr);
+}
+
+// Shared memory that a killed bridge left behind is gone once an engine has started; a live
+// bridge's stays.
+TEST(EngineObjects, StartUpSweepsNamedObjectsOfDeadBridges)
+{
+    const std::string Dead = "enginetest" + std::to_string(getpid()) + "d";
+    const std::string Live = "enginetest" + std::to_string(getpid()) + "l";
+    TNamedObjectOwner LiveOwner;
+    ASSERT_TRUE(LiveOwner.Acquire(Live));
+    ASSERT_TRUE(TNamedMapping::OpenOrCreate(Dead + "_memory", 16));
+    ASSERT_TRUE(TNamedMapping::OpenOrCreate(Live + "_memory", 16));
+    TEngineObjects E;
+    EXPECT_TRUE(ListNamedObjects(Dead).empty());
+    EXPECT_EQ(ListNamedObjects(Live + "_").size(), 1u);
 }
 
 // A sample file dropped past the last channel becomes a channel of its own; a channel state
