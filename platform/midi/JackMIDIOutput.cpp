@@ -40,11 +40,14 @@ public:
             Error = "JACK refused our MIDI port";
             return false;
         }
-        if (jack_connect(FClient, jack_port_name(FPort), PortName.c_str()) != 0) {
-            Error = "JACK did not connect to " + PortName;
-            return false;
+        // A client lists its ports before it is active, and JACK connects only active ones.
+        for (int Try = 0; Try < 40; ++Try) {
+            if (jack_connect(FClient, jack_port_name(FPort), PortName.c_str()) == 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
-        return true;
+        Error = "JACK did not connect to " + PortName;
+        return false;
     }
 
     bool Send(const uint8_t* Bytes, size_t Length, std::string& Error) override
