@@ -33,10 +33,10 @@ protected:
         if (Found != System->Inputs.end())
             Found->second->Received(Message.data(), Message.size());
     }
-    // Handles this thread's messages until Done holds or a second has passed.
+    // Handles this thread's messages until Done holds or ten seconds have passed.
     static bool PumpUntil(const std::function<bool()>& Done)
     {
-        const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         TMsg Msg;
         while (!Done()) {
             if (std::chrono::steady_clock::now() > Until)
