@@ -146,10 +146,19 @@ void TMIDIInput::MIDIInProc(void* Instance, uint32_t Time, uint32_t Data, const 
     static_cast<TMIDIInput*>(Instance)->Received(Time, Data, SysEx, Length);
 }
 
-bool TMIDIInput::RingFull()
+namespace {
+
+constexpr int32_t NextSlot(int32_t At)
 {
-    const int32_t Write = EventWrite.load(std::memory_order_relaxed);
-    const int32_t Next = Write + 1 == int32_t(EventFIFO.size()) ? 0 : Write + 1;
+    return At + 1 == TMIDIInput::EventBufferCount ? 0 : At + 1;
+}
+
+} // namespace
+
+// Inlined: the driver's callback is one short function per message.
+[[gnu::always_inline]] inline bool TMIDIInput::RingFull()
+{
+    const int32_t Next = NextSlot(EventWrite.load(std::memory_order_relaxed));
     if (Next != EventRead.load(std::memory_order_acquire))
         return false;
     Overflowed();
@@ -163,7 +172,7 @@ void TMIDIInput::Overflowed()
 }
 
 // Only the reader frees slots, so a slot RingFull found free stays free.
-void TMIDIInput::Push(uint32_t Time, uint32_t Data, TMIDISysExBuffer* SysEx)
+[[gnu::always_inline]] inline void TMIDIInput::Push(uint32_t Time, uint32_t Data, TMIDISysExBuffer* SysEx)
 {
     const int32_t Write = EventWrite.load(std::memory_order_relaxed);
     TMIDIInItem& Item = EventFIFO[size_t(Write)];
@@ -172,7 +181,7 @@ void TMIDIInput::Push(uint32_t Time, uint32_t Data, TMIDISysExBuffer* SysEx)
     Item.SysExHdr = SysEx;
     if (MIDIInputCallback)
         MIDIInputCallback(Item);
-    EventWrite.store(Write + 1 == int32_t(EventFIFO.size()) ? 0 : Write + 1, std::memory_order_release);
+    EventWrite.store(NextSlot(Write), std::memory_order_release);
     if (!MIDIDataMsgSent.load())
         PostInputMessage();
 }
@@ -181,11 +190,15 @@ void TMIDIInput::Received(uint32_t Time, uint32_t Data, const uint8_t* SysEx, si
 {
     if (EventFIFO.empty())
         return;
-    if (Data != 0xF0) {
-        if (!RingFull())
-            Push(Time, Data, nullptr);
-        return;
-    }
+    if (Data == 0xF0)
+        ReceivedSysEx(Time, SysEx, Length);
+    else if (!RingFull())
+        Push(Time, Data, nullptr);
+}
+
+// Out of line: the short messages' path stays small.
+[[gnu::noinline]] void TMIDIInput::ReceivedSysEx(uint32_t Time, const uint8_t* SysEx, size_t Length)
+{
     // Each piece takes a queued buffer and a slot; a piece the ring has no slot for leaves its
     // buffer queued, so losses never shrink the pool.
     size_t Done = 0;
@@ -233,15 +246,21 @@ bool TMIDIInput::GetMIDIEvent(TMIDIInEvent& Event)
     TMIDIInItem& Item = EventFIFO[size_t(Read)];
     Event.TimeStamp = Item.TimeStamp;
     Event.Data = Item.Data;
-    if (TMIDISysExBuffer* Buffer = Item.SysExHdr) {
-        Event.SysEx.assign(Buffer->Data, Buffer->Data + Buffer->Recorded);
-        const int32_t Write = FQueuedWrite.load(std::memory_order_relaxed);
-        FQueued[size_t(Write)] = Buffer;
-        FQueuedWrite.store(Write + 1 == int32_t(FQueued.size()) ? 0 : Write + 1, std::memory_order_release);
-        Item.SysExHdr = nullptr;
-    } else {
+    if (Item.SysExHdr)
+        TakeSysEx(Item, Event);
+    else
         Event.SysEx.clear();
-    }
-    EventRead.store(Read + 1 == int32_t(EventFIFO.size()) ? 0 : Read + 1, std::memory_order_release);
+    EventRead.store(NextSlot(Read), std::memory_order_release);
     return true;
+}
+
+// Copies the piece and hands its buffer back to the driver's side.
+[[gnu::noinline]] void TMIDIInput::TakeSysEx(TMIDIInItem& Item, TMIDIInEvent& Event)
+{
+    TMIDISysExBuffer* Buffer = Item.SysExHdr;
+    Event.SysEx.assign(Buffer->Data, Buffer->Data + Buffer->Recorded);
+    const int32_t Write = FQueuedWrite.load(std::memory_order_relaxed);
+    FQueued[size_t(Write)] = Buffer;
+    FQueuedWrite.store(Write + 1 == int32_t(FQueued.size()) ? 0 : Write + 1, std::memory_order_release);
+    Item.SysExHdr = nullptr;
 }

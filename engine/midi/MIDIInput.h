@@ -95,6 +95,8 @@ private:
     void Overflowed();
     void Push(uint32_t Time, uint32_t Data, TMIDISysExBuffer* SysEx);
     void Received(uint32_t Time, uint32_t Data, const uint8_t* SysEx, size_t Length);
+    void ReceivedSysEx(uint32_t Time, const uint8_t* SysEx, size_t Length);
+    void TakeSysEx(TMIDIInItem& Item, TMIDIInEvent& Event);
 
     HWND FHandle = nullptr;
     int32_t FDeviceID = 0;
