@@ -141,11 +141,6 @@ void TMIDIInput::PostInputMessage()
     RelayPostMessage(FHandle, MIDIDataMsg, 0, 0);
 }
 
-void TMIDIInput::MIDIInProc(void* Instance, uint32_t Time, uint32_t Data, const uint8_t* SysEx, size_t Length)
-{
-    static_cast<TMIDIInput*>(Instance)->Received(Time, Data, SysEx, Length);
-}
-
 namespace {
 
 constexpr int32_t NextSlot(int32_t At)
@@ -186,7 +181,7 @@ void TMIDIInput::Overflowed()
         PostInputMessage();
 }
 
-void TMIDIInput::Received(uint32_t Time, uint32_t Data, const uint8_t* SysEx, size_t Length)
+[[gnu::always_inline]] inline void TMIDIInput::Received(uint32_t Time, uint32_t Data, const uint8_t* SysEx, size_t Length)
 {
     if (EventFIFO.empty())
         return;
@@ -194,6 +189,11 @@ void TMIDIInput::Received(uint32_t Time, uint32_t Data, const uint8_t* SysEx, si
         ReceivedSysEx(Time, SysEx, Length);
     else if (!RingFull())
         Push(Time, Data, nullptr);
+}
+
+void TMIDIInput::MIDIInProc(void* Instance, uint32_t Time, uint32_t Data, const uint8_t* SysEx, size_t Length)
+{
+    static_cast<TMIDIInput*>(Instance)->Received(Time, Data, SysEx, Length);
 }
 
 // Out of line: the short messages' path stays small.
