@@ -56,9 +56,11 @@ TEST(MIDIPortsJack, WhatAPeerPlaysGoesOutAgainUnchanged)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     };
-    // JACK connects the peer to us a little after the port opened: a first round until it does.
-    Peer.Say("send 1");
-    PumpUntil([&] { return !Dump.Messages().empty(); }, 10000);
+    // JACK connects the peer to us a little after the port opened: rounds until one comes through.
+    for (int Try = 0; Try < 20 && Dump.Messages().empty(); ++Try) {
+        Peer.Say("send 1");
+        PumpUntil([&] { return !Dump.Messages().empty(); }, 500);
+    }
     PumpUntil([] { return false; }, 300);
     const size_t Before = Dump.Messages().size();
     ASSERT_GT(Before, 0u) << "nothing the peer played came out; read " << Read;
