@@ -77,6 +77,7 @@ CASES = {
     "SetEventValue_writes_vs_direct": ("BM_SetEventValueWrites/iterations:5", "BM_DirectFieldWrites/iterations:5", "<=1.5"),
     "GetEventRange_cached_vs_lower_bound": ("BM_GetEventRangeCached/iterations:5", "BM_SortedVectorLowerBound/iterations:5", "<=3"),
     "SaveProjectUndo_vs_memcpy": ("BM_SaveProjectUndo", "BM_MemcpyPattern", "<=1.5"),
+    "MIDIInputRing_bursts_vs_bare_ring": ("BM_InputPort", "BM_BareRing", "<=1.5"),
     "MIDIPorts_short_messages_vs_rtmidi": ("BM_OurPort/iterations:2/manual_time", "BM_RtMidiOut/iterations:2/manual_time", "<=1.2"),
     "StateFile_load_vs_bare_walk": ("BM_LoadProject", "BM_BareWalk", "<=3"),
     "StateFile_save_vs_bytes_through_temp": ("BM_SaveProject", "BM_SaveBytesThroughTemp", "<=1.5"),

@@ -1,6 +1,15 @@
 #include "Units/host/BrivoHost.h"
 
+#include <atomic>
+
 TBrivoPlugHost* BrivoPlugHost = nullptr;
+
+static std::atomic<TBrivoMIDIOut*> BrivoMIDIOut{nullptr};
+
+void SetBrivoMIDIOut(TBrivoMIDIOut* Out)
+{
+    BrivoMIDIOut.store(Out, std::memory_order_release);
+}
 
 void CreateBrivoHost()
 {
@@ -24,7 +33,11 @@ int32_t TBrivoHost::Voice_ProcessEvent(intptr_t, intptr_t, intptr_t, intptr_t) {
 void TBrivoHost::LockMix() {}
 void TBrivoHost::UnlockMix() {}
 void TBrivoHost::MIDIOut_Delayed(intptr_t, intptr_t) {}
-void TBrivoHost::MIDIOut(intptr_t, intptr_t) {}
+void TBrivoHost::MIDIOut(intptr_t, intptr_t Msg)
+{
+    if (TBrivoMIDIOut* Out = BrivoMIDIOut.load(std::memory_order_acquire))
+        Out->MIDIOut(uint32_t(Msg));
+}
 void TBrivoHost::AddWave_32FM_32FS_Ramp(void*, void*, int32_t, float, float, float&, float&) {}
 void TBrivoHost::AddWave_32FS_32FS_Ramp(void*, void*, int32_t, float, float, float&, float&) {}
 bool TBrivoHost::LoadSample(intptr_t&, const char*, TWaveFormatExtensible*, int32_t) { return false; }

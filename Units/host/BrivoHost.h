@@ -53,6 +53,17 @@ public:
     int32_t OutputVoice_ProcessEvent(intptr_t Handle, intptr_t EventID, intptr_t EventValue, intptr_t Flags) override;
 };
 
+// Where plugins' MIDI out goes: called from any thread, the audio thread among them, so it must
+// neither block nor allocate. It stays alive while installed; none installed, the messages go
+// nowhere.
+class TBrivoMIDIOut {
+public:
+    virtual void MIDIOut(uint32_t Msg) noexcept = 0;
+protected:
+    ~TBrivoMIDIOut() = default;
+};
+void SetBrivoMIDIOut(TBrivoMIDIOut* Out);
+
 // The host object every plugin is created with; nil until start-up creates it.
 extern TBrivoPlugHost* BrivoPlugHost;
 // Creates the process's TBrivoHost when there is no host object yet.

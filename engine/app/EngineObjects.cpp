@@ -12,6 +12,7 @@
 #include "engine/app/EngineDelayLinks.h"
 #include "engine/app/EngineEventValueLinks.h"
 #include "engine/app/EngineFinishLinks.h"
+#include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineMixLinks.h"
 #include "engine/app/EngineOutputClock.h"
 #include "engine/app/EngineOutputLinks.h"
@@ -105,7 +106,6 @@ struct TEngineObjects::TObjects {
     TEngineEventValueLinks EventValueLinks;
     TEngineStateEvents StateEvents;
     TStateMainWindowLinks MainWindowLinks;
-    TStateControllerLinks ControllerLinks;
     TStateEditorLinks EditorLinks;
     TStateSettingsLinks SettingsLinks;
     TIdleStepLinks StepLinks;
@@ -114,6 +114,7 @@ struct TEngineObjects::TObjects {
     std::unique_ptr<TMixResources> Mix;
     std::unique_ptr<TSongState> Song;
     std::unique_ptr<TRWLockRecord> MIDIOutLock;
+    std::unique_ptr<TEngineMIDILinks> MIDILinks;
     std::unique_ptr<TLFMsgHandler_MW> VisMsgQueue;
     std::unique_ptr<TPluginHosting> Hosting;
     std::unique_ptr<TChannelRack> Rack;
@@ -160,6 +161,7 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     // MIDI output's), the visual message queue, then what plays.
     O.MIDIOutLock = std::make_unique<TRWLockRecord>();
     InitRWLock(*O.MIDIOutLock);
+    O.MIDILinks = std::make_unique<TEngineMIDILinks>(*O.MIDIOutLock);
     O.VisMsgQueue = std::make_unique<TLFMsgHandler_MW>(64);
     O.Hosting = std::make_unique<TPluginHosting>(*O.Mix, O.Posts, O.PluginLinks);
     O.Rack = std::make_unique<TChannelRack>(*O.Hosting, *O.Song, O.ChannelLinks);
@@ -211,7 +213,7 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     // The project model with its first channel and the tempo.
     O.Steps = std::make_unique<TChannelSteps>(*O.Rack, *O.Patterns, O.StepLinks);
     O.Model = std::make_unique<TStateModel>(TStateModel{*O.Song, *O.Patterns, *O.Rack, O.MainWindowLinks,
-                                                        O.ControllerLinks, O.EditorLinks, O.SettingsLinks,
+                                                        *O.MIDILinks, O.EditorLinks, O.SettingsLinks,
                                                         O.StateEvents, O.Steps.get(), &O.FinishLinks, O.Mixer.get()});
     O.PresetLinks = std::make_unique<TStatePresetLinks>(*O.Model);
     O.Hosting->PresetLinks = O.PresetLinks.get();
@@ -267,6 +269,7 @@ TEngineObjects::~TEngineObjects()
     O.PlaybackLinks.reset();
     O.Voices.reset();
     O.Hosting.reset();
+    O.MIDILinks.reset();
     DoneRWLock(*O.MIDIOutLock);
     O.MIDIOutLock.reset();
     for (int32_t K = 0; K < VelocityCurveCount; ++K) {
@@ -398,6 +401,7 @@ TStateModel& TEngineObjects::Model() { return *F->Model; }
 TEngineGUIPosts& TEngineObjects::Posts() { return F->Posts; }
 TLFMsgHandler_MW& TEngineObjects::VisMsgQueue() { return *F->VisMsgQueue; }
 TRWLockRecord& TEngineObjects::MIDIOutLock() { return *F->MIDIOutLock; }
+TEngineMIDILinks& TEngineObjects::MIDI() { return *F->MIDILinks; }
 TSampleWork& TEngineObjects::SampleWork() { return *F->SampleWork; }
 TChannel& TEngineObjects::PreviewChannel() { return *F->SampleWork->PreviewChannel; }
 TChannel& TEngineObjects::MetronomeChannel() { return *F->Metronome; }

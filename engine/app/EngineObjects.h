@@ -15,6 +15,7 @@ class TAudioOutput;
 class TChannel;
 class TChannelRack;
 class TDelayCompensation;
+class TEngineMIDILinks;
 class TEngineGUIPosts;
 class TFXTrackRecording;
 class TLFMsgHandler_MW;
@@ -82,6 +83,7 @@ public:
     TEngineGUIPosts& Posts();
     TLFMsgHandler_MW& VisMsgQueue();
     TRWLockRecord& MIDIOutLock();
+    TEngineMIDILinks& MIDI();  // the MIDI outputs, their sender and the plugins' MIDI out
     TSampleWork& SampleWork();  // every file into a channel goes through it
     TChannel& PreviewChannel();
     TChannel& MetronomeChannel();
