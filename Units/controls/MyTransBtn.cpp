@@ -287,7 +287,10 @@ void TCustomQuickBtn::StartPressAnim(bool NewValue, bool AFlash)
     FFlashing = AFlash;
     FX_Pressed = NewValue;
     if (CanAnimate()) {
+        // The immediate run only shows the start: the clock's step is still the last tick's.
+        FStartRun = true;
         ConnectSharedAnimTimer(AnimProc(), true);
+        FStartRun = false;
         return;
     }
     if (FFlashing) {
@@ -302,7 +305,7 @@ void TCustomQuickBtn::AnimStep()
 {
     bool Finished = true;
     const bool Blinks = (FX_Blink == FX_BlinkOnPress && FDown) || (FX_Blink == FX_BlinkOnOver && FMouseInside) || FFlashing;
-    const int32_t Ms = GetSharedAnimStep_MS();
+    const int32_t Ms = FStartRun ? 0 : GetSharedAnimStep_MS();
     if (FX_Pressed) {
         FX_Step += Ms * FX_Attack;
         if (FX_Step >= FXFull) {

@@ -178,6 +178,7 @@ protected:
     bool FMouseInside = false;
     bool FFlashing = false;
     bool FFixedHotRect = false;
+    bool FStartRun = false; // the run of the connection, not of a tick
     TPopupAlign FPopupAlign = Popup_Right;
     TMouseButton FPopupButton = TMouseButton::mbRight;
     TBeforePopup FBeforePopup;
