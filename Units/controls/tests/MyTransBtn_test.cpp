@@ -8,6 +8,9 @@
 
 #include "Units/controls/tests/ControlKit.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "Units/gui/TouchTools.h"
+#include "platform/win/Monitors.h"
+#include "platform/win/Touch.h"
 
 namespace {
 
@@ -380,4 +383,58 @@ TEST_F(QuickBtn, FormBuiltAndCodeBuilt)
     EXPECT_EQ(F->FXWhen(), FX_OnOver);
     EXPECT_FALSE(F->Options() & tbOnOver);
     delete F;
+}
+
+namespace {
+
+// A touch screen and the touch engine, around a kit whose button takes touch itself.
+struct TTouchScreen {
+    TTouchScreen()
+    {
+        HeadlessBackend()->SetDigitizer(NID_INTEGRATED_TOUCH | NID_MULTI_INPUT | NID_READY, 10);
+        InitTouchTools();
+    }
+    ~TTouchScreen()
+    {
+        FreeTouchTools();
+        HeadlessBackend()->SetDigitizer(0, 0);
+    }
+};
+
+class QuickBtnTouch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        B.OnClick = [this](TObject&) { ++Clicks; };
+        TouchEngine->RegisterTouch(B, rtfTakeTouch);
+        Kit.Pump();
+    }
+    void Contact(TPoint At, DWORD Event)
+    {
+        Kit.Touch(B, {{1, At, Event}});
+        Kit.Step(16);
+    }
+    TTouchScreen Screen;
+    TControlKit Kit;
+    TCustomQuickBtn& B = Kit.Place<TCustomQuickBtn>({10, 10, 42, 42}, nullptr);
+    int32_t Clicks = 0;
+};
+
+} // namespace
+
+TEST_F(QuickBtnTouch, ATapClicksAndADragOutDoesNot)
+{
+    Contact(Inside, TOUCHEVENTF_DOWN);
+    EXPECT_TRUE(B.Down());
+    Contact(Inside, TOUCHEVENTF_UP);
+    EXPECT_FALSE(B.Down());
+    EXPECT_EQ(Clicks, 1);
+    EXPECT_FALSE(B.MouseInside()); // a lifted finger hovers nowhere
+
+    Contact(Inside, TOUCHEVENTF_DOWN);
+    Contact(Outside, TOUCHEVENTF_MOVE);
+    EXPECT_FALSE(B.Down());
+    Contact(Outside, TOUCHEVENTF_UP);
+    EXPECT_FALSE(B.Down());
+    EXPECT_EQ(Clicks, 1);
 }
