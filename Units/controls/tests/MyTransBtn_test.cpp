@@ -9,6 +9,7 @@
 #include "Units/controls/tests/ControlKit.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/TouchTools.h"
+#include "platform/vcl/Application.h"
 #include "platform/win/Monitors.h"
 #include "platform/win/Touch.h"
 
@@ -262,6 +263,13 @@ TEST_F(QuickBtn, AcceleratorIgnoredUnderACaptureAndTogglingAStayDownButton)
     EXPECT_EQ(B.Perform(CM_DIALOGCHAR, 'K', 0), 1);
     EXPECT_FALSE(B.Down());
     EXPECT_EQ(Clicks, 2);
+    B.SetAccelKey('k');
+    // Typed: the application's loop hands the character to the form, which asks its controls.
+    FeedKey('K', true);
+    FeedKey('K', false);
+    Application->ProcessMessages();
+    EXPECT_TRUE(B.Down());
+    EXPECT_EQ(Clicks, 3);
 }
 
 TEST_F(QuickBtn, AMenuOnTheLeftButtonRefusesDirectTouch)
