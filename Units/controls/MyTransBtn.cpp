@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "Units/base/AllTools_Arith.h"
+#include "Units/base/Rounding.h"
 #include "Units/base/WindowTools.h"
 #include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/AnimationSettings.h"
 #include "Units/gui/BmpLists.h"
+#include "Units/gui/QuickControlCanvas.h"
 #include "Units/gui/DIBRegions.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/TouchTools.h"
@@ -55,6 +57,8 @@ void TCustomQuickBtn::Loaded()
             FX_Release = 64;
             FOptions &= ~tbOnOver;
         }
+        if (Canvas())
+            FreeCanvasTools(*Canvas());
         if (FStyle >= FS_VectorTransparent)
             FreeGlyph();
     }
@@ -447,6 +451,23 @@ int32_t TCustomQuickBtn::GetBorderSize() const
         if (const TDispMetrics* M = GetDispMetrics(*this))
             Size *= M->PixelSizeRI;
     return Size;
+}
+
+int32_t TCustomQuickBtn::GetCaptionWidth()
+{
+    int32_t W = 0, H = 0;
+    QuickFont().GetTextMinWH(Caption(), W, H, 0);
+    return W;
+}
+
+int32_t TCustomQuickBtn::GetAutoWidth()
+{
+    int32_t W = 2 * FSpacing + GetCaptionWidth();
+    if (FOptions & tbDownArrow) {
+        const int32_t A = int32_t(Round((double(Round(QuickFont().GetXHeight())) + 2) * 0.5));
+        W += 2 * A + FSpacing;
+    }
+    return W;
 }
 
 // The glyph strip

@@ -118,6 +118,10 @@ public:
     void AnimateTo(bool NewValue);
     double GetFXStep() const { return double(FX_Step) / FXFull; }
     int32_t GetBorderSize() const;
+    // The caption measured with the control's font.
+    int32_t GetCaptionWidth();
+    // What the caption needs with its margins (and the drop-down arrow's room).
+    int32_t GetAutoWidth();
     // The menus' side of the button; the button menus override it.
     virtual void GetPopupMetrics(TPopupAlign /*APopupAlign*/, int32_t& /*Pos*/, int32_t& /*Size*/) {}
 

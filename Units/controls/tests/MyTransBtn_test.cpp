@@ -446,3 +446,13 @@ TEST_F(QuickBtnTouch, ATapClicksAndADragOutDoesNot)
     EXPECT_FALSE(B.Down());
     EXPECT_EQ(Clicks, 1);
 }
+
+TEST_F(QuickBtn, AutoWidthMakesRoomForTheArrow)
+{
+    B.SetCaption(u"Play");
+    const int32_t Plain = B.GetAutoWidth();
+    EXPECT_EQ(Plain, B.GetCaptionWidth() + 4);
+    EXPECT_GT(B.GetCaptionWidth(), 0);
+    B.SetOptions(tbDownArrow);
+    EXPECT_GT(B.GetAutoWidth(), Plain + 2); // two arrow halves besides the spacing
+}
