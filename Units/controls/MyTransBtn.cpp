@@ -28,7 +28,6 @@ TCustomQuickBtn::TCustomQuickBtn(TComponent* AOwner) : TCustomSelector(AOwner)
     SetBounds(0, 0, 32, 32);
     FOptions = tbHasDownGlyph | tbAutoSize;
     FCorners.Reset();
-    FX_Type = TFXType(0xFF); // so that the writer sees a change
     SetFXType(FX_None);
 }
 
