@@ -88,6 +88,7 @@ public:
 protected:
     void InvalidateControl(bool IsVisible, bool IsOpaque) override;
     void Loaded() override;
+    void SetHotRect(const TRect& R) { FHotRect = R; }
 
 private:
     void SetStyleBit(TQuickControlStyle Bit, bool On);
