@@ -219,9 +219,11 @@ bool TBridge::Send(int ShareIndex, TBridgeMessage* Msg, bool ReleaseAfterSend, u
         const bool WantReply = Msg->Command() != bcReply && (Msg->Flags() & bmfWantReply) != 0;
         if (Msg->Command() != bcReply)
             Msg->SetID(WantReply ? NextMessageID() : 0);
+        // Once registered, the request is the replying thread's to fill: its id is read first.
+        const uint32_t ReplyID = Msg->ID();
         TWaitingThreadInfo* Info = WantReply ? RegisterReplyWait(Msg) : nullptr;
         WriteMessage(*S, *Msg, Timeout);
-        Result = WantReply ? WaitForReply(ShareIndex, Info, Msg) : true;
+        Result = WantReply ? WaitForReply(ShareIndex, Info, ReplyID) : true;
     }
     if (ReleaseAfterSend && Msg)
         Msg->Release();
@@ -268,9 +270,8 @@ TWaitingThreadInfo* TBridge::FindWaitingThread(const TBridgeMessage& Msg, DWORD 
     return It == WaitingThreads.end() ? nullptr : It->second.get();
 }
 
-bool TBridge::WaitForReply(int ShareIndex, TWaitingThreadInfo* Info, TBridgeMessage* Msg)
+bool TBridge::WaitForReply(int ShareIndex, TWaitingThreadInfo* Info, uint32_t ReplyID)
 {
-    const uint32_t ReplyID = Msg->ID();
     for (;;) {
         const bool Signalled = Info->WaitEvent.WaitFor(BridgeWaitSlice);
         if (!FIsConnected)

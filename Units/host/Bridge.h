@@ -129,7 +129,7 @@ private:
     uint32_t NextMessageID();
     TWaitingThreadInfo* RegisterReplyWait(TBridgeMessage* Msg);
     TWaitingThreadInfo* FindWaitingThread(const TBridgeMessage& Msg, DWORD Key);
-    bool WaitForReply(int ShareIndex, TWaitingThreadInfo* Info, TBridgeMessage* Msg);
+    bool WaitForReply(int ShareIndex, TWaitingThreadInfo* Info, uint32_t ReplyID);
     void HandleResizeRequest(TBridgeMessage& Msg);
     bool IsResizable(int ShareIndex) const;
     void WriteMessage(TBridgeMessageShare& S, const TBridgeMessage& Msg, uint32_t Timeout);
