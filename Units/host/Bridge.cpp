@@ -299,16 +299,21 @@ void TBridge::RouteMessage(TBridgeMessageShare& Share, TBridgeMessage* Msg)
         return;
     const DWORD Key = (Msg->Flags() & bmfGUIThread) ? FGUIThreadID : Processing->ThreadID();
     TWaitingThreadInfo* Info;
+    bool Awaited;
     {
         std::lock_guard<std::mutex> Held(WaitingThreadsLock);
         Info = FindWaitingThread(*Msg, Key);
-        if (Info)
-            Info->AddMessage(Msg);
+        if (!Info)
+            return;
+        // Read before it is queued: from then on its handler may change it.
+        Awaited = Msg->Command() == bcReply && Info->CheckIfWaitingForReply(Msg->ID());
+        Info->AddMessage(Msg);
     }
-    if (!Info)
-        return;
     Info->WaitEvent.Set();
-    Processing->PushJob(Info);
+    // The thread blocked for this reply takes it itself; waking the processing thread as well
+    // would only have the two contend for it.
+    if (!Awaited)
+        Processing->PushJob(Info);
 }
 
 bool TBridge::IsResizable(int ShareIndex) const

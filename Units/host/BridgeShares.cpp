@@ -148,6 +148,11 @@ std::unique_ptr<TBridgeShareThread> TBridgePingShare::CreateReaderThread()
     return std::make_unique<TBridgePingThread>(this);
 }
 
+std::unique_ptr<TBridgeShareThread> TBridgePingShare::CreateProcessingThread()
+{
+    return nullptr;
+}
+
 bool TBridgeDataShare::Start()
 {
     TBridgeShare::Start();

@@ -96,7 +96,7 @@ protected:
     std::unique_ptr<TInterProcessPipe> CreateReaderPipe() override;
     std::unique_ptr<TInterProcessPipe> CreateWriterPipe() override;
     std::unique_ptr<TBridgeShareThread> CreateReaderThread() override;
-    std::unique_ptr<TBridgeShareThread> CreateProcessingThread() override { return nullptr; }
+    std::unique_ptr<TBridgeShareThread> CreateProcessingThread() override;
 };
 
 class TBridgeDataShare : public TBridgeShare {
