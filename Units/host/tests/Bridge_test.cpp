@@ -94,6 +94,17 @@ TEST(Bridge, AddressesCountUpBehindNewGUIDsAndNameEveryShare)
     EXPECT_TRUE(ListNamedObjects(B + "_").empty());
 }
 
+TEST(Bridge, PostedMessagesReachTheGUIThreadLater)
+{
+    TBridgeSide Side;
+    std::vector<std::pair<WPARAM, LPARAM>> Posted;
+    Side.Bridge->FOnPostedMessage = [&](TBridge&, WPARAM Msg, LPARAM Param) { Posted.emplace_back(Msg, Param); };
+    std::thread([&] { Side.Bridge->PostDelayedMessage(5, -6); }).join();
+    EXPECT_TRUE(Posted.empty());
+    EXPECT_TRUE(PumpUntil([&] { return !Posted.empty(); }));
+    EXPECT_EQ(Posted, (std::vector<std::pair<WPARAM, LPARAM>>{{5, -6}}));
+}
+
 TEST(Bridge, RequestBeforeTheConnectionAnswersFalseAndWritesNothing)
 {
     TBridgeSide Side;
