@@ -23,6 +23,7 @@
 #include <gdk/gdk.h>
 
 #include "bench/RatioReporter.h"
+#include "bench/XvfbServer.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Painting.h"
 #include "platform/win/WindowTree.h"
@@ -311,35 +312,13 @@ BENCHMARK(BM_InputToPaint)->UseManualTime()->Iterations(400)->Unit(benchmark::kM
 BENCHMARK(BM_OurFullScreenPresents)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareFullScreenPresents)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// An Xvfb of the benchmark's own (1920 x 1080 x 24), stopped at the end.
-pid_t StartServer(std::string& Display)
-{
-    int Pipe[2];
-    if (pipe(Pipe) != 0)
-        return 0;
-    const pid_t Pid = fork();
-    if (Pid == 0) {
-        close(Pipe[0]);
-        const std::string Fd = std::to_string(Pipe[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", nullptr);
-        _exit(127);
-    }
-    close(Pipe[1]);
-    char C;
-    while (Pid > 0 && read(Pipe[0], &C, 1) == 1 && C != '\n')
-        Display += C;
-    close(Pipe[0]);
-    Display = Display.empty() ? "" : ":" + Display;
-    return Pid;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     std::string Name, Failure;
-    const pid_t Server = StartServer(Name);
+    const pid_t Server = StartXvfbServer(Name);
     if (Name.empty()) {
         std::printf("no Xvfb: the desktop benchmarks need an X server of their own\n");
         return 0;

@@ -77,6 +77,7 @@ CASES = {
     "SetEventValue_writes_vs_direct": ("BM_SetEventValueWrites/iterations:5", "BM_DirectFieldWrites/iterations:5", "<=1.5"),
     "GetEventRange_cached_vs_lower_bound": ("BM_GetEventRangeCached/iterations:5", "BM_SortedVectorLowerBound/iterations:5", "<=3"),
     "SaveProjectUndo_vs_memcpy": ("BM_SaveProjectUndo", "BM_MemcpyPattern", "<=1.5"),
+    "MIDIPorts_short_messages_vs_rtmidi": ("BM_OurPort/iterations:2/manual_time", "BM_RtMidiOut/iterations:2/manual_time", "<=1.2"),
     "StateFile_load_vs_bare_walk": ("BM_LoadProject", "BM_BareWalk", "<=3"),
     "StateFile_save_vs_bytes_through_temp": ("BM_SaveProject", "BM_SaveBytesThroughTemp", "<=1.5"),
     "StateFile_load_3_0_0_vs_current": ("BM_LoadGenerated300", "BM_LoadGeneratedCurrent", "<=1.5"),
@@ -107,6 +108,9 @@ CASES = {
     "WAV render on the mix thread, times real time": ("BM_RenderWAV/0/real_time", "", ""),
     "WAV render with the workers, times real time": ("BM_RenderWAV/1/real_time", "", ""),
     "mixer speed-up (one thread / threaded)": ("BM_MixerOneThread/real_time", "BM_MixerThreaded/real_time", ""),
+    # Spawn to the first frame of the program against a minimal GTK 3 program's window.
+    "startup_first_frame_vs_minimal_gtk": ("BM_ProgramFirstFrame/iterations:10/manual_time",
+                                           "BM_MinimalGtkFirstFrame/iterations:10/manual_time", "<=4"),
     # How many times faster the thumbnail's bands on two workers are than one band.
     "thumb_warp_512_rows_2_workers_speedup": ("BM_ThumbWarpBanded/real_time", "BM_ThumbWarpOneBand/real_time", ">=1.6"),
 }

@@ -9,9 +9,8 @@
 #     DIR/tests/fuzz/*_fuzz.cpp     -> a fuzz target each; its corpus is DIR/tests/corpus/<stem>/
 #     DIR/tests/*.cpp (others)      -> test helpers compiled into the folder's test binaries
 #
-# Each test of a binary is its own CTest entry (NAME_tests.Suite.Test), found when CTest runs.
+# Each test suite of a binary is its own CTest entry (NAME_tests.Suite), found when CTest runs.
 set(VN_ROOT ${CMAKE_SOURCE_DIR})
-include(GoogleTest)
 include(cmake/Precompiled.cmake)
 
 # Kernels for processors with AVX2 (files named *AVX2.cpp) are compiled for AVX2 alone: out of
@@ -78,14 +77,38 @@ function(vn_folder_tests NAME DIR LIB)
   endif()
 endfunction()
 
-# One label only: gtest_discover_tests cannot pass a list of labels through to the tests.
-function(vn_test_binary TARGET SOURCES LIB DIR LABEL)
+# LABELS may be a list. Besides one CTest entry per suite (cmake/TestSuites.cmake), the binary
+# runs once whole in random order (NAME.shuffled, label shuffle): a test that leaves global state
+# changed fails there. Tests that cannot share a process (each kind of X server wants its own)
+# are split by gtest filters listed in VN_PROCESS_GROUPS_<binary>: one random-order run each.
+function(vn_test_binary TARGET SOURCES LIB DIR LABELS)
   add_executable(${TARGET} ${SOURCES})
   target_link_libraries(${TARGET} PRIVATE ${LIB} vn_testing vn_rttrap GTest::gtest GTest::gtest_main)
   target_compile_definitions(${TARGET} PRIVATE VN_TEST_DATA="${VN_ROOT}/${DIR}/tests/data")
   vn_use_test_pch(${TARGET})
-  gtest_discover_tests(${TARGET} TEST_PREFIX "${TARGET}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS ${LABEL} TIMEOUT 600)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(VN_BINARY [=[$<TARGET_FILE:${TARGET}>]=])
+set(VN_PREFIX [=[${TARGET}.]=])
+set(VN_LABELS [=[${LABELS}]=])
+set(VN_TIMEOUT 600)
+set(VN_DIR [=[${CMAKE_CURRENT_BINARY_DIR}]=])
+set(VN_RESULTS [=[${CMAKE_BINARY_DIR}/test-results]=])
+set(VN_SUITES [=[${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_suites.cmake]=])
+include([=[${VN_ROOT}/cmake/TestSuites.cmake]=])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  if(NOT DEFINED VN_PROCESS_GROUPS_${TARGET})
+    add_test(NAME ${TARGET}.shuffled COMMAND ${TARGET} --gtest_shuffle)
+    set_tests_properties(${TARGET}.shuffled PROPERTIES LABELS "${LABELS};shuffle" TIMEOUT 1200)
+    return()
+  endif()
+  set(group 0)
+  foreach(filter IN LISTS VN_PROCESS_GROUPS_${TARGET})
+    math(EXPR group "${group} + 1")
+    add_test(NAME ${TARGET}.shuffled${group} COMMAND ${TARGET} --gtest_shuffle --gtest_filter=${filter})
+    set_tests_properties(${TARGET}.shuffled${group} PROPERTIES LABELS "${LABELS};shuffle" TIMEOUT 1200)
+  endforeach()
 endfunction()
 
 # Every fuzz target is also built with a replay driver and run over its corpus as a test;

@@ -1,8 +1,49 @@
-// The host program: loads the engine library and starts it.
+// The program: loads the engine library from its own folder and runs it standalone on this
+// thread; the exit code is the engine's result.
+#include <dlfcn.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/app/BrivoIntf.h"
+#include "host/WindowSystem.h"
+
+namespace {
+
+// A standalone host hears nothing back.
+class TProgramHost final : public TEngineHostRecord {
+public:
+    void HostNotify(int32_t, int32_t, int32_t) override {}
+    void HostMIDIOut(int32_t, int32_t) override {}
+};
+
+} // namespace
 
 int main()
 {
-    std::fprintf(stderr, "Velvona cannot start yet: the engine library and its start-up are not built.\n");
-    return 1;
+    if (!ChooseWindowSystem())
+        return BrivoRefused;
+    std::error_code E;
+    const std::filesystem::path Folder = std::filesystem::read_symlink("/proc/self/exe", E).parent_path();
+    const std::string Library = (Folder / "libVNEngine_x64.so").string();
+    void* Engine = dlopen(Library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!Engine) {
+        std::fprintf(stderr, "velvona: %s\n", dlerror());
+        return BrivoRefused;
+    }
+    auto Create = reinterpret_cast<TCreateBrivoInstance>(dlsym(Engine, "CreateBrivoInstance"));
+    if (!Create) {
+        std::fprintf(stderr, "velvona: %s has no CreateBrivoInstance\n", Library.c_str());
+        return BrivoRefused;
+    }
+    TProgramHost Host;
+    TBrivoComInstance* Instance = nullptr;
+    const int32_t Result = Create(&Host, &Instance);
+    if (Result == BrivoStarted && Instance)
+        Instance->DestroyObject();
+    // The window system's threads end now, while everything they reach at their end still
+    // exists; left to the exit they would outlive the window table.
+    EndWindowSystem();
+    return Result;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the whole suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the thread tests under ThreadSanitizer. Ends with the list of
+# UndefinedBehaviorSanitizer, then the thread tests under ThreadSanitizer. CTest runs a process
+# per test suite, and each test binary once more whole in random order. Ends with the list of
 # skipped tests. Unity builds (batches of 8 files) keep a cold build short; they live in their own
 # build folders, so that developer builds in build/asan and build/tsan stay per file.
 set -euo pipefail
@@ -25,10 +26,18 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 log=build/ci-tests.log
 : >"$log"
 status=0
+# The suites' gtest reports, read for the tests skipped inside a suite.
+rm -rf build/ci-tsan/test-results build/ci-asan/test-results
 # Thread tests time their threads (bursts, stalls, wake-ups): half the jobs leaves them room.
-ctest --test-dir build/ci-tsan -L threads --output-on-failure -j "$(( (jobs + 1) / 2 ))" 2>&1 | tee -a "$log" || status=1
+# The random-order runs go once, under AddressSanitizer.
+ctest --test-dir build/ci-tsan -L threads -LE shuffle --output-on-failure -j "$(( (jobs + 1) / 2 ))" 2>&1 | tee -a "$log" || status=1
 ctest --test-dir build/ci-asan --output-on-failure -j "$jobs" 2>&1 | tee -a "$log" || status=1
 
 echo "Skipped tests:"
-grep -E '\(Skipped\)$' "$log" | sed -E 's/^[[:space:]]*[0-9]+ - /  /; s/ \(Skipped\)$//' || echo "  none"
+{
+  grep -E '\(Skipped\)$' "$log" | sed -E 's/^[[:space:]]*[0-9]+ - /  /; s/ \(Skipped\)$//' || true
+  # build/…/test-results/<binary>.<Suite>.xml: a <testcase name=… result="skipped" … classname="Suite">
+  grep -H 'result="skipped"' build/ci-{tsan,asan}/test-results/*.xml 2>/dev/null |
+    sed -E 's|^.*/([^/.]+)\.[^/]*\.xml:.* name="([^"]*)".* classname="([^"]*)".*$|  \1.\3.\2|' || true
+} | sort -u | grep . || echo "  none"
 exit $status

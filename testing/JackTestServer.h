@@ -22,14 +22,19 @@ struct TJackServerOptions {
     int32_t Period = 256;
     int32_t PlaybackPorts = 0;  // 0: the driver's default
     int32_t CapturePorts = 0;
+    // The server waits for every client each period rather than running a late one's period
+    // without it, which loses what that client sends on a busy machine.
+    bool Synchronous = false;
 };
 
 class TJackTestServer {
 public:
     TJackTestServer(std::string ServerName, TJackServerOptions Options = {}) : Name(std::move(ServerName))
     {
-        std::vector<std::string> Args = {"jackd", "--no-realtime", "--name", Name, "-d", "dummy",
-                                         "-r", std::to_string(Options.Rate), "-p", std::to_string(Options.Period)};
+        std::vector<std::string> Args = {"jackd", "--no-realtime", "--name", Name};
+        if (Options.Synchronous)
+            Args.push_back("--sync");
+        Args.insert(Args.end(), {"-d", "dummy", "-r", std::to_string(Options.Rate), "-p", std::to_string(Options.Period)});
         if (Options.PlaybackPorts > 0)
             Args.insert(Args.end(), {"-P", std::to_string(Options.PlaybackPorts)});
         if (Options.CapturePorts > 0)

@@ -40,8 +40,13 @@ TToolCheck CheckTools(std::initializer_list<const char*> Tools)
 
 std::string ToolOutput(const std::string& Command, bool WithErrors)
 {
+    std::string Quoted = "'";
+    for (char C : Command)
+        Quoted += C == '\'' ? std::string("'\\''") : std::string(1, C);
+    Quoted += "'";
+    const std::string Limited = "timeout -k 5 " + std::to_string(ToolTimeLimitSeconds) + " sh -c " + Quoted;
     std::string Text;
-    FILE* Pipe = popen((Command + (WithErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
+    FILE* Pipe = popen((Limited + (WithErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
     if (!Pipe)
         return Text;
     char Buffer[4096];

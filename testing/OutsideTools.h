@@ -18,7 +18,9 @@ struct TToolCheck {
 TToolCheck CheckTools(std::initializer_list<const char*> Tools);
 
 // What a shell command prints on its standard output, with its errors too when WithErrors;
-// empty when the command fails.
+// empty when the command fails or runs past ToolTimeLimitSeconds (a tool waiting for input that
+// never comes must not hang the test).
+constexpr int ToolTimeLimitSeconds = 30;
 std::string ToolOutput(const std::string& Command, bool WithErrors = false);
 
 } // namespace vntest

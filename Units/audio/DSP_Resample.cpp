@@ -195,8 +195,7 @@ void TResampler::SetIPNumPoints(int32_t Value)
 void TResampler::SetStep(double SpeedValue)
 {
     Step = SpeedValue;
-    const float P = float(Pos);
-    FCanCopy = Step == 1.0 && P == std::trunc(P);
+    UpdateCanCopy();
     if (FIPNumPoints <= 3)
         return;
     const double V = std::fabs(Step);
@@ -217,9 +216,16 @@ void TResampler::SetPitch(double SetPitch, double SmpRateConv)
         SetStep(std::exp(SetPitch * CentLn) * SmpRateConv);
 }
 
+void TResampler::UpdateCanCopy()
+{
+    const float P = float(Pos);
+    FCanCopy = Step == 1.0 && P == std::trunc(P);
+}
+
 void TResampler::SetPosition(double Value)
 {
     Pos = std::clamp(Value, double(ZoneX1), double(ZoneX2));
+    UpdateCanCopy();
 }
 
 double TResampler::GetClippedPosition() const
@@ -511,6 +517,8 @@ int32_t TResampler::ProcessRand_32F(float* DestBuffer, int32_t Length, bool Need
         WAVP = LockData.WAVP;
     }
     Pos = Positions[Length - 1];
+    // The next block goes on from here, and only an integral position may be copied.
+    UpdateCanCopy();
     const int32_t C = NumChans;
     float* Out = DestBuffer;
     int32_t Gathered = 0;

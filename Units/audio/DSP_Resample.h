@@ -89,6 +89,7 @@ public:
 
 private:
     void UpdateHotZone();
+    void UpdateCanCopy();
     void ApplyNumPoints(int32_t N);
     void BindFormat(int32_t SetNumChans, TWAVFormat SetFormat);
     void KeepLoopInOrder();

@@ -38,7 +38,8 @@ int32_t EnvValueToTime(int32_t Value, double TimeScale)
 {
     if (Value <= 100)
         return 0;
-    const float Amount = static_cast<float>(Value * (1.0 / 65536));
+    // A file's word above the knob's range reads as its top.
+    const float Amount = static_cast<float>(std::min(Value, 65536) * (1.0 / 65536));
     const float Curve = static_cast<float>(std::exp(Amount * std::log(1001.0)) - 1.0);
     return static_cast<int32_t>(Round(Curve * TimeScale));
 }

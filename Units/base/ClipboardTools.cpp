@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -137,6 +138,19 @@ void CopyFloatToClipboard(double Value)
     SetClipboardText(FloatToClipboardText(Value));
 }
 
+namespace {
+
+// "nan", "inf" and quotients that overflow are no value: nothing could set a control by them.
+bool Finite(double V, double& Value)
+{
+    if (!std::isfinite(V))
+        return false;
+    Value = V;
+    return true;
+}
+
+} // namespace
+
 bool ParseNormalizedValue(std::u16string_view Text, double& Value)
 {
     if (Text.size() < 1 || Text.size() > 63)
@@ -151,16 +165,14 @@ bool ParseNormalizedValue(std::u16string_view Text, double& Value)
             return false;
         if (Percent || V > 1.0)
             V /= 100.0;
-        Value = V;
-        return true;
+        return Finite(V, Value);
     }
     double Numerator, Denominator;
     if (!ReadNumber(Text.substr(0, Slash), Numerator))
         return false;
     if (!ReadNumber(Text.substr(Slash + 1), Denominator))
         Denominator = 0;
-    Value = Denominator != 0 ? Numerator / Denominator : Numerator;
-    return true;
+    return Finite(Denominator != 0 ? Numerator / Denominator : Numerator, Value);
 }
 
 bool GetClipboardValue(double& Value)

@@ -80,18 +80,25 @@ struct TWatchSet {
     int RootWatch = -1;
     std::unordered_map<int, std::string> Folders;
 
-    void AddFolder(const std::string& Folder, bool WithSubFolders)
+    // With sub-folders: the FILE_NOTIFY_CHANGE_FILE_NAME / _DIR_NAME flags of what the folder and
+    // its sub-folders already hold; for a folder just made, entries created before its watch was up.
+    uint32_t AddFolder(const std::string& Folder, bool WithSubFolders)
     {
         int Watch = inotify_add_watch(Notify, Folder.c_str(), Mask);
         if (Watch < 0)
-            return;
+            return 0;
         Folders[Watch] = Folder;
         if (!WithSubFolders)
-            return;
+            return 0;
+        uint32_t Held = 0;
         std::error_code Error;
-        for (fs::directory_iterator It(Folder, Error), End; !Error && It != End; It.increment(Error))
-            if (It->is_directory(Error) && !It->is_symlink(Error))
-                AddFolder(It->path().string(), true);
+        for (fs::directory_iterator It(Folder, Error), End; !Error && It != End; It.increment(Error)) {
+            const bool SubFolder = It->is_directory(Error) && !It->is_symlink(Error);
+            Held |= SubFolder ? FILE_NOTIFY_CHANGE_DIR_NAME : FILE_NOTIFY_CHANGE_FILE_NAME;
+            if (SubFolder)
+                Held |= AddFolder(It->path().string(), true);
+        }
+        return Held;
     }
 };
 
@@ -280,9 +287,11 @@ bool TWatchThread::DrainNotification(int Notify)
                 Watches.RootWatch = -1;
             if (fWatchSubDirs && (Event->mask & IN_ISDIR) && (Event->mask & (IN_CREATE | IN_MOVED_TO)) &&
                 Event->len > 0) {
+                // What was made inside before the new folder's watch was up has no event of its own.
                 auto Parent = Watches.Folders.find(Event->wd);
-                if (Parent != Watches.Folders.end())
-                    Watches.AddFolder((fs::path(Parent->second) / Event->name).string(), true);
+                if (Parent != Watches.Folders.end() &&
+                    (Watches.AddFolder((fs::path(Parent->second) / Event->name).string(), true) & fNotifyFilters))
+                    Relevant = true;
             }
         }
     }

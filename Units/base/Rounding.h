@@ -1,8 +1,28 @@
 #pragma once
 // The one rounding rule of the program: to the nearest integer, ties to even (the processor's
 // default mode, which the floating-point state keeps); Trunc goes toward zero.
+// Values from files may be NaN, infinite or huge: both saturate at the int64 limits and give 0
+// for NaN, so that nothing computed from it starts out as INT64_MIN.
 #include <cmath>
 #include <cstdint>
 
-inline int64_t Round(double X) { return std::llrint(X); }
-inline int64_t Trunc(double X) { return static_cast<int64_t>(X); }
+inline int64_t Round(double X)
+{
+    if (std::isnan(X))
+        return 0;
+    if (X >= 0x1p63)
+        return INT64_MAX;
+    if (X <= -0x1p63)
+        return INT64_MIN;
+    return std::llrint(X);
+}
+inline int64_t Trunc(double X)
+{
+    if (std::isnan(X))
+        return 0;
+    if (X >= 0x1p63)
+        return INT64_MAX;
+    if (X <= -0x1p63)
+        return INT64_MIN;
+    return static_cast<int64_t>(X);
+}

@@ -2,6 +2,7 @@
 // The border styles of panels, scrollers, tab strips and sheets, and the border options that
 // the vector frame painter reads from them.
 #include <cstdint>
+#include <iterator>
 
 enum TQuickBorderStyle : uint8_t {
     bsNone,
@@ -25,6 +26,11 @@ enum TQuickBorderStyle : uint8_t {
     bsOutlineDouble,
     bsOpaqueDoubleAlt
 };
+
+// The frame a style takes in device pixels, never scaled: none for bsNone, bsUnknown and
+// bsRaised, one for bsRounded to bsRoomSingle, two for the double kinds.
+inline constexpr int32_t BorderStyleWidths[] = {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2};
+static_assert(std::size(BorderStyleWidths) == bsOpaqueDoubleAlt + 1);
 
 // A set of border options: bit n holds member n, stored in 16 bits.
 enum TQuickBorderStyleExFlag : uint16_t {

@@ -10,18 +10,25 @@
 #include "Units/gui/MainContextPPI.h"
 #include "platform/vcl/SysUtils.h"
 
-TAggCreateInstance AggFactory = nullptr;
-
-void LoadAggRenderer()
-{
-    AggFactory = nullptr;
-    if (void* Library = GetIPPLibHandle())
-        AggFactory = reinterpret_cast<TAggCreateInstance>(dlsym(Library, "AggCreateInstance"));
-}
-
 namespace {
 
-const bool AggRendererBound = (LoadAggRenderer(), true);
+[[noreturn]] void RaiseNoRenderer()
+{
+    throw Exception(std::string("Error|The vector renderer of the DSP library couldn't be found."));
+}
+
+// Looked up on the first canvas made rather than at start: the look-up opens the DSP library,
+// which a process that draws nothing should not do.
+TAgg2D* CreateThroughTheDSPLibrary()
+{
+    static const TAggCreateInstance Found = [] {
+        void* Library = GetIPPLibHandle();
+        return Library ? reinterpret_cast<TAggCreateInstance>(dlsym(Library, "AggCreateInstance")) : nullptr;
+    }();
+    if (!Found)
+        RaiseNoRenderer();
+    return Found();
+}
 
 // Lightened by Light in blue, green and red, x 128.
 TFColor LightenedColor128(uint32_t Color, float Light) { return ColorToFColor128(Color).Lighten_RGB(Light * 128); }
@@ -35,6 +42,8 @@ TFColor LightenStep128(float Light1, float Light2)
 
 } // namespace
 
+TAggCreateInstance AggFactory = &CreateThroughTheDSPLibrary;
+
 TAgg2D& TDIB::Agg2D()
 {
     if (!FAgg2D)
@@ -44,9 +53,8 @@ TAgg2D& TDIB::Agg2D()
 
 void TDIB::Agg2D_Create()
 {
-    (void)AggRendererBound;
     if (!AggFactory)
-        throw Exception(std::string("Error|The vector renderer of the DSP library couldn't be found."));
+        RaiseNoRenderer();
     FAgg2D = AggFactory();
     const float PPI = float(MainContextTruePPI()) * 2 / 3;
     if (PPI > 96)

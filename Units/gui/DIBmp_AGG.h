@@ -3,10 +3,8 @@
 // factory that the DSP library exports.
 #include "platform/dsp_ipp/Agg2DCanvas.h"
 
-// The factory bound by LoadAggRenderer, or none. (The DSP library's export has the name
-// "AggCreateInstance", so the pointer has another.)
+// The factory canvases are made with, or none. At first the DSP library's export (named
+// "AggCreateInstance", so the pointer has another), looked up on the first call, which raises
+// when the library or its export is missing.
 extern TAggCreateInstance AggFactory;
-
-// Looks the factory up in the DSP library; none when the library or its export is missing.
-void LoadAggRenderer();
 

@@ -5,6 +5,7 @@
 
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/GlobalMemoryStream.h"
+#include "platform/pictures/PictureLimits.h"
 #include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileWrite.h"
@@ -102,7 +103,11 @@ void TDIB::ReadData(TStream& Stream)
     if (Compression == 3) {
         uint8_t Masks[12];
         ReadExactly(Stream, Masks, 12);
-        Format = PixelFormatFromMasks(GetLE32(Masks), GetLE32(Masks + 4), GetLE32(Masks + 8));
+        const uint32_t R = GetLE32(Masks), G = GetLE32(Masks + 4), B = GetLE32(Masks + 8);
+        // The fields are packed side by side: together they must fit in the pixel.
+        if (MaskBitCount(R) + MaskBitCount(G) + MaskBitCount(B) > Bits)
+            InvalidDIB();
+        Format = PixelFormatFromMasks(R, G, B);
     }
     uint32_t Colors = ColorsUsed;
     if (Colors == 0 && Bits <= 8)
@@ -121,6 +126,9 @@ void TDIB::ReadData(TStream& Stream)
 
     TDIBSharedImage* Image;
     if (Compression == 1 || Compression == 2) {
+        // A few RLE bytes may declare any size; expanding reserves all of it.
+        if (CompressedPictureTooLarge(Width, Rows))
+            InvalidDIB();
         // RLE data as the header sizes it, but never more than the stream holds.
         const int64_t Size = std::min<int64_t>(ImageSize, Remaining(Stream));
         std::vector<uint8_t> Data(static_cast<size_t>(std::max<int64_t>(Size, 0)));
@@ -177,7 +185,11 @@ void TDIB::LoadFromTGAFile(const std::u16string& Filename)
     int32_t Bits = Header[16];
     if (Bits != 8 && Bits != 15 && Bits != 16 && Bits != 24 && Bits != 32)
         InvalidDIB();
-    if (int64_t(Width) * Height * ((Bits + 7) / 8) > MaxStoreBytes)
+    // Uncompressed pixels must all be in the file; other types are not decoded, and keep no more
+    // than a compressed picture may declare.
+    const int64_t PixelBytes = int64_t(Width) * Height * ((Bits + 7) / 8);
+    const bool Backed = Type == 2 ? 18 + PixelBytes <= File.GetSize() : !CompressedPictureTooLarge(Width, Height);
+    if (PixelBytes > MaxStoreBytes || !Backed)
         InvalidDIB();
     if (Bits == 15) {
         // Two bytes a pixel in the file, as 5/5/5.
@@ -197,7 +209,7 @@ void TDIB::LoadFromTGAFile(const std::u16string& Filename)
         const int32_t RowBytes = Width * (Bits / 8);
         for (int32_t y = Height - 1; y >= 0; --y)
             if (File.Read(FImage->FPBits + y * FWidthBytes, RowBytes) != RowBytes)
-                break; // a short file leaves the remaining rows black
+                break; // the file shrank since its size was read: the remaining rows stay black
     }
     Changed();
 }

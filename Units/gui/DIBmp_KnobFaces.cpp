@@ -177,8 +177,11 @@ void TDIB::DrawRectCircle_A(float x1, float y1, float sa, float ea, uint32_t Col
     const float Mid = (sa + ea) / 2, h = (sa - ea) / 2, APrime = 256 * Alpha;
     for (int32_t k = 0; k < N; ++k) {
         float Delta = Mid - Phi[k];
-        if (Delta > float(M_PI)) // only this side is brought back into range
+        // Both sides, or a gap across angle 0 shows on one side of it only.
+        if (Delta > float(M_PI))
             Delta -= float(AngleTwoPi);
+        else if (Delta < -float(M_PI))
+            Delta += float(AngleTwoPi);
         Phi[k] = GapCoverage(Delta, h, R[k]) * APrime;
     }
     ippsConvert_32f32s_Sfs(Phi, Opacity, N, ippRndNear, 0);

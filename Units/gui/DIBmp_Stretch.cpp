@@ -57,13 +57,15 @@ void TDIB::StretchEx(TDIB& DestDIB, const TRect& SourceRect, const TRect& DestRe
     int BufferSize;
     if (ippiResizeGetBufSize(SrcROI, DstROI, Channels, IPMethod, &BufferSize) != ippStsNoErr)
         return;
-    const std::unique_ptr<Ipp8u[]> Buffer(new Ipp8u[size_t(BufferSize)]); // work space, not cleared
+    // Work space, not cleared; kept per thread, as animations stretch on their own threads.
+    thread_local std::vector<Ipp8u> Buffer;
+    Buffer.resize(size_t(BufferSize));
     const double xs = XShift - S.Left * XFactor + D.Left, ys = YShift - S.Top * YFactor + D.Top;
     const auto Resize = Channels == 1 ? ippiResizeSqrPixel_8u_C1R
                         : Channels == 3 ? ippiResizeSqrPixel_8u_C3R
                                         : ippiResizeSqrPixel_8u_C4R;
     Resize(Src->FPBits, {Src->FWidth, Src->FHeight}, int(Src->FWidthBytes), SrcROI, DestDIB.FImage->FPBits,
-           int(DestDIB.FWidthBytes), DstROI, XFactor, YFactor, xs, ys, IPMethod, Buffer.get());
+           int(DestDIB.FWidthBytes), DstROI, XFactor, YFactor, xs, ys, IPMethod, Buffer.data());
 }
 
 void TDIB::QuickStretchXY(double SetValueX, double SetValueY, int32_t SetFlags)

@@ -255,7 +255,9 @@ void TNewMenu::Paint()
         if (Selected)
             PaintHighlight(*DIB, Item, I);
         TRect R{Item.Left, 0, Item.Right, H};
-        const uint32_t Text = Selected ? OpaqueFromTColor(ExtraColor) : QuickFont().GetDrawColor();
+        // Without a colour of its own the open title keeps the titles' colour: black by default
+        // would vanish on the dark highlight.
+        const uint32_t Text = Selected && ExtraColor ? OpaqueFromTColor(ExtraColor) : QuickFont().GetDrawColor();
         DIB->DrawText(QuickFont(), Item.Caption, R, 0x22, Text, 272);
     }
 }

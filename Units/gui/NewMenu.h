@@ -44,7 +44,7 @@ public:
     bool InMenu() const { return FInMenu; }
     const std::vector<TNewMenuItem>& MenuItems() const { return FMenuItems; }
 
-    TColor ExtraColor = 0; // the selected title's text
+    TColor ExtraColor = 0; // the selected title's text; 0: the titles' own colour
     // Before a menu opens from a press on the bar (and at every move while pressed).
     TNotifyEvent OnPopup;
 

@@ -31,10 +31,16 @@ bool TQuickMenuItem::ShortCutReachable() const
 
 TQuickMenuItem* TQuickMenuItem::InsertNewItem(int32_t Index, const std::u16string& Caption, TNotifyEvent OnClick)
 {
+    return InsertNewItem(*this, Index, Caption, std::move(OnClick));
+}
+
+TQuickMenuItem* TQuickMenuItem::InsertNewItem(TMenuItem& Items, int32_t Index, const std::u16string& Caption,
+                                              TNotifyEvent OnClick)
+{
     auto Item = std::make_unique<TQuickMenuItem>(nullptr);
     Item->Caption = Caption;
     Item->OnClick = std::move(OnClick);
-    Insert(Index < 0 ? Count() : Index, Item.get());
+    Items.Insert(Index < 0 ? Items.Count() : Index, Item.get());
     return Item.release();
 }
 

@@ -55,6 +55,9 @@ public:
 
     // A new item owned by no component, under this one at Index (negative: at the end).
     TQuickMenuItem* InsertNewItem(int32_t Index, const std::u16string& Caption, TNotifyEvent OnClick);
+    // The same under any item, a menu's root too.
+    static TQuickMenuItem* InsertNewItem(TMenuItem& Items, int32_t Index, const std::u16string& Caption,
+                                         TNotifyEvent OnClick);
     void MoveTo(TMenuItem& NewParent, int32_t Index);
     // The auto-check children keep the menu open when clicked by the right button or touch.
     void MakeAllChecksNotClose();

@@ -324,6 +324,8 @@ void TEngineObjects::Play(bool SongMode)
     TPICriticalSectionLock Lock(F->Mix->MixLock);
     SetPlayRange(SongMode);
     TSongState& S = *F->Song;
+    if (S.PlayState == PlayState_Stopped)
+        F->Output->SnapGainRamps();
     S.SongPos = -1;
     S.PlayState = PlayState_Playing;
     F->Routine->ApplyPlayRange();

@@ -241,6 +241,11 @@ void TCtrlRecChannel::InterpolateEvents(int32_t X1, int32_t X2, int32_t EventID,
     Clean();
 }
 
+namespace {
+// A stored float may be anything: NaN counts as the bottom of the range, the rest is held in it.
+double NormalisedFileValue(float V) { return std::isnan(V) ? 0.0 : std::clamp(double(V), 0.0, 1.0); }
+}
+
 void TCtrlRecChannel::IntToFloat(int32_t MinVal, int32_t MaxVal, bool Float)
 {
     const double Range = double(int64_t(MaxVal) - MinVal);
@@ -249,6 +254,6 @@ void TCtrlRecChannel::IntToFloat(int32_t MinVal, int32_t MaxVal, bool Float)
         if (Float)
             E.SetFloatValue(Range == 0 ? 0.0f : float(double(int64_t(E.Value) - MinVal) / Range));
         else
-            E.Value = int32_t(MinVal + Round(double(E.FloatValue()) * Range));
+            E.Value = int32_t(MinVal + Round(NormalisedFileValue(E.FloatValue()) * Range));
     }
 }

@@ -106,7 +106,12 @@ public:
         Calls.push_back("SelectTimeInAllEditors " + std::to_string(From) + " " + std::to_string(To));
     }
     void DeselAllEditors() override { Calls.push_back("DeselAllEditors"); }
-    int32_t GetPLClipLength(const TPLEvent& Clip) override { return ClipLength + Clip.NoteNum; }
+    int32_t GetPLClipLength(const TPLEvent& Clip) override
+    {
+        if (NotesLock && !NotesLock->IsHeldByCurrentThread())
+            ++UnlockedClipLengths;
+        return ClipLength + Clip.NoteNum;
+    }
     int32_t GetSnapTicks(int32_t GridStep) override
     {
         Calls.push_back("GetSnapTicks " + std::to_string(GridStep));
@@ -144,6 +149,7 @@ public:
     bool UpdateSuspended = false;
     int32_t PatSelFirst = 1, PatSelLast = 1;
     int32_t ClipLength = 100;   // plus the clip's note number
+    int32_t UnlockedClipLengths = 0; // asked for without the notes lock
     int32_t SnapTicks = 0;
     int32_t ClipColorBase = 0x100; // plus the clip's note number
     // The dialogs' answer.

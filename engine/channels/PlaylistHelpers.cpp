@@ -1,8 +1,14 @@
 #include "engine/channels/PlaylistHelpers.h"
 
+#include "Units/base/MessageBoxHook.h"
+
 namespace {
 
 const std::u16string MainAutomationName = u"Main automation";
+const std::u16string NoAutomationPatternText =
+    u"Main automation|Every pattern holds notes or has a name, so the song-level automation of this project has "
+    u"no pattern to go to and was left out. Free a pattern and open the project again to keep it.";
+constexpr uint32_t AutomationWarningIcon = 0x30;
 
 bool IsFreePattern(const TPatInfo& P) { return P.IsEmpty() && P.Name.empty(); }
 
@@ -37,6 +43,10 @@ int32_t MakeMainAutomationPattern(TSongPatterns& Patterns)
         --N;
     if (Patterns.Pattern(N).Name == MainAutomationName)
         return N;
+    if (!IsFreePattern(Patterns.Pattern(N))) {
+        HintMessageBox(NoAutomationPatternText, MB_OK | AutomationWarningIcon);
+        return 0;
+    }
     while (N > 1 && IsFreePattern(Patterns.Pattern(N - 1)))
         --N;
     Patterns.SetPatternName(N, MainAutomationName);

@@ -60,8 +60,6 @@ public:
     // The channel's step grid changed.
     virtual void StepGridChanged(TChannel& /*Channel*/) {}
 
-    // Saves an undo step of the channel's plugin state under Name.
-    virtual void SaveChannelUndo(TChannel& /*Channel*/, const std::u16string& /*Name*/) {}
     // Tempo detection: the choice dialog (256 + the index chosen, anything else cancels), the
     // number entry (false: cancelled), a yes/no question, and the project tempo.
     virtual int32_t ChooseTempo(const std::u16string& /*Text*/, const std::vector<std::u16string>& /*Choices*/)

@@ -285,6 +285,7 @@ void TSongPatterns::ResetActivity()
 
 void TSongPatterns::UpdatePLEventLengths(int32_t Flags)
 {
+    TPICriticalSectionLock Lock(Song.NotesLock);
     TPLRecChannel& Playlist = Song.SongPlaylist;
     for (int32_t I = 0; I < Playlist.Count(); ++I) {
         TPLEvent& E = Playlist.PLEvent(I);

@@ -72,6 +72,8 @@ void TSongState::RegisterScanSites()
         }
     });
     Scan.Register(ssSongPlaylist, "song playlist", [this](TEventFilterProc Proc) { SongPlaylist.FilterEvents(Proc); });
+    Scan.Register(ssSongPlaylist, "recorded playlist events",
+                  [this](TEventFilterProc Proc) { RecPLEvents.FilterEvents(Proc); });
     Scan.Register(ssEditorTimes, "song markers", [this](TEventFilterProc Proc) { FilterMarkerTimes(SongMarkers, Proc); });
     Scan.Register(ssEditorTimes, "playlist item lengths", [this](TEventFilterProc) { FLinks.UpdatePLEventLengths(); });
     Scan.Register(ssFinish, "song position slider", [this](TEventFilterProc) { FLinks.RefreshSongPosSlider(); });

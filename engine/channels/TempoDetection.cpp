@@ -13,6 +13,7 @@
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SampleLinks.h"
 #include "engine/channels/SongState.h"
+#include "engine/channels/UndoHistory.h"
 #include "platform/win/CodePage.h"
 
 namespace {
@@ -152,6 +153,7 @@ bool DetectTempo(TSampleWork& Work, TChannel& C, bool PromptSetting)
 
 void AutoFit(TSampleWork& Work, TChannel& C)
 {
-    Work.Links.SaveChannelUndo(C, C.GetValidName(0) + u" - detect tempo");
+    if (C.Rack.Song.Undo)
+        C.Rack.Song.Undo->SaveChannelSettingsUndo(C.GetValidName(0) + u" - detect tempo", C);
     DetectTempo(Work, C, false);
 }

@@ -56,8 +56,9 @@ public:
     TMidTempoList& TempoMap() { return FTempoMap; }
     TMidTimeSigList& TimeSigMap() { return FTimeSigMap; }
 
-    // Replace the tracks by the file's; the maps keep entries the file does not set. Files
-    // and streams that cannot be read raise; damaged data loads as far as it goes.
+    // Replace the tracks by the file's; the maps keep entries the file does not set. In format 1
+    // a first track that held only tempo and time-signature entries is not kept as a track.
+    // Files and streams that cannot be read raise; damaged data loads as far as it goes.
     void LoadFromFile(const std::u16string& FileName);
     void LoadFromStream(TStream& Stream);
     // Leaves no tracks when the clipboard has no MIDI data or reading it fails.

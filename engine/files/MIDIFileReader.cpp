@@ -328,6 +328,14 @@ void TMidiStream::LoadFromStream(TStream& Stream)
     TMidiParser Parser(&Stream);
     Parser.OnEvent = [this](TMidiParser&, const TEventInfo& Info) { ReadParsedItem(*this, Info); };
     Parser.Parse();
+    // A format-1 file's first track carries the tempo map. Once that is in the maps, a first track
+    // with nothing else in it is not one of the song's tracks: written back it is the tempo track
+    // again, so a file keeps its tracks however often it is read and written.
+    if (FFormat == 1 && !FTracks.empty()) {
+        const TMidiTrack& First = *FTracks.front();
+        if (First.EventCount() == 0 && First.FName.empty() && First.FInstrument.empty())
+            FTracks.erase(FTracks.begin());
+    }
 }
 
 void TMidiStream::LoadFromFile(const std::u16string& FileName)

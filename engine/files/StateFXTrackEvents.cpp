@@ -169,9 +169,11 @@ TEventResult ReadFXTrackEvent(TStateReadContext& C, TPluginHosting& Hosting)
 void ApplyFXTrackStateInitValues(TStateReadContext& C)
 {
     UpgradeInitValues(C.Version(), StateVersion(5, 3, 5), StateVersion(5, 3, 7), C.InitValues);
+    // Ids wrap as 32-bit words: a file's id may lie anywhere.
+    const uint32_t Base = uint32_t(MixerEventIDBase);
     for (const TRecEvent& E : C.InitValues) {
-        const int32_t Slot = ((E.ID - MixerEventIDBase) >> 16) & 63;
-        const int32_t ID = (((C.Target.FXTrack << 6) | Slot) << 16) + (E.ID & 0xFFFF) + MixerEventIDBase;
-        StateSetEventValue(ID, E.Value, InitValueFlags);
+        const uint32_t Slot = ((uint32_t(E.ID) - Base) >> 16) & 63;
+        const uint32_t ID = (((uint32_t(C.Target.FXTrack) << 6) | Slot) << 16) + (uint32_t(E.ID) & 0xFFFF) + Base;
+        StateSetEventValue(int32_t(ID), E.Value, InitValueFlags);
     }
 }

@@ -59,6 +59,9 @@ struct TStateReadContext {
     std::vector<TRecEvent> InitValues;
 
     int32_t LoadError = LoadErrorNone;
+    // The events ended at a boundary before the data length the header gives: what was there
+    // is loaded, and the user is warned that the file is incomplete.
+    bool EndedBeforeDataLength = false;
     int32_t Result = 0; // of the load: a missing plugin (4) or a state that belongs elsewhere (5)
 };
 

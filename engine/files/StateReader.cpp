@@ -139,8 +139,10 @@ private:
         TStreamFrameReader& R = C.Reader;
         for (;;) {
             const TFrameItem Item = R.Next();
-            if (Item == TFrameItem::End)
+            if (Item == TFrameItem::End) {
+                C.EndedBeforeDataLength = R.GoalPos > R.DataBufferSize;
                 return true;
+            }
             if (Item == TFrameItem::CutShort) {
                 C.LoadError = LoadErrorBadSize;
                 return false;
@@ -250,6 +252,7 @@ int32_t LoadStateFromStream(TStream& Stream, TStreamFormat Format, const TStateT
     LastLoadError = LoadErrorNone;
     int32_t Error = LoadErrorNone;
     int32_t Result = StateLoadOK;
+    bool EndedEarly = false;
     {
         TStreamFrameReader R(Stream);
         if (!R.ReadHeaderChunk())
@@ -270,11 +273,12 @@ int32_t LoadStateFromStream(TStream& Stream, TStreamFormat Format, const TStateT
             TStateLoad(Context).Run();
         }
         Error = Context.LoadError;
+        EndedEarly = Context.EndedBeforeDataLength;
         Result = Context.Result;
         LastLoadError = Error;
         Model.Settings.AppendDebugLogLine("---");
     }
-    if (Error == LoadErrorBadSize || Error == LoadErrorBadID) {
+    if (Error == LoadErrorBadSize || Error == LoadErrorBadID || EndedEarly) {
         if (HintMessageBox(InvalidDataText, QuestionBoxFlags) == AnswerYes)
             Model.MainWindow.CloseMainWindow();
     }

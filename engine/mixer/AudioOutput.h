@@ -82,9 +82,14 @@ public:
     void StampOutput();
     // The same with the time a driver gives.
     void StampOutputAt(uint32_t TimeMS);
-    // The master gain ramp of the slice: started by the mix routine, applied to the master.
+    // The master gain ramp of the slice: started by the mix routine, applied to the master and
+    // to every other output pair, each over the same frames.
     void StartMainVolumeRamp(float Goal, int32_t SliceLength);
     void ApplyMainVolumeRamp(float* Buffer);
+    // Inside the mixer lock, where sound starts afresh (a render, playback from a stop): the
+    // main output's and every mixer track's gains stand at their set values, so that nothing
+    // fades in from what the last run left.
+    void SnapGainRamps();
 
     TMixResources& Mix;
     TMixRoutine& Routine;
@@ -124,6 +129,6 @@ private:
     bool OpenSelected(const TOutputInfo& Device, std::string& ErrorText);
 
     TOutputLoadTotals FLoadTotals;
-    float FRampGain = 1.0f, FRampStep = 0, FRampGoal = 1.0f;
+    float FRampStart = 1.0f, FRampStep = 0, FRampGoal = 1.0f;
     int32_t FRampLength = 0;
 };

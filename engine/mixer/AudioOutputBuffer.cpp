@@ -5,6 +5,8 @@
 #include "Units/audio/AudioRenderer.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixResources.h"
+#include "engine/mixer/MixerProcessing.h"
+#include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/VoiceEngine.h"
 
@@ -87,20 +89,29 @@ void TAudioOutput::CountUnderrun()
 
 void TAudioOutput::StartMainVolumeRamp(float Goal, int32_t SliceLength)
 {
+    // The slice starts where the last one ended, however many output pairs applied it.
+    FRampStart = FRampGoal;
     FRampLength = SliceLength;
-    const float Change = Goal - FRampGain;
+    const float Change = Goal - FRampStart;
     const float MaxChange = MixRampRes * float(std::max(SliceLength, 1));
     if (std::fabs(Change) <= MaxChange) {
         FRampStep = SliceLength > 0 ? Change / float(SliceLength) : 0;
         FRampGoal = Goal;
     } else {
         FRampStep = Change > 0 ? MixRampRes : -MixRampRes;
-        FRampGoal = FRampGain + FRampStep * float(SliceLength);
+        FRampGoal = FRampStart + FRampStep * float(SliceLength);
     }
+}
+
+void TAudioOutput::SnapGainRamps()
+{
+    FRampStart = FRampGoal = Routine.MainVolume * Routine.FadeGain;
+    FRampStep = 0;
+    if (Routine.Mixer)
+        Routine.Mixer->Mixer.SnapAllFXTrackRamps();
 }
 
 void TAudioOutput::ApplyMainVolumeRamp(float* Buffer)
 {
-    CopyRamp_32FS(Buffer, Buffer, FRampLength, FRampGain, FRampStep);
-    FRampGain = FRampGoal;
+    CopyRamp_32FS(Buffer, Buffer, FRampLength, FRampStart, FRampStep);
 }

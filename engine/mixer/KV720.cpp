@@ -29,7 +29,7 @@ int32_t KV720PitchIndex(int64_t Cents) { return int32_t(std::clamp<int64_t>(Cent
 uint32_t KV720PitchStep(int32_t Index)
 {
     assert(Index >= 0 && Index < KV720PitchStepCount);
-    return KV720Tables.PitchSteps[Index];
+    return KV720Tables().PitchSteps[Index];
 }
 
 uint32_t FineTuned(uint32_t Step, int32_t Fine) { return uint32_t(int64_t(Step) + int64_t(Step) * Fine / 8192); }
@@ -154,7 +154,7 @@ void TKV720::StartEnvelope()
 
 uint32_t TKV720::LFOStep() const
 {
-    return uint32_t(Round(std::exp((LFO1Freq - 50) * 0.07) * 97391.54866213152 * KV720Tables.RateScale));
+    return uint32_t(Round(std::exp((LFO1Freq - 50) * 0.07) * 97391.54866213152 * KV720Tables().RateScale));
 }
 
 void TKV720::WriteParams(uint8_t* Block) const
@@ -177,14 +177,14 @@ void TKV720::ReadParams(const uint8_t* Data, size_t Size)
 TKV720::TEnvelopeRates TKV720::EnvelopeRates() const
 {
     // The attack counts samples at every rate; decay and release keep their durations.
-    const float RateExponent = float(KV720Tables.RateScale);
+    const float RateExponent = float(KV720Tables().RateScale);
     TEnvelopeRates R;
     R.AttackInc = float(std::exp((-25 - AAtt) * 0.1) * 0.5);
     R.DecayFactor = std::pow(0.9997f + float(ADec) * 0.0000029f, RateExponent);
     R.ReleaseFactor = std::pow(
         0.99999f - (float(std::exp((1 - ARel * 0.01) * std::log(1000.0))) - 1) * 0.00000699f, RateExponent);
     R.SustainHolds = ASus >= 100;
-    R.SustainTime = int64_t(ASus) * KV720Tables.Rate / 10;
+    R.SustainTime = int64_t(ASus) * KV720Tables().Rate / 10;
     R.SustainFloor = float(ASusLvl) * 0.005f;
     return R;
 }
@@ -223,7 +223,7 @@ void TKV720::Render_32FM(float* Buffer, int32_t Length)
 {
     if (Length <= 0)
         return;
-    const TKV720Tables& T = KV720Tables;
+    const TKV720Tables& T = KV720Tables();
     const auto Wave = [this](int32_t Type) -> const float* {
         if (Type >= 0 && Type < 4)
             return WaveTables[Type];  // sine, triangle, square, saw

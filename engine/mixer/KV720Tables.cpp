@@ -6,8 +6,6 @@
 #include <cmath>
 #include <numbers>
 
-TKV720Tables KV720Tables;
-
 namespace {
 
 // Type 0: a soft-knee curve in decibels that bends above -25 dB at a ratio of 4, its knee
@@ -34,12 +32,12 @@ double LevelShape(double X, int32_t Threshold)
 // Type 1: a power curve; low thresholds saturate, high ones expand.
 double PowerShape(double X, int32_t Threshold) { return std::pow(X, 0.2 * (Threshold + 1)); }
 
-void BuildKV720Shapers()
+void BuildKV720Shapers(TKV720Tables& T)
 {
     constexpr int32_t Half = KV720ShaperSteps / 2;
     for (int32_t Type = 0; Type < KV720ShaperTypeCount; ++Type)
         for (int32_t Threshold = 0; Threshold < KV720ShaperThresholdCount; ++Threshold) {
-            int16_t* Curve = KV720Tables.Shapers[Type][Threshold];
+            int16_t* Curve = T.Shapers[Type][Threshold];
             for (int32_t I = 0; I < KV720ShaperLength; ++I) {
                 const double X = std::clamp(double(I - Half) / Half, -1.0, 1.0);
                 const double Y = Type == 0 ? LevelShape(std::fabs(X), Threshold) : PowerShape(std::fabs(X), Threshold);
@@ -55,9 +53,10 @@ double KV720FilterFrequency(int32_t Index, int32_t Rate)
     return std::min(Rate / 2.0 - 2000, 40 * std::pow(1.05, Index / 2.0 + 15));
 }
 
-void RebuildKV720Tables(int32_t Rate)
+namespace {
+
+void Fill(TKV720Tables& T, int32_t Rate)
 {
-    TKV720Tables& T = KV720Tables;
     T.Rate = Rate;
     T.RateScale = 44100.0 / Rate;
     for (int32_t I = 0; I < KV720PitchStepCount; ++I) {
@@ -68,9 +67,20 @@ void RebuildKV720Tables(int32_t Rate)
         const double W = 2 * std::numbers::pi * KV720FilterFrequency(I, Rate) / Rate;
         T.FilterSteps[I] = {float(std::sin(W) * 0.25), float(std::cos(W) * 0.25)};
     }
-    BuildKV720Shapers();
+    BuildKV720Shapers(T);
 }
 
-namespace {
-const bool KV720TablesBuilt = (RebuildKV720Tables(44100), true);
+} // namespace
+
+TKV720Tables& KV720Tables()
+{
+    static TKV720Tables T;
+    static const bool Built = (Fill(T, 44100), true);
+    (void)Built;
+    return T;
+}
+
+void RebuildKV720Tables(int32_t Rate)
+{
+    Fill(KV720Tables(), Rate);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The bass synth's tables shared by every instance: phase steps per cent, filter frequencies and
 // the waveshaper curves. They follow the mixing rate and are rebuilt on the GUI thread with the
-// output stopped, never while a slice renders.
+// output stopped, never while a slice renders. Built for 44100 Hz on first use, not at start-up:
+// every process linking the mixer would pay for them.
 #include <cstdint>
 
 inline constexpr int32_t KV720PitchStepCount = 12000;  // cents above C0
@@ -27,7 +28,7 @@ struct TKV720Tables {
     int16_t Shapers[KV720ShaperTypeCount][KV720ShaperThresholdCount][KV720ShaperLength];
 };
 
-extern TKV720Tables KV720Tables;
+TKV720Tables& KV720Tables();
 
 void RebuildKV720Tables(int32_t Rate);
 // The frequency in Hz of filter step Index at Rate.

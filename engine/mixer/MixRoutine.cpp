@@ -176,6 +176,8 @@ bool TMixRoutine::LoopEnd()
         Links.BeginRenderCapture();
     }
 
+    // Read before the range wraps the position back: a range that ends at the song end passes it.
+    const bool AtSongEnd = Song.SongPos == SongEndTick;
     bool Jumped = false;
     if (PendingJump >= 0) {
         Jumped = SetSongPosWrapped(PendingJump);
@@ -194,7 +196,7 @@ bool TMixRoutine::LoopEnd()
     Jumped = SetSongPosWrapped(Song.SongPos) || Jumped;
     if (Song.SongMode && MarkerActions)
         Playing = FollowMarkerActions(Jumped);
-    if (Song.SongPos == SongEndTick) {
+    if (AtSongEnd || Song.SongPos == SongEndTick) {
         Links.SongEndReached();
         Voices.Posts.PostVisualUpdate(Refresh_SongEnd);
     }

@@ -102,6 +102,15 @@ void TMixerTracks::SnapFXTrackRamps(int32_t Index)
         Item.LastVol = Item.Vol;
 }
 
+void TMixerTracks::SnapAllFXTrackRamps()
+{
+    for (int32_t I = 0; I < FXTrackCount; ++I) {
+        SnapFXTrackRamps(I);
+        for (TPluginRack* Slot : Track(I).EnabledPluginsT)
+            Slot->LastMixVol = Slot->GoalMixVol;
+    }
+}
+
 void TMixerTracks::ClearFXTrackState(int32_t Index)
 {
     SnapFXTrackRamps(Index);

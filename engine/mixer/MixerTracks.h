@@ -69,6 +69,8 @@ public:
     void ResetFXTrack(int32_t Index);
     void UpdateFXEQBand(int32_t Index, int32_t Band);
     void SnapFXTrackRamps(int32_t Index);
+    // Every track's volume, send and slot mix ramps at their goals.
+    void SnapAllFXTrackRamps();
     void ClearFXTrackState(int32_t Index);
     // Value < 0 toggles.
     void SetFXTrackEnabled(int32_t Index, int32_t Value);

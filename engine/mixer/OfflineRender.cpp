@@ -280,6 +280,7 @@ void TOfflineRender::PrepareEngine()
     FMixer.Hosting.Song.OfflineRendering = true;
     FRoutine.ApplyPlayRange();
     SetPlayPosition(FRoutine.PlayRangeStart);
+    FOutput.SnapGainRamps();
 
     OldMixSliceLength = Mix.MixBufferLength;
     Mix.SetMixBufferLength(RenderBlockFrames, false, false);

@@ -21,6 +21,26 @@ struct TAxis {
     std::vector<int16_t> Coverage;
 };
 
+// Kept per thread across calls, so that a resize allocates only when it is larger than any
+// before it on its thread: layered controls resize on their own threads.
+struct TResizeScratch {
+    TAxis X, Y;
+    std::vector<double> Taps;           // one index's weights while an axis is made
+    std::vector<int> FirstTap;          // the rest dropping zero taps
+    std::vector<int32_t> Index;
+    std::vector<int16_t> Weight;
+    std::vector<int16_t> Ring;          // the horizontal pass's rows
+    std::vector<int> SlotRow;
+    std::vector<const int16_t*> Rows;
+    std::vector<Ipp8u> Row;
+};
+
+TResizeScratch& Scratch()
+{
+    thread_local TResizeScratch S;
+    return S;
+}
+
 double Kernel(int Method, double x)
 {
     x = std::fabs(x);
@@ -43,9 +63,10 @@ double Radius(int Method) { return Method == IPPI_INTER_LINEAR ? 1 : Method == I
 
 // Filters wider than the weights they give (the outer taps of a tent when enlarging) leave
 // zero taps at the ends: each index keeps the span of its nonzero taps, all of one length.
-void DropZeroTaps(TAxis& A)
+void DropZeroTaps(TAxis& A, TResizeScratch& S)
 {
-    std::vector<int> First(size_t(A.Count));
+    std::vector<int>& First = S.FirstTap;
+    First.resize(size_t(A.Count));
     int Span = 1;
     for (int n = 0; n < A.Count; ++n) {
         const int16_t* W = &A.Weight[size_t(n) * A.Taps];
@@ -59,8 +80,10 @@ void DropZeroTaps(TAxis& A)
     }
     if (Span == A.Taps)
         return;
-    std::vector<int32_t> Index(size_t(A.Count) * Span);
-    std::vector<int16_t> Weight(size_t(A.Count) * Span, 0);
+    std::vector<int32_t>& Index = S.Index;
+    std::vector<int16_t>& Weight = S.Weight;
+    Index.resize(size_t(A.Count) * Span);
+    Weight.assign(size_t(A.Count) * Span, 0);
     for (int n = 0; n < A.Count; ++n)
         for (int t = 0; t < Span; ++t) {
             const int From = std::min(First[size_t(n)] + t, A.Taps - 1);
@@ -69,21 +92,21 @@ void DropZeroTaps(TAxis& A)
                 Weight[size_t(n) * Span + t] = A.Weight[size_t(n) * A.Taps + From];
         }
     A.Taps = Span;
-    A.Index.swap(Index);
-    A.Weight.swap(Weight);
+    A.Index.assign(Index.begin(), Index.end());
+    A.Weight.assign(Weight.begin(), Weight.end());
 }
 
-TAxis MakeAxis(int SrcFirst, int SrcCount, int DstFirst, int DstCount, double Factor, double Shift, int Method,
-               bool Edge)
+void MakeAxis(TAxis& A, TResizeScratch& S, int SrcFirst, int SrcCount, int DstFirst, int DstCount, double Factor,
+              double Shift, int Method, bool Edge)
 {
-    TAxis A;
+    A.First = A.Count = A.Taps = 0;
     const double a = SrcFirst * Factor + Shift, b = (SrcFirst + SrcCount) * Factor + Shift; // the mapped region
     int j0 = Edge ? int(std::floor(a)) : int(std::ceil(a - 0.5));
     int j1 = Edge ? int(std::ceil(b)) : int(std::ceil(b - 0.5));
     j0 = std::max(j0, DstFirst);
     j1 = std::min(j1, DstFirst + DstCount);
     if (j1 <= j0)
-        return A;
+        return;
     A.First = j0;
     A.Count = j1 - j0;
     if (Method == IPPI_INTER_SUPER && Factor >= 1)
@@ -95,7 +118,8 @@ TAxis MakeAxis(int SrcFirst, int SrcCount, int DstFirst, int DstCount, double Fa
     A.Index.resize(size_t(A.Count) * A.Taps);
     A.Weight.assign(size_t(A.Count) * A.Taps, 0);
     A.Coverage.resize(size_t(A.Count));
-    std::vector<double> W(size_t(A.Taps));
+    std::vector<double>& W = S.Taps;
+    W.resize(size_t(A.Taps));
     const int Last = SrcFirst + SrcCount - 1;
     for (int n = 0; n < A.Count; ++n) {
         const int j = j0 + n;
@@ -129,8 +153,7 @@ TAxis MakeAxis(int SrcFirst, int SrcCount, int DstFirst, int DstCount, double Fa
         }
         A.Weight[size_t(n) * A.Taps + Biggest] += int16_t((1 << WeightBits) - Total);
     }
-    DropZeroTaps(A);
-    return A;
+    DropZeroTaps(A, S);
 }
 
 // One source row through the horizontal taps (Taps 0: as many as the axis has). The weights
@@ -170,8 +193,11 @@ IppStatus Resize(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcR
     const int x1 = std::min(srcROI.x + srcROI.width, srcSize.width), y1 = std::min(srcROI.y + srcROI.height, srcSize.height);
     if (x1 <= x0 || y1 <= y0 || xFactor <= 0 || yFactor <= 0)
         return ippStsSizeErr;
-    const TAxis X = MakeAxis(x0, x1 - x0, dstROI.x, dstROI.width, xFactor, xShift, Method, Edge);
-    const TAxis Y = MakeAxis(y0, y1 - y0, dstROI.y, dstROI.height, yFactor, yShift, Method, Edge);
+    TResizeScratch& S = Scratch();
+    TAxis& X = S.X;
+    TAxis& Y = S.Y;
+    MakeAxis(X, S, x0, x1 - x0, dstROI.x, dstROI.width, xFactor, xShift, Method, Edge);
+    MakeAxis(Y, S, y0, y1 - y0, dstROI.y, dstROI.height, yFactor, yShift, Method, Edge);
     if (!X.Count || !Y.Count)
         return ippStsNoErr;
     // Source rows go through the horizontal pass when a destination row first needs them, into
@@ -180,9 +206,10 @@ IppStatus Resize(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcR
     // out is not needed again.
     const size_t InterStride = size_t(X.Count) * Ch;
     const int Slots = std::min(Y.Taps, y1 - y0);
-    std::vector<int16_t> Ring(size_t(Slots) * InterStride);
-    int16_t* Inter = Ring.data();
-    std::vector<int> SlotRow(size_t(Slots), -1);
+    S.Ring.resize(size_t(Slots) * InterStride);
+    int16_t* Inter = S.Ring.data();
+    std::vector<int>& SlotRow = S.SlotRow;
+    SlotRow.assign(size_t(Slots), -1);
     auto HorizontalRow = [&](int r) {
         const size_t Slot = size_t(r % Slots);
         int16_t* Out = Inter + Slot * InterStride;
@@ -200,8 +227,10 @@ IppStatus Resize(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcR
             HorizontalRowOf<Ch, 0>(X, Row, Out);
         return static_cast<const int16_t*>(Out);
     };
-    std::vector<const int16_t*> Rows(size_t(Y.Taps));
-    std::vector<Ipp8u> Row(InterStride);
+    std::vector<const int16_t*>& Rows = S.Rows;
+    Rows.resize(size_t(Y.Taps));
+    std::vector<Ipp8u>& Row = S.Row;
+    Row.resize(InterStride);
     const bool FullX = std::all_of(X.Coverage.begin(), X.Coverage.end(), [](int16_t c) { return c >= 256; });
     for (int m = 0; m < Y.Count; ++m) {
         for (int t = 0; t < Y.Taps; ++t)

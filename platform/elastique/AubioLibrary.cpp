@@ -1,51 +1,33 @@
 #include "platform/elastique/AubioLibrary.h"
 
-#include <dlfcn.h>
-#include <stdexcept>
-#include <string>
+#include "platform/dynlib/OnDemandLibrary.h"
 
 namespace {
 
-const char* const AubioFileName = "libaubio.so.5";
-
-template <typename T>
-void Bind(void* Handle, T& Function, const char* Name)
-{
-    Function = reinterpret_cast<T>(dlsym(Handle, Name));
-    if (!Function)
-        throw std::runtime_error(std::string("The analysis library ") + AubioFileName + " has no " + Name + ".");
-}
-
 TAubioLibrary LoadAubio()
 {
-    void* Handle = dlopen(AubioFileName, RTLD_NOW | RTLD_LOCAL);
-    if (!Handle) {
-        const char* Reason = dlerror();
-        throw std::runtime_error(std::string("The analysis library ") + AubioFileName + " could not be loaded: " +
-                                 (Reason ? Reason : "unknown reason"));
-    }
-    // Kept loaded for the life of the process: analysers may run until exit.
+    const TOnDemandLibrary Lib("libaubio.so.5", "The analysis library");
     TAubioLibrary L;
-    Bind(Handle, L.NewFVec, "new_fvec");
-    Bind(Handle, L.DelFVec, "del_fvec");
-    Bind(Handle, L.NewTempo, "new_aubio_tempo");
-    Bind(Handle, L.DelTempo, "del_aubio_tempo");
-    Bind(Handle, L.TempoDo, "aubio_tempo_do");
-    Bind(Handle, L.TempoGetLast, "aubio_tempo_get_last");
-    Bind(Handle, L.TempoGetBPM, "aubio_tempo_get_bpm");
-    Bind(Handle, L.TempoGetConfidence, "aubio_tempo_get_confidence");
-    Bind(Handle, L.NewOnset, "new_aubio_onset");
-    Bind(Handle, L.DelOnset, "del_aubio_onset");
-    Bind(Handle, L.OnsetDo, "aubio_onset_do");
-    Bind(Handle, L.OnsetSetSilence, "aubio_onset_set_silence");
-    Bind(Handle, L.OnsetGetDescriptor, "aubio_onset_get_descriptor");
-    Bind(Handle, L.OnsetGetThresholdedDescriptor, "aubio_onset_get_thresholded_descriptor");
-    Bind(Handle, L.NewPitch, "new_aubio_pitch");
-    Bind(Handle, L.DelPitch, "del_aubio_pitch");
-    Bind(Handle, L.PitchDo, "aubio_pitch_do");
-    Bind(Handle, L.PitchSetUnit, "aubio_pitch_set_unit");
-    Bind(Handle, L.PitchSetSilence, "aubio_pitch_set_silence");
-    Bind(Handle, L.PitchGetConfidence, "aubio_pitch_get_confidence");
+    Lib.Bind(L.NewFVec, "new_fvec");
+    Lib.Bind(L.DelFVec, "del_fvec");
+    Lib.Bind(L.NewTempo, "new_aubio_tempo");
+    Lib.Bind(L.DelTempo, "del_aubio_tempo");
+    Lib.Bind(L.TempoDo, "aubio_tempo_do");
+    Lib.Bind(L.TempoGetLast, "aubio_tempo_get_last");
+    Lib.Bind(L.TempoGetBPM, "aubio_tempo_get_bpm");
+    Lib.Bind(L.TempoGetConfidence, "aubio_tempo_get_confidence");
+    Lib.Bind(L.NewOnset, "new_aubio_onset");
+    Lib.Bind(L.DelOnset, "del_aubio_onset");
+    Lib.Bind(L.OnsetDo, "aubio_onset_do");
+    Lib.Bind(L.OnsetSetSilence, "aubio_onset_set_silence");
+    Lib.Bind(L.OnsetGetDescriptor, "aubio_onset_get_descriptor");
+    Lib.Bind(L.OnsetGetThresholdedDescriptor, "aubio_onset_get_thresholded_descriptor");
+    Lib.Bind(L.NewPitch, "new_aubio_pitch");
+    Lib.Bind(L.DelPitch, "del_aubio_pitch");
+    Lib.Bind(L.PitchDo, "aubio_pitch_do");
+    Lib.Bind(L.PitchSetUnit, "aubio_pitch_set_unit");
+    Lib.Bind(L.PitchSetSilence, "aubio_pitch_set_silence");
+    Lib.Bind(L.PitchGetConfidence, "aubio_pitch_get_confidence");
     return L;
 }
 

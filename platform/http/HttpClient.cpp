@@ -1,15 +1,10 @@
 #include "platform/http/HttpClient.h"
 
-#include <curl/curl.h>
-#include <mutex>
+#include "platform/http/CurlLibrary.h"
+
+#include <stdexcept>
 
 namespace {
-
-void InitCurlOnce()
-{
-    static std::once_flag Done;
-    std::call_once(Done, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct TBodyTarget {
     std::string* Body;
@@ -35,40 +30,46 @@ bool HttpGet(const std::string& Url, const std::string& UserAgent, THttpResponse
              long TimeoutMs, size_t MaxBodyBytes)
 {
     Response = THttpResponse();
-    InitCurlOnce();
-    CURL* Curl = curl_easy_init();
+    const TCurlLibrary* Lib;
+    try {
+        Lib = &::Curl();
+    } catch (const std::runtime_error& E) {
+        Response.Error = E.what();
+        return false;
+    }
+    CURL* Curl = Lib->EasyInit();
     if (!Curl) {
         Response.Error = "No internet session could be opened";
         return false;
     }
     char ErrorText[CURL_ERROR_SIZE] = {};
-    curl_slist* Headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
-    Headers = curl_slist_append(Headers, "Pragma: no-cache");
-    curl_easy_setopt(Curl, CURLOPT_URL, Url.c_str());
-    curl_easy_setopt(Curl, CURLOPT_USERAGENT, UserAgent.c_str());
-    curl_easy_setopt(Curl, CURLOPT_HTTPHEADER, Headers);
-    curl_easy_setopt(Curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(Curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(Curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(Curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(Curl, CURLOPT_TIMEOUT_MS, TimeoutMs);
-    curl_easy_setopt(Curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(Curl, CURLOPT_ERRORBUFFER, ErrorText);
-    curl_easy_setopt(Curl, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_slist* Headers = Lib->SlistAppend(nullptr, "Cache-Control: no-cache");
+    Headers = Lib->SlistAppend(Headers, "Pragma: no-cache");
+    Lib->EasySetopt(Curl, CURLOPT_URL, Url.c_str());
+    Lib->EasySetopt(Curl, CURLOPT_USERAGENT, UserAgent.c_str());
+    Lib->EasySetopt(Curl, CURLOPT_HTTPHEADER, Headers);
+    Lib->EasySetopt(Curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    Lib->EasySetopt(Curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Lib->EasySetopt(Curl, CURLOPT_FOLLOWLOCATION, 1L);
+    Lib->EasySetopt(Curl, CURLOPT_MAXREDIRS, 10L);
+    Lib->EasySetopt(Curl, CURLOPT_TIMEOUT_MS, TimeoutMs);
+    Lib->EasySetopt(Curl, CURLOPT_NOSIGNAL, 1L);
+    Lib->EasySetopt(Curl, CURLOPT_ERRORBUFFER, ErrorText);
+    Lib->EasySetopt(Curl, CURLOPT_WRITEFUNCTION, AppendBody);
     TBodyTarget Target{&Response.Body, MaxBodyBytes};
-    curl_easy_setopt(Curl, CURLOPT_WRITEDATA, &Target);
-    curl_easy_setopt(Curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(MaxBodyBytes));
-    const CURLcode Code = curl_easy_perform(Curl);
-    curl_easy_getinfo(Curl, CURLINFO_RESPONSE_CODE, &Response.Status);
-    curl_slist_free_all(Headers);
-    curl_easy_cleanup(Curl);
+    Lib->EasySetopt(Curl, CURLOPT_WRITEDATA, &Target);
+    Lib->EasySetopt(Curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(MaxBodyBytes));
+    const CURLcode Code = Lib->EasyPerform(Curl);
+    Lib->EasyGetinfo(Curl, CURLINFO_RESPONSE_CODE, &Response.Status);
+    Lib->SlistFreeAll(Headers);
+    Lib->EasyCleanup(Curl);
     if (Target.TooLarge || Code == CURLE_FILESIZE_EXCEEDED) {
         Response.Body.clear();
         Response.Error = "The answer is larger than " + std::to_string(MaxBodyBytes) + " bytes";
         return false;
     }
     if (Code != CURLE_OK) {
-        Response.Error = ErrorText[0] ? ErrorText : curl_easy_strerror(Code);
+        Response.Error = ErrorText[0] ? ErrorText : Lib->EasyStrerror(Code);
         return false;
     }
     if (Response.Status >= 400) {

@@ -1,11 +1,13 @@
 #include "platform/midi/JackMIDIOutput.h"
 
+#include "platform/midi/MIDIRing.h"
+
 #include <jack/jack.h>
 #include <jack/midiport.h>
-#include <jack/ringbuffer.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -19,20 +21,17 @@ public:
     {
         if (FClient) {
             // What is sent leaves before the port goes.
-            for (int Try = 0; Try < 200 && jack_ringbuffer_read_space(FRing) > 0; ++Try)
+            for (int Try = 0; Try < 200 && !FRing.IsEmpty(); ++Try)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             jack_deactivate(FClient);
             jack_client_close(FClient);
         }
-        if (FRing)
-            jack_ringbuffer_free(FRing);
     }
 
     bool Open(const std::string& ClientName, const std::string& PortName, std::string& Error)
     {
-        FRing = jack_ringbuffer_create(RingBytes);
         FClient = jack_client_open(ClientName.c_str(), JackNoStartServer, nullptr);
-        if (!FRing || !FClient) {
+        if (!FClient) {
             Error = "no JACK server is running";
             return false;
         }
@@ -50,19 +49,21 @@ public:
 
     bool Send(const uint8_t* Bytes, size_t Length, std::string& Error) override
     {
-        const uint16_t Size = uint16_t(Length);
+        if (FRing.Push(Bytes, Length))
+            return true;
         const auto Until = std::chrono::steady_clock::now() + LongestWait;
-        while (jack_ringbuffer_write_space(FRing) < sizeof Size + Length) {
+        while (!FRing.Push(Bytes, Length)) {
             if (std::chrono::steady_clock::now() > Until) {
                 Error = "JACK takes no more messages";
                 return false;
             }
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
-        jack_ringbuffer_write(FRing, reinterpret_cast<const char*>(&Size), sizeof Size);
-        jack_ringbuffer_write(FRing, reinterpret_cast<const char*>(Bytes), Length);
         return true;
     }
+
+    // The ring takes many pushers.
+    bool TakesManySenders() const override { return true; }
 
 private:
     static int Process(jack_nframes_t Frames, void* Arg)
@@ -71,25 +72,21 @@ private:
         void* Buffer = jack_port_get_buffer(Self->FPort, Frames);
         jack_midi_clear_buffer(Buffer);
         bool Empty = true;
-        uint16_t Size;
-        while (jack_ringbuffer_peek(Self->FRing, reinterpret_cast<char*>(&Size), sizeof Size) == sizeof Size &&
-               jack_ringbuffer_read_space(Self->FRing) >= sizeof Size + Size) {
+        Self->FRing.Drain([&](const uint8_t* Message, size_t Length) {
             const size_t Room = jack_midi_max_event_size(Buffer);
-            if (Room < Size && !Empty)
-                break;  // the next period takes it
-            jack_ringbuffer_read_advance(Self->FRing, sizeof Size);
-            jack_midi_data_t* Data = Room >= Size ? jack_midi_event_reserve(Buffer, 0, Size) : nullptr;
+            if (Room < Length && !Empty)
+                return false;  // the next period takes it
             // A message no period can hold is dropped.
-            if (Data)
-                jack_ringbuffer_read(Self->FRing, reinterpret_cast<char*>(Data), Size);
-            else
-                jack_ringbuffer_read_advance(Self->FRing, Size);
-            Empty = false;
-        }
+            if (jack_midi_data_t* Data = Room >= Length ? jack_midi_event_reserve(Buffer, 0, Length) : nullptr) {
+                std::memcpy(Data, Message, Length);
+                Empty = false;
+            }
+            return true;
+        });
         return 0;
     }
 
-    jack_ringbuffer_t* FRing = nullptr;
+    TMIDIRing FRing{RingBytes};
     jack_client_t* FClient = nullptr;
     jack_port_t* FPort = nullptr;
 };

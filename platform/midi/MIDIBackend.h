@@ -34,11 +34,13 @@ public:
     virtual ~TMIDIBackendInput() = default;
 };
 
-// One caller at a time (the port's lock holds the others).
+// One caller at a time (the port's lock holds the others), unless it takes many.
 class TMIDIBackendOutput {
 public:
     virtual ~TMIDIBackendOutput() = default;
     virtual bool Send(const uint8_t* Bytes, size_t Length, std::string& Error) = 0;
+    // Whole messages in each caller's order from any number of threads at once, without a lock.
+    virtual bool TakesManySenders() const { return false; }
 };
 
 class TMIDIBackend {

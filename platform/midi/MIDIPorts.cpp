@@ -3,7 +3,6 @@
 #include "platform/midi/MIDIMessages.h"
 #include "platform/midi/MIDIRelay.h"
 #include "platform/midi/MIDIWorker.h"
-#include "platform/win/TimerQueues.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -263,9 +262,9 @@ void TMIDIIn::Received(const uint8_t* Bytes, size_t Length) noexcept
     if (!FStarted.load(std::memory_order_acquire) || Length == 0)
         return;
     if (Bytes[0] == 0xF0)
-        FProc(FInstance, timeGetTime(), 0xF0, Bytes, Length);
+        FProc(FInstance, Clock(), 0xF0, Bytes, Length);
     else if (KeptOnInput(Bytes[0]))
-        FProc(FInstance, timeGetTime(), PackShortMessage(Bytes, Length), nullptr, 0);
+        FProc(FInstance, Clock(), PackShortMessage(Bytes, Length), nullptr, 0);
 }
 
 MMRESULT TMIDIOut::Open(int32_t Index, std::unique_ptr<TMIDIOut>& Port)
@@ -318,11 +317,17 @@ TMIDIOut::~TMIDIOut()
 
 MMRESULT TMIDIOut::Send(const uint8_t* Bytes, size_t Length)
 {
-    TPICriticalSectionLock Hold(FLock);
     if (!FOutput)
         return MMSYSERR_NOERROR;
     std::string Error;
-    if (FOutput->Send(Bytes, Length, Error))
+    bool Sent;
+    if (FOutput->TakesManySenders()) {
+        Sent = FOutput->Send(Bytes, Length, Error);
+    } else {
+        TPICriticalSectionLock Hold(FLock);
+        Sent = FOutput->Send(Bytes, Length, Error);
+    }
+    if (Sent)
         return MMSYSERR_NOERROR;
     Log("MIDI: message not sent: " + Error);
     return MIDIERR_NOTREADY;
@@ -381,5 +386,6 @@ void TMIDIOut::SendQueued()
         } else {
             LongMsg(Record + 1, Length - 1);
         }
+        return true;
     });
 }

@@ -11,6 +11,7 @@
 #include "platform/midi/MIDIPortNames.h"
 #include "platform/midi/MIDIRing.h"
 #include "platform/win/PICriticalSection.h"
+#include "platform/win/TimerQueues.h"
 #include "platform/win/WinTypes.h"
 
 using MMRESULT = uint32_t;
@@ -81,6 +82,9 @@ public:
     MMRESULT Start();
     MMRESULT Stop();
 
+    // The stamp's clock. Tests whose window core runs a virtual clock (which locks) set their own.
+    static inline uint32_t (*Clock)() = timeGetTime;
+
 private:
     TMIDIIn(TMIDIInProc Proc, void* Instance);
     void Received(const uint8_t* Bytes, size_t Length) noexcept override;
@@ -97,7 +101,8 @@ public:
     TMIDIOut(const TMIDIOut&) = delete;
     TMIDIOut& operator=(const TMIDIOut&) = delete;
 
-    // Any thread but a real-time one: they wait for the port while another sends.
+    // Any thread but a real-time one: a sender may wait for the port (its lock where the
+    // system needs one, or room on the way).
     MMRESULT ShortMsg(uint32_t Packed);
     MMRESULT LongMsg(const uint8_t* Bytes, size_t Length);
 

@@ -22,6 +22,7 @@ struct TRelay {
             TRelayed R;
             std::memcpy(&R, Record, sizeof R);
             PostMessage(R.Wnd, R.Msg, R.WParam, R.LParam);
+            return true;
         });
     }};
 };

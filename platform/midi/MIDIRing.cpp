@@ -3,27 +3,10 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace {
-
-// A header word is 0 until its record is complete; the reader clears what it took.
-constexpr uint32_t RecordFlag = 0x80000000u;
-constexpr uint32_t PadFlag = 0x40000000u;
-constexpr uint32_t LengthMask = 0x3FFFFFFFu;
-constexpr size_t HeaderBytes = 8;
-
-size_t Rounded(size_t N) { return (N + 7) & ~size_t(7); }
-
-} // namespace
-
-TMIDIRing::TMIDIRing(size_t Capacity) : FCapacity(Capacity), FData(new uint64_t[Capacity / 8]())
+TMIDIRing::TMIDIRing(size_t Capacity) : FCapacity(Capacity), FData(new uint32_t[Capacity / 4]())
 {
     if (Capacity < 16 || (Capacity & (Capacity - 1)) != 0)
         throw std::invalid_argument("ring capacity must be a power of two");
-}
-
-uint32_t* TMIDIRing::HeaderAt(uint64_t Position) const
-{
-    return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(FData.get()) + (Position & (FCapacity - 1)));
 }
 
 bool TMIDIRing::Push(const void* Head, size_t HeadLength, const void* Body, size_t BodyLength) noexcept
@@ -38,8 +21,14 @@ bool TMIDIRing::Push(const void* Head, size_t HeadLength, const void* Body, size
         const size_t Offset = size_t(At & (FCapacity - 1));
         // A record never wraps: the rest of the ring is skipped instead.
         Pad = Offset + Need > FCapacity ? FCapacity - Offset : 0;
-        if (At + Pad + Need - FRead.load(std::memory_order_acquire) > FCapacity)
-            return false;
+        // The reader's position is read again only when the ring looks full: its cache line
+        // stays with the reader meanwhile.
+        if (At + Pad + Need - FReadSeen.load(std::memory_order_acquire) > FCapacity) {
+            const uint64_t Read = FRead.load(std::memory_order_acquire);
+            FReadSeen.store(Read, std::memory_order_release);
+            if (At + Pad + Need - Read > FCapacity)
+                return false;
+        }
         if (FReserved.compare_exchange_weak(At, At + Pad + Need, std::memory_order_relaxed))
             break;
     }
@@ -52,25 +41,4 @@ bool TMIDIRing::Push(const void* Head, size_t HeadLength, const void* Body, size
         std::memcpy(Data + HeadLength, Body, BodyLength);
     std::atomic_ref<uint32_t>(*HeaderAt(At + Pad)).store(RecordFlag | uint32_t(Length), std::memory_order_release);
     return true;
-}
-
-size_t TMIDIRing::Drain(const std::function<void(const uint8_t* Record, size_t Length)>& Take)
-{
-    size_t Taken = 0;
-    uint64_t At = FRead.load(std::memory_order_relaxed);
-    for (;;) {
-        uint32_t* Header = HeaderAt(At);
-        const uint32_t Word = std::atomic_ref<uint32_t>(*Header).load(std::memory_order_acquire);
-        if (Word == 0)
-            return Taken;
-        size_t Span = Word & LengthMask;
-        if (Word & RecordFlag) {
-            Take(reinterpret_cast<const uint8_t*>(Header) + HeaderBytes, Span);
-            Span = HeaderBytes + Rounded(Span);
-            ++Taken;
-        }
-        std::memset(Header, 0, Span);
-        At += Span;
-        FRead.store(At, std::memory_order_release);
-    }
 }

@@ -6,6 +6,7 @@
 
 #include <jpeglib.h>
 
+#include "platform/pictures/PictureLimits.h"
 #include "platform/vcl/Graphics.h"
 
 namespace {
@@ -41,6 +42,11 @@ bool ReadHeader(TJPEGContext& C, const uint8_t* Data, size_t Size)
         return false;
     jpeg_mem_src(&C.Info, Data, static_cast<unsigned long>(Size));
     jpeg_read_header(&C.Info, TRUE);
+    // Starting the decoder reserves buffers of the declared size.
+    if (CompressedPictureTooLarge(C.Info.image_width, C.Info.image_height)) {
+        std::snprintf(C.Message, sizeof C.Message, "JPEG is too large");
+        return false;
+    }
     C.Info.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&C.Info);
     return true;

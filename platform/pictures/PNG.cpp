@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/pictures/PictureLimits.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/ByteOrder.h"
 #include "platform/win/FileWrite.h"
 
 namespace {
@@ -49,6 +51,22 @@ void WriteToFile(png_structp Png, png_bytep From, png_size_t Count)
 
 void NoFlush(png_structp) {}
 
+// libpng reserves what a chunk's length claims before it reads the chunk: every chunk up to the
+// end chunk must lie inside the data.
+bool ChunksInsideData(const uint8_t* Data, size_t Size)
+{
+    constexpr size_t ChunkFrame = 12; // length, type, CRC
+    for (size_t Pos = 8; Size - Pos >= ChunkFrame;) {
+        const uint32_t Length = GetBE32(Data + Pos);
+        if (Length > Size - Pos - ChunkFrame)
+            return false;
+        if (std::memcmp(Data + Pos + 4, "IEND", 4) == 0)
+            return true;
+        Pos += ChunkFrame + Length;
+    }
+    return true;
+}
+
 // The header and the transforms; false after a decoder error.
 bool ReadHeader(TPNGContext& C, TPNGInfo& Out)
 {
@@ -56,6 +74,8 @@ bool ReadHeader(TPNGContext& C, TPNGInfo& Out)
         return false;
     png_set_read_fn(C.Png, &C, ReadFromMemory);
     png_read_info(C.Png, C.Info);
+    if (CompressedPictureTooLarge(png_get_image_width(C.Png, C.Info), png_get_image_height(C.Png, C.Info)))
+        png_error(C.Png, "PNG is too large");
     const int Type = png_get_color_type(C.Png, C.Info), Depth = png_get_bit_depth(C.Png, C.Info);
     Out.RGBA = Type == PNG_COLOR_TYPE_RGB_ALPHA && Depth == 8;
     if (!Out.RGBA) {
@@ -123,7 +143,7 @@ void DecodePNG(const uint8_t* Data, size_t Size, const std::function<TPNGRows(co
     TPNGContext C;
     C.Data = Data;
     C.Size = Data ? Size : 0;
-    if (C.Size < 8 || png_sig_cmp(Data, 0, 8) != 0)
+    if (C.Size < 8 || png_sig_cmp(Data, 0, 8) != 0 || !ChunksInsideData(Data, C.Size))
         throw EInvalidGraphic("PNG is invalid");
     C.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &C, OnError, OnWarning);
     C.Info = C.Png ? png_create_info_struct(C.Png) : nullptr;

@@ -1,11 +1,17 @@
 #include "platform/vcl/Application.h"
 
+#include <cstdio>
+
 #include "platform/vcl/KeyChain.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/vcl/Synchronize.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Keyboard.h"
 
 TApplication* Application = nullptr;
+TErrorBox ShowErrorBox;
 
 namespace {
 
@@ -81,6 +87,14 @@ LRESULT TApplication::WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     return DefWindowProc(Wnd, Msg, WParam, LParam);
 }
 
+HWND TApplication::ActiveFormHandle()
+{
+    HWND Handle = GetActiveWindow();
+    if (OnGetActiveFormHandle)
+        OnGetActiveFormHandle(Handle);
+    return Handle;
+}
+
 void TApplication::Notification(TComponent& AComponent, TOperation Operation)
 {
     TComponent::Notification(AComponent, Operation);
@@ -134,9 +148,28 @@ void TApplication::Idle()
 
 void TApplication::HandleMessage()
 {
-    TMsg Msg;
-    if (!ProcessMessage(Msg))
-        Idle();
+    // One failing handler costs its message, not the program and its unsaved work.
+    try {
+        TMsg Msg;
+        if (!ProcessMessage(Msg))
+            Idle();
+    } catch (const std::exception& E) {
+        if (OnException)
+            OnException(*this, E);
+        else
+            ShowException(E);
+    }
+}
+
+void TApplication::ShowException(const std::exception& E)
+{
+    const auto* Own = dynamic_cast<const Exception*>(&E);
+    const std::u16string Text = Own ? Own->Message : Utf8ToUtf16(E.what());
+    const std::u16string Caption = Title.empty() ? u"Error" : Title;
+    if (ShowErrorBox)
+        ShowErrorBox(Caption, Text);
+    else
+        std::fprintf(stderr, "%s: %s\n", Utf16ToUtf8(Caption).c_str(), Utf16ToUtf8(Text).c_str());
 }
 
 void TApplication::Terminate()

@@ -9,6 +9,10 @@
 
 using TIdleEvent = std::function<void(TObject& Sender, bool& Done)>;
 using TMessageEvent = std::function<void(TMsg& Msg, bool& Handled)>;
+using TExceptionEvent = std::function<void(TObject& Sender, const std::exception& E)>;
+// How an error that no handler caught is shown (caption, text); the program points it at its
+// message boxes. Unset, the error goes to the standard error stream.
+using TErrorBox = std::function<void(const std::u16string& Caption, const std::u16string& Text)>;
 // A help request (F1): Command and Data as the help system takes them; there is no help viewer
 // yet, so nothing is shown unless a handler does it.
 using THelpEvent = std::function<bool(uint16_t Command, intptr_t Data, bool& CallHelp)>;
@@ -30,7 +34,17 @@ public:
             FMainForm = Form;
         return Form;
     }
+    // The same through a maker, for forms whose class is chosen at run time.
+    TCustomForm* CreateForm(const std::function<TCustomForm*(TComponent* Owner)>& Make)
+    {
+        TCustomForm* Form = Make(this);
+        if (!FMainForm)
+            FMainForm = Form;
+        return Form;
+    }
     bool ShowMainForm = true;
+    // The main form is a window of its own on the desktop's task bar, owned by no other.
+    bool MainFormOnTaskBar = false;
     std::u16string Title;
 
     // Shows the main form and handles messages until the program ends.
@@ -44,9 +58,17 @@ public:
     bool Terminated() const { return FTerminated; }
     TIdleEvent OnIdle;
     TMessageEvent OnMessage;
+    // An error escaping a handler in the loop goes here, or to ShowException; the loop goes on.
+    TExceptionEvent OnException;
+    void ShowException(const std::exception& E);
 
     int32_t ModalLevel() const { return FModalLevel; }
-    void ModalStarted() { ++FModalLevel; }
+    // The first modal window of a nest tells OnModalBegin.
+    void ModalStarted()
+    {
+        if (++FModalLevel == 1 && OnModalBegin)
+            OnModalBegin(*this);
+    }
     void ModalFinished() { --FModalLevel; }
     // The popup mode of forms shown modally that have none of their own.
     TPopupMode ModalPopupMode = TPopupMode::pmNone;
@@ -54,6 +76,12 @@ public:
     // Whether one of the program's windows is the desktop's active one (WM_ACTIVATEAPP).
     bool Active() const { return FActive; }
     TNotifyEvent OnActivate, OnDeactivate;
+    // The main form was minimised; a modal turn begins.
+    TNotifyEvent OnMinimize, OnModalBegin;
+    // The window that counts as the program's active one: the desktop's active window, which
+    // OnGetActiveFormHandle may replace.
+    HWND ActiveFormHandle();
+    std::function<void(HWND& Handle)> OnGetActiveFormHandle;
 
     // The hint text ("Short|Long"); a change tells OnHint.
     const std::u16string& Hint() const { return FHint; }
@@ -91,6 +119,7 @@ private:
 
 // The process's application, or nullptr before one is made.
 extern TApplication* Application;
+extern TErrorBox ShowErrorBox;
 
 // "Short|Long": the part before the first bar, and the part after it (the whole text without one).
 std::u16string GetShortHint(const std::u16string& Hint);

@@ -101,6 +101,9 @@ private:
     int32_t FLeft, FTop, FRight, FBottom;
 };
 
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+enum TTextLayout : uint8_t { tlTop, tlCenter, tlBottom };
+
 using TNotifyEvent = std::function<void(TObject& Sender)>;
 using TMouseEvent = std::function<void(TObject& Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)>;
 using TMouseMoveEvent = std::function<void(TObject& Sender, TShiftState Shift, int32_t X, int32_t Y)>;

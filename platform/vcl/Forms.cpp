@@ -38,7 +38,7 @@ TRect CenteredIn(const TRect& Area, int32_t Width, int32_t Height)
 
 } // namespace
 
-TModalTurn::TModalTurn() : FActiveWindow(GetActiveWindow())
+TModalTurn::TModalTurn() : FActiveWindow(Application ? Application->ActiveFormHandle() : GetActiveWindow())
 {
     if (Application)
         Application->ModalStarted();
@@ -80,8 +80,18 @@ void TCustomForm::Notification(TComponent& AComponent, TOperation Operation)
         PopupParent = nullptr;
 }
 
+bool TCustomForm::OnTaskBar() const
+{
+    // A form made by the application while it has no main form is becoming it: its window may
+    // be made before the application knows.
+    return Application && Application->MainFormOnTaskBar &&
+           (Application->MainForm() == this || (!Application->MainForm() && Owner() == Application));
+}
+
 HWND TCustomForm::OwnerWindow()
 {
+    if (OnTaskBar())
+        return nullptr;
     if (Application && Application->MainForm() == this)
         return Application->Handle();
     TPopupMode Mode = PopupMode;
@@ -108,6 +118,8 @@ void TCustomForm::CreateParams(TCreateParams& Params)
     if (FFormStyle == TFormStyle::fsStayOnTop)
         Params.ExStyle |= WS_EX_TOPMOST;
     Params.WndParent = OwnerWindow();
+    if (OnTaskBar())
+        Params.ExStyle |= WS_EX_APPWINDOW;
 }
 
 void TCustomForm::Show()
@@ -320,10 +332,14 @@ void TCustomForm::WndProc(TMessage& Message)
             Application->ActivateApp(Message.WParam != 0);
         break;
     case WM_SIZE:
-        if (Showing())
+        if (Showing()) {
             FWindowState = Message.WParam == SIZE_MINIMIZED   ? TWindowState::wsMinimized
                            : Message.WParam == SIZE_MAXIMIZED ? TWindowState::wsMaximized
                                                               : TWindowState::wsNormal;
+            if (FWindowState == TWindowState::wsMinimized && Application && Application->MainForm() == this &&
+                Application->OnMinimize)
+                Application->OnMinimize(*Application);
+        }
         break;
     case CM_CHILDKEY: {
         TCustomFormBase::WndProc(Message);

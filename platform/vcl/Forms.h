@@ -107,6 +107,8 @@ private:
     void VisibleChanging(TMessage& Message);
     void PlaceOnShow();
     HWND OwnerWindow();
+    // The main form, shown as a window of its own on the task bar.
+    bool OnTaskBar() const;
     void Notification(TComponent& AComponent, TOperation Operation) override;
 
     bool FModal = false;

@@ -49,6 +49,6 @@ bool TImageList::Draw(HDC DC, int32_t X, int32_t Y, int32_t Index, bool Enabled)
     Source.Height = FHeight;
     Source.Stride = int64_t(FWidth) * 4;
     Source.BitCount = 32;
-    CopySurfaceToDC(DC, X, Y, FWidth, FHeight, Source, 0, 0);
+    BlendSurfaceToDC(DC, X, Y, FWidth, FHeight, Source, 0, 0);
     return true;
 }

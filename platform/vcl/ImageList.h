@@ -19,7 +19,8 @@ public:
     int32_t Add(const std::vector<uint32_t>& Pixels);
     void Delete(int32_t Index);
     void Clear() { FImages.clear(); }
-    // Copies image Index to (X, Y) of DC, clipped as the DC clips; a disabled image in grey.
+    // Lays image Index over (X, Y) of DC by its alpha, clipped as the DC clips; a disabled image
+    // in grey.
     // False for an index outside the list.
     bool Draw(HDC DC, int32_t X, int32_t Y, int32_t Index, bool Enabled = true) const;
 

@@ -91,8 +91,16 @@ uint32_t SourcePixel(const TDCSurface& S, int32_t x, int32_t y)
 
 // Copies onto the surface within Clip (surface coordinates); (X, Y) and (SX, SY) are surface
 // pixels of the destination and the source.
+// A premultiplied source pixel over a destination pixel; the destination's bytes in order B, G, R (A).
+void BlendOver(uint8_t* D, uint32_t Src, bool WithAlpha)
+{
+    const uint32_t Keep = 255 - (Src >> 24);
+    for (int i = 0; i < (WithAlpha ? 4 : 3); ++i)
+        D[i] = uint8_t(((Src >> (8 * i)) & 0xFF) + (D[i] * Keep + 127) / 255);
+}
+
 void Copy(const TDCSurface& D, const TRect& Clip, int32_t X, int32_t Y, int32_t W, int32_t H, const TDCSurface& S,
-          int32_t SX, int32_t SY)
+          int32_t SX, int32_t SY, bool Blend = false)
 {
     // Clip against the source, then the destination's clip.
     const int32_t L = std::max({Clip.Left, X, X - SX}), T = std::max({Clip.Top, Y, Y - SY});
@@ -100,7 +108,7 @@ void Copy(const TDCSurface& D, const TRect& Clip, int32_t X, int32_t Y, int32_t 
     const int32_t B = std::min({Clip.Bottom, Y + H, Y - SY + S.Height});
     if (L >= R || T >= B)
         return;
-    const bool SameLayout = S.BitCount == D.BitCount;
+    const bool SameLayout = S.BitCount == D.BitCount && !Blend;
     for (int32_t y = T; y < B; ++y) {
         uint8_t* Row = D.Bits + y * D.Stride;
         const int32_t sy = y - Y + SY;
@@ -111,7 +119,9 @@ void Copy(const TDCSurface& D, const TRect& Clip, int32_t X, int32_t Y, int32_t 
         }
         for (int32_t x = L; x < R; ++x) {
             const uint32_t p = SourcePixel(S, x - X + SX, sy);
-            if (D.BitCount == 32) {
+            if (Blend) {
+                BlendOver(Row + x * (D.BitCount / 8), p, D.BitCount == 32);
+            } else if (D.BitCount == 32) {
                 std::memcpy(Row + 4 * x, &p, 4);
             } else {
                 Row[3 * x] = uint8_t(p);
@@ -127,13 +137,14 @@ bool CanDrawOn(const TDCSurface& D) { return D.Bits && (D.BitCount == 24 || D.Bi
 // Surface pixel = logical point + Shift.
 TPoint ShiftOf(const HDC__& DC) { return {DC.Device.X - DC.WindowOrg.X, DC.Device.Y - DC.WindowOrg.Y}; }
 
-BOOL CopyInto(HDC Dest, int32_t X, int32_t Y, int32_t W, int32_t H, const TDCSurface& Source, int32_t SX, int32_t SY)
+BOOL CopyInto(HDC Dest, int32_t X, int32_t Y, int32_t W, int32_t H, const TDCSurface& Source, int32_t SX, int32_t SY,
+              bool Blend = false)
 {
     if (!CanDrawOn(Dest->Surface) || !Source.Bits)
         return false;
     const TPoint Shift = ShiftOf(*Dest);
     for (const TRect& Part : Dest->Drawable.Rects())
-        Copy(Dest->Surface, Part, X + Shift.X, Y + Shift.Y, W, H, Source, SX, SY);
+        Copy(Dest->Surface, Part, X + Shift.X, Y + Shift.Y, W, H, Source, SX, SY, Blend);
     return true;
 }
 
@@ -409,6 +420,12 @@ BOOL CopySurfaceToDC(HDC Dest, int32_t X, int32_t Y, int32_t W, int32_t H, const
                      int32_t SrcY)
 {
     return Dest && CopyInto(Dest, X, Y, W, H, Source, SrcX, SrcY);
+}
+
+BOOL BlendSurfaceToDC(HDC Dest, int32_t X, int32_t Y, int32_t W, int32_t H, const TDCSurface& Source, int32_t SrcX,
+                      int32_t SrcY)
+{
+    return Dest && Source.BitCount == 32 && CopyInto(Dest, X, Y, W, H, Source, SrcX, SrcY, true);
 }
 
 bool DeleteObject(HBITMAP Bitmap)

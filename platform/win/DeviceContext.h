@@ -87,6 +87,9 @@ BOOL BitBlt(HDC Dest, int32_t X, int32_t Y, int32_t W, int32_t H, HDC Src, int32
 // The same from pixel memory that no device context holds.
 BOOL CopySurfaceToDC(HDC Dest, int32_t X, int32_t Y, int32_t W, int32_t H, const TDCSurface& Source, int32_t SrcX,
                      int32_t SrcY);
+// The same with a 32-bit premultiplied source laid over what Dest holds.
+BOOL BlendSurfaceToDC(HDC Dest, int32_t X, int32_t Y, int32_t W, int32_t H, const TDCSurface& Source, int32_t SrcX,
+                      int32_t SrcY);
 
 HBRUSH CreateSolidBrush(COLORREF Color);
 bool DeleteObject(HBRUSH Brush);

@@ -13,6 +13,7 @@ struct TInputState {
     std::vector<TKeyInput> Sent;
     HCURSOR Cursor = IDC_ARROW;
     bool Showing = true;
+    int32_t ShowCount = 0;
     std::vector<UINT> Periods;
 };
 
@@ -76,6 +77,17 @@ void SetCursorShowing(bool Showing)
         Cursor = InputState().Cursor;
     }
     WindowBackend().ShowCursor(Cursor, Showing);
+}
+
+int32_t ShowCursor(bool Show)
+{
+    int32_t Count;
+    {
+        std::lock_guard<std::mutex> G(InputState().Lock);
+        Count = InputState().ShowCount += Show ? 1 : -1;
+    }
+    SetCursorShowing(Count >= 0);
+    return Count;
 }
 
 bool timeGetDevCaps(TTimeCaps& Caps)

@@ -48,6 +48,9 @@ HCURSOR GetCursor();
 // False while the cursor is hidden or suppressed (touch and pen input).
 bool IsCursorShowing();
 void SetCursorShowing(bool Showing);
+// The show-cursor counter: showing adds one, hiding takes one away, and the cursor shows while
+// it is 0 or more. Returns the new count.
+int32_t ShowCursor(bool Show);
 
 struct TTimeCaps {
     UINT wPeriodMin = 1;

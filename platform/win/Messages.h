@@ -30,6 +30,7 @@ struct TMsg {
     DWORD time = 0;
     TPoint pt = {};       // the cursor, for input messages
     LPARAM ExtraInfo = 0; // for input messages: GetMessageExtraInfo while it is handled
+    WPARAM Keys = 0;      // for mouse input: the MK_ flags when it came
 };
 
 struct COPYDATASTRUCT {

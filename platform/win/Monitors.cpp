@@ -198,6 +198,17 @@ UINT RawPixelsPerInch()
 
 bool SetCursorPos(int32_t X, int32_t Y)
 {
+    WindowBackend().CursorPlaced(TPoint{X, Y});
     FeedMouseMove(TPoint{X, Y});
+    return true;
+}
+
+bool GetClipCursor(TRect& Rect)
+{
+    std::vector<TMonitorDesc> All = WindowBackend().Monitors();
+    Rect = All[0].Area;
+    for (const TMonitorDesc& M : All)
+        Rect = {std::min(Rect.Left, M.Area.Left), std::min(Rect.Top, M.Area.Top), std::max(Rect.Right, M.Area.Right),
+                std::max(Rect.Bottom, M.Area.Bottom)};
     return true;
 }

@@ -80,3 +80,5 @@ UINT RawPixelsPerInch();
 
 // Moves the cursor as the user would: the window under it gets a mouse move.
 bool SetCursorPos(int32_t X, int32_t Y);
+// The rectangle the cursor is confined to: nothing confines it here, so the virtual screen.
+bool GetClipCursor(TRect& Rect);

@@ -160,9 +160,9 @@ TPoint Cursor()
     return P;
 }
 
-void Post(HWND Wnd, UINT Message, WPARAM WParam, LPARAM LParam, TPoint Screen, LPARAM Extra)
+void Post(HWND Wnd, UINT Message, WPARAM WParam, LPARAM LParam, TPoint Screen, LPARAM Extra, WPARAM Keys = 0)
 {
-    PostInputMessage(TMsg{Wnd, Message, WParam, LParam, GetTickCount(), Screen, Extra});
+    PostInputMessage(TMsg{Wnd, Message, WParam, LParam, GetTickCount(), Screen, Extra, Keys});
 }
 
 // The hover timer is due: the window hears of the rest unless the pointer moved on since.
@@ -303,7 +303,8 @@ void Route(uint16_t Button, bool Down, TPointerKind Kind)
         Client = Messages.Double;
     WPARAM XButton = Button == VK_XBUTTON1 ? WPARAM(1) << 16 : Button == VK_XBUTTON2 ? WPARAM(2) << 16 : 0;
     if (NonClient) {
-        Post(Hit.Wnd, NonClientOf(Client), WPARAM(Hit.Code) | XButton, PackPoint(Screen.X, Screen.Y), Screen, Extra);
+        Post(Hit.Wnd, NonClientOf(Client), WPARAM(Hit.Code) | XButton, PackPoint(Screen.X, Screen.Y), Screen, Extra,
+             Held | ModifierFlags());
         return;
     }
     TPoint Local = Screen;
@@ -314,6 +315,25 @@ void Route(uint16_t Button, bool Down, TPointerKind Kind)
 bool IsMouseMessage(UINT M)
 {
     return (M >= WM_MOUSEFIRST && M <= WM_MOUSELAST) || (M >= WM_NCMOUSEMOVE && M <= WM_NCXBUTTONDBLCLK);
+}
+
+// Input routed while a press was still queued goes where that press took the mouse: moves
+// fed faster than they are handled must not land on the window that was under the pointer.
+void FollowCapture(TMsg& Msg)
+{
+    HWND Capture = GetCapture();
+    if (!Capture || Capture == Msg.hwnd || Msg.message == WM_MOUSEWHEEL || Msg.message == WM_MOUSEHWHEEL ||
+        !IsThreadWindow(Capture))
+        return;
+    const bool NonClient = Msg.message < WM_MOUSEFIRST;
+    if (NonClient) {
+        Msg.message += WM_MOUSEMOVE - WM_NCMOUSEMOVE;
+        Msg.wParam = Msg.Keys | (Msg.wParam & 0xFFFF0000);
+    }
+    TPoint Local = Msg.pt;
+    ScreenToClient(Capture, Local);
+    Msg.hwnd = Capture;
+    Msg.lParam = PackPoint(Local.X, Local.Y);
 }
 
 } // namespace
@@ -330,6 +350,7 @@ bool PassTakenMessage(TThreadQueue& Queue, TMsg& Msg)
     NoteKeyTaken(Msg);
     if (!Mouse)
         return true;
+    FollowCapture(Msg);
     bool NonClient = Msg.message < WM_MOUSEFIRST;
     TMouseHookStruct Info{Msg.pt, Msg.hwnd, UINT(NonClient ? Msg.wParam & 0xFFFF : HTCLIENT), Msg.ExtraInfo};
     if (CallHooks(Queue, WH_MOUSE, HC_ACTION, Msg.message, reinterpret_cast<LPARAM>(&Info)))

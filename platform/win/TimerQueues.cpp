@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,7 +33,25 @@ struct TTimerService {
     std::set<HANDLE> Queues;
     uintptr_t NextHandle = 0x1000;
     uint64_t NextOrder = 0;
-    bool ThreadStarted = false;
+    std::thread Thread;
+    bool Stopping = false;
+    ~TTimerService() { Stop(); }
+    // The thread waits on Changed and runs callbacks that use other statics: it ends first.
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> Guard(Lock);
+            Stopping = true;
+        }
+        Changed.notify_all();
+        if (!Thread.joinable())
+            return;
+        // The process may end from inside a callback: that thread cannot wait for itself.
+        if (Thread.get_id() == std::this_thread::get_id())
+            Thread.detach();
+        else
+            Thread.join();
+    }
 };
 
 TTimerService& Service()
@@ -112,7 +131,9 @@ void TimerThread()
     TTimerService& S = Service();
     std::unique_lock<std::mutex> Held(S.Lock);
     for (;;) {
-        while (RunOne(Held, S, Now())) {}
+        while (!S.Stopping && RunOne(Held, S, Now())) {}
+        if (S.Stopping)
+            return;
         TQueueTimer* Next = EarliestWaiting(S);
         if (Next)
             S.Changed.wait_for(Held, std::chrono::milliseconds(int32_t(Next->Due - Now())));
@@ -124,10 +145,11 @@ void TimerThread()
 // Called with the lock held.
 void StartThreadIfReal(TTimerService& S)
 {
-    if (Virtual() || S.ThreadStarted)
+    if (Virtual() || S.Thread.joinable() || S.Stopping)
         return;
-    S.ThreadStarted = true;
-    std::thread(TimerThread).detach();
+    S.Thread = std::thread(TimerThread);
+    // Before the statics made since the service (the callbacks' own state) are destroyed.
+    std::atexit([] { Service().Stop(); });
 }
 
 // Marks the timer deleted; with Wait, returns once its callback has finished.

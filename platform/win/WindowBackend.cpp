@@ -1,5 +1,8 @@
 #include "platform/win/WindowBackend.h"
 
+#include <utility>
+
+#include "platform/win/RealClock.h"
 #include "platform/win/TimerQueues.h"
 
 namespace {
@@ -27,8 +30,18 @@ void SetWindowBackend(std::unique_ptr<TWindowBackend> Backend)
     Installed() = std::move(Backend);
 }
 
+THeadlessBackend::THeadlessBackend(TClock Clock)
+{
+    if (Clock == RealClock)
+        FRealClock = std::make_unique<TRealClock>();
+}
+
+THeadlessBackend::~THeadlessBackend() = default;
+
 uint32_t THeadlessBackend::TickCount()
 {
+    if (FRealClock)
+        return FRealClock->TickCount();
     std::lock_guard<std::mutex> Guard(FLock);
     return FClock;
 }
@@ -36,6 +49,10 @@ uint32_t THeadlessBackend::TickCount()
 void THeadlessBackend::WaitForMessages(TMessageWait& Wait, std::unique_lock<std::mutex>& Held,
                                        std::optional<uint32_t> Deadline)
 {
+    if (FRealClock) {
+        FRealClock->WaitForMessages(Wait, Held, Deadline);
+        return;
+    }
     if (!Deadline) {
         Wait.Signal.wait(Held);
         return;
@@ -127,6 +144,8 @@ bool THeadlessBackend::Composited()
 
 uint64_t THeadlessBackend::PerformanceCounter()
 {
+    if (FRealClock)
+        return FRealClock->PerformanceCounter();
     return uint64_t(TickCount()) * 10000;
 }
 
@@ -202,4 +221,24 @@ void THeadlessBackend::SetDragPeer(TDragPeer Peer)
 {
     std::lock_guard<std::mutex> Guard(FLock);
     FDragPeer = std::move(Peer);
+}
+
+void THeadlessBackend::ShowCursor(HCURSOR, bool Showing)
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    if (Showing != FCursorShowing)
+        FCursorLog.push_back({Showing ? TCursorEvent::Show : TCursorEvent::Hide, FCursor});
+    FCursorShowing = Showing;
+}
+
+void THeadlessBackend::CursorPlaced(TPoint At)
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    FCursorLog.push_back({TCursorEvent::Place, At});
+}
+
+std::vector<THeadlessBackend::TCursorEvent> THeadlessBackend::TakeCursorLog()
+{
+    std::lock_guard<std::mutex> Guard(FLock);
+    return std::exchange(FCursorLog, {});
 }

@@ -120,15 +120,26 @@ public:
     virtual void DragEnded() {}
     // The cursor the core shows now (0 or not Showing: none).
     virtual void ShowCursor(HCURSOR, bool /*Showing*/) {}
+    // The program puts the cursor somewhere itself (SetCursorPos), before the move is routed.
+    virtual void CursorPlaced(TPoint) {}
     // The window that holds the mouse capture, nullptr once none does: while one does, the
     // desktop's clicks anywhere come to this program.
     virtual void CaptureChanged(HWND) {}
 };
 
+class TRealClock;
+
 class THeadlessBackend : public TWindowBackend {
 public:
+    // The virtual clock moves only when told to or when a thread would wait for a timer; the
+    // real one (for program runs without a display) is the monotonic clock, and waits sleep.
+    enum TClock : uint8_t { VirtualClock, RealClock };
+    explicit THeadlessBackend(TClock Clock = VirtualClock);
+    ~THeadlessBackend() override;
+
     uint32_t TickCount() override;
-    // Never sleeps for a timer: a thread that would wait for one moves the clock to its time.
+    // Virtual clock: never sleeps for a timer: a thread that would wait for one moves the clock
+    // to its time.
     void WaitForMessages(TMessageWait& Wait, std::unique_lock<std::mutex>& Held,
                          std::optional<uint32_t> Deadline) override;
     void Wake(TMessageWait& Wait) override;
@@ -165,6 +176,16 @@ public:
     void SetInputShape(HWND Wnd, const std::vector<TRect>& Shape) override;
     bool NextDragStep(TDragStep& Step) override;
     DWORD OutsideDropEffect(TPoint At, DWORD Keys, DWORD Allowed, bool Drop) override;
+    void ShowCursor(HCURSOR Cursor, bool Showing) override;
+    void CursorPlaced(TPoint At) override;
+
+    // What the program did to the cursor: hid it, showed it again, or put it somewhere.
+    struct TCursorEvent {
+        enum TKind { Hide, Show, Place } Kind = Place;
+        TPoint At;
+        bool operator==(const TCursorEvent&) const = default;
+    };
+    std::vector<TCursorEvent> TakeCursorLog(); // emptied
 
     // The steps of the next drags, taken in order; the clock moves by each step's AfterMs.
     void ScriptDrag(std::vector<TDragStep> Steps);
@@ -200,6 +221,7 @@ private:
     // Copies a window's pending pixels into what is shown; FLock held.
     void TakePendingLocked(HWND Wnd);
 
+    std::unique_ptr<TRealClock> FRealClock;
     std::mutex FLock;
     uint32_t FClock = 0;
     uint32_t FDisplayFrequency = 0;
@@ -212,6 +234,8 @@ private:
     std::unordered_map<HWND, TShownWindow> FShown;
     std::unordered_map<HWND, std::shared_ptr<TPendingPixels>> FPending;
     std::deque<TDragStep> FDragSteps;
+    std::vector<TCursorEvent> FCursorLog;
+    bool FCursorShowing = true;
     TDragPeer FDragPeer;
 };
 

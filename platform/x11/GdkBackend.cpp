@@ -1,7 +1,6 @@
 #include "platform/x11/GdkBackend.h"
 
 #include <algorithm>
-#include <chrono>
 #include <deque>
 
 #include <gdk/gdkx.h>
@@ -9,7 +8,6 @@
 
 #include "platform/win/Messages.h"
 #include "platform/win/Monitors.h"
-#include "platform/win/TimerQueues.h"
 #include "platform/win/WindowTree.h"
 #include "platform/x11/GdkDisplayFacts.h"
 #include "platform/x11/GdkCursors.h"
@@ -132,15 +130,7 @@ TGdkBackend::TGdkBackend()
 
 TGdkBackend::~TGdkBackend()
 {
-    std::call_once(FTimersStarted, [] {});
-    if (FTimers.joinable()) {
-        {
-            std::lock_guard<std::mutex> Guard(FTimersLock);
-            FStopping = true;
-        }
-        FTimersStop.notify_all();
-        FTimers.join();
-    }
+    FClock.StopTimers(); // the timer callbacks end before the display goes
     if (FDisplay->Started())
         FDisplay->Ask<bool>([this] {
             FDropTarget.reset();
@@ -160,51 +150,19 @@ TGdkBackend::~TGdkBackend()
     FDisplay.reset();
 }
 
-void TGdkBackend::RunTimerQueues()
-{
-    // Timer-queue callbacks run here at their time; new timers are seen within a few
-    // milliseconds, as the queues do not tell the backend of them.
-    constexpr uint32_t Poll = 2;
-    std::unique_lock<std::mutex> Held(FTimersLock);
-    while (!FStopping) {
-        const uint32_t Now = GetTickCount();
-        const std::optional<uint32_t> Due = NextTimerQueueDue();
-        if (Due && int32_t(*Due - Now) <= 0) {
-            Held.unlock();
-            RunDueTimerQueueCallbacks(Now);
-            Held.lock();
-            continue;
-        }
-        const uint32_t Sleep = Due ? std::min<uint32_t>(uint32_t(*Due - Now), Poll) : Poll;
-        FTimersStop.wait_for(Held, std::chrono::milliseconds(Sleep));
-    }
-}
-
 uint32_t TGdkBackend::TickCount()
 {
     // A timer is only made after asking the time, and only once this backend is installed: its
     // runner starts then, never reaching the backend this one replaced.
-    std::call_once(FTimersStarted, [this] { FTimers = std::thread([this] { RunTimerQueues(); }); });
-    using namespace std::chrono;
-    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return FClock.TickCount();
 }
 
-uint64_t TGdkBackend::PerformanceCounter()
-{
-    using namespace std::chrono;
-    return uint64_t(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count() / 100);
-}
+uint64_t TGdkBackend::PerformanceCounter() { return FClock.PerformanceCounter(); }
 
 void TGdkBackend::WaitForMessages(TMessageWait& Wait, std::unique_lock<std::mutex>& Held,
                                   std::optional<uint32_t> Deadline)
 {
-    if (!Deadline) {
-        Wait.Signal.wait(Held);
-        return;
-    }
-    const int32_t Remaining = int32_t(*Deadline - TickCount());
-    if (Remaining > 0)
-        Wait.Signal.wait_for(Held, std::chrono::milliseconds(Remaining));
+    FClock.WaitForMessages(Wait, Held, Deadline);
 }
 
 void TGdkBackend::Wake(TMessageWait& Wait)

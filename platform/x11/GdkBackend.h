@@ -3,12 +3,12 @@
 // X11, painted from what the core presents, with the desktop's input fed back into the core.
 // One display thread owns GDK; the core's threads hand it work and never wait for it, except
 // for the few answers they ask for (cursor position), each with a time-out.
-#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 
+#include "platform/win/RealClock.h"
 #include "platform/win/WindowBackend.h"
 
 typedef union _GdkEvent GdkEvent;
@@ -81,7 +81,6 @@ private:
     // A managed window's new place from the server.
     void Configured(HWND Wnd, const GdkEventConfigure& Configure);
     void RefreshDisplayFacts();
-    void RunTimerQueues();
 
     std::unique_ptr<TGdkDisplayThread> FDisplay;
     std::unique_ptr<TInputFeeder> FFeeder;
@@ -101,11 +100,7 @@ private:
     uint32_t FTouches = 0;
     bool FComposited = false;
 
-    std::mutex FTimersLock;
-    std::condition_variable FTimersStop;
-    bool FStopping = false;
-    std::once_flag FTimersStarted;
-    std::thread FTimers;
+    TRealClock FClock;
 };
 
 } // namespace gdkdesk

@@ -9,6 +9,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Focus.h"
 #include "platform/win/InputFeed.h"
+#include "platform/win/Messages.h"
 #include "platform/win/MouseInput.h"
 #include "platform/win/Touch.h"
 #include "platform/x11/GdkBackend.h"
@@ -170,6 +171,12 @@ bool TEventTranslator::Translate(GdkEvent* Event)
     case GDK_TOUCH_UPDATE:
     case GDK_TOUCH_END:
     case GDK_TOUCH_CANCEL: Touch(Event); return true;
+    case GDK_DELETE:
+        // The window manager's close (its button, wmctrl -c): the window hears it as from its
+        // own close button.
+        if (const HWND Wnd = TGdkBackend::WindowOf(Event->any.window))
+            PostMessage(Wnd, WM_CLOSE, 0, 0);
+        return true;
     default: return false;
     }
 }

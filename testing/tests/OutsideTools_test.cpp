@@ -40,3 +40,10 @@ TEST(OutsideTools, OnlyExecutableFilesOnThePathCount)
     EXPECT_FALSE(vntest::ToolInstalled("passwd")); // /etc/passwd is not executable
     EXPECT_FALSE(vntest::ToolInstalled("tmp"));    // a folder
 }
+
+TEST(OutsideTools, ACommandKeepsItsQuotesUnderTheTimeLimit)
+{
+    EXPECT_EQ(vntest::ToolOutput("printf '%s|' 'a b' \"it's\" && echo"), "a b|it's|\n");
+    EXPECT_EQ(vntest::ToolOutput("echo out; echo err >&2", true), "out\nerr\n");
+    EXPECT_EQ(vntest::ToolOutput("echo out; false"), "");
+}

@@ -3,6 +3,7 @@
 #include "Units/audio/AudioTexts.h"
 #include "Units/audio/HzToOctScale.h"
 #include "Units/audio/WAVTypes.h"
+#include "Units/audio/tests/MixRateScope.h"
 #include "testing/RealtimeTrap.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,7 @@ TEST(AudioRenderer, MixingRateAndConversions)
     EXPECT_EQ(MixRampRes, 0.001f);
     EXPECT_EQ(MixRampResMin, 0.01f);
     EXPECT_EQ(MixRampResFromInt, 32.768f);
+    const TMixRateScope Restore;
     for (int32_t Rate : {48000, 44100, 22050}) {
         SetMixSmpRate(Rate);
         EXPECT_EQ(MixSmpRate, Rate);
@@ -68,7 +70,6 @@ TEST(AudioRenderer, MixingRateAndConversions)
     EXPECT_FLOAT_EQ(MixRampRes, 0.00091875f);
     // Unsigned arithmetic: no overflow for a day of samples at 48 kHz.
     EXPECT_EQ(MixSamplesToMSInt(int64_t(48000) * 86400 * 1000), int64_t(86400) * 1000 * 1000);
-    SetMixSmpRate(44100);
 }
 
 TEST(AudioRenderer, NotesConstantsAndDefaults)

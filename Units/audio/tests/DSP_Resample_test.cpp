@@ -409,6 +409,33 @@ TEST(Resampler, RandomAccessPositions)
     EXPECT_EQ(R.Pos, 498.5);
 }
 
+TEST(Resampler, ABlockAfterRandomAccessInterpolatesFromTheLastPosition)
+{
+    // Copying at step 1 holds only at whole positions; random access may leave a fraction.
+    auto S = MakeSample(2000, 1, WF_32F, [](int32_t I, int) { return std::sin(0.07 * I) * 0.8; });
+    TResampler R, Ref;
+    for (TResampler* X : {&R, &Ref}) {
+        X->SetWAVSample(S.get(), false);
+        X->SetIPMethod(IP_Linear);
+    }
+    R.SetStep(1.0);
+    ASSERT_TRUE(R.FCanCopy);
+    Ref.SetPosition(600.25);
+    Ref.SetStep(1.0);
+    const std::vector<double> Positions = {100.0, 300.5, 600.25};
+    R.PrepareTempBuffers(int32_t(Positions.size()));
+    std::memcpy(R.IPBuffer.Pos, Positions.data(), Positions.size() * sizeof(double));
+    std::vector<float> Scratch(Positions.size());
+    {
+        vntest::AudioThreadScope Rt;
+        R.ProcessRand_32F(Scratch.data(), int32_t(Positions.size()), false);
+    }
+    const std::vector<float> Got = Render(R, 256, 1), Want = Render(Ref, 256, 1);
+    for (size_t I = 0; I < Want.size(); ++I)
+        ASSERT_NEAR(Got[I], Want[I], 1e-6) << I;
+    EXPECT_NEAR(Want[0], 0.75 * FrameValue(*S, 600, 0) + 0.25 * FrameValue(*S, 601, 0), 1e-6);
+}
+
 TEST(Resampler, SpeedChangesBetweenBlocksKeepThePositionTrack)
 {
     // Blocks at changing speeds, some wholly inside (one vectorised pass), some crossing the

@@ -51,6 +51,8 @@ TEST_F(EnvelopeTest, KnobsToTicksAndBack)
     EXPECT_EQ(EnvValueToTime(100, 12.288), 0);
     EXPECT_EQ(EnvValueToTime(-5, 12.288), 0);
     EXPECT_EQ(EnvValueToTime(65536, 12.288), 12288);
+    for (int32_t FileWord : {65537, 1 << 20, INT32_MAX})  // above the knob's range: its top
+        EXPECT_EQ(EnvValueToTime(FileWord, 12.288), 12288) << FileWord;
     EXPECT_EQ(EnvValueToTime(32768, 12.288), 376); // (sqrt(1001) - 1) x 12.288
     EXPECT_EQ(EnvValueToTime(32768, 1), 31);
     for (int32_t Ticks : {1, 10, 100, 1000, 24576})

@@ -9,15 +9,10 @@
 
 #include "Units/audio/AudioRenderer.h"
 #include "Units/audio/tests/FilterResponse.h"
+#include "Units/audio/tests/MixRateScope.h"
 #include "testing/RealtimeTrap.h"
 
 namespace {
-
-// Sets the mixing rate for one test and puts 44100 back afterwards.
-struct MixRate {
-    explicit MixRate(int32_t Rate) { SetMixSmpRate(Rate); }
-    ~MixRate() { SetMixSmpRate(44100); }
-};
 
 TIIRParams Params(int32_t FType)
 {
@@ -40,7 +35,7 @@ TEST(VoiceFilter, BiquadSetupMapsCutoffAndResonance)
         {44100, 0.5f, 0.0f, float((std::sqrt(51.0) - 1) * 0.0596 + 0.02), 0.1f},
     };
     for (const auto& C : Cases) {
-        MixRate Rate(C.Rate);
+        TMixRateScope Rate(C.Rate);
         TIIRParams P = Params(IIR_LowPass);
         IIR_SetupBiquad(P, C.C, C.R);
         EXPECT_NEAR(P.Freq, C.Freq, 1e-5) << C.Rate << " " << C.C;
@@ -104,7 +99,7 @@ TEST(VoiceFilter, StableAtExtremeSettings)
         In[I] = I < In.size() / 2 ? Dist(Rng) : 1.0f; // noise, then a full-scale step
     std::vector<float> Out(In.size());
     for (int32_t Rate : {22050, 44100, 192000}) {
-        MixRate Mix(Rate);
+        TMixRateScope Mix(Rate);
         for (int32_t Kind : {IIR_LowPass, IIR_BandPass, IIR_HighPass, IIR_BandStop, IIR_SVF_LP})
             for (float C : {0.0f, 1.0f})
                 for (float R : {0.0f, 1.0f}) {

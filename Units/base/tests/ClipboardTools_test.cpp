@@ -15,6 +15,8 @@ TEST(ClipboardTools, ParsesNormalizedValues)
         {u"1.5", true, 0.015}, {u"3/4", true, 0.75},  {u"3/0", true, 3.0},  {u"3/x", true, 3.0},
         {u"-20%", true, -0.2}, {u" 7 % ", false, 0}, {u"abc", false, 0},   {u"abc%", false, 0},
         {u"x/2", false, 0},    {u"", false, 0},       {u"%", false, 0},
+        // Not finite: no value at all.
+        {u"nan", false, 0},    {u"inf%", false, 0},   {u"1e300/1e-300", false, 0}, {u"1e300", true, 1e298},
     };
     for (const TCase& C : Cases) {
         double V = -99;

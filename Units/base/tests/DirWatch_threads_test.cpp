@@ -56,7 +56,8 @@ struct TWatched {
 };
 
 // The watch thread opens its notification in its own time: touch a probe file until a change
-// comes through, then let the burst settle and start counting from zero.
+// comes through, then wait until the changes stop (a loaded machine may bring the later probes'
+// late) and start counting from zero.
 void Arm(TWatched& W, const fs::path& Folder, bool ProbeWithFolder = false)
 {
     auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -66,11 +67,15 @@ void Arm(TWatched& W, const fs::path& Folder, bool ProbeWithFolder = false)
             fs::remove(Folder / ".probe_dir");
         } else {
             std::ofstream(Folder / ".probe") << "p";
+            fs::remove(Folder / ".probe");
         }
         PumpFor(std::chrono::milliseconds(20));
     }
     ASSERT_GT(W.Changes, 0) << "the watch never started";
-    PumpFor(std::chrono::milliseconds(100));
+    for (int Seen = -1; Seen != W.Changes;) {
+        Seen = W.Changes;
+        PumpFor(std::chrono::milliseconds(100));
+    }
     W.Changes = 0;
 }
 
@@ -163,11 +168,30 @@ TEST(DirectoryWatch, MovingTheWatchAndWatchingSubFolders)
     fs::create_directory(Second.Path / "deep" / "newer");
     PumpUntil(W.Changes, 1);
     EXPECT_EQ(W.Changes, 1);
-    W.Changes = 0;
-    Arm(W, Second.Path / "deep" / "newer"); // a new folder is followed once its own watch is up
-    Second.Write("deep/newer/file");
-    PumpUntil(W.Changes, 1);
-    EXPECT_EQ(W.Changes, 1);
+}
+
+// Files made in a new sub-folder before the thread has put a watch on it have no event of their
+// own; they are a change all the same, and once only.
+TEST(DirectoryWatch, WhatANewSubFolderAlreadyHoldsIsAChange)
+{
+    TWatchedDir Dir;
+    TWatched W;
+    W.Watch.SetDirectory(Dir.Folder());
+    W.Watch.SetNotifyFilters(NotifyFilterBit(nfFilename)); // new folders alone are no change
+    W.Watch.SetWatchSubDirs(true);
+    W.Watch.SetActive(true);
+    Arm(W, Dir.Path);
+    for (int I = 1; I <= 3; ++I) {
+        const fs::path Folder = "new" + std::to_string(I);
+        fs::create_directories(Dir.Path / Folder / "inner");
+        Dir.Write(Folder / "inner" / "file");
+        PumpUntil(W.Changes, I);
+        PumpFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(W.Changes, I);
+    }
+    fs::create_directory(Dir.Path / "empty");
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(W.Changes, 3);
 }
 
 TEST(DirectoryWatch, FiltersChooseTheKindsOfChange)

@@ -334,7 +334,7 @@ TEST_F(PictureFiles, TGAOriginBitAndBadDepths)
     Top.LoadFromTGAFile(Folder->Path16("top.tga"));
     EXPECT_TRUE(SamePixels(Top, B));
 
-    // 15 bits reads two bytes a pixel as 5/5/5; other depths raise; a short file stops at its end.
+    // 15 bits reads two bytes a pixel as 5/5/5; other depths and files shorter than their pixels raise.
     std::vector<uint8_t> T15 = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 15, 0, 0x1F, 0x00, 0x00, 0x7C};
     WriteBytes(Path("t15.tga"), T15);
     TDIB F;
@@ -349,8 +349,7 @@ TEST_F(PictureFiles, TGAOriginBitAndBadDepths)
     T15[16] = 32;
     T15[12] = 100;
     WriteBytes(Path("short.tga"), T15);
-    F.LoadFromTGAFile(Folder->Path16("short.tga"));
-    EXPECT_EQ(F.Width(), 100);
+    EXPECT_THROW(F.LoadFromTGAFile(Folder->Path16("short.tga")), EInvalidGraphic);
 }
 
 TEST_F(PictureFiles, PictureRegistryAndJPEG)

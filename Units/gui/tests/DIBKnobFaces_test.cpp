@@ -5,6 +5,7 @@
 
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/tests/AATestHelpers.h"
+#include "Units/gui/tests/DIBGolden.h"
 #include "Units/gui/tests/DIBTestHelpers.h"
 
 namespace {
@@ -129,12 +130,12 @@ TEST(DIBKnobFaces, FaceEdgeCases)
 
 // The gap's edge: min((h + |delta|) r + 0.5, 1), with delta brought into -pi..pi on both sides for
 // the band and only from above for the pie mask.
-double Gap(double Mid, double h, double Phi, double r, bool BothSides)
+double Gap(double Mid, double h, double Phi, double r)
 {
     double Delta = Mid - Phi;
     if (Delta > M_PI)
         Delta -= 2 * M_PI;
-    else if (BothSides && Delta < -M_PI)
+    else if (Delta < -M_PI)
         Delta += 2 * M_PI;
     return std::min((h + std::fabs(Delta)) * r + 0.5, 1.0);
 }
@@ -157,7 +158,7 @@ TEST(DIBKnobFaces, BandsWithAGap)
             const double Out = std::min(d2 - r2, 1.0), Band = Out * std::min(r1 - d1 + 1, 1.0);
             if (Out <= 0 || Band <= 0)
                 return 0.0;
-            return Band * Gap((sa + ea) / 2.0, (sa - ea) / 2.0, Phi(i - double(cx), j - double(cy)), r2, true) * 256 *
+            return Band * Gap((sa + ea) / 2.0, (sa - ea) / 2.0, Phi(i - double(cx), j - double(cy)), r2) * 256 *
                    Alpha;
         }, "band");
     }
@@ -192,7 +193,7 @@ TEST(DIBKnobFaces, PieMasks)
             double dy = j - double(y);
             if (dy == 0)
                 dy = std::ldexp(1.0, -16);
-            return Gap((sa + ea) / 2.0, (sa - ea) / 2.0, Phi(i - double(x), dy), std::hypot(i - double(x), dy), false) *
+            return Gap((sa + ea) / 2.0, (sa - ea) / 2.0, Phi(i - double(x), dy), std::hypot(i - double(x), dy)) *
                    256 * 0.9;
         }, "pie");
     }
@@ -203,6 +204,18 @@ TEST(DIBKnobFaces, PieMasks)
         EXPECT_EQ(OpacityAt(B, 10, 3), 128);
         EXPECT_EQ(OpacityAt(B, 3, 10), 256);
         EXPECT_EQ(OpacityAt(B, 10, 17), 256);
+    }
+    {
+        // A gap from -0.5 to 0.5 rad lies across angle 0 (to the right), open on both sides of it.
+        TBlackDIB B(41, 41);
+        B.DrawRectCircle_A(20, 20, -0.5f, 0.5f, FaceWhite, 1);
+        EXPECT_EQ(OpacityAt(B, 35, 17), 0);
+        EXPECT_EQ(OpacityAt(B, 35, 23), 0);
+        EXPECT_EQ(OpacityAt(B, 5, 20), 256);
+        for (int32_t j = 0; j < 20; ++j)
+            for (int32_t i = 0; i < 41; ++i)
+                ASSERT_NEAR(OpacityAt(B, i, j), OpacityAt(B, i, 40 - j), 2) << i << ", " << j;
+        ExpectDIBGolden(B, std::string(VN_TEST_DATA) + "/pie_gap_across_zero.png", 1);
     }
 }
 

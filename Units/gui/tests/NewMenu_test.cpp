@@ -172,3 +172,32 @@ TEST_F(NewMenu, PaintsFrameSeparatorsAndTheOpenTitle)
     EXPECT_EQ(Pixel(SepX + 1, Bar.Height() / 2), Fill);
     EXPECT_EQ(Pixel(SepX, 3), Fill);
 }
+
+// The open title's text: ExtraColor when set, else the colour of the other titles.
+TEST_F(NewMenu, TheOpenTitleIsWrittenInExtraColorOrTheTitlesColour)
+{
+    TRecordingFontScope Recorder;
+    TNewMenu& Bar = MakeBar({u"A", u"B"});
+    Bar.SetColor(0x303030);
+    const uint32_t Titles = Bar.QuickFont().GetDrawColor();
+    for (const TColor Extra : {TColor(0), TColor(0x0080FF)}) {
+        SCOPED_TRACE(Extra);
+        Bar.ExtraColor = Extra;
+        std::vector<uint32_t> Colours;
+        TMenuScript Script;
+        Script.Release().Then([&] {
+            Recorder.Font.Calls.clear();
+            Recorder.Font.Texts.clear();
+            Bar.Invalidate();
+            UpdateWindow(Main->Handle());
+            for (const TRecordedTextCall& Call : Recorder.Font.Calls)
+                Colours.push_back(Call.Color);
+        });
+        PressOn(Bar, 0);
+        ASSERT_EQ(Colours.size(), 2u);
+        EXPECT_EQ(Colours[0], Extra ? OpaqueFromTColor(Extra) : Titles);
+        EXPECT_EQ(Colours[1], Titles);
+    }
+    delete &Bar;
+}
+

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 // Float samples, no dither, the song markers as regions.
@@ -93,6 +95,44 @@ TEST(EngineRender, AProjectWrittenAndReadBackRendersAsTheRigJoinedByHand)
                   ptrdiff_t(Bytes.size()))
             << Name;
     }
+}
+
+TEST(EngineRender, AFreshEngineRendersAsARenderAfterAnother)
+{
+    // One sampler note from frame 0 on track 1, sent to the bus: nothing may fade it in.
+    vntest::TTempFolder Files;
+    demo::WriteSamples(Files);
+    TEngineRig Rig;
+    TPublicChannel& Sampler = *Rig.E.Rack().ChanList.GetChannel(0);
+    demo::LoadSample(Rig.E.SampleWork(), Sampler, demo::SineFile(Files), demo::SineTrack);
+    EXPECT_EQ(Rig.E.Mixer().SetRouteTo(demo::SineTrack, demo::BusTrack, 1), 1);
+    auto& Notes = Rig.E.Song().PatternTable[1].NoteRecChan;
+    Notes = std::make_unique<TNoteRecChannel>();
+    Notes->AddNoteEvent(0, Sampler.RECEventID + PianoRollItemID, 96, 60, 0, DefaultNoteLevels);
+    TPLEvent Clip{};
+    Clip.ID = PatternItemBaseID + (1 << 16);
+    Clip.Length = 384;
+    Clip.NoteNum = int16_t(LastPLTrack - 1);
+    Clip.GroupNum = 1;
+    Clip.ClipStart = Clip.ClipEnd = -1;
+    Rig.E.Song().SongPlaylist.InsertTimedEvent(&Clip);
+
+    std::vector<std::vector<float>> Frames;
+    for (const char* Name : {"First.wav", "Second.wav"}) {
+        Rig.Random().init_genrand(20261216);
+        Rig.RenderToEnd(Files.Path16(Name), FloatWAV());
+        const auto Chunks = UntaggedChunks(FileBytes(Files.Path(Name)));
+        ASSERT_GT(Chunks.size(), 1u);
+        const std::vector<uint8_t>& Data = Chunks[1].second;
+        Frames.emplace_back(Data.size() / sizeof(float));
+        std::memcpy(Frames.back().data(), Data.data(), Frames.back().size() * sizeof(float));
+    }
+    ASSERT_EQ(Frames[0].size(), Frames[1].size());
+    ASSERT_GT(Frames[0].size(), 2u * 2000);
+    EXPECT_NE(Frames[0][2], 0.0f);
+    // What the gains left is gone; a residue far below hearing (under 1e-13) still differs.
+    for (size_t I = 0; I < Frames[0].size(); ++I)
+        ASSERT_NEAR(Frames[0][I], Frames[1][I], 1e-9) << "frame " << I / 2;
 }
 
 } // namespace

@@ -211,6 +211,10 @@ TEST(ChannelLevels, TimeKnobsInTicks)
     const TCase Cases[] = {
         {0, 24, 0}, {512, 24, 4}, {1024, 24, 24}, {1446, 24, 96}, {1447, 24, 96}, {2048, 24, 672},
         {1024, 48, 48}, {1446, 1, 4},
+        // Words from files: below the range counts as 0; times longer than any song stop at 2^30
+        // 48ths of a step, and their ticks at 2^30.
+        {-1, 24, 0}, {INT32_MIN, 24, 0}, {6000, 24, 224975356}, {12400, 24, 1 << 29}, {65535, 24, 1 << 29},
+        {INT32_MAX, 24, 1 << 29}, {65535, -24, -(1 << 29)}, {65535, INT32_MAX, 1 << 30},
     };
     for (const TCase& Case : Cases)
         EXPECT_EQ(LogKnobToTicks(Case.Knob, Case.TicksPerStep), Case.Ticks) << Case.Knob << " at " << Case.TicksPerStep;

@@ -132,7 +132,8 @@ TEST_F(SongScan, DeletedIDsLeaveEverySite)
         for (TRecChannel* C : Channels)
             C->AddEvent(T, T % 2 ? Chan3 + T : Chan4 + T, T);
     for (TNoteRecChannel* C : {&Song.RecNoteEvents, &Song.ScoreLogNotes, &PatternNotes,
-                               static_cast<TNoteRecChannel*>(&Song.SongPlaylist)}) {
+                               static_cast<TNoteRecChannel*>(&Song.SongPlaylist),
+                               static_cast<TNoteRecChannel*>(&Song.RecPLEvents)}) {
         for (int32_t T = 0; T < 20; ++T)
             C->AddNoteEvent(T, T % 2 ? Chan3 + 0x4000 : Chan4 + 0x4000, 1, 60, 0, DefaultNoteLevels);
         Channels.push_back(C);

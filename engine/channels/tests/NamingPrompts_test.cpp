@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Units/base/MessageBoxHook.h"
 #include "Units/base/ProgramPaths.h"
 #include "engine/channels/NamingPrompts.h"
 #include "engine/channels/PlaylistHelpers.h"
@@ -155,6 +156,23 @@ TEST(MainAutomationPattern, TakesAFreePatternBelowTheUsedOnes)
         for (const auto& [N, Name] : C.Named)
             EXPECT_EQ(F.Song.PatternTable[size_t(N)].Name, Name) << N;
     }
+}
+
+TEST(MainAutomationPattern, AFullSongKeepsPatternOneAndSaysWhy)
+{
+    TPatternsFixture F;
+    for (int32_t N = 1; N <= LastPatNum; ++N)
+        F.Song.PatternTable[size_t(N)].Name = u"Take " + IntToStrPadded(N, 0, u' ');
+    F.AddNote(1, 0, 96, 60);
+    F.Patterns.UpdatePatternLength(1);
+    TakeShownMessageBoxes();
+    EXPECT_EQ(MakeMainAutomationPattern(F.Patterns), 0);
+    EXPECT_EQ(F.Song.PatternTable[1].Name, u"Take 1");
+    EXPECT_EQ(F.Patterns.GetPatNoteRecChan(1, false).Count(), 1);
+    const std::vector<TShownMessageBox> Boxes = TakeShownMessageBoxes();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Caption, u"Main automation");
+    EXPECT_NE(Boxes[0].Message.find(u"no pattern to go to"), std::u16string::npos);
 }
 
 } // namespace

@@ -290,6 +290,8 @@ TEST(PlaylistLengths, UpdatedByFlag)
         F.Patterns.UpdatePLEventLengths(C.Flags);
         for (int32_t I = 0; I < 5; ++I)
             EXPECT_EQ(F.Song.SongPlaylist.PLEvent(I).Length, C.Lengths[I]) << I;
+        // The mix routine reads the lengths: they change under the notes lock.
+        EXPECT_EQ(F.PatLinks.UnlockedClipLengths, 0);
     }
 }
 

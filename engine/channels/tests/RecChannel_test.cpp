@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -516,6 +517,17 @@ TEST(RecChannel, ControllerValueConversionsAndFloatLines)
     EXPECT_EQ(CStr(C), CStr({{0, 1, 0}, {1, 1, 100}, {2, 1, 200}}));
     C.IntToFloat(7, 7, true);
     EXPECT_EQ(C.Event(2).FloatValue(), 0.0f);
+
+    // Floats read from a file: NaN is the bottom of the range, the rest is held inside it.
+    const float Inf = std::numeric_limits<float>::infinity();
+    TCtrlRecChannel Wild;
+    Fill(Wild, {{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0}});
+    const float Stored[] = {std::numeric_limits<float>::quiet_NaN(), Inf, -Inf, 3e38f, -2.0f};
+    for (int32_t I = 0; I < 5; ++I)
+        Wild.Event(I).SetFloatValue(Stored[I]);
+    Wild.IntToFloat(INT32_MIN, INT32_MAX, false);
+    EXPECT_EQ(CStr(Wild), CStr({{0, 1, INT32_MIN}, {1, 1, INT32_MAX}, {2, 1, INT32_MIN}, {3, 1, INT32_MAX},
+                                {4, 1, INT32_MIN}}));
 
     TCtrlRecChannel F;
     F.LineFromTo(0, 2, 1, 0, 1048576, true);

@@ -1,6 +1,11 @@
 #include "SampleLoadRig.h"
+#include "Units/base/QuickLFLists.h"
 #include "engine/channels/ChannelSampleLoad.h"
+#include "engine/channels/PatternLinks.h"
+#include "engine/channels/SongPatterns.h"
 #include "engine/channels/TempoDetection.h"
+#include "engine/channels/UndoHistory.h"
+#include "engine/channels/UndoLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +60,32 @@ TEST(TempoDetection, AutoFitAndCancel)
     AutoFit(R.Work, C);
     EXPECT_EQ(C.StretchTime, int32_t(std::lround(C.WAVSample->GetNumBeats() * 96 * 48 / 24)));
     EXPECT_GT(C.StretchTime, 0);
+}
+
+TEST(TempoDetection, AutoFitUndoesAndRedoes)
+{
+    TSampleLoadRig R;
+    TSongState& Song = R.Rig.SongRig.Song;
+    TRecordingPatternLinks PatLinks;
+    TLFMsgHandler_MW VisMsgQueue{64};
+    TSongPatterns Patterns{Song, R.Voices.Mix(), PatLinks, VisMsgQueue};
+    TRecordingUndoLinks UndoLinks;
+    TUndoHistory Undo{Patterns, R.Rig.Rack, UndoLinks, R.Rig.SongRig.Clock};
+    WriteTestWAV(R.T.Path("a.wav"), 44100, 44100, TestTone);
+    TPublicChannel& C = R.Rig.Add();
+    LoadPublicChannelSample(R.Work, C, R.T.Path16("a.wav"), 0);
+    C.StretchTime = 777;
+
+    R.Links.TempoChoice = 256 + 7;  // the project tempo
+    AutoFit(R.Work, C);
+    const int32_t Fitted = C.StretchTime;
+    ASSERT_NE(Fitted, 777);
+    ASSERT_NE(Undo.GetUndoItem(0), nullptr);
+    EXPECT_EQ(Undo.GetUndoItem(0)->Name, C.GetValidName(0) + u" - detect tempo");
+    Undo.UndoToggle();
+    EXPECT_EQ(C.StretchTime, 777);
+    Undo.UndoToggle();
+    EXPECT_EQ(C.StretchTime, Fitted);
 }
 
 TEST(TempoDetection, StretchSettings)

@@ -74,7 +74,7 @@ TEST(MIDIFileReader, HeaderAndTracks) {
     EXPECT_EQ(S.Tracks(1)->EventCount(), 1);
 
     // Two tracks announced, three there: the third is not read.
-    const Bytes Three = Cat({Header(1, 2, 96), Track({}), Track({}), Track({0x00, 0x90, 0x3C, 0x40})});
+    const Bytes Three = Cat({Header(2, 2, 96), Track({}), Track({}), Track({0x00, 0x90, 0x3C, 0x40})});
     Load(S, Three);
     EXPECT_EQ(S.TrackCount(), 2);
     // None announced: every track is read.
@@ -83,6 +83,36 @@ TEST(MIDIFileReader, HeaderAndTracks) {
     Load(S, None);
     EXPECT_EQ(S.TrackCount(), 3);
     EXPECT_EQ(S.Tracks(2)->EventCount(), 1);
+}
+
+TEST(MIDIFileReader, AFormatOneTempoTrackWithOnlyTheMapsIsNoTrack) {
+    const Bytes Tempo = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08};
+    const Bytes Name = {0x00, 0xFF, 0x03, 0x04, 'S', 'o', 'n', 'g'};
+    const Bytes Marker = {0x00, 0xFF, 0x06, 0x01, 'A'};
+    const Bytes Note = {0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00};
+    struct Case { const char* Name; uint16_t Format; Bytes First; int32_t Tracks; };
+    const Case Cases[] = {
+        {"tempo and meter", 1, Tempo, 1},
+        {"empty", 1, {}, 1},
+        {"a name too", 1, Cat({Tempo, Name}), 2},
+        {"a marker too", 1, Cat({Tempo, Marker}), 2},
+        {"format 2", 2, Tempo, 2},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TMidiStream S;
+        Load(S, Cat({Header(C.Format, 2, 96), Track(C.First), Track(Note)}));
+        ASSERT_EQ(S.TrackCount(), C.Tracks);
+        EXPECT_EQ(S.Tracks(C.Tracks - 1)->EventCount(), 2);
+        EXPECT_EQ(S.TimeSigMap().First()->Numerator, C.First.empty() ? 4 : 3);
+        // Written and read back, the model is the same and so are its bytes.
+        const std::string Model = Describe(S);
+        const Bytes Written = Save(S, true);
+        TMidiStream Again;
+        Load(Again, Written);
+        EXPECT_EQ(Describe(Again), Model);
+        EXPECT_EQ(Save(Again, true), Written);
+    }
 }
 
 TEST(MIDIFileReader, TempoMapInWholeBeatsPerMinute) {

@@ -1,5 +1,6 @@
 #include "MIDIFileTesting.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -211,11 +212,41 @@ std::string Describe(TMidiStream& Stream)
     return S.str();
 }
 
+namespace {
+
+// A listed tempo (FF 51) or time signature (FF 58) as its map entry.
+void AddMapEntry(TMidiStream& Stream, int32_t Time, const Bytes& R)
+{
+    if (R[1] == 0x51) {
+        const uint32_t Us = uint32_t(R[2]) << 16 | R[3] << 8 | R[4];
+        Stream.TempoMap().InsertByTime(Time)->Tempo = int32_t(Round(60000000.0 / Us));
+        return;
+    }
+    TMIDTimeSig* Sig = Stream.TimeSigMap().InsertByTime(Time);
+    Sig->Numerator = R[2];
+    Sig->Denominator = uint8_t(1 << R[3]);
+    Sig->Clocks = R[4];
+    Sig->Num32ndsPerQuarter = R[5];
+}
+
+} // namespace
+
 void BuildFromListing(TMidiStream& Stream, const TListing& Listing)
 {
     Stream.FFormat = Listing.Format;
     Stream.FDivision = Listing.Division;
-    for (const auto& Events : Listing.Tracks) {
+    for (size_t Index = 0; Index < Listing.Tracks.size(); ++Index) {
+        const auto& Events = Listing.Tracks[Index];
+        // Format 1 opens with the tempo track: with only the maps' entries in it, it adds no track.
+        const bool MapsOnly = Listing.Format == 1 && Index == 0 &&
+                              std::all_of(Events.begin(), Events.end(), [](const TListedEvent& E) {
+                                  return E.Raw[0] == 0xFF && (E.Raw[1] == 0x51 || E.Raw[1] == 0x58);
+                              });
+        if (MapsOnly) {
+            for (const TListedEvent& E : Events)
+                AddMapEntry(Stream, int32_t(E.Time), E.Raw);
+            continue;
+        }
         TMidiTrack& Track = *Stream.AddTrack();
         for (const TListedEvent& E : Events) {
             const int32_t Time = int32_t(E.Time);
@@ -234,15 +265,8 @@ void BuildFromListing(TMidiStream& Stream, const TListing& Listing)
                     auto* K = static_cast<TMarkerEvent*>(Track.AddEvent(mekMarker));
                     K->SetTime(Time);
                     K->FName = Text;
-                } else if (R[1] == 0x51) {
-                    const uint32_t Us = uint32_t(R[2]) << 16 | R[3] << 8 | R[4];
-                    Stream.TempoMap().InsertByTime(Time)->Tempo = int32_t(Round(60000000.0 / Us));
-                } else if (R[1] == 0x58) {
-                    TMIDTimeSig* Sig = Stream.TimeSigMap().InsertByTime(Time);
-                    Sig->Numerator = R[2];
-                    Sig->Denominator = uint8_t(1 << R[3]);
-                    Sig->Clocks = R[4];
-                    Sig->Num32ndsPerQuarter = R[5];
+                } else if (R[1] == 0x51 || R[1] == 0x58) {
+                    AddMapEntry(Stream, Time, R);
                 } else {
                     auto* M = static_cast<TMidiFileEvent*>(Track.AddEvent(mekMidiFileEvent));
                     M->SetTime(Time);

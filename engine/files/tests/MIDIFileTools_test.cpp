@@ -118,19 +118,6 @@ std::string ListingText(const TListing& Listing)
     return Describe(S);
 }
 
-// Our written format-1 file begins with a tempo track that reads back empty: the model's
-// own tracks follow it.
-std::string WithoutTempoTrack(std::string Text, int Format)
-{
-    if (Format != 1)
-        return Text;
-    const std::string Empty = "track name  instrument \n";
-    const size_t Pos = Text.find("track ");
-    if (Text.compare(Pos, Empty.size(), Empty) != 0)
-        return "the first track is not an empty tempo track:\n" + Text;
-    return Text.erase(Pos, Empty.size());
-}
-
 std::vector<std::string> MakeToolFiles()
 {
     const std::string Folder = TempFolder();
@@ -180,10 +167,12 @@ TEST(MIDIFileTools, WrittenFilesReadBackTheSame) {
         const std::string Model = Describe(S);
         const std::string Saved = TempFolder() + "/saved" + std::to_string(I) + ".mid";
         S.SaveToFile(Utf8ToUtf16(Saved), true);
-        EXPECT_EQ(WithoutTempoTrack(ListingText(MidicsvListing(Saved)), S.FFormat), Model);
-        EXPECT_EQ(WithoutTempoTrack(ListingText(MidoListing(Saved)), S.FFormat), Model);
+        EXPECT_EQ(ListingText(MidicsvListing(Saved)), Model);
+        EXPECT_EQ(ListingText(MidoListing(Saved)), Model);
+        // Read, written and read again: the same model, and written again the same bytes.
         TMidiStream Again;
         Again.LoadFromFile(Utf8ToUtf16(Saved));
-        EXPECT_EQ(WithoutTempoTrack(Describe(Again), S.FFormat), Model);
+        EXPECT_EQ(Describe(Again), Model);
+        EXPECT_EQ(Save(Again, true), ReadFile(Saved));
     }
 }

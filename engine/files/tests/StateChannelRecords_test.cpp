@@ -322,6 +322,10 @@ TEST(StateChannelRecords, OldKnobCurves)
     EXPECT_EQ(ConvertOldCentered(255), 255);
     EXPECT_EQ(TimeToLogKnob(48), 1024);
     EXPECT_EQ(TimeToLogKnob(0), 0);
+    // Old files' words of any size: the curve's logarithm stays defined.
+    EXPECT_EQ(TimeToLogKnob(INT32_MAX), 6486);
+    EXPECT_EQ(TimeToLogKnob(-1000), 0);
+    EXPECT_EQ(TimeToLogKnob(INT32_MIN), 0);
 }
 
 TEST(StateChannelRecords, MixerTrackParamsAndRouting)

@@ -7,6 +7,7 @@
 
 #include "Units/base/MessageBoxHook.h"
 #include "engine/files/StateEventIDs.h"
+#include "engine/files/StateReadContext.h"
 #include "engine/files/StateReader.h"
 #include "engine/files/tests/StateRig.h"
 #include "engine/files/tests/StateStreamBuilder.h"
@@ -166,6 +167,28 @@ TEST(StateReader, DamageStopsWithTheWarningAndTheEmptyProject)
     Rig.Load(TStateStreamBuilder("12.0.0").Byte(100, 0).Bytes());
     SetMessageBoxHook(nullptr);
     EXPECT_EQ(Rig.MainWindow.CloseRequests, 1);
+}
+
+TEST(StateReader, CutAtAnEventBoundaryLoadsWhatIsThereWithTheWarning)
+{
+    TStateProgramFolder Folder;
+    auto Start = [](TStateStreamBuilder& B) -> TStateStreamBuilder& {
+        return B.Text(ID_Title, u"before").Word(ID_NewPat, 2).Text(ID_PatName, u"P");
+    };
+    TStateStreamBuilder Whole("12.0.0"), Part("12.0.0");
+    std::vector<uint8_t> Bytes = Start(Whole).Text(ID_Genre, u"after").Bytes();
+    Bytes.resize(Start(Part).Bytes().size());
+
+    TStateRig Rig;
+    EXPECT_EQ(Rig.Load(Bytes), StateLoadOK);
+    EXPECT_EQ(LastLoadError, LoadErrorNone);
+    const std::string Loaded = Rig.Dump();
+    EXPECT_NE(Loaded.find("'before'"), std::string::npos) << Loaded;
+    EXPECT_NE(Loaded.find("'P'"), std::string::npos) << Loaded;
+    EXPECT_EQ(Loaded.find("after"), std::string::npos) << Loaded;
+    const auto Boxes = TakeShownMessageBoxes();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Message, InvalidDataBox);
 }
 
 TEST(StateReader, NewerVersionAsksFirst)

@@ -228,6 +228,44 @@ TEST(ASIOJack, PairsPlayTheirTracksAndTheInputReachesItsTrackAndABufferSizeChang
     Rig.Output.CloseAudioDevice();
 }
 
+TEST(ASIOJack, TwoPairsFollowOneMainVolumeCurve)
+{
+    VN_REQUIRE_TOOLS("jackd");
+    TJackSetUp Jack;
+    ASSERT_TRUE(Jack.Client) << "the JACK server did not start";
+
+    TASIORig Rig;
+    Jack.UseJack(Rig);
+    // The main volume falls and rises every 4096 frames, the output applying its ramp to each pair.
+    Rig.RoutineLinks.OnMasterGainRamp = [&](float Goal, int32_t Slice) { Rig.Output.StartMainVolumeRamp(Goal, Slice); };
+    Rig.TrackLinks.OnMainVolume = [&](float* Buffer) { Rig.Output.ApplyMainVolumeRamp(Buffer); };
+    Rig.RoutineLinks.OnBassSynth = [&](int32_t Slice) {
+        Rig.Routine.MainVolume = (Rig.Routine.SliceStart >> 12) & 1 ? 0.2f : 1.0f;
+        for (const int32_t T : {2, 3}) {
+            TFXTrack& Tr = Rig.Mixer.Track(T);
+            std::fill(Tr.Buffer(), Tr.Buffer() + 2 * Slice, 0.5f);
+            Tr.Used = 2;
+        }
+    };
+    Rig.Mixer.Track(2).OutputChanNum = 1;
+    Rig.Mixer.Track(3).OutputChanNum = 2;
+    Rig.Mixer.Track(4).InputChanNum = 2;  // the test client's feed has a port to go to
+    Rig.Open(0);
+    ASSERT_EQ(Rig.Output.OutputDeviceKind, OutputKind_ASIO) << ::testing::PrintToString(Rig.OutputLinks.ErrorBoxes);
+    ASSERT_TRUE(Jack.StartTestClient());
+    ASSERT_NO_FATAL_FAILURE(Jack.ConnectOurPorts(6));
+    ASSERT_TRUE(Jack.Capture());
+    Rig.Output.CloseAudioDevice();
+
+    const std::vector<float>& First = Jack.Test.Captured[2];
+    const std::vector<float>& Second = Jack.Test.Captured[4];
+    EXPECT_EQ(std::mismatch(First.begin(), First.end(), Second.begin()).first - First.begin(), ptrdiff_t(First.size()));
+    // The capture holds whole ramps, not only their ends.
+    const auto Between = std::count_if(First.begin(), First.end(), [](float V) { return V > 0.15f && V < 0.45f; });
+    EXPECT_GT(Between, 1000);
+    EXPECT_NEAR(*std::max_element(First.begin(), First.end()), 0.5f, 1e-4);
+}
+
 TEST(ASIOJack, TheInputIsRecordedIntoAnArmedTracksWAV)
 {
     VN_REQUIRE_TOOLS("jackd", "sox", "python3");

@@ -283,3 +283,19 @@ TEST(AudioOutput, MainVolumeRampsAtMostOneStepPerFrame)
     EXPECT_FLOAT_EQ(Buffer[0], 0.85f);
     EXPECT_FLOAT_EQ(Buffer[199], 0.85f);
 }
+
+TEST(AudioOutput, EveryOutputPairGetsTheSameRampOverTheSameFrames)
+{
+    TOutputRig Rig;
+    TAudioOutput& O = Rig.Output;
+    std::vector<float> Master(2 * 100, 1.0f), Second(2 * 100, 1.0f);
+    for (const float Goal : {0.5f, 0.5f, 1.0f}) {
+        std::fill(Master.begin(), Master.end(), 1.0f);
+        std::fill(Second.begin(), Second.end(), 1.0f);
+        O.StartMainVolumeRamp(Goal, 100);
+        O.ApplyMainVolumeRamp(Master.data());
+        O.ApplyMainVolumeRamp(Second.data());
+        EXPECT_EQ(Second, Master) << Goal;
+    }
+    EXPECT_NEAR(Master[0], 1.0f - 200 * MixRampRes, 1e-5);
+}

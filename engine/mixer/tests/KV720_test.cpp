@@ -64,14 +64,14 @@ TEST(KV720Tables, PitchAndFilterStepsMatchTheirDefinition)
         int32_t Mismatches = 0;
         for (int32_t I = 0; I < KV720PitchStepCount; ++I) {
             const long double Step = std::nearbyint(4294967296.0L * 16.3516L * std::pow(2.0L, I / 1200.0L) / Rate);
-            Mismatches += KV720Tables.PitchSteps[I] != uint32_t(std::min<long double>(Step, 0x7FFFFFFF));
+            Mismatches += KV720Tables().PitchSteps[I] != uint32_t(std::min<long double>(Step, 0x7FFFFFFF));
         }
         EXPECT_EQ(Mismatches, 0) << Rate;
         for (int32_t I : {0, 100, 255}) {
             const double Hz = std::min(Rate / 2.0 - 2000, 40 * std::pow(1.05, I / 2.0 + 15));
             const double W = 2 * std::numbers::pi * Hz / Rate;
-            EXPECT_NEAR(KV720Tables.FilterSteps[I].Sin4, std::sin(W) / 4, 1e-7) << Rate << " " << I;
-            EXPECT_NEAR(KV720Tables.FilterSteps[I].Cos4, std::cos(W) / 4, 1e-7) << Rate << " " << I;
+            EXPECT_NEAR(KV720Tables().FilterSteps[I].Sin4, std::sin(W) / 4, 1e-7) << Rate << " " << I;
+            EXPECT_NEAR(KV720Tables().FilterSteps[I].Cos4, std::cos(W) / 4, 1e-7) << Rate << " " << I;
         }
     }
 }
@@ -121,7 +121,7 @@ TEST(KV720Pitch, PitchesOutsideTheMiddleOctavesFoldByOctaves)
         Synth.Osc1Fine = 0;
         StartNote(Synth, C.Pitch);
         Render(Synth, 100);
-        EXPECT_EQ(Synth.VCOPhase1, uint32_t(100 * KV720Tables.PitchSteps[C.Index])) << C.Pitch;
+        EXPECT_EQ(Synth.VCOPhase1, uint32_t(100 * KV720Tables().PitchSteps[C.Index])) << C.Pitch;
     }
 }
 
@@ -141,7 +141,7 @@ TEST(KV720Pitch, FarCoarseSettingsWithPitchLFOStayInsideTheTable)
         Synth.LFO1Freq = 100;
         StartNote(Synth, C.Pitch);
         Render(Synth, 4096);
-        const uint32_t Step = KV720Tables.PitchSteps[C.Index];
+        const uint32_t Step = KV720Tables().PitchSteps[C.Index];
         EXPECT_EQ(Synth.VCOPhase1, uint32_t(4096 * (Step + int64_t(Step) * -8 / 8192))) << C.Coarse;
         EXPECT_EQ(Synth.VCOPhase2, uint32_t(4096 * Step)) << C.Coarse;
     }
@@ -246,7 +246,7 @@ TEST(KV720Filter, TypesFollowTheCookbookResponseOfTheirTableStep)
                 Synth.CurLevels.FRes = Resonance;
                 Render(Synth, 8192);
                 const std::vector<float> Out = Render(Synth, 8192);
-                const double Hz = double(KV720Tables.PitchSteps[Cents]) * 44100 / 4294967296.0;
+                const double Hz = double(KV720Tables().PitchSteps[Cents]) * 44100 / 4294967296.0;
                 const double R = (1 - Resonance) * 8;
                 const double Q = 1 / ((Type == ftLowPass2 ? 9.033203125 : 8.544921875) - R);
                 const double Expected = 0.5 * Synth.Amp * CookbookGain(Type, Hz, Corner, Q, 44100);
@@ -288,7 +288,7 @@ TEST(KV720Shaper, CurvesAreOddRisingAndKeepFullScale)
     constexpr int32_t Mid = KV720ShaperSteps / 2;
     for (int32_t Type = 0; Type < KV720ShaperTypeCount; ++Type)
         for (int32_t Threshold = 0; Threshold < KV720ShaperThresholdCount; ++Threshold) {
-            const int16_t* C = KV720Tables.Shapers[Type][Threshold];
+            const int16_t* C = KV720Tables().Shapers[Type][Threshold];
             EXPECT_EQ(C[Mid], 0);
             EXPECT_EQ(C[KV720ShaperSteps], 32767);
             EXPECT_EQ(C[KV720ShaperSteps + 1], 32767);
@@ -299,9 +299,9 @@ TEST(KV720Shaper, CurvesAreOddRisingAndKeepFullScale)
         }
     // The level curve lifts quiet input; the power curve's exponent grows with the threshold.
     for (int32_t Threshold = 0; Threshold < KV720ShaperThresholdCount; ++Threshold)
-        EXPECT_GT(KV720Tables.Shapers[0][Threshold][Mid + 41], 2 * 0.01 * 32767) << Threshold;
+        EXPECT_GT(KV720Tables().Shapers[0][Threshold][Mid + 41], 2 * 0.01 * 32767) << Threshold;
     for (int32_t Threshold = 1; Threshold < KV720ShaperThresholdCount; ++Threshold)
-        EXPECT_LT(KV720Tables.Shapers[1][Threshold][Mid + Mid / 2], KV720Tables.Shapers[1][Threshold - 1][Mid + Mid / 2]);
+        EXPECT_LT(KV720Tables().Shapers[1][Threshold][Mid + Mid / 2], KV720Tables().Shapers[1][Threshold - 1][Mid + Mid / 2]);
 }
 
 TEST(KV720Shaper, OfflineRenderingInterpolatesBetweenSteps)
@@ -353,7 +353,7 @@ TEST(KV720LFO, EachTargetMovesWhatItTargets)
 TEST(KV720HQ, BandLimitedOscillatorsAliasLess)
 {
     constexpr int32_t N = 16384, Cents = 9000;
-    const double F0 = double(KV720Tables.PitchSteps[Cents]) * 44100 / 4294967296.0;
+    const double F0 = double(KV720Tables().PitchSteps[Cents]) * 44100 / 4294967296.0;
     const auto AliasShare = [&](bool HQ) {
         vntest::TScopedOverride<bool> Mode(KV720HQ, HQ);
         TKV720 Synth;

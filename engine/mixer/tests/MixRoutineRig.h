@@ -76,12 +76,17 @@ public:
             OnBassSynth(SliceLength);
     }
     void RunInputDelayLines(int32_t) override {}
-    void StartMasterGainRamp(float, int32_t) override {}
+    void StartMasterGainRamp(float Goal, int32_t SliceLength) override
+    {
+        if (OnMasterGainRamp)
+            OnMasterGainRamp(Goal, SliceLength);
+    }
 
     const int32_t* MixTick = nullptr;
     std::function<void(int32_t)> OnBassSynth, OnClick;
     std::function<void()> OnFetchASIOInputs, OnBeginRenderCapture;
     std::function<void(const std::u16string&)> OnSliceMarker;
+    std::function<void(float, int32_t)> OnMasterGainRamp;
     int32_t PrecountEnds = 0, Stops = 0, SongEnds = 0, SliceMarkers = 0, CaptureStarts = 0;
     TFixedLog<int32_t, 64> Seeks;
     TFixedLog<std::array<int32_t, 2>, 64> Clicks;  // kind, mix tick

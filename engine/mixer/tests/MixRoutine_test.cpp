@@ -142,6 +142,19 @@ TEST_F(MixRoutineMarkers, ALoopMarkerJumpsBackAtTheRangeEnd)
     EXPECT_EQ(Song().PositionChange(0).Tick0Sample, 37800 - 18900);
 }
 
+TEST_F(MixRoutineMarkers, ARangeThatWrapsAtTheSongEndTellsTheEndOncePerPass)
+{
+    Routine.PlayRangeEnd = Routine.SongEndTick = 192;
+    const std::vector<int32_t> Seen = PlaySong(3 * 192 + 1);
+    EXPECT_EQ(Seen[192], 0);
+    EXPECT_EQ(RoutineLinks.SongEnds, 3);
+    int32_t Posted = 0;
+    auto& Posts = Rack.SongRig.Posts;
+    for (int32_t I = 0; I < Posts.PostedCount(); ++I)
+        Posted += Posts.Posted(I).Id == -1 && Posts.Posted(I).Value == 9;
+    EXPECT_EQ(Posted, 3);
+}
+
 TEST_F(MixRoutineMarkers, ChainedSkipMarkersJumpTwiceInOneTick)
 {
     Marker(48, 2);

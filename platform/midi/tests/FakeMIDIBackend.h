@@ -3,10 +3,12 @@
 // inputs, and what the outputs sent, by port key.
 #include "platform/midi/MIDIBackend.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace miditest {
@@ -19,18 +21,17 @@ struct TFakeMIDISystem {
     bool Fails = false;
     std::map<std::string, TMIDIBackendSink*> Inputs;  // open inputs by key
     std::map<std::string, std::vector<TBytes>> Sent;  // by key
+    std::atomic<int32_t> Sending{0};                  // callers inside an output's Send now
+    std::atomic<int32_t> Overlaps{0};                 // times a second caller came in
     TMIDIBackend* Backend = nullptr;
 
-    // As the system's thread would deliver it.
-    void Feed(const std::string& Key, const TBytes& Message)
+    TMIDIBackendSink* SinkOf(const std::string& Key)
     {
-        TMIDIBackendSink* Sink;
-        {
-            std::lock_guard Hold(Lock);
-            Sink = Inputs.at(Key);
-        }
-        Sink->Received(Message.data(), Message.size());
+        std::lock_guard Hold(Lock);
+        return Inputs.at(Key);
     }
+    // As the system's thread would deliver it.
+    void Feed(const std::string& Key, const TBytes& Message) { SinkOf(Key)->Received(Message.data(), Message.size()); }
     std::vector<TBytes> SentTo(const std::string& Key)
     {
         std::lock_guard Hold(Lock);
@@ -80,10 +81,17 @@ private:
     };
     struct TOutput final : TMIDIBackendOutput {
         TOutput(std::shared_ptr<TFakeMIDISystem> S, std::string K) : System(std::move(S)), Key(std::move(K)) {}
+        // Takes one caller at a time, as RtMidi does, and counts it when the port lets two in.
         bool Send(const uint8_t* Bytes, size_t Length, std::string&) override
         {
-            std::lock_guard Hold(System->Lock);
-            System->Sent[Key].emplace_back(Bytes, Bytes + Length);
+            if (System->Sending.fetch_add(1) != 0)
+                ++System->Overlaps;
+            {
+                std::lock_guard Hold(System->Lock);
+                System->Sent[Key].emplace_back(Bytes, Bytes + Length);
+            }
+            std::this_thread::yield();
+            --System->Sending;
             return true;
         }
         std::shared_ptr<TFakeMIDISystem> System;

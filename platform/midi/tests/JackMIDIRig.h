@@ -6,6 +6,7 @@
 #include "testing/ScopedOverride.h"
 
 #include <gtest/gtest.h>
+#include <jack/midiport.h>
 
 #include <atomic>
 #include <chrono>
@@ -119,9 +120,9 @@ inline std::vector<std::vector<uint8_t>> DumpedMessages(const std::string& Text)
 
 class TJackMIDIRig {
 public:
-    TJackMIDIRig()
+    explicit TJackMIDIRig(vntest::TJackServerOptions Options = {})
         : FServerName("vn_midi_" + std::to_string(getpid()) + "_" + std::to_string(Counter()++)),
-          FEnv("JACK_DEFAULT_SERVER", FServerName.c_str()), Server(FServerName)
+          FEnv("JACK_DEFAULT_SERVER", FServerName.c_str()), Server(FServerName, Options)
     {
         Probe = Server.Connect("vn_probe");
         UseMIDIBackend(MakeJackMIDIBackend("Velvona"));
@@ -165,9 +166,66 @@ public:
     jack_client_t* Probe = nullptr;  // null when the server never answered
 };
 
+// A MIDI input port of the test's own on the rig's probe client, keeping what arrives in store
+// reserved ahead (short messages only).
+class TJackMIDIReader {
+public:
+    TJackMIDIReader(jack_client_t* Client, size_t Capacity) : FClient(Client), FStore(Capacity)
+    {
+        FPort = jack_port_register(Client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        jack_set_process_callback(Client, Process, this);
+        jack_activate(Client);
+    }
+    ~TJackMIDIReader() { jack_deactivate(FClient); }
+    TJackMIDIReader(const TJackMIDIReader&) = delete;
+    TJackMIDIReader& operator=(const TJackMIDIReader&) = delete;
+
+    size_t Count() const { return FCount.load(std::memory_order_acquire); }
+    uint32_t At(size_t I) const { return FStore[I]; }  // packed as the ports pack them
+    uint64_t Longer() const { return FLonger.load(); }
+    // Waits until Count messages arrived or nothing more comes for a second.
+    size_t Await(size_t Wanted) const
+    {
+        size_t Seen = Count();
+        for (int Quiet = 0; Seen < Wanted && Quiet < 50;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Quiet = Count() == Seen ? Quiet + 1 : 0;
+            Seen = Count();
+        }
+        return Seen;
+    }
+
+private:
+    static int Process(jack_nframes_t Frames, void* Arg)
+    {
+        auto* Self = static_cast<TJackMIDIReader*>(Arg);
+        void* Buffer = jack_port_get_buffer(Self->FPort, Frames);
+        size_t At = Self->FCount.load(std::memory_order_relaxed);
+        for (uint32_t E = 0, N = jack_midi_get_event_count(Buffer); E < N; ++E) {
+            jack_midi_event_t Event;
+            if (jack_midi_event_get(&Event, Buffer, E) != 0)
+                continue;
+            if (Event.size > 3)
+                ++Self->FLonger;
+            else if (At < Self->FStore.size())
+                Self->FStore[At++] = uint32_t(Event.buffer[0]) | uint32_t(Event.size > 1 ? Event.buffer[1] : 0) << 8 |
+                                     uint32_t(Event.size > 2 ? Event.buffer[2] : 0) << 16;
+        }
+        Self->FCount.store(At, std::memory_order_release);
+        return 0;
+    }
+    jack_client_t* FClient;
+    jack_port_t* FPort = nullptr;
+    std::vector<uint32_t> FStore;
+    std::atomic<size_t> FCount{0};
+    std::atomic<uint64_t> FLonger{0};
+};
+
 // jack_midi_dump's client, once its port is listed.
 struct TMIDIDump {
-    explicit TMIDIDump(const TJackMIDIRig& Rig) : Program({"jack_midi_dump"}, Rig.TempFile("dump"))
+    // Line by line, so that its file shows each message as soon as it is printed.
+    explicit TMIDIDump(const TJackMIDIRig& Rig)
+        : File(Rig.TempFile("dump")), Program({"stdbuf", "-oL", "jack_midi_dump"}, File)
     {
         Output = TJackMIDIRig::AwaitPort(false, u"midi-monitor");
     }
@@ -184,6 +242,7 @@ struct TMIDIDump {
         }
         return Seen;
     }
+    std::string File;
     TPeerProgram Program;
     int32_t Output = -1;
 };

@@ -1,14 +1,17 @@
 // The MIDI ports over a system of the test's own: names, capabilities, what inputs pass on, what
 // outputs send, a system that does not start, and device-change notices.
 #include "platform/midi/MIDIPorts.h"
+#include "platform/midi/MIDIRelay.h"
 #include "platform/midi/tests/FakeMIDIBackend.h"
 #include "platform/midi/tests/MIDITestLog.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Messages.h"
 #include "testing/RealtimeTrap.h"
+#include "testing/ScopedOverride.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -183,6 +186,43 @@ TEST_F(MIDIPorts, InputsPassOnAllButClockAndActiveSensing)
     EXPECT_TRUE(Seen.front().SysEx.empty());
     for (size_t I = 1; I < Seen.size(); ++I)
         EXPECT_LE(int32_t(Seen[I - 1].Time - Seen[I].Time), 0);
+}
+
+// What the system's thread runs of ours: the filter, the stamp, the proc and a post through the
+// relay. On JACK that is the server's process thread.
+TEST_F(MIDIPorts, TheInputPathNeitherAllocatesNorLocks)
+{
+    System->Ports = {FakePort("Pad", 20, "20:0", true, false)};
+    ASSERT_EQ(MIDIInCount(), 1u);
+    struct TCounted {
+        std::atomic<int32_t> Calls{0};
+        static void Proc(void* Instance, uint32_t, uint32_t, const uint8_t*, size_t)
+        {
+            ++static_cast<TCounted*>(Instance)->Calls;
+        }
+    } Counted;
+    std::unique_ptr<TMIDIIn> In;
+    ASSERT_EQ(TMIDIIn::Open(0, TCounted::Proc, &Counted, In), MMSYSERR_NOERROR);
+    ASSERT_EQ(In->Start(), MMSYSERR_NOERROR);
+    TMIDIBackendSink* Sink = System->SinkOf("20:0");
+    // The program's clocks (monotonic, or the headless real clock) take no lock; the tests'
+    // virtual one does.
+    static std::atomic<uint32_t> Ticks{0};
+    vntest::TScopedOverride<uint32_t (*)()> Stamps(TMIDIIn::Clock, [] { return ++Ticks; });
+    const uint8_t Note[] = {0x90, 0x3C, 0x64}, Clock[] = {0xF8}, SysEx[] = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    std::atomic<bool> Posted{false};
+    HWND Wnd = AllocateHWnd([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    std::thread Driver([&] {
+        vntest::AudioThreadScope Audio;
+        Sink->Received(Note, sizeof Note);
+        Sink->Received(Clock, sizeof Clock);
+        Sink->Received(SysEx, sizeof SysEx);
+        Posted = RelayPostMessage(Wnd, WM_NULL, 0, 0);
+    });
+    Driver.join();
+    DeallocateHWnd(Wnd);
+    EXPECT_EQ(Counted.Calls.load(), 2);
+    EXPECT_TRUE(Posted.load());
 }
 
 TEST_F(MIDIPorts, SendsEachShortMessageAtItsLength)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -394,6 +395,50 @@ TEST_F(Forms, IdleRunsOnAnEmptyQueueAndMessagesPassOnMessageFirst)
     EXPECT_FALSE(App->HelpContext(12)); // no help viewer
     App->OnHelp = [](uint16_t, intptr_t Data, bool&) { return Data == 12; };
     EXPECT_TRUE(App->HelpContext(12));
+}
+
+TEST_F(Forms, AnErrorInAHandlerIsShownOnceAndTheLoopGoesOn)
+{
+    std::vector<std::u16string> Boxes;
+    ShowErrorBox = [&](const std::u16string&, const std::u16string& Text) { Boxes.push_back(Text); };
+    TForm* Main = App->CreateForm<TForm>();
+    Main->Show();
+    std::function<void()> Fail = [] { throw Exception(u"The disk is full"); };
+    Main->OnCloseQuery = [&](TObject&, bool&) { Fail(); };
+
+    PostMessage(Main->Handle(), WM_CLOSE, 0, 0);
+    PostMessage(Main->Handle(), WM_CLOSE, 0, 0);
+    App->HandleMessage();
+    EXPECT_EQ(Boxes, (std::vector<std::u16string>{u"The disk is full"}));
+    App->HandleMessage(); // the next message is handled too
+    EXPECT_EQ(Boxes.size(), 2u);
+    EXPECT_TRUE(Main->Visible());
+
+    // Inside a modal loop the same, and the loop keeps its form.
+    Boxes.clear();
+    Fail = [] { throw std::runtime_error("No such pattern"); };
+    TForm* Dialog = NewForm("dialog");
+    QueueCall([&] {
+        PostMessage(Main->Handle(), WM_CLOSE, 0, 0);
+        QueueCall([&] {
+            EXPECT_TRUE(Dialog->Visible());
+            Dialog->ModalResult = mrIgnore;
+        });
+    });
+    EXPECT_EQ(Dialog->ShowModal(), mrIgnore);
+    EXPECT_EQ(Boxes, (std::vector<std::u16string>{u"No such pattern"}));
+
+    // OnException takes it first.
+    std::vector<std::string> Taken;
+    App->OnException = [&](TObject& Sender, const std::exception& E) {
+        EXPECT_EQ(&Sender, App);
+        Taken.push_back(E.what());
+    };
+    PostMessage(Main->Handle(), WM_CLOSE, 0, 0);
+    App->HandleMessage();
+    EXPECT_EQ(Taken, (std::vector<std::string>{"No such pattern"}));
+    EXPECT_EQ(Boxes.size(), 1u);
+    ShowErrorBox = nullptr;
 }
 
 } // namespace

@@ -53,7 +53,7 @@ UINT RawPpiOf(HMONITOR Monitor)
     return GetDpiForMonitorOf(Monitor, MDT_RAW_DPI, X, Y) == S_OK ? X : 0;
 }
 
-TEST(GdkDisplays, TwoMonitorsSideBySideAreFoundByRectanglePointAndWindow)
+TEST(GdkTwoMonitors, SideBySideTheyAreFoundByRectanglePointAndWindow)
 {
     VN_REQUIRE_X11_TWO_MONITORS();
     const std::vector<HMONITOR> All = EnumDisplayMonitors();
@@ -92,7 +92,7 @@ TEST(GdkDisplays, TwoMonitorsSideBySideAreFoundByRectanglePointAndWindow)
 }
 
 // The window manager takes a panel's strip off the primary monitor's work area only.
-TEST(GdkDisplays, APanelShrinksThePrimaryMonitorsWorkAreaOnly)
+TEST(GdkManagedMonitors, APanelShrinksThePrimaryMonitorsWorkAreaOnly)
 {
     VN_REQUIRE_X11_TWO_MONITORS_MANAGED("xprop");
     TPaintedWindow Panel(RGB(10, 10, 10), {0, 1040, 1920, 1080}, WS_OVERLAPPED | WS_VISIBLE);
@@ -113,13 +113,26 @@ TEST(GdkDisplays, APanelShrinksThePrimaryMonitorsWorkAreaOnly)
 
 // Changes of the monitors reach the backend with the server's next RandR change: a declared
 // panel size (which no client hears of by itself) and a new mode of the other monitor.
-TEST(GdkDisplays, MonitorChangesBringNewRectanglesAndDensitiesPerMonitor)
+TEST(GdkTwoMonitors, ChangesBringNewRectanglesAndDensitiesPerMonitor)
 {
     VN_REQUIRE_X11_TWO_MONITORS("xrdb");
     const std::vector<HMONITOR> All = EnumDisplayMonitors();
     ASSERT_EQ(All.size(), 2u);
     EXPECT_EQ(RawPpiOf(All[0]), 96u);
     EXPECT_EQ(RawPpiOf(All[1]), 96u);
+    // The server is shared with the other two-monitor tests: put it back as it started.
+    struct TRestore {
+        ~TRestore()
+        {
+            RunOnDisplay("xrandr --delmonitor Dense; xrandr --output DUMMY0 --mode 1920x1080; "
+                         "echo 'Xft.dpi: 96' | xrdb -merge");
+            PumpUntil([] {
+                const std::vector<HMONITOR> Now = EnumDisplayMonitors();
+                return Now.size() == 2 && AreaOf(Now[0]) == LeftMonitor && RawPpiOf(Now[1]) == 96 &&
+                       LogicalPixelsPerInch() == 96;
+            });
+        }
+    } Restore;
     RunOnDisplay("xrandr --setmonitor Dense 1920/254x1080/143+1920+0 DUMMY1 >/dev/null && "
                  "xrandr --output DUMMY0 --mode 1680x1050");
     EXPECT_TRUE(PumpUntil([&] { return RawPpiOf(All[1]) == 192; })) << RawPpiOf(All[1]);

@@ -174,26 +174,25 @@ TEST(GdkPointer, SizesTheWindowManagerImposesReachTheCoreWithinTheWindowsLimits)
     std::string Failure;
     ASSERT_TRUE(StartWindowManager(Failure)) << Failure;
     TPaintedWindow Framed(RGB(40, 40, 40), {100, 400, 400, 600}, WS_OVERLAPPED | WS_THICKFRAME | WS_VISIBLE);
-    PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Framed.Wnd); });
-    const std::string Id = std::to_string(X11->Backend->XWindowOf(Framed.Wnd));
+    const unsigned long Id = AwaitXWindow(Framed.Wnd);
     // Sizes asked before the window manager took the window on are lost.
-    PumpUntil([&] { return RunOnDisplay("xprop -id " + Id + " _NET_FRAME_EXTENTS").find(" = ") != std::string::npos; });
+    PumpUntil([&] { return RunOnWindow("xprop -id", Id, "_NET_FRAME_EXTENTS").find(" = ") != std::string::npos; });
     auto SizeIs = [&](int32_t Width, int32_t Height) {
         TRect R;
         GetWindowRect(Framed.Wnd, R);
         return R.Right - R.Left == Width && R.Bottom - R.Top == Height;
     };
 
-    RunOnDisplay("xdotool windowsize --sync " + Id + " 360 220");
+    RunOnWindow("xdotool windowsize --sync", Id, "360 220");
     EXPECT_TRUE(PumpUntil([&] { return SizeIs(360, 220); }));
 
     // Below the window's smallest tracking size: the core keeps to it and the server follows.
-    RunOnDisplay("xdotool windowsize " + Id + " 40 30");
+    RunOnWindow("xdotool windowsize", Id, "40 30");
     const int32_t Least = GetSystemMetrics(SM_CXMIN), LeastHigh = GetSystemMetrics(SM_CYMIN);
     EXPECT_TRUE(PumpUntil([&] { return SizeIs(Least, LeastHigh); }));
     EXPECT_TRUE(PumpUntil([&] {
         X11->Backend->Settle();
-        return RunOnDisplay("xwininfo -id " + Id).find("Width: " + std::to_string(Least) + "\n") != std::string::npos;
+        return RunOnWindow("xwininfo -id", Id).find("Width: " + std::to_string(Least) + "\n") != std::string::npos;
     }));
 }
 

@@ -54,7 +54,7 @@ TEST(GdkScreen, OpaqueWindowsShowExactlyTheHeadlessCompositeAndPopupsBypassTheWi
         X11->Backend->Settle();
         return LargestDifference(*X11, Area, {{100, 100, 300, 250}, {200, 150, 400, 300}}, Screenshot(Area)) == 0;
     }));
-    EXPECT_NE(RunOnDisplay("xwininfo -id " + Hex(X11->Backend->XWindowOf(Menu.Wnd))).find("Override Redirect State: yes"),
+    EXPECT_NE(RunOnWindow("xwininfo -id", AwaitXWindow(Menu.Wnd)).find("Override Redirect State: yes"),
               std::string::npos);
 }
 
@@ -181,7 +181,7 @@ TEST(GdkScreen, UnderAWindowManagerNoActivateShowsKeepTheFocusAndActivationReach
     ASSERT_TRUE(StartWindowManager(Failure)) << Failure;
     TPaintedWindow First(RGB(10, 10, 10), {100, 400, 300, 600}, WS_OVERLAPPED | WS_VISIBLE);
     TPaintedWindow Second(RGB(60, 60, 60), {400, 400, 600, 600}, WS_OVERLAPPED | WS_VISIBLE);
-    const std::string FirstId = Hex(X11->Backend->XWindowOf(First.Wnd)), SecondId = Hex(X11->Backend->XWindowOf(Second.Wnd));
+    const std::string FirstId = Hex(AwaitXWindow(First.Wnd)), SecondId = Hex(AwaitXWindow(Second.Wnd));
     // The window manager focuses the window mapped last; only then is activating another a change.
     PumpUntil([&] { return RunOnDisplay("xdotool getwindowfocus") == SecondId + "\n"; });
     RunOnDisplay("xdotool windowactivate --sync " + FirstId);

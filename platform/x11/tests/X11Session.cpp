@@ -322,14 +322,31 @@ std::string RunOnDisplay(const std::string& Command)
     return vntest::ToolOutput("DISPLAY=" + Servers().Session.Display + " " + Command);
 }
 
+unsigned long AwaitXWindow(HWND Wnd, int Milliseconds)
+{
+    gdkdesk::TGdkBackend* Backend = Servers().Session.Backend;
+    unsigned long Id = 0;
+    PumpUntil([&] { return Backend->Settle() && (Id = Backend->XWindowOf(Wnd)) != 0; }, Milliseconds);
+    EXPECT_NE(Id, 0u) << "the window never reached the X server";
+    return Id;
+}
+
+std::string RunOnWindow(const std::string& Tool, unsigned long Id, const std::string& Rest)
+{
+    if (Id == 0) {
+        ADD_FAILURE() << Tool << " refused: no X window";
+        return {};
+    }
+    return RunOnDisplay(Tool + " " + std::to_string(Id) + (Rest.empty() ? "" : " " + Rest));
+}
+
 void DropOnPeer(TOtherProgram& Peer, const std::string& Moves, int X, int Y)
 {
     RunOnDisplay("xdotool " + Moves);
     const std::string Answered = "motion " + std::to_string(X) + " " + std::to_string(Y);
     // Without an answer the button is let go all the same, and the test sees the drag fail.
+    // The source holds a release back until the peer's status for its last position is in.
     Peer.AwaitLine([&Answered](const std::string& L) { return L == Answered; }, 10000);
-    // The answer still has to reach the drag source.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     RunOnDisplay("xdotool mouseup 1");
 }
 

@@ -53,6 +53,12 @@ private:
 
 // A command's standard output, run against the session's display.
 std::string RunOnDisplay(const std::string& Command);
+// Wnd's X window once the backend has made it; 0, failing the test, when it does not come within
+// Milliseconds.
+unsigned long AwaitXWindow(HWND Wnd, int Milliseconds = 10000);
+// An outside tool run on X window Id ("Tool Id Rest"). Id 0 is refused and fails the test: xwininfo
+// takes it as "pick a window with the mouse" and waits for a click.
+std::string RunOnWindow(const std::string& Tool, unsigned long Id, const std::string& Rest = "");
 // With a drag under way: xdotool's Moves, ending at X, Y over the drag peer; the button is let go
 // once the peer has answered the move there, so that a loaded machine cannot make the release
 // overtake the peer's acceptance (the drag would end cancelled).
@@ -64,7 +70,7 @@ std::vector<uint32_t> Screenshot(const TRect& Area);
 std::vector<uint32_t> BlendedScreenshot(const TRect& Area);
 
 // Dispatches this thread's messages until Done holds or Milliseconds pass; Done's last answer.
-bool PumpUntil(const std::function<bool()>& Done, int Milliseconds = 3000);
+bool PumpUntil(const std::function<bool()>& Done, int Milliseconds = 10000);
 // The same without taking messages, for a thread of the test's own.
 bool WaitUntil(const std::function<bool()>& Done, int Milliseconds = 10000);
 

@@ -46,8 +46,14 @@ TEST(LayeredDesktop, AThreadedControlKeepsPaintingWhileTheGuiThreadIsBlocked)
     Control->Start();
     Control->WaitForWindow();
     ASSERT_NE(Control->Handle(), nullptr);
-    X11->Backend->Settle();
-    const std::string Info = x11test::RunOnDisplay("xwininfo -id " + std::to_string(X11->Backend->XWindowOf(Control->Handle())));
+    // Made by the display thread in its own time: wait until the server shows it.
+    const unsigned long Id = x11test::AwaitXWindow(Control->Handle());
+    ASSERT_NE(Id, 0u);
+    std::string Info;
+    EXPECT_TRUE(x11test::PumpUntil([&] {
+        Info = x11test::RunOnWindow("xwininfo -id", Id);
+        return Info.find("Map State: IsViewable") != std::string::npos;
+    })) << Info;
     EXPECT_NE(Info.find("Override Redirect State: yes"), std::string::npos) << Info;
 
     // From here this thread handles no message: the frames come from the control's thread

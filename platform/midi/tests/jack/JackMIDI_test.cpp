@@ -85,6 +85,26 @@ TEST(JackMIDI, OurOutputReachesAnotherClientByteForByte)
     EXPECT_EQ(Dump.AwaitMessages(Expected.size()), Expected);
 }
 
+// A period's buffer holds a few hundred messages; what does not fit waits for the next period.
+TEST(JackMIDI, ABurstLargerThanAPeriodHoldsArrivesWhole)
+{
+    VN_REQUIRE_TOOLS("jackd");
+    // Every message counts: a period run without a late client would lose what it sent.
+    TJackMIDIRig Rig({.Synchronous = true});
+    ASSERT_TRUE(Rig.Probe) << "the JACK server did not start";
+    constexpr size_t Burst = 16000;
+    miditest::TJackMIDIReader Reader(Rig.Probe, Burst);
+    const int32_t Index = TJackMIDIRig::AwaitPort(false, u"vn_probe");
+    ASSERT_GE(Index, 0);
+    std::unique_ptr<TMIDIOut> Out;
+    ASSERT_EQ(TMIDIOut::Open(Index, Out), MMSYSERR_NOERROR);
+    for (uint32_t I = 0; I < Burst; ++I)
+        ASSERT_EQ(Out->ShortMsg(0xB0 | (I >> 7 & 0x7F) << 8 | (I & 0x7F) << 16), MMSYSERR_NOERROR);
+    ASSERT_EQ(Reader.Await(Burst), Burst);
+    for (uint32_t I = 0; I < Burst; ++I)
+        ASSERT_EQ(Reader.At(I), 0xB0 | (I >> 7 & 0x7F) << 8 | (I & 0x7F) << 16) << I;
+}
+
 TEST(JackMIDI, APeersMessagesArriveWholeButClockAndActiveSensing)
 {
     VN_REQUIRE_TOOLS("jackd", "python3-rtmidi");

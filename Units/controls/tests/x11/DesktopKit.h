@@ -1,0 +1,83 @@
+#pragma once
+// The desktop half of the controls' test kit: a control on a shown host form in a real window
+// of the x11 tests' own server, the user's pointer driven by xdotool, and waits with a deadline
+// until the GUI thread has handled what came of it. Also what the server shows of the pointer.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "Units/controls/ControlsContext.h"
+#include "Units/controls/tests/ControlHost.h"
+#include "platform/x11/tests/X11Session.h"
+
+// Last: Xlib's macros would meet the names above.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+class TDesktopKit {
+public:
+    // The host's place on the 1920 x 1080 screen: at its left edge, where a drag reaches the
+    // edge over our own window.
+    static constexpr TRect HostBounds{0, 100, 400, 400};
+
+    explicit TDesktopKit(x11test::TSession& Session) : FSession(Session)
+    {
+        ResetControlsContext();
+        FHost.emplace(HostBounds);
+        FServer = XOpenDisplay(Session.Display.c_str());
+    }
+    ~TDesktopKit()
+    {
+        ResetControlsContext();
+        FHost.reset();
+        if (FServer)
+            XCloseDisplay(FServer);
+    }
+    TDesktopKit(const TDesktopKit&) = delete;
+    TDesktopKit& operator=(const TDesktopKit&) = delete;
+
+    // Made with Args, at Bounds in host coordinates.
+    template <class T, class... TArgs> T& Place(TRect Bounds, TArgs&&... Args)
+    {
+        return FHost->Place<T>(Bounds, std::forward<TArgs>(Args)...);
+    }
+    // True once the host's window is on the server.
+    bool Shown()
+    {
+        return x11test::PumpUntil([&] { return FSession.Backend->Settle() && FSession.Backend->XWindowOf(FHost->Form().Handle()); });
+    }
+
+    // xdotool's words ("mousemove 150 150 mousedown 1"), then the GUI thread's messages until
+    // Handled holds; false when it did not within the deadline.
+    template <class TDone> bool User(const std::string& Words, TDone Handled, int Milliseconds = 5000)
+    {
+        x11test::RunOnDisplay("xdotool " + Words);
+        return x11test::PumpUntil(Handled, Milliseconds);
+    }
+    // Where the server has the pointer.
+    static TPoint Pointer()
+    {
+        TPoint P{-1, -1};
+        std::sscanf(x11test::RunOnDisplay("xdotool getmouselocation").c_str(), "x:%d y:%d", &P.X, &P.Y);
+        return P;
+    }
+    // Whether the pointer shows nothing: the cursor the server displays has no opaque pixel.
+    bool PointerHidden()
+    {
+        XFixesCursorImage* Image = FServer ? XFixesGetCursorImage(FServer) : nullptr;
+        if (!Image)
+            return false;
+        bool Blank = true;
+        for (size_t i = 0; i < size_t(Image->width) * Image->height; ++i)
+            if (Image->pixels[i] >> 24)
+                Blank = false;
+        XFree(Image);
+        return Blank;
+    }
+
+private:
+    x11test::TSession& FSession;
+    std::optional<TControlHost> FHost;
+    Display* FServer = nullptr;
+};

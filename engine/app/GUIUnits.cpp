@@ -1,0 +1,50 @@
+#include "engine/app/GUIUnits.h"
+
+#include "Units/base/MessageBoxHook.h"
+#include "Units/base/QVLibrary.h"
+#include "Units/base/QuickThreads.h"
+#include "Units/base/WindowTools.h"
+#include "Units/gui/AnimClockConnection.h"
+#include "Units/gui/AnimationSettings.h"
+#include "Units/gui/GenericAnim.h"
+#include "Units/gui/GlyphCursors.h"
+#include "Units/gui/MsgBoxes.h"
+#include "Units/gui/QuickDispMetrics.h"
+#include "Units/gui/QuickFontPresets.h"
+#include "Units/gui/QuickPopup.h"
+#include "Units/gui/QuickTimers.h"
+#include "Units/gui/TouchTools.h"
+#include "Units/gui/jpeg.h"
+#include "platform/fontcache/FontCache.h"
+
+void StartGUIUnits()
+{
+    InitSharedDLLFolders();
+    InitQuickFontUnit();
+    InitGlyphCursors();
+    InitDispMetrics();
+    InitAnimClockConnection();
+    InstallMsgBoxHook();
+    InstallFancyAnimationLevelHook();
+    InitTouchTools();
+    InitWindowTools();
+    InitQuickPopupUnit();
+    InitGenericAnimUnit();
+    InitJpegUnit();
+    FontCache_SetThreadBankSource(AcquireProcessThreadBank);
+}
+
+void StopGUIUnits()
+{
+    FontCache_SetThreadBankSource(nullptr);
+    DoneGenericAnimUnit();
+    DoneQuickPopupUnit();
+    DoneWindowTools();
+    FreeTouchTools();
+    SetMessageBoxHook(nullptr);
+    DoneAnimClockConnection();
+    FreeDispMetrics();
+    DoneGlyphCursors();
+    DoneQuickFontUnit();
+    DestroyTimerWindow();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The program's forms, made in the start-up's order through one factory. A form whose window
+// is not built yet is a placeholder: an empty vector form of its class and designed size; a
+// window's own code installs its maker here.
+#include <cstdint>
+#include <functional>
+
+#include "platform/win/WinTypes.h"
+
+class TComponent;
+class TCustomForm;
+
+enum class TAppForm : uint8_t { MainForm, StepSeq, FX, MIDI, SampleList, EventEdit, HintBar };
+constexpr int32_t AppFormCount = 7;
+
+using TAppFormMaker = std::function<TCustomForm*(TComponent* Owner)>;
+// nullptr: the placeholder again.
+void SetAppFormMaker(TAppForm Kind, TAppFormMaker Maker);
+
+// The forms made so far (nullptr before and after).
+TCustomForm* AppForm(TAppForm Kind);
+HWND MainFormHandle();
+
+// The application made by the start-up when the host made none; it owns the forms.
+void CreateEngineApplication();
+// Makes one form, owned by the application; the first made is the application's main form.
+TCustomForm* CreateAppForm(TAppForm Kind);
+// The forms, the close question and, standalone, the main window shown.
+void CreateMainForms();
+// Every form the application owns, then the application when the start-up made it.
+void DestroyAppForms();
+
+// Answers whether the project may be closed: 2 (cancel) keeps it open. No project is ever
+// changed yet, so the answer is always no (7): close without saving.
+int32_t CheckIfSaved();

@@ -1,0 +1,13 @@
+// The engine library's one export.
+#include <type_traits>
+
+#include "engine/app/EngineStart.h"
+
+extern "C" __attribute__((visibility("default"))) int32_t CreateBrivoInstance(TEngineHostRecord* Host,
+                                                                             TBrivoComInstance** Instance)
+{
+    return StartBrivoInstance(Host, Instance);
+}
+
+// The host's declaration of the entry matches this one.
+static_assert(std::is_same_v<decltype(&CreateBrivoInstance), TCreateBrivoInstance>);
