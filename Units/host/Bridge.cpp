@@ -63,6 +63,7 @@ TBridge::TBridge(const std::string& SetAddress, int64_t SetCommsDataSize, DWORD 
 TBridge::~TBridge()
 {
     DoLog("TBridge.Destroy", true, true, true);
+    FDestroying = true;
     Disconnect(2);
     SyncEvent.Set();
     for (auto It = Shares.rbegin(); It != Shares.rend(); ++It)
@@ -469,8 +470,10 @@ void TBridge::ExecuteOnGUIThread(const std::function<void()>& Proc, TExecuteOnGU
         if (Proc)
             Proc();
     } else if (Options & (1u << egtCustomSync)) {
+        // A bridge being destroyed sets SyncEvent once; a later hand-over must not wait for ever.
         if (PostMessage(MsgWindow, WM_BRIDGE_PROCESS, 0, 0))
-            SyncEvent.Wait();
+            while (!SyncEvent.WaitFor(BridgeWaitSlice) && !FDestroying) {
+            }
     } else if (Options & (1u << egtCanQueue)) {
         QueueCall(Proc);
     } else {

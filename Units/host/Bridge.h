@@ -140,6 +140,7 @@ private:
     std::atomic<bool> FIsConnected{false};
     std::atomic<bool> FWasConnected{false};
     std::atomic<bool> FDisconnecting{false};
+    std::atomic<bool> FDestroying{false};
     std::atomic<uint32_t> FLastContact{0};
     TBridgeClock FClock;
     DWORD FGUIThreadID;
