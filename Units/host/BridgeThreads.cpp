@@ -115,34 +115,39 @@ void TBridgeReaderThread::Execute()
     Share->FreePool();
 }
 
+namespace {
+// A handler that throws on the reader thread (ResizeShare's) must not strand the message.
+struct TReleaseOnExit {
+    TBridgeMessage* Msg;
+    ~TReleaseOnExit() { Msg->Release(); }
+};
+} // namespace
+
 void TBridgeReaderThread::ReadLoop()
 {
     Share->FillPool();
     TBridge& Owner = Bridge();
     while (!Terminated()) {
         TBridgeMessage* Msg = Share->RequestMessage(false);
+        const TReleaseOnExit Requested{Msg};
         const int64_t Got = Share->Reader->Read(Msg->FData, Msg->FSize, INFINITE);
-        if (!Terminated()) {
-            if (Owner.IsConnected() && !UnprocessedQueue.empty()) {
-                std::vector<TBridgeMessage*> Held;
-                Held.swap(UnprocessedQueue);
-                for (TBridgeMessage* Early : Held) {
-                    Owner.RouteMessage(*Share, Early);
-                    Early->Release();
-                }
-            }
-            // Anything shorter than a header is not a message.
-            if (Got >= BridgeHeader::Size) {
-                const uint32_t Command = Msg->Command();
-                if (Owner.IsConnected() || Command == bcConnected || Command == bcConnectionAccepted) {
-                    Owner.RouteMessage(*Share, Msg);
-                } else {
-                    Msg->AddRef();
-                    UnprocessedQueue.push_back(Msg);
-                }
+        if (Terminated())
+            break;
+        while (Owner.IsConnected() && !UnprocessedQueue.empty()) {
+            const TReleaseOnExit Early{UnprocessedQueue.front()};
+            UnprocessedQueue.erase(UnprocessedQueue.begin());
+            Owner.RouteMessage(*Share, Early.Msg);
+        }
+        // Anything shorter than a header is not a message.
+        if (Got >= BridgeHeader::Size) {
+            const uint32_t Command = Msg->Command();
+            if (Owner.IsConnected() || Command == bcConnected || Command == bcConnectionAccepted) {
+                Owner.RouteMessage(*Share, Msg);
+            } else {
+                Msg->AddRef();
+                UnprocessedQueue.push_back(Msg);
             }
         }
-        Msg->Release();
     }
 }
 
