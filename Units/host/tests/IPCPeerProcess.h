@@ -1,5 +1,5 @@
 #pragma once
-// The pipe tests' other process (tests/programs/IPCPeer.cpp), driven one command a line.
+// The other process of the pipe and bridge tests (tests/programs), driven one command a line.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -17,7 +18,7 @@ namespace vntest {
 
 class TIPCPeer {
 public:
-    TIPCPeer()
+    explicit TIPCPeer(const char* Program = VN_IPC_PEER, const std::vector<std::string>& Args = {})
     {
         int In[2], Out[2];
         if (pipe2(In, O_CLOEXEC) != 0 || pipe2(Out, O_CLOEXEC) != 0)
@@ -26,9 +27,13 @@ public:
         posix_spawn_file_actions_init(&Actions);
         posix_spawn_file_actions_adddup2(&Actions, In[0], 0);
         posix_spawn_file_actions_adddup2(&Actions, Out[1], 1);
-        char Program[] = VN_IPC_PEER;
-        char* Argv[] = {Program, nullptr};
-        if (posix_spawn(&FPid, VN_IPC_PEER, &Actions, nullptr, Argv, environ) != 0)
+        std::vector<std::string> Words{Program};
+        Words.insert(Words.end(), Args.begin(), Args.end());
+        std::vector<char*> Argv;
+        for (std::string& Word : Words)
+            Argv.push_back(Word.data());
+        Argv.push_back(nullptr);
+        if (posix_spawn(&FPid, Program, &Actions, nullptr, Argv.data(), environ) != 0)
             FPid = -1;
         posix_spawn_file_actions_destroy(&Actions);
         close(In[0]);
