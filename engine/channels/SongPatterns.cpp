@@ -293,8 +293,12 @@ void TSongPatterns::UpdatePLEventLengths(int32_t Flags)
         if ((E.ID < ChannelClipIDLimit && (Flags & PLLengthsChannelClips)) ||
             (PatternClip && (Flags & PLLengthsPatternClips)))
             E.Length = Links.GetPLClipLength(E);
-        else if (E.ID == PLTrackItemBaseID && (Flags & PLLengthsTrackItems))
-            E.Length = Pattern(LastPatNum - E.NoteNum).VisPatLength; // the item names pattern 999 - NoteNum
+        else if (E.ID == PLTrackItemBaseID && (Flags & PLLengthsTrackItems)) {
+            // The item names pattern 999 - NoteNum; a file's note number may name none.
+            const int32_t Pat = LastPatNum - E.NoteNum;
+            if (Pat >= 0 && Pat <= LastPatNum)
+                E.Length = Pattern(Pat).VisPatLength;
+        }
     }
 }
 
