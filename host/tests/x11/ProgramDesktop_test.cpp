@@ -29,7 +29,7 @@ unsigned long WindowOfProcess(pid_t Pid)
 // What the X server knows of a window's place: "X Y W H".
 TRect WindowRect(unsigned long Window)
 {
-    std::istringstream Info(x11test::RunOnDisplay("xwininfo -id " + std::to_string(Window)));
+    std::istringstream Info(x11test::RunOnWindow("xwininfo -id", Window));
     std::string Line;
     int32_t X = 0, Y = 0, W = 0, H = 0;
     while (std::getline(Info, Line)) {
