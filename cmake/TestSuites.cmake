@@ -2,7 +2,7 @@
 # PREFIX<Suite> and running --gtest_filter=<Suite>.*, so that a process starts once per suite.
 # The list is made again only when the binary is newer than it.
 #
-# In: VN_BINARY VN_PREFIX VN_LABELS VN_TIMEOUT VN_DIR (working folder) VN_RESULTS (gtest's XML
+# In: VN_BINARY VN_PREFIX VN_LABELS VN_TIMEOUT VN_LOCK (a resource lock, may be empty) VN_DIR (working folder) VN_RESULTS (gtest's XML
 # reports, one per entry, which scripts/test.sh reads for skipped tests) VN_SUITES (the list).
 if(NOT EXISTS "${VN_BINARY}")
   add_test("${VN_PREFIX}NOT_BUILT" "${VN_BINARY}")
@@ -28,7 +28,7 @@ if(NOT EXISTS "${VN_SUITES}" OR "${VN_BINARY}" IS_NEWER_THAN "${VN_SUITES}")
       "add_test([=[${VN_PREFIX}${suite}]=] [=[${VN_BINARY}]=] [=[--gtest_filter=${suite}.*]=]"
       " [=[--gtest_output=xml:${VN_RESULTS}/${report}.xml]=])\n"
       "set_tests_properties([=[${VN_PREFIX}${suite}]=] PROPERTIES LABELS [=[${VN_LABELS}]=]"
-      " TIMEOUT ${VN_TIMEOUT} WORKING_DIRECTORY [=[${VN_DIR}]=])\n")
+      " TIMEOUT ${VN_TIMEOUT} WORKING_DIRECTORY [=[${VN_DIR}]=] RESOURCE_LOCK [=[${VN_LOCK}]=])\n")
     if(suite MATCHES "^DISABLED_")
       string(APPEND script "set_tests_properties([=[${VN_PREFIX}${suite}]=] PROPERTIES DISABLED TRUE)\n")
     endif()
