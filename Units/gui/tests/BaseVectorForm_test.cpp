@@ -137,8 +137,14 @@ TEST_F(BaseVectorForm, ItsBorderDoesNotResizeIt)
     FeedMouseMove({Before.Right - 2, Before.Bottom - 2});
     FeedMouseButton(VK_LBUTTON, true);
     FeedMouseMove({Before.Right + 40, Before.Bottom + 30});
-    FeedMouseButton(VK_LBUTTON, false);
     PumpWindowMessages();
     EXPECT_EQ(Dialog->Width(), Before.Right - Before.Left);
     EXPECT_EQ(Dialog->Height(), Before.Bottom - Before.Top);
+    // Released over the form, where the thread takes the release: a release out there would
+    // leave the button down for the tests that follow.
+    FeedMouseMove({Before.Right - 2, Before.Bottom - 2});
+    FeedMouseButton(VK_LBUTTON, false);
+    PumpWindowMessages();
+    EXPECT_EQ(Dialog->Width(), Before.Right - Before.Left);
+    EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0);
 }
