@@ -17,6 +17,7 @@
 #include "Units/gui/TouchTools.h"
 #include "Units/gui/jpeg.h"
 #include "platform/fontcache/FontCache.h"
+#include "platform/vcl/Application.h"
 
 void StartGUIUnits()
 {
@@ -33,6 +34,10 @@ void StartGUIUnits()
     InitGenericAnimUnit();
     InitJpegUnit();
     FontCache_SetThreadBankSource(AcquireProcessThreadBank);
+    // An error a message loop caught is shown as the program's own boxes are.
+    ShowErrorBox = [](const std::u16string& Caption, const std::u16string& Text) {
+        HintMessageBox(Caption + u"|" + Text, MB_ICONERROR);
+    };
 }
 
 void StopGUIUnits()
@@ -40,6 +45,7 @@ void StopGUIUnits()
     // The controls' end: a locked drag lets the cursor go and their timer goes while the timer
     // queues still run.
     ResetControlsContext();
+    ShowErrorBox = nullptr;
     FontCache_SetThreadBankSource(nullptr);
     DoneGenericAnimUnit();
     DoneQuickPopupUnit();

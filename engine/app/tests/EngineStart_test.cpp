@@ -135,8 +135,15 @@ TEST(EngineStart, HostedStartsAtOnceWithTheMainWindowHidden)
     EXPECT_FALSE(Instance->ShowMainWindow(0));
     EXPECT_EQ(Host.Notes, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {1, 0}, {1, 1}, {1, 0}}));
 
+    // An error a message loop caught is one of the program's boxes, not a line on stderr.
+    Application->ShowException(Exception(u"The disk is full."));
+    const std::vector<std::u16string> Shown = Scope.Boxes();
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_TRUE(Shown[0].ends_with(u"|The disk is full.")) << Utf16ToUtf8(Shown[0]);
+
     const std::string Temp = Utf16ToUtf8(RunTempFolder);
     Instance->DestroyObject();
+    EXPECT_FALSE(ShowErrorBox);
     EXPECT_EQ(BrivoInstanceA, nullptr);
     EXPECT_EQ(BrivoInstanceW, nullptr);
     EXPECT_EQ(EngineInstanceCount, 0);
