@@ -9,10 +9,6 @@
 #include "Units/gui/AnimationSettings.h"
 #include "Units/gui/QuickDispMetrics.h"
 
-namespace {
-int32_t Sign(int64_t X) { return (X > 0) - (X < 0); }
-} // namespace
-
 TCustomWheel::TCustomWheel(TComponent* AOwner) : TCustomSelector(AOwner)
 {
     SetNoFlicker(true);

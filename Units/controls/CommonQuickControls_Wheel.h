@@ -138,6 +138,7 @@ protected:
     int32_t ValueToDragPos(int32_t V) const { return (V - FMin) * FSlowMotionDiv * 16; }
     double PauseWidth() const { return double(FMoveSpeed) * 20 * FSlowMotionDiv; }
     bool IsSmallRange() const { return int64_t(FMax) - FMin < 33; }
+    static int32_t Sign(int64_t X) { return (X > 0) - (X < 0); }
 
     std::vector<int32_t> PauseSteps;
     double FSmoothedValue = 0;

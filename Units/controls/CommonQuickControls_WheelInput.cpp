@@ -17,7 +17,6 @@
 #include "platform/win/MouseInput.h"
 
 namespace {
-int32_t Sign(int64_t X) { return (X > 0) - (X < 0); }
 
 // The screen cursors of the increment zones.
 constexpr TCursor crZoneLeft = 200, crZoneRight = 201, crZoneUp = 202, crZoneDown = 203;
