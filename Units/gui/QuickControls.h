@@ -88,6 +88,7 @@ public:
 protected:
     void InvalidateControl(bool IsVisible, bool IsOpaque) override;
     void Loaded() override;
+    // For subclasses whose mouse-sensitive area reaches further (from UpdateOutsideRect).
     void SetHotRect(const TRect& R) { FHotRect = R; }
 
 private:

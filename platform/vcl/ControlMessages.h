@@ -101,7 +101,7 @@ enum TShiftFlag : uint16_t {
 };
 using TShiftState = uint16_t;
 
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+enum class TMouseButton { mbLeft, mbRight, mbMiddle, mbX1, mbX2 };
 
 // The keyboard's modifiers as the thread has taken its messages.
 TShiftState KeyboardStateToShiftState();

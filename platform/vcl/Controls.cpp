@@ -342,6 +342,12 @@ void TControl::WndProc(TMessage& Message)
     case WM_MBUTTONDOWN: HandleMouseButton(Message, TMouseButton::mbMiddle, true, false); return;
     case WM_MBUTTONDBLCLK: HandleMouseButton(Message, TMouseButton::mbMiddle, true, true); return;
     case WM_MBUTTONUP: HandleMouseButton(Message, TMouseButton::mbMiddle, false, false); return;
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONDBLCLK:
+    case WM_XBUTTONUP:
+        HandleMouseButton(Message, (Message.WParam >> 16) == 2 ? TMouseButton::mbX2 : TMouseButton::mbX1,
+                          Message.Msg != WM_XBUTTONUP, Message.Msg == WM_XBUTTONDBLCLK);
+        return;
     case WM_MOUSEMOVE: {
         TPoint P = PointFromLParam(Message.LParam);
         if (!(ControlStyle & csNoStdEvents))

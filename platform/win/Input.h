@@ -23,6 +23,9 @@ constexpr UINT WM_MOUSEHWHEEL = 0x020E;
 constexpr uint16_t VK_SHIFT = 0x10;
 constexpr uint16_t VK_CONTROL = 0x11;
 constexpr uint16_t VK_MENU = 0x12;
+// Kept beside VK_CONTROL: the extended bit of its key messages tells the right one.
+constexpr uint16_t VK_LCONTROL = 0xA2;
+constexpr uint16_t VK_RCONTROL = 0xA3;
 constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
 
 struct TKeyInput {

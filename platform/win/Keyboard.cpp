@@ -81,9 +81,15 @@ void NoteKeyTaken(const TMsg& Msg)
     std::lock_guard<std::mutex> Guard(Keys().Lock);
     switch (Msg.message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: SetTaken(uint16_t(Msg.wParam), true); return;
     case WM_KEYUP:
-    case WM_SYSKEYUP: SetTaken(uint16_t(Msg.wParam), false); return;
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP: {
+        const bool IsDown = Msg.message == WM_KEYDOWN || Msg.message == WM_SYSKEYDOWN;
+        SetTaken(uint16_t(Msg.wParam), IsDown);
+        if (Msg.wParam == VK_CONTROL)
+            SetTaken(Msg.lParam & (LPARAM(1) << 24) ? VK_RCONTROL : VK_LCONTROL, IsDown);
+        return;
+    }
     default: {
         bool IsDown;
         if (uint16_t Button = ButtonOf(Msg.message, Msg.wParam, IsDown))
