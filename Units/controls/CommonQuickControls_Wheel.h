@@ -10,6 +10,7 @@
 
 #include "Units/controls/CommonQuickControls_Selector.h"
 #include "Units/gui/NumBarIntf.h"
+#include "Units/gui/QuickBtnIntf.h"
 
 enum TWheelOption : uint32_t {
     wwAutoSize = 1u << 0,
@@ -38,9 +39,6 @@ enum TWheelOption : uint32_t {
     wwFlipOrientation = 1u << 23,
 };
 using TWheelOptions = uint32_t;
-
-enum TFXWhen : uint8_t { FX_OnPress, FX_OnOver, FX_OnDemand };
-enum TFXBlink : uint8_t { FX_NoBlink, FX_BlinkOnPress, FX_BlinkOnOver };
 
 // What runs (CurrentAction).
 constexpr int32_t waNone = 0;

@@ -20,7 +20,6 @@ class TDIBmpList;
 // Bit i is the i-th option.
 enum TTransBtnOption2 : uint8_t { tbStayDown = 1u << 0, tbSorted = 1u << 1 };
 using TTransBtnOptions2 = uint8_t;
-enum TFXBlink : uint8_t { FX_NoBlink, FX_BlinkOnPress, FX_BlinkOnOver };
 // Scoped: the border styles own a bsUnknown too.
 enum class TButtonState : uint8_t { bsUp, bsDown, bsUnknown };
 // Effect speeds in steps per millisecond, 1..12288.

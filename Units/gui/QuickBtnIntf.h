@@ -52,6 +52,7 @@ using TTransBtnOptions = uint32_t;
 // The effect a button plays, and what plays it.
 enum TFXType : uint8_t { FX_None, FX_Blend, FX_Color, FX_HRasterBlend };
 enum TFXWhen : uint8_t { FX_OnPress, FX_OnOver, FX_OnDemand };
+enum TFXBlink : uint8_t { FX_NoBlink, FX_BlinkOnPress, FX_BlinkOnOver };
 
 // The point (client coordinates of the button) a menu opens at; the handler may move it.
 using TBeforePopup = std::function<void(TObject& Sender, TPoint& P)>;
