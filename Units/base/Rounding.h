@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
-inline int64_t Round(double X)
+// NaN gives 0 and values past the int64 range its limits; the rest go through Convert.
+template <class TConvert>
+inline int64_t SaturatedInt64(double X, TConvert Convert)
 {
     if (std::isnan(X))
         return 0;
@@ -14,15 +16,13 @@ inline int64_t Round(double X)
         return INT64_MAX;
     if (X <= -0x1p63)
         return INT64_MIN;
-    return std::llrint(X);
+    return Convert(X);
+}
+inline int64_t Round(double X)
+{
+    return SaturatedInt64(X, [](double V) { return int64_t(std::llrint(V)); });
 }
 inline int64_t Trunc(double X)
 {
-    if (std::isnan(X))
-        return 0;
-    if (X >= 0x1p63)
-        return INT64_MAX;
-    if (X <= -0x1p63)
-        return INT64_MIN;
-    return static_cast<int64_t>(X);
+    return SaturatedInt64(X, [](double V) { return static_cast<int64_t>(V); });
 }
