@@ -96,7 +96,7 @@ void TDIB::ReadData(TStream& Stream)
     const int64_t Rows = Height < 0 ? -Height : Height;
     const int64_t Stride = (Width * Bits + 31) / 32 * 4;
     if (Width <= 0 || Rows <= 0 || Rows > INT32_MAX || !ValidBitCount(Bits) || !ValidCompression(Compression, Bits) ||
-        Stride * Rows > MaxStoreBytes)
+        Stride > MaxStoreBytes / Rows)
         InvalidDIB();
 
     TDIBPixelFormat Format = PixelFormatFromCounts(Bits == 16 ? 5 : 8, Bits == 16 ? 5 : 8, Bits == 16 ? 5 : 8);

@@ -340,8 +340,9 @@ private:
     void ReadLink(int32_t List)
     {
         TRemoteControl Link = DecodeRemoteControl(Data, Size);
+        // A damaged file can hold any word here: the old files' scale saturates instead of overflowing.
         if (C.Version() < StateVersion(4, 6, 1))
-            Link.SmoothSpeed *= -4;
+            Link.SmoothSpeed = int32_t(std::clamp<int64_t>(int64_t(Link.SmoothSpeed) * -4, INT32_MIN, INT32_MAX));
         Link.Flags |= RemoteControlListFlags[List];
         M.Controllers.RemoteControlList(List).push_back(Link);
         C.LastLinkList = List;
