@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Units/controls/tests/ControlKit.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ControlMessages.h"
 
 namespace {
@@ -72,6 +73,13 @@ TEST(DigiWheel, DigitsTypedWhileHeld)
     EXPECT_EQ(W.Perform(CM_DIALOGCHAR, 'x', 0), 0);
     EXPECT_EQ(W.Perform(CM_DIALOGCHAR, '9', 0), 1);
     EXPECT_EQ(W.Value(), 100); // 129, clamped
+    Kit.MouseUp(W, Middle);
+    // Through the application's key chain, as the user types them into the focused form.
+    Kit.Focus(Kit.Host());
+    Kit.MouseDown(W, Middle);
+    FeedText(u"12");
+    Application->ProcessMessages();
+    EXPECT_EQ(W.Value(), 12);
     Kit.MouseUp(W, Middle);
     Kit.MouseDown(W, Middle);
     EXPECT_EQ(W.Perform(CM_DIALOGCHAR, '3', 0), 1);
