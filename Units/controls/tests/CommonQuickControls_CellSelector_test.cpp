@@ -225,6 +225,14 @@ TEST(CellSelector, SelectionFadesAndRetargets)
         EXPECT_EQ(S.CellInfoT[size_t(i)].FX_Step, 0) << i;
     EXPECT_TRUE(Kit.Clock().Connected.empty());
 
+    // Off screen the selection switches at once.
+    TPaintBoxSelector Off(nullptr);
+    Off.SetOptions(seAnimate);
+    Off.UpdateCells();
+    Off.SetValue(2);
+    EXPECT_EQ(Off.CellInfoT[0].FX_Step, 0);
+    EXPECT_EQ(Off.CellInfoT[2].FX_Step, 1);
+
     const int32_t Level = FancyAnimationsLevel;
     FancyAnimationsLevel = 0;
     Kit.Click(S, {5, 5});

@@ -19,6 +19,7 @@ public:
         if (Load)
             this->Loaded();
     }
+    using TWheel::ChangeScale;
     void Look(bool Pressed, float Step)
     {
         this->FPressed = Pressed;
@@ -57,6 +58,54 @@ TEST(DigiWheel, NullValueShowsThreeDots)
     for (int32_t X : {70, 62, 54, 78})
         EXPECT_EQ(Shown->ReadPixel(X, 15), 0xFF000000u) << X;
     EXPECT_EQ(DrawnBounds(*Shown, 0xFF000000), (TRect{57, 13, 76, 17}));
+}
+
+TEST(DigiWheel, TextFormatAndPressedBoxColour)
+{
+    TControlKit Kit;
+    auto& W = Kit.Place<TDigiWheelProbe>(WheelBounds, 0, 1000);
+    W.SetValue(128);
+    W.QuickFont().SetColor(0x00102030);
+    struct TCase {
+        TTextAlign Align;
+        TVectorDigiOptions Options;
+        uint32_t Format;
+    } Cases[] = {{ttaRight, vdVCenterUpper, 0x8121}, {ttaCenter, vdVCenterUpper, 0x8122},
+                 {ttaLeft, vdVCenterUpper, 0x8120},  {ttaRight, 0, 0x8119},
+                 {ttaCenter, 0, 0x811A},             {ttaTopLeft, 0, 0x8118}};
+    for (const TCase& C : Cases) {
+        W.SetTextAlign(C.Align);
+        W.SetVectorOptions(C.Options);
+        Kit.RecordedFont().Calls.clear();
+        Kit.RecordedFont().Texts.clear();
+        TControlKit::Render(W);
+        ASSERT_EQ(Kit.RecordedFont().Calls.size(), 1u) << C.Format;
+        const TRecordedTextCall& Call = Kit.RecordedFont().Calls[0];
+        EXPECT_EQ(Call.Format & 0xFFFF, C.Format);
+        EXPECT_EQ(Call.Alpha, 272);
+        EXPECT_EQ(Call.Color, 0xFF302010u);
+        EXPECT_EQ(Kit.RecordedFont().Texts[0], u"128");
+    }
+
+    // Held, the box turns lighter when it is the brighter of box and text, else darker.
+    W.SetStyle(VDWS_Simple);
+    W.SetArrowStyle(VDWA_None);
+    W.OnPaint = [](TObject&, const TRectA<double>&) {};
+    struct TBox {
+        TColor Box, Text;
+        int32_t Change;
+    } Boxes[] = {{TColor(0x00A0A0A0), TColor(0x00000000), 20}, {TColor(0x00505050), TColor(0x00FFFFFF), -16}};
+    for (const TBox& B : Boxes) {
+        W.SetColor(B.Box);
+        W.QuickFont().SetColor(B.Text);
+        W.Look(false, 0);
+        const uint32_t Rest = TControlKit::Render(W)->ReadPixel(30, 10);
+        W.Look(true, 0);
+        const uint32_t Held = TControlKit::Render(W)->ReadPixel(30, 10);
+        for (int32_t k = 0; k < 24; k += 8)
+            EXPECT_NEAR(int32_t((Held >> k) & 0xFF) - int32_t((Rest >> k) & 0xFF), B.Change, 1) << B.Change;
+    }
+    W.Look(false, 0);
 }
 
 TEST(DigiWheel, DigitsTypedWhileHeld)
@@ -159,6 +208,9 @@ TEST(DigiWheel, ArrowsSideAndHollowTurn)
         for (int32_t x = 0; x < 12; ++x)
             Differ += Rest->ReadPixel(x, y) != Held->ReadPixel(x, y);
     EXPECT_GT(Differ, 4);
+
+    W.ChangeScale(2, 1);
+    EXPECT_EQ(W.ArrowGutter(), 18);
 }
 
 TEST(MultiDigiWheel, OwnerChosenIncrementsForDragsAndNotches)
