@@ -99,6 +99,7 @@ int32_t TNoPaintSelector::XYToCell(int32_t X, int32_t Y) const
     Col = std::clamp<int64_t>(Col, 0, FNumCols - 1);
     Row = std::clamp<int64_t>(Row, 0, FNumRows - 1);
     const int64_t K = (FOptions & seAltOrder) ? Row + Col * FNumRows : Col + Row * FNumCols;
+    // A grid of more cells than 32 bits count never answers "none".
     return int32_t(std::min<int64_t>(K, INT32_MAX - 1));
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Units/base/Rounding.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "platform/vcl/ControlMessages.h"
 #include "platform/win/MouseInput.h"
