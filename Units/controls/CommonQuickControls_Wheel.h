@@ -64,6 +64,8 @@ public:
     TTrackBarOrientation Orientation() const { return FOrientation; }
     void SetOrientation(TTrackBarOrientation Value) { FOrientation = Value; }
     TMouseButton MouseButton() const { return FMouseButton; }
+    // The buttons and keys that make a drag slow.
+    TShiftState SlowMotionCombo() const { return FSlowMotionCombo; }
     void SetMouseButton(TMouseButton Value);
     int32_t Max_Endless() const { return (FOptions & wwEndless) ? FMax + 1 : FMax; }
     double NormalizedValue_Endless() const { return (double(FValue) - FMin) * DivRange_Endless; }

@@ -1,6 +1,7 @@
 #include "platform/vcl/Application.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/vcl/KeyChain.h"
 #include "platform/vcl/SysUtils.h"
@@ -194,6 +195,17 @@ void TApplication::SetHint(const std::u16string& Value)
     FHint = Value;
     if (OnHint)
         OnHint(*this);
+}
+
+void TApplication::DirectHint(TControl& Sender, const std::u16string& Msg)
+{
+    if (!OnHint)
+        return;
+    std::u16string Kept = std::exchange(FHint, Msg);
+    TControl* KeptControl = std::exchange(FHintControl, &Sender);
+    OnHint(*this);
+    FHint = std::move(Kept);
+    FHintControl = KeptControl;
 }
 
 bool TApplication::HelpContext(intptr_t Context)

@@ -87,6 +87,10 @@ public:
     const std::u16string& Hint() const { return FHint; }
     void SetHint(const std::u16string& Value);
     TNotifyEvent OnHint;
+    // Tells OnHint Msg at once as the hint of Sender: Hint and HintControl read it while OnHint
+    // runs, and the hint kept before comes back after.
+    void DirectHint(TControl& Sender, const std::u16string& Msg);
+    TControl* HintControl() const { return FHintControl; }
 
     THelpEvent OnHelp;
     // Asks OnHelp to show the help of a context; false when nothing showed it.
@@ -113,6 +117,7 @@ private:
     int32_t FModalLevel = 0;
     bool FActive = false;
     std::u16string FHint;
+    TControl* FHintControl = nullptr;
     std::vector<HWND> FTopMostList;
     int32_t FTopMostLevel = 0;
 };

@@ -369,6 +369,20 @@ TEST_F(Forms, HintsSplitAtTheFirstBar)
     App->SetHint(u"a");
     App->SetHint(u"a");
     EXPECT_EQ(Told, 1);
+
+    // A direct hint is told at once with its control, and the kept hint comes back after.
+    TForm* Form = NewForm("form");
+    std::u16string Seen;
+    App->OnHint = [&](TObject&) {
+        ++Told;
+        Seen = App->Hint();
+        EXPECT_EQ(App->HintControl(), Form);
+    };
+    App->DirectHint(*Form, u"now");
+    EXPECT_EQ(Told, 2);
+    EXPECT_EQ(Seen, u"now");
+    EXPECT_EQ(App->Hint(), u"a");
+    EXPECT_EQ(App->HintControl(), nullptr);
 }
 
 TEST_F(Forms, IdleRunsOnAnEmptyQueueAndMessagesPassOnMessageFirst)
