@@ -72,7 +72,8 @@ void TChannel::UpdateLevels_Vol()
 void TChannel::UpdateLevels_Pitch()
 {
     const double FineTune = WAVSample->FineTune;
-    const int32_t MiddleNoteCents = WAVSample->MiddleNote * 100;
+    // In double: a damaged file's root key may be any word.
+    const double MiddleNoteCents = WAVSample->MiddleNote * 100.0;
     const int32_t MasterPitch = Pitchable ? Rack.MasterPitch : 0;
     if (IsMIDIOut) {
         Levels.Pitch = float(-MiddleNoteCents);
