@@ -288,3 +288,20 @@ TEST_F(Volumeter, ComputedImagesAreBackgroundLitAndBrighterLit)
         EXPECT_EQ(G.ReadPixel(x0 + 2, 1), G.ReadPixel(x0 + 2, 2)) << C.Image;
     }
 }
+
+// Scaling stretches the images to the control's resolution, and the bar's scale follows the size.
+TEST_F(Volumeter, ScalingStretchesTheImagesToTheDisplay)
+{
+    auto& V = Make();
+    TDispMetrics& Metrics = *GetDispMetrics(V);
+    const TDispMetrics Saved = Metrics;
+    V.ChangeScale(1, 1);
+    EXPECT_EQ(List.Glyph()->Width(), 300);
+    Metrics.SetPPI(192);
+    V.ChangeScale(2, 1);
+    Metrics = Saved;
+    EXPECT_EQ(List.Glyph()->Width(), 600);
+    EXPECT_EQ(List.Glyph()->Height(), 12);
+    EXPECT_EQ(V.Width(), 200);
+    EXPECT_DOUBLE_EQ(V.Scale(), 0.2);
+}
