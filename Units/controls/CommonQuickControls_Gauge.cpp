@@ -20,8 +20,9 @@ constexpr int32_t GlowBlendOverlay = 16;
 
 class TGaugePainter {
 public:
-    TGaugePainter(TQuickGauge& Gauge, TDIB& DIB, const std::u16string& ValueText, const std::u16string& MaxText)
-        : G(Gauge), D(DIB), M(GaugeMetrics(Gauge)), ValueText(ValueText), MaxText(MaxText), R(GetControlRect(Gauge)),
+    TGaugePainter(TQuickGauge& Gauge, TDIB& DIB)
+        : G(Gauge), D(DIB), M(GaugeMetrics(Gauge)), ValueText(Gauge.ValueText()), MaxText(Gauge.MaxText()),
+          R(GetControlRect(Gauge)),
           W(float(R.Right - R.Left)), H(std::max(float(R.Bottom - R.Top), 1.0f)),
           Fraction(float(Gauge.Value()) / float(Gauge.Max > 0 ? Gauge.Max : 1))
     {
@@ -262,7 +263,7 @@ void TQuickGauge::Paint()
     TDIB* DIB = QuickCanvas().FDIB;
     if (!DIB)
         return;
-    TGaugePainter Painter(*this, *DIB, FValueText, FMaxText);
+    TGaugePainter Painter(*this, *DIB);
     switch (Style) {
     case QGS_Classic: Painter.Classic(); break;
     case QGS_Meter: Painter.Meter(); break;

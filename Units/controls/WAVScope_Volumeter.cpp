@@ -44,8 +44,6 @@ void TWAVVolumeter::SetOrientation(TTrackBarOrientation Value)
 
 void TWAVVolumeter::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight)
 {
-    if (ALeft == Left() && ATop == Top() && AWidth == Width() && AHeight == Height())
-        return;
     TQuickGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     SetOrientation(FOrientation);
 }
@@ -124,7 +122,7 @@ void TWAVVolumeter::Paint()
 void TWAVVolumeter::PaintVertical(TDIB& DIB)
 {
     const TDIBmp& G = *BmpList->Glyph();
-    const int32_t w = G.ILGetRect(0).Right - G.ILGetRect(0).Left, GH = G.Height();
+    const int32_t w = G.ILWidth(), GH = G.Height();
     const int32_t H = BmpList->DefaultHeight;
     const bool Full = Options & wvFullImage;
     const int32_t Used = Full ? w / 2 : w;
@@ -149,7 +147,7 @@ void TWAVVolumeter::PaintVertical(TDIB& DIB)
 void TWAVVolumeter::PaintHorizontal(TDIB& DIB)
 {
     const TDIBmp& G = *BmpList->Glyph();
-    const int32_t w = G.ILGetRect(0).Right - G.ILGetRect(0).Left;
+    const int32_t w = G.ILWidth();
     int32_t y = 0;
     for (int32_t c = 0; c < Channels(); ++c) {
         const double S = SizeT[size_t(c)];
