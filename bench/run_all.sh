@@ -93,6 +93,7 @@ CASES = {
     "AIFFMarkers": ("BM_LoadAIFF_65535Markers", "BM_LoadAIFF_NoMarkers", "<=2"),
     "sober frame 60 x 20 up": ("BM_SoberFrameUp", "BM_AggRoundedRectFill", "<=3"),
     "sober frame 60 x 20 pressed": ("BM_SoberFramePressed", "BM_AggRoundedRectFill", "<=3"),
+    "volumeter_frame_vs_cairo": ("BM_VolumeterFrame", "BM_CairoVolumeterFrame", "<=1.5"),
     "1000_labels_vs_pango": ("BM_QuickLabels/repeats:5_median", "BM_PangoLabels/repeats:5_median", "<=1"),
     "label drawn, bitmap DrawText / font cache DrawText": ("BM_DrawTextBitmap/iterations:20000/repeats:9_median",
                                                            "BM_DrawTextCacheDirect/iterations:20000/repeats:9_median", "<=1.05"),

@@ -251,6 +251,9 @@ public:
         case FillWithLineColor:
             Fill(FLine);
             break;
+        case FillInsideBand:
+            FillInset(FFill, FBanded ? FLineGap : FLineWidth / 2);
+            break;
         default:
             break;
         }
@@ -341,13 +344,17 @@ private:
         agg::conv_transform<agg::path_storage> Path(FFlat, FTransform);
         AddPolygons(Raster, Path);
     }
+    TPathBands& Bands()
+    {
+        if (!FBandsMade)
+            FBands.SetPath(FFlat);
+        FBandsMade = true;
+        return FBands;
+    }
     void AddStrokePath(TCoverageRaster& Raster)
     {
         if (FBanded) {
-            if (!FBandsMade)
-                FBands.SetPath(FFlat);
-            FBandsMade = true;
-            FBands.AddBand(Raster, FTransform, FLineGap, FLineWidth, FJoin, FFlatScale);
+            Bands().AddBand(Raster, FTransform, FLineGap, FLineWidth, FJoin, FFlatScale);
         } else {
             agg::conv_transform<TStroke> Path(FStroke, FTransform);
             AddPolygons(Raster, Path);
@@ -360,6 +367,14 @@ private:
             return;
         FRaster.Reset();
         AddFillPath(FRaster);
+        Render(P);
+    }
+    void FillInset(TPaint& P, double Inset)
+    {
+        if (!P.Visible())
+            return;
+        FRaster.Reset();
+        Bands().AddInset(FRaster, FTransform, Inset, FFlatScale);
         Render(P);
     }
     void Stroke()

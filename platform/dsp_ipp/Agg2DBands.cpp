@@ -116,6 +116,14 @@ void TPathBands::AddBand(TCoverageRaster& Raster, const agg::trans_affine& Trans
     Raster.ReverseWinding(false);
 }
 
+void TPathBands::AddInset(TCoverageRaster& Raster, const agg::trans_affine& Transform, double Inset,
+                          double ApproximationScale)
+{
+    Place(Transform);
+    for (const TPolygon& P : FPolygons)
+        AddOutline(Raster, P, -Inset, -Inset, 1, agg::miter_join, ApproximationScale);
+}
+
 // One outline, d outside the polygon; Side 1 for the band's outer one, -1 for its inner one.
 void TPathBands::AddOutline(TCoverageRaster& Raster, const TPolygon& P, double d, double Middle, double Side,
                             agg::line_join_e Join, double ApproximationScale)

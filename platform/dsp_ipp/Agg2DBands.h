@@ -23,6 +23,9 @@ public:
     // Curves of round joins keep within 1/(8 ApproximationScale) of the circle.
     void AddBand(TCoverageRaster& Raster, const agg::trans_affine& Transform, double OuterGap, double Width,
                  agg::line_join_e Join, double ApproximationScale);
+    // The area of each polygon moved in by Inset (out when negative), mitred, through the transform.
+    void AddInset(TCoverageRaster& Raster, const agg::trans_affine& Transform, double Inset,
+                  double ApproximationScale);
 
 private:
     struct TCorner {

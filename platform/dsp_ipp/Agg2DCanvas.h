@@ -17,12 +17,15 @@ constexpr int32_t Agg2DGradientSize = 256;
 class TAgg2D {
 public:
     // drawPath flags. FillAndStrokeGradients paints the fill with the fill's gradient and the line
-    // with the line's, in one call.
+    // with the line's, in one call. FillInsideBand fills with the fill's paint what lies inside
+    // the path moved in by the line's outer gap (lineWidthEx) or by half its width (lineWidth),
+    // so that a highlight keeps off the outline.
     enum TDrawPathFlag : int32_t {
         FillOnly = 0,
         StrokeOnly = 1,
         FillAndStroke = 2,
         FillWithLineColor = 3,
+        FillInsideBand = 4,
         FillAndStrokeGradients = 5
     };
     // Gradient selectors of getGradientColorBuffer and the gradient operations.

@@ -434,6 +434,36 @@ TEST(Agg2D, BandsOfPolygonsWoundEitherWayAddUp)
     EXPECT_EQ(T.Alpha(25, 25), 0);
 }
 
+// Mode 4 fills the path moved in by the band's gap (or half a centred line), whichever way it
+// winds, with the fill's paint; the line itself is not drawn, and unknown modes draw nothing.
+TEST(Agg2D, FillInsideBandKeepsOffTheOutline)
+{
+    for (bool Banded : {true, false})
+        for (bool Clockwise : {true, false}) {
+            TAggTarget T(60, 60);
+            T.Canvas->fillColor(0xFFFFFFFF);
+            T.Canvas->lineColor(0xFFFF0000);
+            if (Banded)
+                T.Canvas->lineWidthEx(2, -1);
+            else
+                T.Canvas->lineWidth(4);
+            T.Canvas->resetPath();
+            T.Canvas->moveTo(20, 20);
+            T.Canvas->lineTo(Clockwise ? 40 : 20, Clockwise ? 20 : 40);
+            T.Canvas->lineTo(40, 40);
+            T.Canvas->lineTo(Clockwise ? 20 : 40, Clockwise ? 40 : 20);
+            T.Canvas->closePolygon();
+            T.Canvas->drawPath(TAgg2D::FillInsideBand);
+            EXPECT_NEAR(T.CoverageSum(), 16.0 * 16.0, 0.25) << Banded << Clockwise;
+            EXPECT_EQ(T.Alpha(21, 30), 0) << Banded << Clockwise;
+            EXPECT_EQ(T.At(22, 30), 0xFFFFFFFFu) << Banded << Clockwise;
+            EXPECT_EQ(T.At(37, 37), 0xFFFFFFFFu) << Banded << Clockwise;
+            EXPECT_EQ(T.Alpha(38, 30), 0) << Banded << Clockwise;
+            T.Canvas->drawPath(6);
+            EXPECT_NEAR(T.CoverageSum(), 16.0 * 16.0, 0.25) << Banded << Clockwise;
+        }
+}
+
 // Coordinates far off or not numbers, and a clip box larger than the store, draw nothing
 // outside it: the canvas on the middle of a larger buffer leaves its border alone.
 TEST(Agg2D, WildCoordinatesAndClipsStayInTheStore)
