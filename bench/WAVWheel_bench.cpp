@@ -95,7 +95,8 @@ int main(int Argc, char** Argv)
     benchmark::Initialize(&Argc, Argv);
     TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    Reporter.PrintRatio("strip_crossfade_64_opaque_vs_cairo_two_paints", "BM_OpaqueCrossFade", "BM_CairoOpaqueCrossFade");
+    Reporter.PrintRatio("strip_crossfade_64_opaque_vs_cairo_two_paints", "BM_OpaqueCrossFade",
+                        "BM_CairoOpaqueCrossFade");
     Reporter.PrintRatio("strip_crossfade_64_alpha_vs_cairo_two_paints", "BM_AlphaCrossFade", "BM_CairoAlphaCrossFade");
     return 0;
 }

@@ -66,7 +66,8 @@ TEST(WheelDesktop, DragWheelAndSideButtonTurnThePaintedKnob)
     std::vector<uint32_t> Screen, Composed;
     EXPECT_TRUE(x11test::PumpUntil([&] {
         Screen = x11test::Screenshot(Area);
-        return Near(Screen[size_t(BarTop) * Width + 34], Bar, 1) && !Near(Screen[size_t(BarTop - 1) * Width + 34], Bar, 1);
+        const auto At = [&](int32_t Y) { return Screen[size_t(Y) * Width + 34]; };
+        return Near(At(BarTop), Bar, 1) && !Near(At(BarTop - 1), Bar, 1);
     }));
     Composed = X11->Reference->ComposeScreen(Area);
     ASSERT_EQ(Screen.size(), Composed.size());
