@@ -471,6 +471,28 @@ TEST(CustomWheel, TouchDragsFromTheContacts)
     W.StopContinuousMove(8);
 }
 
+// A pen's mouse drag moves three times as far (at mouse speed with wwFixedMoveSpeed) and halves
+// its speed 112 pen pixels off its line.
+TEST(CustomWheel, PenDragsAreBrakedSideways)
+{
+    for (bool Fixed : {false, true}) {
+        SCOPED_TRACE(Fixed ? "fixed move speed" : "pen speed");
+        TControlKit Kit;
+        auto& W = Kit.Place<TWheelProbe>({10, 10, 39, 39}, 0, 1000);
+        W.SetOptions(Fixed ? W.Options() | wwFixedMoveSpeed : W.Options());
+        const int32_t Step = Fixed ? 20 : 60; // 10 pixels up
+        Kit.MouseDown(W, {14, 24}, VK_LBUTTON, TPointerKind::Pen);
+        Kit.MouseMove(W, {14, 14}, TPointerKind::Pen);
+        EXPECT_EQ(W.Value(), Step);
+        Kit.MouseMove(W, {126, 14}, TPointerKind::Pen);
+        EXPECT_EQ(W.Value(), Step);
+        Kit.MouseMove(W, {126, 4}, TPointerKind::Pen);
+        EXPECT_EQ(W.Value(), Step + Step / 2);
+        Kit.MouseUp(W, {126, 4}, VK_LBUTTON, TPointerKind::Pen);
+        EXPECT_EQ(W.CurrentAction(), waNone);
+    }
+}
+
 TEST(CustomWheel, PressedEffect)
 {
     TControlKit Kit;
