@@ -121,6 +121,8 @@ CASES = {
     "label_draw_allocations_per_call_after_warm_up": ("", "", "<=0"),
     "strings measured, ours / a kept pango layout": ("BM_MeasureOurs", "BM_MeasurePango", "<=1"),
     "thumb_warp_512_rows_2_workers_speedup": ("BM_ThumbWarpBanded/real_time", "BM_ThumbWarpOneBand/real_time", ">=1.6"),
+    "strip_crossfade_64_opaque_vs_cairo_two_paints": ("BM_OpaqueCrossFade", "BM_CairoOpaqueCrossFade", "<=1.5"),
+    "strip_crossfade_64_alpha_vs_cairo_two_paints": ("BM_AlphaCrossFade", "BM_CairoAlphaCrossFade", "<=1.5"),
 }
 for mode in range(5):
     name = ("alpha", "zoom", "alt_zoom", "persp_up", "persp_down")[mode]

@@ -130,6 +130,7 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
     bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos) override;
     void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled) override;
+    void DoTouch() override;
     void ChangeScale(int32_t M, int32_t D) override;
     void WndProc(TMessage& Message) override;
 
@@ -167,6 +168,7 @@ private:
     void EndInteraction(TShiftState Shift);
 
     TPoint FHotSide{0, 0};
+    float FLastTouchX = 0, FLastTouchY = 0; // the tracked contact at its previous event
     TCursor FOrigCursor = crDefault;
     bool FSettingHitCursor = false;
     int32_t FMoveSpeed = 32;

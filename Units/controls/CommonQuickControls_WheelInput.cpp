@@ -1,5 +1,5 @@
 // How a wheel is operated: presses, the endless drag, zones and side buttons that repeat, the
-// mouse wheel, gestures, moves from outside, hover and the pressed look.
+// mouse wheel, touch contacts, gestures, moves from outside, hover and the pressed look.
 #include <algorithm>
 #include <cmath>
 
@@ -12,9 +12,11 @@
 #include "Units/gui/AnimationSettings.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickTimers.h"
+#include "Units/gui/TouchTools.h"
 #include "platform/vcl/Gestures.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/MouseInput.h"
+#include "platform/win/Touch.h"
 
 namespace {
 
@@ -308,6 +310,67 @@ void TCustomWheel::DoGesture(const TGestureEventInfo& EventInfo, bool& Handled)
     default:
         TCustomSelector::DoGesture(EventInfo, Handled);
     }
+}
+
+void TCustomWheel::DoTouch()
+{
+    TCustomSelector::DoTouch();
+    if (!TouchEngine || TouchEngine->NumContacts < 1)
+        return;
+    TTouchContact& C = TouchEngine->GetTouchContact(0);
+    if (!C.IsPrimary())
+        return;
+    if (C.IsDown()) {
+        if (FCurrentAction != waNone)
+            return;
+        if ((KeyboardStateToShiftState() & ssAlt) && FDefaultValue != NoSelectorValue) {
+            Reset();
+            return;
+        }
+        C.Track_Down();
+        SetIsPressed(true);
+        FCurrentAction = waTouchDrag;
+        InitDragPos();
+        if (LinkedWheel)
+            LinkedWheel->InitDragPos();
+        FLastTouchX = C.x;
+        FLastTouchY = C.y;
+        if (FX_When == FX_OnOver)
+            SetFX_Pressed(true);
+        return;
+    }
+    if (FCurrentAction != waTouchDrag)
+        return;
+    if (C.IsUp()) {
+        if (FValue != LastValue || (FOptions & wwNeedRelease))
+            DoRelease();
+        SetIsPressed(false);
+        FCurrentAction = waNone;
+        if (FX_When == FX_OnOver)
+            SetFX_Pressed(false);
+        return;
+    }
+    if (!(C.Flags & TOUCHEVENTF_MOVE))
+        return;
+    const double K = 2.0 / TrueScaling();
+    double A = (FLastTouchY - C.y) * K; // upwards
+    double B = (C.x - FLastTouchX) * K; // to the right
+    FLastTouchX = C.x;
+    FLastTouchY = C.y;
+    const bool Horizontal = EffectiveHorizontal();
+    if (Horizontal)
+        std::swap(A, B);
+    if (!LinkedWheel) {
+        // Moving the finger away from the drag's line makes the drag finer.
+        float CtrlX, CtrlY;
+        C.Track_GetCtrlXY(CtrlX, CtrlY);
+        const double G = std::abs(Horizontal ? CtrlY : CtrlX) - 12;
+        if (G > 0)
+            A *= std::exp2(-G / 200);
+    }
+    DragBy(A, ssTouch);
+    if (LinkedWheel)
+        LinkedWheel->DragBy(B, ssTouch);
 }
 
 void TCustomWheel::ChangeScale(int32_t M, int32_t D)

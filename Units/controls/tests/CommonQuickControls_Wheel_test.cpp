@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Units/controls/tests/ControlKit.h"
+#include "Units/controls/tests/TouchScreen.h"
 #include "Units/controls/tests/WheelProbe.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "platform/win/Touch.h"
 
 using Events = std::vector<std::string>;
 
@@ -401,6 +403,94 @@ TEST(CustomWheel, GesturesZoomRotateAndTap)
     W.DoGesture({igiTwoFingerTap, {}, 0, 0, 0}, Handled);
     EXPECT_TRUE(Handled);
     EXPECT_EQ(W.Value(), 5);
+}
+
+// A knob that takes touch itself follows the engine's contacts; the mouse made from the first
+// finger does not move it a second time.
+TEST(CustomWheel, TouchDragsFromTheContacts)
+{
+    TTouchScreen Screen;
+    TControlKit Kit;
+    InitDispMetrics(); // contacts are measured in the main display context, as after start-up
+    auto& W = Kit.Place<TWheelProbe>({10, 10, 39, 39}, 0, 1000);
+    auto& Linked = Kit.Place<TWheelProbe>({50, 10, 79, 39}, 0, 1000);
+    TouchEngine->RegisterTouch(W, rtfTakeTouch);
+    Kit.Pump();
+    auto Contact = [&](TPoint At, DWORD Event) { Kit.Touch(W, {{1, At, Event}}); };
+
+    Contact({14, 24}, TOUCHEVENTF_DOWN);
+    EXPECT_EQ(W.CurrentAction(), waTouchDrag);
+    EXPECT_TRUE(W.IsPressed());
+    Contact({14, 14}, TOUCHEVENTF_MOVE); // a touch pixel counts two
+    EXPECT_EQ(W.Value(), 40);
+    Contact({226, 14}, TOUCHEVENTF_MOVE); // 212 px off the line: half the speed
+    EXPECT_EQ(W.Value(), 40);
+    Contact({226, 4}, TOUCHEVENTF_MOVE);
+    EXPECT_EQ(W.Value(), 60);
+    Contact({226, 4}, TOUCHEVENTF_UP);
+    EXPECT_EQ(W.CurrentAction(), waNone);
+    EXPECT_FALSE(W.IsPressed());
+    EXPECT_EQ(W.Events, (Events{"change 40", "change 60", "release 60"}));
+
+    // Unchanged: a release only with wwNeedRelease.
+    W.Events.clear();
+    Contact({14, 14}, TOUCHEVENTF_DOWN);
+    Contact({14, 14}, TOUCHEVENTF_UP);
+    W.SetOptions(W.Options() | wwNeedRelease);
+    Contact({14, 14}, TOUCHEVENTF_DOWN);
+    Contact({14, 14}, TOUCHEVENTF_UP);
+    EXPECT_EQ(W.Events, (Events{"release 60"}));
+
+    // The linked knob takes the sideways motion, and nothing is braked.
+    W.LinkedWheel = &Linked;
+    W.SetOrientation(trHorizontal);
+    W.SetValue(0);
+    Contact({14, 14}, TOUCHEVENTF_DOWN);
+    Contact({24, 4}, TOUCHEVENTF_MOVE);
+    EXPECT_EQ(W.Value(), 40);
+    EXPECT_EQ(Linked.Value(), 40);
+    Contact({24, -96}, TOUCHEVENTF_MOVE);
+    EXPECT_EQ(W.Value(), 40);
+    EXPECT_EQ(Linked.Value(), 440);
+    Contact({24, -96}, TOUCHEVENTF_UP);
+    W.LinkedWheel = nullptr;
+
+    // Alt with a default resets and starts nothing; a running interaction keeps the finger out.
+    W.SetDefaultValue(5);
+    Kit.Key(VK_MENU, true);
+    Contact({14, 14}, TOUCHEVENTF_DOWN);
+    EXPECT_EQ(W.Value(), 5);
+    EXPECT_EQ(W.CurrentAction(), waNone);
+    Contact({14, 14}, TOUCHEVENTF_UP);
+    Kit.Key(VK_MENU, false);
+    W.StartContinuousMove(8);
+    Contact({14, 14}, TOUCHEVENTF_DOWN);
+    EXPECT_EQ(W.CurrentAction(), waContinuousMove);
+    EXPECT_FALSE(W.IsPressed());
+    Contact({14, 14}, TOUCHEVENTF_UP);
+    W.StopContinuousMove(8);
+}
+
+// A pen's mouse drag moves three times as far (at mouse speed with wwFixedMoveSpeed) and halves
+// its speed 112 pen pixels off its line.
+TEST(CustomWheel, PenDragsAreBrakedSideways)
+{
+    for (bool Fixed : {false, true}) {
+        SCOPED_TRACE(Fixed ? "fixed move speed" : "pen speed");
+        TControlKit Kit;
+        auto& W = Kit.Place<TWheelProbe>({10, 10, 39, 39}, 0, 1000);
+        W.SetOptions(Fixed ? W.Options() | wwFixedMoveSpeed : W.Options());
+        const int32_t Step = Fixed ? 20 : 60; // 10 pixels up
+        Kit.MouseDown(W, {14, 24}, VK_LBUTTON, TPointerKind::Pen);
+        Kit.MouseMove(W, {14, 14}, TPointerKind::Pen);
+        EXPECT_EQ(W.Value(), Step);
+        Kit.MouseMove(W, {126, 14}, TPointerKind::Pen);
+        EXPECT_EQ(W.Value(), Step);
+        Kit.MouseMove(W, {126, 4}, TPointerKind::Pen);
+        EXPECT_EQ(W.Value(), Step + Step / 2);
+        Kit.MouseUp(W, {126, 4}, VK_LBUTTON, TPointerKind::Pen);
+        EXPECT_EQ(W.CurrentAction(), waNone);
+    }
 }
 
 TEST(CustomWheel, PressedEffect)

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Units/controls/tests/ControlKit.h"
+#include "Units/controls/tests/TouchScreen.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/TouchTools.h"
 #include "platform/vcl/Application.h"
-#include "platform/win/Monitors.h"
 #include "platform/win/Touch.h"
 
 namespace {
@@ -394,20 +394,6 @@ TEST_F(QuickBtn, FormBuiltAndCodeBuilt)
 }
 
 namespace {
-
-// A touch screen and the touch engine, around a kit whose button takes touch itself.
-struct TTouchScreen {
-    TTouchScreen()
-    {
-        HeadlessBackend()->SetDigitizer(NID_INTEGRATED_TOUCH | NID_MULTI_INPUT | NID_READY, 10);
-        InitTouchTools();
-    }
-    ~TTouchScreen()
-    {
-        FreeTouchTools();
-        HeadlessBackend()->SetDigitizer(0, 0);
-    }
-};
 
 class QuickBtnTouch : public ::testing::Test {
 protected:
