@@ -50,10 +50,11 @@ void TChannel::UpdateLevels_Pan()
 {
     if (ACArticulator)
         UpdateLevels_AutoClip();
-    const int32_t P = IntLevels.Pan + OfsLevels.Pan - PanCentre;
+    // Sums in 64 bits: a damaged project's knob words may be anything.
+    const int64_t P = int64_t(IntLevels.Pan) + OfsLevels.Pan - PanCentre;
     Levels.Pan = float(P) / PanCentre;
-    const int32_t B = P / 100;
-    SendMIDIOut(PlugEvent_Pan, std::clamp(B + 64, 0, 127), std::clamp(B, -64, 64));
+    const int64_t B = P / 100;
+    SendMIDIOut(PlugEvent_Pan, int32_t(std::clamp<int64_t>(B + 64, 0, 127)), int32_t(std::clamp<int64_t>(B, -64, 64)));
 }
 
 void TChannel::UpdateLevels_Vol()
@@ -88,8 +89,8 @@ void TChannel::UpdateLevels_Filter()
     switch (GenType) {
     case GenType_None:
     case GenType_HostVoices:
-        Levels.FCut = (IntLevels.FCut + OfsLevels.FCut) / FilterUnity;
-        Levels.FRes = (IntLevels.FRes + OfsLevels.FRes) / FilterUnity;
+        Levels.FCut = (int64_t(IntLevels.FCut) + OfsLevels.FCut) / FilterUnity;
+        Levels.FRes = (int64_t(IntLevels.FRes) + OfsLevels.FRes) / FilterUnity;
         break;
     case GenType_OwnVoices:
     case GenType_Layer:
