@@ -182,6 +182,9 @@ TEST(WAVScopeWave, LastColumnReadsTheLastFrames)
         EXPECT_GT(DrawnRows(*D, 100, ScopeBlack).First, 40) << Scale;
         for (int32_t x = 146; x < 200; ++x)
             EXPECT_EQ(DrawnRows(*D, x, ScopeBlack).Last, -1) << Scale << " " << x;
+        // No step reads nothing: the signal never goes below the centre line.
+        for (int32_t x = 0; x < 146; ++x)
+            EXPECT_LE(DrawnRows(*D, x, ScopeBlack).Last, 51) << Scale << " " << x;
     }
 }
 
