@@ -120,6 +120,10 @@ CASES = {
     "label_draw_allocations_per_call_after_warm_up": ("", "", "<=0"),
     "strings measured, ours / a kept pango layout": ("BM_MeasureOurs", "BM_MeasurePango", "<=1"),
     "thumb_warp_512_rows_2_workers_speedup": ("BM_ThumbWarpBanded/real_time", "BM_ThumbWarpOneBand/real_time", ">=1.6"),
+    # The scope's overview of ten minutes from its mip-maps: at least 10 x faster than a raw scan.
+    "scope_overview_10min_vs_minmax_cairo": ("BM_OverviewScope", "BM_OverviewMinMaxCairo", "<=0.1"),
+    "scope_2_frames_per_pixel_vs_minmax_cairo": ("BM_CloseScope", "BM_CloseMinMaxCairo", "<=1.5"),
+    "scope_sinc_1920_vs_samplerate_cairo": ("BM_SincScope", "BM_SincSamplerateCairo", "<=1.5"),
 }
 for mode in range(5):
     name = ("alpha", "zoom", "alt_zoom", "persp_up", "persp_down")[mode]
