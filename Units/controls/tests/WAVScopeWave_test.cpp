@@ -94,6 +94,30 @@ TEST(WAVScopeWave, StereoInTwoLanesOnlyWhenAskedAndStereo)
     EXPECT_EQ(std::memcmp(MonoOne->PBits(), MonoTwo->PBits(), size_t(MonoOne->Size())), 0);
 }
 
+TEST(WAVScopeWave, WholeSampleTakesTheSincLineBelowItsLimit)
+{
+    TScopeRig Rig;
+    auto& S = Rig.Scope;
+    auto Mono = MakeScopeSample(1, WF_16I, 100, [](int32_t i, int32_t) { return float(std::sin(i * 0.2)); });
+    S.SetWAVSample(Mono.get());
+    const TRect R{10, 5, 210, 106}; // 0.5 frames a pixel, half height 50 about row 55
+    auto Line = BlackDIB(220, 110);
+    S.DrawWaveData_Sinc_Scale(*Line, 10, 0.5, 55, 50, White, 256, -1);
+    S.MaxAutoSinc = 0.6f;
+    auto Whole = BlackDIB(220, 110);
+    S.DrawWaveData_HQ(*Whole, R, White);
+    EXPECT_EQ(std::memcmp(Line->PBits(), Whole->PBits(), size_t(Line->Size())), 0);
+    S.MaxAutoSinc = 0.5f;
+    auto Peaks = BlackDIB(220, 110);
+    S.DrawWaveData_HQ(*Peaks, R, White);
+    EXPECT_NE(std::memcmp(Line->PBits(), Peaks->PBits(), size_t(Line->Size())), 0);
+    // Spectral modes draw nothing yet.
+    S.SetVisMode(1);
+    auto Spectral = BlackDIB(220, 110);
+    S.DrawWaveData_HQ(*Spectral, R, White);
+    EXPECT_EQ(LitCount(*Spectral), 0);
+}
+
 TEST(WAVScopeWave, FullScaleSquareFillsTheHalfHeight)
 {
     TScopeRig Rig;
