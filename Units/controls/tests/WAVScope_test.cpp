@@ -233,7 +233,8 @@ TEST(WAVScopePaintBitmap, BackgroundFromWhatLiesBehind)
 {
     TControlKit Kit;
     // A backdrop over the form, a smaller panel on it reaching under the scope's corner.
-    for (const auto& [Bounds, Color] : {std::pair{TRect{0, 0, 300, 200}, 0x00402010}, {TRect{0, 0, 60, 40}, 0x0060C0E0}}) {
+    for (const auto& [Bounds, Color] :
+         {std::pair{TRect{0, 0, 300, 200}, 0x00402010}, {TRect{0, 0, 60, 40}, 0x0060C0E0}}) {
         auto& Bevel = Kit.Place<TVectorBevel>(Bounds, nullptr);
         Bevel.SetStyle(VB_Plain);
         Bevel.SetColor(TColor(Color));
