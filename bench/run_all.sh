@@ -123,6 +123,10 @@ CASES = {
     "thumb_warp_512_rows_2_workers_speedup": ("BM_ThumbWarpBanded/real_time", "BM_ThumbWarpOneBand/real_time", ">=1.6"),
     "strip_crossfade_64_opaque_vs_cairo_two_paints": ("BM_OpaqueCrossFade", "BM_CairoOpaqueCrossFade", "<=1.5"),
     "strip_crossfade_64_alpha_vs_cairo_two_paints": ("BM_AlphaCrossFade", "BM_CairoAlphaCrossFade", "<=1.5"),
+    # The scope's overview of ten minutes from its mip-maps: at least 10 x faster than a raw scan.
+    "scope_overview_10min_vs_minmax_cairo": ("BM_OverviewScope", "BM_OverviewMinMaxCairo", "<=0.1"),
+    "scope_2_frames_per_pixel_vs_minmax_cairo": ("BM_CloseScope", "BM_CloseMinMaxCairo", "<=1.5"),
+    "scope_sinc_1920_vs_samplerate_cairo": ("BM_SincScope", "BM_SincSamplerateCairo", "<=1.5"),
 }
 for mode in range(5):
     name = ("alpha", "zoom", "alt_zoom", "persp_up", "persp_down")[mode]

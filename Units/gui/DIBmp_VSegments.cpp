@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include <emmintrin.h>
+
 #include "Units/gui/DIBFloatInt.h"
 #include "Units/gui/DIBmp.h"
 
@@ -13,8 +15,22 @@ const std::array<int32_t, 257>& WeightRow(TSegWeight Weight) { return SegWeights
 int32_t CoverageIndex(double v) { return std::clamp(RoundToPixel(v), 0, 256); }
 
 // The column fast path: d + floor(16 (c - d) a / 65536) on all four bytes, a up to 4096.
-void BlendFine(uint8_t* p, uint32_t Color, int32_t a)
+[[gnu::always_inline]] inline void BlendFine(uint8_t* p, uint32_t Color, int32_t a)
 {
+    if (a >= 0 && a <= 4096) {
+        // The same as (d (4096 - a) + c a) >> 12: each byte and the colour's as a pair of words,
+        // weighted and summed in one step.
+        int32_t d;
+        std::memcpy(&d, p, 4);
+        const __m128i Zero = _mm_setzero_si128();
+        const __m128i D = _mm_unpacklo_epi8(_mm_cvtsi32_si128(d), Zero);
+        const __m128i C = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(Color)), Zero);
+        const __m128i Weights = _mm_set1_epi32(int32_t(uint32_t(4096 - a) | uint32_t(a) << 16));
+        const __m128i Sum = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(D, C), Weights), 12);
+        const int32_t r = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(Sum, Zero), Zero));
+        std::memcpy(p, &r, 4);
+        return;
+    }
     for (int k = 0; k < 4; ++k) {
         const int32_t d = p[k], c = uint8_t(Color >> (8 * k));
         p[k] = uint8_t(std::clamp(d + ((16 * (c - d) * a) >> 16), 0, 255));
@@ -125,7 +141,28 @@ void TDIB::FillVSegment_GradUpDown(int32_t x, float yMax1, float yMax2, float yM
     const bool Fast = FBitCount == 32 && FPixelMode == PM_Normal;
     // Without weights the fast path folds the opacity into the second ramp.
     const double FoldedAlpha = std::max(Alpha, 0) / 16.0;
+    // Rows between both ramps are fully covered: one opacity for all of them, as the general
+    // path computes it.
+    const int32_t FullA = Weight <= 0 ? RoundToPixel(256 * FoldedAlpha) : Alpha * W[256] >> 4;
     for (int32_t Row = First; Row <= Last; ++Row, r1 += s1, r2 += s2) {
+        if (Fast && r1 >= 256 && r2 >= 1) {
+            // The second ramp goes on row by row as below, so that the rows it reaches stay the
+            // same; the first stays full from here.
+            uint8_t* p = GetPixelP(x, Row);
+            const int64_t Stride = FWidthBytes;
+            double Ramp = r2;
+            int32_t n = Row;
+            if (Weight > 0 || FullA > 0)
+                for (; n <= Last && Ramp >= 1; ++n, Ramp += s2, p += Stride)
+                    BlendFine(p, Color, FullA);
+            else
+                for (; n <= Last && Ramp >= 1; ++n)
+                    Ramp += s2;
+            Row = n;
+            r2 = Ramp;
+            if (Row > Last)
+                break;
+        }
         const double In = std::clamp(r1, 0.0, 256.0);
         if (Fast && Weight <= 0) {
             const int32_t a = RoundToPixel(In * std::clamp(r2 * FoldedAlpha, 0.0, FoldedAlpha));
