@@ -20,7 +20,7 @@ public:
     }
 };
 
-constexpr uint32_t Unlit = 0xFF000000, Lit = 0xFFFFFFFF, Clipping = 0xFFFF0000, LitRight = 0xFF00FF00;
+constexpr uint32_t Unlit = 0xFF000000, LitColor = 0xFFFFFFFF, Clipping = 0xFFFF0000, LitRight = 0xFF00FF00;
 
 // Three flat images of W x H: unlit black, lit white, clipping red; the lit image's right half
 // green when Halves, to tell the channels of a full image apart.
@@ -29,7 +29,7 @@ void FillImages(TDIBmpList& List, int32_t W, int32_t H, bool Halves = false)
     TDIBmp& G = *List.Glyph();
     G.SetSize(3 * W, H, 32);
     G.FillRect({0, 0, W, H}, Unlit, 256);
-    G.FillRect({W, 0, 2 * W, H}, Lit, 256);
+    G.FillRect({W, 0, 2 * W, H}, LitColor, 256);
     if (Halves)
         G.FillRect({W + W / 2, 0, 2 * W, H}, LitRight, 256);
     G.FillRect({2 * W, 0, 3 * W, H}, Clipping, 256);
@@ -103,8 +103,8 @@ TEST_F(Volumeter, AHorizontalBarLightsWholeColumnsAndBlendsTheNext)
     EXPECT_FLOAT_EQ(V.SizeT[0], 75.5f);
     const auto DIB = TControlKit::Render(V);
     for (int32_t y = 0; y < 6; ++y) {
-        EXPECT_EQ(DIB->ReadPixel(0, y), Lit);
-        EXPECT_EQ(DIB->ReadPixel(74, y), Lit);
+        EXPECT_EQ(DIB->ReadPixel(0, y), LitColor);
+        EXPECT_EQ(DIB->ReadPixel(74, y), LitColor);
         EXPECT_TRUE(Near(DIB->ReadPixel(75, y), 0xFF808080, 1)) << std::hex << DIB->ReadPixel(75, y);
         EXPECT_EQ(DIB->ReadPixel(76, y), Unlit);
         EXPECT_EQ(DIB->ReadPixel(99, y), Unlit);
@@ -114,8 +114,8 @@ TEST_F(Volumeter, AHorizontalBarLightsWholeColumnsAndBlendsTheNext)
     V.VolT[1] = 1500;
     V.UpdateDisplay();
     const auto Over = TControlKit::Render(V);
-    EXPECT_EQ(Over->ReadPixel(99, 6), Lit);
-    EXPECT_EQ(Over->ReadPixel(0, 6), Lit);
+    EXPECT_EQ(Over->ReadPixel(99, 6), LitColor);
+    EXPECT_EQ(Over->ReadPixel(0, 6), LitColor);
 }
 
 TEST_F(Volumeter, VerticalBarsFillFromTheBottomSideBySide)
@@ -130,11 +130,11 @@ TEST_F(Volumeter, VerticalBarsFillFromTheBottomSideBySide)
     for (int32_t x : {0, 5}) {
         EXPECT_EQ(DIB->ReadPixel(x, 73), Unlit);
         EXPECT_TRUE(Near(DIB->ReadPixel(x, 74), 0xFF808080, 1)) << std::hex << DIB->ReadPixel(x, 74);
-        EXPECT_EQ(DIB->ReadPixel(x, 75), Lit);
-        EXPECT_EQ(DIB->ReadPixel(x, 99), Lit);
+        EXPECT_EQ(DIB->ReadPixel(x, 75), LitColor);
+        EXPECT_EQ(DIB->ReadPixel(x, 99), LitColor);
     }
     for (int32_t y : {0, 50, 99})
-        EXPECT_EQ(DIB->ReadPixel(6, y), Lit) << y;
+        EXPECT_EQ(DIB->ReadPixel(6, y), LitColor) << y;
 }
 
 TEST_F(Volumeter, AFullImageGivesEachChannelItsHalf)
@@ -146,8 +146,8 @@ TEST_F(Volumeter, AFullImageGivesEachChannelItsHalf)
     V.VolT[0] = V.VolT[1] = 500;
     V.UpdateDisplay();
     const auto DIB = TControlKit::Render(V);
-    EXPECT_EQ(DIB->ReadPixel(0, 80), Lit);
-    EXPECT_EQ(DIB->ReadPixel(5, 80), Lit);
+    EXPECT_EQ(DIB->ReadPixel(0, 80), LitColor);
+    EXPECT_EQ(DIB->ReadPixel(5, 80), LitColor);
     EXPECT_EQ(DIB->ReadPixel(6, 80), LitRight);
     EXPECT_EQ(DIB->ReadPixel(11, 80), LitRight);
     EXPECT_EQ(DIB->ReadPixel(6, 20), Unlit);
@@ -161,7 +161,7 @@ TEST_F(Volumeter, AMonoMeterDrawsAndResetsItsFirstChannelOnly)
     V.UpdateDisplay();
     EXPECT_EQ(V.SizeT[1], 0);
     const auto DIB = TControlKit::Render(V, 0x12345678);
-    EXPECT_EQ(DIB->ReadPixel(10, 0), Lit);
+    EXPECT_EQ(DIB->ReadPixel(10, 0), LitColor);
     EXPECT_EQ(DIB->ReadPixel(10, 6), 0x12345678u); // untouched
     V.Reset();
     EXPECT_EQ(V.VolT[0], 0);
@@ -189,7 +189,7 @@ TEST_F(Volumeter, TheClipIndicatorHoldsForItsDuration)
     for (int32_t i = 1; i <= 3; ++i) {
         V.SetClip(0, false);
         V.UpdateDisplay();
-        EXPECT_EQ(Shows(), i < 3 ? Clipping : Lit) << i;
+        EXPECT_EQ(Shows(), i < 3 ? Clipping : LitColor) << i;
         EXPECT_EQ(V.Invalidations, i < 3 ? 1 : 2) << i;
     }
     EXPECT_EQ(TControlKit::Render(V)->ReadPixel(10, 6), Unlit); // the other channel never clipped
@@ -197,7 +197,7 @@ TEST_F(Volumeter, TheClipIndicatorHoldsForItsDuration)
     V.SetClip(1, true);
     V.VolT[1] = 500;
     V.UpdateDisplay();
-    EXPECT_EQ(TControlKit::Render(V)->ReadPixel(10, 6), Lit);
+    EXPECT_EQ(TControlKit::Render(V)->ReadPixel(10, 6), LitColor);
     V.SetClip(2, true); // no such channel
     V.SetClip(-1, true);
 }
