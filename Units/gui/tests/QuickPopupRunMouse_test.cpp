@@ -152,8 +152,12 @@ TEST_F(QuickPopupRunMouse, DraggingAnItemOutDragsItsPicture)
         if (C.Moved > 8) // out of our windows, to the other program
             HeadlessBackend()->ScriptDrag({{TDragStep::Move, {1500, 400}, MK_LBUTTON, 16}, {TDragStep::Release, {1500, 400}, 0, 16}});
         Show();
+        // Released over our form: a release where no window of ours is never reaches the key
+        // state, and the left button would stay down for the tests after this one.
+        FeedMouseMove(From);
         FeedMouseButton(VK_LBUTTON, false);
         Pump();
+        EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
         EXPECT_EQ(Dragged, C.Moved > 8);
         EXPECT_EQ(Script.LeftOpen, C.Moved <= 8);
         EXPECT_EQ(Result, C.Result);
