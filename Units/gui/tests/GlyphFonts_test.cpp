@@ -169,6 +169,7 @@ TEST(GlyphFonts, IconContactSheets)
                                std::max(Ink.Bottom, y + 1)};
             EXPECT_GT(Ink.Right - Ink.Left, 1) << Row.Meaning;
             EXPECT_GT(Ink.Bottom - Ink.Top, Px / 4) << Row.Meaning;
+            // The icon's advance is Px wide, centred in its box: a pixel of it stays clear each side.
             EXPECT_GE(Ink.Left, Left + 4 + 1) << Row.Meaning;
             EXPECT_LE(Ink.Right, Left + 4 + Px - 1) << Row.Meaning;
             TRect N{Left + Box + 2, Top, Left + CellW - 4, Top + Box};
