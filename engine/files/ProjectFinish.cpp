@@ -64,7 +64,7 @@ public:
             StepsToNotes();
         if (Older(C, 3, 6, 0)) {
             if (C.SongMarkerOld > 0)
-                C.SongMarkerOld *= Song.TicksPerBar;
+                C.SongMarkerOld = SaturatedInt32(int64_t(C.SongMarkerOld) * Song.TicksPerBar); // a bar number of any size
             M.Patterns.UpdatePLEventLengths(PLLengthsChannelClips | PLLengthsTrackItems | PLLengthsPatternClips);
         }
         L.RefreshEditor();

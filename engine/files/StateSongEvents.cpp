@@ -7,6 +7,7 @@
 #include "Units/base/AllTools_Color.h"
 #include "Units/base/AllTools_Text.h"
 #include "Units/base/MessageBoxHook.h"
+#include "Units/base/Rounding.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/EventControls.h"
 #include "engine/channels/PPQRescale.h"
@@ -342,7 +343,7 @@ private:
         TRemoteControl Link = DecodeRemoteControl(Data, Size);
         // A damaged file can hold any word here: the old files' scale saturates instead of overflowing.
         if (C.Version() < StateVersion(4, 6, 1))
-            Link.SmoothSpeed = int32_t(std::clamp<int64_t>(int64_t(Link.SmoothSpeed) * -4, INT32_MIN, INT32_MAX));
+            Link.SmoothSpeed = SaturatedInt32(int64_t(Link.SmoothSpeed) * -4);
         Link.Flags |= RemoteControlListFlags[List];
         M.Controllers.RemoteControlList(List).push_back(Link);
         C.LastLinkList = List;

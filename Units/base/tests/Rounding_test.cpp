@@ -23,3 +23,11 @@ TEST(Rounding, SaturatesWhatAnInt64CannotHold)
         EXPECT_EQ(Trunc(C.X), C.Truncated) << C.X;
     }
 }
+
+TEST(Rounding, SaturatedInt32HoldsA64BitProductToTheInt32Range)
+{
+    const std::pair<int64_t, int32_t> Cases[] = {{0, 0}, {-1876, -1876}, {INT32_MAX, INT32_MAX}, {int64_t(INT32_MAX) + 1, INT32_MAX},
+                                                 {int64_t(764975256) * 384, INT32_MAX}, {int64_t(INT32_MIN) - 1, INT32_MIN}, {INT64_MIN, INT32_MIN}};
+    for (const auto& [X, Held] : Cases)
+        EXPECT_EQ(SaturatedInt32(X), Held) << X;
+}
