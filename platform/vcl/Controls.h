@@ -52,6 +52,7 @@ using TControlState = uint32_t;
 
 using TCursor = int16_t;
 constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1; // no pointer at all
 constexpr TCursor crArrow = -2;
 constexpr TCursor crCross = -3;
 constexpr TCursor crIBeam = -4;

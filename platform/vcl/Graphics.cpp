@@ -1,6 +1,8 @@
 #include "platform/vcl/Graphics.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <typeinfo>
 
 #include "platform/vcl/Font.h"
@@ -68,6 +70,42 @@ void TCanvas::FrameRect(const TRect& R)
     ::FrameRect(Handle, R, B);
     DeleteObject(B);
 }
+
+void TCanvas::LineTo(int32_t X, int32_t Y)
+{
+    const TPoint From = std::exchange(FPenPos, TPoint{X, Y});
+    if (!Handle)
+        return;
+    if (OnChanging)
+        OnChanging();
+    HBRUSH B = CreateSolidBrush(ColorToRGB(Pen.Color));
+    const int32_t DX = std::abs(X - From.X), DY = std::abs(Y - From.Y);
+    if (DX == 0 || DY == 0) {
+        // Straight lines as one fill.
+        const int32_t L = X < From.X ? X + 1 : From.X, T = Y < From.Y ? Y + 1 : From.Y;
+        if (DX || DY)
+            ::FillRect(Handle, {L, T, L + std::max(DX, 1), T + std::max(DY, 1)}, B);
+    } else {
+        // Bresenham, one pixel per step along the longer axis.
+        const int32_t SX = X > From.X ? 1 : -1, SY = Y > From.Y ? 1 : -1;
+        int32_t Err = DX - DY, PX = From.X, PY = From.Y;
+        while (PX != X || PY != Y) {
+            ::FillRect(Handle, {PX, PY, PX + 1, PY + 1}, B);
+            const int32_t E2 = 2 * Err;
+            if (E2 > -DY) {
+                Err -= DY;
+                PX += SX;
+            }
+            if (E2 < DX) {
+                Err += DX;
+                PY += SY;
+            }
+        }
+    }
+    DeleteObject(B);
+}
+
+TRect TCanvas::ClipRect() const { return Handle ? GetClipBox(Handle) : TRect{}; }
 
 void TCanvas::Draw(int32_t X, int32_t Y, TGraphic& Graphic)
 {

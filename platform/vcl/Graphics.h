@@ -78,9 +78,17 @@ public:
     // R filled with the brush colour; FrameRect a one-pixel border inside R in it.
     void FillRect(const TRect& R);
     void FrameRect(const TRect& R);
+    // One-pixel lines in the pen colour from the pen position to (X, Y), the end point left
+    // out; the pen position moves there.
+    void MoveTo(int32_t X, int32_t Y) { FPenPos = {X, Y}; }
+    void LineTo(int32_t X, int32_t Y);
+    TPoint PenPos() const { return FPenPos; }
+    // What drawing may touch, in logical coordinates; empty without a handle.
+    TRect ClipRect() const;
 
 private:
     std::unique_ptr<TFont> FFont;
+    TPoint FPenPos;
 };
 
 // A graphic kind that the picture can make by file extension or clipboard format.

@@ -12,6 +12,7 @@ TScreen ScreenObject;
 HCURSOR SystemCursor(int32_t Index)
 {
     switch (Index) {
+    case crNone: return 0; // the core shows no pointer for cursor 0
     case crCross: return 32515;
     case crIBeam: return 32513;
     case crSizeNESW: return 32643;

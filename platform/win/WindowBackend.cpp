@@ -223,9 +223,10 @@ void THeadlessBackend::SetDragPeer(TDragPeer Peer)
     FDragPeer = std::move(Peer);
 }
 
-void THeadlessBackend::ShowCursor(HCURSOR, bool Showing)
+void THeadlessBackend::ShowCursor(HCURSOR Cursor, bool Showing)
 {
     std::lock_guard<std::mutex> Guard(FLock);
+    Showing = Showing && Cursor; // cursor 0 shows nothing, as on the desktop
     if (Showing != FCursorShowing)
         FCursorLog.push_back({Showing ? TCursorEvent::Show : TCursorEvent::Hide, FCursor});
     FCursorShowing = Showing;

@@ -179,7 +179,8 @@ public:
     void ShowCursor(HCURSOR Cursor, bool Showing) override;
     void CursorPlaced(TPoint At) override;
 
-    // What the program did to the cursor: hid it, showed it again, or put it somewhere.
+    // What the program did to the cursor: hid it (or set cursor 0), showed it again, or put it
+    // somewhere.
     struct TCursorEvent {
         enum TKind { Hide, Show, Place } Kind = Place;
         TPoint At;

@@ -28,6 +28,7 @@ TControlKit::~TControlKit()
     // A drag still locked gives the cursor back, the timer goes, before the controls do.
     ResetControlsContext();
     FHost.reset();
+    ::SetCursor(IDC_ARROW); // a pointer hidden through cursor 0 shows again for the next test
     HeadlessBackend()->TakeCursorLog();
     PutCursor({0, 0});
 }

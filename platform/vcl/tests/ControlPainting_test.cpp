@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/vcl/ControlCanvas.h"
@@ -135,4 +136,51 @@ TEST(SystemColors, SystemColoursComeFromTheTableOthersStay)
     EXPECT_EQ(ColorToRGB(clCaptionText), 0x000000u);
     EXPECT_EQ(ColorToRGB(0x3B3731), 0x3B3731u);
     EXPECT_EQ(ColorToRGB(clSystemColor | 200), 0u); // no such system colour
+}
+
+TEST(CanvasLines, OnePixelInThePenColourWithoutTheEndPoint)
+{
+    std::vector<uint32_t> Pixels(8 * 8, 0xFF000000);
+    TDCSurface Surface;
+    Surface.Bits = reinterpret_cast<uint8_t*>(Pixels.data());
+    Surface.Width = Surface.Height = 8;
+    Surface.Stride = 32;
+    Surface.BitCount = 32;
+    TCanvas Canvas;
+    Canvas.Handle = CreateSurfaceDC(Surface);
+    SetWindowOrgEx(Canvas.Handle, -1, -1, nullptr); // drawn through the DC's origin
+    Canvas.Pen.Color = 0x0000FF;
+    const struct {
+        TPoint From, To;
+        std::vector<TPoint> Lit; // surface pixels
+    } Cases[] = {
+        {{0, 0}, {3, 0}, {{1, 1}, {2, 1}, {3, 1}}},
+        {{3, 2}, {0, 2}, {{4, 3}, {3, 3}, {2, 3}}},  // leftward: still the start, not the end
+        {{6, 5}, {6, 3}, {{7, 6}, {7, 5}}},
+        {{2, 2}, {2, 2}, {}},
+        {{0, 4}, {3, 6}, {{1, 5}, {2, 6}, {3, 6}}},  // slanted
+        {{-3, 0}, {-1, 0}, {}},                      // clipped away
+    };
+    for (const auto& C : Cases) {
+        std::fill(Pixels.begin(), Pixels.end(), 0xFF000000);
+        Canvas.MoveTo(C.From.X, C.From.Y);
+        Canvas.LineTo(C.To.X, C.To.Y);
+        EXPECT_EQ(Canvas.PenPos(), C.To);
+        std::vector<TPoint> Lit;
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                if (Pixels[size_t(y * 8 + x)] != 0xFF000000)
+                    Lit.push_back({x, y});
+        std::vector<TPoint> Want = C.Lit;
+        auto Order = [](TPoint A, TPoint B) { return A.Y != B.Y ? A.Y < B.Y : A.X < B.X; };
+        std::sort(Want.begin(), Want.end(), Order);
+        EXPECT_EQ(Lit, Want) << C.From.X << "," << C.From.Y << " to " << C.To.X << "," << C.To.Y;
+        if (!Lit.empty()) {
+            EXPECT_EQ(Pixels[size_t(Lit[0].Y * 8 + Lit[0].X)], 0xFFFF0000u);
+        }
+    }
+    EXPECT_EQ(Canvas.ClipRect(), (TRect{-1, -1, 7, 7}));
+    DeleteDC(Canvas.Handle);
+    Canvas.Handle = nullptr;
+    EXPECT_EQ(Canvas.ClipRect(), (TRect{}));
 }

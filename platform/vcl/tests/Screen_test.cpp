@@ -61,6 +61,7 @@ TEST(ScreenCursors, NegativeNumbersAreTheSystemsAndOwnOnesCanBeSet)
 {
     EXPECT_EQ(Screen->Cursors(crDefault), IDC_ARROW);
     EXPECT_EQ(Screen->Cursors(crHourGlass), IDC_WAIT);
+    EXPECT_EQ(Screen->Cursors(crNone), HCURSOR(0));
     EXPECT_EQ(Screen->Cursors(5), HCURSOR(0));
     Screen->SetCursors(5, 777);
     Screen->SetCursors(crHourGlass, 778); // the framework draws its own
