@@ -239,6 +239,13 @@ void TCustomQuickBtn::WndProc(TMessage& Message)
         break;
     case CM_COLORCHANGED: InitColorShade(FBevelCol, ColorToRGB(Color()), 86); break;
     case CM_TEXTCHANGED: Invalidate(); break;
+    case CM_HITTEST:
+        // Vector frames answer by their outline.
+        if (PreciseHitTest() && FStyle >= FS_Sober) {
+            Message.Result = PreciseHitTestAt(PointFromLParam(Message.LParam));
+            return;
+        }
+        break;
     case WM_REFUSETOUCH:
         // A button with a menu takes taps as mouse presses, which open it.
         if (PopupMenu() && FPopupButton != TMouseButton::mbRight) {

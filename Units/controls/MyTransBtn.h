@@ -14,6 +14,7 @@
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/FrameSpecs.h"
 #include "Units/gui/QuickBtnIntf.h"
+#include "Units/gui/VectorFrames.h"
 
 class TDIBmpList;
 
@@ -28,6 +29,12 @@ using TOnVectorDigiGetText = std::function<void(TObject& Sender, int32_t ThisVal
 
 // The effect's full scale: 0 shows up, FXFull down.
 constexpr int32_t FXFull = 12288;
+
+// The drop-down arrow: its size, its margin from the content's right edge, its rotation
+// (radians) and how far its centre is pulled towards the tip when snapped to the pixel grid.
+struct TBtnArrowLook {
+    double Size = 0, Margin = 0, Angle = 0, Bend = 0;
+};
 
 class TCustomQuickBtn : public TCustomSelector, public IQuickBtn {
 public:
@@ -62,6 +69,12 @@ public:
 
     TTransBtnOptions2 Options2() const { return FOptions2; }
     void SetOptions2(TTransBtnOptions2 Value) { FOptions2 = Value; }
+    TColor ExtraColor() const { return FExtraColor; }
+    void SetExtraColor(TColor Value)
+    {
+        FExtraColor = Value;
+        Invalidate();
+    }
     TBtnFrameStyle Style() const { return FStyle; }
     int32_t Spacing() const { return FSpacing; }
     TTextAlign TextAlign() const { return FTextAlign; }
@@ -123,6 +136,18 @@ public:
     int32_t GetAutoWidth();
     // The menus' side of the button; the button menus override it.
     virtual void GetPopupMetrics(TPopupAlign /*APopupAlign*/, int32_t& /*Pos*/, int32_t& /*Size*/) {}
+
+    // Painting (MyTransBtn_Paint.cpp).
+    void Paint() override;
+    void DrawButton(TRect R);
+    virtual void DrawGlyph(const TRect& G);
+    // Leaves the drawn text's bounds in R.
+    void DrawCaption(TRectA<double>& R, const TRect& G, TColor TextColor);
+    void FillFrameParams(TFrameDesc& D, const TRectA<float>& R);
+    void FillFrameParams(TFrameDesc& D, const TRect& R);
+    TPoint GetPressOffset() const;
+    // The arrow for a content rectangle ContentHeight tall.
+    TBtnArrowLook GetArrowLook(int32_t ContentHeight);
 
     int32_t FXStep() const { return FX_Step; }
     bool FXPressed() const { return FX_Pressed; }
@@ -198,4 +223,9 @@ private:
     void UpdateGlyphs();
     bool HandleDialogChar(const TMessage& Message);
     bool PressInProgress() const { return InitState != TButtonState::bsUnknown; }
+    // The disabled look: disabled, or drawn so.
+    bool LooksDisabled() const { return !Enabled() || (FOptions & tbShowDisabled); }
+    TColor FontColor();
+    TColor CaptionColor();
+    int32_t PreciseHitTestAt(TPoint P);
 };
