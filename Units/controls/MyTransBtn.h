@@ -36,7 +36,8 @@ struct TBtnArrowLook {
     double Size = 0, Margin = 0, Angle = 0, Bend = 0;
 };
 
-class TCustomQuickBtn : public TCustomSelector, public IQuickBtn {
+// IQuickBtn is virtual so that a caption button's ISysBtn shares this implementation.
+class TCustomQuickBtn : public TCustomSelector, public virtual IQuickBtn {
 public:
     explicit TCustomQuickBtn(TComponent* AOwner);
     ~TCustomQuickBtn() override;
@@ -177,6 +178,7 @@ protected:
     // Opens Menu against the button's side Align; the button menus override it.
     virtual void OpenPopup(TComponent* /*Menu*/, TPopupAlign /*Align*/, int32_t /*Flags*/) {}
     bool PtInClient(int32_t X, int32_t Y);
+    void SetMouseInside(bool Value);
 
     int32_t FSpacing = 2;
     TColor FExtraColor = 0;
@@ -217,7 +219,6 @@ private:
     static void AnimTick(void* Self) { static_cast<TCustomQuickBtn*>(Self)->AnimStep(); }
     TObjProc AnimProc() { return {&AnimTick, this}; }
     bool CanAnimate();
-    void SetMouseInside(bool Value);
     void FreeGlyph();
     void MeasureGlyph(const TDIBmp& Strip);
     void UpdateGlyphs();
