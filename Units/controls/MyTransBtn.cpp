@@ -246,6 +246,19 @@ void TCustomQuickBtn::WndProc(TMessage& Message)
             return;
         }
         break;
+    case WM_CONTEXTMENU:
+        // The hover ends before a menu shows; only a Popup_Normal button leaves its menu to the
+        // standard mechanism, and the parent shows none of its own.
+        if (PopupMenu())
+            Perform(CM_MOUSELEAVE, 0, 0);
+        if (FPopupAlign == Popup_Normal) {
+            TCustomSelector::WndProc(Message);
+        } else if (OnContextPopup) {
+            bool Handled = false;
+            OnContextPopup(*this, ScreenToClient(PointFromLParam(Message.LParam)), Handled);
+        }
+        Message.Result = 1;
+        return;
     case WM_REFUSETOUCH:
         // A button with a menu takes taps as mouse presses, which open it.
         if (PopupMenu() && FPopupButton != TMouseButton::mbRight) {

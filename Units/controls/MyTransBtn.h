@@ -17,6 +17,7 @@
 #include "Units/gui/VectorFrames.h"
 
 class TDIBmpList;
+class TQuickPopupMenuWindow;
 
 // Bit i is the i-th option.
 enum TTransBtnOption2 : uint8_t { tbStayDown = 1u << 0, tbSorted = 1u << 1 };
@@ -56,8 +57,8 @@ public:
     void SetPopupAlign(TPopupAlign Value) override { FPopupAlign = Value; }
     void SetPopupButton(TMouseButton Value) override { FPopupButton = Value; }
     void SetBeforePopup(TBeforePopup Value) override { FBeforePopup = std::move(Value); }
-    // Opening menus belongs to the button menus, which override it.
-    void SwitchPopup(bool /*AtCursorPos*/) override {}
+    // Popup menus (MyTransBtn_Popup.cpp).
+    void SwitchPopup(bool AtCursorPos) override;
     void UpdateState(bool NewValue, bool Change) override;
 
     void Switch() { UpdateState(!FDown, true); }
@@ -92,6 +93,11 @@ public:
     TQuickBorderStyle BorderStyle() const { return FrameCodeToBorderStyle(FBorderStyleEx); }
     void SetBorderStyle(TQuickBorderStyle Value);
     const TBtnCorners& Corners() const { return FCorners; }
+    void SetCorner(int Index, TBtnCornerStyle Value)
+    {
+        FCorners.SetStyle(Index, Value);
+        Invalidate();
+    }
     bool ShowEnabled() const { return !(FOptions & tbShowDisabled); }
     void SetShowEnabled(bool Value);
     TMouseButton PopupButton() const { return FPopupButton; }
@@ -135,8 +141,13 @@ public:
     int32_t GetCaptionWidth();
     // What the caption needs with its margins (and the drop-down arrow's room).
     int32_t GetAutoWidth();
-    // The menus' side of the button; the button menus override it.
-    virtual void GetPopupMetrics(TPopupAlign /*APopupAlign*/, int32_t& /*Pos*/, int32_t& /*Size*/) {}
+    // Where a menu opened at that side starts along the edge, and how wide it must be.
+    void GetPopupMetrics(TPopupAlign APopupAlign, int32_t& Pos, int32_t& Size);
+    // Menu at the screen point P with this button as its popup component; TrackFlag 0 tracks
+    // the left button, else the right.
+    void ShowPopupAt(TComponent* Menu, TPoint P, int32_t TrackFlag);
+    // Hooked into the menu while it opens: its colours from the button's.
+    void PopupMenuOpenWindow(TObject& Sender, TQuickPopupMenuWindow& Window);
 
     // Painting (MyTransBtn_Paint.cpp).
     void Paint() override;
@@ -175,8 +186,9 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
-    // Opens Menu against the button's side Align; the button menus override it.
-    virtual void OpenPopup(TComponent* /*Menu*/, TPopupAlign /*Align*/, int32_t /*Flags*/) {}
+    // Opens Menu against the button's side APopupAlign, the button down meanwhile; Flags bit 0
+    // makes the menu at least as wide as that edge. The button is as before afterwards.
+    void OpenPopup(TComponent* Menu, TPopupAlign APopupAlign, int32_t Flags);
     bool PtInClient(int32_t X, int32_t Y);
     void SetMouseInside(bool Value);
 
