@@ -355,7 +355,7 @@ void TCustomQuickBtn::AnimStep()
         }
     }
     if (ArrowFX_Step > 0) {
-        ArrowFX_Step = float(ArrowFX_Step * SharedAnimDecayFactor(650));
+        ArrowFX_Step = float(ArrowFX_Step * (FStartRun ? 1.0 : SharedAnimDecayFactor(650)));
         if (ArrowFX_Step <= 1.0f / 4096)
             ArrowFX_Step = 0;
         else
@@ -377,7 +377,10 @@ void TCustomQuickBtn::FlashArrow()
 void TCustomQuickBtn::AbortAnim()
 {
     FX_Step = FX_Pressed ? FXFull : 0;
+    // Outside a tick: no time passes, and no clock need exist.
+    FStartRun = true;
     AnimStep();
+    FStartRun = false;
 }
 
 void TCustomQuickBtn::AnimateTo(bool NewValue)

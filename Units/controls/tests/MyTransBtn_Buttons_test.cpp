@@ -8,6 +8,7 @@
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/MyTransBtn_SysBtn.h"
 #include "Units/controls/tests/ControlKit.h"
+#include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/BaseVectorForm.h"
 #include "Units/gui/ControlFactory.h"
 #include "platform/vcl/Application.h"
@@ -248,4 +249,18 @@ TEST(SysBtnOnTheDialogBase, CaptionBarLooksAsReviewed)
         std::memcpy(Bar.GetScanLine(y), &S->Pixels[size_t(y) * S->Width], size_t(S->Width) * 4);
     ExpectDIBGolden(Bar, VN_TEST_DATA "/DialogCaptionButtons.png", 2);
     delete Dialog;
+}
+
+// A caption button lets its effect end at once when the window changes under the mouse, which
+// must hold also where the animation clock could not be had.
+TEST(QuickBtnClasses, EndingAnEffectNeedsNoAnimationClock)
+{
+    ASSERT_EQ(SharedAnimTimer(), nullptr);
+    TSysBtn B(nullptr);
+    B.SetFXType(FX_Blend);
+    B.SetOptions(tbDownArrow);
+    B.SetDown(true);
+    B.AbortAnim();
+    EXPECT_EQ(B.FXStep(), FXFull);
+    EXPECT_EQ(B.ArrowFXStep(), 1.0f); // no time has passed
 }
