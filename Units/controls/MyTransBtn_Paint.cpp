@@ -207,10 +207,10 @@ void TCustomQuickBtn::DrawButton(TRect R)
         y += Bump;
     else
         x += Bump;
+    const float Aspect = Vector ? float(1 - double(e) / FXFull * 0.1) : 1.0f;
     if (LooksDisabled())
         e = 0;
     const uint32_t Alpha = uint32_t(e * 132 / FXFull + 112);
-    const float Aspect = Vector ? float(1 - double(e) / FXFull * 0.1) : 1.0f;
     DrawArrowShape(*DIB, float(x), float(y), float(A.Size), Aspect, 0, float(A.Angle),
                    (OpaqueFromTColor(TextColor) & 0xFFFFFF) | Alpha << 24, 2);
 }

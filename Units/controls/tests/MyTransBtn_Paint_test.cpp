@@ -126,6 +126,27 @@ TEST_F(BtnPaint, CaptionFormatAndRectanglePerAlignmentAndOption)
     }
 }
 
+// The frame's content area, or the whole button with tbNoAutoMargins.
+TEST_F(BtnPaint, NoAutoMarginsLaysTheCaptionOverTheWholeButton)
+{
+    B.SetStyle(FS_Sober);
+    B.SetAllCorners(BC_Rounded_Full);
+    B.SetSpacing(2);
+    B.SetCaption(u"Hi");
+    Kit.Render(B);
+    ASSERT_EQ(Calls().size(), 2u);
+    EXPECT_GT(Calls()[1].Left, 2);
+    EXPECT_LT(Calls()[1].Right, 98);
+    B.SetOptions(tbNoAutoMargins);
+    Kit.RecordedFont().Calls.clear();
+    Kit.Render(B);
+    ASSERT_EQ(Calls().size(), 2u);
+    EXPECT_EQ(Calls()[1].Left, 2);
+    EXPECT_EQ(Calls()[1].Top, 2);
+    EXPECT_EQ(Calls()[1].Right, 98);
+    EXPECT_EQ(Calls()[1].Bottom, 38);
+}
+
 TEST_F(BtnPaint, PressOffset)
 {
     const struct {
