@@ -120,7 +120,10 @@ void TCustomQuickBtn::MouseDown(TMouseButton Button, TShiftState Shift, int32_t 
     TCustomSelector::MouseDown(Button, Shift, X, Y);
     if (!ProcessClicks)
         return;
-    if (Button == FPopupButton && (PopupMenu() || FBeforePopup)) {
+    // The side buttons open a menu that the left button opens.
+    const bool Opens = Button == FPopupButton || ((Button == TMouseButton::mbX1 || Button == TMouseButton::mbX2) &&
+                                                  FPopupButton == TMouseButton::mbLeft);
+    if (Opens && (PopupMenu() || FBeforePopup)) {
         // Popup_Normal leaves the menu to the context-menu mechanism.
         if (FPopupAlign != Popup_Normal)
             OpenPopup(PopupMenu(), FPopupAlign, 0);

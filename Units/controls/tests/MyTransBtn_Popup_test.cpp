@@ -302,6 +302,22 @@ TEST_F(BtnPopup, BeforePopupWithoutAMenuShowsTheButtonDownAndNoMenu)
     EXPECT_EQ(GetActivePopupMenu(), nullptr);
 }
 
+// The left button and, for a menu of the left button, the side buttons open it; others press.
+TEST_F(BtnPopup, WhichMouseButtonsOpenTheMenu)
+{
+    int32_t Opened = 0;
+    B.SetPopupMenu(nullptr);
+    B.SetBeforePopup([&](TObject&, TPoint&) { ++Opened; });
+    for (uint16_t Button : {VK_LBUTTON, VK_XBUTTON1, VK_XBUTTON2})
+        Kit.Click(B, {10, 10}, Button);
+    EXPECT_EQ(Opened, 3);
+    B.SetPopupButton(TMouseButton::mbRight);
+    Kit.Click(B, {10, 10}, VK_XBUTTON1);
+    EXPECT_EQ(Opened, 3);
+    Kit.Click(B, {10, 10}, VK_RBUTTON);
+    EXPECT_EQ(Opened, 4);
+}
+
 TEST_F(BtnPopup, ASecondRequestClosesTheMenu)
 {
     TMenuScript Script;
