@@ -120,7 +120,10 @@ void TCustomQuickBtn::MouseDown(TMouseButton Button, TShiftState Shift, int32_t 
     TCustomSelector::MouseDown(Button, Shift, X, Y);
     if (!ProcessClicks)
         return;
-    if (Button == FPopupButton && (PopupMenu() || FBeforePopup)) {
+    // The side buttons open a menu that the left button opens.
+    const bool Opens = Button == FPopupButton || ((Button == TMouseButton::mbX1 || Button == TMouseButton::mbX2) &&
+                                                  FPopupButton == TMouseButton::mbLeft);
+    if (Opens && (PopupMenu() || FBeforePopup)) {
         // Popup_Normal leaves the menu to the context-menu mechanism.
         if (FPopupAlign != Popup_Normal)
             OpenPopup(PopupMenu(), FPopupAlign, 0);
@@ -239,6 +242,26 @@ void TCustomQuickBtn::WndProc(TMessage& Message)
         break;
     case CM_COLORCHANGED: InitColorShade(FBevelCol, ColorToRGB(Color()), 86); break;
     case CM_TEXTCHANGED: Invalidate(); break;
+    case CM_HITTEST:
+        // Vector frames answer by their outline.
+        if (PreciseHitTest() && FStyle >= FS_Sober) {
+            Message.Result = PreciseHitTestAt(PointFromLParam(Message.LParam));
+            return;
+        }
+        break;
+    case WM_CONTEXTMENU:
+        // The hover ends before a menu shows; only a Popup_Normal button leaves its menu to the
+        // standard mechanism, and the parent shows none of its own.
+        if (PopupMenu())
+            Perform(CM_MOUSELEAVE, 0, 0);
+        if (FPopupAlign == Popup_Normal) {
+            TCustomSelector::WndProc(Message);
+        } else if (OnContextPopup) {
+            bool Handled = false;
+            OnContextPopup(*this, ScreenToClient(PointFromLParam(Message.LParam)), Handled);
+        }
+        Message.Result = 1;
+        return;
     case WM_REFUSETOUCH:
         // A button with a menu takes taps as mouse presses, which open it.
         if (PopupMenu() && FPopupButton != TMouseButton::mbRight) {
@@ -335,7 +358,7 @@ void TCustomQuickBtn::AnimStep()
         }
     }
     if (ArrowFX_Step > 0) {
-        ArrowFX_Step = float(ArrowFX_Step * SharedAnimDecayFactor(650));
+        ArrowFX_Step = float(ArrowFX_Step * (FStartRun ? 1.0 : SharedAnimDecayFactor(650)));
         if (ArrowFX_Step <= 1.0f / 4096)
             ArrowFX_Step = 0;
         else
@@ -357,7 +380,10 @@ void TCustomQuickBtn::FlashArrow()
 void TCustomQuickBtn::AbortAnim()
 {
     FX_Step = FX_Pressed ? FXFull : 0;
+    // Outside a tick: no time passes, and no clock need exist.
+    FStartRun = true;
     AnimStep();
+    FStartRun = false;
 }
 
 void TCustomQuickBtn::AnimateTo(bool NewValue)

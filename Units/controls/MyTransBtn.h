@@ -14,8 +14,10 @@
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/FrameSpecs.h"
 #include "Units/gui/QuickBtnIntf.h"
+#include "Units/gui/VectorFrames.h"
 
 class TDIBmpList;
+class TQuickPopupMenuWindow;
 
 // Bit i is the i-th option.
 enum TTransBtnOption2 : uint8_t { tbStayDown = 1u << 0, tbSorted = 1u << 1 };
@@ -29,7 +31,14 @@ using TOnVectorDigiGetText = std::function<void(TObject& Sender, int32_t ThisVal
 // The effect's full scale: 0 shows up, FXFull down.
 constexpr int32_t FXFull = 12288;
 
-class TCustomQuickBtn : public TCustomSelector, public IQuickBtn {
+// The drop-down arrow: its size, its margin from the content's right edge, its rotation
+// (radians) and how far its centre is pulled towards the tip when snapped to the pixel grid.
+struct TBtnArrowLook {
+    double Size = 0, Margin = 0, Angle = 0, Bend = 0;
+};
+
+// IQuickBtn is virtual so that a caption button's ISysBtn shares this implementation.
+class TCustomQuickBtn : public TCustomSelector, public virtual IQuickBtn {
 public:
     explicit TCustomQuickBtn(TComponent* AOwner);
     ~TCustomQuickBtn() override;
@@ -48,8 +57,8 @@ public:
     void SetPopupAlign(TPopupAlign Value) override { FPopupAlign = Value; }
     void SetPopupButton(TMouseButton Value) override { FPopupButton = Value; }
     void SetBeforePopup(TBeforePopup Value) override { FBeforePopup = std::move(Value); }
-    // Opening menus belongs to the button menus, which override it.
-    void SwitchPopup(bool /*AtCursorPos*/) override {}
+    // Popup menus (MyTransBtn_Popup.cpp).
+    void SwitchPopup(bool AtCursorPos) override;
     void UpdateState(bool NewValue, bool Change) override;
 
     void Switch() { UpdateState(!FDown, true); }
@@ -62,6 +71,12 @@ public:
 
     TTransBtnOptions2 Options2() const { return FOptions2; }
     void SetOptions2(TTransBtnOptions2 Value) { FOptions2 = Value; }
+    TColor ExtraColor() const { return FExtraColor; }
+    void SetExtraColor(TColor Value)
+    {
+        FExtraColor = Value;
+        Invalidate();
+    }
     TBtnFrameStyle Style() const { return FStyle; }
     int32_t Spacing() const { return FSpacing; }
     TTextAlign TextAlign() const { return FTextAlign; }
@@ -78,6 +93,11 @@ public:
     TQuickBorderStyle BorderStyle() const { return FrameCodeToBorderStyle(FBorderStyleEx); }
     void SetBorderStyle(TQuickBorderStyle Value);
     const TBtnCorners& Corners() const { return FCorners; }
+    void SetCorner(int Index, TBtnCornerStyle Value)
+    {
+        FCorners.SetStyle(Index, Value);
+        Invalidate();
+    }
     bool ShowEnabled() const { return !(FOptions & tbShowDisabled); }
     void SetShowEnabled(bool Value);
     TMouseButton PopupButton() const { return FPopupButton; }
@@ -121,8 +141,25 @@ public:
     int32_t GetCaptionWidth();
     // What the caption needs with its margins (and the drop-down arrow's room).
     int32_t GetAutoWidth();
-    // The menus' side of the button; the button menus override it.
-    virtual void GetPopupMetrics(TPopupAlign /*APopupAlign*/, int32_t& /*Pos*/, int32_t& /*Size*/) {}
+    // Where a menu opened at that side starts along the edge, and how wide it must be.
+    void GetPopupMetrics(TPopupAlign APopupAlign, int32_t& Pos, int32_t& Size);
+    // Menu at the screen point P with this button as its popup component; TrackFlag 0 tracks
+    // the left button, else the right.
+    void ShowPopupAt(TComponent* Menu, TPoint P, int32_t TrackFlag);
+    // Hooked into the menu while it opens: its colours from the button's.
+    void PopupMenuOpenWindow(TObject& Sender, TQuickPopupMenuWindow& Window);
+
+    // Painting (MyTransBtn_Paint.cpp).
+    void Paint() override;
+    void DrawButton(TRect R);
+    virtual void DrawGlyph(const TRect& G);
+    // Leaves the drawn text's bounds in R.
+    void DrawCaption(TRectA<double>& R, const TRect& G, TColor TextColor);
+    void FillFrameParams(TFrameDesc& D, const TRectA<float>& R);
+    void FillFrameParams(TFrameDesc& D, const TRect& R);
+    TPoint GetPressOffset() const;
+    // The arrow for a content rectangle ContentHeight tall.
+    TBtnArrowLook GetArrowLook(int32_t ContentHeight);
 
     int32_t FXStep() const { return FX_Step; }
     bool FXPressed() const { return FX_Pressed; }
@@ -149,9 +186,11 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
-    // Opens Menu against the button's side Align; the button menus override it.
-    virtual void OpenPopup(TComponent* /*Menu*/, TPopupAlign /*Align*/, int32_t /*Flags*/) {}
+    // Opens Menu against the button's side APopupAlign, the button down meanwhile; Flags bit 0
+    // makes the menu at least as wide as that edge. The button is as before afterwards.
+    void OpenPopup(TComponent* Menu, TPopupAlign APopupAlign, int32_t Flags);
     bool PtInClient(int32_t X, int32_t Y);
+    void SetMouseInside(bool Value);
 
     int32_t FSpacing = 2;
     TColor FExtraColor = 0;
@@ -192,10 +231,14 @@ private:
     static void AnimTick(void* Self) { static_cast<TCustomQuickBtn*>(Self)->AnimStep(); }
     TObjProc AnimProc() { return {&AnimTick, this}; }
     bool CanAnimate();
-    void SetMouseInside(bool Value);
     void FreeGlyph();
     void MeasureGlyph(const TDIBmp& Strip);
     void UpdateGlyphs();
     bool HandleDialogChar(const TMessage& Message);
     bool PressInProgress() const { return InitState != TButtonState::bsUnknown; }
+    // The disabled look: disabled, or drawn so.
+    bool LooksDisabled() const { return !Enabled() || (FOptions & tbShowDisabled); }
+    TColor FontColor();
+    TColor CaptionColor();
+    int32_t PreciseHitTestAt(TPoint P);
 };

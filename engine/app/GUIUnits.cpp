@@ -5,6 +5,7 @@
 #include "Units/base/QuickThreads.h"
 #include "Units/base/WindowTools.h"
 #include "Units/controls/ControlsContext.h"
+#include "Units/controls/ControlsStartup.h"
 #include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/AnimationSettings.h"
 #include "Units/gui/GenericAnim.h"
@@ -33,6 +34,7 @@ void StartGUIUnits()
     InitQuickPopupUnit();
     InitGenericAnimUnit();
     InitJpegUnit();
+    InitQuickControls();
     FontCache_SetThreadBankSource(AcquireProcessThreadBank);
     // An error a message loop caught is shown as the program's own boxes are.
     ShowErrorBox = [](const std::u16string& Caption, const std::u16string& Text) {
@@ -45,6 +47,7 @@ void StopGUIUnits()
     // The controls' end: a locked drag lets the cursor go and their timer goes while the timer
     // queues still run.
     ResetControlsContext();
+    DoneQuickControls();
     ShowErrorBox = nullptr;
     FontCache_SetThreadBankSource(nullptr);
     DoneGenericAnimUnit();

@@ -15,6 +15,8 @@ constexpr UINT WM_EXITSIZEMOVE = 0x0232;
 
 constexpr WPARAM SC_SIZE = 0xF000;
 constexpr WPARAM SC_MOVE = 0xF010;
+// Posted by help buttons; nothing here enters a context-help mode for it.
+constexpr WPARAM SC_CONTEXTHELP = 0xF180;
 
 constexpr WPARAM WMSZ_LEFT = 1;
 constexpr WPARAM WMSZ_RIGHT = 2;

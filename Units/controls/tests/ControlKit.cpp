@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Units/controls/ControlsStartup.h"
 #include "Units/gui/tests/PumpWindowMessages.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Painting.h"
@@ -13,6 +14,7 @@ TControlKit::TControlKit(TKitFonts Fonts, uint32_t Ppi)
     EXPECT_NE(HeadlessBackend(), nullptr) << "the kit runs on the headless window core";
     TGuiServicesScope::SetDisplay(1080, Ppi);
     ResetControlsContext();
+    InitQuickControls();
     HeadlessBackend()->TakeCursorLog();
     if (Fonts == TKitFonts::Real)
         FRealFonts.emplace();
@@ -28,6 +30,7 @@ TControlKit::~TControlKit()
     // A drag still locked gives the cursor back, the timer goes, before the controls do.
     ResetControlsContext();
     FHost.reset();
+    DoneQuickControls();
     ::SetCursor(IDC_ARROW); // a pointer hidden through cursor 0 shows again for the next test
     HeadlessBackend()->TakeCursorLog();
     PutCursor({0, 0});
