@@ -3,6 +3,12 @@
 #include "Units/base/AllTools_Color.h"
 #include "Units/gui/ProceduralSkinDrawing.h"
 
+void TDragDockObjectForm::CreateParams(TCreateParams& Params)
+{
+    TWPForm::CreateParams(Params);
+    Params.ExStyle |= WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW;
+}
+
 TDragDockObjectEx_AlphaBlend::TDragDockObjectEx_AlphaBlend(TControl& AControl)
     : TDragDockObjectEx(AControl), FForm(std::make_unique<TDragDockObjectForm>(nullptr))
 {

@@ -11,6 +11,10 @@
 class TDragDockObjectForm : public TWPForm {
 public:
     using TWPForm::TWPForm;
+
+protected:
+    // Never the window manager's to focus.
+    void CreateParams(TCreateParams& Params) override;
 };
 
 class TDragDockObjectEx_AlphaBlend : public TDragDockObjectEx {

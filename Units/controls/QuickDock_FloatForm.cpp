@@ -20,6 +20,8 @@ void TQuickDockForm::CreateParams(TCreateParams& Params)
 {
     TCustomWPForm::CreateParams(Params);
     Params.ClassStyle |= CS_HREDRAW | CS_VREDRAW;
+    // Window managers give the focus to what is clicked unless the window refuses it.
+    Params.ExStyle |= WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW;
 }
 
 void TQuickDockForm::AlignControls(TControl* AControl, TRect& Rect)

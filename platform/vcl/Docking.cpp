@@ -303,6 +303,9 @@ void TControl::BeginDrag(bool Immediate, int32_t Threshold)
     const TRect B = ScreenBounds(*this);
     D->Grab = {D->Start.X - B.Left, D->Start.Y - B.Top};
     D->Capture = Holder->Handle();
+    // The drag takes the mouse from the control that has it (the one pressed, as a rule),
+    // whose window would otherwise let the capture go when it hears of the change.
+    SetCaptureControl(nullptr);
     GDrag = std::move(D);
     SetCapture(GDrag->Capture);
     if (Immediate && GDrag)

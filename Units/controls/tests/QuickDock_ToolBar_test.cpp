@@ -179,9 +179,11 @@ TEST_F(QuickToolBar, AFloatingBarDragsOnlyPastTheThresholdAndItsWindowMovesToThe
 TEST_F(QuickToolBar, ADockedBarDroppedOutsideAnySiteFloatsAndDockingBackFreesTheWindow)
 {
     Kit.Host().DockSite = true;
-    // The control bar starts the dock drag of a docked bar; here the test does.
-    Kit.MouseMove(Bar, {4, 10});
-    Bar.BeginDrag(false, -1);
+    // A docked bar's grip press reaches its parent, which starts the dock drag (as a control
+    // bar does when its band leaves it) while it holds the mouse from the press.
+    Kit.Host().OnMouseDown = [this](TObject&, TMouseButton, TShiftState, int32_t, int32_t) {
+        Bar.BeginDrag(false, -1);
+    };
     Kit.Drag(Bar, {4, 10}, {4, 510}, 4);
     TQuickDockForm* Window = FloatingWindow();
     ASSERT_NE(Window, nullptr);
