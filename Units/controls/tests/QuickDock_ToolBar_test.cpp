@@ -12,6 +12,7 @@
 #include "platform/win/Focus.h"
 #include "platform/win/Input.h"
 #include "platform/win/MouseInput.h"
+#include "testing/TempVelvonaHome.h"
 
 namespace {
 
@@ -204,4 +205,29 @@ TEST_F(QuickToolBar, ADockedBarDroppedOutsideAnySiteFloatsAndDockingBackFreesThe
     for (int32_t i = 0; i < Screen->FormCount(); ++i)
         WindowLeft |= Screen->Forms(i) == Window;
     EXPECT_FALSE(WindowLeft);
+}
+
+TEST_F(QuickToolBar, ItsPlacementKeepsWhereItFloatsAndItsScaleItsHandles)
+{
+    vntest::TTempVelvonaHome Home(vntest::TTempVelvonaHome::Memory);
+    TQuickRegIniFile Ini(u"Software\\Quorvane\\Velvona 12");
+    Bar.SetName(u"TimeBar");
+    ASSERT_TRUE(Bar.ManualFloat({600, 400, 800, 430}));
+    Kit.Pump();
+    WriteFormPlacement(Bar, Ini, "Bars", fpDockParent | fpPosition | fpSize);
+    EXPECT_EQ(Ini.ReadString(u"Bars\\TimeBar", u"Parent", u"x"), u"");
+    EXPECT_EQ(Ini.ReadInteger(u"Bars\\TimeBar", u"Left", 0), 600);
+
+    Kit.Host().DockSite = true;
+    ASSERT_TRUE(Bar.ManualDock(&Kit.Host(), {20, 20, 220, 50}));
+    Kit.Pump();
+    EXPECT_FALSE(Bar.Floating());
+    ReadFormPlacement(Bar, Ini, "Bars");
+    Kit.Pump();
+    auto* Window = dynamic_cast<TQuickDockForm*>(Bar.HostDockSite());
+    ASSERT_NE(Window, nullptr);
+    EXPECT_EQ(Window->BoundsRect(), (TRect{600, 400, 800, 430}));
+
+    Bar.ChangeScale(3, 2);
+    EXPECT_EQ(Bar.HandleSize(), 12);
 }
