@@ -1,5 +1,6 @@
 #include "Units/controls/QuickDock_ToolBar.h"
 
+#include "Units/controls/QuickDock_ControlBar.h"
 #include "Units/controls/QuickDock_DragPreview.h"
 #include "Units/controls/QuickDock_FloatForm.h"
 #include "platform/vcl/Application.h"
@@ -26,6 +27,14 @@ void TQuickToolBar::SetIsDragged(bool Value)
 void TQuickToolBar::ResetWidth()
 {
     SetWidth(DefaultWidth);
+    ResetParentBands();
+}
+
+void TQuickToolBar::ResetParentBands()
+{
+    // Rebuilt from the bars' places at the bar's next alignment.
+    if (auto* Bar = dynamic_cast<TQuickControlBar*>(Parent()))
+        Bar->ResetDockItems();
 }
 
 void TQuickToolBar::ChangeScale(int32_t M, int32_t D)
@@ -122,6 +131,7 @@ void TQuickToolBar::WndProc(TMessage& Message)
         if (CurrentAction != 0) {
             CurrentAction = 0;
             SetIsDragged(false);
+            ResetParentBands();
         }
         break;
     case WM_TOUCHHITTESTING:

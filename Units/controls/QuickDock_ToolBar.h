@@ -60,6 +60,7 @@ private:
     // (the control bar moves the band).
     void StartGripDrag(const TMessage& Message);
     void SizeTo(int32_t ScreenX);
+    void ResetParentBands();
     LRESULT TouchHitTest(const TTouchHitTestingInput& Input);
 
     int32_t FHandleSize = 8;

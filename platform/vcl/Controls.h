@@ -190,9 +190,10 @@ public:
     TDragKind DragKind = TDragKind::dkDrag;
     TTouchManager Touch;
 
-    // Docking (Docking.cpp). The size a change asks for, kept within the constraints; false
-    // refuses the change.
+    // Docking (Docking.cpp). The size a change asks for, past OnCanResize and kept within the
+    // constraints; false refuses the change.
     TSizeConstraints Constraints;
+    TCanResizeEvent OnCanResize;
     virtual bool CheckNewSize(int32_t& NewWidth, int32_t& NewHeight);
     TWinControl* HostDockSite() const { return FHostDockSite; }
     TFloatingDockSiteClass FloatingDockSiteClass;

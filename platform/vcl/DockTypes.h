@@ -17,6 +17,9 @@ struct TSizeConstraints {
     int32_t MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
 };
 
+// A size change asked of a control: Resize false refuses it.
+using TCanResizeEvent = std::function<void(TObject& Sender, int32_t& NewWidth, int32_t& NewHeight, bool& Resize)>;
+
 enum TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
 
 // Makes the window a control floats in (owned by Owner).

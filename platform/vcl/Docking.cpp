@@ -272,6 +272,11 @@ void SendDockNotification(TControl& Client, const TMessage& Message)
 
 bool TControl::CheckNewSize(int32_t& NewWidth, int32_t& NewHeight)
 {
+    bool Resize = true;
+    if (OnCanResize)
+        OnCanResize(*this, NewWidth, NewHeight, Resize);
+    if (!Resize)
+        return false;
     const TSizeConstraints& C = Constraints;
     if (C.MaxWidth > 0)
         NewWidth = std::min(NewWidth, C.MaxWidth);
