@@ -118,7 +118,8 @@ void TQuickControlBar::DoBandInfo(TControl& Control, TRect& Insets, int32_t& Pre
 bool TQuickControlBar::DoBeginBandMove(TControl& Control)
 {
     const bool Allowed = TCustomControlBar::DoBeginBandMove(Control);
-    if (auto* Bar = dynamic_cast<TQuickToolBar*>(&Control))
+    // Only a move that starts ends: a refused one would leave the bar dragged for good.
+    if (auto* Bar = dynamic_cast<TQuickToolBar*>(&Control); Bar && Allowed)
         Bar->SetIsDragged(true);
     return Allowed;
 }
