@@ -305,8 +305,10 @@ void TControl::BeginDrag(bool Immediate, int32_t Threshold)
     D->Control = this;
     D->Threshold = Threshold < 0 ? GetSystemMetrics(SM_CXDRAG) : Threshold;
     GetCursorPos(D->Start);
+    // Where the control is held; a drag begun outside it holds it at its nearest point.
     const TRect B = ScreenBounds(*this);
-    D->Grab = {D->Start.X - B.Left, D->Start.Y - B.Top};
+    D->Grab = {std::clamp(D->Start.X - B.Left, 0, std::max(Width() - 1, 0)),
+               std::clamp(D->Start.Y - B.Top, 0, std::max(Height() - 1, 0))};
     D->Capture = Holder->Handle();
     // The drag takes the mouse from the control that has it (the one pressed, as a rule),
     // whose window would otherwise let the capture go when it hears of the change.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Units/controls/QuickDock_ControlBar.h"
 #include "Units/controls/QuickDock_DragPreview.h"
 #include "Units/controls/QuickDock_FloatForm.h"
 #include "Units/controls/QuickDock_ToolBar.h"
@@ -23,7 +24,7 @@ TDragDockObjectForm* FindPreview(HWND Any)
 
 } // namespace
 
-// Under a window manager: a bar dragged out of its site floats in a real window of its own
+// Under a window manager: a bar dragged out of its control bar floats in a real window of its own
 // while the keyboard stays in the host, the preview lets the pointer through, the floating
 // window dragged by its bar snaps to the screen's edge, and dragged back the bar docks and its
 // window goes.
@@ -34,19 +35,15 @@ TEST(DockDesktop, ABarFloatsInAWindowOfItsOwnAndDocksBackWithoutTakingTheKeyboar
     ASSERT_TRUE(x11test::StartWindowManager(Failure)) << Failure;
     TDesktopKit Kit(*X11);
     auto& Focused = Kit.Place<TQuickCustomControl>({300, 200, 340, 220}, nullptr);
-    auto& Bar = Kit.Place<TQuickToolBar>({20, 20, 220, 50}, nullptr);
-    ASSERT_NE(Bar.Parent(), nullptr);
-    TWinControl& Host = *Bar.Parent();
+    auto& Site = Kit.Place<TQuickControlBar>({0, 0, 400, 60}, nullptr);
+    // Children go with the bar.
+    auto& Bar = *new TQuickToolBar(nullptr);
+    Bar.SetBounds(20, 0, 200, 26);
+    Bar.SetParent(&Site);
+    ASSERT_NE(Site.Parent(), nullptr);
+    TWinControl& Host = *Site.Parent();
     auto* Desktop = X11->Backend;
     auto XId = [&](HWND Wnd) { return std::to_string(Desktop->XWindowOf(Wnd)); };
-    Host.DockSite = true;
-    // A docked bar's grip press goes to its parent: here the host starts the drag a control
-    // bar's band would.
-    int HostPresses = 0;
-    Host.OnMouseDown = [&](TObject&, TMouseButton, TShiftState, int32_t, int32_t) {
-        ++HostPresses;
-        Bar.BeginDrag(false, -1);
-    };
     ASSERT_TRUE(Kit.Shown());
     ASSERT_TRUE(x11test::PumpUntil([&] { return GetActiveWindow() == Host.Handle(); }));
     Focused.SetFocus();
@@ -56,9 +53,11 @@ TEST(DockDesktop, ABarFloatsInAWindowOfItsOwnAndDocksBackWithoutTakingTheKeyboar
                x11test::RunOnDisplay("xdotool getwindowfocus").find(HostX) == 0;
     };
 
-    // The host is at (0, 100): the grip at (24, 130).
-    ASSERT_TRUE(Kit.User("mousemove 24 130 mousedown 1", [&] { return HostPresses == 1; }));
-    ASSERT_TRUE(Kit.User("mousemove 60 200 mousemove 200 300", [&] {
+    // The host is at (0, 100): the grip at (24, 110). Pressed, the band moves; out of the bar,
+    // the bar's dock drag takes over.
+    ASSERT_TRUE(Kit.User("mousemove 24 110 mousedown 1", [&] { return Site.DragControl() == &Bar; }));
+    ASSERT_TRUE(Kit.User("mousemove 60 200", [&] { return Bar.Dragging(); }));
+    ASSERT_TRUE(Kit.User("mousemove 200 300", [&] {
         TDragDockObjectForm* Preview = FindPreview(Host.Handle());
         return Preview && Preview->Visible() && Desktop->Settle() && Desktop->XWindowOf(Preview->Handle());
     }));
@@ -73,12 +72,14 @@ TEST(DockDesktop, ABarFloatsInAWindowOfItsOwnAndDocksBackWithoutTakingTheKeyboar
     ASSERT_TRUE(x11test::PumpUntil([&] { return Desktop->Settle() && Desktop->XWindowOf(WindowHandle); }));
     const std::string Info = x11test::RunOnWindow("xwininfo -id", Desktop->XWindowOf(WindowHandle));
     EXPECT_NE(Info.find("IsViewable"), std::string::npos) << Info;
-    EXPECT_NE(Info.find("Absolute upper-left X:  796"), std::string::npos) << Info;
+    // Held where the drag left the bar: 40 from its left, at its bottom row.
+    EXPECT_EQ(Window.BoundsRect(), (TRect{760, 575, 960, 601}));
+    EXPECT_NE(Info.find("Absolute upper-left X:  760"), std::string::npos) << Info;
     EXPECT_NE(Info.find("Width: 200"), std::string::npos) << Info;
     EXPECT_TRUE(x11test::PumpUntil(KeyboardStays));
 
     // By its grip to 5 from the left edge: on it when let go.
-    ASSERT_TRUE(Kit.User("mousemove 800 600 mousedown 1", [&] { return Bar.Dragging(); }));
+    ASSERT_TRUE(Kit.User("mousemove 764 585 mousedown 1", [&] { return Bar.Dragging(); }));
     ASSERT_TRUE(Kit.User("mousemove 500 600 mousemove 9 600 mouseup 1",
                          [&] { return !Bar.Dragging() && Window.Left() == 0 && Window.Top() == 590; }))
         << Window.Left() << ", " << Window.Top();
@@ -88,10 +89,10 @@ TEST(DockDesktop, ABarFloatsInAWindowOfItsOwnAndDocksBackWithoutTakingTheKeyboar
     }));
     EXPECT_TRUE(x11test::PumpUntil(KeyboardStays));
 
-    // Back over the host: docked there, the window gone.
+    // Back over the control bar: docked there, the window gone.
     ASSERT_TRUE(Kit.User("mousemove 4 600 mousedown 1", [&] { return Bar.Dragging(); }));
-    ASSERT_TRUE(Kit.User("mousemove 60 400 mousemove 104 250 mouseup 1",
-                         [&] { return Bar.Parent() == &Host && !IsWindow(WindowHandle); }));
-    EXPECT_EQ(Bar.BoundsRect(), (TRect{100, 140, 300, 170}));
+    ASSERT_TRUE(Kit.User("mousemove 60 400 mousemove 104 110 mouseup 1",
+                         [&] { return Bar.Parent() == &Site && !IsWindow(WindowHandle); }));
+    EXPECT_EQ(Bar.BoundsRect(), (TRect{100, 0, 300, 26}));
     EXPECT_TRUE(x11test::PumpUntil(KeyboardStays));
 }
