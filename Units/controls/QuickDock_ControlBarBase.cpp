@@ -190,6 +190,12 @@ bool TCustomControlBar::CheckNewSize(int32_t& NewWidth, int32_t& NewHeight)
     return TQuickCustomControl::CheckNewSize(NewWidth, NewHeight);
 }
 
+void TCustomControlBar::GetSiteInfo(TControl& Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock)
+{
+    CanDock = CanDock && AutoDock;
+    TQuickCustomControl::GetSiteInfo(Client, InfluenceRect, MousePos, CanDock);
+}
+
 TBandRecord* TCustomControlBar::BandAt(TPoint P) const
 {
     for (const auto& B : FItems) {
@@ -236,7 +242,10 @@ void TCustomControlBar::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
     TControl& C = *FDragControl;
     const bool Out = X < -DragOutDistance || Y < -DragOutDistance || X >= Width() + DragOutDistance ||
                      Y >= Height() + DragOutDistance;
-    if (Out && C.DragKind == TDragKind::dkDock) {
+    bool DragOut = Out && C.DragKind == TDragKind::dkDock;
+    if (DragOut && OnBandDrag)
+        OnBandDrag(*this, C, DragOut);
+    if (DragOut) {
         // Out of the bar: the band move ends and the control's dock drag goes on from here.
         FDragControl = nullptr;
         DoEndBandMove(C);
@@ -247,8 +256,13 @@ void TCustomControlBar::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
     const int32_t Row = std::clamp(RowH > 0 ? (Y - FDragOffset.Y + RowH / 2) / RowH : 0, 0, RowCount());
     const int32_t Left = std::max(X - FDragOffset.X, 0);
     // The control goes there; the layout docks it anew where it is and makes room around it.
-    if (Left != C.Left() || Row * RowH != C.Top())
-        C.SetBounds(Left, Row * RowH, C.Width(), C.Height());
+    if (Left == C.Left() && Row * RowH == C.Top())
+        return;
+    C.SetBounds(Left, Row * RowH, C.Width(), C.Height());
+    if (OnBandMove) {
+        TRect R = C.BoundsRect();
+        OnBandMove(*this, C, R);
+    }
 }
 
 void TCustomControlBar::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)

@@ -16,6 +16,10 @@ using TBandInfoEvent =
     std::function<void(TObject& Sender, TControl& Control, TRect& Insets, int32_t& PreferredSize, int32_t& RowCount)>;
 using TBeginBandMoveEvent = std::function<void(TObject& Sender, TControl& Control, bool& AllowMove)>;
 using TEndBandMoveEvent = std::function<void(TObject& Sender, TControl& Control)>;
+// A band dragged out of the bar: Drag false keeps it in the bar.
+using TBandDragEvent = std::function<void(TObject& Sender, TControl& Control, bool& Drag)>;
+// The user moved a band: its control's new bounds.
+using TBandMoveEvent = std::function<void(TObject& Sender, TControl& Control, TRect& ARect)>;
 
 class TCustomControlBar : public TQuickCustomControl {
 public:
@@ -27,11 +31,14 @@ public:
     bool RowSnap() const { return FRowSnap; }
     void SetRowSnap(bool Value);
     bool AutoSize = false;
+    // Controls dragged over the bar dock into it.
     bool AutoDock = true;
     bool AutoDrag = true;
     TBandInfoEvent OnBandInfo;
     TBeginBandMoveEvent OnBeginBandMove;
     TEndBandMoveEvent OnEndBandMove;
+    TBandDragEvent OnBandDrag;
+    TBandMoveEvent OnBandMove;
 
     // The band records, in row order.
     std::vector<TBandRecord*> Bands() const;
@@ -44,6 +51,7 @@ public:
 
     // With AutoSize the height is the rows' (when there are bands).
     bool CheckNewSize(int32_t& NewWidth, int32_t& NewHeight) override;
+    void GetSiteInfo(TControl& Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock) override;
     void WndProc(TMessage& Message) override;
 
 protected:

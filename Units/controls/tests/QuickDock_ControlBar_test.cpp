@@ -101,12 +101,20 @@ TEST_F(QuickControlBar, AScriptedBandDragMovesTheBandWhenTheBarAllowsIt)
         EXPECT_FALSE(T2->IsDragged());
         Kit.Step(1000);
     }
+    // Each step of the move is told.
+    int32_t Moves = 0;
+    Bar.OnBandMove = [&Moves](TObject&, TControl&, TRect&) { ++Moves; };
+    Kit.Drag(*T2, {3, 10}, {13, 10}, 2);
+    Kit.Pump();
+    EXPECT_EQ(T2->Left(), 180);
+    EXPECT_EQ(Moves, 2);
+    Kit.Step(1000);
     // Where the bands are now is where they were put.
     for (const TBandRecord* B : Bar.Bands())
         EXPECT_EQ(B->RequestedPos, B->WorkPos);
 
     // Down a row: beside the third bar.
-    Kit.Drag(*T2, {3, 10}, {33, 36}, 5);
+    Kit.Drag(*T2, {3, 10}, {23, 36}, 5);
     Kit.Pump();
     EXPECT_EQ(T2->BoundsRect(), (TRect{200, 26, 300, 52}));
     EXPECT_EQ(Bar.Height(), 52);
@@ -210,6 +218,14 @@ TEST_F(QuickControlBar, ARightClickOnTheEmptyBarOpensItsMenuOnABarNot)
 
 TEST_F(QuickControlBar, ABarDraggedOutFloatsAndDraggedBackDocksIntoTheRowUnderThePointer)
 {
+    // Kept in the bar while OnBandDrag says so; a bar that does not dock takes nothing.
+    Bar.OnBandDrag = [](TObject&, TControl&, bool& Drag) { Drag = false; };
+    Kit.Drag(*T2, {3, 10}, {3, 500}, 6);
+    Kit.Pump();
+    EXPECT_EQ(T2->Parent(), &Bar);
+    Bar.OnBandDrag = nullptr;
+    Kit.Step(1000);
+
     // Out below the host.
     Kit.Drag(*T2, {3, 10}, {3, 500}, 6);
     Kit.Pump();
