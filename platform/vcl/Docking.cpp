@@ -205,8 +205,6 @@ void TDragDockObject::AdjustDockRect(TRect& ARect)
     ARect = {ARect.Left + DX, ARect.Top + DY, ARect.Right + DX, ARect.Bottom + DY};
 }
 
-TControl* DockDragControl() { return GDrag && GDrag->Started ? GDrag->Control : nullptr; }
-
 bool DockDragKey(UINT Msg, WPARAM Key)
 {
     if (!GDrag || Msg != WM_KEYDOWN || Key != VK_ESCAPE)
@@ -249,6 +247,9 @@ bool DockDragMessage(TWinControl& Control, TMessage& Message)
     }
 }
 
+namespace {
+
+// The drag of a control that goes away ends without events.
 void ForgetDockDrag(TControl& Control)
 {
     if (!GDrag || GDrag->Control != &Control)
@@ -258,6 +259,8 @@ void ForgetDockDrag(TControl& Control)
         ReleaseCapture();
     FreeObject(*D);
 }
+
+} // namespace
 
 void SendDockNotification(TControl& Client, const TMessage& Message)
 {

@@ -20,7 +20,6 @@ public:
     TPoint DragPos{0, 0};
     // The site that accepts the control at DragPos, nullptr where it would float.
     TWinControl* DragTarget = nullptr;
-    bool Floating() const { return DragTarget == nullptr; }
 
     // The rectangle is moved to hold the pointer.
     virtual void AdjustDockRect(TRect& ARect);
@@ -43,14 +42,10 @@ public:
     bool FreesItself() const override { return true; }
 };
 
-// The control being dock-dragged now, or nullptr.
-TControl* DockDragControl();
 // A message to a windowed control that the dock drag under way takes: the mouse at the
 // window that holds the capture, the keys at any window. True when taken.
 bool DockDragMessage(TWinControl& Control, TMessage& Message);
 // Escape cancels the dock drag under way, before any control sees the key. True when taken.
 bool DockDragKey(UINT Msg, WPARAM Key);
-// The drag of a control that goes away ends without events.
-void ForgetDockDrag(TControl& Control);
 // CM_DOCKNOTIFICATION to the host dock site of Client for a message it heard.
 void SendDockNotification(TControl& Client, const TMessage& Message);

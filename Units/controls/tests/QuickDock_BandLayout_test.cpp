@@ -149,8 +149,9 @@ TEST(BandLayout, RandomSetsSettleWithoutOverlaps)
         for (size_t i = 1; i < Shown.size(); ++i) {
             const TBandRecord& A = *Shown[i - 1];
             const TBandRecord& B = *Shown[i];
-            if (Run % 2 == 0 && A.Row == B.Row && A.Width < Bar.Right && B.Width < Bar.Right)
+            if (Run % 2 == 0 && A.Row == B.Row && A.Width < Bar.Right && B.Width < Bar.Right) {
                 EXPECT_LE(A.WorkPos.X + A.Width, B.WorkPos.X) << Trace;
+            }
         }
     }
 }
