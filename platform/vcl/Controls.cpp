@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/vcl/Docking.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/WinControl.h"
 #include "platform/win/Hooks.h"
@@ -80,6 +81,7 @@ TControl::~TControl()
         SetCaptureControl(nullptr);
     if (FParent)
         FParent->RemoveControl(*this);
+    LeaveDockSite();
 }
 
 TWinControl* TControl::ParentWindowed()
@@ -388,6 +390,7 @@ void TControl::WndProc(TMessage& Message)
     }
     case CM_VISIBLECHANGED:
         InvalidateControl(true, FVisible && (ControlStyle & csOpaque));
+        SendDockNotification(*this, Message);
         return;
     case CM_ENABLEDCHANGED:
     case CM_TEXTCHANGED:

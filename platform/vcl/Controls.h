@@ -10,6 +10,7 @@
 
 #include "platform/vcl/Component.h"
 #include "platform/vcl/ControlMessages.h"
+#include "platform/vcl/DockTypes.h"
 #include "platform/vcl/Font.h"
 #include "platform/vcl/Gestures.h"
 #include "platform/vcl/SystemColors.h"
@@ -190,6 +191,34 @@ public:
     TDragKind DragKind = TDragKind::dkDrag;
     TTouchManager Touch;
 
+    // Docking (Docking.cpp). The size a change asks for, past OnCanResize and kept within the
+    // constraints; false refuses the change.
+    TSizeConstraints Constraints;
+    TCanResizeEvent OnCanResize;
+    virtual bool CheckNewSize(int32_t& NewWidth, int32_t& NewHeight);
+    TWinControl* HostDockSite() const { return FHostDockSite; }
+    TFloatingDockSiteClass FloatingDockSiteClass;
+    // In a window made from FloatingDockSiteClass, or a window of its own.
+    bool Floating() const;
+    // A dock drag (DragKind dkDock) under the mouse: at once, or once the pointer has moved
+    // Threshold pixels (the system's drag distance when negative).
+    void BeginDrag(bool Immediate, int32_t Threshold = -1);
+    bool Dragging() const;
+    // Ends a dock drag of this control: dropped where the pointer is, or cancelled.
+    void EndDrag(bool Drop);
+    // Into NewDockSite at ARect (its client coordinates); nullptr: a window of its own.
+    virtual void Dock(TWinControl* NewDockSite, const TRect& ARect);
+    // Undocked from the host (which may refuse) and docked at ARect in NewDockSite.
+    bool ManualDock(TWinControl* NewDockSite, const TRect& ARect);
+    // Undocked from the host and floating with its window at ScreenPos.
+    bool ManualFloat(const TRect& ScreenPos);
+    TStartDockEvent OnStartDock;
+    TEndDragEvent OnEndDock;
+    // The drag calls these as it starts (OnStartDock; DragObject may be set) and ends
+    // (OnEndDock).
+    virtual void DoStartDock(TDragDockObject*& DragObject);
+    virtual void DoEndDock(TObject* Target, int32_t X, int32_t Y);
+
     // The paint opacity 0..256 (256 opaque) and the canvas of any control, none without.
     int32_t FPaintAlpha = 256;
     TCanvas* Canvas() const { return FCanvas; }
@@ -261,6 +290,8 @@ protected:
     // Keeps where the anchors measure from: the bounds within the parent's client size.
     void UpdateAnchorRules();
     TCanvas* FCanvas = nullptr;
+    // Takes ARect for the new site before joining it.
+    virtual void DoDock(TWinControl* NewDockSite, TRect& ARect);
 
 private:
     friend class TWinControl;
@@ -292,6 +323,8 @@ private:
     std::u16string FCaption;
     TComponent* FPopupMenu = nullptr;
     TCursor FCursor = crDefault;
+    TWinControl* FHostDockSite = nullptr;
+    void LeaveDockSite();
 };
 
 // The control that has the mouse, or nullptr.

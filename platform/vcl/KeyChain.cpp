@@ -1,5 +1,6 @@
 #include "platform/vcl/KeyChain.h"
 
+#include "platform/vcl/Docking.h"
 #include "platform/vcl/FormBase.h"
 #include "platform/win/Keyboard.h"
 
@@ -7,6 +8,8 @@ bool PreProcessKeyMessage(const TMsg& Msg)
 {
     if (Msg.message < WM_KEYDOWN || Msg.message > WM_SYSCHAR)
         return false;
+    if (DockDragKey(Msg.message, Msg.wParam))
+        return true;
     // Windows that are not controls' own (a child window inside one) report to theirs.
     for (HWND Wnd = Msg.hwnd; Wnd; Wnd = GetParent(Wnd))
         if (TWinControl* Control = TWinControl::FromHandle(Wnd))

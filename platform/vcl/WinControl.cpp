@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/vcl/ControlCanvas.h"
+#include "platform/vcl/Docking.h"
 #include "platform/vcl/FormBase.h"
 #include "platform/win/Touch.h"
 
@@ -51,6 +52,7 @@ TWinControl::~TWinControl()
         RemoveControl(*Child);
         delete Child;
     }
+    ForgetDockClients();
     DestroyHandle();
 }
 
@@ -83,7 +85,8 @@ LRESULT TWinControl::ClassProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 
 void TWinControl::MainWndProc(HWND Wnd, TMessage& Message)
 {
-    WndProc(Message);
+    if (!DockDragMessage(*this, Message))
+        WndProc(Message);
     if (Message.Msg == WM_NCDESTROY) {
         SetWindowLongPtr(Wnd, 0, 0);
         FHandle = nullptr;

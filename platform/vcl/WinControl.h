@@ -111,8 +111,22 @@ public:
     // is one, then performs CM_MOUSEWHEEL.
     virtual void MouseWheelHandler(TMessage& Message);
 
-    // Whether other controls may be docked here.
+    // Whether other controls may be docked here, and the ones that are (Docking.cpp).
     bool DockSite = false;
+    int32_t DockClientCount() const { return int32_t(FDockClients.size()); }
+    TControl* DockClients(int32_t Index) const { return FDockClients[size_t(Index)]; }
+    // A dock drag over the site at (X, Y) (client coordinates): OnDockOver may refuse it.
+    virtual void DockOver(TDragDockObject& Source, int32_t X, int32_t Y, TDragState State, bool& Accept);
+    // The dragged control has docked here: OnDockDrop.
+    virtual void DockDrop(TDragDockObject& Source, int32_t X, int32_t Y);
+    // Where a drag may dock here (screen coordinates, the window's rectangle by default).
+    virtual void GetSiteInfo(TControl& Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock);
+    // Client leaves for NewTarget: OnUnDock may refuse; then CM_UNDOCKCLIENT.
+    virtual bool DoUnDock(TWinControl* NewTarget, TControl& Client);
+    TDockOverEvent OnDockOver;
+    TDockDropEvent OnDockDrop;
+    TUnDockEvent OnUnDock;
+    TGetSiteInfoEvent OnGetSiteInfo;
     TKeyEvent OnKeyDown, OnKeyUp;
     TKeyPressEvent OnKeyPress;
     TNotifyEvent OnEnter, OnExit;
@@ -149,6 +163,9 @@ protected:
     // WM_GESTURE: DoGesture of the control the gesture began on, then up its parents while
     // they let gestures pass.
     void WMGesture(TMessage& Message);
+    // A client joins (put in this control at ARect) and leaves.
+    virtual void DoAddDockClient(TControl& Client, const TRect& ARect);
+    virtual void DoRemoveDockClient(TControl& Client) { (void)Client; }
 
 private:
     friend class TControl;
@@ -173,6 +190,9 @@ private:
     bool FTabStop = false;
     TControl* FMouseControl = nullptr; // the windowless child last under the pointer
     TControl* FGestureTarget = nullptr; // the control the gesture under way began on
+    std::vector<TControl*> FDockClients;
+    bool FFloatingHost = false; // made by a control floating out of its site
+    void ForgetDockClients();
 };
 
 // A windowed control that paints itself on a canvas of its own.
