@@ -239,6 +239,9 @@ TEST(SysBtnOnTheDialogBase, CaptionBarLooksAsReviewed)
     ASSERT_NE(dynamic_cast<TSysBtn*>(&Dialog->CloseBtn->Control()), nullptr);
     Dialog->SetBounds(600, 200, Dialog->Width(), Dialog->Height());
     Dialog->SetCaption(u"Rename");
+    // Its final look at once: the show sweep and the focus fade run on the real clock the font
+    // library gives, so a loaded machine would take the picture half way.
+    Dialog->Options |= wpNoBorderAnimOnShow | wpNoFocusAnim;
     Dialog->Show();
     UpdateWindow(Dialog->Handle());
     TControlKit::Pump();
