@@ -170,8 +170,9 @@ int32_t TVectorWheel::ValueAtPoint(int32_t X, int32_t Y, int32_t& NewValue)
     if (e < 0)
         e += TwoPi;
     const float Span = TwoPi - EndAngle + StartAngle;
-    // No sweep at all: every point lies in the gap, which answers the maximum.
-    const float f = Span != 0 ? std::clamp(e / Span, 0.0f, 1.0f) : 1.0f;
+    // Without a sweep (SetAngleRange(1) leaves none, or a hair below none) every point lies in
+    // the gap, which answers the maximum: no division by zero.
+    const float f = Span > 0 ? std::clamp(e / Span, 0.0f, 1.0f) : 1.0f;
     NewValue = int32_t(int64_t(FMin) + Round(double(f) * (double(FMax) - FMin)));
     return 1;
 }

@@ -11,6 +11,7 @@ public:
         SetMax(AMax);
         FValue = AMin;
     }
+    using TVectorWheel::ChangeScale;
     using TVectorWheel::HitZoneAt;
     using TVectorWheel::IsMeasuring;
     using TVectorWheel::Loaded;
