@@ -299,3 +299,24 @@ TEST(VectorWheelPaint, RandomLooksPaintOnlyInsideTheOutsideRectangle)
             << "knob " << i << " marks " << int(W.PauseStepStyle);
     }
 }
+
+// One reviewed picture: a row per rail style, for each pause-mark style the values 0, 0.3 and 1.
+TEST(VectorWheelPaint, RailsAndMarksLookAsReviewed)
+{
+    TControlKit Kit;
+    auto& W = Kit.Place<TVectorWheelProbe>({0, 0, 40, 40});
+    W.SetOptions(W.Options() | wwRulerPauses);
+    W.SetRulerSteps(8, 4, 0);
+    W.GearSize = 0.6f; // room for the rulers
+    TDIB Picture(18 * 50 + 8, 10 * 50 + 8, 32, true);
+    Picture.FillRect(Picture.GetRect(), 0xFFD0D4D8, 256);
+    for (int32_t Rail = VWR_None; Rail <= VWR_Line; ++Rail)
+        for (int32_t Marks = VWPS_InRuler; Marks <= VWPS_Ruler; ++Marks)
+            for (int32_t k = 0; k < 3; ++k) {
+                W.RailStyle = TVectorWheelRailStyle(Rail);
+                W.PauseStepStyle = TVectorWheelPauseStepStyle(Marks);
+                W.SetValue(k == 0 ? 0 : k == 1 ? 30 : 100);
+                W.PaintAt(Picture, 9 + (Marks * 3 + k) * 50, 9 + Rail * 50);
+            }
+    ExpectDIBGolden(Picture, VN_TEST_DATA "/VectorWheelRails.png", 1);
+}

@@ -26,20 +26,25 @@ public:
     void SetEffectStep(float Value) { FX_Step = Value; }
     void SetCurrentAction(int32_t Value) { FCurrentAction = Value; }
 
-    // Painted as a window's paint list paints it, not clipped by its bounds (or clipped to
-    // Clip, in its coordinates), into a bitmap grown by Margin on every side; its origin at
-    // (Margin, Margin).
+    // Painted at (X, Y) of D as a window's paint list paints it: within D's clip, not clipped by
+    // its bounds.
+    void PaintAt(TDIB& D, int32_t X, int32_t Y)
+    {
+        D.MoveOrg(X, Y, 1);
+        QuickCanvas().FDIB = &D;
+        Paint();
+        QuickCanvas().FDIB = nullptr;
+        D.MoveOrg(-X, -Y, 1);
+    }
+    // Alone in a transparent bitmap grown by Margin on every side, clipped to Clip (in its own
+    // coordinates) when given; its origin at (Margin, Margin).
     std::unique_ptr<TDIB> RenderWhole(int32_t Margin, const TRect* Clip = nullptr)
     {
         auto D = std::make_unique<TDIB>(Width() + 2 * Margin, Height() + 2 * Margin, 32, true);
         D->FillRect(D->GetRect(), 0, 256);
-        D->MoveOrg(Margin, Margin, 1);
         if (Clip)
-            D->MergeClipR(*Clip, 1);
-        QuickCanvas().FDIB = D.get();
-        Paint();
-        QuickCanvas().FDIB = nullptr;
-        D->MoveOrg(-Margin, -Margin, 1);
+            D->SetClipR({Clip->Left + Margin, Clip->Top + Margin, Clip->Right + Margin, Clip->Bottom + Margin}, 1);
+        PaintAt(*D, Margin, Margin);
         return D;
     }
 };
