@@ -7,7 +7,9 @@
 //
 // Defined in: CommonQuickControls_VectorWheel.cpp (model, colours, angles, hit tests, outside
 // rectangle, image cache), CommonQuickControls_VectorWheelPaint.cpp (the paint: shared
-// quantities, layer order, pause-step marks and rails).
+// quantities, layer order, pause-step marks and rails), _VectorWheelGear.cpp (the gear and the
+// radii it leaves), _VectorWheelCap.cpp (the cap and the pointer). On the gear ring the longest
+// and the bevelled pointer lines draw nothing.
 #include <cstdint>
 #include <functional>
 
@@ -174,6 +176,7 @@ private:
     static constexpr float Pi = 3.14159265358979f;
     static constexpr float TwoPi = 6.28318530717959f;
     struct TPaintState;
+    struct TGearShape;
     void PaintPauseSteps(TPaintState& P);
     void PaintRail(TPaintState& P);
     void PaintTickRuler(TPaintState& P);
@@ -184,6 +187,15 @@ private:
     float RulerGearRadius(const TPaintState& P) const;
     // The angles whose marks take the fill colour; TicksLight: a resting pause step lights its tick.
     void LitRulerRange(const TPaintState& P, bool TicksLight, float& lo, float& hi);
+    void PaintGear(TPaintState& P);
+    bool BuildGearPath(TPaintState& P, TGearShape& G, int32_t Pass, float& Circle);
+    void PaintGearBody(TPaintState& P, const TGearShape& G);
+    uint32_t LiveCapColor() const;
+    void FitPointerToCap(TPaintState& P);
+    void PaintCap(TPaintState& P);
+    void PaintCapBevel(TPaintState& P, uint32_t capC);
+    void PaintCapGlass(TPaintState& P, uint32_t capC);
+    void PaintPointer(TPaintState& P);
     void DropImageCache();
 
     TVectorWheelGearStyle FGearStyle = VWG_None;

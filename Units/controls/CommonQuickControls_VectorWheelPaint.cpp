@@ -1,5 +1,5 @@
 // The vector knob's paint: the quantities every layer shares, the layer order, the pause-step
-// marks outside the knob and the rails. The same routine measures the outside rectangle (on an
+// marks outside the knob and the rails (the gear, cap and pointer have files of their own). The same routine measures the outside rectangle (on an
 // empty bitmap) and draws the cap picture (leaving out what moves with the value).
 #include <algorithm>
 #include <cmath>
@@ -56,9 +56,14 @@ void TVectorWheel::Paint()
 
     PaintPauseSteps(S);
     PaintRail(S);
+    PaintGear(S);
     if (S.UseCache)
         ImageCacheGlyph->AlphaBlend_Alt(S.B, ImageCacheGlyph->DrawOfs.X, ImageCacheGlyph->DrawOfs.Y,
                                         ImageCacheGlyph->GetRect(), 256);
+    else
+        PaintCap(S);
+    FitPointerToCap(S);
+    PaintPointer(S);
 }
 
 void TVectorWheel::PaintPauseSteps(TPaintState& S)

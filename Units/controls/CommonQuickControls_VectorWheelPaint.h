@@ -9,6 +9,12 @@
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/DIBmp_AGG.h"
 
+// One gear's shape before its passes: outline width, shadow stretch, dent depth, the rim's
+// radius, the reach to the highest tip, a cog's tooth height and the cap's radius.
+struct TVectorWheel::TGearShape {
+    float Inset = 0, sh = 0, V = 0, Base = 0, t = 0, u = 0, c0 = 0, CapR = 0;
+};
+
 struct TVectorWheel::TPaintState {
     TPaintState(TDIB& ABitmap, TAgg2D& ACanvas) : B(ABitmap), A(ACanvas) {}
     TDIB& B;
@@ -20,6 +26,11 @@ struct TVectorWheel::TPaintState {
     bool SE = true;
     bool UseCache = false;
     float gR = 0; // left by the rail for the gear
+    // Left by the gear for the cap and the pointer: the cap's radius and its base before the
+    // effect, the pointer's outer and inner radius and whether it sits on the cap, the cap's
+    // border width and the radii of its outline ring.
+    float capR = 0, capB = 0, ptrR = 0, o = 0, bw = 0, capIn = 0, capOut = 0;
+    bool onCap = true;
 
     // The angle of a normalised position.
     float Ang(float n) const { return Start - n * span; }
@@ -29,12 +40,20 @@ struct TVectorWheel::TPaintState {
     void LineTo(TPointA<float> Q) const { A.lineTo(Q.X, Q.Y); }
     void ArcTo(float r, bool Large, bool Sweep, TPointA<float> Q) const { A.arcTo(r, r, 0, Large, Sweep, Q.X, Q.Y); }
     // The pixel routines address pixel centres.
-    void Disc(TPointA<float> Q, float d1, float d2, uint32_t Color) const
+    void Disc(TPointA<float> Q, float d1, float d2, uint32_t Color, float Alpha = 1) const
     {
-        B.DrawCircle_A(Q.X - 0.5f, Q.Y - 0.5f, d1, d2, SwapRB(Color), 1);
+        B.DrawCircle_A(Q.X - 0.5f, Q.Y - 0.5f, d1, d2, SwapRB(Color), Alpha);
     }
     void Line(TPointA<float> Q1, TPointA<float> Q2, float w, uint32_t Color) const
     {
         B.DrawLineEx_A(Q1.X - 0.5f, Q1.Y - 0.5f, Q2.X - 0.5f, Q2.Y - 0.5f, w, SwapRB(Color), 0, 1);
     }
 };
+
+// A colour's luminance over 256, scaled so that 27 % gives 1: shades tuned on a mid grey keep
+// their strength on lighter and darker colours.
+inline float KnobLumaFactor(uint32_t C)
+{
+    return (0.299f * float(C & 0xFF) + 0.587f * float((C >> 8) & 0xFF) + 0.114f * float((C >> 16) & 0xFF)) / 256 *
+           100 / 27;
+}

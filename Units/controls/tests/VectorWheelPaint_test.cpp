@@ -98,6 +98,7 @@ TEST(VectorWheelPaint, TheGaugesValuePieCoversTheFillArc)
 {
     TControlKit Kit;
     auto& W = Kit.Place<TVectorWheelProbe>({0, 0, 80, 80});
+    W.RailsOnly();
     const struct {
         const char* Name;
         TWheelOptions Options;
@@ -129,6 +130,7 @@ TEST(VectorWheelPaint, ANarrowGapShowsTheDarkDisc)
 {
     TControlKit Kit;
     auto& W = Kit.Place<TVectorWheelProbe>({0, 0, 80, 80});
+    W.RailsOnly();
     const double Bottom = 1.5 * Pi;
     W.SetAngleRange(0.05f); // a gap of pi / 10
     auto D = W.RenderWhole(Margin);
@@ -147,6 +149,7 @@ TEST(VectorWheelPaint, TickRulersDrawEveryMarkButARepeatedLastOne)
 {
     TControlKit Kit;
     auto& W = Kit.Place<TVectorWheelProbe>({0, 0, 121, 121}, 0, 32);
+    W.RailsOnly();
     W.RailStyle = VWR_RulerOut;
     W.SetRulerSteps(8, 4, 0);
     auto D = W.RenderWhole(Margin);
@@ -173,6 +176,7 @@ TEST(VectorWheelPaint, RulerTicksLightUnderARestingValueOrInsideTheFill)
 {
     TControlKit Kit;
     auto& W = Kit.Place<TVectorWheelProbe>({0, 0, 121, 121}, 0, 32);
+    W.RailsOnly();
     W.RailStyle = VWR_RulerOut;
     W.PauseStepStyle = VWPS_InRuler;
     W.SetRulerSteps(8, 4, 0);
@@ -204,7 +208,7 @@ TEST(VectorWheelPaint, TheLineRailIsThinOnSmallKnobs)
     TControlKit Kit;
     auto& W = Kit.Place<TVectorWheelProbe>({0, 0, 20, 20});
     W.RailStyle = VWR_Line;
-    for (const auto [Size, Width] : {std::pair{20, 1.0}, std::pair{120, 2.0}}) {
+    for (const auto& [Size, Width] : {std::pair{20, 1.0}, std::pair{120, 2.0}}) {
         W.SetBounds(0, 0, Size, Size);
         TRecordingAggFactory Recording;
         auto D = TControlKit::Render(W);
@@ -219,6 +223,7 @@ TEST(VectorWheelPaint, AHeldModifierHidesTheMarksButKeepsTheirRoom)
 {
     TControlKit Kit;
     auto& W = Kit.Place<TVectorWheelProbe>({0, 0, 40, 40});
+    W.RailsOnly();
     for (TVectorWheelPauseStepStyle S : {VWPS_Dot, VWPS_Arc, VWPS_Arrow, VWPS_Ruler}) {
         W.PauseStepStyle = S;
         W.SetPauseSteps({0, 50});
@@ -237,6 +242,7 @@ TEST(VectorWheelPaint, OnlyTheLineRailReachesACachedPicture)
 {
     TControlKit Kit;
     auto& W = Kit.Place<TVectorWheelProbe>({0, 0, 60, 60});
+    W.RailsOnly();
     W.SetValue(60);
     for (int32_t R = VWR_None; R <= VWR_Line; ++R) {
         W.RailStyle = TVectorWheelRailStyle(R);
@@ -271,7 +277,7 @@ TEST(VectorWheelPaint, RandomLooksPaintOnlyInsideTheOutsideRectangle)
     GlobalRandom().init_genrand(102);
     const int32_t Wide = 40;
     for (int32_t i = 0; i < 500; ++i) {
-        W.SetOptions(wwRulerPauses | (i % 3 == 0 ? wwEndless : 0) | (i % 5 == 1 ? wwCentered : 0));
+        W.SetOptions(wwRulerPauses | (i % 3 == 0 ? uint32_t(wwEndless) : 0u) | (i % 5 == 1 ? uint32_t(wwCentered) : 0u));
         W.RandomizeStyle();
         W.SetAngleRange(i % 7 == 0 ? 0.0f : GlobalRandom().Random(100) / 100.0f);
         const int32_t Size = 9 + GlobalRandom().Random(112);
@@ -300,11 +306,13 @@ TEST(VectorWheelPaint, RandomLooksPaintOnlyInsideTheOutsideRectangle)
     }
 }
 
-// One reviewed picture: a row per rail style, for each pause-mark style the values 0, 0.3 and 1.
+// One reviewed picture: a row per rail style, for each pause-mark style the values 0, 0.3 and 1;
+// the gear, cap and pointer left out.
 TEST(VectorWheelPaint, RailsAndMarksLookAsReviewed)
 {
     TControlKit Kit;
     auto& W = Kit.Place<TVectorWheelProbe>({0, 0, 40, 40});
+    W.RailsOnly();
     W.SetOptions(W.Options() | wwRulerPauses);
     W.SetRulerSteps(8, 4, 0);
     W.GearSize = 0.6f; // room for the rulers

@@ -25,6 +25,14 @@ public:
     void HoldShift(bool Value) { ShiftHeld = Value; }
     void SetEffectStep(float Value) { FX_Step = Value; }
     void SetCurrentAction(int32_t Value) { FCurrentAction = Value; }
+    // Only the marks and the rail draw: no gear, no cap, its ring and shadow, no pointer.
+    void RailsOnly()
+    {
+        SetGearStyle(VWG_None);
+        CapStyle = VWC_Nothing;
+        CapShadowSize = 0;
+        PointerStyle = VWP_None;
+    }
 
     // Painted at (X, Y) of D as a window's paint list paints it: within D's clip, not clipped by
     // its bounds.
