@@ -293,6 +293,17 @@ void TVectorWheel::RandomizeStyle()
     DentCount = TVectorWheelDentCount(RandomInt(10) + 3);
 }
 
+void TVectorWheel::PaintInto(TDIB& D, int32_t X, int32_t Y)
+{
+    TQuickControlCanvasEx& Canvas = QuickCanvas();
+    TDIB* Saved = Canvas.FDIB;
+    D.MoveOrg(X, Y, 1);
+    Canvas.FDIB = &D;
+    Paint();
+    Canvas.FDIB = Saved;
+    D.MoveOrg(-X, -Y, 1);
+}
+
 void TVectorWheel::DropImageCache()
 {
     if (ImageCacheFlags & icOwned) {
@@ -317,7 +328,9 @@ void TVectorWheel::CacheToImage(int32_t Flags)
     FX_Step = Flags == icPressed ? 1.0f : 0.0f;
     auto* Picture = new TDIBmp(R.Right - R.Left, R.Bottom - R.Top, 32, true);
     Picture->FillRect(Picture->GetRect(), 0, 256);
-    SetPaintDIB(*Picture, -R.Left, -R.Top);
+    // As the paint list paints it: what reaches outside the bounds (the cap's shadow) is part
+    // of the picture.
+    PaintInto(*Picture, -R.Left, -R.Top);
     Picture->DrawOfs = {R.Left, R.Top};
     Picture->AutoShrink(0);
     Picture->Agg2D_Free();

@@ -15,6 +15,7 @@
 
 #include "Units/controls/CommonQuickControls_BaseVectorWheel.h"
 
+class TDIB;
 class TDIBmp;
 
 enum TVectorWheelPauseStepStyle : uint8_t { VWPS_InRuler, VWPS_None, VWPS_Dot, VWPS_Arc, VWPS_Arrow, VWPS_Ruler };
@@ -166,6 +167,9 @@ protected:
     // The centre and radius hit tests and clicks measure from.
     void GetKnobCircle(float& cx, float& cy, float& r) const;
     void MeasureOutsideRect();
+    // Painted at (X, Y) of D within D's clip, not clipped by the bounds, as the paint list does.
+    void PaintInto(TDIB& D, int32_t X, int32_t Y);
+    uint32_t LiveCapColor() const; // the cap's colour at the effect step
 
     TRect FRect_Outside{0, 0, 0, 0};
     bool IsMeasuring = false;
@@ -190,7 +194,6 @@ private:
     void PaintGear(TPaintState& P);
     bool BuildGearPath(TPaintState& P, TGearShape& G, int32_t Pass, float& Circle);
     void PaintGearBody(TPaintState& P, const TGearShape& G);
-    uint32_t LiveCapColor() const;
     void FitPointerToCap(TPaintState& P);
     void PaintCap(TPaintState& P);
     void PaintCapBevel(TPaintState& P, uint32_t capC);

@@ -71,10 +71,10 @@ void TVectorWheel::PaintCap(TPaintState& S)
         A.closePolygon();
         A.drawPath(TAgg2D::FillOnly);
         if (IsMeasuring)
-            FRect_Outside.Bottom = std::max(FRect_Outside.Bottom, int32_t(Round(cy + rh + 0.49999997f)));
+            FRect_Outside.Bottom = std::max(FRect_Outside.Bottom, int32_t(Round(double(cy) + rh + 0.49999997)));
     }
     if (IsMeasuring) {
-        const float r = capOut + 0.49999997f;
+        const double r = double(capOut) + 0.49999997;
         UnionRectInPlace(FRect_Outside, {int32_t(Round(cx - r)), int32_t(Round(cy - r)), int32_t(Round(cx + r)),
                                          int32_t(Round(cy + r))});
     }

@@ -238,9 +238,10 @@ void TVectorWheel::PaintGearBody(TPaintState& S, const TGearShape& G)
 {
     const float b2 = G.Base; // the body's rim, or the circle's radius
     if (IsMeasuring) {
-        // The shadow's room at its unpressed length.
-        const float r = G.t + 0.49999997f;
-        const float yb = S.cy - G.t + G.t * (GearShadowSize + 2) + 0.49999997f;
+        // The shadow's room at its unpressed length; wider intermediates, so that a whole length
+        // plus 0.49999997 stays below the half.
+        const double r = double(G.t) + 0.49999997;
+        const double yb = double(S.cy) - G.t + double(G.t) * (double(GearShadowSize) + 2) + 0.49999997;
         UnionRectInPlace(FRect_Outside, {int32_t(Round(S.cx - r)), int32_t(Round(S.cy - r)), int32_t(Round(S.cx + r)),
                                          int32_t(std::max(Round(S.cy + r), Round(yb)))});
     }

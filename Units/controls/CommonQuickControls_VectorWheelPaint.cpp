@@ -77,7 +77,7 @@ void TVectorWheel::PaintPauseSteps(TPaintState& S)
                     : PauseStepStyle == VWPS_Dot   ? (2 * S.g > 0.1f * S.R0 ? 2 * S.g : std::min(0.1f * S.R0, 5 * S.px))
                                                    : 2 * S.px + (S.g + 0.5f);
     if (IsMeasuring)
-        InflateRectAll(FRect_Outside, int32_t(Round(m + 2 * S.px + 0.49999997f)));
+        InflateRectAll(FRect_Outside, int32_t(Round(double(m) + 2.0 * S.px + 0.49999997))); // n + 0.49999997 stays n
     if (f != 2)
         return;
     const uint32_t Lit = S.SE ? S.F : S.Rd;

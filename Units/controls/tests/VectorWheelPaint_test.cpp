@@ -21,11 +21,9 @@ constexpr int32_t Margin = 12;
 const uint32_t FillPixel = OpaqueFromTColor(0x30A8FF);
 const uint32_t DarkRailPixel = OpaqueFromTColor(ShadeColor(0x4D483F, -80));
 
-// The pixel under the point at Angle and Radius from the knob's centre, in a render with Margin.
-uint32_t At(const TDIB& D, const TVectorWheel& W, double Angle, double Radius)
+uint32_t At(const TDIB& D, const TVectorWheelProbe& W, double Angle, double Radius)
 {
-    return PixelAtAngle(D, Margin + W.Width() / 2.0 - 0.5, Margin + std::min(W.Width(), W.Height()) / 2.0 - 0.5, Angle,
-                        Radius);
+    return W.PixelAt(D, Margin, Angle, Radius);
 }
 
 // Whether Angle lies on the fill arc from sa clockwise to ea (counter-clockwise when sa < ea).
