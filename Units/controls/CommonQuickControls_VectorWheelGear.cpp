@@ -137,7 +137,8 @@ void TVectorWheel::PaintGear(TPaintState& S)
         S.onCap = true;
         const float c0 = S.gR * CapSize;
         const float u = float(Round(c0 * DentSize));
-        const float Raise = IsMeasuring ? std::max(-u, -u * s) : -u * s;
+        // Measured at the largest cap the effect gives, whatever the step is at the time.
+        const float Raise = IsMeasuring ? std::max(-u, 0.0f) : -u * s;
         S.capR = S.capB = float(Round(c0)) + Raise;
         S.capOut = S.capR + 11.0f / 24;
         S.capIn = S.capR - px - 1.0f / 24 - S.bw / 2;

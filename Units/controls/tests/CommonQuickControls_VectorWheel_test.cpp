@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 
 struct TArc {
     float sa, ea;

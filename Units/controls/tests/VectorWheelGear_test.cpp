@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-constexpr int32_t Margin = 8;
+constexpr int32_t GearMargin = 8;
 
 // A 121-pixel knob with only its gear: no rail, cap, shadows or pointer; pointing straight up.
 // Its colours written once, as a form does (the constructor's gear colour is transparent).
@@ -36,7 +35,7 @@ std::vector<double> RunsAround(const TVectorWheelProbe& W, const TDIB& D, double
     const int32_t Steps = 3600;
     std::vector<bool> Hit(Steps), On(Steps);
     for (int32_t k = 0; k < Steps; ++k)
-        Hit[size_t(k)] = Solid(W.PixelAt(D, Margin, 2 * Pi * k / Steps, R));
+        Hit[size_t(k)] = Solid(W.PixelAt(D, GearMargin, 2 * Pi * k / Steps, R));
     for (int32_t k = 0; k < Steps; ++k)
         for (int32_t d = -5; d <= 5 && !On[size_t(k)]; ++d)
             On[size_t(k)] = Hit[size_t((k + d + Steps) % Steps)];
@@ -62,15 +61,9 @@ std::vector<double> RunsAround(const TVectorWheelProbe& W, const TDIB& D, double
 double ReachAt(const TVectorWheelProbe& W, const TDIB& D, double Angle)
 {
     for (double r = 62; r > 0; r -= 0.25)
-        if (Solid(W.PixelAt(D, Margin, Angle, r)))
+        if (Solid(W.PixelAt(D, GearMargin, Angle, r)))
             return r;
     return 0;
-}
-
-double AngleDistance(double A, double B)
-{
-    const double D = std::fmod(std::fmod(A - B, 2 * Pi) + 2 * Pi, 2 * Pi);
-    return std::min(D, 2 * Pi - D);
 }
 
 } // namespace
@@ -81,21 +74,21 @@ TEST(VectorWheelGear, CogTeethGrowWithTheEffectTheFirstUnderThePointer)
     auto& W = GearOnly(Kit, VWG_Cog);
     W.DentSize = 0.2f; // teeth 10 high at step 1: root 43, tip 53
     W.DentCount = 9;
-    auto D = W.RenderWhole(Margin);
+    auto D = W.RenderWhole(GearMargin);
     EXPECT_TRUE(RunsAround(W, *D, 46).empty()) << "a disc at rest";
-    EXPECT_FALSE(Solid(W.PixelAt(*D, Margin, 0.3, 50)));
+    EXPECT_FALSE(Solid(W.PixelAt(*D, GearMargin, 0.3, 50)));
     W.SetEffectStep(1);
-    D = W.RenderWhole(Margin);
+    D = W.RenderWhole(GearMargin);
     const std::vector<double> Teeth = RunsAround(W, *D, 48);
     ASSERT_EQ(Teeth.size(), 9u);
     double Nearest = 10;
     for (double a : Teeth)
-        Nearest = std::min(Nearest, AngleDistance(a, Pi / 2));
+        Nearest = std::min(Nearest, ArcDistance(a, Pi / 2));
     EXPECT_LT(Nearest, 0.03) << "a tooth centred on the pointer";
 
     // A deeper pointer tooth, the others alike.
     W.PointerDentSize = 0.5f;
-    D = W.RenderWhole(Margin);
+    D = W.RenderWhole(GearMargin);
     EXPECT_NEAR(ReachAt(W, *D, Pi / 2), 58.5, 1.5);
     EXPECT_NEAR(ReachAt(W, *D, Pi / 2 + 2 * Pi / 9), 53.5, 1.5);
     EXPECT_NEAR(ReachAt(W, *D, Pi / 2 - 4 * Pi / 9), 53.5, 1.5);
@@ -107,13 +100,13 @@ TEST(VectorWheelGear, DentedGearsNotchAtTheEffectUnlessTheGapCloses)
     auto& W = GearOnly(Kit, VWG_Dented);
     W.DentSize = 0.2f;
     W.DentCount = 6;
-    auto D = W.RenderWhole(Margin);
+    auto D = W.RenderWhole(GearMargin);
     EXPECT_TRUE(RunsAround(W, *D, 50).empty()) << "a disc at rest";
     W.SetEffectStep(1);
-    D = W.RenderWhole(Margin);
+    D = W.RenderWhole(GearMargin);
     EXPECT_EQ(RunsAround(W, *D, 50).size(), 6u);
     W.DentGap = -1;
-    D = W.RenderWhole(Margin);
+    D = W.RenderWhole(GearMargin);
     EXPECT_TRUE(RunsAround(W, *D, 50).empty()) << "no notch width at all";
 }
 
@@ -124,12 +117,12 @@ TEST(VectorWheelGear, SmoothBumpsDeepenTwofoldAtTheEffect)
     W.DentSize = 0.2f;
     W.DentCount = 8;
     const double Dip = Pi / 2 + 2 * Pi / 16; // half a bump away from the pointer
-    auto D = W.RenderWhole(Margin);
+    auto D = W.RenderWhole(GearMargin);
     std::printf("\n");
     EXPECT_EQ(RunsAround(W, *D, 49).size(), 8u);
     const double Rest = ReachAt(W, *D, Pi / 2) - ReachAt(W, *D, Dip);
     W.SetEffectStep(1);
-    D = W.RenderWhole(Margin);
+    D = W.RenderWhole(GearMargin);
     const double Full = ReachAt(W, *D, Pi / 2) - ReachAt(W, *D, Dip);
     EXPECT_GT(Rest, 4);
     EXPECT_NEAR(Full / Rest, 2, 0.3);
@@ -141,10 +134,10 @@ TEST(VectorWheelGear, GlassAndOutlineCapsCutAHoleDarkenedOnlyWithAnOutline)
     auto& W = GearOnly(Kit, VWG_Cog);
     W.DentSize = 0.2f;
     W.CapStyle = VWC_GearOutline;
-    auto D = W.RenderWhole(Margin);
-    EXPECT_EQ(W.PixelAt(*D, Margin, 0, 0) >> 24, 0u) << "the background through the centre";
-    EXPECT_EQ(W.PixelAt(*D, Margin, 0, 38) >> 24, 0u);
-    EXPECT_TRUE(Solid(W.PixelAt(*D, Margin, 0, 46)));
+    auto D = W.RenderWhole(GearMargin);
+    EXPECT_EQ(W.PixelAt(*D, GearMargin, 0, 0) >> 24, 0u) << "the background through the centre";
+    EXPECT_EQ(W.PixelAt(*D, GearMargin, 0, 38) >> 24, 0u);
+    EXPECT_TRUE(Solid(W.PixelAt(*D, GearMargin, 0, 46)));
 
     // The glass's hole is darkened from its rim inward before the glass goes over it.
     W.CapStyle = VWC_GearGlass;
@@ -153,8 +146,8 @@ TEST(VectorWheelGear, GlassAndOutlineCapsCutAHoleDarkenedOnlyWithAnOutline)
     // without (the plain gear has no outline and keeps its cap radius unrounded).
     const auto Brightness = [&](TVectorWheelGearTexture T, double R) {
         W.GearTexture = T;
-        auto G = W.RenderWhole(Margin, nullptr, 0xFFFFFFFF);
-        return int32_t(W.PixelAt(*G, Margin, -Pi / 4, R) & 0xFF);
+        auto G = W.RenderWhole(GearMargin, nullptr, 0xFFFFFFFF);
+        return int32_t(W.PixelAt(*G, GearMargin, -Pi / 4, R) & 0xFF);
     };
     EXPECT_LT(Brightness(VWGT_Glossy, 42.3), 0x60);
     EXPECT_GT(Brightness(VWGT_Plain, 43.3), 0xA0) << "no outline pass, no darkening";

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 constexpr int32_t Margin = 12;
 const uint32_t FillPixel = OpaqueFromTColor(0x30A8FF);
 const uint32_t DarkRailPixel = OpaqueFromTColor(ShadeColor(0x4D483F, -80));
@@ -41,12 +40,6 @@ bool Near(uint32_t A, uint32_t B, int32_t Tolerance)
         if (std::abs(int32_t((A >> k) & 0xFF) - int32_t((B >> k) & 0xFF)) > Tolerance)
             return false;
     return true;
-}
-
-double ArcDistance(double A, double B)
-{
-    const double D = std::fmod(std::fmod(A - B, 2 * Pi) + 2 * Pi, 2 * Pi);
-    return std::min(D, 2 * Pi - D);
 }
 
 // Lit: the most covered pixel near the point is clearly the fill's orange, not the rail's grey.

@@ -8,6 +8,15 @@
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "Units/gui/DIBmp.h"
 
+constexpr double Pi = 3.14159265358979323846;
+
+// How far apart two angles lie around the circle.
+inline double ArcDistance(double A, double B)
+{
+    const double D = std::fmod(std::fmod(A - B, 2 * Pi) + 2 * Pi, 2 * Pi);
+    return std::min(D, 2 * Pi - D);
+}
+
 class TVectorWheelProbe : public TVectorWheel {
 public:
     explicit TVectorWheelProbe(int32_t AMin = 0, int32_t AMax = 100) : TVectorWheel(nullptr)
