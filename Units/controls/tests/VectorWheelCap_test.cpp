@@ -250,11 +250,37 @@ TEST(VectorWheelCap, RoomMeasuredWhilePressedHoldsTheRestingCap)
             const auto D = W.RenderWhole(CapMargin);
             for (int32_t y = 0; y < D->Height(); ++y)
                 for (int32_t x = 0; x < D->Width(); ++x)
-                    if ((D->ReadPixel(x, y) >> 24) > 4)
+                    if ((D->ReadPixel(x, y) >> 24) > 4) {
                         ASSERT_TRUE(x - CapMargin >= Pressed.Left && x - CapMargin < Pressed.Right &&
                                     y - CapMargin >= Pressed.Top && y - CapMargin < Pressed.Bottom)
                             << "gear " << int(Gear) << " step " << Step << " at " << x - CapMargin << ","
                             << y - CapMargin;
+                    }
         }
     }
+}
+
+// One reviewed picture: a row per cap style, the eight pointers on the gear ring and then on the
+// cap, at rest in the upper half of the rows and pressed in the lower.
+TEST(VectorWheelCap, CapsAndPointersLookAsReviewed)
+{
+    TControlKit Kit;
+    auto& W = CapOnly(Kit, VWC_SoftBump, VWP_None);
+    W.SetBounds(0, 0, 40, 40);
+    W.SetGearStyle(VWG_Cog);
+    W.SetValue(30);
+    const TVectorWheelOptions Options = W.VectorOptions() & ~TVectorWheelOptions(vwPointerOnCap);
+    TDIB Picture(16 * 50 + 8, 42 * 50 + 8, 32, true);
+    Picture.FillRect(Picture.GetRect(), 0xFFD0D4D8, 256);
+    for (int32_t Step = 0; Step < 2; ++Step)
+        for (int32_t C = VWC_None; C <= VWC_LEDRing; ++C)
+            for (int32_t OnCap = 0; OnCap < 2; ++OnCap)
+                for (int32_t P = VWP_None; P <= VWP_Hole; ++P) {
+                    W.CapStyle = TVectorWheelCapStyle(C);
+                    W.PointerStyle = TVectorWheelPointerStyle(P);
+                    W.SetVectorOptions(OnCap ? Options | vwPointerOnCap : Options);
+                    W.SetEffectStep(float(Step));
+                    W.PaintAt(Picture, 9 + (OnCap * 8 + P) * 50, 9 + (Step * 21 + C) * 50);
+                }
+    ExpectDIBGolden(Picture, VN_TEST_DATA "/VectorWheelCaps.png", 1);
 }

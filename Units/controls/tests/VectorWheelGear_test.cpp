@@ -181,3 +181,25 @@ TEST(VectorWheelGear, TheShadowsRoomIsMeasuredUnpressed)
     EXPECT_NEAR(Pressed, 21 + 20 + 16, 1);
     EXPECT_LE(Unpressed, Room.Bottom);
 }
+
+// One reviewed picture: a row per gear style, its twelve textures at rest and then pressed; cap
+// and pointer drawn as a knob has them.
+TEST(VectorWheelGear, GearsAndTexturesLookAsReviewed)
+{
+    TControlKit Kit;
+    auto& W = Kit.Place<TVectorWheelProbe>({0, 0, 40, 40});
+    W.SetColor(TColor(0x4D483F));
+    W.RailStyle = VWR_None;
+    W.SetValue(30);
+    TDIB Picture(24 * 50 + 8, 3 * 50 + 8, 32, true);
+    Picture.FillRect(Picture.GetRect(), 0xFFD0D4D8, 256);
+    for (int32_t Gear = VWG_Smooth; Gear <= VWG_Dented; ++Gear)
+        for (int32_t Step = 0; Step < 2; ++Step)
+            for (int32_t T = VWGT_Glossy; T <= VWGT_BevelledGlossy; ++T) {
+                W.SetGearStyle(TVectorWheelGearStyle(Gear));
+                W.GearTexture = TVectorWheelGearTexture(T);
+                W.SetEffectStep(float(Step));
+                W.PaintAt(Picture, 9 + (Step * 12 + T) * 50, 9 + (Gear - VWG_Smooth) * 50);
+            }
+    ExpectDIBGolden(Picture, VN_TEST_DATA "/VectorWheelGears.png", 1);
+}
