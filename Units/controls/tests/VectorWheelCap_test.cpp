@@ -30,21 +30,6 @@ TVectorWheelProbe& CapOnly(TControlKit& Kit, TVectorWheelCapStyle Cap, TVectorWh
     return W;
 }
 
-// The pointer's orange, told from the cap's greys.
-bool Orange(uint32_t P) { return (P >> 24) > 0x80 && int32_t((P >> 16) & 0xFF) > int32_t(P & 0xFF) + 80; }
-
-// The first and last radius on the upward ray where the pointer shows.
-void PointerSpan(const TVectorWheelProbe& W, const TDIB& D, double& From, double& To)
-{
-    From = To = -1;
-    for (double r = 0; r < 62; r += 0.1)
-        if (Orange(W.PixelAt(D, CapMargin, Pi / 2, r))) {
-            if (From < 0)
-                From = r;
-            To = r;
-        }
-}
-
 uint32_t PeakAlpha(const TDIB& D)
 {
     uint32_t Peak = 0;
@@ -79,6 +64,24 @@ int32_t PixelsApart(const TDIB& A, const TDIB& B, int32_t Tolerance)
         for (int32_t x = 0; x < A.Width(); ++x)
             n += ChannelGap(A.ReadPixel(x, y), B.ReadPixel(x, y)) > Tolerance;
     return n;
+}
+
+// The first and last radius on the upward ray where the pointer shows: where the knob differs
+// from itself painted without one.
+void PointerSpan(TVectorWheelProbe& W, double& From, double& To)
+{
+    const auto With = W.RenderWhole(CapMargin);
+    const TVectorWheelPointerStyle Style = W.PointerStyle;
+    W.PointerStyle = VWP_None;
+    const auto Without = W.RenderWhole(CapMargin);
+    W.PointerStyle = Style;
+    From = To = -1;
+    for (double r = 0; r < 62; r += 0.1)
+        if (ChannelGap(W.PixelAt(*With, CapMargin, Pi / 2, r), W.PixelAt(*Without, CapMargin, Pi / 2, r)) > 64) {
+            if (From < 0)
+                From = r;
+            To = r;
+        }
 }
 
 bool SameBitmap(const TDIB& A, const TDIB& B) { return LargestChannelGap(A, B) == 0; }
@@ -172,7 +175,7 @@ TEST(VectorWheelCap, AShortLineTakesTheMiddleOfItsReach)
     double From, To;
     // On the cap: from a third of the way out to a 24th short of the cap's inner
     // rim.
-    PointerSpan(W, *W.RenderWhole(CapMargin), From, To);
+    PointerSpan(W, From, To);
     EXPECT_NEAR(From, 17.4, 1.0);
     EXPECT_NEAR(To, 50.1, 1.0);
     // On the gear ring: between the cap's edge and the teeth's reach.
@@ -181,7 +184,7 @@ TEST(VectorWheelCap, AShortLineTakesTheMiddleOfItsReach)
     W.DentSize = 0.6f;
     W.CapStyle = VWC_Nothing;
     W.UpdateMetrics();
-    PointerSpan(W, *W.RenderWhole(CapMargin), From, To);
+    PointerSpan(W, From, To);
     EXPECT_NEAR(From, 26.3, 1.0);
     EXPECT_NEAR(To, 32.9, 1.0);
 }
@@ -283,4 +286,26 @@ TEST(VectorWheelCap, CapsAndPointersLookAsReviewed)
                     W.PaintAt(Picture, 9 + (OnCap * 8 + P) * 50, 9 + (Step * 21 + C) * 50);
                 }
     ExpectDIBGolden(Picture, VN_TEST_DATA "/VectorWheelCaps.png", 1);
+}
+
+// With the pointer on the cap of a gear knob, the ring caps keep it off their rings: it stops
+// short of where it reaches on a plain cap.
+TEST(VectorWheelCap, APointerOnTheCapStaysInsideTheRings)
+{
+    TControlKit Kit;
+    auto& W = CapOnly(Kit, VWC_SoftBump, VWP_LongLine);
+    W.SetGearStyle(VWG_Cog);
+    W.GearShadowSize = 0;
+    W.CapShadowSize = 0;
+    W.SetVectorOptions(W.VectorOptions() | vwPointerOnCap);
+    double From, Plain;
+    PointerSpan(W, From, Plain);
+    ASSERT_GT(Plain, 20);
+    for (const auto C : {VWC_Chrome2, VWC_Chrome5, VWC_ColorRing}) {
+        W.CapStyle = C;
+        double To;
+        PointerSpan(W, From, To);
+        EXPECT_LT(To, Plain - 0.5) << int(C);
+        EXPECT_GT(To, 0.75 * Plain) << int(C);
+    }
 }

@@ -258,7 +258,7 @@ TEST(VectorWheelPaint, OnlyTheLineRailReachesACachedPicture)
     }
 }
 
-// Random looks at many sizes and effect steps, painted as the window paints them (clipped to
+// Random looks at many sizes and effect steps, enabled and disabled, painted as the window paints them (clipped to
 // their outside rectangle): nothing lands outside it, and nothing is touched beyond the
 // bitmap (AddressSanitizer). Marks that the knob shows all lie inside it.
 TEST(VectorWheelPaint, RandomLooksPaintOnlyInsideTheOutsideRectangle)
@@ -267,8 +267,9 @@ TEST(VectorWheelPaint, RandomLooksPaintOnlyInsideTheOutsideRectangle)
     auto& W = Kit.Place<TVectorWheelProbe>({0, 0, 40, 40});
     GlobalRandom().init_genrand(102);
     const int32_t Wide = 40;
-    for (int32_t i = 0; i < 500; ++i) {
+    for (int32_t i = 0; i < 1000; ++i) {
         W.SetOptions(wwRulerPauses | (i % 3 == 0 ? uint32_t(wwEndless) : 0u) | (i % 5 == 1 ? uint32_t(wwCentered) : 0u));
+        W.SetShowEnabled(i % 2 == 0);
         W.RandomizeStyle();
         W.SetAngleRange(i % 7 == 0 ? 0.0f : GlobalRandom().Random(100) / 100.0f);
         const int32_t Size = 9 + GlobalRandom().Random(112);
