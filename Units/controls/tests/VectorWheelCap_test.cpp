@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "Units/base/AllTools_Color.h"
 #include "Units/controls/tests/ControlKit.h"
@@ -308,4 +310,31 @@ TEST(VectorWheelCap, APointerOnTheCapStaysInsideTheRings)
         EXPECT_LT(To, Plain - 0.5) << int(C);
         EXPECT_GT(To, 0.75 * Plain) << int(C);
     }
+}
+
+// Drawn from its picture, the knob makes no cap call on the canvas; the dimple pointer is still
+// drawn live on it.
+TEST(VectorWheelCap, AUsedPictureLeavesTheCanvasOnlyThePointer)
+{
+    TControlKit Kit;
+    auto& W = CapOnly(Kit, VWC_SoftBump, VWP_Hole);
+    const auto Shapes = [] {
+        std::vector<std::string> Ops;
+        for (const TAggCall& C : TRecordingAgg2D::Last->Calls)
+            if (C.Op.find("Gradient") != std::string::npos || C.Op == "addEllipse" || C.Op == "ellipse" ||
+                C.Op == "drawPath" || C.Op == "arcTo")
+                Ops.push_back(C.Op);
+        return Ops;
+    };
+    {
+        TRecordingAggFactory Recording;
+        const auto D = TControlKit::Render(W);
+        ASSERT_TRUE(TRecordingAgg2D::Last);
+        EXPECT_GT(Shapes().size(), 2u) << "the live cap draws on the canvas";
+    }
+    W.CacheToImage(icAtRest);
+    TRecordingAggFactory Recording;
+    const auto D = TControlKit::Render(W);
+    ASSERT_TRUE(TRecordingAgg2D::Last);
+    EXPECT_EQ(Shapes(), (std::vector<std::string>{"radialGradient", "ellipse"}));
 }
