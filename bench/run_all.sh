@@ -94,6 +94,8 @@ CASES = {
     "sober frame 60 x 20 up": ("BM_SoberFrameUp", "BM_AggRoundedRectFill", "<=3"),
     "sober frame 60 x 20 pressed": ("BM_SoberFramePressed", "BM_AggRoundedRectFill", "<=3"),
     "1000_labels_vs_pango": ("BM_QuickLabels/repeats:5_median", "BM_PangoLabels/repeats:5_median", "<=1"),
+    "knob_48px_frame_vs_cairo": ("BM_Knob48", "BM_CairoKnob48", "<=1.5"),
+    "mixer_knob_64px_frame_vs_cairo": ("BM_MixerKnob64", "BM_CairoMixerKnob64", "<=2"),
     "label drawn, bitmap DrawText / font cache DrawText": ("BM_DrawTextBitmap/iterations:20000/repeats:9_median",
                                                            "BM_DrawTextCacheDirect/iterations:20000/repeats:9_median", "<=1.05"),
     # Times per message between two processes, ours over the socket pair's.
