@@ -1,11 +1,14 @@
 // Vector knob frames against cairo drawing the same shapes into the same bitmap memory: the
 // default 48-pixel knob (gauge rail, cap shadow, soft cap with its ring and outline, dot) and a
 // 64-pixel mixer knob (line rail, cog gear with its shadow, chrome cap, short line), each frame
-// over its own background with the value moving. Not pixel-equal: the same paths, arcs and
-// gradient stop counts.
+// over its own background with the value moving; and a 1280 x 720 form of 200 default knobs,
+// painted whole, with and without one cap picture they share. Not pixel-equal: the same paths,
+// arcs and gradient stop counts.
 #include <cairo.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "Units/gui/DIBmp.h"
@@ -216,10 +219,80 @@ void BM_CairoMixerKnob64(benchmark::State& State)
     State.counters["inked"] = Inked(8, 8, 64);
 }
 
+constexpr int32_t FormW = 1280, FormH = 720, FormKnobs = 200;
+
+void FormPlace(int32_t k, int32_t& X, int32_t& Y)
+{
+    X = 16 + (k % 20) * 63;
+    Y = 16 + (k / 20) * 70;
+}
+
+void PaintForm(benchmark::State& State, bool SharedCap)
+{
+    std::vector<std::unique_ptr<TVectorWheel>> Knobs;
+    for (int32_t k = 0; k < FormKnobs; ++k) {
+        auto& K = *Knobs.emplace_back(std::make_unique<TVectorWheel>(nullptr));
+        K.SetBounds(0, 0, 48, 48);
+        K.SetColor(TColor(0x4D483F));
+        if (SharedCap && k == 0)
+            K.CacheToImage(icAtRest);
+        else if (SharedCap)
+            K.AssignImageCache(*Knobs[0], 0);
+    }
+    TDIB Form(FormW, FormH, 32, true);
+    int32_t Round = 0;
+    for (auto _ : State) {
+        Form.FillRect({0, 0, FormW, FormH}, Background, 256);
+        for (int32_t k = 0; k < FormKnobs; ++k) {
+            int32_t X, Y;
+            FormPlace(k, X, Y);
+            Knobs[size_t(k)]->SetValue((k * 7 + Round) % 101);
+            Knobs[size_t(k)]->SetPaintDIB(Form, X, Y);
+        }
+        ++Round;
+        benchmark::ClobberMemory();
+    }
+    State.counters["frames/s"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Form200(benchmark::State& State) { PaintForm(State, false); }
+void BM_Form200SharedCap(benchmark::State& State) { PaintForm(State, true); }
+
+void BM_CairoForm200(benchmark::State& State)
+{
+    TDIB Form(FormW, FormH, 32, true);
+    cairo_t* Cr = CairoOn(Form);
+    int32_t Round = 0;
+    for (auto _ : State) {
+        cairo_rectangle(Cr, 0, 0, FormW, FormH);
+        SetSource(Cr, Background);
+        cairo_fill(Cr);
+        for (int32_t k = 0; k < FormKnobs; ++k) {
+            int32_t X, Y;
+            FormPlace(k, X, Y);
+            const double cx = X + 24, cy = Y + 24, Value = ((k * 7 + Round) % 101) / 100.0;
+            CairoRail(Cr, cx, cy, 21, 4, Value);
+            CairoCap(Cr, cx, cy, 17);
+            const double a = 0.75 * M_PI + 1.5 * M_PI * Value;
+            cairo_arc(Cr, cx + 12 * std::cos(a), cy + 12 * std::sin(a), 1.5, 0, 2 * M_PI);
+            SetSource(Cr, 0xFFFFA830);
+            cairo_fill(Cr);
+        }
+        cairo_surface_flush(cairo_get_target(Cr));
+        ++Round;
+        benchmark::ClobberMemory();
+    }
+    cairo_destroy(Cr);
+    State.counters["frames/s"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_Knob48);
 BENCHMARK(BM_CairoKnob48);
 BENCHMARK(BM_MixerKnob64);
 BENCHMARK(BM_CairoMixerKnob64);
+BENCHMARK(BM_Form200);
+BENCHMARK(BM_Form200SharedCap);
+BENCHMARK(BM_CairoForm200);
 
 } // namespace
 
@@ -230,5 +303,7 @@ int main(int Argc, char** Argv)
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     Reporter.PrintRatio("knob_48px_frame_vs_cairo", "BM_Knob48", "BM_CairoKnob48");
     Reporter.PrintRatio("mixer_knob_64px_frame_vs_cairo", "BM_MixerKnob64", "BM_CairoMixerKnob64");
+    Reporter.PrintRatio("form_200_knobs_vs_cairo", "BM_Form200", "BM_CairoForm200");
+    Reporter.PrintRatio("form_200_knobs_shared_cap_vs_cairo", "BM_Form200SharedCap", "BM_CairoForm200");
     benchmark::Shutdown();
 }
