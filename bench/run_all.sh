@@ -97,6 +97,10 @@ CASES = {
     "1000_labels_vs_pango": ("BM_QuickLabels/repeats:5_median", "BM_PangoLabels/repeats:5_median", "<=1"),
     "200_buttons_vs_cairo_pango": ("BM_QuickButtonsRepaint/repeats:5_median", "BM_CairoPangoButtons/repeats:5_median", "<=1.5"),
     "20_buttons_tick_vs_full_repaint": ("BM_QuickButtonsAnimTick/repeats:5_median", "BM_QuickButtonsRepaint/repeats:5_median", "<=0.15"),
+    "knob_48px_frame_vs_cairo": ("BM_Knob48", "BM_CairoKnob48", "<=1.5"),
+    "mixer_knob_64px_frame_vs_cairo": ("BM_MixerKnob64", "BM_CairoMixerKnob64", "<=2"),
+    "form_200_knobs_vs_cairo": ("BM_Form200", "BM_CairoForm200", "<=1.5"),
+    "form_200_knobs_shared_cap_vs_cairo": ("BM_Form200SharedCap", "BM_CairoForm200", "<=0.8"),
     "label drawn, bitmap DrawText / font cache DrawText": ("BM_DrawTextBitmap/iterations:20000/repeats:9_median",
                                                            "BM_DrawTextCacheDirect/iterations:20000/repeats:9_median", "<=1.05"),
     # Times per message between two processes, ours over the socket pair's.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Units/base/AllTools_Arith.h"
 #include "Units/base/Rounding.h"
 
 namespace {
@@ -42,6 +43,10 @@ uint32_t ChannelToByte(float V) { return Saturate(Round(double(V) * 255.0)); }
 } // namespace
 
 uint32_t ColorLuminance(uint32_t C) { return uint32_t(Luma16(C) >> 16); }
+
+int64_t ColorLuminance16(uint32_t C) { return Luma16(C); }
+
+uint32_t ShadeColor(uint32_t C, int32_t N) { return BrightenColor(C, int32_t(MulDiv64(Luma16(C), N, int64_t(1) << 24))); }
 
 uint32_t BrightenColor(uint32_t C, int32_t N)
 {

@@ -11,6 +11,9 @@ struct TBevelCol {
 };
 
 uint32_t ColorLuminance(uint32_t C); // 0..255
+int64_t ColorLuminance16(uint32_t C); // 0..255 x 65536
+// C with N / 256 of its luminance added to each channel (darker for negative N).
+uint32_t ShadeColor(uint32_t C, int32_t N);
 uint32_t BrightenColor(uint32_t C, int32_t N);
 uint32_t AddColors(uint32_t A, uint32_t B);
 uint32_t ModulateColor(uint32_t A, uint32_t B); // 128 leaves A

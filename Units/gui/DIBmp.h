@@ -43,6 +43,8 @@ uint32_t MaskBitCount(uint32_t Mask);
 uint32_t PackRGB(const TDIBPixelFormat& Format, uint32_t r, uint32_t g, uint32_t b);
 void UnpackRGB(const TDIBPixelFormat& Format, uint32_t v, uint8_t& r, uint8_t& g, uint8_t& b);
 uint32_t SwapRB(uint32_t C); // swaps the first and third byte
+// A TColor as an opaque pixel colour.
+inline uint32_t OpaqueFromTColor(uint32_t Color) { return SwapRB(Color) | 0xFF000000; }
 
 // The platform's alpha blend of W x H pixels from (SX, SY) of Source to (X, Y) of Dest's surface
 // (24 or 32 bits), clipped to both and to Dest's clip box: constant opacity Alpha (0..255) and,

@@ -6,9 +6,6 @@
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/DIBmp_AGG.h"
 
-// A TColor as an opaque pixel colour.
-inline uint32_t OpaqueFromTColor(uint32_t Color) { return SwapRB(Color) | 0xFF000000; }
-
 // Fills the canvas's current path with its fill colour or gradient.
 inline void FillSkinPath(TDIB& Strip) { Strip.Agg2D().drawPath(TAgg2D::FillOnly); }
 

@@ -182,6 +182,11 @@ public:
         FJoin = join == JoinRound ? agg::round_join : join == JoinBevel ? agg::bevel_join : agg::miter_join;
         UpdateStrokes();
     }
+    void lineCap(int32_t cap) override
+    {
+        FCap = cap == CapSquare ? agg::square_cap : cap == CapRound ? agg::round_cap : agg::butt_cap;
+        UpdateStrokes();
+    }
     void approximationScale(double scale) override { FApproximationScale = scale; }
 
     void resetTransformations() override { FTransform.reset(); }
@@ -232,6 +237,14 @@ public:
         P.close_polygon();
     }
     void closePolygon() override { EditPath().close_polygon(); }
+    void line(double x1, double y1, double x2, double y2) override
+    {
+        agg::path_storage& P = EditPath();
+        P.remove_all();
+        P.move_to(x1, y1);
+        P.line_to(x2, y2);
+        drawPath(StrokeOnly);
+    }
 
     void drawPath(int32_t flag) override
     {
@@ -312,6 +325,7 @@ private:
     {
         FStroke.width(FLineWidth);
         FStroke.line_join(FJoin);
+        FStroke.line_cap(FCap);
     }
 
     // Curves are flattened for the size they end up on the screen: at scale 1 four times finer
@@ -474,6 +488,7 @@ private:
     double FLineWidth = 1, FLineGap = 0, FApproximationScale = 1;
     bool FBanded = false; // lineWidthEx's band rather than a centred line
     agg::line_join_e FJoin = agg::miter_join;
+    agg::line_cap_e FCap = agg::butt_cap;
     int FCompOp = -1;
 };
 

@@ -35,6 +35,8 @@ public:
     enum TDirection : int32_t { CW = 0, CCW = 1 };
     // lineJoin values.
     enum TLineJoin : int32_t { JoinMiter = 0, JoinRound = 1, JoinBevel = 2 };
+    // lineCap values: how open paths end (butt at first).
+    enum TLineCap : int32_t { CapButt = 0, CapSquare = 1, CapRound = 2 };
     // blendMode numbers: the compositing operations in the classic order (0 clear … 12 plus,
     // 13 minus, 14 multiply, 15 screen, 16 overlay, 17 darken, 18 lighten, 19 colour dodge,
     // 20 colour burn, 21 hard light, 22 soft light, 23 difference, 24 exclusion, 25 contrast,
@@ -61,6 +63,8 @@ public:
     // middle. lineWidth draws centred on the path.
     virtual void lineWidthEx(double outerGap, double w) = 0;
     virtual void lineJoin(int32_t join) = 0;
+    // The ends of centred lines; lineWidthEx's bands have none.
+    virtual void lineCap(int32_t cap) = 0;
     // Curves are flattened finer by this factor (1 = one pixel of world space is one pixel).
     virtual void approximationScale(double scale) = 0;
 
@@ -85,6 +89,8 @@ public:
     virtual void cubicCurveTo(double xCtrl1, double yCtrl1, double xCtrl2, double yCtrl2, double xTo,
                               double yTo) = 0;
     virtual void addEllipse(double cx, double cy, double rx, double ry, int32_t dir) = 0;
+    // A segment drawn at once with the line, replacing the path.
+    virtual void line(double x1, double y1, double x2, double y2) = 0;
     virtual void closePolygon() = 0;
     virtual void drawPath(int32_t flag) = 0;
     // Whether the current path's filled area (Flag 0) or its stroke (other flags) covers the

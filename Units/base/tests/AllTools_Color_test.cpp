@@ -120,4 +120,11 @@ TEST(Color, LuminanceMatchingAndShades)
     EXPECT_EQ(Bevel.BRColor, BrightenColor(0x80808080, 20));
     EXPECT_EQ(GetColorShade(Bevel, 0.5f), BrightenColor(0x80808080, 10));
     EXPECT_EQ(GetColorShade(Bevel, -1.0f), Bevel.TLColor);
+
+    // Shades by N/256 of the colour's own luminance, truncated toward zero; alpha kept.
+    EXPECT_EQ(ColorLuminance16(0x00FFFFFF), 255 * 65536);
+    EXPECT_EQ(ShadeColor(0x00FFFFFF, -8), 0x00F8F8F8u); // -7.97 -> -7
+    EXPECT_EQ(ShadeColor(0xFF000000, -8), 0xFF000000u);
+    EXPECT_EQ(ShadeColor(0xFF4D483F, -80), 0xFF38332Au);
+    EXPECT_EQ(ShadeColor(0x00404040, 112), 0x005C5C5Cu);
 }

@@ -56,6 +56,8 @@ public:
     void lineWidth(double w) override { Add("lineWidth", {w}); }
     void lineWidthEx(double g, double w) override { Add("lineWidthEx", {g, w}); }
     void lineJoin(int32_t j) override { Add("lineJoin", {double(j)}); }
+    void lineCap(int32_t c) override { Add("lineCap", {double(c)}); }
+    void line(double x1, double y1, double x2, double y2) override { Add("line", {x1, y1, x2, y2}); }
     void approximationScale(double s) override { Add("approximationScale", {s}); }
     void resetTransformations() override { Add("resetTransformations", {}); }
     void rotate(double a) override { Add("rotate", {a}); }

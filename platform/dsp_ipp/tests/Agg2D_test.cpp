@@ -554,3 +554,50 @@ TEST(Agg2D, GradientsReachTheirLastEntryAtTheirEnd)
     L.Canvas->drawPath(TAgg2D::StrokeOnly);
     EXPECT_EQ(L.At(25, 5), 0xFF0000FFu);
 }
+
+TEST(Agg2D, LineEndsMatchCairosCaps)
+{
+    const uint32_t Background = 0xFF204060;
+    const struct {
+        int32_t Ours;
+        cairo_line_cap_t Theirs;
+    } Caps[] = {{TAgg2D::CapButt, CAIRO_LINE_CAP_BUTT}, {TAgg2D::CapSquare, CAIRO_LINE_CAP_SQUARE},
+                {TAgg2D::CapRound, CAIRO_LINE_CAP_ROUND}};
+    double Areas[3] = {};
+    for (int32_t c = 0; c < 3; ++c) {
+        TAggTarget Ours(80, 64, Background), Theirs(80, 64, Background);
+        Ours.Canvas->lineColor(0xFFE0C010);
+        Ours.Canvas->lineWidth(9);
+        Ours.Canvas->lineCap(Caps[c].Ours);
+        Ours.Canvas->line(14.3, 20.5, 60.7, 41.2);
+
+        cairo_surface_t* S = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(Theirs.Pixels.data()),
+                                                                 CAIRO_FORMAT_ARGB32, Theirs.W, Theirs.H, Theirs.W * 4);
+        cairo_t* Cr = cairo_create(S);
+        cairo_set_tolerance(Cr, 0.01);
+        cairo_set_source_rgba(Cr, 0xE0 / 255.0, 0xC0 / 255.0, 0x10 / 255.0, 1);
+        cairo_set_line_width(Cr, 9);
+        cairo_set_line_cap(Cr, Caps[c].Theirs);
+        cairo_move_to(Cr, 14.3, 20.5);
+        cairo_line_to(Cr, 60.7, 41.2);
+        cairo_stroke(Cr);
+        cairo_destroy(Cr);
+        cairo_surface_destroy(S);
+
+        double DiffSum = 0;
+        for (int32_t y = 0; y < Ours.H; ++y)
+            for (int32_t x = 0; x < Ours.W; ++x) {
+                const uint32_t P = Ours.At(x, y), Q = Theirs.At(x, y);
+                Areas[c] += P != Background;
+                for (int k = 0; k < 4; ++k) {
+                    const int32_t d = std::abs(AggChannel(P, k) - AggChannel(Q, k));
+                    DiffSum += d;
+                    ASSERT_LE(d, 24) << "cap " << c << " at " << x << "," << y;
+                }
+            }
+        EXPECT_LT(DiffSum / (Ours.W * Ours.H * 4), 0.5) << "cap " << c;
+    }
+    // Round ends add a half disc at each end, square ones a half square.
+    EXPECT_LT(Areas[0], Areas[2]);
+    EXPECT_LT(Areas[2], Areas[1]);
+}

@@ -42,6 +42,7 @@ public:
     {
         return FHost->Place<T>(Bounds, std::forward<TArgs>(Args)...);
     }
+    TCustomWPForm& Host() { return FHost->Form(); }
     // True once the host's window is on the server.
     bool Shown()
     {
