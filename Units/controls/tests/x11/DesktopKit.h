@@ -24,8 +24,13 @@ public:
     explicit TDesktopKit(x11test::TSession& Session) : FSession(Session)
     {
         ResetControlsContext();
-        FHost.emplace(HostBounds);
         FServer = XOpenDisplay(Session.Display.c_str());
+        // Away from the host: a pointer a test left over it would light the control placed there.
+        if (FServer) {
+            XWarpPointer(FServer, None, DefaultRootWindow(FServer), 0, 0, 0, 0, 1900, 1060);
+            XSync(FServer, False);
+        }
+        FHost.emplace(HostBounds);
     }
     ~TDesktopKit()
     {
