@@ -124,7 +124,12 @@ void TPathBands::AddBand(TCoverageRaster& Raster, const agg::trans_affine& Trans
 void TPathBands::AddOutline(TCoverageRaster& Raster, const TPolygon& P, double d, double Middle, double Side,
                             agg::line_join_e Join, double ApproximationScale)
 {
-    MoveEdges(P, d, Middle, Side, Join, ApproximationScale);
+    if (!MoveCorners(P, d, Middle, Side, Join, ApproximationScale)) {
+        Raster.AddPolygon(FOutline.data(), FFirstPoint[P.Count]);
+        return;
+    }
+    std::swap(FOutline, FCornerPoints);
+    MakeEdges(P, d);
     TakeOutPassedEdges();
     size_t Live = 0, First = 0;
     for (size_t e = 0; e < FEdges.size(); ++e)
@@ -142,17 +147,19 @@ void TPathBands::AddOutline(TCoverageRaster& Raster, const TPolygon& P, double d
             FOutline.push_back(E.x);
             FOutline.push_back(E.y);
         } else {
-            FOutline.insert(FOutline.end(), FJoinPoints.begin() + std::ptrdiff_t(2 * E.Join),
-                            FJoinPoints.begin() + std::ptrdiff_t(2 * (E.Join + E.JoinCount)));
+            FOutline.insert(FOutline.end(), FCornerPoints.begin() + std::ptrdiff_t(2 * E.Join),
+                            FCornerPoints.begin() + std::ptrdiff_t(2 * (E.Join + E.JoinCount)));
         }
         e = E.Next;
     } while (e != First);
     Raster.AddPolygon(FOutline.data(), FOutline.size() / 2);
 }
 
-// Each edge moved d out, starting where its corner's mitre or join puts it.
-void TPathBands::MoveEdges(const TPolygon& P, double d, double Middle, double Side, agg::line_join_e Join,
-                           double ApproximationScale)
+// The outline's points, each corner's from FFirstPoint of it on: one where the corner's mitre
+// puts it, or those of its join. True when an edge between two mitres runs against its own
+// direction: moved past its length, as both its moved neighbours pass through its ends.
+bool TPathBands::MoveCorners(const TPolygon& P, double d, double Middle, double Side, agg::line_join_e Join,
+                             double ApproximationScale)
 {
     const double h = std::fabs(d - Middle);
     // A round join's steps, as AGG's strokes take them; turns smaller than one step are mitred,
@@ -161,15 +168,76 @@ void TPathBands::MoveEdges(const TPolygon& P, double d, double Middle, double Si
     const double RoundCos = std::cos(Step), BevelHalfCos = 1 - 1 / (1024 * ApproximationScale);
     const bool Mitred = Join == agg::miter_join || Join == agg::miter_join_revert;
     const agg::trans_affine& Transform = FPlacedBy;
+    // Room for the most points a corner makes: an arc of half a turn.
+    const size_t MostPoints = P.Count * (3 + size_t(agg::pi / Step));
+    if (FOutline.size() < 2 * MostPoints)
+        FOutline.resize(2 * MostPoints);
+    FFirstPoint.resize(P.Count + 1);
+    double* const Start = FOutline.data();
+    double* Out = Start;
     auto Point = [&](double x, double y) {
         Transform.transform(&x, &y);
-        FJoinPoints.push_back(x);
-        FJoinPoints.push_back(y);
+        *Out++ = x;
+        *Out++ = y;
     };
     const double r = Side * h;
+    bool Backwards = false;
+    const TCorner* Before = nullptr; // the corner before, when mitred
+    const auto RunsBackwards = [&](const TCorner& From, const double* a, const TCorner& To, const double* b) {
+        return (b[0] - a[0]) * (To.px - From.px) + (b[1] - a[1]) * (To.py - From.py) < 0;
+    };
+    for (size_t k = 0; k < P.Count; ++k) {
+        const TCorner& C = FCorners[P.First + k];
+        FFirstPoint[k] = size_t(Out - Start) / 2;
+        const bool Joined = !C.Sharp && !Mitred && (Side > 0) == C.Convex &&
+                            (Join == agg::round_join ? C.Cos < RoundCos : std::sqrt((1 + C.Cos) / 2) < BevelHalfCos);
+        // Into the turn the mitre lies inside both moved edges, however sharp the corner.
+        const bool IntoTheTurn = (d < 0) == C.Convex;
+        if (!Joined && (!C.Sharp || IntoTheTurn)) {
+            Out[0] = C.px + d * C.pmx;
+            Out[1] = C.py + d * C.pmy;
+            Backwards = Backwards || (Before && RunsBackwards(*Before, Out - 2, C, Out));
+            Before = &C;
+            Out += 2;
+            continue;
+        }
+        Before = nullptr;
+        if (C.Sharp) {
+            Point(C.x + d * C.n1x, C.y + d * C.n1y);
+            Point(C.x + d * C.n2x, C.y + d * C.n2y);
+            continue;
+        }
+        // Around the middle's corner, from the first edge's normal to the second's.
+        const double cx = C.x + Middle * C.mx, cy = C.y + Middle * C.my;
+        Point(cx + r * C.n1x, cy + r * C.n1y);
+        if (Join == agg::round_join) {
+            const double Turn = std::acos(std::fmax(-1.0, C.Cos));
+            const int Steps = int(Turn / Step);
+            const double a = Turn / (Steps + 1) * (C.n1x * C.n2y - C.n1y * C.n2x < 0 ? -1 : 1);
+            const double ca = std::cos(a), sa = std::sin(a);
+            double nx = C.n1x, ny = C.n1y;
+            for (int s = 0; s < Steps; ++s) {
+                const double tx = nx * ca - ny * sa;
+                ny = nx * sa + ny * ca;
+                nx = tx;
+                Point(cx + r * nx, cy + r * ny);
+            }
+        }
+        Point(cx + r * C.n2x, cy + r * C.n2y);
+    }
+    FFirstPoint[P.Count] = size_t(Out - Start) / 2;
+    // The closing edge, from the last corner to the first.
+    if (Before && FFirstPoint[1] == 1)
+        Backwards = Backwards || RunsBackwards(*Before, Out - 2, FCorners[P.First], Start);
+    return Backwards;
+}
+
+// The edges of the outline whose corners' points are in FCornerPoints, with the lines they
+// move along.
+void TPathBands::MakeEdges(const TPolygon& P, double d)
+{
     const size_t n = P.Count;
     FEdges.resize(n);
-    FJoinPoints.clear();
     for (size_t k = 0; k < n; ++k) {
         const TCorner& C = FCorners[P.First + k];
         const TCorner& Next = FCorners[P.First + (k + 1 < n ? k + 1 : 0)];
@@ -183,41 +251,14 @@ void TPathBands::MoveEdges(const TPolygon& P, double d, double Middle, double Si
         E.y0 = E.l0y = C.py;
         E.lx = C.x + d * C.n2x;
         E.ly = C.y + d * C.n2y;
-        Transform.transform(&E.lx, &E.ly);
-        E.Join = FJoinPoints.size() / 2;
-        E.JoinCount = 0;
-        const bool Joined = !C.Sharp && !Mitred && (Side > 0) == C.Convex &&
-                            (Join == agg::round_join ? C.Cos < RoundCos : std::sqrt((1 + C.Cos) / 2) < BevelHalfCos);
-        // Into the turn the mitre lies inside both moved edges, however sharp the corner.
-        const bool IntoTheTurn = (d < 0) == C.Convex;
-        if (!Joined && (!C.Sharp || IntoTheTurn)) {
-            E.x = C.px + d * C.pmx;
-            E.y = C.py + d * C.pmy;
-            continue;
+        FPlacedBy.transform(&E.lx, &E.ly);
+        E.Join = FFirstPoint[k];
+        E.JoinCount = FFirstPoint[k + 1] - FFirstPoint[k];
+        if (E.JoinCount == 1) {
+            E.x = FCornerPoints[2 * E.Join];
+            E.y = FCornerPoints[2 * E.Join + 1];
+            E.JoinCount = 0;
         }
-        if (C.Sharp) {
-            Point(C.x + d * C.n1x, C.y + d * C.n1y);
-            Point(C.x + d * C.n2x, C.y + d * C.n2y);
-        } else {
-            // Around the middle's corner, from the first edge's normal to the second's.
-            const double cx = C.x + Middle * C.mx, cy = C.y + Middle * C.my;
-            Point(cx + r * C.n1x, cy + r * C.n1y);
-            if (Join == agg::round_join) {
-                const double Turn = std::acos(std::fmax(-1.0, C.Cos));
-                const int Steps = int(Turn / Step);
-                const double a = Turn / (Steps + 1) * (C.n1x * C.n2y - C.n1y * C.n2x < 0 ? -1 : 1);
-                const double ca = std::cos(a), sa = std::sin(a);
-                double nx = C.n1x, ny = C.n1y;
-                for (int s = 0; s < Steps; ++s) {
-                    const double tx = nx * ca - ny * sa;
-                    ny = nx * sa + ny * ca;
-                    nx = tx;
-                    Point(cx + r * nx, cy + r * ny);
-                }
-            }
-            Point(cx + r * C.n2x, cy + r * C.n2y);
-        }
-        E.JoinCount = FJoinPoints.size() / 2 - E.Join;
     }
 }
 

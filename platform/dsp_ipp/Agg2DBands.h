@@ -45,7 +45,7 @@ private:
         double l0x, l0y, lx, ly;
         double dx, dy; // the direction
         size_t Prev, Next;
-        size_t Join, JoinCount; // points of a join at the start, in FJoinPoints; none: x, y
+        size_t Join, JoinCount; // points of a join at the start, in FCornerPoints; none: x, y
         double Vanishes;        // the share of the move at which its ends meet; above 1: never
         bool Live;
     };
@@ -58,8 +58,9 @@ private:
     void Place(const agg::trans_affine& Transform);
     void AddOutline(TCoverageRaster& Raster, const TPolygon& P, double d, double Middle, double Side,
                     agg::line_join_e Join, double ApproximationScale);
-    void MoveEdges(const TPolygon& P, double d, double Middle, double Side, agg::line_join_e Join,
-                   double ApproximationScale);
+    bool MoveCorners(const TPolygon& P, double d, double Middle, double Side, agg::line_join_e Join,
+                     double ApproximationScale);
+    void MakeEdges(const TPolygon& P, double d);
     void TakeOutPassedEdges();
     double VanishingPoint(const TOffsetEdge& E) const;
 
@@ -69,6 +70,7 @@ private:
     std::vector<TPolygon> FPolygons;
     std::vector<double> FRead, FOutline; // x, y of the polygon being read, of the outline being made
     std::vector<agg::point_d> FPoints;   // of the polygon being read, each a corner
-    std::vector<TOffsetEdge> FEdges;     // of the outline being made
-    std::vector<double> FJoinPoints;     // x, y of its joins
+    std::vector<size_t> FFirstPoint;     // of each corner of the outline being made, and the end
+    std::vector<double> FCornerPoints;   // x, y of its corners' points, while edges are taken out
+    std::vector<TOffsetEdge> FEdges;     // of the outline being made, while edges are taken out
 };
