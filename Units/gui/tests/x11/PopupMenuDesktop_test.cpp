@@ -142,6 +142,8 @@ TEST(PopupMenuDesktop, AProgramWithAHoverOpenedSubMenuEndsWithinASecondOfACloseO
     VN_REQUIRE_X11("xdotool");
     for (const bool Closed : {true, false}) {
         SCOPED_TRACE(Closed ? "closed" : "SIGTERM");
+        // Away from where the menu shows: an item under the pointer as it opens is not hovered.
+        x11test::RunOnDisplay("xdotool mousemove 1500 900");
         x11test::TOtherProgram Peer({VN_SUB_MENU_PEER});
         unsigned long Window = 0;
         int32_t X = 0, Y = 0;
@@ -149,9 +151,7 @@ TEST(PopupMenuDesktop, AProgramWithAHoverOpenedSubMenuEndsWithinASecondOfACloseO
             [&](const std::string& L) { return std::sscanf(L.c_str(), "window %lu", &Window) == 1 && Window; }, 30000));
         ASSERT_TRUE(Peer.AwaitLine(
             [&](const std::string& L) { return std::sscanf(L.c_str(), "item %d %d", &X, &Y) == 2; }, 10000));
-        // Two moves, so that the pointer moves over the item wherever it was.
-        x11test::RunOnDisplay("xdotool mousemove " + std::to_string(X + 1) + " " + std::to_string(Y) + " mousemove " +
-                              std::to_string(X) + " " + std::to_string(Y));
+        x11test::RunOnDisplay("xdotool mousemove " + std::to_string(X) + " " + std::to_string(Y));
         ASSERT_TRUE(Peer.AwaitLine([](const std::string& L) { return L == "sub-menu"; }, 10000));
         if (Closed)
             x11test::CloseFromDesktop(Window);

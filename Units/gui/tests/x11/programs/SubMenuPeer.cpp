@@ -19,6 +19,7 @@
 #include "Units/gui/tests/FakeControls.h"
 #include "Units/gui/tests/FontUnitScope.h"
 #include "platform/vcl/Application.h"
+#include "platform/win/Focus.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WindowBackend.h"
 #include "platform/x11/GdkBackend.h"
@@ -36,7 +37,7 @@ void Say(const std::string& Line)
 
 class TPeerForm : public TCustomWPForm {
 public:
-    explicit TPeerForm(TComponent* AOwner) : TCustomWPForm(AOwner)
+    TPeerForm(TComponent* AOwner, gdkdesk::TGdkBackend& Backend) : TCustomWPForm(AOwner), FBackend(Backend)
     {
         Menu = new TQuickPopupMenu(this);
         for (const char16_t* Caption : {u"Open", u"Recent", u"Save"}) {
@@ -62,6 +63,12 @@ public:
         if (Message.Msg == ShowMenu) {
             Menu->PopupEx(200, 200, this);
         } else if (Message.Msg == TellItem && Top) {
+            // Told once the server shows it, with its grab: a move before would go elsewhere.
+            if (!FBackend.XWindowOf(Top->Handle()) || !FBackend.Settle()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                PostMessage(Handle(), TellItem, 0, 0);
+                return;
+            }
             const TRect& R = Top->ItemInfos[1].Bounds;
             const TPoint At = Top->ClientToScreen({(R.Left + R.Right) / 2 - Top->XOfs, (R.Top + R.Bottom) / 2});
             Say("item " + std::to_string(At.X) + " " + std::to_string(At.Y));
@@ -71,6 +78,7 @@ public:
     }
 
 private:
+    gdkdesk::TGdkBackend& FBackend;
     TQuickPopupMenu* Menu = nullptr;
     TQuickPopupMenuWindow* Top = nullptr;
 };
@@ -101,7 +109,8 @@ int main()
         InitQuickPopupUnit();
         {
             TApplication App(nullptr);
-            auto* Form = App.CreateForm<TPeerForm>();
+            TCustomForm* Made = App.CreateForm([&Backend](TComponent* Owner) { return new TPeerForm(Owner, Backend); });
+            auto* Form = static_cast<TPeerForm*>(Made);
             Form->SetBorderStyle(TFormBorderStyle::bsNone);
             Form->SetBounds(100, 100, 400, 300);
             Form->Show();
@@ -111,8 +120,11 @@ int main()
                 if (sigwait(&Term, &Signal) == 0)
                     PostMessage(Wnd, WM_CLOSE, 0, 0);
             }).detach();
+            // Shown and active before the menu opens, as when a user opens one: the form's
+            // activation arriving later would put it above the menu.
             const auto Give = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!Backend.XWindowOf(Wnd) && std::chrono::steady_clock::now() < Give) {
+            while (!(Backend.XWindowOf(Wnd) && GetFocus() == Wnd && Backend.Settle()) &&
+                   std::chrono::steady_clock::now() < Give) {
                 App.ProcessMessages();
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
