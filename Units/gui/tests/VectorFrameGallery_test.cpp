@@ -5,6 +5,7 @@
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/VectorFrames.h"
 #include "Units/gui/tests/DIBGolden.h"
+#include "testing/ScopedOverride.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ TEST(VectorFrameGallery, PressedOutlineStylesStayInsideTheirFramesAtTightBends)
     TDIB Sheet(GalleryCornerSets * GalleryCellW * 3, Rows * RowH, 32, true);
     const uint32_t Back = SwapRB(GalleryBack) | 0xFF000000;
     Sheet.FillRect(Sheet.ClipR(), Back, 256);
+    vntest::TScopedOverride<int32_t> Threshold(MoveThreshold, MoveThreshold);
     TDispMetrics Design, Double;
     Design.SetPPI(96);
     Double.SetPPI(192);
