@@ -360,8 +360,10 @@ private:
     }
     TPathBands& Bands()
     {
+        // Points a quarter of the flattening's tolerance apart are one: no one sees the
+        // difference, and it is above the rounding of the float rectangles paths come from.
         if (!FBandsMade)
-            FBands.SetPath(FFlat);
+            FBands.SetPath(FFlat, 1 / (48 * FFlatScale));
         FBandsMade = true;
         return FBands;
     }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Units/gui/DIBmp.h"
+#include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/VectorForm.h"
 #include "Units/gui/WPForm.h"
 #include "Units/gui/tests/GuiServicesScope.h"
@@ -13,6 +14,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/win/InputFeed.h"
 #include "platform/win/WindowBackend.h"
+#include "testing/ScopedOverride.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ protected:
         App = new TApplication(nullptr);
     }
     void TearDown() override { delete App; }
+    // At design size, whatever scaling a test before set up.
+    vntest::TScopedOverride<int32_t> Threshold{MoveThreshold, 2};
     // Shown at (100, 100), 400 x 300, with a caption bar along its top.
     template <class TFormClass> TNewCaption* CaptionOn(TFormClass*& Form)
     {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/VectorFrames.h"
+#include "Units/gui/tests/DIBGolden.h"
+#include "testing/ScopedOverride.h"
 
 namespace {
 
@@ -35,6 +40,24 @@ constexpr int GalleryCornerSets = 6;
 // At rest these styles show nothing.
 bool GalleryBlankAtRest(TBtnFrameStyle S) { return S >= FS_SoberOutlineTransparent && S <= FS_SoberPlainFadeIn; }
 
+struct TGalleryInk {
+    int32_t Inside = 0, Outside = 0; // pixels changed from the background
+};
+
+// What a frame drawn at Frame changed in its cell, Margin pixels beyond it on each side.
+TGalleryInk GalleryCellInk(const TDIB& Sheet, const TRect& Frame, int32_t MarginX, int32_t MarginY, uint32_t Back)
+{
+    TGalleryInk Ink;
+    for (int32_t j = Frame.Top - MarginY; j < Frame.Bottom + MarginY; ++j)
+        for (int32_t i = Frame.Left - MarginX; i < Frame.Right + MarginX; ++i) {
+            const bool Inside = i >= Frame.Left && i < Frame.Right && j >= Frame.Top && j < Frame.Bottom;
+            const bool Changed = Sheet.ReadPixel(i, j) != Back;
+            Ink.Inside += Inside && Changed;
+            Ink.Outside += !Inside && Changed;
+        }
+    return Ink;
+}
+
 } // namespace
 
 // Every vector style (rows) by corner set, up and pressed (columns), for people to look at: each
@@ -59,21 +82,55 @@ TEST(VectorFrameGallery, EveryStyleCornerSetAndPressState)
             D.Style = Style;
             D.BorderEx = bsxSingle;
             DrawFrame(D, Sheet);
-            int32_t Ink = 0, Outside = 0;
-            for (int32_t j = y - 4; j < y - 4 + GalleryCellH; ++j)
-                for (int32_t i = x - 6; i < x - 6 + GalleryCellW; ++i) {
-                    const bool Inside = i >= x && i < x + GalleryFrameW && j >= y && j < y + GalleryFrameH;
-                    const bool Changed = Sheet.ReadPixel(i, j) != Back;
-                    Ink += Inside && Changed;
-                    Outside += !Inside && Changed;
-                }
+            const TGalleryInk Ink = GalleryCellInk(Sheet, {x, y, x + GalleryFrameW, y + GalleryFrameH}, 6, 4, Back);
             const std::string What = "style " + std::to_string(Style) + " corners " + std::to_string(Column / 2) +
                                      (Pressed ? " pressed" : " up");
-            EXPECT_EQ(Outside, 0) << What;
+            EXPECT_EQ(Ink.Outside, 0) << What;
             if (!Pressed && GalleryBlankAtRest(Style))
-                EXPECT_EQ(Ink, 0) << What;
+                EXPECT_EQ(Ink.Inside, 0) << What;
             else
-                EXPECT_GT(Ink, 100) << What;
+                EXPECT_GT(Ink.Inside, 100) << What;
         }
     Sheet.SaveToPNGFile(u"" VN_BUILD_TREE "vector-frames-gallery.png", 0);
+}
+
+// The pressed outline styles (rows) by corner set, at 96 pixels per inch with double borders and
+// at 192 with single ones, where their rings lie deepest inside the path: sharp bends and tight
+// corners stay inside the frame (reviewed by eye; the sheet is the golden).
+TEST(VectorFrameGallery, PressedOutlineStylesStayInsideTheirFramesAtTightBends)
+{
+    constexpr int32_t Rows = FS_SoberOutlineFill - FS_SoberOutline + 1, RowH = 2 * GalleryCellH;
+    constexpr int32_t Columns = 2 * GalleryCornerSets;
+    TDIB Sheet(GalleryCornerSets * GalleryCellW * 3, Rows * RowH, 32, true);
+    const uint32_t Back = SwapRB(GalleryBack) | 0xFF000000;
+    Sheet.FillRect(Sheet.ClipR(), Back, 256);
+    vntest::TScopedOverride<int32_t> Threshold(MoveThreshold, MoveThreshold);
+    TDispMetrics Design, Double;
+    Design.SetPPI(96);
+    Double.SetPPI(192);
+    for (int Row = 0; Row < Rows; ++Row)
+        for (int Column = 0; Column < Columns; ++Column) {
+            const bool Scaled = Column >= GalleryCornerSets;
+            const int32_t Scale = Scaled ? 2 : 1, Set = Column % GalleryCornerSets;
+            const int32_t CellX = Scaled ? GalleryCornerSets * GalleryCellW + Set * 2 * GalleryCellW : Set * GalleryCellW;
+            const int32_t x = CellX + 6 * Scale, y = Row * RowH + (Scaled ? 8 : GalleryCellH / 2 + 4);
+            const TRect Frame{x, y, x + GalleryFrameW * Scale, y + GalleryFrameH * Scale};
+            const auto Style = TBtnFrameStyle(FS_SoberOutline + Row);
+            TFrameDesc D;
+            D.Color = GalleryFace;
+            D.BackColor = GalleryBack;
+            D.Press = 1;
+            D.R = {float(Frame.Left), float(Frame.Top), float(Frame.Right), float(Frame.Bottom)};
+            D.Corners = GalleryCorners(Set);
+            D.Style = Style;
+            D.BorderEx = Scaled ? bsxSingle : bsxDouble;
+            D.Metrics = Scaled ? &Double : &Design;
+            DrawFrame(D, Sheet);
+            const TGalleryInk Ink = GalleryCellInk(Sheet, Frame, 6 * Scale, 4 * Scale, Back);
+            const std::string What = "style " + std::to_string(Style) + " corners " + std::to_string(Set) +
+                                     (Scaled ? " at 192" : " at 96");
+            EXPECT_EQ(Ink.Outside, 0) << What;
+            EXPECT_GT(Ink.Inside, 100) << What;
+        }
+    ExpectDIBGolden(Sheet, std::string(VN_TEST_DATA) + "/pressed_outline_frames.png", 2);
 }

@@ -464,6 +464,69 @@ TEST(Agg2D, FillInsideBandKeepsOffTheOutline)
         }
 }
 
+// A band inside the path, deeper than the path's bends are round, as pressed outline frames
+// draw it: nothing of it lies outside the path, and the middle stays open. A sharp tip, round
+// corners of radius 0.3 on a slanted shape, and a closing point a float rounding off the first.
+TEST(Agg2D, BandsInsideThePathStayInsideItAtTightBends)
+{
+    struct {
+        const char* Name;
+        std::function<void(TAgg2D&)> Path;
+        int32_t OpenX, OpenY;
+    } const Cases[] = {
+        {"sharp tip",
+         [](TAgg2D& C) {
+             C.moveTo(10, 10);
+             C.lineTo(70, 20);
+             C.lineTo(10, 30);
+         },
+         20, 20},
+        {"tight round corners",
+         [](TAgg2D& C) {
+             C.moveTo(20.3, 10);
+             C.lineTo(59.7, 10);
+             C.quadricCurveTo(60, 10, 59.9, 10.3);
+             C.lineTo(50.1, 29.7);
+             C.quadricCurveTo(50, 30, 49.7, 30);
+             C.lineTo(10.3, 30);
+             C.quadricCurveTo(10, 30, 10.1, 29.7);
+             C.lineTo(19.9, 10.3);
+             C.quadricCurveTo(20, 10, 20.3, 10);
+         },
+         35, 20},
+        {"closing point off the first",
+         [](TAgg2D& C) {
+             C.moveTo(10, 30);
+             C.lineTo(50, 30);
+             C.lineTo(60, 10);
+             C.lineTo(20, 10);
+             C.lineTo(10, 30 + 4e-7);
+         },
+         35, 20},
+    };
+    for (const auto& Case : Cases) {
+        TAggTarget Band(80, 40), Fill(80, 40);
+        for (TAggTarget* T : {&Band, &Fill}) {
+            T->Canvas->resetPath();
+            Case.Path(*T->Canvas);
+            T->Canvas->closePolygon();
+        }
+        Band.Canvas->lineColor(0xFFFFFFFF);
+        Band.Canvas->lineJoin(TAgg2D::JoinMiter);
+        Band.Canvas->lineWidthEx(-0.4, 2.3);
+        Band.Canvas->drawPath(TAgg2D::StrokeOnly);
+        Fill.Canvas->fillColor(0xFFFFFFFF);
+        Fill.Canvas->drawPath(TAgg2D::FillOnly);
+        int32_t Outside = 0;
+        for (int32_t y = 0; y < 40; ++y)
+            for (int32_t x = 0; x < 80; ++x)
+                Outside += Band.Alpha(x, y) > 0 && Fill.Alpha(x, y) == 0;
+        EXPECT_EQ(Outside, 0) << Case.Name;
+        EXPECT_GT(Band.CoverageSum(), 100) << Case.Name;
+        EXPECT_EQ(Band.Alpha(Case.OpenX, Case.OpenY), 0) << Case.Name;
+    }
+}
+
 // Coordinates far off or not numbers, and a clip box larger than the store, draw nothing
 // outside it: the canvas on the middle of a larger buffer leaves its border alone.
 TEST(Agg2D, WildCoordinatesAndClipsStayInTheStore)

@@ -317,6 +317,31 @@ TOtherProgram::~TOtherProgram()
         close(FOutput);
 }
 
+void TOtherProgram::Signal(int Number)
+{
+    if (FPid > 0)
+        kill(FPid, Number);
+}
+
+bool TOtherProgram::EndsWithin(int Milliseconds, int& WaitStatus)
+{
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
+    while (FPid > 0) {
+        if (waitpid(FPid, &WaitStatus, WNOHANG) == FPid) {
+            FPid = 0;
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= Deadline) {
+            kill(FPid, SIGKILL);
+            waitpid(FPid, nullptr, 0);
+            FPid = 0;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    return false;
+}
+
 bool TOtherProgram::AwaitLine(const std::function<bool(const std::string&)>& Wanted, int Milliseconds)
 {
     const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
@@ -369,6 +394,21 @@ std::string RunOnWindow(const std::string& Tool, unsigned long Id, const std::st
         return {};
     }
     return RunOnDisplay(Tool + " " + std::to_string(Id) + (Rest.empty() ? "" : " " + Rest));
+}
+
+void CloseFromDesktop(unsigned long Id)
+{
+    Display* X = XOpenDisplay(Servers().Session.Display.c_str());
+    ASSERT_NE(X, nullptr);
+    XEvent Event{};
+    Event.xclient.type = ClientMessage;
+    Event.xclient.window = Id;
+    Event.xclient.message_type = XInternAtom(X, "WM_PROTOCOLS", False);
+    Event.xclient.format = 32;
+    Event.xclient.data.l[0] = long(XInternAtom(X, "WM_DELETE_WINDOW", False));
+    Event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(X, Id, False, NoEventMask, &Event);
+    XCloseDisplay(X);
 }
 
 void DropOnPeer(TOtherProgram& Peer, const std::string& Moves, int X, int Y)

@@ -43,6 +43,9 @@ public:
     // Whether a line so far or within Milliseconds is Wanted.
     bool AwaitLine(const std::function<bool(const std::string&)>& Wanted, int Milliseconds = 3000);
     const std::vector<std::string>& Lines() const { return FLines; }
+    void Signal(int Number);
+    // Whether it ends within Milliseconds, with waitpid's status in WaitStatus; if not, it is killed.
+    bool EndsWithin(int Milliseconds, int& WaitStatus);
 
 private:
     pid_t FPid = 0;
@@ -51,6 +54,8 @@ private:
     std::vector<std::string> FLines;
 };
 
+// Asks X window Id to close as a window manager's close does (WM_DELETE_WINDOW), with none running.
+void CloseFromDesktop(unsigned long Id);
 // A command's standard output, run against the session's display.
 std::string RunOnDisplay(const std::string& Command);
 // Wnd's X window once the backend has made it; 0, failing the test, when it does not come within

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
@@ -129,6 +133,34 @@ TEST(PopupMenuDesktop, OpenedByAClickWalkedByKeysClosedByAClickOnAnotherProgram)
     }
     DoneAnimClockConnection(); // the menu's windows took the font-cache library's clock
     DoneQuickPopupUnit();
+}
+
+// A program whose sub-menu a hover opened ends within a second of its form's close from the
+// desktop and of SIGTERM, as it does without menus: the menus' timer thread does not hold it.
+TEST(PopupMenuDesktop, AProgramWithAHoverOpenedSubMenuEndsWithinASecondOfACloseOrSIGTERM)
+{
+    VN_REQUIRE_X11("xdotool");
+    for (const bool Closed : {true, false}) {
+        SCOPED_TRACE(Closed ? "closed" : "SIGTERM");
+        // Away from where the menu shows: an item under the pointer as it opens is not hovered.
+        x11test::RunOnDisplay("xdotool mousemove 1500 900");
+        x11test::TOtherProgram Peer({VN_SUB_MENU_PEER});
+        unsigned long Window = 0;
+        int32_t X = 0, Y = 0;
+        ASSERT_TRUE(Peer.AwaitLine(
+            [&](const std::string& L) { return std::sscanf(L.c_str(), "window %lu", &Window) == 1 && Window; }, 30000));
+        ASSERT_TRUE(Peer.AwaitLine(
+            [&](const std::string& L) { return std::sscanf(L.c_str(), "item %d %d", &X, &Y) == 2; }, 10000));
+        x11test::RunOnDisplay("xdotool mousemove " + std::to_string(X) + " " + std::to_string(Y));
+        ASSERT_TRUE(Peer.AwaitLine([](const std::string& L) { return L == "sub-menu"; }, 10000));
+        if (Closed)
+            x11test::CloseFromDesktop(Window);
+        else
+            Peer.Signal(SIGTERM);
+        int Status = 0;
+        ASSERT_TRUE(Peer.EndsWithin(1000, Status)) << "still running a second later";
+        EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+    }
 }
 
 } // namespace popup_menu_desktop_test
