@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Units/audio/DSP_Resample.h"
+#include "Units/audio/FFTBank.h"
 #include "Units/controls/WAVScope.h"
 #include "Units/gui/ProceduralSkinDrawing.h"
 
@@ -12,7 +13,7 @@ THQWAVScope::THQWAVScope(TComponent* AOwner) : TCustomWAVScope(AOwner), Resample
     Resampler->SetIPMethod(IP_Sinc256);
 }
 
-THQWAVScope::~THQWAVScope() = default;
+THQWAVScope::~THQWAVScope() { SetSpecNumBands(0, 0); }
 
 void THQWAVScope::SetLineColor(TColor Value)
 {
