@@ -196,7 +196,7 @@ private:
     bool ReadSpecBlock(int32_t Position, float* DestBuffer, float* SourceBuffer, uint8_t* Work, TWAVLockData& LockData);
     // Line powers of table lines First..Last (0 the highest) of the column whose blocks lie at
     // Centre + Offsets[0..Q-1], top line first; nullptr when every block was silent.
-    const float* ComputeColumnPowers(TColParams& B, int32_t Centre, const int32_t* Offsets, int32_t Q,
+    float* ComputeColumnPowers(TColParams& B, int32_t Centre, const int32_t* Offsets, int32_t Q,
                                      int32_t First, int32_t Last);
     // Each bin's power at its reassigned line position, the strongest per line kept; Acc has
     // four spare values before line 0 and after the last.

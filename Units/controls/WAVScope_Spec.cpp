@@ -194,7 +194,7 @@ void THQWAVScope::AddReassignedBins(float* Acc, const float* Powers, float* Freq
     }
 }
 
-const float* THQWAVScope::ComputeColumnPowers(TColParams& B, int32_t Centre, const int32_t* Offsets, int32_t Q,
+float* THQWAVScope::ComputeColumnPowers(TColParams& B, int32_t Centre, const int32_t* Offsets, int32_t Q,
                                               int32_t First, int32_t Last)
 {
     float* T0 = B.SpecTempBuffer.Buffer[0];
@@ -290,7 +290,7 @@ void THQWAVScope::ComputeSpecAt(int32_t x1, int32_t x2, int32_t Step, float* Des
 
     TColParams B;
     AllocSpecTempBuffers(B.SpecTempBuffer);
-    const float* P = ComputeColumnPowers(B, Centre, Offsets.data(), Q, 0, DestBufferLength - 1);
+    float* P = ComputeColumnPowers(B, Centre, Offsets.data(), Q, 0, DestBufferLength - 1);
     if (P) {
         ippsFlip_32f(P, DestBuffer, DestBufferLength); // lowest line first
         SpecLnLevels(DestBuffer, DestBufferLength, SpecMulR(Q));
