@@ -19,6 +19,9 @@
 namespace {
 
 constexpr int32_t SpecPlainTopIndex = 200; // the colour scale without a gradient
+// Columns a worker takes at once: the pixels of one row's cache line, so that two workers do
+// not write into the same line.
+constexpr int32_t SpecColumnRun = 16;
 // Far beyond any sample, and still an Integer frame with room for the block offsets.
 constexpr double SpecFarFrame = 1 << 30;
 
@@ -26,7 +29,7 @@ constexpr double SpecFarFrame = 1 << 30;
 
 // What every column of one drawing shares; only CurrentCol changes while the workers run.
 struct THQWAVScope::TBandSharedParams {
-    int32_t CurrentCol = 0;
+    int32_t CurrentCol = 0; // runs of SpecColumnRun columns not yet taken
     std::vector<TColParams> ColParams;
     TDIB* DIB = nullptr;
     std::vector<int32_t> QualityOfs;
@@ -117,8 +120,8 @@ void THQWAVScope::DrawWaveData_Spec_Scale(TDIB& DIB, int64_t x, double Scale, in
     const int64_t n = int64_t(Clip.Right) - x;
     if (n <= 0 || P.y1 > P.y2)
         return;
-    P.CurrentCol = int32_t(n);
     P.MaxX = int32_t(n);
+    P.CurrentCol = (P.MaxX + SpecColumnRun - 1) / SpecColumnRun;
 
     int32_t T = 1;
     if (SharedThreadBank)
@@ -152,8 +155,10 @@ void THQWAVScope::SpecColumnTask(void* Data, TSTBTask* Task)
 {
     auto* Scope = static_cast<THQWAVScope*>(Data);
     int32_t c;
+    const int32_t n = Scope->TempSharedParams->MaxX;
     while ((c = InterlockedDecrementInt(Scope->TempSharedParams->CurrentCol)) >= 0)
-        Scope->ComputeSpecColumn(c, int32_t(Task->Tag));
+        for (int32_t i = c * SpecColumnRun; i < std::min(n, (c + 1) * SpecColumnRun); ++i)
+            Scope->ComputeSpecColumn(i, int32_t(Task->Tag));
 }
 
 void THQWAVScope::ComputeSpecColumn(int32_t Column, int32_t Tag)
