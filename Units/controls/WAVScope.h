@@ -196,8 +196,8 @@ private:
     bool ReadSpecBlock(int32_t Position, float* DestBuffer, float* SourceBuffer, uint8_t* Work, TWAVLockData& LockData);
     // Line powers of table lines First..Last (0 the highest) of the column whose blocks lie at
     // Centre + Offsets[0..Q-1], top line first; nullptr when every block was silent.
-    float* ComputeColumnPowers(TColParams& B, int32_t Centre, const int32_t* Offsets, int32_t Q,
-                                     int32_t First, int32_t Last);
+    float* ComputeColumnPowers(TColParams& B, int32_t Centre, const int32_t* Offsets, int32_t Q, int32_t First,
+                               int32_t Last);
     // Each bin's power at its reassigned line position, the strongest per line kept; Acc has
     // four spare values before line 0 and after the last.
     void AddReassignedBins(float* Acc, const float* Powers, float* Freqs, int32_t Lines) const;
@@ -216,7 +216,6 @@ private:
     int32_t TaskCapacity = 0;
     TWAVScopeOptions FOptions = 0;
 
-private:
     // The gain of column Column for a drawing whose frame 0 is at column x.
     float ColumnGain(const TDIB& DIB, int64_t x, int64_t Column) const;
     // The gain of entry Index, clamped into the table.

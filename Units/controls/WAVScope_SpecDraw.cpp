@@ -1,6 +1,6 @@
 // The spectrogram drawn into a bitmap: one pixel column per span of frames, one row per display
 // line. Columns are independent: with the threaded option they are handed to the GUI's worker
-// bank one at a time through an atomic counter, each worker with its own buffers and lock data,
+// bank in runs of 16 through an atomic counter, each worker with its own buffers and lock data,
 // so that every worker count draws the same picture.
 #include <algorithm>
 #include <cmath>
