@@ -4,6 +4,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <string>
+
+#include "platform/win/CodePage.h"
+#include "platform/win/FileMapping.h"
+#include "testing/TempFolder.h"
 
 #include "Units/controls/WAVScope.h"
 #include "Units/controls/tests/ControlKit.h"
@@ -106,6 +112,56 @@ TEST(WAVScopeSpecThreads, SmallDrawingsUseOneWorker)
         EXPECT_EQ(SpecTestBank->Groups, 1);
         S.SetOptions(0);
         EXPECT_EQ(SpecTestBank->RefCount, 1);
+    }
+    SpecTestBank->Release();
+    AcquireSharedThreadBank = Saved;
+}
+
+// Lines of this process's memory map that name Path.
+int32_t MappedViewsOf(const std::string& Path)
+{
+    std::ifstream Maps("/proc/self/maps");
+    int32_t N = 0;
+    for (std::string Line; std::getline(Maps, Line);)
+        N += Line.find(Path) != std::string::npos;
+    return N;
+}
+
+// A disk-kept sample is read through each worker's own mapped views, draws as the same sample
+// in memory does, and keeps no view once the drawing is done.
+TEST(WAVScopeSpecThreads, DiskKeptSampleDrawsAsInMemoryAndLetsItsViewsGo)
+{
+    TControlKit Kit;
+    constexpr int32_t Frames = 300000;
+    auto Mem = MakeScopeSample(1, WF_16I, Frames, [](int32_t i, int32_t) {
+        const double t = i / 44100.0;
+        return float(0.4 * std::sin(2 * M_PI * (300 * t + 2000 * t * t)));
+    });
+    vntest::TTempFolder Folder;
+    const std::string Path = Folder.Path("spec_diskkept.raw");
+    {
+        std::ofstream F(Path, std::ios::binary);
+        F << std::string(44, '\0');
+        F.write(reinterpret_cast<const char*>(Mem->Frames16I()), std::streamsize(Frames) * 2);
+    }
+    TWAVSample Disk;
+    Disk.SetFormat(1, WF_16I);
+    Disk.hMapping = TFileMapping::OpenForReading(Utf8ToUtf16(Path));
+    ASSERT_TRUE(Disk.hMapping);
+    Disk.hMappingOfs = 44;
+    Disk.Length = Frames;
+
+    const TAcquireSharedThreadBank Saved = AcquireSharedThreadBank;
+    SpecTestBank = new TSpecBank(4);
+    AcquireSharedThreadBank = &AcquireSpecBank;
+    {
+        THQWAVScope S(nullptr);
+        S.SetOptions(wsThreadedSpec);
+        const auto FromMem = DrawSpec(S, *Mem);
+        const auto FromDisk = DrawSpec(S, Disk);
+        EXPECT_EQ(std::memcmp(FromMem->PBits(), FromDisk->PBits(), size_t(FromMem->Size())), 0);
+        EXPECT_EQ(MappedViewsOf(Path), 0);
+        EXPECT_GE(SpecTestBank->Groups, 4);
     }
     SpecTestBank->Release();
     AcquireSharedThreadBank = Saved;
