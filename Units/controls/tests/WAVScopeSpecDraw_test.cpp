@@ -235,5 +235,6 @@ TEST(WAVScopeSpecDraw, SweepsOnAFrequencyScale)
             D->NoClipR();
         }
     }
-    ExpectDIBGolden(*D, std::string(VN_TEST_DATA) + "/WAVScopeSpecSweeps.png", 2);
+    // Another processor's FFT kernels may round a level to the next index: two gradient steps.
+    ExpectDIBGolden(*D, VN_TEST_DATA "/WAVScopeSpecSweeps.png", 6);
 }
