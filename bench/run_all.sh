@@ -133,6 +133,9 @@ CASES = {
     "scope_overview_10min_vs_minmax_cairo": ("BM_OverviewScope", "BM_OverviewMinMaxCairo", "<=0.1"),
     "scope_2_frames_per_pixel_vs_minmax_cairo": ("BM_CloseScope", "BM_CloseMinMaxCairo", "<=1.5"),
     "scope_sinc_1920_vs_samplerate_cairo": ("BM_SincScope", "BM_SincSamplerateCairo", "<=1.5"),
+    "spectrogram_60s_1024x512_one_worker_vs_fftw": ("BM_SpecOneWorker/real_time", "BM_SpecFFTW/real_time", "<=1.5"),
+    # Every worker's speed-up over one, divided by 0.7 x the threads (workers and the caller).
+    "spectrogram_60s_speedup_over_0.7_x_threads": ("BM_SpecAllWorkers/real_time", "BM_SpecOneWorker/real_time", ">=1"),
 }
 for mode in range(5):
     name = ("alpha", "zoom", "alt_zoom", "persp_up", "persp_down")[mode]

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Units/audio/DSP_Resample.h"
+#include "Units/audio/FFTBank.h"
 #include "Units/controls/WAVScope.h"
 #include "Units/gui/ProceduralSkinDrawing.h"
 
@@ -12,7 +13,11 @@ THQWAVScope::THQWAVScope(TComponent* AOwner) : TCustomWAVScope(AOwner), Resample
     Resampler->SetIPMethod(IP_Sinc256);
 }
 
-THQWAVScope::~THQWAVScope() = default;
+THQWAVScope::~THQWAVScope()
+{
+    SetOptions(0);
+    SetSpecNumBands(0, 0);
+}
 
 void THQWAVScope::SetLineColor(TColor Value)
 {
@@ -64,9 +69,10 @@ void THQWAVScope::DrawWaveData_HQ(TDIB& DIB, const TRect& R, uint32_t Color)
     if (!FWAVSample || W <= 0)
         return;
     const double Scale = double(FWAVSample->Length) / W;
-    // The spectrogram comes with its analysis; until then spectral modes draw nothing.
-    if (FVisMode != 0)
+    if (FVisMode != 0) {
+        DrawWaveData_Spec_Scale(DIB, R.Left, Scale, R.Top, R.Bottom - R.Top);
         return;
+    }
     const int32_t Lanes = FMultiChannel && FWAVSample->FNumChans == 2 ? 2 : 1;
     float Half = float((R.Bottom - R.Top - 1) / 2);
     if (Lanes == 2)

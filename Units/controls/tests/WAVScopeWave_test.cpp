@@ -111,11 +111,14 @@ TEST(WAVScopeWave, WholeSampleTakesTheSincLineBelowItsLimit)
     auto Peaks = BlackDIB(220, 110);
     S.DrawWaveData_HQ(*Peaks, R, White);
     EXPECT_NE(std::memcmp(Line->PBits(), Peaks->PBits(), size_t(Line->Size())), 0);
-    // Spectral modes draw nothing yet.
+    // Spectral modes draw the spectrogram across the rectangle instead.
     S.SetVisMode(1);
     auto Spectral = BlackDIB(220, 110);
     S.DrawWaveData_HQ(*Spectral, R, White);
-    EXPECT_EQ(LitCount(*Spectral), 0);
+    EXPECT_GT(LitCount(*Spectral), 0);
+    auto Direct = BlackDIB(220, 110);
+    S.DrawWaveData_Spec_Scale(*Direct, 10, 0.5, 5, 101);
+    EXPECT_EQ(std::memcmp(Spectral->PBits(), Direct->PBits(), size_t(Direct->Size())), 0);
 }
 
 TEST(WAVScopeWave, FullScaleSquareFillsTheHalfHeight)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "Units/controls/WAVScope.h"
@@ -66,4 +67,34 @@ TEST(WAVScopeDesktop, ShowsAsRenderedBeforeAndAfterAZoom)
     Scope.Animate(true);
     EXPECT_TRUE(x11test::PumpUntil([&] { return Agrees() && Differing(Composed, Whole) > 100; }))
         << Differing(Screen, Composed) << " " << Differing(Composed, Whole);
+}
+
+// In spectral mode the scope sizes its bands to its height and shows the spectrogram of a sweep
+// as the headless core composes it.
+TEST(WAVScopeDesktop, SpectralModeShowsAsRendered)
+{
+    VN_REQUIRE_X11();
+    TDesktopKit Kit(*X11);
+    auto Sweep = MakeScopeSample(1, WF_16I, 44100, [](int32_t i, int32_t) {
+        const double t = i / 44100.0;
+        return float(0.5 * std::sin(2 * M_PI * (200 * t + 8000 * t * t)));
+    });
+    auto& Scope = Kit.Place<THQWAVScope>({20, 20, 380, 180}, nullptr);
+    Scope.SetWAVSample(Sweep.get());
+    Scope.SetLineColor(0x0040E0FF);
+    Scope.SetBackgroundStyle(0, 0x00100808);
+    Scope.SetVisMode(1);
+    EXPECT_EQ(Scope.SpecNumBands, 241);
+    Scope.Animate(true);
+    ASSERT_TRUE(Kit.Shown());
+
+    const TRect Area = TDesktopKit::HostBounds;
+    std::vector<uint32_t> Screen, Composed;
+    EXPECT_TRUE(x11test::PumpUntil([&] {
+        Screen = x11test::Screenshot(Area);
+        Composed = X11->Reference->ComposeScreen(Area);
+        return Screen.size() == Composed.size() && Differing(Screen, Composed) == 0;
+    })) << Differing(Screen, Composed);
+    // The sweep is there: many pixels brightened toward the orange line colour.
+    EXPECT_GT(std::count_if(Screen.begin(), Screen.end(), [](uint32_t P) { return (P >> 16 & 0xFF) > 0x80; }), 300);
 }
