@@ -75,8 +75,8 @@ void TPluginSearchPath::SetClass(int32_t Value) { PlugClass = NormalizedSearchPa
 
 TPluginSearchPathSettings::TPluginSearchPathSettings() : TPluginSearchPathSettings(SearchPathsKey, "List") {}
 
-TPluginSearchPathSettings::TPluginSearchPathSettings(const std::string& Key, const std::string& ListName)
-    : TRegSettings(HKEY_CURRENT_USER, Key), ListName(ListName)
+TPluginSearchPathSettings::TPluginSearchPathSettings(const std::string& Key, const std::string& AListName)
+    : TRegSettings(HKEY_CURRENT_USER, Key), ListName(AListName)
 {
     AddRecordList(ListName);
     AddRecordFieldString(ListName, "path", "");

@@ -33,7 +33,7 @@ public:
     TPluginSearchPathSettings();
     const std::string ListName;
 protected:
-    TPluginSearchPathSettings(const std::string& Key, const std::string& ListName);
+    TPluginSearchPathSettings(const std::string& Key, const std::string& AListName);
 };
 
 // The plugin scanner's former key, read only when the new one lists nothing. Its list is read
