@@ -451,6 +451,46 @@ std::u16string NewGUIDString()
     return Unicode(S);
 }
 
+std::u16string GUIDToString(const TGUID& G)
+{
+    char S[40];
+    snprintf(S, sizeof S, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", unsigned(G.D1), unsigned(G.D2),
+             unsigned(G.D3), G.D4[0], G.D4[1], G.D4[2], G.D4[3], G.D4[4], G.D4[5], G.D4[6], G.D4[7]);
+    return Unicode(S);
+}
+
+bool TryStringToGUID(std::u16string_view Text, TGUID& G)
+{
+    // Digits of the 16 bytes in text order, by position in "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+    if (Text.size() != 38 || Text[0] != u'{' || Text[37] != u'}')
+        return false;
+    uint8_t B[16];
+    size_t Pos = 1;
+    for (int I = 0; I < 16; ++I) {
+        if (Pos == 9 || Pos == 14 || Pos == 19 || Pos == 24) {
+            if (Text[Pos] != u'-')
+                return false;
+            ++Pos;
+        }
+        int V = 0;
+        for (int K = 0; K < 2; ++K) {
+            const char16_t C = Text[Pos++];
+            const int D = C >= u'0' && C <= u'9' ? C - u'0'
+                        : C >= u'a' && C <= u'f' ? C - u'a' + 10
+                        : C >= u'A' && C <= u'F' ? C - u'A' + 10 : -1;
+            if (D < 0)
+                return false;
+            V = V * 16 + D;
+        }
+        B[I] = uint8_t(V);
+    }
+    G.D1 = uint32_t(B[0]) << 24 | uint32_t(B[1]) << 16 | uint32_t(B[2]) << 8 | B[3];
+    G.D2 = uint16_t(B[4] << 8 | B[5]);
+    G.D3 = uint16_t(B[6] << 8 | B[7]);
+    std::copy(B + 8, B + 16, G.D4);
+    return true;
+}
+
 void ShowCreateFileError(const std::u16string& Path)
 {
     const size_t Slash = Path.find_last_of(u"/\\");

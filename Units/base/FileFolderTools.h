@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/vcl/StringList.h"
+#include "platform/win/WinTypes.h"
 
 // The file's size in bytes (64-bit: files over 2 GiB are common for recordings); 0 when it
 // cannot be opened or is no file.
@@ -38,6 +40,10 @@ void AddTrailingBackslash(std::u16string& Path);
 void RemoveTrailingBackslash(std::u16string& Path);
 bool MakeDirs(const std::u16string& Path);
 std::u16string NewGUIDString(); // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, random (version 4)
+// A GUID in that registry form, hex digits in capitals.
+std::u16string GUIDToString(const TGUID& G);
+// The registry form in either letter case, braces included; false (G untouched) for any other text.
+bool TryStringToGUID(std::u16string_view Text, TGUID& G);
 void ShowCreateFileError(const std::u16string& Path);
 
 // ListFilesInFolder options.

@@ -6,9 +6,11 @@
 #include <fcntl.h>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <unistd.h>
 
 #include "Units/base/MessageBoxHook.h"
+#include "testing/OutsideTools.h"
 #include "testing/TempFolder.h"
 #include "testing/TempVelvonaHome.h"
 #include "platform/vcl/Registry.h"
@@ -102,6 +104,62 @@ TEST(FileFolderTools, NamesAreMadeUniqueAndClean)
     EXPECT_EQ(G[9], u'-');
     EXPECT_EQ(G[15], u'4');
     EXPECT_NE(G, NewGUIDString());
+}
+
+TEST(FileFolderTools, GUIDTextMatchesPythonsUUIDFields)
+{
+    VN_REQUIRE_TOOLS("python3");
+    // Each line: the text form, then the fields as the registry form orders them.
+    const std::string Lines = vntest::ToolOutput(
+        "/usr/bin/python3 -c 'import uuid\n"
+        "for i in range(40):\n"
+        " u = uuid.uuid4() if i % 2 else uuid.uuid1()\n"
+        " print(str(u), u.time_low, u.time_mid, u.time_hi_version, *u.bytes[8:])'");
+    std::istringstream In(Lines);
+    std::string Text;
+    int Count = 0;
+    while (In >> Text) {
+        SCOPED_TRACE(Text);
+        TGUID Want;
+        uint32_t D2, D3;
+        In >> Want.D1 >> D2 >> D3;
+        Want.D2 = uint16_t(D2);
+        Want.D3 = uint16_t(D3);
+        for (uint8_t& B : Want.D4) {
+            uint32_t V;
+            In >> V;
+            B = uint8_t(V);
+        }
+        std::string Upper = Text;
+        for (char& C : Upper)
+            C = char(toupper(C));
+        for (const std::string& Form : {Text, Upper}) {
+            TGUID Read;
+            ASSERT_TRUE(TryStringToGUID(Utf8ToUtf16("{" + Form + "}"), Read));
+            EXPECT_EQ(Read, Want);
+        }
+        EXPECT_EQ(GUIDToString(Want), Utf8ToUtf16("{" + Upper + "}"));
+        ++Count;
+    }
+    EXPECT_EQ(Count, 40);
+}
+
+TEST(FileFolderTools, MalformedGUIDTextIsRefused)
+{
+    const TGUID Kept{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    for (const char16_t* Text :
+         {u"", u"{}", u"6B29FC40-CA47-1067-B31D-00DD010662DA", u"{6B29FC40-CA47-1067-B31D-00DD010662DA",
+          u"{6B29FC40-CA47-1067-B31D-00DD010662DA}x", u"{6B29FC40CA47-1067-B31D-00DD010662DA0}",
+          u"{6B29FC40-CA47-1067-B31D00DD010662DA}", u"{6B29FC4G-CA47-1067-B31D-00DD010662DA}",
+          u"{6B29FC40-CA47-1067-B31D-00DD010662D }", u"(6B29FC40-CA47-1067-B31D-00DD010662DA)",
+          u"{+B29FC40-CA47-1067-B31D-00DD010662DA}"}) {
+        TGUID G = Kept;
+        EXPECT_FALSE(TryStringToGUID(Text, G)) << Utf16ToUtf8(Text);
+        EXPECT_EQ(G, Kept);
+    }
+    TGUID G;
+    EXPECT_TRUE(TryStringToGUID(u"{6b29fc40-CA47-1067-b31d-00dd010662DA}", G));
+    EXPECT_EQ(GUIDToString(G), u"{6B29FC40-CA47-1067-B31D-00DD010662DA}");
 }
 
 TEST(FileFolderTools, FilesAreToldFromFolders)

@@ -1,0 +1,3 @@
+#pragma once
+// An answer that may be unknown.
+enum TFuzzyState { fsYes, fsNo, fsMaybe };
