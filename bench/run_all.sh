@@ -86,8 +86,8 @@ CASES = {
     "sinc12_vs_src_sinc_fastest": ("BM_Sinc12", "BM_SrcSincFastest", ">=1"),
     "linear_vs_sinc12": ("BM_Linear", "BM_Sinc12", ">=1"),
     "sixpoint_vs_sinc12": ("BM_Hermite", "BM_Sinc12", ">=1"),
-    "scaleall_sinc64_vs_soxr_vhq": ("BM_ScaleAllSinc64", "BM_SoxrVeryHigh", ">=0.5"),
-    "scaleall_sinc256_vs_soxr_vhq": ("BM_ScaleAllSinc256", "BM_SoxrVeryHigh", ">=0.2"),
+    "scaleall_sinc64_vs_soxr_vhq": ("BM_ScaleAllSinc64/iterations:3", "BM_SoxrVeryHigh/iterations:3", ">=0.5"),
+    "scaleall_sinc256_vs_soxr_vhq": ("BM_ScaleAllSinc256/iterations:3", "BM_SoxrVeryHigh/iterations:3", ">=0.2"),
     "reverse_norm_swap_vs_sox": ("BM_OurReverseNormSwap/iterations:5", "BM_SoxReverseNormSwap/iterations:5", "<=1.5"),
     "settings_file_vs_memory": ("BM_FileBackedSettings", "BM_InMemorySettings", "<=2"),
     "PPQ scan / bare loop": ("BM_PPQScan", "BM_BareRescaleLoop", "<=2"),
@@ -179,15 +179,19 @@ for direction in ("ToInt16", "ToFloat", "RoundTrip"):
     CASES[f"int16_convert_vs_scalar_{direction}"] = (f"BM_Convert/{direction}", f"BM_ScalarConvert/{direction}", "<=0.5")
 # Voices per core, ours over FluidSynth's (the inverse of the time ratio).
 for n in (64, 256):
-    CASES[f"voices per core, hermite over FluidSynth at N = {n}"] = ("", "", ">=2")
-    CASES[f"voices per core, default quality over FluidSynth 7-point at N = {n}"] = ("", "", ">=1")
+    blocks = f"{n}/iterations:1000"
+    CASES[f"voices per core, hermite over FluidSynth at N = {n}"] = (
+        f"BM_Ours/hermite/{blocks}", f"BM_FluidSynth/default/{blocks}", ">=2")
+    CASES[f"voices per core, default quality over FluidSynth 7-point at N = {n}"] = (
+        f"BM_Ours/default_quality/{blocks}", f"BM_FluidSynth/seventh_order/{blocks}", ">=1")
 
 def times(json_file):
     try:
         runs = json.loads(json_file.read_text()).get("benchmarks", [])
     except (OSError, ValueError):
         return {}
-    return {r["name"]: f'{r["real_time"]:.4g} {r["time_unit"]}' for r in runs if r.get("run_type") != "aggregate"}
+    # Aggregates (a median of repeats) have names of their own.
+    return {r["name"]: f'{r["real_time"]:.4g} {r["time_unit"]}' for r in runs if "real_time" in r}
 
 def met(ratio, target):
     if not target or target == "unlisted":
