@@ -1,6 +1,7 @@
 // The anti-aliased primitives against cairo drawing the same shapes into the same bitmap memory
 // (an ARGB32 image surface is premultiplied BGRA, like our 32-bit bitmaps): discs, thick lines
-// with round caps, a waveform of one column per pixel and a radial glow.
+// with round caps, a waveform of one column per pixel and a radial glow. Each reference draws
+// the ink ours draws: the same widths and the same column spans.
 #include <cairo.h>
 
 #include <cmath>
@@ -54,12 +55,16 @@ void BM_CairoDiscs(benchmark::State& State)
     cairo_destroy(Cr);
 }
 
+// Our line's opacity falls from full to none over its last pixel, so a half-width d inks a
+// stroke d - 0.5 either side of the segment: 2 pixels wide for d = 1.5.
+constexpr float LineHalfWidth = 1.5f;
+
 void BM_Lines(benchmark::State& State)
 {
     for (auto _ : State) {
         for (int32_t k = 0; k < 10000; ++k) {
             const float a = Angles()[k];
-            Target().DrawLineEx_A(Xs()[k], Ys()[k], Xs()[k] + 40 * std::cos(a), Ys()[k] + 40 * std::sin(a), 1.5f,
+            Target().DrawLineEx_A(Xs()[k], Ys()[k], Xs()[k] + 40 * std::cos(a), Ys()[k] + 40 * std::sin(a), LineHalfWidth,
                                   0xFF336699, 0, 1);
         }
         benchmark::ClobberMemory();
@@ -69,7 +74,7 @@ void BM_Lines(benchmark::State& State)
 void BM_CairoLines(benchmark::State& State)
 {
     cairo_t* Cr = CairoOn(Target());
-    cairo_set_line_width(Cr, 3);
+    cairo_set_line_width(Cr, 2 * (LineHalfWidth - 0.5));
     cairo_set_line_cap(Cr, CAIRO_LINE_CAP_ROUND);
     for (auto _ : State) {
         for (int32_t k = 0; k < 10000; ++k) {
@@ -115,15 +120,25 @@ void BM_Waveform(benchmark::State& State)
     }
 }
 
+// Cairo fills the spans our columns ink: each column joined to its neighbour as TVSegY joins
+// it, from the middle of its upper ramp to the middle of its lower one, as one stepped outline.
 void BM_CairoWaveform(benchmark::State& State)
 {
     cairo_t* Cr = CairoOn(Target());
+    std::vector<double> Bottom(W);
     for (auto _ : State) {
-        cairo_move_to(Cr, 0, Wave().Lo[0]);
-        for (int32_t x = 0; x < W; ++x)
-            cairo_line_to(Cr, x + 0.5, Wave().Lo[size_t(x)]);
-        for (int32_t x = W - 1; x >= 0; --x)
-            cairo_line_to(Cr, x + 0.5, Wave().Hi[size_t(x)]);
+        TVSegY S;
+        for (int32_t x = 0; x < W; ++x) {
+            S.Advance(Wave().Lo[size_t(x)], Wave().Hi[size_t(x)], 1, x == 0 ? uint32_t(VSegY_FirstColumn) : 0u);
+            const double Top = (double(S.yMax1) + S.yMax2) / 2;
+            Bottom[size_t(x)] = (double(S.yMin1) + S.yMin2) / 2;
+            cairo_line_to(Cr, x, Top);
+            cairo_line_to(Cr, x + 1, Top);
+        }
+        for (int32_t x = W - 1; x >= 0; --x) {
+            cairo_line_to(Cr, x + 1, Bottom[size_t(x)]);
+            cairo_line_to(Cr, x, Bottom[size_t(x)]);
+        }
         cairo_close_path(Cr);
         cairo_fill(Cr);
         cairo_surface_flush(cairo_get_target(Cr));
@@ -175,7 +190,7 @@ int main(int Argc, char** Argv)
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     Reporter.PrintRatio("1000_discs_r50_vs_cairo_arc_fill", "BM_Discs", "BM_CairoDiscs");
     Reporter.PrintRatio("10000_lines_d1.5_L40_vs_cairo_round_strokes", "BM_Lines", "BM_CairoLines");
-    Reporter.PrintRatio("waveform_1920_columns_vs_cairo_outline_fill", "BM_Waveform", "BM_CairoWaveform");
+    Reporter.PrintRatio("waveform_1920_columns_vs_cairo_column_spans", "BM_Waveform", "BM_CairoWaveform");
     Reporter.PrintRatio("glow_r100_vs_cairo_radial_gradient_disc", "BM_Glow", "BM_CairoRadialGlow");
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Units/audio/OggFiles.h"
+#include "bench/HeapReuse.h"
 #include "bench/RatioReporter.h"
 #include "Units/audio/WAV.h"
 #include "Units/audio/WavPackFiles.h"
@@ -157,6 +158,9 @@ BENCHMARK_CAPTURE(Reference, WavPack, "wv")->Unit(benchmark::kMillisecond)->UseR
 } // namespace
 
 int main(int argc, char** argv) {
+    // Each load's block is freed before the next: the library loops reused it while ours was
+    // given fresh pages by the system. Now both reuse it.
+    KeepFreedBlocksInHeap();
     benchmark::Initialize(&argc, argv);
     TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);

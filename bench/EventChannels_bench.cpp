@@ -4,11 +4,11 @@
 // and marking a tenth of the notes and cleaning them against std::remove_if.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "bench/HeapReuse.h"
 #include "bench/RatioReporter.h"
 #include "engine/channels/CtrlRecChannel.h"
 #include "engine/channels/NoteRecChannel.h"
@@ -152,10 +152,7 @@ BENCHMARK(BM_RemoveIf)->Unit(benchmark::kMillisecond);
 
 int main(int Argc, char** Argv)
 {
-    // Keep freed blocks in the heap: both sides then grow into memory already mapped, and the
-    // machine's page-fault cost does not decide the ratio.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    KeepFreedBlocksInHeap();
     benchmark::Initialize(&Argc, Argv);
     TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);

@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fftw3.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "Units/audio/FFTFilter.h"
+#include "bench/HeapReuse.h"
 
 namespace {
 
@@ -139,10 +139,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    // Keep freed blocks in the heap so that neither side measures the system's page faults for
-    // its fresh result block.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1024 << 20);
+    KeepFreedBlocksInHeap();
     benchmark::Initialize(&argc, argv);
     RatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);

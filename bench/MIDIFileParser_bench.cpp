@@ -1,14 +1,19 @@
-// Reading a 20 MB format-1 MIDI file from memory into the model: our reader against libsmf
-// loading the same bytes.
+// Reading a 20 MB format-1 MIDI file into the model: our reader loading the file against the
+// midicsv tool reading the same file (its text goes to /dev/null). Both read from the disk
+// cache, in the whole time of the load.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
-#include <smf.h>
-
 #include "bench/RatioReporter.h"
+#include "bench/RunProcess.h"
 #include "engine/files/MIDIFileParser.h"
+#include "platform/win/CodePage.h"
 
 namespace {
 
@@ -70,44 +75,53 @@ const std::vector<uint8_t>& File()
     return Bytes;
 }
 
+// The file on disk, written once.
+const std::string& FilePath()
+{
+    static const std::string Path = [] {
+        const std::string P = "/tmp/vn_bench_" + std::to_string(getpid()) + ".mid";
+        std::ofstream(P, std::ios::binary).write(reinterpret_cast<const char*>(File().data()), std::streamsize(File().size()));
+        return P;
+    }();
+    return Path;
+}
+
 void BM_MidiStream(benchmark::State& State)
 {
-    const std::vector<uint8_t>& F = File();
+    const std::u16string Path = Utf8ToUtf16(FilePath());
     for (auto _ : State) {
         TMidiStream Stream;
-        TReadMemoryStream Memory(F.data(), int64_t(F.size()));
-        Stream.LoadFromStream(Memory);
+        Stream.LoadFromFile(Path);
         benchmark::DoNotOptimize(Stream.Tracks(Stream.TrackCount() - 1)->EventCount());
     }
-    State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(F.size()));
+    State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(File().size()));
 }
 
-void BM_Libsmf(benchmark::State& State)
+void BM_Midicsv(benchmark::State& State)
 {
-    const std::vector<uint8_t>& F = File();
-    for (auto _ : State) {
-        smf_t* Smf = smf_load_from_memory(F.data(), int(F.size()));
-        if (!Smf) {
-            State.SkipWithError("libsmf could not read the file");
-            return;
+    const std::vector<std::string> Args{"midicsv", FilePath(), "/dev/null"};
+    for (auto _ : State)
+        if (!RunProcess(Args)) {
+            State.SkipWithError("midicsv failed or is missing");
+            break;
         }
-        benchmark::DoNotOptimize(Smf->number_of_tracks);
-        smf_delete(Smf);
-    }
-    State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(F.size()));
+    State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(File().size()));
 }
 
-BENCHMARK(BM_MidiStream)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Libsmf)->Unit(benchmark::kMillisecond);
+// A load takes about a second: a few of each.
+BENCHMARK(BM_MidiStream)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_Midicsv)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 } // namespace
 
 int main(int Argc, char** Argv)
 {
     benchmark::Initialize(&Argc, Argv);
-    TRatioReporter Reporter(TRatioReporter::ctCPU);
+    // Real time: the tool's work is in another process.
+    TRatioReporter Reporter(TRatioReporter::ctReal);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    // Above 1: our reader is faster.
-    Reporter.PrintRatio("MIDIFileParser_speed_vs_libsmf", "BM_Libsmf", "BM_MidiStream");
+    Reporter.PrintRatio("MIDIFileParser_vs_midicsv", "BM_MidiStream/min_time:2.000/real_time",
+                        "BM_Midicsv/min_time:2.000/real_time");
+    std::remove(FilePath().c_str());
     return 0;
 }

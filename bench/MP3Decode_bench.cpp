@@ -13,6 +13,7 @@
 
 #include "Units/audio/MP3Files.h"
 #include "Units/audio/WAV.h"
+#include "bench/HeapReuse.h"
 #include "bench/RatioReporter.h"
 #include "platform/win/CodePage.h"
 
@@ -79,6 +80,8 @@ BENCHMARK(BM_MP3Decode_Mpg123)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
+    // Both sides decode into memory the previous load freed, not into fresh pages.
+    KeepFreedBlocksInHeap();
     benchmark::Initialize(&argc, argv);
     TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);

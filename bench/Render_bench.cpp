@@ -6,6 +6,7 @@
 // target within 1.1x. Stems: 16 sox-made WAV files as audio clips without effects, rendered to
 // a 16-bit WAV, against the sox process mixing the same files (sox -m); target within 2x.
 #include "RatioReporter.h"
+#include "RunProcess.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChanWAVSample.h"
@@ -31,11 +32,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -255,20 +251,6 @@ struct TSoxStems {
     }
     ~TSoxStems() { std::filesystem::remove_all(Folder); }
 
-    // The whole process, as a musician's script would run it; true when it exited with 0.
-    static bool RunProcess(const std::vector<std::string>& Args)
-    {
-        std::vector<char*> Argv;
-        for (const std::string& A : Args)
-            Argv.push_back(const_cast<char*>(A.c_str()));
-        Argv.push_back(nullptr);
-        pid_t Pid;
-        if (posix_spawnp(&Pid, Argv[0], nullptr, nullptr, Argv.data(), environ) != 0)
-            return false;
-        int Status = 0;
-        return waitpid(Pid, &Status, 0) == Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
-    }
-
     std::string Folder;
     std::vector<std::string> Files;
     bool Made = true;
@@ -303,7 +285,7 @@ void BM_SoxMixStems(benchmark::State& State)
     Args.insert(Args.end(), Stems().Files.begin(), Stems().Files.end());
     Args.push_back(Stems().Folder + "/Mix.wav");
     for (auto _ : State)
-        if (!TSoxStems::RunProcess(Args)) {
+        if (!RunProcess(Args)) {
             State.SkipWithError("sox -m failed");
             break;
         }

@@ -1,8 +1,11 @@
 // One tick of a vector form's sizing light on a 1920 x 1080 form: the frame's strips are
 // invalidated and painted through the message loop, the ring with its radial gradient around
-// the dragged corner. The reference is a full repaint of the same form in the same state: while
-// the light moves only the frame may be painted.
+// the dragged corner. While the light moves only the frame may be painted: the tick is held
+// against cairo filling the whole 1920 x 1080 bitmap once, a reference our code cannot make
+// faster or slower; our own full repaint is printed beside it.
 #include <benchmark/benchmark.h>
+
+#include "bench/CairoTarget.h"
 
 #include "Units/gui/VectorForm.h"
 #include "bench/RatioReporter.h"
@@ -60,6 +63,18 @@ void BM_FullRepaint(benchmark::State& State)
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
 
+void BM_CairoFullFill(benchmark::State& State)
+{
+    cairo_t* Cr = CairoOn(Target());
+    for (auto _ : State) {
+        cairo_paint(Cr);
+        cairo_surface_flush(cairo_get_target(Cr));
+        benchmark::ClobberMemory();
+    }
+    cairo_destroy(Cr);
+}
+BENCHMARK(BM_CairoFullFill)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -67,6 +82,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
+    Reporter.PrintRatio("sizing_light_tick_vs_cairo_full_fill", "BM_SizingLightTick", "BM_CairoFullFill");
     Reporter.PrintRatio("sizing_light_tick_vs_full_repaint", "BM_SizingLightTick", "BM_FullRepaint");
     benchmark::Shutdown();
 }

@@ -1,7 +1,9 @@
 // Voices per core: N held sampler voices of a looped mono 16-bit sample, with their filter and
 // envelopes on, rendered in 256-frame blocks at 44.1 kHz, against FluidSynth holding N notes
-// of a preset that sounds one mono voice per note (reverb and chorus off). Ours runs with
-// 6-point Hermite interpolation (quality 2) and with the default quality (4, 24 points).
+// of a preset that sounds one mono voice per note (reverb and chorus off), with its default
+// 4-point and its 7-point interpolation. Ours runs with 6-point Hermite interpolation (quality
+// 2), held against FluidSynth's default, and with the default quality (4, 24 points), held
+// against its 7-point mode.
 #include "RatioReporter.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
@@ -132,7 +134,7 @@ struct TFluid {
     fluid_synth_t* Synth = nullptr;
     int Font = -1;
 
-    explicit TFluid(int32_t N)
+    TFluid(int32_t N, int Interpolation)
     {
         fluid_settings_setnum(Settings, "synth.sample-rate", Rate);
         fluid_settings_setint(Settings, "synth.reverb.active", 0);
@@ -141,6 +143,7 @@ struct TFluid {
         fluid_settings_setint(Settings, "synth.cpu-cores", 1);
         Synth = new_fluid_synth(Settings);
         Font = fluid_synth_sfload(Synth, SoundFont, 1);
+        fluid_synth_set_interp_method(Synth, -1, Interpolation);
     }
     ~TFluid()
     {
@@ -171,10 +174,10 @@ struct TFluid {
     }
 };
 
-void BM_FluidSynth(benchmark::State& State)
+void BM_FluidSynth(benchmark::State& State, int Interpolation)
 {
     const int32_t N = int32_t(State.range(0));
-    TFluid Fluid(N);
+    TFluid Fluid(N, Interpolation);
     if (Fluid.Font < 0 || !Fluid.HoldMonoNotes(N)) {
         State.SkipWithError("the sound font or a one-voice preset is missing");
         return;
@@ -192,7 +195,10 @@ void BM_FluidSynth(benchmark::State& State)
 constexpr int64_t Blocks = 1000;
 BENCHMARK_CAPTURE(BM_Ours, hermite, 2)->Arg(VoiceCounts[0])->Arg(VoiceCounts[1])->Iterations(Blocks);
 BENCHMARK_CAPTURE(BM_Ours, default_quality, 4)->Arg(VoiceCounts[0])->Arg(VoiceCounts[1])->Iterations(Blocks);
-BENCHMARK(BM_FluidSynth)->Arg(VoiceCounts[0])->Arg(VoiceCounts[1])->Iterations(Blocks);
+BENCHMARK_CAPTURE(BM_FluidSynth, default, int(FLUID_INTERP_DEFAULT))
+    ->Arg(VoiceCounts[0])->Arg(VoiceCounts[1])->Iterations(Blocks);
+BENCHMARK_CAPTURE(BM_FluidSynth, seventh_order, int(FLUID_INTERP_7THORDER))
+    ->Arg(VoiceCounts[0])->Arg(VoiceCounts[1])->Iterations(Blocks);
 
 } // namespace
 
@@ -208,16 +214,18 @@ int main(int argc, char** argv)
             return It == Reporter.Times.end() ? 0.0 : It->second * 1e-9;
         };
         const double Hermite = Seconds("BM_Ours/hermite"), Default = Seconds("BM_Ours/default_quality");
-        const double Fluid = Seconds("BM_FluidSynth");
-        if (Hermite > 0 && Default > 0 && Fluid > 0)
-            std::printf("voices per core at N = %d: ours %.0f (hermite), %.0f (default quality), FluidSynth %.0f\n", N,
-                        VoicesPerCore(N, Hermite), VoicesPerCore(N, Default), VoicesPerCore(N, Fluid));
-        // Voices per core of ours over FluidSynth's (the inverse of the time ratio): target >= 2.
+        const double Fluid = Seconds("BM_FluidSynth/default"), Fluid7 = Seconds("BM_FluidSynth/seventh_order");
+        if (Hermite > 0 && Default > 0 && Fluid > 0 && Fluid7 > 0)
+            std::printf("voices per core at N = %d: ours %.0f (hermite), %.0f (default quality), "
+                        "FluidSynth %.0f (4-point), %.0f (7-point)\n",
+                        N, VoicesPerCore(N, Hermite), VoicesPerCore(N, Default), VoicesPerCore(N, Fluid),
+                        VoicesPerCore(N, Fluid7));
+        // Voices per core of ours over FluidSynth's (the inverse of the time ratio): targets 2 and 1.
         const std::string Voices = " at N = " + std::to_string(N);
-        Reporter.PrintRatio(("voices per core, hermite over FluidSynth" + Voices).c_str(), "BM_FluidSynth" + Arg,
-                            "BM_Ours/hermite" + Arg);
-        Reporter.PrintRatio(("voices per core, default quality over FluidSynth" + Voices).c_str(),
-                            "BM_FluidSynth" + Arg, "BM_Ours/default_quality" + Arg);
+        Reporter.PrintRatio(("voices per core, hermite over FluidSynth" + Voices).c_str(),
+                            "BM_FluidSynth/default" + Arg, "BM_Ours/hermite" + Arg);
+        Reporter.PrintRatio(("voices per core, default quality over FluidSynth 7-point" + Voices).c_str(),
+                            "BM_FluidSynth/seventh_order" + Arg, "BM_Ours/default_quality" + Arg);
     }
     benchmark::Shutdown();
     return 0;

@@ -28,32 +28,70 @@ for name in "${targets[@]}"; do
 done
 
 # Each case: the ratio line's name, our benchmark, the reference benchmark and the target on the
-# printed ratio (empty: none set). The ratio is the binary's own, in the direction it prints.
+# printed ratio. The ratio is the binary's own, in the direction it prints. Every ratio a binary
+# prints has a row here: one without is named on standard error and marked "unlisted".
 python3 - "$out" <<'PY'
 import json, pathlib, re, sys
 CASES = {
-    "EventStream_vs_bytecopy": ("BM_EventStreamWriteRead", "BM_ByteCopyReference", ""),
+    "AIFFLoad_vs_sndfile": ("BM_LoadAIFF_Ours/real_time", "BM_LoadAIFF_Sndfile/real_time", "<=1"),
+    "AIFFMarkers": ("BM_LoadAIFF_65535Markers", "BM_LoadAIFF_NoMarkers", "<=2"),
+    "bridge_request_reply_vs_socketpair": ("BM_BridgeRequestReply/real_time", "BM_SocketPairRequestReply/real_time", "<=2"),
+    "EventStream_vs_bytecopy": ("BM_EventStreamWriteRead", "BM_ByteCopyReference", "<=2"),
+    "FillRect_opaque_vs_pixman_fill": ("BM_FillRectOpaque", "BM_PixmanFill", "<=1.1"),
+    "FillRect_alpha128_vs_pixman_over": ("BM_FillRectAlpha128", "BM_PixmanOverSolid", "<=1.3"),
+    "BlendPremulRow_vs_pixman_over": ("BM_BlendPremulRow", "BM_PixmanOver", "<=1.5"),
+    "DrawPart32_vs_row_memcpy": ("BM_DrawPart32", "BM_RowMemcpy", "<=1.1"),
+    "Lanczos_half_vs_pixman_separable": ("BM_LanczosHalf", "BM_PixmanSeparableHalf", "<=1.5"),
+    "Bilinear_up_vs_pixman_bilinear": ("BM_BilinearUp", "BM_PixmanBilinearUp", "<=1.3"),
+    "AlphaBlend_Alt128_vs_pixman_over_mask": ("BM_AlphaBlendAlt128", "BM_PixmanOverConstMask", "<=1.5"),
+    "InsertTimedEvent_notes_vs_push_back": ("BM_InsertTimedNotes", "BM_VectorPushNotes", "<=3"),
+    "InsertTimedEvent_ctrl_vs_push_back": ("BM_InsertTimedCtrl", "BM_VectorPushCtrl", "<=3"),
+    "SetReadTime_vs_indexed_loop": ("BM_ReadTickByTick", "BM_IndexedTickByTick", "<=2"),
+    "mark_and_Clean_vs_remove_if": ("BM_MarkAndClean", "BM_RemoveIf", "<=2"),
+    "fft_filter_vs_fftw_overlap_add": ("BM_FFTFilter", "BM_FFTWOverlapAdd", "<=1.5"),
     "MEnvelope_ParamsProcess_vs_exp": ("BM_ParamsProcess", "BM_ExpReference", "<=2"),
-    "MP3Decode_speed_vs_mpg123": ("BM_MP3Decode_Ours/real_time", "BM_MP3Decode_Mpg123/real_time", ""),
-    "MP3Encode_speed_vs_lame": ("BM_MP3Encode_Ours/real_time", "BM_MP3Encode_Lame/real_time", ""),
-    "MsgHandler_throughput_vs_mutex_deque": ("BM_MsgHandlerFourWriters/real_time", "BM_MutexDequeFourWriters/real_time", ""),
-    "BufList_vs_heap_records": ("BM_BufListSteadyState", "BM_HeapRecordsReference", ""),
-    "EmptyGroup_vs_fork_join": ("BM_EmptyGroupRoundTrip/real_time", "BM_EmptyForkJoin/real_time", ""),
-    "Group8x50us_vs_fork_join": ("BM_Group8x50us/real_time", "BM_ForkJoin8x50us/real_time", ""),
-    "mix_gain_vs_memcpy": ("BM_AddGainLR", "BM_MemcpyMixBytes", "<=1.5"),
-    "mix_ramp_vs_memcpy": ("BM_AddRampLR", "BM_MemcpyMixBytes", "<=1.5"),
-    "int16_convert_vs_scalar": ("BM_ConvertRoundTrip", "BM_ScalarConvertRoundTrip", "<=0.5"),
-    "tempo_detector_ex_vs_aubio_tempo": ("BM_TempoDetectorEx/iterations:2", "BM_AubioTempo/iterations:5", ""),
-    "tempo_detector_vs_aubio_tempo": ("BM_TempoDetector/iterations:5", "BM_AubioTempo/iterations:5", ""),
+    # Speed, the library's time over ours: above 1 we are faster.
+    "MP3Decode_speed_vs_mpg123": ("BM_MP3Decode_Ours/real_time", "BM_MP3Decode_Mpg123/real_time", ">=0.9"),
+    "MP3Encode_speed_vs_lame": ("BM_MP3Encode_Ours/real_time", "BM_MP3Encode_Lame/real_time", ">=0.9"),
+    "MIDIFileParser_vs_midicsv": ("BM_MidiStream/min_time:2.000/real_time", "BM_Midicsv/min_time:2.000/real_time", "<=1.5"),
+    # Throughput, the mutex queue's time over ours; the drain's 99.9th percentile, ours over its.
+    "MsgHandler_throughput_vs_mutex_deque": ("BM_MsgHandlerFourWriters/real_time", "BM_MutexDequeFourWriters/real_time", ">=1"),
+    "MsgHandler_drain_p999_vs_mutex_deque": ("", "", "<=1"),
+    "BufList_vs_heap_records": ("BM_BufListSteadyState", "BM_HeapRecordsReference", "<=1"),
+    "EmptyGroup_vs_persistent_pool": ("BM_EmptyGroupRoundTrip/real_time", "BM_EmptyPoolRoundTrip/real_time", "<=1.5"),
+    "EmptyGroup_vs_fork_join": ("BM_EmptyGroupRoundTrip/real_time", "BM_EmptyForkJoin/real_time", "<=1"),
+    "Group8x50us_vs_persistent_pool": ("BM_Group8x50us/real_time", "BM_Pool8x50us/real_time", "<=1.5"),
+    "Group8x50us_vs_fork_join": ("BM_Group8x50us/real_time", "BM_ForkJoin8x50us/real_time", "<=1"),
+    "Group8x50us_vs_ideal": ("BM_Group8x50us/real_time", "", "<=1.3"),
+    "PICriticalSection_nested_vs_pthread_pi_mutex": ("BM_NestedPICriticalSection", "BM_NestedPIMutex", "<=1.5"),
+    "PICriticalSection_four_threads_vs_pthread_pi_mutex": ("BM_FourThreadsPICriticalSection/real_time",
+                                                           "BM_FourThreadsPIMutex/real_time", "<=1.5"),
+    # Our detectors analyse more than aubio's tracker does: held near today's cost, not below it.
+    "tempo_detector_ex_vs_aubio_tempo": ("BM_TempoDetectorEx/iterations:2", "BM_AubioTempo/iterations:5", "<=4"),
+    "tempo_detector_vs_aubio_tempo": ("BM_TempoDetector/iterations:5", "BM_AubioTempo/iterations:5", "<=3"),
+    # Throughput, Rubber Band's time over ours.
     "timestretch_v3_throughput_vs_rubberband_finer": ("BM_TimeStretchV3/iterations:3", "BM_RubberBandFiner/iterations:3", ">=0.85"),
     "timestretch_v2_throughput_vs_rubberband_faster": ("BM_TimeStretchV2/iterations:3", "BM_RubberBandFaster/iterations:3", ">=0.85"),
-    "wav_save_16_vs_sndfile": ("BM_SaveWAV16_Ours/real_time", "BM_SaveWAV16_Sndfile/real_time", ""),
-    "wav_save_float_vs_sndfile": ("BM_SaveWAVFloat_Ours/real_time", "BM_SaveWAVFloat_Sndfile/real_time", ""),
-    "wav_load_vs_sndfile": ("BM_LoadWAV_Ours", "BM_LoadWAV_Sndfile", ""),
-    "XMLReader_vs_expat": ("BM_LightweightScanner", "BM_ExpatReference", ""),
-    "fft4096_vs_fftw": ("BM_LayerForward", "BM_FftwForward", "<=1.15"),
-    "peak_lookahead_speedup": ("BM_PeakLookahead", "BM_NaiveSlidingMax", ""),
+    # libsndfile's time over ours.
+    "wav_save_16_vs_sndfile": ("BM_SaveWAV16_Ours/real_time", "BM_SaveWAV16_Sndfile/real_time", ">=1"),
+    "wav_save_float_vs_sndfile": ("BM_SaveWAVFloat_Ours/real_time", "BM_SaveWAVFloat_Sndfile/real_time", ">=1"),
+    "wav_load_vs_sndfile": ("BM_LoadWAV_Ours", "BM_LoadWAV_Sndfile", "<=1"),
     "mipmap_vs_scalar": ("BM_MipMap_Ours", "BM_MipMap_ScalarLoop", "<=1"),
+    "XMLReader_vs_expat": ("BM_LightweightScanner", "BM_ExpatReference", "<=1"),
+    "fft4096_vs_fftw": ("BM_LayerForward", "BM_FftwForward", "<=1.15"),
+    "peak_lookahead_vs_monotonic_deque": ("BM_PeakLookahead", "BM_MonotonicDequeMax", "<=1.2"),
+    "mix routine over a plain voice loop (target <= 1.15)": ("BM_RenderMixToPos", "BM_PlainVoiceLoop", "<=1.15"),
+    "idle song, times real time (target >= 1000)": ("BM_IdleSong", "", ">=1000"),
+    # Throughput: the second's time over the first's.
+    "sinc12_vs_src_sinc_fastest": ("BM_Sinc12", "BM_SrcSincFastest", ">=1"),
+    "linear_vs_sinc12": ("BM_Linear", "BM_Sinc12", ">=1"),
+    "sixpoint_vs_sinc12": ("BM_Hermite", "BM_Sinc12", ">=1"),
+    "scaleall_sinc64_vs_soxr_vhq": ("BM_ScaleAllSinc64/iterations:3", "BM_SoxrVeryHigh/iterations:3", ">=0.5"),
+    "scaleall_sinc256_vs_soxr_vhq": ("BM_ScaleAllSinc256/iterations:3", "BM_SoxrVeryHigh/iterations:3", ">=0.2"),
+    "reverse_norm_swap_vs_sox": ("BM_OurReverseNormSwap/iterations:5", "BM_SoxReverseNormSwap/iterations:5", "<=1.5"),
+    "settings_file_vs_memory": ("BM_FileBackedSettings", "BM_InMemorySettings", "<=2"),
+    "PPQ scan / bare loop": ("BM_PPQScan", "BM_BareRescaleLoop", "<=2"),
+    "input_to_paint_mean_vs_bare_gdk": ("", "", "<=1.5"),
     "input_to_paint_p95_vs_bare_gdk": ("", "", "<=1.5"),
     # Milliseconds, not a ratio: our median click over the bare window's, within 2 ms.
     "input_to_paint_median_excess_ms": ("", "", "<=2"),
@@ -68,8 +106,9 @@ CASES = {
     "knob_1000_vs_100": ("BM_ListKnob/1000", "BM_ListKnob/100", "<=1.2"),
     "covered_with_vs_without_list": ("BM_CoveredWithList", "BM_CoveredWithoutList", "<=0.3"),
     "1000_discs_r50_vs_cairo_arc_fill": ("BM_Discs", "BM_CairoDiscs", "<=1.5"),
-    "10000_lines_d1.5_L40_vs_cairo_round_strokes": ("BM_Lines", "BM_CairoLines", "<=2"),
-    "waveform_1920_columns_vs_cairo_outline_fill": ("BM_Waveform", "BM_CairoWaveform", "<=1.5"),
+    # Both sides ink the same pixels.
+    "10000_lines_d1.5_L40_vs_cairo_round_strokes": ("BM_Lines", "BM_CairoLines", "<=1"),
+    "waveform_1920_columns_vs_cairo_column_spans": ("BM_Waveform", "BM_CairoWaveform", "<=1"),
     "glow_r100_vs_cairo_radial_gradient_disc": ("BM_Glow", "BM_CairoRadialGlow", "<=2"),
     "LoadFromPNGFile_vs_png_image_finish_read": ("BM_LoadFromPNGFile", "BM_LibpngFinishRead", "<=1.2"),
     "SaveToPNGFile_vs_png_image_write_to_file": ("BM_SaveToPNGFile", "BM_LibpngWriteToFile", "<=1.1"),
@@ -89,8 +128,9 @@ CASES = {
     "form_drag_snapping_vs_off": ("BM_DragWithSnapping", "BM_DragWithoutSnapping", "<=3"),
     "menu_layout_500_vs_caption_measuring": ("BM_LayoutMenu500/repeats:5_median", "BM_MeasureCaptions500/repeats:5_median", "<=2"),
     "popup_menu_40_to_first_present_vs_direct": ("BM_PopupExToFirstPresent/repeats:9_median", "BM_LayOutAndPaintDirectly/repeats:9_median", "<=1.2"),
+    # Against a fixed reference, cairo filling the whole form once; and against our full repaint.
+    "sizing_light_tick_vs_cairo_full_fill": ("BM_SizingLightTick", "BM_CairoFullFill", "<=0.15"),
     "sizing_light_tick_vs_full_repaint": ("BM_SizingLightTick", "BM_FullRepaint", "<=0.15"),
-    "AIFFMarkers": ("BM_LoadAIFF_65535Markers", "BM_LoadAIFF_NoMarkers", "<=2"),
     "sober frame 60 x 20 up": ("BM_SoberFrameUp", "BM_AggRoundedRectFill", "<=3"),
     "sober frame 60 x 20 pressed": ("BM_SoberFramePressed", "BM_AggRoundedRectFill", "<=3"),
     "volumeter_frame_vs_cairo": ("BM_VolumeterFrame", "BM_CairoVolumeterFrame", "<=1.5"),
@@ -103,29 +143,30 @@ CASES = {
     "form_200_knobs_shared_cap_vs_cairo": ("BM_Form200SharedCap", "BM_CairoForm200", "<=0.8"),
     "label drawn, bitmap DrawText / font cache DrawText": ("BM_DrawTextBitmap/iterations:20000/repeats:9_median",
                                                            "BM_DrawTextCacheDirect/iterations:20000/repeats:9_median", "<=1.05"),
+    "label drawn, ours / cairo show_glyphs": ("BM_LabelOurs/iterations:10000", "BM_LabelCairo/iterations:10000", "<=1.25"),
     # Times per message between two processes, ours over the socket pair's.
     "ring_2048_vs_seqpacket": ("BM_RingMessages/real_time", "BM_SeqPacketMessages/real_time", "<=1"),
     "single_round_trip_vs_socketpair_ping_pong": ("BM_SingleMessageRoundTrip/real_time", "BM_SocketPairPingPong/real_time", "<=1.2"),
     # Futex calls of both sides per message while neither waits.
     "ring_futex_calls_per_message_without_waits": ("BM_RingWithoutWaits/real_time", "", "<=0"),
-    # Voices per core, ours over FluidSynth's (the inverse of the time ratio).
-    "voices per core, hermite over FluidSynth at N = 256": ("", "", ">=2"),
-    # Target 0.75 x the workers the binary prints.
     "render with encoding over WAV render plus lame, oggenc and flac (target <= 1.1)": ("BM_RenderEncoded/real_time", "BM_RenderWAVThenEncoders/real_time", "<=1.1"),
     "16 stems render over sox -m (target <= 2)": ("BM_RenderStems/real_time", "BM_SoxMixStems/real_time", "<=2"),
     # Times real time: the song's length over the render's time.
-    "WAV render on the mix thread, times real time": ("BM_RenderWAV/0/real_time", "", ""),
-    "WAV render with the workers, times real time": ("BM_RenderWAV/1/real_time", "", ""),
-    "mixer speed-up (one thread / threaded)": ("BM_MixerOneThread/real_time", "BM_MixerThreaded/real_time", ""),
+    "WAV render on the mix thread, times real time": ("BM_RenderWAV/0/real_time", "", ">=50"),
+    "WAV render with the workers, times real time": ("BM_RenderWAV/1/real_time", "", ">=50"),
+    "WAV render through the engine's graph over the rig's, mix thread (target <= 1.05)": ("BM_RenderWAVGraph/0/real_time", "BM_RenderWAV/0/real_time", "<=1.05"),
+    "WAV render through the engine's graph over the rig's, workers (target <= 1.05)": ("BM_RenderWAVGraph/1/real_time", "BM_RenderWAV/1/real_time", "<=1.05"),
+    # One thread's time over the threaded mixer's: the workers must help.
+    "mixer speed-up (one thread / threaded)": ("BM_MixerOneThread/real_time", "BM_MixerThreaded/real_time", ">=1"),
     # Spawn to the first frame of the program against a minimal GTK 3 program's window.
     "startup_first_frame_vs_minimal_gtk": ("BM_ProgramFirstFrame/iterations:10/manual_time",
                                            "BM_MinimalGtkFirstFrame/iterations:10/manual_time", "<=4"),
-    # How many times faster the thumbnail's bands on two workers are than one band.
     "render_writes_waiting_for_room_vs_plain_writes": ("BM_WaitForRoomWrites/real_time", "BM_PlainFileWrites/real_time", "<=1.5"),
     # Heap allocations per call once warm, not ratios.
     "StretchEx_allocations_per_call_after_warm_up": ("", "", "<=0"),
     "label_draw_allocations_per_call_after_warm_up": ("", "", "<=0"),
     "strings measured, ours / a kept pango layout": ("BM_MeasureOurs", "BM_MeasurePango", "<=1"),
+    # How many times faster the thumbnail's bands on two workers are than one band.
     "thumb_warp_512_rows_2_workers_speedup": ("BM_ThumbWarpBanded/real_time", "BM_ThumbWarpOneBand/real_time", ">=1.6"),
     "strip_crossfade_64_opaque_vs_cairo_two_paints": ("BM_OpaqueCrossFade", "BM_CairoOpaqueCrossFade", "<=1.5"),
     "strip_crossfade_64_alpha_vs_cairo_two_paints": ("BM_AlphaCrossFade", "BM_CairoAlphaCrossFade", "<=1.5"),
@@ -140,18 +181,33 @@ CASES = {
 for mode in range(5):
     name = ("alpha", "zoom", "alt_zoom", "persp_up", "persp_down")[mode]
     CASES[f"layered_frame_{name}_vs_box_blur_18"] = (f"BM_AnimFrame/{mode}", "BM_BoxBlur18", "<=2.5")
+# Speed against the library's own decode: above 1 we are faster.
 for codec in ("Vorbis", "FLAC", "WavPack"):
-    CASES[f"CodecDecode_{codec}_speed_vs_library"] = (f"Ours/{codec}/real_time", f"Reference/{codec}/real_time", "")
+    CASES[f"CodecDecode_{codec}_speed_vs_library"] = (f"Ours/{codec}/real_time", f"Reference/{codec}/real_time", ">=0.9")
+# The AVX2 kernels within 1.5x of memcpy, the SSE2 ones within 2x; conversions twice the scalar loop's speed.
+for kernels, bound in (("AVX2", "<=1.5"), ("SSE2", "<=2")):
+    for op, bench in (("gain", "BM_AddGainLR"), ("ramp", "BM_AddRampLR")):
+        CASES[f"mix_{op}_vs_memcpy_{kernels}"] = (f"{bench}/{kernels}", "BM_MemcpyMixBytes", bound)
+for direction in ("ToInt16", "ToFloat", "RoundTrip"):
+    CASES[f"int16_convert_vs_scalar_{direction}"] = (f"BM_Convert/{direction}", f"BM_ScalarConvert/{direction}", "<=0.5")
+# Voices per core, ours over FluidSynth's (the inverse of the time ratio).
+for n in (64, 256):
+    blocks = f"{n}/iterations:1000"
+    CASES[f"voices per core, hermite over FluidSynth at N = {n}"] = (
+        f"BM_Ours/hermite/{blocks}", f"BM_FluidSynth/default/{blocks}", ">=2")
+    CASES[f"voices per core, default quality over FluidSynth 7-point at N = {n}"] = (
+        f"BM_Ours/default_quality/{blocks}", f"BM_FluidSynth/seventh_order/{blocks}", ">=1")
 
 def times(json_file):
     try:
         runs = json.loads(json_file.read_text()).get("benchmarks", [])
     except (OSError, ValueError):
         return {}
-    return {r["name"]: f'{r["real_time"]:.4g} {r["time_unit"]}' for r in runs if r.get("run_type") != "aggregate"}
+    # Aggregates (a median of repeats) have names of their own.
+    return {r["name"]: f'{r["real_time"]:.4g} {r["time_unit"]}' for r in runs if "real_time" in r}
 
 def met(ratio, target):
-    if not target:
+    if not target or target == "unlisted":
         return "-"
     op, bound = target[:2], float(target[2:])
     return "yes" if (ratio <= bound if op == "<=" else ratio >= bound) else "NO"
@@ -164,7 +220,9 @@ for text in sorted(out.glob("*.txt")):
     plain = re.sub(r"\x1b\[[0-9;]*m", "", text.read_text(errors="replace"))
     for m in re.finditer(r"^ratio ([^:]+): ([0-9.eE+-]+|nan|inf)", plain, re.M):
         case, ratio = m.group(1), float(m.group(2))
-        ours, ref, target = CASES.get(case, ("", "", ""))
+        if case not in CASES:
+            print(f"{bench}: ratio '{case}' has no row in bench/run_all.sh", file=sys.stderr)
+        ours, ref, target = CASES.get(case, ("", "", "unlisted"))
         rows.append((bench, case, found.get(ours, "-"), found.get(ref, "-"), f"{ratio:.3g}", target or "-", met(ratio, target)))
     if len(rows) == 1 or rows[-1][0] != bench:
         rows.append((bench, "(no ratio printed)", "-", "-", "-", "-", "-"))

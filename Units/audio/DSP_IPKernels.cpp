@@ -151,8 +151,9 @@ inline double SinHalfPi(double X)
 // Per output frame: clamps the fraction so that no tap distance is zero (nor rounds to zero in
 // single precision just below 1), then writes six seeds into Temp: sin and cos of w p and of
 // w (p - 1) (the bases of the left and right taps, so that the sine of the tap nearest to the
-// position keeps its relative precision), and sin and cos of pi p / N.
-void SincSeeds(TIPKernelState* R, int32_t Length)
+// position keeps its relative precision), and sin and cos of pi p / N. Inlined so that the AVX2
+// kernel's copy runs four frames to a vector: the seeds are a third of a default-quality voice.
+__attribute__((always_inline)) inline void SincSeeds(TIPKernelState* R, int32_t Length)
 {
     double* __restrict Pos = R->IPBuffer.Pos;
     double* __restrict Seeds = R->IPBuffer.Temp;
