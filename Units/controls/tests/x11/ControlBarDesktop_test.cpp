@@ -8,18 +8,6 @@
 #include "Units/controls/tests/x11/DesktopKit.h"
 #include "testing/OutsideTools.h"
 
-namespace {
-
-bool Near(uint32_t A, uint32_t B, int32_t Tolerance)
-{
-    for (int32_t k = 0; k < 24; k += 8)
-        if (std::abs(int32_t((A >> k) & 0xFF) - int32_t((B >> k) & 0xFF)) > Tolerance)
-            return false;
-    return true;
-}
-
-} // namespace
-
 // A control bar with three tool bars in a real window: xdotool drags a band into the next row,
 // the rows are laid out as on the headless core, and the server shows what it composes.
 TEST(ControlBarDesktop, ABandDraggedToTheNextRowShowsAsRendered)

@@ -2,13 +2,16 @@
 // The desktop half of the controls' test kit: a control on a shown host form in a real window
 // of the x11 tests' own server, the user's pointer driven by xdotool, and waits with a deadline
 // until the GUI thread has handled what came of it. Also what the server shows of the pointer.
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "Units/controls/ControlsContext.h"
 #include "Units/controls/tests/ControlHost.h"
+#include "platform/win/Monitors.h"
 #include "platform/x11/tests/X11Session.h"
 
 // Last: Xlib's macros would meet the names above.
@@ -25,11 +28,9 @@ public:
     {
         ResetControlsContext();
         FServer = XOpenDisplay(Session.Display.c_str());
-        // Away from the host: a pointer a test left over it would light the control placed there.
-        if (FServer) {
-            XWarpPointer(FServer, None, DefaultRootWindow(FServer), 0, 0, 0, 0, 1900, 1060);
-            XSync(FServer, False);
-        }
+        // Away from the host, on the server and in the core: a pointer a test left over it would
+        // light the control placed there.
+        ::SetCursorPos(1900, 1060);
         FHost.emplace(HostBounds);
     }
     ~TDesktopKit()
@@ -88,3 +89,13 @@ private:
     std::optional<TControlHost> FHost;
     Display* FServer = nullptr;
 };
+
+// A pixel the server shows against the one the headless core composed: each colour channel
+// within Tolerance (the server has no alpha).
+inline bool Near(uint32_t A, uint32_t B, int32_t Tolerance)
+{
+    for (int32_t k = 0; k < 24; k += 8)
+        if (std::abs(int32_t((A >> k) & 0xFF) - int32_t((B >> k) & 0xFF)) > Tolerance)
+            return false;
+    return true;
+}

@@ -9,18 +9,6 @@
 #include "Units/gui/tests/FontUnitScope.h"
 #include "testing/OutsideTools.h"
 
-namespace {
-
-bool Near(uint32_t A, uint32_t B, int32_t Tolerance)
-{
-    for (int32_t k = 0; k < 24; k += 8)
-        if (std::abs(int32_t((A >> k) & 0xFF) - int32_t((B >> k) & 0xFF)) > Tolerance)
-            return false;
-    return true;
-}
-
-} // namespace
-
 // A form of a framed control, labels and a splitter shows on the server as the headless core
 // composes it; the splitter follows xdotool's drag and flips on a right click.
 TEST(FormDesktop, ShowsAsRenderedAndTheSplitterFollowsThePointer)

@@ -20,14 +20,6 @@ public:
     }
 };
 
-bool Near(uint32_t A, uint32_t B, int32_t Tolerance)
-{
-    for (int32_t k = 0; k < 24; k += 8)
-        if (std::abs(int32_t((A >> k) & 0xFF) - int32_t((B >> k) & 0xFF)) > Tolerance)
-            return false;
-    return true;
-}
-
 } // namespace
 
 // A digit wheel and a picture cell selector in a real window: digits typed with xdotool while

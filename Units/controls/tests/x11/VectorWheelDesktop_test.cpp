@@ -9,6 +9,7 @@
 
 namespace {
 
+
 // The row y = 10..80 of the host's client as the server shows it equals the knobs painted headless
 // over the host form's black (within 1 a channel); what differs is reported.
 void ExpectRowShownAsHeadless(const std::vector<TVectorWheelProbe*>& Knobs)
@@ -22,12 +23,9 @@ void ExpectRowShownAsHeadless(const std::vector<TVectorWheelProbe*>& Knobs)
     const auto Agrees = [&] {
         Screen = x11test::Screenshot(Area);
         for (int32_t y = 0; y < 70; ++y)
-            for (int32_t x = 0; x < 400; ++x) {
-                const uint32_t A = Screen[size_t(y) * 400 + x], B = Headless.ReadPixel(x, y);
-                for (int32_t k = 0; k < 24; k += 8)
-                    if (std::abs(int32_t((A >> k) & 0xFF) - int32_t((B >> k) & 0xFF)) > 1)
-                        return false;
-            }
+            for (int32_t x = 0; x < 400; ++x)
+                if (!Near(Screen[size_t(y) * 400 + x], Headless.ReadPixel(x, y), 1))
+                    return false;
         return true;
     };
     if (x11test::PumpUntil(Agrees))

@@ -10,14 +10,6 @@ namespace {
 
 constexpr uint32_t Bar = 0xFF20C040;
 
-bool Near(uint32_t A, uint32_t B, int32_t Tolerance)
-{
-    for (int32_t k = 0; k < 24; k += 8)
-        if (std::abs(int32_t((A >> k) & 0xFF) - int32_t((B >> k) & 0xFF)) > Tolerance)
-            return false;
-    return true;
-}
-
 } // namespace
 
 // A painted knob in a real window, drawing its value as a bar from the bottom (a pixel per 4
