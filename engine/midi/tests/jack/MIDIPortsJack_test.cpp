@@ -66,9 +66,9 @@ TEST(MIDIPortsJack, WhatAPeerPlaysGoesOutAgainUnchanged)
     ASSERT_GT(Before, 0u) << "nothing the peer played came out; read " << Read;
     Expected.clear();
 
-    // jack_midi_dump keeps about a hundred messages it has not printed yet: a few rounds only.
+    // jack_midi_dump drops what it has not printed yet when a busy machine starves it: a round at a
+    // time, each let out before the next.
     constexpr int Rounds = 5;
-    Peer.Say("send " + std::to_string(Rounds));
     Bytes SysEx{0xF0};
     for (int I = 1; I < 299; ++I)
         SysEx.push_back(uint8_t(I % 128));
@@ -78,7 +78,11 @@ TEST(MIDIPortsJack, WhatAPeerPlaysGoesOutAgainUnchanged)
         for (const Bytes& M : std::vector<Bytes>{{0x90, 0x3C, uint8_t(1 + N)}, {0xF1, N}, {0xFA}, {0xFB}, {0xFC}, SysEx,
                                                  {0xB0, 0x07, N}, {0xC1, 0x05}, {0x80, 0x3C, 0x00}})
             Played.push_back(M);
-    PumpUntil([&] { return Dump.Messages().size() >= Before + Played.size(); }, 10000);
+    const size_t PerRound = Played.size() / Rounds;
+    for (int N = 0; N < Rounds; ++N) {
+        Peer.Say("send 1 " + std::to_string(N));
+        PumpUntil([&] { return Dump.Messages().size() >= Before + PerRound * size_t(N + 1); }, 5000);
+    }
     const std::vector<Bytes> Dumped = Dump.AwaitMessages(Before + Played.size());
     ASSERT_GE(Dumped.size(), Before);
     EXPECT_EQ(std::vector<Bytes>(Dumped.begin() + std::ptrdiff_t(Before), Dumped.end()), Played);

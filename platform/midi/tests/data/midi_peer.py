@@ -1,6 +1,7 @@
 # A MIDI peer on JACK made with python-rtmidi, for the MIDI port tests: opens one output port on a
 # client named by the first argument, says "ready", then follows its standard input: "send N"
-# sends N rounds of notes, clock, active sensing and a SysEx; "quit" ends.
+# sends N rounds of notes, clock, active sensing and a SysEx, numbered from FIRST when "send N FIRST"
+# is said; "quit" ends.
 import sys
 import time
 
@@ -15,7 +16,8 @@ for line in sys.stdin:
     if not words or words[0] == "quit":
         break
     if words[0] == "send":
-        for n in range(int(words[1])):
+        first = int(words[2]) if len(words) > 2 else 0
+        for n in range(first, first + int(words[1])):
             for message in ([0x90, 0x3C, 1 + n % 127], [0xF8], [0xFE], [0xF1, n % 128], [0xFA], [0xFB], [0xFC],
                             sysex, [0xB0, 0x07, n % 128], [0xC1, 0x05], [0x80, 0x3C, 0x00]):
                 out.send_message(message)
