@@ -2,8 +2,10 @@
 // default 48-pixel knob (gauge rail, cap shadow, soft cap with its ring and outline, dot) and a
 // 64-pixel mixer knob (line rail, cog gear with its shadow, chrome cap, short line), each frame
 // over its own background with the value moving; and a 1280 x 720 form of 200 default knobs,
-// painted whole, with and without one cap picture they share. Not pixel-equal: the same paths,
-// arcs and gradient stop counts.
+// painted whole, with and without one cap picture they share; and one knob of that form turning:
+// a step, its invalidation and the repaint of its outside rectangle through the paint list, held
+// against cairo drawing that knob over its background. Not pixel-equal: the same paths, arcs and
+// gradient stop counts.
 #include <cairo.h>
 
 #include <cmath>
@@ -12,6 +14,7 @@
 
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "Units/gui/DIBmp.h"
+#include "Units/gui/QuickControls.h"
 #include "bench/CairoTarget.h"
 #include "bench/RatioReporter.h"
 
@@ -286,6 +289,44 @@ void BM_CairoForm200(benchmark::State& State)
     State.counters["frames/s"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The form's window: paints its background, its knobs paint through its paint list.
+class TKnobForm : public TQuickCustomControl {
+public:
+    TKnobForm() : TQuickCustomControl(nullptr)
+    {
+        ControlStyle |= csAcceptsControls;
+        SetPaintParent(*this, true);
+        SetBounds(0, 0, FormW, FormH);
+    }
+    void Paint() override { QuickCanvas().FDIB->FillRect({0, 0, Width(), Height()}, Background, 256); }
+};
+
+void BM_KnobTurn(benchmark::State& State)
+{
+    TKnobForm Form;
+    std::vector<TVectorWheel*> Knobs;
+    for (int32_t k = 0; k < FormKnobs; ++k) {
+        auto* K = Knobs.emplace_back(new TVectorWheel(&Form));
+        int32_t X, Y;
+        FormPlace(k, X, Y);
+        K->SetBounds(X, Y, 48, 48);
+        K->SetColor(TColor(0x4D483F));
+        // Each step is painted at once, as a drag paints it, not eased in by the animation timer.
+        K->SetOptions(K->Options() & ~TWheelOptions(wwSmoothing));
+        K->SetParent(&Form);
+    }
+    Form.Show();
+    UpdateWindow(Form.Handle());
+    TVectorWheel& Turned = *Knobs[21];
+    int32_t k = 0;
+    for (auto _ : State) {
+        Turned.SetValue(k * 7 % 101);
+        UpdateWindow(Form.Handle());
+        ++k;
+    }
+    State.counters["frames/s"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_Knob48);
 BENCHMARK(BM_CairoKnob48);
 BENCHMARK(BM_MixerKnob64);
@@ -293,6 +334,7 @@ BENCHMARK(BM_CairoMixerKnob64);
 BENCHMARK(BM_Form200);
 BENCHMARK(BM_Form200SharedCap);
 BENCHMARK(BM_CairoForm200);
+BENCHMARK(BM_KnobTurn);
 
 } // namespace
 
@@ -305,5 +347,6 @@ int main(int Argc, char** Argv)
     Reporter.PrintRatio("mixer_knob_64px_frame_vs_cairo", "BM_MixerKnob64", "BM_CairoMixerKnob64");
     Reporter.PrintRatio("form_200_knobs_vs_cairo", "BM_Form200", "BM_CairoForm200");
     Reporter.PrintRatio("form_200_knobs_shared_cap_vs_cairo", "BM_Form200SharedCap", "BM_CairoForm200");
+    Reporter.PrintRatio("knob_turn_vs_cairo", "BM_KnobTurn", "BM_CairoKnob48");
     benchmark::Shutdown();
 }

@@ -141,6 +141,7 @@ CASES = {
     "mixer_knob_64px_frame_vs_cairo": ("BM_MixerKnob64", "BM_CairoMixerKnob64", "<=2"),
     "form_200_knobs_vs_cairo": ("BM_Form200", "BM_CairoForm200", "<=1.5"),
     "form_200_knobs_shared_cap_vs_cairo": ("BM_Form200SharedCap", "BM_CairoForm200", "<=0.8"),
+    "knob_turn_vs_cairo": ("BM_KnobTurn", "BM_CairoKnob48", "<=2"),
     "label drawn, bitmap DrawText / font cache DrawText": ("BM_DrawTextBitmap/iterations:20000/repeats:9_median",
                                                            "BM_DrawTextCacheDirect/iterations:20000/repeats:9_median", "<=1.05"),
     "label drawn, ours / cairo show_glyphs": ("BM_LabelOurs/iterations:10000", "BM_LabelCairo/iterations:10000", "<=1.25"),
