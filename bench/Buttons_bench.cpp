@@ -17,6 +17,7 @@
 #include "Units/controls/MyTransBtn.h"
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/QuickFontPresets.h"
+#include "bench/Interleaved.h"
 #include "bench/RatioReporter.h"
 
 namespace {
@@ -71,7 +72,7 @@ std::vector<std::unique_ptr<TBenchBtn>> MakeButtons(const std::vector<TButtonCas
         B->SetStyle(FS_Sober);
         B->SetAllCorners(BC_Rounded_Medium);
         B->SetTextAlign(ttaBitmapRight);
-        B->SetOptions(tbHasDownGlyph | (C.Arrow ? tbDownArrow : 0));
+        B->SetOptions(tbHasDownGlyph | (C.Arrow ? TTransBtnOptions(tbDownArrow) : 0u));
         B->SetFXType(FX_Blend);
         B->SetGlyph(Strip);
         B->SetCaption(C.Caption);
@@ -200,11 +201,7 @@ BENCHMARK(BM_QuickButtonsAnimTick)->Unit(benchmark::kMillisecond)->Repetitions(5
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> Args(argv, argv + argc);
-    char Interleave[] = "--benchmark_enable_random_interleaving=true";
-    Args.insert(Args.begin() + 1, Interleave);
-    int ArgCount = int(Args.size());
-    benchmark::Initialize(&ArgCount, Args.data());
+    InitializeInterleaved(argc, argv);
     InitQuickFontUnit();
     TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);

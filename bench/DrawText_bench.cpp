@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <vector>
 
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/QuickFont.h"
 #include "Units/gui/QuickFontPresets.h"
+#include "bench/Interleaved.h"
 #include "bench/RatioReporter.h"
 
 namespace {
@@ -58,11 +58,7 @@ BENCHMARK(BM_DrawTextCacheDirect)->Iterations(20000)->Repetitions(9)->ReportAggr
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> Args(argv, argv + argc);
-    char Interleave[] = "--benchmark_enable_random_interleaving=true";
-    Args.insert(Args.begin() + 1, Interleave);
-    int ArgCount = int(Args.size());
-    benchmark::Initialize(&ArgCount, Args.data());
+    InitializeInterleaved(argc, argv);
     InitQuickFontUnit();
     TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);

@@ -14,6 +14,7 @@
 #include "Units/controls/CommonQuickControls_Label.h"
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/QuickFontPresets.h"
+#include "bench/Interleaved.h"
 #include "bench/RatioReporter.h"
 
 namespace {
@@ -147,11 +148,7 @@ BENCHMARK(BM_PangoLabels)->Unit(benchmark::kMillisecond)->Repetitions(5)->Report
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> Args(argv, argv + argc);
-    char Interleave[] = "--benchmark_enable_random_interleaving=true";
-    Args.insert(Args.begin() + 1, Interleave);
-    int ArgCount = int(Args.size());
-    benchmark::Initialize(&ArgCount, Args.data());
+    InitializeInterleaved(argc, argv);
     InitQuickFontUnit();
     TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "Units/gui/QuickFontPresets.h"
 #include "Units/gui/QuickPopup_Window.h"
 #include "Units/gui/tests/FakeControls.h"
+#include "bench/Interleaved.h"
 #include "bench/RatioReporter.h"
 
 namespace {
@@ -70,11 +70,7 @@ BENCHMARK(BM_MeasureCaptions500)->Unit(benchmark::kMicrosecond)->Repetitions(5)-
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> Args(argv, argv + argc);
-    char Interleave[] = "--benchmark_enable_random_interleaving=true";
-    Args.insert(Args.begin() + 1, Interleave);
-    int ArgCount = int(Args.size());
-    benchmark::Initialize(&ArgCount, Args.data());
+    InitializeInterleaved(argc, argv);
     InitQuickFontUnit();
     Files = new TFileMenu;
     TRatioReporter Reporter(TRatioReporter::ctCPU);

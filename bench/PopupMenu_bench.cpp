@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <vector>
 
 #include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFontPresets.h"
 #include "Units/gui/QuickPopup_Window.h"
 #include "Units/gui/tests/FakeControls.h"
+#include "bench/Interleaved.h"
 #include "bench/RatioReporter.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/WindowBackend.h"
@@ -97,11 +97,7 @@ BENCHMARK(BM_LayOutAndPaintDirectly)->Unit(benchmark::kMicrosecond)->Repetitions
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> Args(argv, argv + argc);
-    char Interleave[] = "--benchmark_enable_random_interleaving=true";
-    Args.insert(Args.begin() + 1, Interleave);
-    int ArgCount = int(Args.size());
-    benchmark::Initialize(&ArgCount, Args.data());
+    InitializeInterleaved(argc, argv);
     InitQuickFontUnit();
     InitDispMetrics();
     InitQuickPopupUnit();

@@ -149,6 +149,18 @@ void CairoCap(cairo_t* Cr, double cx, double cy, double r)
     cairo_stroke(Cr);
 }
 
+// The default 48-pixel knob at (X, Y): rail, cap and dot.
+void CairoKnob48(cairo_t* Cr, double X, double Y, double Value)
+{
+    const double cx = X + 24, cy = Y + 24;
+    CairoRail(Cr, cx, cy, 21, 4, Value);
+    CairoCap(Cr, cx, cy, 17);
+    const double a = 0.75 * M_PI + 1.5 * M_PI * Value;
+    cairo_arc(Cr, cx + 12 * std::cos(a), cy + 12 * std::sin(a), 1.5, 0, 2 * M_PI);
+    SetSource(Cr, 0xFFFFA830);
+    cairo_fill(Cr);
+}
+
 void BM_CairoKnob48(benchmark::State& State)
 {
     cairo_t* Cr = CairoOn(Target());
@@ -156,14 +168,8 @@ void BM_CairoKnob48(benchmark::State& State)
     for (auto _ : State) {
         int32_t X, Y;
         Place(k, X, Y);
-        const double cx = X + 24, cy = Y + 24, Value = (k * 7 % 101) / 100.0;
         CairoBackground(Cr, X, Y, 48);
-        CairoRail(Cr, cx, cy, 21, 4, Value);
-        CairoCap(Cr, cx, cy, 17);
-        const double a = 0.75 * M_PI + 1.5 * M_PI * Value;
-        cairo_arc(Cr, cx + 12 * std::cos(a), cy + 12 * std::sin(a), 1.5, 0, 2 * M_PI);
-        SetSource(Cr, 0xFFFFA830);
-        cairo_fill(Cr);
+        CairoKnob48(Cr, X, Y, (k * 7 % 101) / 100.0);
         cairo_surface_flush(cairo_get_target(Cr));
         ++k;
         benchmark::ClobberMemory();
@@ -273,13 +279,7 @@ void BM_CairoForm200(benchmark::State& State)
         for (int32_t k = 0; k < FormKnobs; ++k) {
             int32_t X, Y;
             FormPlace(k, X, Y);
-            const double cx = X + 24, cy = Y + 24, Value = ((k * 7 + Round) % 101) / 100.0;
-            CairoRail(Cr, cx, cy, 21, 4, Value);
-            CairoCap(Cr, cx, cy, 17);
-            const double a = 0.75 * M_PI + 1.5 * M_PI * Value;
-            cairo_arc(Cr, cx + 12 * std::cos(a), cy + 12 * std::sin(a), 1.5, 0, 2 * M_PI);
-            SetSource(Cr, 0xFFFFA830);
-            cairo_fill(Cr);
+            CairoKnob48(Cr, X, Y, ((k * 7 + Round) % 101) / 100.0);
         }
         cairo_surface_flush(cairo_get_target(Cr));
         ++Round;
