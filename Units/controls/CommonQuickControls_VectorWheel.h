@@ -185,6 +185,9 @@ private:
     void PaintRail(TPaintState& P);
     void PaintTickRuler(TPaintState& P);
     void PaintSolidRuler(TPaintState& P);
+    // One band segment between two ruler marks, in the fill colour already set.
+    static void FillBandSegment(const TPaintState& P, float A0, float A1, float Gap, float Base, float In,
+                                float Outer0, float Outer1, bool Large);
     void PaintGauge(TPaintState& P);
     void PaintLineRail(TPaintState& P);
     // The gear radius inside any ruler rail.

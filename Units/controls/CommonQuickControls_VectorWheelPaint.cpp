@@ -205,25 +205,33 @@ void TVectorWheel::PaintTickRuler(TPaintState& S)
         const float t = Base + std::abs(s) * Small + c;
         if (i >= 1) {
             // A translucent wedge between this tick and the one before.
-            const bool Large = PrevA - a > Pi;
-            const TPointA<float> First = S.P(PrevA - gl / Base, Base - c);
-            S.A.resetPath();
-            S.MoveTo(First);
-            const TPointA<float> Q1 = S.P(PrevA - gl / PrevT, PrevT);
-            if (!SamePoint(Q1, First))
-                S.LineTo(Q1);
-            const TPointA<float> Q2 = S.P(a + gl / t, t);
-            S.ArcTo((PrevT + t) / 2, Large, true, Q2);
-            const TPointA<float> Q3 = S.P(a + gl / Base, Base - c);
-            if (!SamePoint(Q3, Q2))
-                S.LineTo(Q3);
-            S.ArcTo(Base, Large, false, First);
-            S.A.closePolygon();
-            S.A.drawPath(TAgg2D::FillOnly);
+            FillBandSegment(S, PrevA, a, gl, Base, c, PrevT, t, PrevA - a > Pi);
         }
         PrevA = a;
         PrevT = t;
     }
+}
+
+// One segment of a band from angle A0 to A1, in the fill colour already set: the inner edge an arc
+// of radius Base with its ends drawn In further in, the outer edge sloping from Outer0 to Outer1;
+// thin gaps of Gap at both ends.
+void TVectorWheel::FillBandSegment(const TPaintState& S, float A0, float A1, float Gap, float Base, float In,
+                                   float Outer0, float Outer1, bool Large)
+{
+    S.A.resetPath();
+    const TPointA<float> First = S.P(A0 - Gap / Base, Base - In);
+    S.MoveTo(First);
+    const TPointA<float> Q1 = S.P(A0 - Gap / Outer0, Outer0);
+    if (!SamePoint(Q1, First))
+        S.LineTo(Q1);
+    const TPointA<float> Q2 = S.P(A1 + Gap / Outer1, Outer1);
+    S.ArcTo((Outer0 + Outer1) / 2, Large, true, Q2);
+    const TPointA<float> Q3 = S.P(A1 + Gap / Base, Base - In);
+    if (!SamePoint(Q3, Q2))
+        S.LineTo(Q3);
+    S.ArcTo(Base, Large, false, First);
+    S.A.closePolygon();
+    S.A.drawPath(TAgg2D::FillOnly);
 }
 
 void TVectorWheel::PaintSolidRuler(TPaintState& S)
@@ -249,20 +257,7 @@ void TVectorWheel::PaintSolidRuler(TPaintState& S)
         if (i >= 1) {
             // One segment of the band; thin gaps between, the outer edge sloping between heights.
             S.A.fillColor(SwapRB(PrevA > lo && hi > a ? Lit : S.Rd));
-            S.A.resetPath();
-            const TPointA<float> First = S.P(PrevA - gl / Ri, Ri);
-            S.MoveTo(First);
-            const TPointA<float> Q1 = S.P(PrevA - gl / PrevR, PrevR);
-            if (!SamePoint(Q1, First))
-                S.LineTo(Q1);
-            const TPointA<float> Q2 = S.P(a + gl / r, r);
-            S.ArcTo((PrevR + r) / 2, false, true, Q2);
-            const TPointA<float> Q3 = S.P(a + gl / Ri, Ri);
-            if (!SamePoint(Q3, Q2))
-                S.LineTo(Q3);
-            S.ArcTo(Ri, false, false, First);
-            S.A.closePolygon();
-            S.A.drawPath(TAgg2D::FillOnly);
+            FillBandSegment(S, PrevA, a, gl, Ri, 0, PrevR, r, false);
         }
         PrevA = a;
         PrevR = r;
