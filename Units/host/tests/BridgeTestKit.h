@@ -72,8 +72,9 @@ public:
         const std::string Address = Bridge->Address();
         const bool Owned = !Bridge->IsClient;
         Bridge.reset();
-        if (Owned)
+        if (Owned) {
             EXPECT_TRUE(ListNamedObjects(Address + "_").empty()) << "named objects left behind";
+        }
     }
 
     // The peer program, connected.

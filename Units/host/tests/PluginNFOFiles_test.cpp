@@ -2,19 +2,15 @@
 // back the same, and read safely whatever they hold.
 #include "Units/host/PluginNFOFiles.h"
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "platform/win/CodePage.h"
 #include "testing/TempFolder.h"
+#include "testing/PermissionOverride.h"
 
 namespace fs = std::filesystem;
 
@@ -78,21 +74,6 @@ TPluginScanResult ReadText(const vntest::TTempFolder& Folder, const std::string&
     R.Name = u"stale";
     ReadScanResultFromFile(Folder.Path16("read.nfo"), R, Fallback);
     return R;
-}
-
-// Root writes into read-only folders: Work runs on a thread whose rights to override file
-// permissions are dropped (capabilities are per thread).
-void WithoutPermissionOverride(const std::function<void()>& Work)
-{
-    std::thread([&] {
-        __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct Data[2] = {};
-        if (syscall(SYS_capget, &Header, Data) == 0) {
-            Data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-            syscall(SYS_capset, &Header, Data);
-        }
-        Work();
-    }).join();
 }
 
 } // namespace

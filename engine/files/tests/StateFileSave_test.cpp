@@ -7,11 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <linux/capability.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
-#include <thread>
-#include <unistd.h>
 
 #include "engine/files/ProjectBackup.h"
 #include "engine/files/StateFileSave.h"
@@ -19,25 +15,11 @@
 #include "engine/files/StateWriter.h"
 #include "engine/files/tests/StateRig.h"
 #include "platform/win/CodePage.h"
+#include "testing/PermissionOverride.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Root writes into read-only folders: Work runs on a thread whose rights to override file
-// permissions are dropped (capabilities are per thread).
-void WithoutPermissionOverride(const std::function<void()>& Work)
-{
-    std::thread([&] {
-        __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct Data[2] = {};
-        if (syscall(SYS_capget, &Header, Data) == 0) {
-            Data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-            syscall(SYS_capset, &Header, Data);
-        }
-        Work();
-    }).join();
-}
 
 std::vector<uint8_t> SaveTestRead(const std::string& Path)
 {
