@@ -8,6 +8,7 @@
 #include "Units/base/AllTools_Color.h"
 #include "Units/controls/tests/ControlKit.h"
 #include "Units/gui/VectorFrames.h"
+#include "Units/gui/tests/DIBTestHelpers.h"
 
 inline void PrintTo(const TAggCall& C, std::ostream* os)
 {
@@ -120,19 +121,11 @@ TFrameSpecs ClassicSpecs(TRectA<float> R)
     return GetFrameSpecs(D);
 }
 
-int32_t ByteOf(uint32_t C, int32_t k) { return int32_t(C >> (8 * k) & 255); }
-bool Near(uint32_t A, uint32_t B, int32_t Tolerance)
-{
-    for (int32_t k = 0; k < 4; ++k)
-        if (std::abs(ByteOf(A, k) - ByteOf(B, k)) > Tolerance)
-            return false;
-    return true;
-}
 uint32_t Mix(uint32_t A, uint32_t B, double Of) // Of parts A
 {
     uint32_t R = 0;
     for (int32_t k = 0; k < 4; ++k)
-        R |= uint32_t(std::lround(ByteOf(A, k) * Of + ByteOf(B, k) * (1 - Of))) << (8 * k);
+        R |= uint32_t(std::lround(ColorByte(A, k) * Of + ColorByte(B, k) * (1 - Of))) << (8 * k);
     return R;
 }
 
@@ -379,7 +372,7 @@ TEST_F(QuickGauge, AMetersLastColumnMixesBarAndBackground)
             const double Covered = 1 - (xr - x);
             for (int32_t y = 0; y < 20; ++y) {
                 const uint32_t Expected = Mix(Full->ReadPixel(xr - 1, y), Empty->ReadPixel(xr - 1, y), Covered);
-                EXPECT_TRUE(Near(Part->ReadPixel(xr - 1, y), Expected, 1))
+                EXPECT_TRUE(NearColor(Part->ReadPixel(xr - 1, y), Expected, 1))
                     << S << " " << Value << " row " << y << std::hex << " " << Part->ReadPixel(xr - 1, y) << " "
                     << Expected;
                 EXPECT_EQ(Part->ReadPixel(xr - 2, y), Full->ReadPixel(xr - 2, y)) << S << " " << y;
@@ -403,12 +396,12 @@ TEST_F(QuickGauge, TheFlatLightTopEdgeKeepsToItsBand)
         for (int32_t y = 1; y < 19; ++y) {
             const uint32_t Middle = DIB->ReadPixel(100, y);
             if (y <= Band)
-                EXPECT_GT(ByteOf(Middle, 1), ByteOf(Plain, 1)) << Ppi << " row " << y;
+                EXPECT_GT(ColorByte(Middle, 1), ColorByte(Plain, 1)) << Ppi << " row " << y;
             else
                 EXPECT_EQ(Middle, Plain) << Ppi << " row " << y;
         }
         // Brightest in the middle, fading to the ends.
-        EXPECT_GT(ByteOf(DIB->ReadPixel(100, 1), 1), ByteOf(DIB->ReadPixel(20, 1), 1)) << Ppi;
+        EXPECT_GT(ColorByte(DIB->ReadPixel(100, 1), 1), ColorByte(DIB->ReadPixel(20, 1), 1)) << Ppi;
     }
     Metrics = Saved;
 }

@@ -13,6 +13,7 @@
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "Units/controls/tests/ControlKit.h"
 #include "Units/controls/tests/VectorWheelProbe.h"
+#include "Units/gui/tests/DIBTestHelpers.h"
 
 namespace {
 
@@ -32,14 +33,6 @@ bool OnArc(double Angle, double sa, double ea)
     if (sa >= ea)
         return std::fmod(std::fmod(sa - Angle, TwoPi) + TwoPi, TwoPi) <= sa - ea;
     return std::fmod(std::fmod(Angle - sa, TwoPi) + TwoPi, TwoPi) <= ea - sa;
-}
-
-bool Near(uint32_t A, uint32_t B, int32_t Tolerance)
-{
-    for (int32_t k = 0; k < 32; k += 8)
-        if (std::abs(int32_t((A >> k) & 0xFF) - int32_t((B >> k) & 0xFF)) > Tolerance)
-            return false;
-    return true;
 }
 
 // Lit: the most covered pixel near the point is clearly the fill's orange, not the rail's grey.
@@ -133,7 +126,7 @@ TEST(VectorWheelPaint, ANarrowGapShowsTheDarkDisc)
     D = W.RenderWhole(Margin);
     EXPECT_NE(At(*D, W, Bottom, 19.5), DarkRailPixel) << "no gap: a disc";
     EXPECT_NE(At(*D, W, Bottom, 19.5), 0u);
-    EXPECT_TRUE(Near(At(*D, W, 0, 39.5), DarkRailPixel, 6)) << "in a dark ring";
+    EXPECT_TRUE(NearColor(At(*D, W, 0, 39.5), DarkRailPixel, 6)) << "in a dark ring";
 }
 
 TEST(VectorWheelPaint, TickRulersDrawEveryMarkButARepeatedLastOne)

@@ -6,6 +6,7 @@
 
 #include "Units/controls/tests/ControlKit.h"
 #include "Units/gui/BmpLists.h"
+#include "Units/gui/tests/DIBTestHelpers.h"
 
 namespace {
 
@@ -34,15 +35,6 @@ void FillImages(TDIBmpList& List, int32_t W, int32_t H, bool Halves = false)
         G.FillRect({W + W / 2, 0, 2 * W, H}, LitRight, 256);
     G.FillRect({2 * W, 0, 3 * W, H}, Clipping, 256);
     G.SetILCount(3);
-}
-
-int32_t ByteOf(uint32_t C, int32_t k) { return int32_t(C >> (8 * k) & 255); }
-bool Near(uint32_t A, uint32_t B, int32_t Tolerance)
-{
-    for (int32_t k = 0; k < 4; ++k)
-        if (std::abs(ByteOf(A, k) - ByteOf(B, k)) > Tolerance)
-            return false;
-    return true;
 }
 
 // A stereo horizontal meter 100 x 12 with 100 x 6 images, a level of 10 per pixel.
@@ -105,7 +97,7 @@ TEST_F(Volumeter, AHorizontalBarLightsWholeColumnsAndBlendsTheNext)
     for (int32_t y = 0; y < 6; ++y) {
         EXPECT_EQ(DIB->ReadPixel(0, y), LitColor);
         EXPECT_EQ(DIB->ReadPixel(74, y), LitColor);
-        EXPECT_TRUE(Near(DIB->ReadPixel(75, y), 0xFF808080, 1)) << std::hex << DIB->ReadPixel(75, y);
+        EXPECT_TRUE(NearColor(DIB->ReadPixel(75, y), 0xFF808080, 1)) << std::hex << DIB->ReadPixel(75, y);
         EXPECT_EQ(DIB->ReadPixel(76, y), Unlit);
         EXPECT_EQ(DIB->ReadPixel(99, y), Unlit);
         EXPECT_EQ(DIB->ReadPixel(0, y + 6), Unlit); // the right channel, stacked below
@@ -129,7 +121,7 @@ TEST_F(Volumeter, VerticalBarsFillFromTheBottomSideBySide)
     const auto DIB = TControlKit::Render(V);
     for (int32_t x : {0, 5}) {
         EXPECT_EQ(DIB->ReadPixel(x, 73), Unlit);
-        EXPECT_TRUE(Near(DIB->ReadPixel(x, 74), 0xFF808080, 1)) << std::hex << DIB->ReadPixel(x, 74);
+        EXPECT_TRUE(NearColor(DIB->ReadPixel(x, 74), 0xFF808080, 1)) << std::hex << DIB->ReadPixel(x, 74);
         EXPECT_EQ(DIB->ReadPixel(x, 75), LitColor);
         EXPECT_EQ(DIB->ReadPixel(x, 99), LitColor);
     }
@@ -270,10 +262,10 @@ TEST_F(Volumeter, ComputedImagesAreBackgroundLitAndBrighterLit)
     } Cases[] = {{1, 0xFF00FF00, 0xFF400000, 0xFF303030}, {2, 0xFF00FF00, 0xFF9F0000, 0xFF787878}};
     for (const auto& C : Cases) {
         const int32_t x0 = 300 * C.Image;
-        EXPECT_TRUE(Near(G.ReadPixel(x0 + 1, 4), C.Left, 6)) << C.Image << std::hex << " " << G.ReadPixel(x0 + 1, 4);
-        EXPECT_TRUE(Near(G.ReadPixel(x0 + Mid, 4), C.Middle, 4))
+        EXPECT_TRUE(NearColor(G.ReadPixel(x0 + 1, 4), C.Left, 6)) << C.Image << std::hex << " " << G.ReadPixel(x0 + 1, 4);
+        EXPECT_TRUE(NearColor(G.ReadPixel(x0 + Mid, 4), C.Middle, 4))
             << C.Image << std::hex << " " << G.ReadPixel(x0 + Mid, 4);
-        EXPECT_TRUE(Near(G.ReadPixel(x0 + 298, 4), C.Right, 6))
+        EXPECT_TRUE(NearColor(G.ReadPixel(x0 + 298, 4), C.Right, 6))
             << C.Image << std::hex << " " << G.ReadPixel(x0 + 298, 4);
         for (int32_t x = x0; x < x0 + 300; ++x) {
             // The bar's rows alike but for the highlight in row 1, brightest in the middle.
@@ -284,7 +276,7 @@ TEST_F(Volumeter, ComputedImagesAreBackgroundLitAndBrighterLit)
         }
         const uint32_t Top = G.ReadPixel(x0 + 150, 1), Below = G.ReadPixel(x0 + 150, 2);
         for (int32_t k = 0; k < 3; ++k)
-            EXPECT_NEAR(ByteOf(Top, k) - ByteOf(Below, k), 0x20, 1) << C.Image << " byte " << k;
+            EXPECT_NEAR(ColorByte(Top, k) - ColorByte(Below, k), 0x20, 1) << C.Image << " byte " << k;
         EXPECT_EQ(G.ReadPixel(x0 + 2, 1), G.ReadPixel(x0 + 2, 2)) << C.Image;
     }
 }

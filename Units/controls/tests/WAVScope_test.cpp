@@ -104,7 +104,7 @@ TEST(WAVScopeMarkers, EndFlagIsDarkerAndLoopSpanAddsFaintly)
     Ref.FillRect({0, 0, 1, 1}, Grey, 256);
     Ref.FillRect({0, 0, 1, 1}, L, 220);
     for (bool Copying : {false, true}) {
-        Scope.ControlState = Copying ? csPaintCopy : 0;
+        Scope.ControlState = Copying ? uint32_t(csPaintCopy) : 0u;
         TDIB G(200, 64, 32, true);
         G.FillRect({0, 0, 200, 64}, Grey, 256);
         Scope.DrawLoopPoints(G, {0, 0, 200, 64});

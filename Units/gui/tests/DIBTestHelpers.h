@@ -38,3 +38,15 @@ inline uint32_t StorePixel(const TDIB& B, int32_t x, int32_t y)
         v |= uint32_t(p[k]) << (8 * k);
     return v;
 }
+
+// A colour's byte k: 0 blue, 1 green, 2 red, 3 alpha.
+inline int32_t ColorByte(uint32_t C, int32_t k) { return int32_t(C >> (8 * k) & 255); }
+
+// Each of the first Channels bytes of two colours within Tolerance (3 where alpha is not shown).
+inline bool NearColor(uint32_t A, uint32_t B, int32_t Tolerance, int32_t Channels = 4)
+{
+    for (int32_t k = 0; k < Channels; ++k)
+        if (std::abs(ColorByte(A, k) - ColorByte(B, k)) > Tolerance)
+            return false;
+    return true;
+}

@@ -46,11 +46,12 @@ TEST(ControlBarDesktop, ABandDraggedToTheNextRowShowsAsRendered)
         Screen = x11test::Screenshot(Area);
         Composed = X11->Reference->ComposeScreen(Area);
         for (size_t i = 0; i < Screen.size(); ++i)
-            if (!Near(Screen[i], Composed[i], 1))
+            if (!NearColor(Screen[i], Composed[i], 1, 3))
                 return false;
         return true;
     };
     EXPECT_TRUE(x11test::PumpUntil(Agree));
     // The moved bar shows in its new place.
-    EXPECT_TRUE(Near(Screen[size_t(40) * 400 + 200], 0x0020C020, 1)) << std::hex << Screen[size_t(40) * 400 + 200];
+    const uint32_t Middle = Screen[size_t(40) * 400 + 200];
+    EXPECT_TRUE(NearColor(Middle, 0x0020C020, 1, 3)) << std::hex << Middle;
 }

@@ -11,6 +11,7 @@
 
 #include "Units/controls/ControlsContext.h"
 #include "Units/controls/tests/ControlHost.h"
+#include "Units/gui/tests/DIBTestHelpers.h"
 #include "platform/win/Monitors.h"
 #include "platform/x11/tests/X11Session.h"
 
@@ -90,12 +91,3 @@ private:
     Display* FServer = nullptr;
 };
 
-// A pixel the server shows against the one the headless core composed: each colour channel
-// within Tolerance (the server has no alpha).
-inline bool Near(uint32_t A, uint32_t B, int32_t Tolerance)
-{
-    for (int32_t k = 0; k < 24; k += 8)
-        if (std::abs(int32_t((A >> k) & 0xFF) - int32_t((B >> k) & 0xFF)) > Tolerance)
-            return false;
-    return true;
-}

@@ -53,7 +53,7 @@ TEST(FormDesktop, ShowsAsRenderedAndTheSplitterFollowsThePointer)
     EXPECT_TRUE(x11test::PumpUntil(FrameAgrees));
     int32_t Off = 0;
     for (size_t i = 0; i < Screen.size(); ++i)
-        if (!Near(Screen[i], Composed[i], 1))
+        if (!NearColor(Screen[i], Composed[i], 1, 3))
             ++Off;
     EXPECT_EQ(Off, 0);
 

@@ -62,7 +62,7 @@ TEST(SelectorsDesktop, TypedDigitsAndClickedCellsShowAsRendered)
         if (Screen.size() != Composed.size())
             return false;
         for (size_t i = 0; i < Screen.size(); ++i)
-            if (!Near(Screen[i], Composed[i], 1))
+            if (!NearColor(Screen[i], Composed[i], 1, 3))
                 return false;
         return true;
     };

@@ -24,7 +24,7 @@ void ExpectRowShownAsHeadless(const std::vector<TVectorWheelProbe*>& Knobs)
         Screen = x11test::Screenshot(Area);
         for (int32_t y = 0; y < 70; ++y)
             for (int32_t x = 0; x < 400; ++x)
-                if (!Near(Screen[size_t(y) * 400 + x], Headless.ReadPixel(x, y), 1))
+                if (!NearColor(Screen[size_t(y) * 400 + x], Headless.ReadPixel(x, y), 1, 3))
                     return false;
         return true;
     };

@@ -59,13 +59,13 @@ TEST(WheelDesktop, DragWheelAndSideButtonTurnThePaintedKnob)
     EXPECT_TRUE(x11test::PumpUntil([&] {
         Screen = x11test::Screenshot(Area);
         const auto At = [&](int32_t Y) { return Screen[size_t(Y) * Width + 34]; };
-        return Near(At(BarTop), Bar, 1) && !Near(At(BarTop - 1), Bar, 1);
+        return NearColor(At(BarTop), Bar, 1, 3) && !NearColor(At(BarTop - 1), Bar, 1, 3);
     }));
     Composed = X11->Reference->ComposeScreen(Area);
     ASSERT_EQ(Screen.size(), Composed.size());
     int32_t Off = 0;
     for (size_t i = 0; i < Screen.size(); ++i)
-        if (!Near(Screen[i], Composed[i], 1))
+        if (!NearColor(Screen[i], Composed[i], 1, 3))
             ++Off;
     EXPECT_EQ(Off, 0);
 }
