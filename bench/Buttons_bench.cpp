@@ -19,6 +19,7 @@
 #include "Units/gui/QuickFontPresets.h"
 #include "bench/Interleaved.h"
 #include "bench/RatioReporter.h"
+#include "platform/win/CodePage.h"
 
 namespace {
 
@@ -120,11 +121,6 @@ void BM_QuickButtonsAnimTick(benchmark::State& State)
     }
 }
 
-std::string Utf8(const std::u16string& S)
-{
-    return std::string(S.begin(), S.end()); // the captions are ASCII
-}
-
 // The same rounded rectangles with a vertical gradient and a hairline, the glyph, the caption
 // and for every fifth a filled triangle, with cairo and pango over the same memory.
 void BM_CairoPangoButtons(benchmark::State& State)
@@ -140,7 +136,7 @@ void BM_CairoPangoButtons(benchmark::State& State)
     for (const TButtonCase& C : Cases) {
         PangoLayout* L = pango_cairo_create_layout(Cr);
         pango_layout_set_font_description(L, Face);
-        pango_layout_set_text(L, Utf8(C.Caption).c_str(), -1);
+        pango_layout_set_text(L, Utf16ToUtf8(C.Caption).c_str(), -1);
         Layouts.push_back(L);
     }
     cairo_pattern_t* Face1 = cairo_pattern_create_linear(0, 0, 0, BtnH);

@@ -16,6 +16,7 @@
 #include "Units/gui/QuickFontPresets.h"
 #include "bench/Interleaved.h"
 #include "bench/RatioReporter.h"
+#include "platform/win/CodePage.h"
 
 namespace {
 
@@ -104,17 +105,8 @@ void BM_PangoLabels(benchmark::State& State)
             pango_layout_set_wrap(L, PANGO_WRAP_WORD);
         }
         Layouts.push_back(L);
-        for (int k = 0; k < 2; ++k) {
-            std::string Utf8;
-            for (char16_t Ch : C.Text[k]) // the texts stay in the basic plane
-                if (Ch < 0x80)
-                    Utf8 += char(Ch);
-                else if (Ch < 0x800)
-                    Utf8 += {char(0xC0 | (Ch >> 6)), char(0x80 | (Ch & 0x3F))};
-                else
-                    Utf8 += {char(0xE0 | (Ch >> 12)), char(0x80 | ((Ch >> 6) & 0x3F)), char(0x80 | (Ch & 0x3F))};
-            Texts[k].push_back(Utf8);
-        }
+        for (int k = 0; k < 2; ++k)
+            Texts[k].push_back(Utf16ToUtf8(C.Text[k]));
     }
     int32_t Round = 0;
     for (auto _ : State) {
