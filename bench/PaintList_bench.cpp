@@ -12,6 +12,7 @@
 
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/QuickControls.h"
+#include "bench/PaintHost.h"
 #include "bench/RatioReporter.h"
 
 namespace {
@@ -30,17 +31,6 @@ public:
     }
     uint32_t Color;
     void Paint() override { QuickCanvas().FDIB->FillRect({0, 0, Width(), Height()}, Color, 256); }
-};
-
-class TBenchForm : public TQuickCustomControl {
-public:
-    TBenchForm() : TQuickCustomControl(nullptr)
-    {
-        ControlStyle |= csAcceptsControls;
-        SetPaintParent(*this, true);
-        SetBounds(0, 0, FormW, FormH);
-    }
-    void Paint() override { QuickCanvas().FDIB->FillRect({0, 0, Width(), Height()}, FormColor, 256); }
 };
 
 struct TBenchRect {
@@ -108,7 +98,7 @@ std::vector<TBenchRect> CoveredGrid()
 }
 
 struct TBenchScene {
-    std::unique_ptr<TBenchForm> Form = std::make_unique<TBenchForm>();
+    std::unique_ptr<TBenchPaintHost> Form = std::make_unique<TBenchPaintHost>(FormW, FormH, FormColor);
     std::vector<TBenchFill*> Controls;
     explicit TBenchScene(const std::vector<TBenchRect>& Rects)
     {

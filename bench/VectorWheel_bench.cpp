@@ -14,8 +14,8 @@
 
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "Units/gui/DIBmp.h"
-#include "Units/gui/QuickControls.h"
 #include "bench/CairoTarget.h"
+#include "bench/PaintHost.h"
 #include "bench/RatioReporter.h"
 
 namespace {
@@ -289,21 +289,9 @@ void BM_CairoForm200(benchmark::State& State)
     State.counters["frames/s"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The form's window: paints its background, its knobs paint through its paint list.
-class TKnobForm : public TQuickCustomControl {
-public:
-    TKnobForm() : TQuickCustomControl(nullptr)
-    {
-        ControlStyle |= csAcceptsControls;
-        SetPaintParent(*this, true);
-        SetBounds(0, 0, FormW, FormH);
-    }
-    void Paint() override { QuickCanvas().FDIB->FillRect({0, 0, Width(), Height()}, Background, 256); }
-};
-
 void BM_KnobTurn(benchmark::State& State)
 {
-    TKnobForm Form;
+    TBenchPaintHost Form(FormW, FormH, Background);
     std::vector<TVectorWheel*> Knobs;
     for (int32_t k = 0; k < FormKnobs; ++k) {
         auto* K = Knobs.emplace_back(new TVectorWheel(&Form));

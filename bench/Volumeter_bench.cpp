@@ -12,24 +12,13 @@
 #include "Units/controls/WAVScope_Volumeter.h"
 #include "Units/gui/BmpLists.h"
 #include "Units/gui/DIBmp.h"
-#include "Units/gui/QuickControls.h"
+#include "bench/PaintHost.h"
 #include "bench/RatioReporter.h"
 
 namespace {
 
 constexpr int32_t HostW = 400, HostH = 40, MeterX = 50, MeterY = 14, MeterW = 300, MeterH = 12;
 constexpr int32_t Max = 32767;
-
-class TBenchHost : public TQuickCustomControl {
-public:
-    TBenchHost() : TQuickCustomControl(nullptr)
-    {
-        ControlStyle |= csAcceptsControls;
-        SetPaintParent(*this, true);
-        SetBounds(0, 0, HostW, HostH);
-    }
-    void Paint() override { QuickCanvas().FDIB->FillRect({0, 0, Width(), Height()}, 0xFF202428, 256); }
-};
 
 // The levels of frame i: both channels moving, never resting on a whole pixel for long.
 float LevelOf(int64_t Frame, int32_t Channel)
@@ -42,7 +31,7 @@ void FillImages(TWAVVolumeter& Meter) { Meter.ComputeBmpList(0, 0x00201810, 0x00
 
 void BM_VolumeterFrame(benchmark::State& State)
 {
-    auto Host = std::make_unique<TBenchHost>();
+    auto Host = std::make_unique<TBenchPaintHost>(HostW, HostH, 0xFF202428);
     TDIBmpList List(nullptr);
     auto* Meter = new TWAVVolumeter(Host.get());
     Meter->SetBounds(MeterX, MeterY, MeterW, MeterH);
