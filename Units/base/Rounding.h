@@ -27,7 +27,7 @@ inline int64_t Trunc(double X)
     return SaturatedInt64(X, [](double V) { return static_cast<int64_t>(V); });
 }
 
-// A product of file values, worked out in 64 bits, held to the int32 range.
+// A sum or product worked out in 64 bits, held to the int32 range.
 inline int32_t SaturatedInt32(int64_t X)
 {
     return int32_t(X > INT32_MAX ? INT32_MAX : X < INT32_MIN ? INT32_MIN : X);

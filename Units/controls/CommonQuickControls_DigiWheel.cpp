@@ -4,14 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Units/base/Rounding.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "platform/vcl/ControlMessages.h"
 #include "platform/win/MouseInput.h"
 
 namespace {
-
-// A 64-bit step result brought back into 32 bits; the range clamps it further.
-int32_t Saturated(int64_t V) { return int32_t(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); }
 
 int32_t DisplayPixel(const TControl& Control)
 {
@@ -118,7 +116,7 @@ void TVectorDigiWheel::StepValue(int32_t Steps)
 {
     // A wheel notch is 8 steps: one value per notch, whatever the knob's speed.
     const int64_t N = std::abs(int64_t(Steps));
-    UpdateValue(Saturated(int64_t(FValue) + Sign(Steps) * (N < 8 ? 1 : N >> 3)), true);
+    UpdateValue(SaturatedInt32(int64_t(FValue) + Sign(Steps) * (N < 8 ? 1 : N >> 3)), true);
 }
 
 void TVectorDigiWheel::SetIsPressed(bool Value)
@@ -189,7 +187,7 @@ void TVectorMultiDigiWheel::ChooseIncrement(int32_t X)
         OnGetIncrement(*this, TextPosOf(X), Increment, Speed);
     // A speed of 0 or less would divide by zero; so would a step size below one.
     Speed = std::max(Speed, 1);
-    SetMoveSpeed(Saturated(int64_t(Increment) * 16));
+    SetMoveSpeed(SaturatedInt32(int64_t(Increment) * 16));
     FAccSpeed = std::max(SlowMotionDiv() * 16 / Speed, 1);
 }
 
@@ -229,7 +227,7 @@ void TVectorMultiDigiWheel::DragBy(double Delta, TShiftState Shift)
 void TVectorMultiDigiWheel::StepValue(int32_t Steps)
 {
     const int64_t B = std::abs(int64_t(Steps)) * MoveSpeed();
-    UpdateValue(Saturated(int64_t(FValue) + Sign(Steps) * std::max<int64_t>(B >> 4, 1)), true);
+    UpdateValue(SaturatedInt32(int64_t(FValue) + Sign(Steps) * std::max<int64_t>(B >> 4, 1)), true);
 }
 
 bool TVectorMultiDigiWheel::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos)

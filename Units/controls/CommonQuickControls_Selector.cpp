@@ -25,7 +25,7 @@ int32_t TCustomSelector::NormalizedValueToValue(double X) const
     // integer; UpdateValue brings what is left into range.
     constexpr double Far = 8589934592.0; // 2^33, beyond any distance within 32 bits
     const int64_t Steps = Round(std::clamp(X * double(Range), -Far, Far));
-    return int32_t(std::clamp<int64_t>(FMin + Steps, INT32_MIN, INT32_MAX));
+    return SaturatedInt32(FMin + Steps);
 }
 
 void TCustomSelector::IncrementValue(int32_t Step, bool Wrap)

@@ -19,8 +19,6 @@ constexpr int32_t ScoreLogBytes = 32768, ScoreLogGap = 2048;
 constexpr double StepEditScrollFactor = 0.03125;
 constexpr int32_t AllPLLengths = PLLengthsChannelClips | PLLengthsTrackItems | PLLengthsPatternClips;
 
-int32_t ClampTick(int64_t T) { return int32_t(std::clamp<int64_t>(T, INT32_MIN, INT32_MAX)); }
-
 // A wrapped take leaves the values out of time order; a stable order keeps the value recorded
 // last at a tick the one that survives cleaning.
 void SortTakeValuesByTime(TCtrlRecChannel& Values)
@@ -114,7 +112,7 @@ void TSongRecording::EndStepEditNotes(uint8_t ReleaseVelocity)
             if (E.Length != HeldNoteLength)
                 continue;
             const int32_t Start = std::min(E.Time, Now);
-            E.Length = ClampTick(int64_t(std::max(E.Time, Now)) - Start);
+            E.Length = SaturatedInt32(int64_t(std::max(E.Time, Now)) - Start);
             E.Time = Start;
             E.Release = ReleaseVelocity;
         }
@@ -153,7 +151,8 @@ bool TSongRecording::PlaylistNamesCurrentPattern() const
 int32_t TSongRecording::CtrlTimeInPattern(int32_t Time, int32_t Offset, int32_t Wrap)
 {
     const TSongState& Song = FPatterns.Song;
-    int32_t T = FLinks.SnapToMainSnap(ClampTick(std::max<int64_t>(int64_t(Time) + Offset, 0)), Song.PatTicksPerBar);
+    const int32_t Tick = SaturatedInt32(std::max<int64_t>(int64_t(Time) + Offset, 0));
+    int32_t T = FLinks.SnapToMainSnap(Tick, Song.PatTicksPerBar);
     if (Wrap != NoWrap)
         T %= Wrap;
     return T;
@@ -168,16 +167,16 @@ bool TSongRecording::NoteInPattern(TNoteEvent& Note, int32_t Offset, int32_t Wra
     int64_t End = Time + Note.Length;
     Time = std::max<int64_t>(Time, 0);
     if (!Switches.StepEdit) {
-        Time = FLinks.SnapToMainSnap(ClampTick(Time), Song.PatTicksPerBar);
-        End = FLinks.SnapToMainSnap(ClampTick(End), Song.PatTicksPerBar);
+        Time = FLinks.SnapToMainSnap(SaturatedInt32(Time), Song.PatTicksPerBar);
+        End = FLinks.SnapToMainSnap(SaturatedInt32(End), Song.PatTicksPerBar);
     }
     int64_t Length = std::max<int64_t>(End - Time, Song.MinNoteLength);
     if (Wrap != NoWrap) {
         Time = std::min<int64_t>(Time % Wrap, Wrap - Song.MinNoteLength);
         Length = std::min<int64_t>(Length, Wrap - Time);
     }
-    Note.Time = ClampTick(Time);
-    Note.Length = ClampTick(Length);
+    Note.Time = SaturatedInt32(Time);
+    Note.Length = SaturatedInt32(Length);
     return true;
 }
 
@@ -222,7 +221,7 @@ void TSongRecording::MergeControlValues(int32_t Offset, int32_t Wrap)
             End = std::min<int64_t>(End, Wrap - 1);
         for (const TRecordedID& R : IDs)
             if (End >= R.First)
-                Pattern.DeleteEventsFromTo(R.ID, R.ID, R.First, ClampTick(End));
+                Pattern.DeleteEventsFromTo(R.ID, R.ID, R.First, SaturatedInt32(End));
     }
     Pattern.MergeWith(&Values, 1);
     Pattern.Clean();
@@ -251,7 +250,7 @@ void TSongRecording::MergeNotes(int32_t Offset, int32_t Wrap)
     TNoteRecChannel& Pattern = FPatterns.GetPatNoteRecChan(Song.CurPatNum, false);
     if (!Switches.BlendRecording)
         for (int32_t Chan : Channels)
-            Pattern.DeleteEventsFromTo(Chan, Chan + 0xFFFF, First, ClampTick(LastEnd - 1));
+            Pattern.DeleteEventsFromTo(Chan, Chan + 0xFFFF, First, SaturatedInt32(LastEnd - 1));
     int32_t FirstID, LastID;
     if (Switches.StepEdit && FLinks.PianoRollIDRange(FirstID, LastID)) {
         Pattern.DeselAll();
@@ -271,7 +270,7 @@ void TSongRecording::MergeTake(int32_t Recorded, int32_t Wrap)
     };
     int32_t Offset = 0;
     if (Song.RecStartOfs != NoReadStartTickPos) {
-        Offset = ClampTick(-int64_t(Song.RecStartOfs));
+        Offset = SaturatedInt32(-int64_t(Song.RecStartOfs));
         SaveUndo(UndoFlags);
     } else if (Song.SongMode && !Switches.PlaylistLiveMode) {
         if (PlaylistNamesCurrentPattern())
