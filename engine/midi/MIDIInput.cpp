@@ -176,7 +176,10 @@ void TMIDIInput::Overflowed()
     Item.SysExHdr = SysEx;
     if (MIDIInputCallback)
         MIDIInputCallback(Item);
-    EventWrite.store(NextSlot(Write), std::memory_order_release);
+    // Sequentially consistent, like the GUI thread's lowering of the flag and its second look
+    // at the ring: else this side may read the flag still raised while that side does not yet
+    // see the event, and the event waits for the next one.
+    EventWrite.store(NextSlot(Write), std::memory_order_seq_cst);
     if (!MIDIDataMsgSent.load())
         PostInputMessage();
 }

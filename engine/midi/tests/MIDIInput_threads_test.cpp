@@ -6,6 +6,7 @@
 #include "testing/ScopedOverride.h"
 
 #include <atomic>
+#include <chrono>
 
 using miditest::TBytes;
 
@@ -69,10 +70,46 @@ TEST_F(MIDIInputThreads, TheDriverWritesWhileTheGUIThreadDrains)
             ASSERT_EQ(Events[At].Data, 0x90u | uint32_t(I & 0x7F) << 8 | uint32_t((I >> 7) & 0x7F) << 16) << I;
             ++At;
         }
-        if (At > 1)
+        if (At > 1) {
             ASSERT_LE(Events[At - 2].TimeStamp, Events[At - 1].TimeStamp);
+        }
     }
     EXPECT_FALSE(Input.MIDIOFMsgSent);
+}
+
+// One message at a time, each played the moment the last was read: the driver's notice and the
+// end of the GUI thread's handling meet on every message, and none may be left waiting for the
+// next one to bring its notice.
+TEST_F(MIDIInputThreads, NoMessageWaitsForTheNextOne)
+{
+    TMIDIInput Input;
+    std::atomic<int> Read{0};
+    Input.OnMIDIInput = [&](TMIDIInput& In) {
+        TMIDIInEvent E;
+        while (In.GetMIDIEvent(E))
+            ++Read;
+    };
+    ASSERT_EQ(Input.Open(), 0);
+    ASSERT_EQ(Input.Start(), 0);
+    TMIDIBackendSink* Sink = System->SinkOf("20:0");
+
+    constexpr int Count = 20000;
+    std::atomic<bool> Stalled{false};
+    std::thread Driver([&] {
+        const uint8_t Note[] = {0x90, 0x3C, 0x40};
+        for (int I = 0; I < Count && !Stalled; ++I) {
+            Sink->Received(Note, sizeof Note);
+            const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (Read.load() <= I && !Stalled)
+                Stalled = std::chrono::steady_clock::now() > Until;
+        }
+    });
+    TMsg Msg;
+    while (Read.load() < Count && !Stalled)
+        while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(Msg);
+    Driver.join();
+    EXPECT_FALSE(Stalled) << "message " << Read.load() << " waited for the next one";
 }
 
 } // namespace
