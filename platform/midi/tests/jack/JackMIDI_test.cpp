@@ -119,20 +119,32 @@ TEST(JackMIDI, APeersMessagesArriveWholeButClockAndActiveSensing)
     std::unique_ptr<TMIDIIn> In;
     ASSERT_EQ(TMIDIIn::Open(uint32_t(Index), TInbox::Proc, &Inbox, In), MMSYSERR_NOERROR);
     ASSERT_EQ(In->Start(), MMSYSERR_NOERROR);
+    const auto AwaitCount = [&](size_t Count, int Tries) {
+        for (int Try = 0; Try < Tries && Inbox.Count.load() < Count; ++Try)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    // JACK carries the connection from a period or so after the port opened: a first round
+    // until one comes through.
+    for (int Try = 0; Try < 20 && Inbox.Count.load() == 0; ++Try) {
+        Peer.Say("send 1");
+        AwaitCount(1, 25);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const size_t Before = Inbox.Count.load();
+    ASSERT_GT(Before, 0u) << "nothing the peer played came in";
+
     constexpr int Rounds = 20;
     Peer.Say("send " + std::to_string(Rounds));
-    ASSERT_TRUE(Peer.AwaitOutput("sent"));
     const size_t PerRound = 9;  // of the peer's eleven, all but F8 and FE
-    for (int Try = 0; Try < 100 && Inbox.Count.load() < Rounds * PerRound; ++Try)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    AwaitCount(Before + Rounds * PerRound, 100);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     In.reset();
-    ASSERT_EQ(Inbox.Count.load(), Rounds * PerRound);
+    ASSERT_EQ(Inbox.Count.load(), Before + Rounds * PerRound);
     for (int N = 0; N < Rounds; ++N) {
         const uint32_t Expected[] = {0x3C90u | uint32_t(1 + N % 127) << 16, 0xF1u | uint32_t(N % 128) << 8, 0xFA, 0xFB, 0xFC,
                                      0xF0, 0x07B0u | uint32_t(N % 128) << 16, 0x05C1, 0x3C80};
         for (size_t K = 0; K < PerRound; ++K) {
-            const TReceived& R = Inbox.Items[size_t(N) * PerRound + K];
+            const TReceived& R = Inbox.Items[Before + size_t(N) * PerRound + K];
             EXPECT_EQ(R.Data, Expected[K]) << "round " << N << ", message " << K;
             EXPECT_EQ(R.SysEx, R.Data == 0xF0 ? PeerSysEx() : Bytes());
         }
