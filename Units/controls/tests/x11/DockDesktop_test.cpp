@@ -53,8 +53,13 @@ TEST(DockDesktop, ABarFloatsInAWindowOfItsOwnAndDocksBackWithoutTakingTheKeyboar
                x11test::RunOnDisplay("xdotool getwindowfocus").find(HostX) == 0;
     };
 
-    // The host is at (0, 100): the grip at (24, 110). Pressed, the band moves; out of the bar,
-    // the bar's dock drag takes over.
+    // The host is at (0, 100) once the window manager has placed it: the grip at (24, 110).
+    // Pressed, the band moves; out of the bar, the bar's dock drag takes over.
+    ASSERT_TRUE(x11test::PumpUntil([&] {
+        const std::string Placed = x11test::RunOnWindow("xwininfo -id", Desktop->XWindowOf(Host.Handle()));
+        return Placed.find("Absolute upper-left X:  0\n") != std::string::npos &&
+               Placed.find("Absolute upper-left Y:  100\n") != std::string::npos;
+    }));
     ASSERT_TRUE(Kit.User("mousemove 24 110 mousedown 1", [&] { return Site.DragControl() == &Bar; }));
     ASSERT_TRUE(Kit.User("mousemove 60 200", [&] { return Bar.Dragging(); }));
     ASSERT_TRUE(Kit.User("mousemove 200 300", [&] {
