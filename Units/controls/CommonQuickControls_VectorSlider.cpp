@@ -12,8 +12,9 @@
 
 namespace {
 
-// Just below a half: n + Ceil stays n when rounded, anything above n goes up.
-constexpr float Ceil = 0.49999997f;
+// Just below a half: n + Ceil stays n when rounded, anything above n goes up (in double: a
+// float's steps are coarser than that above 8).
+constexpr double Ceil = 0.49999997;
 
 float RandomReal() { return float(double(GlobalRandom().val32()) * (1.0 / 4294967296.0)); }
 int32_t RandomInt(int32_t Range) { return GlobalRandom().Random(Range); }
@@ -96,7 +97,7 @@ void TVectorSlider::CalcGeometry()
     RailR.Left = float(CRight - RailSize) / 2;
     RailR.Right = RailR.Left + float(RailSize);
     if (!IsHorizontal())
-        FRect_Outside.Bottom += int32_t(std::max<int64_t>(Round(ShadowHeight + Ceil), 0));
+        FRect_Outside.Bottom += int32_t(std::max<int64_t>(Round(double(ShadowHeight) + Ceil), 0));
 
     // The rail ends half a handle (and the carved slot's rim) inside the control.
     const float m = RailStyle == VSR_Carved ? float(std::max<int64_t>(Round(float(CRight) * 0.15f), 0)) : 0;
@@ -135,7 +136,7 @@ void TVectorSlider::CalcGeometry()
     if (IsHorizontal())
         FRect_Outside.Bottom = std::max<int32_t>(
             FRect_Outside.Bottom,
-            int32_t(Round((RailR.Left + RailR.Right) / 2 + HandleR.Right + ShadowHeight + Ceil)));
+            int32_t(Round(double((RailR.Left + RailR.Right) / 2 + HandleR.Right + ShadowHeight) + Ceil)));
     RailBase = RailR.Bottom - 1;
     RailMul = -(RailBase - RailR.Top);
 
@@ -239,8 +240,8 @@ TRectA<float> TVectorSlider::GetHandleRectAt(double V, bool Snap) const
 TRect TVectorSlider::GetHandlePixelRect() const
 {
     const TRectA<float> H = SliderToScreen(GetHandleRectAt(FSmoothedValue, VectorOptions() & vwSnapHandle));
-    return {int32_t(Round(H.Left - Ceil)), int32_t(Round(H.Top - Ceil)), int32_t(Round(H.Right + Ceil)),
-            int32_t(Round(H.Bottom + ShadowHeight + Ceil))};
+    return {int32_t(Round(double(H.Left) - Ceil)), int32_t(Round(double(H.Top) - Ceil)),
+            int32_t(Round(double(H.Right) + Ceil)), int32_t(Round(double(H.Bottom + ShadowHeight) + Ceil))};
 }
 
 TRectA<float> TVectorSlider::SliderToScreen(const TRectA<float>& R) const
@@ -309,6 +310,9 @@ int32_t TVectorSlider::HitZoneAt(int32_t Pos)
     if (FCurrentAction != waNone) {
         // A held zone stops at the value under the pointer.
         LastValue = int32_t(int64_t(FMin) + Round(NormalizedAt(Pos) * (double(FMax) - FMin)));
+        // Reached: a pointer between two values' lines would step the handle to and fro.
+        if (FValue == LastValue)
+            return r;
         h.Top = float(Round(RailBase + float(NormalizedValue()) * RailMul));
         h.Bottom = h.Top + 1;
     }
