@@ -36,11 +36,6 @@ TVectorWheel::TVectorWheel(TComponent* AOwner) : TBaseVectorWheel(AOwner)
     SetAngleRange(1.0f / 7.0f);
 }
 
-TVectorWheel::~TVectorWheel()
-{
-    DropImageCache();
-}
-
 void TVectorWheel::SetGearStyle(TVectorWheelGearStyle Value)
 {
     FGearStyle = Value;
@@ -227,15 +222,7 @@ void TVectorWheel::MeasureOutsideRect()
     Canvas.FDIB->ReleaseTempDIB();
     Canvas.FDIB = Saved;
     IsMeasuring = false;
-    if (FRect_Outside == Old)
-        return;
-    // What was painted outside before is the parent's to repaint.
-    const TRect New = FRect_Outside;
-    FRect_Outside = Old;
-    Invalidate();
-    FRect_Outside = New;
-    InvalidateParentPaintList(*this);
-    Invalidate();
+    Rect_OutsideChanged(Old);
 }
 
 void TVectorWheel::Resize()
@@ -293,26 +280,6 @@ void TVectorWheel::RandomizeStyle()
     DentCount = TVectorWheelDentCount(RandomInt(10) + 3);
 }
 
-void TVectorWheel::PaintInto(TDIB& D, int32_t X, int32_t Y)
-{
-    TQuickControlCanvasEx& Canvas = QuickCanvas();
-    TDIB* Saved = Canvas.FDIB;
-    D.MoveOrg(X, Y, 1);
-    Canvas.FDIB = &D;
-    Paint();
-    Canvas.FDIB = Saved;
-    D.MoveOrg(-X, -Y, 1);
-}
-
-void TVectorWheel::DropImageCache()
-{
-    if (ImageCacheFlags & icOwned) {
-        delete ImageCacheGlyph;
-        ImageCacheFlags = 0;
-    }
-    ImageCacheGlyph = nullptr;
-}
-
 void TVectorWheel::CacheToImage(int32_t Flags)
 {
     DropImageCache();
@@ -340,25 +307,4 @@ void TVectorWheel::CacheToImage(int32_t Flags)
     ImageCacheGlyph = Picture;
     ImageCacheFlags = Flags | icOwned;
     IsCaching = false;
-}
-
-TDIBmp* TVectorWheel::ExtractImageCache(int32_t)
-{
-    ImageCacheFlags &= ~icOwned;
-    return ImageCacheGlyph;
-}
-
-void TVectorWheel::AssignImageCache(TVectorWheel& Source, int32_t)
-{
-    DropImageCache();
-    ImageCacheGlyph = Source.ImageCacheGlyph;
-    ImageCacheFlags = Source.ImageCacheFlags & ~icOwned;
-}
-
-void TVectorWheel::SetImageCache(TDIBmp* Bmp, int32_t Flags)
-{
-    DropImageCache();
-    ImageCacheGlyph = Bmp;
-    if (Bmp)
-        ImageCacheFlags = Flags;
 }
