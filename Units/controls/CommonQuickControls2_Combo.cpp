@@ -186,16 +186,18 @@ void TQuickCombo::FillPopup(TMenuItem& Root, TNotifyEvent OnClick)
     if (!Quick)
         return;
     const TFolderDelimScope Delimiter(FDelim);
-    Quick->FillWithFileList(*List, 0, 0, std::move(OnClick), [this](TQuickMenuItem& Item) { AddListItem(Item); });
+    const int32_t Selected = ItemIndex();
+    Quick->FillWithFileList(*List, 0, 0, std::move(OnClick),
+                            [this, Selected](TQuickMenuItem& Item) { AddListItem(Item, Selected); });
 }
 
-void TQuickCombo::AddListItem(TQuickMenuItem& Item)
+void TQuickCombo::AddListItem(TQuickMenuItem& Item, int32_t Selected)
 {
     Item.Tag = SortedToUnsorted(int32_t(Item.Tag));
     const int32_t Tag = int32_t(Item.Tag);
     if (Tag < FHints.Count())
         Item.Hint = FHints.Strings(Tag);
-    Item.Default = ItemIndex() == Tag;
+    Item.Default = Selected == Tag;
     if (!OnGetItemFlags)
         return;
     ComboFillMenuItem = &Item;

@@ -77,7 +77,8 @@ private:
     void ItemsChanged();
     void RebuildSortMap();
     void OpenList();
-    void AddListItem(TQuickMenuItem& Item);
+    // Selected: the item index of the value.
+    void AddListItem(TQuickMenuItem& Item, int32_t Selected);
     void ItemClick(TObject& Sender);
 
     TStringList FItems;

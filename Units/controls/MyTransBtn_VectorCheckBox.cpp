@@ -6,6 +6,7 @@
 
 #include "Units/base/AllTools_Color.h"
 #include "Units/base/Rounding.h"
+#include "Units/gui/DIBmp_AGG.h"
 #include "Units/gui/FrameSpecs.h"
 #include "Units/gui/QuickControlCanvas.h"
 #include "Units/gui/QuickDispMetrics.h"

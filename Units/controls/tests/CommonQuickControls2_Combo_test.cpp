@@ -5,6 +5,7 @@
 
 #include "Units/controls/tests/ComboKit.h"
 #include "Units/gui/EditName.h"
+#include "Units/gui/TouchTools.h"
 #include "platform/win/Keyboard.h"
 #include "testing/ScopedOverride.h"
 
@@ -50,6 +51,7 @@ TEST_F(ComboKit, AmpersandShowsAndOneItemOpensNothing)
     Script.Release();
     PressToOpen();
     EXPECT_TRUE(Open.empty());
+    EXPECT_EQ(C.Perform(WM_REFUSETOUCH), 1); // taps come as presses, menu or none
 }
 
 // Shown in order; the first row selects the alphabetically first item by its own index.
