@@ -16,8 +16,6 @@ namespace {
 // float's steps are coarser than that above 8).
 constexpr double Ceil = 0.49999997;
 
-float RandomReal() { return float(double(GlobalRandom().val32()) * (1.0 / 4294967296.0)); }
-int32_t RandomInt(int32_t Range) { return GlobalRandom().Random(Range); }
 
 const TDispMetrics& MetricsOf(const TControl& Control)
 {
@@ -391,38 +389,38 @@ void TVectorSlider::ChangeScale(int32_t M, int32_t D)
 void TVectorSlider::RandomizeStyle()
 {
     // The order of the draws is part of the look a seed gives.
-    PauseStepStyle = TVectorSliderPauseStepStyle(RandomInt(6));
-    RulerStyle = TVectorSliderRulerStyle(RandomInt(6));
-    RailStyle = TVectorSliderRailStyle(RandomInt(5));
-    SetHandleStyle(TVectorSliderHandleStyle(RandomInt(9)));
-    SetPointerStyle(TVectorSliderPointerStyle(RandomInt(13)));
-    HandlePinch = RandomReal() * 0.2f;
-    HandleMiddle = RandomReal() * 0.6f + 0.2f;
-    HandleCornerSize = RandomReal() * 0.5f;
-    HandleCornerAspect = std::exp2(4 * RandomReal() - 2);
-    HandleBorder = RandomReal() * 0.1f;
-    RailSize = RandomInt(Width() / 3);
-    RailPressedSize = std::max(RailSize + RandomInt(3) - 1, 0);
+    PauseStepStyle = TVectorSliderPauseStepStyle(GlobalRandomInt(6));
+    RulerStyle = TVectorSliderRulerStyle(GlobalRandomInt(6));
+    RailStyle = TVectorSliderRailStyle(GlobalRandomInt(5));
+    SetHandleStyle(TVectorSliderHandleStyle(GlobalRandomInt(9)));
+    SetPointerStyle(TVectorSliderPointerStyle(GlobalRandomInt(13)));
+    HandlePinch = GlobalRandomReal() * 0.2f;
+    HandleMiddle = GlobalRandomReal() * 0.6f + 0.2f;
+    HandleCornerSize = GlobalRandomReal() * 0.5f;
+    HandleCornerAspect = std::exp2(4 * GlobalRandomReal() - 2);
+    HandleBorder = GlobalRandomReal() * 0.1f;
+    RailSize = GlobalRandomInt(Width() / 3);
+    RailPressedSize = std::max(RailSize + GlobalRandomInt(3) - 1, 0);
     const float e = float(IsHorizontal() ? ClientHeight() : ClientWidth());
     if (FHandleStyle == VSH_Flat) {
-        SetHandleSize(int32_t(Round(e * (RandomReal() * 0.25f + 0.25f))));
-        HandleSizeAspect = RandomReal() + 1;
+        SetHandleSize(int32_t(Round(e * (GlobalRandomReal() * 0.25f + 0.25f))));
+        HandleSizeAspect = GlobalRandomReal() + 1;
     } else {
-        SetHandleSize(int32_t(Round(e * (RandomReal() * 0.5f + 0.25f))));
-        HandleSizeAspect = RandomReal() * 2 / 3 + 1.0f / 3;
+        SetHandleSize(int32_t(Round(e * (GlobalRandomReal() * 0.5f + 0.25f))));
+        HandleSizeAspect = GlobalRandomReal() * 2 / 3 + 1.0f / 3;
     }
-    const int32_t Pan = RandomInt(2);
-    RulerPan = float(Pan) * (2 * RandomReal() - 1);
+    const int32_t Pan = GlobalRandomInt(2);
+    RulerPan = float(Pan) * (2 * GlobalRandomReal() - 1);
     TVectorWheelOptions O = VectorOptions() & ~vwFillRail;
-    if (RandomInt(2) == 0)
+    if (GlobalRandomInt(2) == 0)
         O |= vwFillRail;
     SetVectorOptions(O);
-    const int32_t Big = RandomInt(8) + 1;
+    const int32_t Big = GlobalRandomInt(8) + 1;
     const int32_t Small = RulerStyle == VSRU_InterFillIn || RulerStyle == VSRU_InterFill ? 1 : 32 / Big;
-    const int32_t Flags = RandomInt(6);
+    const int32_t Flags = GlobalRandomInt(6);
     SetRulerSteps(Big, Small, Flags == 0 ? VRF_Raised : Flags == 1 ? VRF_Centered : 0);
-    const float Hue = RandomReal();
-    const float Saturation = RandomReal() * 0.3f + 0.5f;
+    const float Hue = GlobalRandomReal();
+    const float Saturation = GlobalRandomReal() * 0.3f + 0.5f;
     SetColorByIndex(0, TColor(HSLToColor(Hue, Saturation, 0.9f)));
     SetColorByIndex(1, TColor(BrightenColor(uint32_t(FFillColor), 64)));
     UpdateMetrics();
