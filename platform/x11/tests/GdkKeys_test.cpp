@@ -8,6 +8,7 @@
 
 #include "platform/win/Keyboard.h"
 #include "platform/x11/tests/X11Session.h"
+#include "testing/OutsideTools.h"
 
 namespace gdkkeys_test {
 
