@@ -70,12 +70,7 @@ void RemoveQuietly(const std::string& File)
 // At most 511 bytes, not ending inside a UTF-8 sequence.
 std::string CutText(const std::string& Text)
 {
-    if (Text.size() <= LyMaxTextLength)
-        return Text;
-    size_t End = LyMaxTextLength;
-    while (End > 0 && (static_cast<unsigned char>(Text[End]) & 0xC0) == 0x80)
-        --End;
-    return Text.substr(0, End);
+    return std::string(Utf8Head(Text, LyMaxTextLength));
 }
 
 bool NeedsCleaning(const std::string& Text) { return Text.find_first_of("\"\\\r\n") != std::string::npos; }

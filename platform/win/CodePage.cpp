@@ -112,6 +112,16 @@ bool IsValidUtf8(std::string_view Text)
     return true;
 }
 
+std::string_view Utf8Head(std::string_view Text, size_t MaxBytes)
+{
+    if (Text.size() <= MaxBytes)
+        return Text;
+    size_t End = MaxBytes;
+    while (End > 0 && (static_cast<unsigned char>(Text[End]) & 0xC0) == 0x80)
+        --End;
+    return Text.substr(0, End);
+}
+
 std::u16string Cp1252ToUtf16(std::string_view Text)
 {
     std::u16string Out;

@@ -10,6 +10,8 @@
 std::string Utf16ToUtf8(std::u16string_view Text);
 std::u16string Utf8ToUtf16(std::string_view Text); // invalid sequences become U+FFFD
 bool IsValidUtf8(std::string_view Text);
+// The longest head of Text within MaxBytes that does not end inside a UTF-8 sequence.
+std::string_view Utf8Head(std::string_view Text, size_t MaxBytes);
 // Appends one code point (a surrogate pair above U+FFFF).
 void AppendUtf16(std::u16string& Out, char32_t C);
 std::u16string Cp1252ToUtf16(std::string_view Text);

@@ -128,6 +128,15 @@ bool TranslateMessage(const TMsg& Msg)
     return true;
 }
 
+int32_t ToAscii(uint16_t VirtualKey, const std::array<uint8_t, 256>& KeyState, char16_t& Character)
+{
+    const bool Control = (KeyState[VK_CONTROL] & Down) && !(KeyState[VK_MENU] & Down);
+    Character = CharacterOf(VirtualKey, KeyState[VK_SHIFT] & Down, KeyState[VK_CAPITAL] & Toggled, Control);
+    if (!Character)
+        Character = WindowBackend().KeyCharacter(VirtualKey, KeyState);
+    return Character ? 1 : 0;
+}
+
 void FeedKey(uint16_t VirtualKey, bool IsDown, uint8_t ScanCode, bool Extended)
 {
     bool Previous, Alt, Control;

@@ -2,6 +2,8 @@
 // Keys as the window core delivers them: WM_KEYDOWN and WM_KEYUP (WM_SYSKEY* while Alt is
 // held) to the focus, the previous-state bit 30 on repeats, characters from TranslateMessage,
 // the key state as the thread has taken its messages, and media keys as WM_APPCOMMAND.
+#include <array>
+
 #include "platform/win/WindowTree.h"
 
 constexpr UINT WM_CHAR = 0x0102;
@@ -53,3 +55,7 @@ int16_t GetKeyState(int32_t VirtualKey);
 // WM_KEYDOWN of a key with a character posts WM_CHAR (WM_SYSCHAR for WM_SYSKEYDOWN); true
 // when it did.
 bool TranslateMessage(const TMsg& Msg);
+// The character a key gives with KeyState (by virtual key: bit 7 down, bit 0 toggled): the one
+// TranslateMessage makes, or for the keys the core leaves to the desktop, the one the desktop's
+// keyboard map gives as typed text. Answers how many characters result, 0 or 1.
+int32_t ToAscii(uint16_t VirtualKey, const std::array<uint8_t, 256>& KeyState, char16_t& Character);

@@ -3,6 +3,7 @@
 // its queue has work, and the display and cursor. The headless backend has a virtual clock and
 // scripted display values, for tests and runs without a display; a backend for real windows
 // installs itself before the first window is made.
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -125,6 +126,9 @@ public:
     // The window that holds the mouse capture, nullptr once none does: while one does, the
     // desktop's clicks anywhere come to this program.
     virtual void CaptureChanged(HWND) {}
+    // The character the desktop's keyboard map gives a key the core does not translate itself,
+    // with KeyState as ToAscii takes it; 0 for none.
+    virtual char16_t KeyCharacter(uint16_t /*VirtualKey*/, const std::array<uint8_t, 256>& /*KeyState*/) { return 0; }
 };
 
 class TRealClock;

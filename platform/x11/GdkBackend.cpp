@@ -6,6 +6,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include "platform/win/Keyboard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Monitors.h"
 #include "platform/win/WindowTree.h"
@@ -15,6 +16,7 @@
 #include "platform/x11/GdkDragSource.h"
 #include "platform/x11/GdkDropTarget.h"
 #include "platform/x11/GdkEvents.h"
+#include "platform/x11/GdkKeys.h"
 #include "platform/x11/GdkSurfaces.h"
 #include "platform/x11/InputFeeder.h"
 
@@ -222,6 +224,22 @@ int32_t TGdkBackend::CursorSize()
     const std::optional<int32_t> Size =
         FDisplay->Ask<int32_t>([] { return int32_t(gdk_display_get_default_cursor_size(gdk_display_get_default())); });
     return Size && *Size > 0 ? *Size : 32;
+}
+
+char16_t TGdkBackend::KeyCharacter(uint16_t VirtualKey, const std::array<uint8_t, 256>& KeyState)
+{
+    // The event translator gives no text to these keys nor while Control or Alt is held.
+    if (CoreTranslates(VirtualKey) || (KeyState[VK_CONTROL] & 0x80) || (KeyState[VK_MENU] & 0x80))
+        return 0;
+    unsigned State = 0;
+    if (KeyState[VK_SHIFT] & 0x80)
+        State |= GDK_SHIFT_MASK;
+    if (KeyState[VK_CAPITAL] & 1)
+        State |= GDK_LOCK_MASK;
+    // The core names keypad digits only while Num Lock is on.
+    if (VirtualKey >= VK_NUMPAD0 && VirtualKey <= VK_NUMPAD9)
+        State |= GDK_MOD2_MASK;
+    return FDisplay->Ask<char16_t>([VirtualKey, State] { return KeymapCharacter(VirtualKey, State); }).value_or(0);
 }
 
 bool TGdkBackend::Composited()

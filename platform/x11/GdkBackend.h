@@ -55,6 +55,7 @@ public:
     void DragEnded() override;
     void ShowCursor(HCURSOR Cursor, bool Showing) override;
     void CaptureChanged(HWND Wnd) override;
+    char16_t KeyCharacter(uint16_t VirtualKey, const std::array<uint8_t, 256>& KeyState) override;
 
     // The X window showing a top-level window, 0 when it has none (yet); for plugin editors.
     unsigned long XWindowOf(HWND Wnd);

@@ -1,5 +1,6 @@
 #include "platform/x11/GdkKeys.h"
 
+#include <gdk/gdk.h>
 #include <gdk/gdkkeysyms.h>
 
 #include "platform/win/Keyboard.h"
@@ -82,6 +83,33 @@ bool CoreTranslates(uint16_t VirtualKey)
     return (VirtualKey >= 'A' && VirtualKey <= 'Z') || (VirtualKey >= '0' && VirtualKey <= '9') ||
            VirtualKey == VK_SPACE || VirtualKey == VK_RETURN || VirtualKey == VK_BACK || VirtualKey == VK_TAB ||
            VirtualKey == VK_ESCAPE;
+}
+
+char16_t KeymapCharacter(uint16_t VirtualKey, unsigned State)
+{
+    GdkKeymap* Keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+    for (guint Code = 8; Code < 256; ++Code) {
+        GdkKeymapKey* Keys = nullptr;
+        guint* KeyVals = nullptr;
+        gint Count = 0;
+        if (!gdk_keymap_get_entries_for_keycode(Keymap, Code, &Keys, &KeyVals, &Count))
+            continue;
+        bool Names = false;
+        for (gint I = 0; I < Count && !Names; ++I)
+            Names = Keys[I].group == 0 && VirtualKeyOf(KeyVals[I]) == VirtualKey;
+        g_free(Keys);
+        g_free(KeyVals);
+        if (!Names)
+            continue;
+        guint KeyVal = 0;
+        if (!gdk_keymap_translate_keyboard_state(Keymap, Code, GdkModifierType(State), 0, &KeyVal, nullptr, nullptr,
+                                                 nullptr))
+            return 0;
+        // As the event translator takes typed text: printable, and one UTF-16 unit here.
+        const gunichar Char = gdk_keyval_to_unicode(KeyVal);
+        return Char >= 0x20 && Char != 0x7F && Char <= 0xFFFF ? char16_t(Char) : 0;
+    }
+    return 0;
 }
 
 } // namespace gdkdesk

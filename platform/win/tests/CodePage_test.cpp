@@ -15,6 +15,18 @@ TEST(CodePage, Utf8RoundTripsAndCp1252Fallback)
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD"); // lone surrogate
 }
 
+TEST(CodePage, AHeadOfUtf8EndsBetweenCharacters)
+{
+    const std::string Text = "ab\xE2\x82\xAC" "c"; // "ab€c"
+    EXPECT_EQ(Utf8Head(Text, 10), Text);
+    EXPECT_EQ(Utf8Head(Text, 6), Text);
+    EXPECT_EQ(Utf8Head(Text, 5), "ab\xE2\x82\xAC");
+    EXPECT_EQ(Utf8Head(Text, 4), "ab");
+    EXPECT_EQ(Utf8Head(Text, 3), "ab");
+    EXPECT_EQ(Utf8Head(Text, 0), "");
+    EXPECT_EQ(Utf8Head("\xE2\x82\xAC", 2), "");
+}
+
 TEST(CodePage, WindowsPagesDecodeThroughTheirTables)
 {
     struct Case {

@@ -79,6 +79,10 @@ public:
     void DragEnded() override { FDesktop->DragEnded(); }
     void ShowCursor(HCURSOR Cursor, bool Showing) override { FDesktop->ShowCursor(Cursor, Showing); }
     void CaptureChanged(HWND Wnd) override { FDesktop->CaptureChanged(Wnd); }
+    char16_t KeyCharacter(uint16_t Key, const std::array<uint8_t, 256>& State) override
+    {
+        return FDesktop->KeyCharacter(Key, State);
+    }
 
 private:
     std::unique_ptr<gdkdesk::TGdkBackend> FDesktop;
