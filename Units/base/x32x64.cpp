@@ -59,7 +59,7 @@ constexpr uint16_t ElfMachine386 = 3, ElfMachineX86_64 = 62;
 constexpr uint32_t SectionDynSym = 11;
 constexpr uint16_t SectionUndefined = 0;
 
-// The header fields of an ELF file that the export reader needs, in its class and byte order.
+// The fields of a little-endian ELF file that the export reader needs, in either class.
 class TElfReader {
 public:
     explicit TElfReader(const std::u16string& FileName) : F(FileName), FSize(F.IsOpen() ? F.Size() : -1)
@@ -67,16 +67,15 @@ public:
         uint8_t Ident[6];
         if (FSize < 20 || !F.Read(0, Ident, 6) || Ident[0] != 0x7F || Ident[1] != 'E' || Ident[2] != 'L' || Ident[3] != 'F')
             return;
-        if ((Ident[4] != 1 && Ident[4] != 2) || (Ident[5] != 1 && Ident[5] != 2))
+        // x86 images are little-endian; a big-endian one is of some other machine.
+        if ((Ident[4] != 1 && Ident[4] != 2) || Ident[5] != 1)
             return;
         Wide = Ident[4] == 2;
-        BigEndian = Ident[5] == 2;
         Valid = true;
     }
 
     bool Valid = false;
     bool Wide = false; // ELFCLASS64
-    bool BigEndian = false;
 
     uint16_t Machine() const { return uint16_t(Field(18, 2)); }
 
@@ -135,12 +134,12 @@ private:
         return FSize >= 0 && Offset <= uint64_t(FSize) && Length <= uint64_t(FSize) - Offset;
     }
 
-    uint64_t Get(const uint8_t* P, int Width) const
+    static uint64_t Get(const uint8_t* P, int Width)
     {
         switch (Width) {
-        case 2: return BigEndian ? GetBE16(P) : GetLE16(P);
-        case 4: return BigEndian ? GetBE32(P) : GetLE32(P);
-        default: return BigEndian ? GetBE64(P) : GetLE64(P);
+        case 2: return GetLE16(P);
+        case 4: return GetLE32(P);
+        default: return GetLE64(P);
         }
     }
 

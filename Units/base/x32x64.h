@@ -27,7 +27,8 @@ int32_t GetPEFileKind(const std::u16string& FileName);
 int32_t GetPEMachineBits(const std::u16string& FileName);
 bool IsPEFile64Bit(const std::u16string& FileName);
 
-// 1 for an ELF file of machine EM_386, 2 for EM_X86_64, 0 for any other machine or no ELF file.
+// 1 for a little-endian ELF file of machine EM_386, 2 for EM_X86_64, 0 for any other machine or
+// no ELF file.
 // A VST3 bundle folder answers for its library (VST3BundleLibrary).
 int32_t GetELFMachineBits(const std::u16string& FileName);
 // The names an ELF library defines in its dynamic symbol table, in table order; none for a file

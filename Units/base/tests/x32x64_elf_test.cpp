@@ -68,6 +68,8 @@ TEST(x32x64Elf, CraftedImagesAgainstReadelfAndNm)
     Truncated.resize(18);
     std::vector<uint8_t> SymbolsCut = vntest::ElfImage(true, 62, Symbols);
     SymbolsCut.resize(SymbolsCut.size() - 40); // the symbol table runs past the end
+    std::vector<uint8_t> BigEndian = vntest::ElfImage(true, 62, Symbols);
+    BigEndian[5] = 2;
     const std::string Text = "#!/bin/sh\necho this is a script, not an image\n";
     const struct {
         const char* What;
@@ -80,6 +82,7 @@ TEST(x32x64Elf, CraftedImagesAgainstReadelfAndNm)
         {"another machine", vntest::ElfImage(true, 183, Symbols), 0, {"VSTPluginMain", "helper"}},
         {"32-bit class of x86-64", vntest::ElfImage(false, 62, {}), 2, {}},
         {"truncated header", Truncated, 0, {}},
+        {"big-endian", BigEndian, 0, {}},
         {"symbol table cut", SymbolsCut, 2, {}},
         {"not an image", std::vector<uint8_t>(Text.begin(), Text.end()), 0, {}},
         {"empty", {}, 0, {}},
