@@ -27,14 +27,33 @@ bool ToolInstalled(const char* Tool)
     return false;
 }
 
+namespace {
+
+bool UnderCI()
+{
+    const char* Ci = std::getenv("CI");
+    return Ci && (std::string_view(Ci) == "true" || std::string_view(Ci) == "1");
+}
+
+} // namespace
+
 TToolCheck CheckTools(std::initializer_list<const char*> Tools)
 {
     TToolCheck Check;
     for (const char* Tool : Tools)
         if (!ToolInstalled(Tool))
             Check.Missing += (Check.Missing.empty() ? "" : " ") + std::string(Tool);
-    const char* Ci = std::getenv("CI");
-    Check.Fails = Ci && (std::string_view(Ci) == "true" || std::string_view(Ci) == "1");
+    Check.Fails = UnderCI();
+    return Check;
+}
+
+TToolCheck CheckFiles(std::initializer_list<std::string> Paths)
+{
+    TToolCheck Check;
+    for (const std::string& Path : Paths)
+        if (std::error_code Error; !std::filesystem::exists(Path, Error))
+            Check.Missing += (Check.Missing.empty() ? "" : " ") + Path;
+    Check.Fails = UnderCI();
     return Check;
 }
 

@@ -16,6 +16,8 @@ struct TToolCheck {
     bool Fails;          // a missing tool fails the test rather than skipping it
 };
 TToolCheck CheckTools(std::initializer_list<const char*> Tools);
+// The same for files a package installs (plugins, sound fonts), by their paths.
+TToolCheck CheckFiles(std::initializer_list<std::string> Paths);
 
 // What a shell command prints on its standard output, with its errors too when WithErrors;
 // empty when the command fails or runs past ToolTimeLimitSeconds (a tool waiting for input that
@@ -32,3 +34,12 @@ std::string ToolOutput(const std::string& Command, bool WithErrors = false);
         GTEST_FAIL() << "outside tool missing under CI: " << VnToolCheck.Missing;                  \
     else                                                                                           \
         GTEST_SKIP() << "outside tool missing: " << VnToolCheck.Missing
+
+// Files that a package of the set-up script installs, checked as VN_REQUIRE_TOOLS checks tools.
+#define VN_REQUIRE_FILES(...)                                                                      \
+    if (const ::vntest::TToolCheck VnFileCheck = ::vntest::CheckFiles({__VA_ARGS__});              \
+        VnFileCheck.Missing.empty()) {                                                             \
+    } else if (VnFileCheck.Fails)                                                                  \
+        GTEST_FAIL() << "installed file missing under CI: " << VnFileCheck.Missing;                \
+    else                                                                                           \
+        GTEST_SKIP() << "installed file missing: " << VnFileCheck.Missing

@@ -1,10 +1,13 @@
 #include "Units/base/x32x64.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "Units/base/SpecialFolders.h"
 #include "platform/win/ByteOrder.h"
@@ -50,6 +53,113 @@ int32_t Bits(uint16_t Machine)
     if (Machine == MachineI386) return 1;
     if (Machine == MachineIA64 || Machine == MachineAMD64) return 2;
     return 0;
+}
+
+constexpr uint16_t ElfMachine386 = 3, ElfMachineX86_64 = 62;
+constexpr uint32_t SectionDynSym = 11;
+constexpr uint16_t SectionUndefined = 0;
+
+// The fields of a little-endian ELF file that the export reader needs, in either class.
+class TElfReader {
+public:
+    explicit TElfReader(const std::u16string& FileName) : F(FileName), FSize(F.IsOpen() ? F.Size() : -1)
+    {
+        uint8_t Ident[6];
+        if (FSize < 20 || !F.Read(0, Ident, 6) || Ident[0] != 0x7F || Ident[1] != 'E' || Ident[2] != 'L' || Ident[3] != 'F')
+            return;
+        // x86 images are little-endian; a big-endian one is of some other machine.
+        if ((Ident[4] != 1 && Ident[4] != 2) || Ident[5] != 1)
+            return;
+        Wide = Ident[4] == 2;
+        Valid = true;
+    }
+
+    bool Valid = false;
+    bool Wide = false; // ELFCLASS64
+
+    uint16_t Machine() const { return uint16_t(Field(18, 2)); }
+
+    std::vector<std::string> Exports() const
+    {
+        std::vector<std::string> Names;
+        const uint64_t SectionsAt = Field(Wide ? 40 : 32, Wide ? 8 : 4);
+        const uint64_t EntrySize = Field(Wide ? 58 : 46, 2), Count = Field(Wide ? 60 : 48, 2);
+        const uint64_t Need = Wide ? 64 : 40;
+        if (!Fits(0, Wide ? 64 : 52) || EntrySize < Need || !Fits(SectionsAt, EntrySize * Count))
+            return Names;
+        for (uint64_t I = 0; I < Count; ++I) {
+            const uint64_t At = SectionsAt + I * EntrySize;
+            if (Field(At + 4, 4) != SectionDynSym)
+                continue;
+            const uint64_t Link = Field(At + (Wide ? 40 : 24), 4);
+            if (Link >= Count)
+                return Names;
+            const uint64_t Strings = SectionsAt + Link * EntrySize;
+            Read(Names, Section(At), Section(Strings), Field(At + (Wide ? 56 : 36), Wide ? 8 : 4));
+            return Names;
+        }
+        return Names;
+    }
+
+private:
+    struct TSection { uint64_t Offset, Size; };
+
+    TSection Section(uint64_t HeaderAt) const
+    {
+        return {Field(HeaderAt + (Wide ? 24 : 16), Wide ? 8 : 4), Field(HeaderAt + (Wide ? 32 : 20), Wide ? 8 : 4)};
+    }
+
+    void Read(std::vector<std::string>& Names, TSection Symbols, TSection Strings, uint64_t SymbolSize) const
+    {
+        if (SymbolSize < (Wide ? 24u : 16u) || !Fits(Symbols.Offset, Symbols.Size) || !Fits(Strings.Offset, Strings.Size))
+            return;
+        std::vector<uint8_t> Table(Symbols.Size), Text(Strings.Size);
+        if (!F.Read(int64_t(Symbols.Offset), Table.data(), Table.size()) || !F.Read(int64_t(Strings.Offset), Text.data(), Text.size()))
+            return;
+        for (uint64_t At = 0; At + SymbolSize <= Table.size(); At += SymbolSize) {
+            const uint8_t* S = Table.data() + At;
+            const uint64_t Name = Get(S, 4);
+            const uint64_t SectionIndex = Get(S + (Wide ? 6 : 14), 2);
+            if (SectionIndex == SectionUndefined || Name == 0 || Name >= Text.size())
+                continue;
+            const auto* Begin = reinterpret_cast<const char*>(Text.data() + Name);
+            const size_t Length = strnlen(Begin, size_t(Text.size() - Name));
+            if (Name + Length < Text.size()) // a name must end inside its table
+                Names.emplace_back(Begin, Length);
+        }
+    }
+
+    bool Fits(uint64_t Offset, uint64_t Length) const
+    {
+        return FSize >= 0 && Offset <= uint64_t(FSize) && Length <= uint64_t(FSize) - Offset;
+    }
+
+    static uint64_t Get(const uint8_t* P, int Width)
+    {
+        switch (Width) {
+        case 2: return GetLE16(P);
+        case 4: return GetLE32(P);
+        default: return GetLE64(P);
+        }
+    }
+
+    // A header field; 0 when it lies past the end.
+    uint64_t Field(uint64_t Offset, int Width) const
+    {
+        uint8_t B[8];
+        if (!Fits(Offset, uint64_t(Width)) || !F.Read(int64_t(Offset), B, size_t(Width)))
+            return 0;
+        return Get(B, Width);
+    }
+
+    TFile F;
+    int64_t FSize;
+};
+
+std::u16string ElfFileOf(const std::u16string& FileName)
+{
+    const std::u16string Library = VST3BundleLibrary(FileName);
+    return Library.empty() ? FileName : Library;
 }
 
 } // namespace
@@ -131,4 +241,50 @@ std::string GetShellFolderPathA(int32_t CSIDL, bool Native)
             CSIDL = CSIDL_PROGRAM_FILES_COMMONX86;
     }
     return UnicodeToAnsi(GetSpecialFolderPath(CSIDL));
+}
+
+int32_t GetELFMachineBits(const std::u16string& FileName)
+{
+    const TElfReader R(ElfFileOf(FileName));
+    if (!R.Valid)
+        return 0;
+    switch (R.Machine()) {
+    case ElfMachine386: return 1;
+    case ElfMachineX86_64: return 2;
+    default: return 0;
+    }
+}
+
+std::vector<std::string> GetELFExports(const std::u16string& FileName)
+{
+    const TElfReader R(ElfFileOf(FileName));
+    return R.Valid ? R.Exports() : std::vector<std::string>();
+}
+
+bool IsELFExported(const std::u16string& FileName, std::initializer_list<std::string_view> Names)
+{
+    for (const std::string& Export : GetELFExports(FileName))
+        for (std::string_view Name : Names)
+            if (Export.size() == Name.size() && strncasecmp(Export.data(), Name.data(), Name.size()) == 0)
+                return true;
+    return false;
+}
+
+std::u16string VST3BundleLibrary(const std::u16string& FileName)
+{
+    namespace fs = std::filesystem;
+    std::string Folder = Utf16ToUtf8(FileName);
+    while (Folder.size() > 1 && Folder.back() == '/')
+        Folder.pop_back();
+    const fs::path Bundle(Folder);
+    std::error_code Error;
+    if (Bundle.extension() != ".vst3" || !fs::is_directory(Bundle, Error))
+        return {};
+    const fs::path Name = Bundle.stem().string() + ".so";
+    for (const char* Arch : {"x86_64-linux", "i386-linux"}) {
+        const fs::path Library = Bundle / "Contents" / Arch / Name;
+        if (fs::is_regular_file(Library, Error))
+            return Utf8ToUtf16(Library.string());
+    }
+    return {};
 }

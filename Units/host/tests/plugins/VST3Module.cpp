@@ -1,0 +1,114 @@
+// A VST3 module (bundle) whose factory lists test classes: an effect, an effect that is also an
+// instrument and a controller; with PLUG_CONTROLLER_ONLY the controller alone. It creates no
+// instances yet. ModuleEntry and ModuleExit are counted.
+#include <atomic>
+#include <cstring>
+#include <iterator>
+
+#include "VST3Module.h"
+
+namespace {
+
+#ifdef PLUG_CONTROLLER_ONLY
+constexpr TTestClass Classes[] = {ControllerClass};
+#else
+constexpr TTestClass Classes[] = {FxClass, InstrumentClass, ControllerClass};
+#endif
+constexpr int32_t ClassCount = int32_t(std::size(Classes));
+
+std::atomic<int32_t> Entries{0}, Exits{0};
+
+template <size_t N>
+void Put(char (&To)[N], const char* Text)
+{
+    std::strncpy(To, Text, N - 1);
+    To[N - 1] = 0;
+}
+
+void PutID(char* To, const TGUID& ID)
+{
+    const TUIDValue U = GUIDToTUID(ID);
+    std::memcpy(To, U.data(), U.size());
+}
+
+class TFactory final : public IPluginFactory2 {
+public:
+    tresult queryInterface(const TUID iid, void** obj) override
+    {
+        const TGUID Asked = TUIDToGUID(iid);
+        if (Asked == IID_FUnknown || Asked == IID_IPluginFactory || Asked == IID_IPluginFactory2) {
+            addRef();
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32_t addRef() override { return ++References; }
+    uint32_t release() override { return --References; }
+
+    tresult getFactoryInfo(PFactoryInfo* info) override
+    {
+        *info = {};
+        Put(info->vendor, "Testbench");
+        return kResultOk;
+    }
+    int32_t countClasses() override { return ClassCount; }
+    tresult getClassInfo(int32_t index, PClassInfo* info) override
+    {
+        if (index < 0 || index >= ClassCount)
+            return kInvalidArgument;
+        *info = {};
+        PutID(info->cid, Classes[index].ID);
+        info->cardinality = kManyInstances;
+        Put(info->category, Classes[index].Category);
+        Put(info->name, Classes[index].Name);
+        return kResultOk;
+    }
+    tresult getClassInfo2(int32_t index, PClassInfo2* info) override
+    {
+        if (index < 0 || index >= ClassCount)
+            return kInvalidArgument;
+        *info = {};
+        PutID(info->cid, Classes[index].ID);
+        info->cardinality = kManyInstances;
+        Put(info->category, Classes[index].Category);
+        Put(info->name, Classes[index].Name);
+        Put(info->subCategories, Classes[index].SubCategories);
+        Put(info->vendor, "Testbench");
+        Put(info->version, "1.0.0");
+        return kResultOk;
+    }
+    tresult createInstance(FIDString, FIDString, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+
+private:
+    std::atomic<uint32_t> References{0};
+};
+
+TFactory Factory;
+
+} // namespace
+
+#define VN_VST_EXPORT extern "C" __attribute__((visibility("default")))
+
+VN_VST_EXPORT IPluginFactory* GetPluginFactory()
+{
+    Factory.addRef();
+    return &Factory;
+}
+VN_VST_EXPORT bool ModuleEntry(void*)
+{
+    ++Entries;
+    return true;
+}
+VN_VST_EXPORT bool ModuleExit()
+{
+    ++Exits;
+    return true;
+}
+VN_VST_EXPORT int32_t TestModuleEntryCount() { return Entries; }
+VN_VST_EXPORT int32_t TestModuleExitCount() { return Exits; }
