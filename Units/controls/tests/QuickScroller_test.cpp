@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Units/base/QuickRegIniFile.h"
@@ -10,6 +15,9 @@
 #include "Units/controls/tests/QuickScrollerProbe.h"
 #include "Units/gui/AnimationSettings.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "Units/gui/TouchTools.h"
+#include "testing/OutsideTools.h"
+#include "testing/TempFolder.h"
 #include "testing/TempVelvonaHome.h"
 
 namespace {
@@ -391,4 +399,141 @@ TEST_F(QuickScroller, TrackPressesAndHeldArrowsMoveThePosition)
     EXPECT_EQ(S.Position(), 18);
     Kit.Click(*S.LeftBtn(), {10, 10});
     EXPECT_EQ(S.Position(), 16);
+}
+
+namespace {
+
+// One bar to lay out, 200 pixels long at 96 PPI unless said otherwise; the script gets what the
+// bar was given and the client size it ended with.
+struct TLayoutCase {
+    const char* Name;
+    TNumBarOptions Options;
+    double Min = 0, Max = 100, PageSize = 10, Position = 30;
+    double SelMin = 0, SelLength = 0;
+    int32_t Length = 200;
+    int32_t HandlerAdds = -1; // -1: no handler
+    int32_t InputDevice = 0;
+};
+
+const std::pair<TNumBarOption, const char*> OptionNames[] = {
+    {nbCanSelect, "nbCanSelect"},         {nbPages, "nbPages"},
+    {nbHideArrows, "nbHideArrows"},       {nbArrowsOnly, "nbArrowsOnly"},
+    {nbShowNumber, "nbShowNumber"},       {nbSnapKnobWidth, "nbSnapKnobWidth"},
+    {nb1To1KnobWidth, "nb1To1KnobWidth"},
+};
+
+std::string LayoutRow(TQuickScroller& S, const std::string& Name)
+{
+    std::ostringstream R;
+    auto Box = [&R](const TRect& B) { R << B.Left << " " << B.Top << " " << B.Right - B.Left << " " << B.Bottom - B.Top; };
+    R << Name << " arrows ";
+    if (!S.LeftBtn()) {
+        R << "none";
+    } else if (!S.LeftBtn()->Visible()) {
+        R << "hidden aw " << S.ArrowsWidth();
+    } else {
+        Box(S.LeftBtn()->BoundsRect());
+        R << " / ";
+        Box(S.RightBtn()->BoundsRect());
+        R << " aw " << S.ArrowsWidth();
+    }
+    R << " zone " << S.KnobZoneLeft << " " << S.KnobZoneWidth << " knob " << (S.Knob->Visible() ? "shown " : "hidden ");
+    Box(S.Knob->BoundsRect());
+    const TRect& Hot = S.Knob->HotRect();
+    R << " gap " << S.KnobWidthGap << " dot " << S.PageDotW << " hot " << Hot.Left << " " << Hot.Top << " "
+      << Hot.Right << " " << Hot.Bottom;
+    return R.str();
+}
+
+std::vector<std::string> ScriptRows(const std::string& Cases)
+{
+    vntest::TTempFolder Folder;
+    std::ofstream(Folder.Path("cases.json")) << Cases;
+    const std::string Command = "python3 " VN_TEST_DATA "/scroller_layout.py " + Folder.Path("cases.json") + " " +
+                                Folder.Path("layout.txt");
+    EXPECT_EQ(std::system(Command.c_str()), 0);
+    std::ifstream In(Folder.Path("layout.txt"));
+    std::vector<std::string> Rows;
+    for (std::string Line; std::getline(In, Line);)
+        Rows.push_back(Line);
+    return Rows;
+}
+
+} // namespace
+
+// Arrows, zone, knob length and place, page dots and the knob's mouse area, at two PPIs and in
+// both orientations: all against the script.
+TEST(QuickScrollerLayout, MatchesTheWorkedOutLayouts)
+{
+    VN_REQUIRE_TOOLS("python3");
+    const TLayoutCase Cases[] = {
+        {"default", nbSlideKnob},
+        {"pages", nbPages, 0, 40, 10, 20},
+        {"arrows-only", nbArrowsOnly},
+        {"no-arrows", nbHideArrows},
+        {"too-short", nbSlideKnob, 0, 100, 10, 30, 0, 0, 40},
+        {"number", nbShowNumber, 0, 1000, 10, 300},
+        {"snapped", nbSnapKnobWidth, 0, 7, 10, 3},
+        {"one-to-one", nb1To1KnobWidth},
+        {"select", nbCanSelect, 0, 100, 10, 20, 5, 30},
+        {"select-touch", nbCanSelect, 0, 100, 10, 20, 5, 30, 200, -1, 2},
+        {"select-narrow", nbCanSelect, 0, 100, 10, 98, 2, 2},
+        {"handler", nbSlideKnob, 0, 100, 10, 30, 0, 0, 200, 30},
+    };
+    for (uint32_t Ppi : {96u, 144u}) {
+        TControlKit Kit(TKitFonts::Recording, Ppi);
+        Kit.RecordedFont().WidthPerChar = 7;
+        std::vector<std::pair<TScrollerProbe*, const TLayoutCase*>> Bars;
+        for (const TLayoutCase& C : Cases)
+            for (TTrackBarOrientation O : {trHorizontal, trVertical}) {
+                const TRect B = O == trVertical ? TRect{10, 10, 30, 10 + C.Length} : TRect{10, 10, 10 + C.Length, 30};
+                Bars.emplace_back(&Kit.Place<TScrollerProbe>(B, nbSlideKnob, O), &C);
+            }
+        InitDispMetrics();
+        SetMainDispMetrics(Kit.Host());
+        ASSERT_EQ(GetDispMetrics(*Bars[0].first)->PPI, int32_t(Ppi));
+        std::ostringstream Json;
+        Json.precision(17);
+        Json << "[";
+        std::vector<std::string> Ours;
+        for (auto [S, C] : Bars) {
+            const std::string Name = std::string(C->Name) + (S->Orientation() == trVertical ? "-v-" : "-h-") +
+                                     std::to_string(Ppi);
+            InputDeviceType = C->InputDevice;
+            S->SetPageSize(C->PageSize);
+            S->SetOptions(C->Options);
+            S->SetMinMax(C->Min, C->Max, C->SelMin);
+            if (C->HandlerAdds >= 0)
+                S->OnSetKnobWidth = [Adds = C->HandlerAdds](TObject&, int32_t& W) { W += Adds; };
+            // A new range leaves the page dots as they were: the arrows' width lays the bar out.
+            S->SetArrowsWidth(Ppi == 96 ? 23 : 34);
+            S->SetSel(C->Position, C->Position + C->SelLength, false, 0);
+            ASSERT_EQ(S->Position(), C->Position) << Name;
+            double NumberW = 0, NumberH = 0;
+            const std::string Widest = std::to_string(int64_t(std::max(std::abs(C->Min), std::abs(C->Max))));
+            S->QuickFont().GetTextWH(std::u16string(Widest.begin(), Widest.end()), NumberW, NumberH, 0, 0);
+            Ours.push_back(LayoutRow(*S, Name));
+            InputDeviceType = 0;
+
+            Json << (Ours.size() > 1 ? ", " : "") << "{\"name\": \"" << Name << "\", \"ppi\": " << Ppi
+                 << ", \"orientation\": \"" << (S->Orientation() == trVertical ? "v" : "h")
+                 << "\", \"width\": " << S->ClientWidth() << ", \"height\": " << S->ClientHeight() << ", \"options\": [";
+            bool First = true;
+            for (const auto& [Option, OptionName] : OptionNames)
+                if (C->Options & Option) {
+                    Json << (First ? "" : ", ") << "\"" << OptionName << "\"";
+                    First = false;
+                }
+            Json << "], \"min\": " << S->Min() << ", \"max\": " << S->Max() << ", \"page_size\": " << C->PageSize
+                 << ", \"position\": " << S->Position() << ", \"sel_length\": " << S->SelLength()
+                 << ", \"arrows_width\": " << (Ppi == 96 ? 23 : 34) << ", \"number_width\": " << NumberW
+                 << ", \"input_device\": " << C->InputDevice << ", \"handler_adds\": "
+                 << (C->HandlerAdds >= 0 ? std::to_string(C->HandlerAdds) : "null") << "}";
+        }
+        Json << "]";
+        const std::vector<std::string> Worked = ScriptRows(Json.str());
+        ASSERT_EQ(Worked.size(), Ours.size()) << Ppi;
+        for (size_t I = 0; I < Ours.size(); ++I)
+            EXPECT_EQ(Ours[I], Worked[I]);
+    }
 }
