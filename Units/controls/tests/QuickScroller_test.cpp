@@ -231,6 +231,22 @@ TEST_F(QuickScroller, MapsPositionsToPixelsAndBack)
     EXPECT_EQ(S.ScreenToPos(23), 0);
 }
 
+TEST_F(QuickScroller, ShowsTheRoundedPositionOnTheKnob)
+{
+    auto& S = Place(nbShowNumber);
+    EXPECT_TRUE(S.Knob->Options() & tbTextCenterUpper);
+    S.SetPosition(41.5);
+    EXPECT_EQ(S.GetText(), u"42");
+    S.SetPosition(40.5);
+    EXPECT_EQ(S.GetText(), u"40");
+    S.SetOptions(nbSlideKnob); // the caption goes with the option
+    EXPECT_EQ(S.GetText(), u"");
+    EXPECT_FALSE(S.Knob->Options() & tbTextCenterUpper);
+    S.SetText(u"x");
+    S.SetPosition(60);
+    EXPECT_EQ(S.GetText(), u"x");
+}
+
 TEST_F(QuickScroller, PageSizeOfZeroOrLessIsOnePageAndSnapsNothing)
 {
     for (double Page : {0.0, -5.0}) {
@@ -473,7 +489,7 @@ TEST(QuickScrollerLayout, MatchesTheWorkedOutLayouts)
         {"no-arrows", nbHideArrows},
         {"too-short", nbSlideKnob, 0, 100, 10, 30, 0, 0, 40},
         {"number", nbShowNumber, 0, 1000, 10, 300},
-        {"snapped", nbSnapKnobWidth, 0, 7, 10, 3},
+        {"snapped", nbSnapKnobWidth, 0, 5, 10, 3},
         {"one-to-one", nb1To1KnobWidth},
         {"select", nbCanSelect, 0, 100, 10, 20, 5, 30},
         {"select-touch", nbCanSelect, 0, 100, 10, 20, 5, 30, 200, -1, 2},
