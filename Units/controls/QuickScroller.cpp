@@ -11,6 +11,7 @@
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/TouchTools.h"
 #include "platform/vcl/ControlMessages.h"
+#include "platform/vcl/SystemColors.h"
 #include "platform/win/TimerQueues.h"
 
 namespace {
@@ -72,6 +73,7 @@ TQuickScroller::TQuickScroller(TComponent* AOwner) : TQuickBorderedControl(AOwne
     FSelMax = 0;
     FSelLength = FSelMin;
     SetBtnStyle(FS_RuvFlat2);
+    SetStyle(ssDefault);
 }
 
 TQuickScroller::~TQuickScroller()
@@ -218,22 +220,6 @@ void TQuickScroller::RenumberArrows()
         FLeftBtn->Tag = 2 * FOrientation;
     if (FRightBtn)
         FRightBtn->Tag = 2 * FOrientation + 1;
-}
-
-void TQuickScroller::SetStyle(TQuickScrollerStyle Value)
-{
-    FStyle = Value;
-    SetKnobWidth();
-    Invalidate();
-}
-
-void TQuickScroller::SetBtnStyle(TBtnFrameStyle Value)
-{
-    FBtnStyle = Value;
-    for (TQuickBtn* B : {static_cast<TQuickBtn*>(Knob), static_cast<TQuickBtn*>(FLeftBtn),
-                         static_cast<TQuickBtn*>(FRightBtn)})
-        if (B)
-            B->SetStyle(Value);
 }
 
 void TQuickScroller::SetArrowsWidth(int32_t Value)
@@ -637,6 +623,17 @@ void TQuickScroller::WndProc(TMessage& Message)
         TQuickBorderedControl::WndProc(Message);
         UpdateLayout();
         return;
+    case CM_COLORCHANGED: {
+        const TColor RGB = TColor(ColorToRGB(Color()));
+        if (RGB != Color()) {
+            SetColor(RGB); // which comes back here
+            return;
+        }
+        InitColorShade(FBevelCol, RGB, 86);
+        SetBtnStyle(FBtnStyle);
+        TQuickBorderedControl::WndProc(Message);
+        return;
+    }
     default: TQuickBorderedControl::WndProc(Message);
     }
 }

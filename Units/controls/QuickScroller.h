@@ -2,8 +2,10 @@
 // The scroll bar of the vector GUI: a fractional position inside a range, optionally with a
 // selection (the knob then covers an interval the user can resize: a zoom bar), a move range
 // the knob is shown in, pages, and the layout of its knob and two arrow buttons. Owners follow
-// the position through OnChange. Its input lives in QuickScroller_Input.cpp.
+// the position through OnChange. Its input lives in QuickScroller_Input.cpp, its look in
+// QuickScroller_Paint.cpp.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Units/audio/Smoothing.h"
@@ -14,6 +16,12 @@
 #include "Units/gui/NumBarIntf.h"
 
 class TQuickScroller;
+class TCanvas;
+
+// Lets an owner paint a part itself: DrawWhat -1 the track, -2 the knob, 0..3 an arrow button
+// (its Tag); State 1 when focused (track) or down (buttons).
+using TOnPaintEvent =
+    std::function<void(TObject& Sender, TCanvas& Canvas, const TRect& ARect, int32_t DrawWhat, int32_t State)>;
 
 // The velocity samples of a drag; after a release Last holds the inertia speed per clock tick.
 struct TInertiaMem {
@@ -29,11 +37,14 @@ public:
     explicit TQuickScrollerHandle(TQuickScroller& Scroller);
     // A selecting scroller's knob takes the mouse a little beyond its ends.
     void UpdateOutsideRect() override;
+    void Paint() override;
 
 protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
 
 private:
+    void PaintShape();
+    void PaintGrip();
     TQuickScroller& Scroller() const;
 };
 
@@ -43,6 +54,7 @@ class TQuickScrollerBtn : public TQuickBtn {
 public:
     TQuickScrollerBtn(TQuickScroller& Scroller, intptr_t ATag);
     void SetChecked(bool Value) override;
+    void Paint() override;
 
 protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
@@ -153,11 +165,18 @@ public:
         UpdatePosition(NewPosition, Change, nbpSmoothed);
     }
 
+    TColor GetBackColor() override;
+    void Paint() override;
+    // From inside an OnPaintKnob handler: the part of that DrawWhat painted the default way.
+    void DefaultPaint(int32_t DrawWhat);
+
     void WndProc(TMessage& Message) override;
 
     TNotifyEvent OnChange;
     TNotifyEvent OnRelease;
     TSetKnobWidth OnSetKnobWidth;
+    // Asked for the parts that nbPaint_Background, nbPaint_Handle and nbPaint_Arrows name.
+    TOnPaintEvent OnPaintKnob;
 
     TQuickScrollerHandle* Knob = nullptr;
     // The drag's anchor and the selection length when a zoom-pan began.
@@ -215,6 +234,15 @@ private:
     int32_t AlongAxis(int32_t X, int32_t Y) const { return FOrientation == trVertical ? Y : X; }
     // How far beyond its ends the knob takes the mouse.
     int32_t KnobHitMargin() const;
+
+    // The colour of the knob's shape and the arrows' glyphs at hover step Fx.
+    TColor KnobColor(float Fx) const;
+    // The track zone: where the knob moves, one pixel longer at each end.
+    TRect TrackZone();
+    void PaintTrackDefault(TDIB& DIB, const TRect& Z, bool Focused);
+    void PaintTrackSimple(TDIB& DIB, const TRect& Z);
+    void PaintTrackSoberOpaque(TDIB& DIB, const TRect& Z, bool Focused);
+    void PaintTrackSober(TDIB& DIB, const TRect& Z, bool Focused);
 
     // Input (QuickScroller_Input.cpp).
     void BeginTracking(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, int32_t Zone);
