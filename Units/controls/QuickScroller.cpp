@@ -571,6 +571,8 @@ void TQuickScroller::UpdateLayout()
         Knob->SetHeight(T);
     SetPosition(FPosition);
     SetKnobWidth();
+    // The track's parts and dots follow the new layout.
+    Invalidate();
 }
 
 void TQuickScroller::SetKnobWidth()

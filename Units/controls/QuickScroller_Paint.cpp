@@ -45,6 +45,7 @@ void TQuickScroller::SetStyle(TQuickScrollerStyle Value)
         RedrawControlArea(*this);
     }
     SetBtnStyle(FBtnStyle);
+    Invalidate();
 }
 
 void TQuickScroller::SetBtnStyle(TBtnFrameStyle Value)

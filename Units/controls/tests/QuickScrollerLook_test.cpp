@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Units/controls/tests/ControlKit.h"
@@ -80,4 +82,137 @@ TEST(QuickScrollerLook, GalleryLooksAsReviewed)
         ++Row;
     }
     ExpectDIBGolden(Picture, VN_TEST_DATA "/ScrollerGallery.png", 1);
+}
+
+TEST(QuickScrollerLook, StylesSetTransparencyAndStyleTheButtons)
+{
+    TControlKit Kit;
+    auto& S = Kit.Place<TScrollerProbe>({10, 10, 210, 30});
+    S.SetColor(TColor(0x00A08070));
+    for (TQuickScrollerStyle Style : AllStyles) {
+        S.SetStyle(Style);
+        const bool Opaque = Style == ssDefault || Style == ssSimpleOpaque || Style == ssSoberOpaque;
+        EXPECT_EQ(S.Transparent(), !Opaque) << int(Style);
+        EXPECT_EQ(S.GetBackColor(), Style == ssSoberOpaque ? S.Color() : S.TQuickBorderedControl::GetBackColor())
+            << int(Style);
+        const TColor Face = Style == ssDefault ? S.Color() : TColor(GetColorShade(S.FBevelCol, 1.35f));
+        for (TQuickBtn* B : {static_cast<TQuickBtn*>(S.Knob), static_cast<TQuickBtn*>(S.LeftBtn())})
+            EXPECT_EQ(B->Color(), Face) << int(Style);
+    }
+
+    // Border, effect and the pressed look by frame style and the bar's transparency.
+    struct TCase {
+        TBtnFrameStyle Style;
+        bool Transparent;
+        TQuickBorderStyle Border;
+        bool ShowPressed;
+        TFXType FX;
+    };
+    const TCase Cases[] = {
+        {FS_RuvFlat2, false, bsBlack, true, FX_None},       {FS_Sober, false, bsRoomSingle, true, FX_Color},
+        {FS_Sober, true, bsMiterSingle, false, FX_Color},   {FS_SoberLight, false, bsRoomSingle, false, FX_Color},
+        {FS_SoberGlass, true, bsRoomSingle, false, FX_Color}, {FS_Transparent, false, bsNone, false, FX_Color},
+    };
+    for (const TCase& C : Cases) {
+        TControlKit Fresh;
+        auto& B = Fresh.Place<TScrollerProbe>({10, 10, 210, 30});
+        B.SetStyle(C.Transparent ? ssSober : ssSoberOpaque);
+        B.SetBtnStyle(C.Style);
+        const TBtnFrameStyle Stored = C.Style == FS_Transparent ? FS_VectorTransparent : C.Style;
+        EXPECT_EQ(B.BtnStyle(), Stored);
+        for (TQuickBtn* Btn : {static_cast<TQuickBtn*>(B.Knob), static_cast<TQuickBtn*>(B.RightBtn())}) {
+            EXPECT_EQ(Btn->Style(), Stored) << int(C.Style);
+            EXPECT_EQ(Btn->BorderStyle(), C.Border) << int(C.Style) << " " << C.Transparent;
+            EXPECT_EQ(bool(Btn->Options() & tbShowPressed), C.ShowPressed) << int(C.Style) << " " << C.Transparent;
+            EXPECT_EQ(Btn->FXType(), C.FX) << int(C.Style);
+            if (C.FX == FX_Color)
+                EXPECT_EQ(Btn->FXWhen(), FX_OnOver);
+            EXPECT_EQ(Btn->Transparent(), Stored >= FS_VectorTransparent) << int(C.Style);
+        }
+    }
+
+    // Arrow-shaped outer ends on a vertical bar; the knob's corners stay as they were.
+    auto& V = Kit.Place<TScrollerProbe>({220, 10, 240, 210}, nbSlideKnob, trVertical);
+    const TBtnCorners KnobCorners = V.Knob->Corners();
+    V.SetStyle(ssArrowEnds);
+    const auto& Top = V.LeftBtn()->Corners().Styles;
+    const auto& Bottom = V.RightBtn()->Corners().Styles;
+    EXPECT_EQ(Top[0], BC_Arrow_Out_V);
+    EXPECT_EQ(Top[1], BC_Arrow_Out_V);
+    EXPECT_EQ(Top[2], BC_Square);
+    EXPECT_EQ(Top[3], BC_Square);
+    EXPECT_EQ(Bottom[0], BC_Square);
+    EXPECT_EQ(Bottom[1], BC_Square);
+    EXPECT_EQ(Bottom[2], BC_Arrow_Out_V);
+    EXPECT_EQ(Bottom[3], BC_Arrow_Out_V);
+    EXPECT_EQ(V.Knob->Corners().Word(), KnobCorners.Word());
+}
+
+TEST(QuickScrollerLook, TracksAsTheirStylesDrawThem)
+{
+    TControlKit Kit;
+    // 200 x 20: the zone from x 22 to 178, the knob at position 0 from x 22 to 44.
+    auto& S = Kit.Place<TScrollerProbe>({10, 10, 210, 30});
+    S.SetColor(TColor(0x00A08070));
+    const TBevelCol& B = S.FBevelCol;
+    {
+        const auto Shown = Kit.Shown(S);
+        EXPECT_EQ(Shown->ReadPixel(100, 0), 0xFF000000u); // the outline round the zone
+        EXPECT_EQ(Shown->ReadPixel(100, 19), 0xFF000000u);
+        EXPECT_EQ(Shown->ReadPixel(100, 1), OpaqueFromTColor(ScaleColor(B.TLColor, 220))); // the part's frame
+        EXPECT_EQ(Shown->ReadPixel(100, 10), OpaqueFromTColor(B.TLColor));
+    }
+    S.SetStyle(ssSimpleOpaque);
+    EXPECT_EQ(Kit.Shown(S)->ReadPixel(100, 10), OpaqueFromTColor(B.Color));
+    // ssSimple at 224 of 256 over what lies behind, which ssSimpleTransparent shows.
+    auto& Simple = Kit.Place<TStyledScroller>(TRect{10, 70, 210, 90}, ssSimple, trHorizontal, TLook::Rest);
+    auto& Behind = Kit.Place<TStyledScroller>(TRect{10, 100, 210, 120}, ssSimpleTransparent, trHorizontal, TLook::Rest);
+    const uint32_t Over = Kit.Shown(Simple)->ReadPixel(100, 10), Under = Kit.Shown(Behind)->ReadPixel(100, 10);
+    const uint32_t Face = OpaqueFromTColor(Simple.FBevelCol.Color);
+    for (int32_t k = 0; k < 24; k += 8) {
+        const int32_t Mixed = (int32_t((Face >> k) & 0xFF) * 224 + int32_t((Under >> k) & 0xFF) * 32) / 256;
+        EXPECT_NEAR(int32_t((Over >> k) & 0xFF), Mixed, 1) << k;
+    }
+
+    // Page mode: one ring a page, centred on each page's dot.
+    auto& P = Kit.Place<TScrollerProbe>({10, 40, 210, 60}, nbPages);
+    P.SetStyle(ssSimpleOpaque);
+    P.SetMinMax(0, 40);
+    P.SetArrowsWidth(P.ArrowsWidth()); // lays the dots out for the new range
+    ASSERT_EQ(P.KnobZoneLeft, 50);
+    P.SetPosition(40); // the knob over the last dot
+    const auto Rings = Kit.Shown(P);
+    const uint32_t Fill = OpaqueFromTColor(P.FBevelCol.Color);
+    // Dot i is centred at x 59.5 + 20 i, y 9.5, with its ring from radius 5.5 to 7.2.
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_NE(Rings->ReadPixel(59 + 20 * i - 6, 9), Fill) << i;
+        EXPECT_EQ(Rings->ReadPixel(59 + 20 * i, 9), Fill) << i;
+        EXPECT_EQ(Rings->ReadPixel(59 + 20 * i - 9, 9), Fill) << i;
+    }
+}
+
+TEST(QuickScrollerLook, OwnersPaintThePartsTheyAskFor)
+{
+    TControlKit Kit;
+    auto& S = Kit.Place<TScrollerProbe>({10, 10, 210, 30});
+    const auto Plain = Kit.Shown(S);
+    std::vector<std::pair<int32_t, int32_t>> Asked;
+    S.OnPaintKnob = [&](TObject&, TCanvas&, const TRect&, int32_t DrawWhat, int32_t State) {
+        Asked.emplace_back(DrawWhat, State);
+        S.DefaultPaint(DrawWhat);
+    };
+    S.SetOptions(S.Options() | nbPaint_Background);
+    S.Knob->SetChecked(true);
+    Asked.clear();
+    S.Invalidate();
+    const auto Hooked = Kit.Shown(S);
+    std::sort(Asked.begin(), Asked.end());
+    Asked.erase(std::unique(Asked.begin(), Asked.end()), Asked.end());
+    EXPECT_EQ(Asked, (std::vector<std::pair<int32_t, int32_t>>{{-2, 1}, {-1, 0}, {0, 0}, {1, 0}}));
+    S.Knob->SetChecked(false);
+    S.Invalidate();
+    const auto Again = Kit.Shown(S);
+    for (int32_t y = 0; y < Plain->Height(); ++y)
+        for (int32_t x = 0; x < Plain->Width(); ++x)
+            ASSERT_EQ(Again->ReadPixel(x, y), Plain->ReadPixel(x, y)) << x << " " << y;
 }
