@@ -20,7 +20,8 @@ constexpr TLook AllLooks[] = {TLook::Rest, TLook::Hovered, TLook::Pressed, TLook
 class TStyledScroller : public TScrollerProbe {
 public:
     TStyledScroller(TQuickScrollerStyle Style, TTrackBarOrientation Orientation, TLook Look)
-        : TScrollerProbe(nbSlideKnob | (Look == TLook::Pages ? nbPages : 0) | (Look == TLook::Selecting ? nbCanSelect : 0),
+        : TScrollerProbe(nbSlideKnob | (Look == TLook::Pages ? TNumBarOptions(nbPages) : 0) |
+                             (Look == TLook::Selecting ? TNumBarOptions(nbCanSelect) : 0),
                          Orientation)
     {
         SetColor(TColor(0x00A08070));
@@ -125,8 +126,9 @@ TEST(QuickScrollerLook, StylesSetTransparencyAndStyleTheButtons)
             EXPECT_EQ(Btn->BorderStyle(), C.Border) << int(C.Style) << " " << C.Transparent;
             EXPECT_EQ(bool(Btn->Options() & tbShowPressed), C.ShowPressed) << int(C.Style) << " " << C.Transparent;
             EXPECT_EQ(Btn->FXType(), C.FX) << int(C.Style);
-            if (C.FX == FX_Color)
+            if (C.FX == FX_Color) {
                 EXPECT_EQ(Btn->FXWhen(), FX_OnOver);
+            }
             EXPECT_EQ(Btn->Transparent(), Stored >= FS_VectorTransparent) << int(C.Style);
         }
     }
