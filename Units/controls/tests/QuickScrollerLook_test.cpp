@@ -218,3 +218,56 @@ TEST(QuickScrollerLook, OwnersPaintThePartsTheyAskFor)
         for (int32_t x = 0; x < Plain->Width(); ++x)
             ASSERT_EQ(Again->ReadPixel(x, y), Plain->ReadPixel(x, y)) << x << " " << y;
 }
+
+TEST(QuickScrollerLook, KnobGrips)
+{
+    TControlKit Kit;
+    // The three-pixel lines of the flat knob, a pixel down and right while pressed, then dark only.
+    auto& Flat = Kit.Place<TScrollerProbe>({10, 10, 210, 30});
+    Flat.SetPosition(50);
+    const TBevelCol& B = Flat.FBevelCol;
+    {
+        const auto Up = TControlKit::Render(*Flat.Knob);
+        EXPECT_EQ(Up->ReadPixel(4, 8), OpaqueFromTColor(B.TLColor));
+        EXPECT_EQ(Up->ReadPixel(5, 8), OpaqueFromTColor(B.BRColor));
+        EXPECT_EQ(Up->ReadPixel(7, 8), OpaqueFromTColor(B.TLColor));
+    }
+    Flat.Knob->SetChecked(true);
+    {
+        const auto Down = TControlKit::Render(*Flat.Knob);
+        EXPECT_EQ(Down->ReadPixel(5, 9), OpaqueFromTColor(B.TLColor));
+        EXPECT_EQ(Down->ReadPixel(8, 9), OpaqueFromTColor(B.TLColor));
+        for (int32_t x = 0; x < Down->Width(); ++x)
+            EXPECT_NE(Down->ReadPixel(x, 9), OpaqueFromTColor(B.BRColor)) << x;
+    }
+    Flat.Knob->SetChecked(false);
+
+    // The bars of the other styles fade in with the hover, from knobs 14 scaled pixels long inside
+    // their half-pixel margin, fully from 18.
+    auto& S = Kit.Place<TScrollerProbe>({10, 40, 210, 60});
+    S.SetStyle(ssSober);
+    S.SetBtnStyle(FS_Sober);
+    auto BarStrength = [&](int32_t KnobW) {
+        S.OnSetKnobWidth = [KnobW](TObject&, int32_t& W) { W = KnobW; };
+        S.SetOptions(nbSlideKnob);
+        S.SetPosition(50);
+        Kit.MouseMove(*S.Knob, {S.Knob->Width() / 2, 10});
+        Kit.Step(400);
+        const int32_t Len = KnobW - 2, X = 1 + Len / 2 - 3;
+        const uint32_t With = TControlKit::Render(*S.Knob)->ReadPixel(X, 10);
+        S.SetOptions(nbSlideKnob | nbNoGrip);
+        const uint32_t Without = TControlKit::Render(*S.Knob)->ReadPixel(X, 10);
+        Kit.MouseMove(Kit.Host(), {390, 290});
+        Kit.Step(400);
+        int32_t D = 0;
+        for (int32_t k = 0; k < 24; k += 8)
+            D = std::max(D, std::abs(int32_t((With >> k) & 0xFF) - int32_t((Without >> k) & 0xFF)));
+        return D;
+    };
+    EXPECT_EQ(BarStrength(15), 0);
+    EXPECT_EQ(BarStrength(16), 0);
+    const int32_t Half = BarStrength(18), Full = BarStrength(20);
+    EXPECT_GT(Full, 8);
+    EXPECT_NEAR(Half, Full / 2, 2);
+    EXPECT_EQ(BarStrength(26), Full);
+}
