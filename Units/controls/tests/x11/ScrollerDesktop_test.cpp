@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Units/controls/tests/QuickScrollerProbe.h"
@@ -30,4 +32,43 @@ TEST(ScrollerDesktop, TrackAndArrowClicksMoveThePosition)
     ASSERT_FALSE(S.Changes.empty());
     EXPECT_EQ(S.Changes.front(), 51);
     EXPECT_EQ(S.BtnTimerSpeed, 0);
+}
+
+namespace {
+
+// The server's pixels over Area against what the headless core composes there, within One per
+// channel; false until they agree or the deadline passes.
+bool ShowsAsComposed(x11test::TSession& Session, const TRect& Area, int32_t One = 1)
+{
+    return x11test::PumpUntil([&] {
+        const std::vector<uint32_t> Screen = x11test::Screenshot(Area);
+        const std::vector<uint32_t> Composed = Session.Reference->ComposeScreen(Area);
+        if (Screen.empty() || Screen.size() != Composed.size())
+            return false;
+        for (size_t i = 0; i < Screen.size(); ++i)
+            for (int32_t k = 0; k < 24; k += 8)
+                if (std::abs(int32_t((Screen[i] >> k) & 0xFF) - int32_t((Composed[i] >> k) & 0xFF)) > One)
+                    return false;
+        return true;
+    });
+}
+
+} // namespace
+
+// A row of looks in a real window shows as the headless core composes it.
+TEST(ScrollerDesktop, ARowOfStylesShowsAsRendered)
+{
+    VN_REQUIRE_X11("xdotool", "xwd");
+    TDesktopKit Kit(*X11);
+    const TQuickScrollerStyle Styles[] = {ssDefault, ssSimpleOpaque, ssSober, ssSoberOpaque};
+    for (int32_t i = 0; i < 4; ++i) {
+        auto& S = Kit.Place<TScrollerProbe>({20, 20 + i * 30, 220, 40 + i * 30});
+        S.SetColor(TColor(0x00A08070));
+        S.SetStyle(Styles[i]);
+        S.SetBtnStyle(i == 0 ? FS_RuvFlat2 : FS_Sober);
+        S.SetPosition(40);
+    }
+    ASSERT_TRUE(Kit.Shown());
+    const TRect Area{20, 120, 220, 230};
+    EXPECT_TRUE(ShowsAsComposed(*X11, Area));
 }
