@@ -16,6 +16,19 @@ constexpr TQuickScrollerStyle AllStyles[] = {ssDefault, ssSimple,    ssSimpleOpa
 enum class TLook { Rest, Hovered, Pressed, Pages, Selecting };
 constexpr TLook AllLooks[] = {TLook::Rest, TLook::Hovered, TLook::Pressed, TLook::Pages, TLook::Selecting};
 
+// The host's own background, so that what shows through transparent bars is the same whatever
+// ran before.
+void PaintHostBackground(TControlKit& Kit)
+{
+    TCustomWPForm& Form = Kit.Host();
+    Form.OnPaint = [&Form](TObject&) {
+        if (TDIB* D = Form.QuickCanvas().FDIB)
+            D->FillRect(D->GetRect(), 0xFFE0E0E0, 256);
+    };
+    Form.Invalidate();
+    TControlKit::Pump();
+}
+
 // A scroller of Style in Look, set up before it is first shown.
 class TStyledScroller : public TScrollerProbe {
 public:
@@ -72,6 +85,7 @@ TEST(QuickScrollerLook, GalleryLooksAsReviewed)
     int32_t Row = 0;
     for (TQuickScrollerStyle Style : AllStyles) {
         TControlKit Kit;
+        PaintHostBackground(Kit);
         int32_t Column = 0;
         for (TLook Look : AllLooks) {
             auto H = ShowLook(Kit, Style, trHorizontal, Look);
@@ -153,6 +167,7 @@ TEST(QuickScrollerLook, StylesSetTransparencyAndStyleTheButtons)
 TEST(QuickScrollerLook, TracksAsTheirStylesDrawThem)
 {
     TControlKit Kit;
+    PaintHostBackground(Kit);
     // 200 x 20: the zone from x 22 to 178, the knob at position 0 from x 22 to 44.
     auto& S = Kit.Place<TScrollerProbe>({10, 10, 210, 30});
     S.SetColor(TColor(0x00A08070));
@@ -270,4 +285,20 @@ TEST(QuickScrollerLook, KnobGrips)
     EXPECT_GT(Full, 8);
     EXPECT_NEAR(Half, Full / 2, 2);
     EXPECT_EQ(BarStrength(26), Full);
+}
+
+TEST(QuickScrollerLook, SoberOpaquePatternKeepsToItsTrack)
+{
+    TControlKit Kit;
+    // Offsets of 3 and 1 pixels: a pattern that followed the window would show shifted.
+    auto& A = Kit.Place<TStyledScroller>(TRect{10, 10, 210, 30}, ssSoberOpaque, trHorizontal, TLook::Rest);
+    auto& B = Kit.Place<TStyledScroller>(TRect{13, 41, 213, 61}, ssSoberOpaque, trHorizontal, TLook::Rest);
+    const auto ShownA = Kit.Shown(A), ShownB = Kit.Shown(B);
+    bool Patterned = false;
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 200; ++x) {
+            ASSERT_EQ(ShownA->ReadPixel(x, y), ShownB->ReadPixel(x, y)) << x << " " << y;
+            Patterned |= x > 30 && x < 170 && ShownA->ReadPixel(x, y) != ShownA->ReadPixel(x + 1, y);
+        }
+    EXPECT_TRUE(Patterned);
 }

@@ -60,6 +60,12 @@ TEST(ScrollerDesktop, ARowOfStylesShowsAsRendered)
 {
     VN_REQUIRE_X11("xdotool", "xwd");
     TDesktopKit Kit(*X11);
+    // The host paints its background: the transparent bar shows it.
+    TCustomWPForm& Form = Kit.Host();
+    Form.OnPaint = [&Form](TObject&) {
+        if (TDIB* D = Form.QuickCanvas().FDIB)
+            D->FillRect(D->GetRect(), 0xFFE0E0E0, 256);
+    };
     const TQuickScrollerStyle Styles[] = {ssDefault, ssSimpleOpaque, ssSober, ssSoberOpaque};
     for (int32_t i = 0; i < 4; ++i) {
         auto& S = Kit.Place<TScrollerProbe>({20, 20 + i * 30, 220, 40 + i * 30});
