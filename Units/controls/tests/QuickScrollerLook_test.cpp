@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Units/base/AllTools_Arith.h"
 #include "Units/controls/tests/ControlKit.h"
 #include "Units/controls/tests/QuickScrollerProbe.h"
 
@@ -301,4 +302,33 @@ TEST(QuickScrollerLook, SoberOpaquePatternKeepsToItsTrack)
             Patterned |= x > 30 && x < 170 && ShownA->ReadPixel(x, y) != ShownA->ReadPixel(x + 1, y);
         }
     EXPECT_TRUE(Patterned);
+}
+
+TEST(QuickScrollerLook, TransparentButtonsMakeAPillOrADisc)
+{
+    TControlKit Kit;
+    for (bool Pages : {false, true}) {
+        auto& S = Kit.Place<TScrollerProbe>({10, 10 + 30 * Pages, 210, 30 + 30 * Pages},
+                                            Pages ? TNumBarOptions(nbPages) : TNumBarOptions(nbSlideKnob));
+        S.SetColor(TColor(0x00A08070));
+        S.SetBtnStyle(FS_Transparent);
+        S.SetPosition(0);
+        ASSERT_EQ(S.Knob->Height(), 20);
+        const uint32_t L = 0x70 * 19595 + 0x80 * 38470 + 0xA0 * 7471;
+        const uint32_t Shape = OpaqueFromTColor(BrightenColor(0x00A08070, int32_t(MulDiv64(L, -128, 16777216))));
+        const auto K = TControlKit::Render(*S.Knob);
+        const int32_t Mid = K->Width() / 2;
+        EXPECT_EQ(K->ReadPixel(Mid, 10), Shape) << Pages;
+        EXPECT_EQ(K->ReadPixel(Mid, 0), 0u) << Pages;
+        // The pill keeps 8.2 pixels off each long side; the disc 6.3 off every side.
+        const int32_t Off = Pages ? 5 : 7;
+        EXPECT_EQ(K->ReadPixel(Mid, Off), 0u) << Pages;
+        EXPECT_EQ(K->ReadPixel(Mid, 19 - Off), 0u) << Pages;
+        if (Pages) {
+            EXPECT_EQ(K->ReadPixel(Off, 10), 0u);
+            EXPECT_EQ(K->ReadPixel(Mid, 7), Shape);
+        } else {
+            EXPECT_EQ(K->ReadPixel(Mid + 4, 10), Shape);
+        }
+    }
 }
