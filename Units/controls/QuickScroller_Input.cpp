@@ -59,7 +59,8 @@ void TQuickScroller::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X
     const int32_t A = AlongAxis(X, Y);
     const int32_t KnobStart = AlongAxis(Knob->Left(), Knob->Top());
     // Relative: the knob keeps its distance to the pointer; else its centre goes under it.
-    SlideGap = (FOptions & nbSlideKnobOnly) && !(Shift & ssCtrl) ? Px() + KnobStart - A : -((FKnobWidth - 2 * Px()) / 2);
+    SlideGap = (FOptions & nbSlideKnobOnly) && !(Shift & ssCtrl) ? Px() + KnobStart - A
+                                                                 : -((FKnobWidth - 2 * Px()) / 2);
     BeginTracking(Button, Shift, X, Y, -1);
 }
 

@@ -367,8 +367,9 @@ void TQuickScrollerHandle::PaintGrip()
         return;
     const int32_t Start = Vertical ? R.Top : R.Left, End = Vertical ? R.Bottom : R.Right;
     for (const int32_t From : {Start + p, End - p - w}) {
-        const TRectA<float> B = Vertical ? TRectA<float>{float(R.Left + m), float(From), float(R.Right - m), float(From + w)}
-                                         : TRectA<float>{float(From), float(R.Top + m), float(From + w), float(R.Bottom - m)};
+        const TRectA<float> B =
+            Vertical ? TRectA<float>{float(R.Left + m), float(From), float(R.Right - m), float(From + w)}
+                     : TRectA<float>{float(From), float(R.Top + m), float(From + w), float(R.Bottom - m)};
         DIB->FillRect_A(B, Bar, Alpha, 0);
     }
 }

@@ -55,11 +55,13 @@ public:
 
 // Shown on the host at its own place (nothing shown before lies beneath it) and taken from the
 // window, hovered or pressed over the knob's middle.
-std::unique_ptr<TDIB> ShowLook(TControlKit& Kit, TQuickScrollerStyle Style, TTrackBarOrientation Orientation, TLook Look)
+std::unique_ptr<TDIB> ShowLook(TControlKit& Kit, TQuickScrollerStyle Style, TTrackBarOrientation Orientation,
+                               TLook Look)
 {
     const int32_t i = int32_t(Look);
-    const TRect Bounds = Orientation == trVertical ? TRect{280 + i * 22, 10, 298 + i * 22, 130}
-                                                   : TRect{10 + (i % 2) * 130, 10 + (i / 2) * 24, 130 + (i % 2) * 130, 28 + (i / 2) * 24};
+    const int32_t X = 10 + (i % 2) * 130, Y = 10 + (i / 2) * 24;
+    const TRect Bounds =
+        Orientation == trVertical ? TRect{280 + i * 22, 10, 298 + i * 22, 130} : TRect{X, Y, X + 120, Y + 18};
     auto& S = Kit.Place<TStyledScroller>(Bounds, Style, Orientation, Look);
     const TRect K = S.Knob->BoundsRect();
     const TPoint Middle{(K.Right - K.Left) / 2, (K.Bottom - K.Top) / 2};

@@ -441,7 +441,9 @@ const std::pair<TNumBarOption, const char*> OptionNames[] = {
 std::string LayoutRow(TQuickScroller& S, const std::string& Name)
 {
     std::ostringstream R;
-    auto Box = [&R](const TRect& B) { R << B.Left << " " << B.Top << " " << B.Right - B.Left << " " << B.Bottom - B.Top; };
+    auto Box = [&R](const TRect& B) {
+        R << B.Left << " " << B.Top << " " << B.Right - B.Left << " " << B.Bottom - B.Top;
+    };
     R << Name << " arrows ";
     if (!S.LeftBtn()) {
         R << "none";
@@ -533,7 +535,8 @@ TEST(QuickScrollerLayout, MatchesTheWorkedOutLayouts)
 
             Json << (Ours.size() > 1 ? ", " : "") << "{\"name\": \"" << Name << "\", \"ppi\": " << Ppi
                  << ", \"orientation\": \"" << (S->Orientation() == trVertical ? "v" : "h")
-                 << "\", \"width\": " << S->ClientWidth() << ", \"height\": " << S->ClientHeight() << ", \"options\": [";
+                 << "\", \"width\": " << S->ClientWidth() << ", \"height\": " << S->ClientHeight()
+                 << ", \"options\": [";
             bool First = true;
             for (const auto& [Option, OptionName] : OptionNames)
                 if (C->Options & Option) {
