@@ -15,6 +15,7 @@ class TAudioOutput;
 class TChannel;
 class TChannelRack;
 class TDelayCompensation;
+class TEngineBrivoHost;
 class TEngineMIDILinks;
 class TEngineGUIPosts;
 class TFXTrackRecording;
@@ -91,6 +92,8 @@ public:
     // Kind 1 or 2.
     TVelMap& VelocityCurve(int32_t Kind);
     Tmt19937& Random();
+    // The native plugin host object when this engine made it (nullptr when one was there before).
+    TEngineBrivoHost* BrivoHost();
 
 private:
     void SetPlayRange(bool SongMode);

@@ -1,0 +1,40 @@
+#pragma once
+// What the engine's host object reads and calls: the engine's objects, and the neighbours that
+// are not built yet (the MIDI-out queue, the host program's MIDI port, controller links, the
+// open-audio-file dialog), whose defaults answer as if they were absent. The MIDI methods are
+// called on the audio thread and the workers: they neither block nor allocate.
+#include <cstdint>
+#include <string>
+
+class TAudioOutput;
+class TMixResources;
+class TMixRoutine;
+class TOfflineRender;
+class TPluginHosting;
+class TSampleWork;
+class TSongState;
+
+class TBrivoHostLinks {
+public:
+    virtual ~TBrivoHostLinks() = default;
+
+    virtual TMixResources& Mix() = 0;
+    virtual TPluginHosting& Hosting() = 0;
+    virtual TSongState& Song() = 0;
+    virtual TMixRoutine& Routine() = 0;
+    virtual TAudioOutput& Output() = 0;
+    virtual TOfflineRender& Render() = 0;
+    virtual TSampleWork& SampleWork() = 0;
+
+    // Msg at the song tick Tick onto the MIDI-out queue; false when there is no queue.
+    virtual bool QueueMIDIOut(int32_t /*Tick*/, uint32_t /*Msg*/) noexcept { return false; }
+    // The port whose messages go to the host program; -1 for none.
+    virtual int32_t HostMIDIPort() noexcept { return -1; }
+    // Msg to the host program, at a sample offset of the block being rendered.
+    virtual void HostMIDIOut(int32_t /*Msg*/, int32_t /*Offset*/) noexcept {}
+    // The internal controller links whose source is the event EventID take Value (0..65536).
+    virtual void ControllerChanged(int32_t /*EventID*/, int32_t /*Value*/) noexcept {}
+    // The open-audio-file dialog, started at FileName, which receives the chosen file; false
+    // when cancelled.
+    virtual bool OpenAudioFileDialog(std::u16string& /*FileName*/) { return false; }
+};

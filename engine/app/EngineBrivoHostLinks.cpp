@@ -1,0 +1,24 @@
+#include "engine/app/EngineBrivoHostLinks.h"
+
+#include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
+
+namespace {
+constexpr int32_t DefaultHostMIDIPort = 10;
+}
+
+TMixResources& TEngineBrivoHostLinks::Mix() { return E.Mix(); }
+TPluginHosting& TEngineBrivoHostLinks::Hosting() { return E.Hosting(); }
+TSongState& TEngineBrivoHostLinks::Song() { return E.Song(); }
+TMixRoutine& TEngineBrivoHostLinks::Routine() { return E.Routine(); }
+TAudioOutput& TEngineBrivoHostLinks::Output() { return E.Output(); }
+TOfflineRender& TEngineBrivoHostLinks::Render() { return E.Render(); }
+TSampleWork& TEngineBrivoHostLinks::SampleWork() { return E.SampleWork(); }
+
+int32_t TEngineBrivoHostLinks::HostMIDIPort() noexcept { return EngineHost ? DefaultHostMIDIPort : -1; }
+
+void TEngineBrivoHostLinks::HostMIDIOut(int32_t Msg, int32_t Offset) noexcept
+{
+    if (EngineHost)
+        EngineHost->HostMIDIOut(Msg, Offset);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The native plugin host object's links: the engine's objects, and MIDI for the host program
+// through its record (port 10 while hosted, as the MIDI device settings default it until they
+// exist). The MIDI-out queue, controller links and the open-audio-file dialog keep their
+// defaults until they exist. The MIDI methods run on the audio thread: they only forward.
+#include "Units/host/engine/BrivoHostLinks.h"
+
+class TEngineObjects;
+
+class TEngineBrivoHostLinks : public TBrivoHostLinks {
+public:
+    explicit TEngineBrivoHostLinks(TEngineObjects& E) : E(E) {}
+    TMixResources& Mix() override;
+    TPluginHosting& Hosting() override;
+    TSongState& Song() override;
+    TMixRoutine& Routine() override;
+    TAudioOutput& Output() override;
+    TOfflineRender& Render() override;
+    TSampleWork& SampleWork() override;
+    int32_t HostMIDIPort() noexcept override;
+    void HostMIDIOut(int32_t Msg, int32_t Offset) noexcept override;
+
+private:
+    TEngineObjects& E;
+};
