@@ -1,0 +1,339 @@
+// The engine's host object in the program's graph, called by the recorder plugin through the
+// raw vtable slots as a plugin built against the contract would.
+#include "Units/host/engine/EngineBrivoHost.h"
+#include "Units/audio/WaveTables.h"
+#include "Units/base/AllTools_Text.h"
+#include "Units/host/engine/PlugTextBuffer.h"
+#include "Units/host/engine/tests/RecordingHostLinks.h"
+#include "engine/app/tests/EngineRig.h"
+#include "engine/channels/ChanWAVSample.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/channels/tests/SampleLoadRig.h"
+#include "engine/files/StateModel.h"
+#include "engine/mixer/AudioOutput.h"
+#include "engine/mixer/MixRoutine.h"
+#include "engine/mixer/MixVoice.h"
+#include "engine/mixer/MixerTracks.h"
+#include "engine/mixer/VoiceBulkOps.h"
+#include "engine/mixer/VoiceEngine.h"
+#include "engine/mixer/VoiceStart.h"
+#include "engine/mixer/VoiceTrigger.h"
+#include "engine/mixer/tests/PluginSlotRig.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+enum : int32_t {
+    Slot_OnParamChanged = 1,
+    Slot_VoiceKill = 5,
+    Slot_VoiceProcessEvent = 6,
+    Slot_MIDIOutDelayed = 9,
+    Slot_LoadSample = 13,
+    Slot_CloseSample = 15,
+    Slot_SendBuffer = 20,
+    Slot_SampleInfo = 23,
+    Slot_MixBuffer = 25,
+    Slot_InsBuffer = 26,
+    Slot_SuspendOutput = 28,
+    Slot_ResumeOutput = 29,
+    Slot_SampleRegion = 30,
+    Slot_InBuffer = 36,
+    Slot_OutBuffer = 37,
+};
+
+intptr_t Ptr(const void* P) { return reinterpret_cast<intptr_t>(P); }
+void* DataOf(const TSampleInfo& Info) { return Info.Data; }
+double RateConvOf(const TSampleInfo& Info) { return Info.SmpRateConv; }
+
+class BrivoHostServices : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Host = Rig.E.BrivoHost();
+        ASSERT_NE(Host, nullptr);
+        Links = std::make_unique<TRecordingHostLinks>(*Host->Links);
+        Host->Links = Links.get();
+    }
+    void TearDown() override
+    {
+        if (Host)
+            Host->Links = &Links->Engine;
+    }
+
+    TPublicChannel& RecorderChannel(int32_t Target)
+    {
+        TPublicChannel& C = InsertChannel(Rig.E.Rack(), InsertAtEnd, false);
+        C.SetType(ChanType_Generator, true);
+        EXPECT_EQ(C.OpenPlugin(NativePluginID(RecorderFile)), 0);
+        TPICriticalSectionLock Lock(Rig.E.Mix().MixLock);
+        C.SetTargetFXTrack(Target);
+        return C;
+    }
+    TPluginRack& RecorderSlot(int32_t Track)
+    {
+        TPluginRack& S = *Rig.E.Mixer().Track(Track).PluginsT[0];
+        EXPECT_EQ(S.OpenPlugin(NativePluginID(RecorderFile, PlugClass_NativeEffect)), 0);
+        return S;
+    }
+    static TRecorderHostCall Call(TDSPPlugin& Slot, TRecorderHostCall C)
+    {
+        Slot.BrivoPlug->Dispatcher(RecorderCallHostSlot, 0, Ptr(&C));
+        return C;
+    }
+    static void* Buffer(TDSPPlugin& Slot, int32_t HostSlot, intptr_t Arg)
+    {
+        return reinterpret_cast<void*>(Call(Slot, {HostSlot, {Arg}}).Result);
+    }
+    TFXTrack& Track(int32_t N) { return Rig.E.Mixer().Track(N); }
+    // A send switched on or off, and the routing lists the host reads rebuilt.
+    void Route(int32_t From, int32_t To, bool On)
+    {
+        TMixerTracks& M = Rig.E.Mixer();
+        ASSERT_EQ(M.SetRouteTo(From, To, On ? 3 : 2), On ? 1 : 0);
+        M.RebuildMixerRouting();
+        M.RefreshRouteTables();
+    }
+    // Whether another thread may enter the track's buffer lock now.
+    static bool FreeForOthers(TFXTrack& T)
+    {
+        bool Entered = false;
+        std::thread([&] {
+            Entered = T.BufferLock.TryEnter();
+            if (Entered)
+                T.BufferLock.Leave();
+        }).join();
+        return Entered;
+    }
+    void ClearUsed()
+    {
+        for (int32_t N = 0; N < FXTrackCount; ++N)
+            Track(N).Used = 0;
+    }
+
+    TEngineRig Rig;
+    TEngineBrivoHost* Host = nullptr;
+    std::unique_ptr<TRecordingHostLinks> Links;
+};
+
+TEST(BrivoHostObject, TheGraphMakesTheEnginesHostWithItsFields)
+{
+    EXPECT_EQ(VersionStrToInt(u"12.1.3"), 12001003);
+    TEngineRig Rig;
+    TEngineBrivoHost* Host = Rig.E.BrivoHost();
+    ASSERT_NE(Host, nullptr);
+    EXPECT_EQ(BrivoPlugHost, Host);
+    EXPECT_EQ(Host->HostVersion, VersionStrToInt(ProgramVersionText));
+    EXPECT_EQ(Host->Flags, 0);
+    for (int32_t I = 0; I < 10; ++I)
+        EXPECT_EQ(Host->WaveTables[I], I < wtCount ? static_cast<void*>(WaveTables[I]) : nullptr) << I;
+    EXPECT_EQ(Host->TempBuffers[0], Rig.E.Mix().MainRenderer.TempMixBuffer[0]);
+}
+
+TEST_F(BrivoHostServices, SendAndInsertBuffersAreTracksOfTheTableAndMarkThem)
+{
+    TPublicChannel& C = RecorderChannel(102);
+    struct TCase {
+        int32_t Slot;
+        intptr_t Arg;
+        int32_t Track;  // -1: nil
+    };
+    const TCase Cases[] = {
+        {Slot_SendBuffer, -1, 103}, {Slot_SendBuffer, -104, 0},   {Slot_SendBuffer, 0, -1},
+        {Slot_SendBuffer, 5, -1},   {Slot_SendBuffer, -105, -1},  {Slot_SendBuffer, INT32_MIN, -1},
+        {Slot_InsBuffer, 5, 103},   {Slot_InsBuffer, 0, 102},     {Slot_InsBuffer, -200, 0},
+        {Slot_InsBuffer, 1000, 103},
+    };
+    for (const TCase& K : Cases) {
+        ClearUsed();
+        void* Got = Buffer(C, K.Slot, K.Arg);
+        if (K.Track < 0) {
+            EXPECT_EQ(Got, nullptr) << K.Slot << " " << K.Arg;
+            continue;
+        }
+        EXPECT_EQ(Got, Track(K.Track).Buffer()) << K.Slot << " " << K.Arg;
+        EXPECT_EQ(int32_t(Track(K.Track).Used), 2) << K.Slot << " " << K.Arg;
+    }
+}
+
+TEST_F(BrivoHostServices, AMixerSlotsInputsAreTheTracksSendingToItsTrack)
+{
+    TPluginRack& Slot = RecorderSlot(5);
+    Route(3, 5, true);
+    Track(3).Used = 2;
+    const std::pair<intptr_t, int32_t> Cases[] = {{0, 3}, {1, -1}, {-1, -1}, {INTPTR_MIN, -1}};
+    for (auto [Index, Expected] : Cases) {
+        TIOBuffer B{reinterpret_cast<void*>(1), 77};
+        Call(Slot, {Slot_InBuffer, {Index, Ptr(&B)}});
+        EXPECT_EQ(B.Buffer, Expected < 0 ? nullptr : Track(Expected).Buffer()) << Index;
+        if (Expected >= 0) {
+            EXPECT_EQ(B.Flags, 2u) << Index;
+        }
+    }
+    // A channel has no inputs.
+    TPublicChannel& C = RecorderChannel(1);
+    TIOBuffer B{reinterpret_cast<void*>(1), 0};
+    Call(C, {Slot_InBuffer, {0, Ptr(&B)}});
+    EXPECT_EQ(B.Buffer, nullptr);
+}
+
+TEST_F(BrivoHostServices, AnOutputBufferHoldsItsTracksLockUntilItIsGivenBack)
+{
+    TPluginRack& Slot = RecorderSlot(5);
+    TIOBuffer B{nullptr, 0};
+    ClearUsed();
+    Call(Slot, {Slot_OutBuffer, {7, Ptr(&B)}});  // past the end: the last destination, the master
+    ASSERT_EQ(B.Buffer, Track(0).Buffer());
+    EXPECT_EQ(int32_t(Track(0).Used), 2);
+    EXPECT_FALSE(FreeForOthers(Track(0))) << "another thread must wait while the plugin writes";
+    std::atomic<bool> Waited{false};
+    std::thread Writer([&] {
+        Track(0).LockBuffer();
+        Waited = true;
+        Track(0).UnlockBuffer();
+    });
+    B.Flags = 1;
+    Call(Slot, {Slot_OutBuffer, {7, Ptr(&B)}});
+    Writer.join();
+    EXPECT_TRUE(Waited);
+
+    // Routed nowhere: nothing, and no lock taken.
+    Route(5, 0, false);
+    TIOBuffer None{reinterpret_cast<void*>(1), 0};
+    Call(Slot, {Slot_OutBuffer, {0, Ptr(&None)}});
+    EXPECT_EQ(None.Buffer, nullptr);
+
+    // A channel writes to its target track and the ones after it.
+    TPublicChannel& C = RecorderChannel(100);
+    TIOBuffer Ch{nullptr, 0};
+    Call(C, {Slot_OutBuffer, {2, Ptr(&Ch)}});
+    EXPECT_EQ(Ch.Buffer, Track(102).Buffer());
+    Ch.Flags = 1;
+    Call(C, {Slot_OutBuffer, {2, Ptr(&Ch)}});
+    EXPECT_TRUE(FreeForOthers(Track(102)));
+}
+
+TEST_F(BrivoHostServices, SampleHandlesLoadTellAndFreeTheirSample)
+{
+    vntest::TTempFolder Files;
+    WriteTestWAV(Files.Path("Tone.wav"), 22050, 441, TestTone);
+    TPublicChannel& C = RecorderChannel(1);
+    char Name[261] = {};
+    std::strcpy(Name, Files.Path("Tone.wav").c_str());
+    intptr_t Handle = 0;
+    ASSERT_TRUE(Call(C, {Slot_LoadSample, {Ptr(&Handle), Ptr(Name), 0, 0}}).Result);
+    ASSERT_NE(Handle, 0);
+    TWAVSample& W = *reinterpret_cast<TChannel*>(Handle)->WAVSample;
+    EXPECT_GT(W.Length, 0);
+    EXPECT_FALSE(Host->LoadingSampleForPlugin());
+
+    // Size 100 is no size the host knows: the defaults. 96 is the old record: stereo 16-bit.
+    TSampleInfo Info;
+    std::memset(&Info, 0x5A, sizeof(Info));
+    Info.Size = 100;
+    Call(C, {Slot_SampleInfo, {Handle, Ptr(&Info)}});
+    // The record is packed: its pointer and double are read through copies.
+    EXPECT_EQ(DataOf(Info), nullptr);
+    EXPECT_EQ(Info.Length, 0);
+    EXPECT_EQ(Info.LoopStart, -1);
+    EXPECT_EQ(Info.LoopEnd, 2147483647);
+    EXPECT_EQ(RateConvOf(Info), 1.0);
+    EXPECT_EQ(Info.NumChans, 2);
+    EXPECT_EQ(Info.Format, 0);
+    Info.Size = 108;
+    Info.NumChans = Info.Format = -1;
+    const TWAVNumChans OwnChans = W.FNumChans;
+    const TWAVFormat OwnFormat = W.FFormat;
+    Call(C, {Slot_SampleInfo, {Handle, Ptr(&Info)}});
+    EXPECT_EQ(Info.NumChans, OwnChans);
+    EXPECT_EQ(Info.Format, OwnFormat);
+    EXPECT_EQ(DataOf(Info), W.GetFrameAt(0));
+    EXPECT_EQ(Info.Length, W.Length);
+    EXPECT_DOUBLE_EQ(RateConvOf(Info), W.FSmpRate / Rig.E.Mix().MixSampleRate);
+    Info.Size = 96;
+    Call(C, {Slot_SampleInfo, {Handle, Ptr(&Info)}});
+    EXPECT_EQ(Info.NumChans, 2);
+    EXPECT_EQ(Info.Format, 0);
+    EXPECT_EQ(W.FNumChans, 2);
+    EXPECT_EQ(W.FFormat, WF_16I);
+
+    // Regions out of range come back zeroed.
+    for (int32_t Region : {0, -1, 1 << 30}) {
+        TSampleRegion R;
+        std::memset(&R, 0xAB, sizeof(R));
+        Call(C, {Slot_SampleRegion, {Handle, Region, Ptr(&R)}});
+        const TSampleRegion Zero{};
+        EXPECT_EQ(std::memcmp(&R, &Zero, sizeof(R)), 0) << Region;
+    }
+
+    // Flags 4 asks for the file name only.
+    std::memset(Name, 0, sizeof(Name));
+    EXPECT_FALSE(Call(C, {Slot_LoadSample, {Ptr(&Handle), Ptr(Name), 0, 4}}).Result);
+    EXPECT_EQ(Utf8ToUtf16(Name), W.SampleFileName);
+    EXPECT_FALSE(W.SampleFileName.empty());
+    // Flags 2 keeps no file reference.
+    std::strcpy(Name, Files.Path("Tone.wav").c_str());
+    EXPECT_TRUE(Call(C, {Slot_LoadSample, {Ptr(&Handle), Ptr(Name), 0, 2}}).Result);
+    EXPECT_EQ(W.SampleFileName, u"-");
+
+    // The dialog: cancelled, nothing changes; chosen, its file is loaded and written back.
+    intptr_t Fresh = 0;
+    std::strcpy(Name, "Voice.speech");
+    EXPECT_FALSE(Call(C, {Slot_LoadSample, {Ptr(&Fresh), Ptr(Name), 0, 1}}).Result);
+    EXPECT_EQ(Fresh, 0);
+    EXPECT_FALSE(Host->LoadingSampleForPlugin());
+    Links->Chosen = Files.Path16("Tone.wav");
+    EXPECT_TRUE(Call(C, {Slot_LoadSample, {Ptr(&Fresh), Ptr(Name), 0, 1}}).Result);
+    EXPECT_NE(Fresh, 0);
+    EXPECT_EQ(std::string(Name), Files.Path("Tone.wav"));
+    EXPECT_EQ(Links->DialogStarts, (std::vector<std::u16string>{u"Voice.speech", u"Voice.speech"}));
+    int32_t Length = 0;
+    void* Data = reinterpret_cast<void*>(Call(C, {14, {Fresh, Ptr(&Length)}}).Result);
+    EXPECT_NE(Data, nullptr);
+    EXPECT_GT(Length, 0);
+
+    // Loading resamples to the mixing rate unless flags bit 3 keeps the file's own.
+    const std::pair<int32_t, double> Rates[] = {{0, 1.0}, {8, 0.5}};
+    for (auto [Flags, Conv] : Rates) {
+        intptr_t H = 0;
+        std::strcpy(Name, Files.Path("Tone.wav").c_str());
+        ASSERT_TRUE(Call(C, {Slot_LoadSample, {Ptr(&H), Ptr(Name), 0, Flags}}).Result);
+        TSampleInfo I{};
+        I.Size = sizeof(TSampleInfo);
+        Call(C, {Slot_SampleInfo, {H, Ptr(&I)}});
+        EXPECT_DOUBLE_EQ(RateConvOf(I), Conv) << Flags;
+        Call(C, {Slot_CloseSample, {H}});
+    }
+
+    // Closed handles are freed (AddressSanitizer sees any use after); a second close is nothing.
+    Call(C, {Slot_CloseSample, {Handle}});
+    Call(C, {Slot_CloseSample, {Handle}});
+    Call(C, {Slot_CloseSample, {Fresh}});
+}
+
+TEST(PlugTextBuffer, TextsAreCutAtACharacterBoundary)
+{
+    const std::string E2 = "\xC3\xA9";          // two bytes
+    const std::string E3 = "\xE2\x82\xAC";      // three bytes
+    struct TCase {
+        std::string Text;
+        size_t Max;
+        std::string Expected;
+    };
+    const TCase Cases[] = {
+        {"abc", 260, "abc"}, {"abcd", 3, "abc"}, {"a" + E2, 2, "a"}, {"a" + E2, 3, "a" + E2},
+        {"ab" + E3, 4, "ab"}, {"ab" + E3, 5, "ab" + E3}, {E3 + E3, 5, E3}, {"", 0, ""},
+    };
+    for (const TCase& K : Cases) {
+        std::vector<char> Buffer(K.Max + 1, 'x');
+        CopyToPlugText(K.Text, Buffer.data(), K.Max);
+        EXPECT_EQ(std::string(Buffer.data()), K.Expected) << K.Text << " " << K.Max;
+    }
+}
+
+} // namespace

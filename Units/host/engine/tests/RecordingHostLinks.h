@@ -1,0 +1,80 @@
+#pragma once
+// The host object's links for tests: the engine's objects as the graph gives them, and the
+// neighbours that are not built yet recorded into fixed storage (the audio thread calls them),
+// with the open-audio-file dialog answering as the test scripts it.
+#include "Units/host/BrivoHost.h"
+#include "Units/host/engine/BrivoHostLinks.h"
+
+#include <array>
+#include <atomic>
+#include <string>
+#include <vector>
+
+struct TRecordedMIDI {
+    int32_t At;  // the tick, or the block offset
+    uint32_t Msg;
+    bool operator==(const TRecordedMIDI&) const = default;
+};
+
+class TMIDIRecord {
+public:
+    void Add(int32_t At, uint32_t Msg) noexcept
+    {
+        const int32_t N = FCount.load();
+        if (N < int32_t(FItems.size())) {
+            FItems[size_t(N)] = {At, Msg};
+            FCount.store(N + 1);
+        }
+    }
+    std::vector<TRecordedMIDI> Items() const { return {FItems.begin(), FItems.begin() + FCount.load()}; }
+
+private:
+    std::array<TRecordedMIDI, 64> FItems{};
+    std::atomic<int32_t> FCount{0};
+};
+
+class TRecordingHostLinks : public TBrivoHostLinks {
+public:
+    explicit TRecordingHostLinks(TBrivoHostLinks& Engine) : Engine(Engine) {}
+
+    TMixResources& Mix() override { return Engine.Mix(); }
+    TPluginHosting& Hosting() override { return Engine.Hosting(); }
+    TSongState& Song() override { return Engine.Song(); }
+    TMixRoutine& Routine() override { return Engine.Routine(); }
+    TAudioOutput& Output() override { return Engine.Output(); }
+    TOfflineRender& Render() override { return Engine.Render(); }
+    TSampleWork& SampleWork() override { return Engine.SampleWork(); }
+
+    bool QueueMIDIOut(int32_t Tick, uint32_t Msg) noexcept override
+    {
+        if (!HasQueue)
+            return false;
+        Queued.Add(Tick, Msg);
+        return true;
+    }
+    int32_t HostMIDIPort() noexcept override { return Port; }
+    void HostMIDIOut(int32_t Msg, int32_t Offset) noexcept override { ToHost.Add(Offset, uint32_t(Msg)); }
+    void ControllerChanged(int32_t EventID, int32_t Value) noexcept override { Controllers.Add(Value, uint32_t(EventID)); }
+    bool OpenAudioFileDialog(std::u16string& FileName) override
+    {
+        DialogStarts.push_back(FileName);
+        if (Chosen.empty())
+            return false;
+        FileName = Chosen;
+        return true;
+    }
+
+    TBrivoHostLinks& Engine;
+    bool HasQueue = false;
+    int32_t Port = -1;
+    std::u16string Chosen;  // empty: the dialog is cancelled
+    std::vector<std::u16string> DialogStarts;
+    TMIDIRecord Queued, ToHost, Controllers;
+};
+
+// Where the devices' MIDI out would go.
+class TRecordingMIDIOut : public TBrivoMIDIOut {
+public:
+    void MIDIOut(uint32_t Msg) noexcept override { Sent.Add(0, Msg); }
+    TMIDIRecord Sent;
+};
