@@ -36,7 +36,6 @@ namespace {
 constexpr int32_t ParamChangedFlags = EV_Tweak | EV_Modified | EV_RecordedList | EV_InitValue;
 constexpr int32_t PluginParamEventBase = 0x8000;
 constexpr int32_t ShaperSteps = KV720ShaperSteps - 1;
-constexpr int32_t KilledNoteFlagBit = 22;
 
 TDSPPlugin& SlotOf(intptr_t Sender) { return *reinterpret_cast<TDSPPlugin*>(Sender); }
 TMixVoice& VoiceOf(intptr_t Sender) { return *reinterpret_cast<TMixVoice*>(Sender); }
@@ -49,7 +48,12 @@ int32_t FloatBits(float Value)
 }
 
 // Ticks from start to end for a note of known end; -1 for an open or killed note.
-int32_t VoiceLength(const TMixVoice& V) { return V.EndPos >= OpenNoteEnd ? -1 : V.EndPos - V.StartPos; }
+int32_t VoiceLength(const TMixVoice& V)
+{
+    if (V.MixState == MS_Killed || V.EndPos >= OpenNoteEnd || V.EndPos < V.StartPos)
+        return -1;
+    return V.EndPos - V.StartPos;
+}
 
 float VoiceVelocity(const TMixVoice& V)
 {
@@ -125,7 +129,7 @@ int32_t TEngineBrivoHost::Voice_ProcessEvent(intptr_t Sender, intptr_t EventID, 
         Info->Length = VoiceLength(V);
         Info->Color = V.Color;
         Info->Velocity = VoiceVelocity(V);
-        Info->Flags = int32_t((V.Flags >> KilledNoteFlagBit) & 1);
+        Info->Flags = (V.Flags & TF_Song) ? 1 : 0;
         return 0;
     }
     default: return 0;

@@ -316,6 +316,181 @@ TEST_F(BrivoHostServices, SampleHandlesLoadTellAndFreeTheirSample)
     Call(C, {Slot_CloseSample, {Fresh}});
 }
 
+TEST_F(BrivoHostServices, PluginMIDIGoesToOneDestinationOnly)
+{
+    TRecordingMIDIOut Devices;
+    SetBrivoMIDIOut(&Devices);
+    TPublicChannel& Sender = RecorderChannel(1);
+    TPublicChannel& Listener = RecorderChannel(2);
+    Listener.WantMIDIIn = Sender.WantMIDIIn = true;
+    Listener.AddToPlugLists();
+    Sender.AddToPlugLists();
+    Rig.E.Routine().SliceStart = 37;
+    const uint32_t Msg = 0x0A403C90;  // a note on port 10
+    enum TWhere { None, ToHost, ToQueue, ToDevices };
+    struct TCase {
+        const char* Name;
+        bool Consumed;
+        int32_t HostPort;
+        bool Queue;
+        TWhere Where;
+    };
+    const TCase Cases[] = {
+        {"consumed by a MIDI-input plugin", true, 10, true, None},
+        {"the host program's port", false, 10, true, ToHost},
+        {"another port, with the queue", false, 3, true, ToQueue},
+        {"another port, no queue", false, 3, false, ToDevices},
+    };
+    for (const TCase& K : Cases) {
+        Listener.BrivoPlug->Dispatcher(RecorderConsumeMIDI, K.Consumed, 0);
+        Links->Port = K.HostPort;
+        Links->HasQueue = K.Queue;
+        const size_t Host = Links->ToHost.Items().size(), Queue = Links->Queued.Items().size(),
+                     Sent = Devices.Sent.Items().size();
+        Call(Sender, {Slot_MIDIOutDelayed, {intptr_t(Msg)}});
+        EXPECT_EQ(Links->ToHost.Items().size() - Host, K.Where == ToHost ? 1u : 0u) << K.Name;
+        EXPECT_EQ(Links->Queued.Items().size() - Queue, K.Where == ToQueue ? 1u : 0u) << K.Name;
+        EXPECT_EQ(Devices.Sent.Items().size() - Sent, K.Where == ToDevices ? 1u : 0u) << K.Name;
+    }
+    Listener.BrivoPlug->Dispatcher(RecorderConsumeMIDI, 0, 0);
+    EXPECT_EQ(Links->ToHost.Items().back(), (TRecordedMIDI{37, Msg}));
+    EXPECT_EQ(Links->Queued.Items().back(), (TRecordedMIDI{Rig.E.Song().GetSongPosTicksInt(), Msg}));
+    EXPECT_EQ(Devices.Sent.Items().back(), (TRecordedMIDI{0, Msg}));
+    // The sender is never offered its own message.
+    const TCallLog& SenderLog = *RecorderLog(Sender);
+    int32_t Offered = 0;
+    for (int32_t I = 0; I < SenderLog.Count; ++I)
+        Offered += SenderLog.Calls[I].Slot == 16;
+    EXPECT_EQ(Offered, 4) << "the listener's offers share the library's log; the sender's would make more";
+    SetBrivoMIDIOut(nullptr);
+}
+
+TEST_F(BrivoHostServices, VoiceCallsAnswerForTheHostVoiceAndEndIt)
+{
+    TPublicChannel& C = RecorderChannel(1);
+    Rig.E.Voices().OutputOpen = true;
+    auto Start = [&](int32_t From, int32_t To) {
+        TVoiceTrigger T;
+        InitVoiceTrigger(T, &C);
+        T.Start = From;
+        T.End = To;
+        T.CutNum = T.CutByNum = 0;
+        T.Levels.Vol = 0.6f;
+        T.ReleaseVelocity = 0.8f;
+        T.Flags |= TF_Song;
+        TMixVoice* V = StartVoiceFromTrigger(Rig.E.Voices(), T);
+        EXPECT_NE(V, nullptr);
+        return V;
+    };
+    auto Event = [&](TMixVoice* V, intptr_t ID, intptr_t Value = 0) {
+        return int32_t(Call(C, {Slot_VoiceProcessEvent, {Ptr(V), ID, Value, 0}}).Result);
+    };
+    auto AsFloat = [](int32_t Bits) {
+        float F;
+        std::memcpy(&F, &Bits, sizeof(F));
+        return F;
+    };
+    TMixVoice* V = Start(10, 58);
+    ASSERT_NE(V, nullptr);
+    ASSERT_EQ(V->VoiceHandle, 9);
+    const float Velocity = std::log(V->Levels.InitLevels.Vol * 10.0f + 1.0f) / std::log(11.0f) * 0.78125f;
+    EXPECT_EQ(Event(V, 1), 48);
+    EXPECT_EQ(Event(V, 2), V->Color);
+    EXPECT_FLOAT_EQ(AsFloat(Event(V, 3)), Velocity);
+    EXPECT_FLOAT_EQ(AsFloat(Event(V, 4)), V->RelVelocity);
+    EXPECT_FLOAT_EQ(AsFloat(Event(V, 5)), 2 - 2 * V->RelVelocity);
+    EXPECT_EQ(Event(V, 99), 0);
+    TVoiceInfo Info{};
+    EXPECT_EQ(Event(V, 7, Ptr(&Info)), 0);
+    EXPECT_EQ(Info.Length, V->EndPos - V->StartPos);
+    EXPECT_EQ(Info.Color, V->Color);
+    EXPECT_FLOAT_EQ(Info.Velocity, Velocity);
+    EXPECT_EQ(Info.Flags, 1);
+    EXPECT_EQ(Event(V, 6, 0), 0);
+    EXPECT_FALSE(V->LinkVelocity);
+    EXPECT_FLOAT_EQ(V->Levels.FinalLevels.Vol, C.Levels.Vol);
+
+    TMixVoice* Open = Start(0, OpenNoteEnd);
+    ASSERT_NE(Open, nullptr);
+    EXPECT_EQ(Event(Open, 1), -1);
+
+    // Killed by the plugin without its handle: the plugin hears nothing more of it; with its
+    // handle, the engine kills the plugin's voice too when it ends the host's.
+    TCallLog& Log = *RecorderLog(C);
+    Call(C, {Slot_VoiceKill, {Ptr(V), 0}});
+    EXPECT_EQ(V->MixState, MS_Killed);
+    EXPECT_EQ(V->EndPos, NoPosition);
+    EXPECT_EQ(V->VoiceHandle, -1);
+    EXPECT_EQ(Event(V, 1), -1);
+    Call(C, {Slot_VoiceKill, {Ptr(Open), 1}});
+    Log.Count = 0;
+    KillAllVoices(Rig.E.Voices());
+    int32_t Kills = 0;
+    for (int32_t I = 0; I < Log.Count; ++I)
+        if (Log.Calls[I].Slot == 11) {
+            ++Kills;
+            EXPECT_EQ(Log.Calls[I].Args[0], 9);
+        }
+    EXPECT_EQ(Kills, 1);
+}
+
+TEST_F(BrivoHostServices, AParameterChangeIsAnEventValueAndTheLastTweak)
+{
+    TPublicChannel& C = RecorderChannel(1);
+    C.NumParams = 8;
+    TCallLog& Log = *RecorderLog(C);
+    Log.Count = 0;
+    Call(C, {Slot_OnParamChanged, {3, 40000}});
+    EXPECT_EQ(C.LastTweakedParamNum, 3);
+    bool Set = false;
+    for (int32_t I = 0; I < Log.Count; ++I) {
+        const TRecordedCall& K = Log.Calls[I];
+        if (K.Slot == 6 && K.Args[0] == 3 && (int32_t(K.Args[2]) & 960) == 960) {
+            Set = true;
+            EXPECT_EQ(K.Args[1], 40000);
+        }
+    }
+    EXPECT_TRUE(Set) << "the plugin's parameter 3 is set with the flags 960";
+}
+
+TEST_F(BrivoHostServices, NestedSuspendsStopTheOutputOnceAndHoldTheMixerLock)
+{
+    vntest::TTempFolder Files;
+    TTrappedOutput Output(Files.Path("Out.wav"));
+    Rig.E.OpenAudioOutput();
+    ASSERT_EQ(Rig.E.Output().OutputDeviceKind, OutputKind_DirectSound);
+    TPublicChannel& C = RecorderChannel(1);
+    const TStreamRing& Ring = Rig.E.Output().DS.Ring;
+    ASSERT_TRUE(Ring.Playing());
+    Call(C, {Slot_SuspendOutput});
+    Call(C, {Slot_SuspendOutput});
+    EXPECT_EQ(Rig.E.Output().OutputSuspendCount, 2);
+    EXPECT_FALSE(Ring.Playing());
+    bool Free = true;
+    std::thread([&] {
+        Free = Rig.E.Mix().MixLock.TryEnter();
+        if (Free)
+            Rig.E.Mix().MixLock.Leave();
+    }).join();
+    EXPECT_FALSE(Free);
+    Call(C, {Slot_ResumeOutput});
+    EXPECT_FALSE(Ring.Playing());
+    Call(C, {Slot_ResumeOutput});
+    EXPECT_TRUE(Ring.Playing());
+    EXPECT_EQ(Rig.E.Output().OutputSuspendCount, 0);
+    Rig.E.CloseAudioOutput();
+}
+
+TEST_F(BrivoHostServices, MethodsNoEngineImplementsAnswerNothingAndAreLoggedOnce)
+{
+    TPublicChannel& C = RecorderChannel(1);
+    auto& Posts = static_cast<TRecordingGUIPosts&>(Rig.E.Posts());
+    const size_t Before = Posts.DebugLog.size();
+    EXPECT_EQ(Buffer(C, Slot_MixBuffer, 0), nullptr);
+    EXPECT_EQ(Call(C, {38}).Result, 0);
+    EXPECT_EQ(Posts.DebugLog.size(), Before + 1);
+}
+
 TEST(PlugTextBuffer, TextsAreCutAtACharacterBoundary)
 {
     const std::string E2 = "\xC3\xA9";          // two bytes
