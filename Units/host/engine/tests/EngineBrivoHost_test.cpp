@@ -18,6 +18,8 @@
 #include "engine/mixer/VoiceEngine.h"
 #include "engine/mixer/VoiceStart.h"
 #include "engine/mixer/VoiceTrigger.h"
+#include "engine/mixer/KV720Tables.h"
+#include "Units/audio/WaveShapes.h"
 #include "engine/mixer/tests/PluginSlotRig.h"
 #include "testing/TempFolder.h"
 
@@ -25,6 +27,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -47,6 +51,8 @@ enum : int32_t {
     Slot_OutBuffer = 37,
 };
 
+const char* RenderGenFile = "Generators/RecorderGen/RecorderGen.dll";
+
 intptr_t Ptr(const void* P) { return reinterpret_cast<intptr_t>(P); }
 void* DataOf(const TSampleInfo& Info) { return Info.Data; }
 double RateConvOf(const TSampleInfo& Info) { return Info.SmpRateConv; }
@@ -66,11 +72,12 @@ protected:
             Host->Links = &Links->Engine;
     }
 
-    TPublicChannel& RecorderChannel(int32_t Target)
+    // RenderGen: the recorder that renders itself on the audio thread through Gen_Render.
+    TPublicChannel& RecorderChannel(int32_t Target, const char* File = RecorderFile)
     {
         TPublicChannel& C = InsertChannel(Rig.E.Rack(), InsertAtEnd, false);
         C.SetType(ChanType_Generator, true);
-        EXPECT_EQ(C.OpenPlugin(NativePluginID(RecorderFile)), 0);
+        EXPECT_EQ(C.OpenPlugin(NativePluginID(File)), 0);
         TPICriticalSectionLock Lock(Rig.E.Mix().MixLock);
         C.SetTargetFXTrack(Target);
         return C;
@@ -89,6 +96,22 @@ protected:
     static void* Buffer(TDSPPlugin& Slot, int32_t HostSlot, intptr_t Arg)
     {
         return reinterpret_cast<void*>(Call(Slot, {HostSlot, {Arg}}).Result);
+    }
+    // A note of the song on the channel, from tick From to To.
+    TMixVoice* StartNote(TChannel& C, int32_t From, int32_t To)
+    {
+        Rig.E.Voices().OutputOpen = true;
+        TVoiceTrigger T{};
+        InitVoiceTrigger(T, &C);
+        T.Start = From;
+        T.End = To;
+        T.Levels.Pitch = 6000;  // key 60
+        T.Levels.Vol = 0.6f;
+        T.ReleaseVelocity = 0.8f;
+        T.Flags = TF_Song;
+        TMixVoice* V = StartVoiceFromTrigger(Rig.E.Voices(), T);
+        EXPECT_NE(V, nullptr);
+        return V;
     }
     TFXTrack& Track(int32_t N) { return Rig.E.Mixer().Track(N); }
     // A send switched on or off, and the routing lists the host reads rebuilt.
@@ -368,20 +391,7 @@ TEST_F(BrivoHostServices, PluginMIDIGoesToOneDestinationOnly)
 TEST_F(BrivoHostServices, VoiceCallsAnswerForTheHostVoiceAndEndIt)
 {
     TPublicChannel& C = RecorderChannel(1);
-    Rig.E.Voices().OutputOpen = true;
-    auto Start = [&](int32_t From, int32_t To) {
-        TVoiceTrigger T;
-        InitVoiceTrigger(T, &C);
-        T.Start = From;
-        T.End = To;
-        T.CutNum = T.CutByNum = 0;
-        T.Levels.Vol = 0.6f;
-        T.ReleaseVelocity = 0.8f;
-        T.Flags |= TF_Song;
-        TMixVoice* V = StartVoiceFromTrigger(Rig.E.Voices(), T);
-        EXPECT_NE(V, nullptr);
-        return V;
-    };
+    auto Start = [&](int32_t From, int32_t To) { return StartNote(C, From, To); };
     auto Event = [&](TMixVoice* V, intptr_t ID, intptr_t Value = 0) {
         return int32_t(Call(C, {Slot_VoiceProcessEvent, {Ptr(V), ID, Value, 0}}).Result);
     };
@@ -489,6 +499,62 @@ TEST_F(BrivoHostServices, MethodsNoEngineImplementsAnswerNothingAndAreLoggedOnce
     EXPECT_EQ(Buffer(C, Slot_MixBuffer, 0), nullptr);
     EXPECT_EQ(Call(C, {38}).Result, 0);
     EXPECT_EQ(Posts.DebugLog.size(), Before + 1);
+}
+
+// The methods a plugin calls while it renders, made from inside the recorder's voice render
+// while the mix routine runs under the real-time trap.
+TEST_F(BrivoHostServices, TheAudioThreadMethodsNeitherAllocateNorLock)
+{
+    TPublicChannel& C = RecorderChannel(4, RenderGenFile);
+    ASSERT_TRUE(C.WantGenRender);
+    TMixVoice* V = StartNote(C, 0, OpenNoteEnd);
+    ASSERT_NE(V, nullptr);
+
+    float Mono[16], Stereo[32], Dest[32] = {}, Shaped[16], Expected[16];
+    for (int32_t I = 0; I < 16; ++I)
+        Mono[I] = Shaped[I] = Expected[I] = 0.05f * float(I - 8);
+    std::fill(std::begin(Stereo), std::end(Stereo), 0.25f);
+    float LastL = 1, LastR = 1, LastSL = 1, LastSR = 1;
+    TIOBuffer Out{nullptr, 0}, Release{nullptr, 1}, In{nullptr, 0};
+    TVoiceInfo Info{};
+    Links->HasQueue = false;  // straight to the engine's MIDI sender
+    TRecorderHostCall Calls[] = {
+        {Slot_MIDIOutDelayed, {intptr_t(0x03403C90)}},
+        {10, {intptr_t(0x03003C80)}},
+        {11, {Ptr(Mono), Ptr(Dest), 16, Ptr(&LastL), Ptr(&LastR)}, {1, 1}},
+        {12, {Ptr(Stereo), Ptr(Dest), 16, Ptr(&LastSL), Ptr(&LastSR)}, {1, 1}},
+        {24, {1, 5, Ptr(Shaped), 16}, {0.5f, 0.5f, 2.0f}},
+        {Slot_VoiceProcessEvent, {Ptr(V), 3, 0, 0}},
+        {Slot_VoiceProcessEvent, {Ptr(V), 7, Ptr(&Info), 0}},
+        {Slot_SendBuffer, {-1}},
+        {Slot_InsBuffer, {1}},
+        {Slot_OutBuffer, {0, Ptr(&Out)}},
+        {Slot_OutBuffer, {0, Ptr(&Release)}},
+        {16},
+        {17},
+        {18},
+    };
+    C.BrivoPlug->Dispatcher(RecorderCallHostOnRender, std::size(Calls), Ptr(Calls));
+    TMixRoutine& R = Rig.E.Routine();
+    {
+        TPICriticalSectionLock Lock(Rig.E.Mix().MixLock);
+        vntest::AudioThreadScope Trap;
+        R.RenderMixToPos(R.MixPos + Rig.E.Mix().MixBufferLength);
+    }
+    auto Done = reinterpret_cast<TRenderCallsDone>(dlsym(reinterpret_cast<void*>(C.DLLHandle), RenderCallsDoneName));
+    ASSERT_TRUE(Done && Done());
+    for (int32_t I = 0; I < 16; ++I) {
+        EXPECT_FLOAT_EQ(Dest[2 * I], Mono[I] + 0.25f) << I;
+        EXPECT_FLOAT_EQ(Dest[2 * I + 1], Mono[I] + 0.25f) << I;
+    }
+    ShapeWaveByTable(Expected, Expected, 16, KV720Tables().Shapers[1][4], KV720ShaperSteps - 1, 0.5f, 0.5f, 2.0f);
+    for (int32_t I = 0; I < 16; ++I)
+        EXPECT_FLOAT_EQ(Shaped[I], Expected[I]) << I;
+    EXPECT_EQ(Calls[7].Result, Ptr(Track(103).Buffer()));
+    EXPECT_EQ(Calls[8].Result, Ptr(Track(5).Buffer()));
+    EXPECT_EQ(Out.Buffer, Track(4).Buffer());
+    EXPECT_TRUE(FreeForOthers(Track(4)));
+    EXPECT_EQ(Info.Length, -1);
 }
 
 TEST(PlugTextBuffer, TextsAreCutAtACharacterBoundary)

@@ -1,12 +1,17 @@
 // A plugin that logs every call it receives (slot index and arguments) into a log read through
 // the extra export GetCallLog, and that on request calls every slot of its host once, through
 // the raw vtable or through the class declarations, with the same arguments; or calls one slot
-// with a test's arguments, at once or from inside its next render.
+// with a test's arguments, at once or from inside its next render. PLUG_FLAGS, when the build
+// sets it, are its info flags (a generator that renders itself through Gen_Render takes 1).
 #include "CallLog.h"
 #include "RawSlots.h"
 #include "TestPlug.h"
 
 #include <atomic>
+
+#ifndef PLUG_FLAGS
+#define PLUG_FLAGS 0
+#endif
 
 namespace {
 
@@ -174,7 +179,7 @@ void CallHostSlot(TBrivoPlugHost* H, intptr_t Tag, TRecorderHostCall& C)
 
 class TRecorderPlug : public TTestPlug {
 public:
-    TRecorderPlug(TBrivoPlugHost* H, intptr_t Tag) : TTestPlug(H, Tag, 0) {}
+    TRecorderPlug(TBrivoPlugHost* H, intptr_t Tag) : TTestPlug(H, Tag, PLUG_FLAGS) {}
     void DestroyObject() override
     {
         CallLog.Add(0, {});
