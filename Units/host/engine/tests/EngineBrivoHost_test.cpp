@@ -21,6 +21,7 @@
 #include "engine/mixer/KV720Tables.h"
 #include "Units/audio/WaveShapes.h"
 #include "engine/mixer/tests/PluginSlotRig.h"
+#include "testing/OutsideTools.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -555,6 +556,31 @@ TEST_F(BrivoHostServices, TheAudioThreadMethodsNeitherAllocateNorLock)
     EXPECT_EQ(Out.Buffer, Track(4).Buffer());
     EXPECT_TRUE(FreeForOthers(Track(4)));
     EXPECT_EQ(Info.Length, -1);
+}
+
+// While a render writes MIDI, a MIDI-out channel's plugin MIDI goes into the channel's track
+// of the MIDI file and nowhere else.
+TEST_F(BrivoHostServices, PluginMIDIWhileRenderingGoesIntoTheChannelsMIDITrack)
+{
+    VN_REQUIRE_TOOLS("midicsv");
+    vntest::TTempFolder Files;
+    TRecordingMIDIOut Devices;
+    SetBrivoMIDIOut(&Devices);
+    Links->HasQueue = true;
+    Links->Port = 0;
+    TPublicChannel& C = RecorderChannel(1, RenderGenFile);
+    C.SetIsMIDIOut(true);
+    TRecorderHostCall Calls[] = {{Slot_MIDIOutDelayed, {intptr_t(0x00643C90)}}};
+    C.BrivoPlug->Dispatcher(RecorderCallHostOnRender, 1, Ptr(Calls));
+    Rig.RenderToEnd(Files.Path16("Song"), TRenderOptions{.MID = true});
+    auto Done = reinterpret_cast<TRenderCallsDone>(dlsym(reinterpret_cast<void*>(C.DLLHandle), RenderCallsDoneName));
+    ASSERT_TRUE(Done && Done());
+    const std::string Csv = vntest::ToolOutput("midicsv '" + Files.Path("Song.mid") + "'", true);
+    EXPECT_NE(Csv.find("2, 0, Note_on_c, 0, 60, 100"), std::string::npos) << Csv;
+    EXPECT_TRUE(Links->Queued.Items().empty());
+    EXPECT_TRUE(Links->ToHost.Items().empty());
+    EXPECT_TRUE(Devices.Sent.Items().empty());
+    SetBrivoMIDIOut(nullptr);
 }
 
 TEST(PlugTextBuffer, TextsAreCutAtACharacterBoundary)
