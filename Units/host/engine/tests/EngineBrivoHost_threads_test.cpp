@@ -25,17 +25,17 @@ TEST(EngineBrivoHostThreads, AWorkerHoldsTheMixerLockWhileTheOutputRenders)
     vntest::TTempFolder Files;
     TEngineRig Rig;
     TEngineObjects& E = Rig.E;
-    TPublicChannel& C = InsertChannel(E.Rack(), InsertAtEnd, false);
-    C.SetType(ChanType_Generator, true);
-    ASSERT_EQ(C.OpenPlugin(NativePluginID("Generators/RecorderGen/RecorderGen.dll")), 0);
-    ASSERT_TRUE(C.WantGenRender);
-
     TTrappedOutput Output(Files.Path("Played.wav"));
     E.Output().DS.CreateStream = [&Files](const TOutputInfo&) -> std::unique_ptr<TOutputStream> {
         return std::make_unique<TWAVFileStream>(Files.Path("Played.wav"), TStreamPacing::AsRendered);
     };
     E.OpenAudioOutput();
     ASSERT_EQ(E.Output().OutputDeviceKind, OutputKind_DirectSound);
+    // Opened while the output runs, as a user adds one: it joins the rendering under the lock.
+    TPublicChannel& C = InsertChannel(E.Rack(), InsertAtEnd, false);
+    C.SetType(ChanType_Generator, true);
+    ASSERT_EQ(C.OpenPlugin(NativePluginID("Generators/RecorderGen/RecorderGen.dll")), 0);
+    ASSERT_TRUE(C.WantGenRender);
 
     TBrivoPlugHost* Host = BrivoPlugHost;
     const intptr_t Tag = C.BrivoPlug->HostTag;
