@@ -20,6 +20,8 @@
 #include "engine/mixer/VoiceTrigger.h"
 #include "engine/mixer/KV720Tables.h"
 #include "Units/audio/WaveShapes.h"
+#include "Units/audio/VolPan.h"
+#include "Units/base/MessageBoxHook.h"
 #include "engine/mixer/tests/PluginSlotRig.h"
 #include "testing/OutsideTools.h"
 #include "testing/TempFolder.h"
@@ -581,6 +583,52 @@ TEST_F(BrivoHostServices, PluginMIDIWhileRenderingGoesIntoTheChannelsMIDITrack)
     EXPECT_TRUE(Links->ToHost.Items().empty());
     EXPECT_TRUE(Devices.Sent.Items().empty());
     SetBrivoMIDIOut(nullptr);
+}
+
+TEST_F(BrivoHostServices, NotificationsGainsAndTimesReachTheEngine)
+{
+    TPublicChannel& C = RecorderChannel(1);
+    auto& Posts = static_cast<TRecordingGUIPosts&>(Rig.E.Posts());
+    Call(C, {2, {Ptr("Cutoff: 1.2 kHz")}});
+    ASSERT_FALSE(Posts.Hints.empty());
+    EXPECT_EQ(Posts.Hints.back(), u"Cutoff: 1.2 kHz");
+
+    // Gains by the pan law; the old form takes its pan as -64..64.
+    const std::pair<float, int32_t> Pans[] = {{-1, -64}, {-0.5f, -32}, {0, 0}, {1, 64}, {3, 192}};
+    for (auto [Pan, OldPan] : Pans) {
+        float L = 9, R = 9, EL = 0, ER = 0, OL = 9, OR = 9;
+        Call(C, {31, {Ptr(&L), Ptr(&R)}, {Pan, 0.8f}});
+        PanVolToLR(EL, ER, Pan, 0.8f);
+        EXPECT_FLOAT_EQ(L, EL) << Pan;
+        EXPECT_FLOAT_EQ(R, ER) << Pan;
+        Call(C, {3, {Ptr(&OL), Ptr(&OR), OldPan}, {0.8f}});
+        EXPECT_FLOAT_EQ(OL, EL) << OldPan;
+        EXPECT_FLOAT_EQ(OR, ER) << OldPan;
+    }
+
+    // The plugin's output controller 2 is its parameter event 2 for the controller links.
+    Call(C, {19, {2, 30000}});
+    EXPECT_EQ(Links->Controllers.Items(), (std::vector<TRecordedMIDI>{{30000, uint32_t(C.RECEventID + 0x8000 + 2)}}));
+
+    TakeShownMessageBoxes();
+    Call(C, {34});
+    Call(C, {35});
+    const std::vector<TShownMessageBox> Boxes = TakeShownMessageBoxes();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Caption, u"Debug");
+    EXPECT_EQ(Boxes[0].Message, u"LockMixThread_Shared is now obsolete!");
+
+    // Stopped, the mixing time is the current position, rounded.
+    Rig.E.Song().StoppedPos = 12.625;
+    EXPECT_EQ(Call(C, {16}).Result, 13);
+    EXPECT_DOUBLE_EQ(Call(C, {17}).DResult, 12.625);
+
+    // Without a rename window the prompt is cancelled and the text stays.
+    char Text[256] = "Old";
+    int32_t Color = 0x123456;
+    EXPECT_FALSE(Call(C, {27, {10, 20, Ptr("Name"), Ptr(Text), Ptr(&Color)}}).Result);
+    EXPECT_STREQ(Text, "Old");
+    EXPECT_EQ(Color, 0x123456);
 }
 
 TEST(PlugTextBuffer, TextsAreCutAtACharacterBoundary)
