@@ -37,4 +37,18 @@ public:
     // The open-audio-file dialog, started at FileName, which receives the chosen file; false
     // when cancelled.
     virtual bool OpenAudioFileDialog(std::u16string& /*FileName*/) { return false; }
+
+    // The dispatcher's neighbours, on the GUI thread. The main window's parameter menu for the
+    // event EventID: item Entry's action, its state (bit 0 disabled, bit 1 checked) and the
+    // caption of its menu item Item.
+    virtual void ParamMenuAction(int32_t /*EventID*/, int32_t /*Entry*/) {}
+    virtual int32_t ParamMenuState(int32_t /*EventID*/, int32_t /*Entry*/) { return 0; }
+    virtual std::u16string ParamMenuCaption(int32_t /*EventID*/, int32_t /*Item*/) { return {}; }
+    // The main window's handle and the song's time selection in ticks (false: none).
+    virtual uintptr_t MainWindowHandle() { return 0; }
+    virtual bool SongSelection(int32_t& /*Start*/, int32_t& /*End*/) { return false; }
+    // The shared animation clock's overflow count.
+    virtual int32_t AnimOverflowCount() { return 0; }
+    // A text of the project information: 1 author, 2 comments, 3 web address, else the title.
+    virtual std::u16string ProjectInfoText(int32_t /*Which*/) { return {}; }
 };

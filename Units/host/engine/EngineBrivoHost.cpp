@@ -34,7 +34,6 @@ namespace {
 // Flags of SetEventValue for a plugin's own parameter change: recorded as a tweak, the
 // project modified, the take's list joined, the value first recorded at time 0.
 constexpr int32_t ParamChangedFlags = EV_Tweak | EV_Modified | EV_RecordedList | EV_InitValue;
-constexpr int32_t PluginParamEventBase = 0x8000;
 constexpr int32_t ShaperSteps = KV720ShaperSteps - 1;
 
 TDSPPlugin& SlotOf(intptr_t Sender) { return *reinterpret_cast<TDSPPlugin*>(Sender); }
@@ -88,7 +87,7 @@ TBrivoHostFactory EngineBrivoHostFactory(TBrivoHostLinks& Links)
 void TEngineBrivoHost::OnParamChanged(intptr_t Sender, int32_t Index, int32_t Value)
 {
     TDSPPlugin& Slot = SlotOf(Sender);
-    SetEventValue(Slot.RECEventID + PluginParamEventBase + Index, Value, ParamChangedFlags);
+    SetEventValue(Slot.GetRECEventID_Plugin() + Index, Value, ParamChangedFlags);
     Slot.SetLastTweakedParamNum(Index);
 }
 
@@ -210,7 +209,7 @@ double TEngineBrivoHost::GetSongPlayingTime() { return Links->Song().GetSongPlay
 
 void TEngineBrivoHost::OnControllerChanged(intptr_t Sender, intptr_t Index, intptr_t Value)
 {
-    Links->ControllerChanged(SlotOf(Sender).RECEventID + PluginParamEventBase + int32_t(Index), int32_t(Value));
+    Links->ControllerChanged(SlotOf(Sender).GetRECEventID_Plugin() + int32_t(Index), int32_t(Value));
 }
 
 bool TEngineBrivoHost::PromptEdit(int32_t x, int32_t y, const char* SetCaption, char* s, int32_t& c)

@@ -25,6 +25,8 @@ public:
     explicit TEngineBrivoHost(TBrivoHostLinks& Links);
     ~TEngineBrivoHost() override;  // frees the sample handles plugins left open
 
+    // The plugin's general requests (BrivoHostDispatcher.cpp).
+    intptr_t Dispatcher(intptr_t Sender, intptr_t ID, intptr_t Index, intptr_t Value) override;
     void OnParamChanged(intptr_t Sender, int32_t Index, int32_t Value) override;
     void OnHint(intptr_t Sender, const char* Text) override;
     void ComputeLRVol_Old(float& LVol, float& RVol, int32_t Pan, float Volume) override;
@@ -76,6 +78,7 @@ private:
     // The track a slot's output Index goes to (GetOutBuffer step 1); nullptr for none.
     TFXTrack* OutputTrack(TDSPPlugin& Slot, intptr_t Index);
     TFXTrack& MarkedTrack(int32_t Num);
+    double TicksToPlugTime(double T, double Offset, intptr_t Index, double Unchanged);
     // A method no engine implements: logged once, then answered with nothing.
     void NotImplemented();
 

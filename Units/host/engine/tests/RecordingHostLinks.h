@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TRecordedMIDI {
@@ -64,7 +65,24 @@ public:
         return true;
     }
 
+    void ParamMenuAction(int32_t EventID, int32_t Entry) override { MenuActions.push_back({EventID, Entry}); }
+    int32_t ParamMenuState(int32_t EventID, int32_t Entry) override
+    {
+        MenuStates.push_back({EventID, Entry});
+        return Entry == 8 ? 2 : 0;
+    }
+    std::u16string ParamMenuCaption(int32_t, int32_t Item) override { return u"Item " + std::u16string(1, char16_t(u'A' + Item)); }
+    bool SongSelection(int32_t& Start, int32_t& End) override
+    {
+        Start = Selection.first;
+        End = Selection.second;
+        return Start < End;
+    }
+    std::u16string ProjectInfoText(int32_t Which) override { return u"Info " + std::u16string(1, char16_t(u'0' + Which)); }
+
     TBrivoHostLinks& Engine;
+    std::vector<std::pair<int32_t, int32_t>> MenuActions, MenuStates;
+    std::pair<int32_t, int32_t> Selection{0, 0};
     bool HasQueue = false;
     int32_t Port = -1;
     std::u16string Chosen;  // empty: the dialog is cancelled
