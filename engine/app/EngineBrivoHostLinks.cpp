@@ -14,6 +14,7 @@ TMixRoutine& TEngineBrivoHostLinks::Routine() { return E.Routine(); }
 TAudioOutput& TEngineBrivoHostLinks::Output() { return E.Output(); }
 TOfflineRender& TEngineBrivoHostLinks::Render() { return E.Render(); }
 TSampleWork& TEngineBrivoHostLinks::SampleWork() { return E.SampleWork(); }
+TVoiceEngine& TEngineBrivoHostLinks::Voices() { return E.Voices(); }
 
 int32_t TEngineBrivoHostLinks::HostMIDIPort() noexcept { return EngineHost ? DefaultHostMIDIPort : -1; }
 

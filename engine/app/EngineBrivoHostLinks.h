@@ -17,6 +17,7 @@ public:
     TAudioOutput& Output() override;
     TOfflineRender& Render() override;
     TSampleWork& SampleWork() override;
+    TVoiceEngine& Voices() override;
     int32_t HostMIDIPort() noexcept override;
     void HostMIDIOut(int32_t Msg, int32_t Offset) noexcept override;
 

@@ -1,19 +1,29 @@
 // The host's dispatcher: the general requests of a native plugin, switched on the low 32 bits
 // of ID. Texts come back in buffers of the calling thread, valid until its next text request.
 #include "Units/audio/AudioRenderer.h"
+#include "Units/base/AllTools_Text.h"
 #include "Units/base/MessageBoxHook.h"
 #include "Units/base/ProgramPaths.h"
 #include "Units/host/engine/BrivoHostLinks.h"
 #include "Units/host/engine/EngineBrivoHost.h"
 #include "Units/host/engine/PlugTextBuffer.h"
 #include "engine/channels/Channel.h"
+#include "engine/channels/ChannelSampleLoad.h"
 #include "engine/channels/DataFileLocating.h"
+#include "engine/channels/KeyboardNotes.h"
+#include "engine/channels/NoteTrigger.h"
+#include "engine/channels/RecEvents.h"
+#include "engine/channels/SampleLinks.h"
+#include "engine/channels/ChannelSample.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/FXTrackNames.h"
 #include "engine/mixer/MixResources.h"
+#include "engine/mixer/PluginPresetLinks.h"
 #include "engine/mixer/PluginRacks.h"
+#include "engine/mixer/PluginID.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 
 #include <dlfcn.h>
@@ -26,6 +36,36 @@ namespace {
 
 constexpr int32_t ChannelOutputCount = 103;
 constexpr int32_t RefreshDelayCompensation = 18;
+constexpr int32_t MissingPluginColor = 0x4040B0;
+constexpr uint32_t AutomationScanScope = 23;
+constexpr int32_t PluginReleaseVelocity = 64;
+constexpr int32_t PickerByPlugin = 0x80;
+
+// Parameter ranges end at 32767 at most.
+int32_t ParamLimit(intptr_t Value) { return int32_t(std::min<intptr_t>(Value, 32767)); }
+
+// A value set for the length of a scope.
+template <class T>
+class TScopeOverride {
+public:
+    TScopeOverride(T& Target, T Value) : FTarget(Target), FSaved(Target) { Target = Value; }
+    ~TScopeOverride() { FTarget = FSaved; }
+    TScopeOverride(const TScopeOverride&) = delete;
+    TScopeOverride& operator=(const TScopeOverride&) = delete;
+private:
+    T& FTarget;
+    T FSaved;
+};
+
+// Stored automation of the IDs FloatFirstID..FloatLastID from integers to Singles: the
+// integer times 2^-20 becomes the value's bits (GUI thread, inside the scan).
+int32_t FloatFirstID = 0, FloatLastID = -1;
+void ValuesToFloat(void* Event)
+{
+    auto& E = *static_cast<TRecEvent*>(Event);
+    if (E.ID >= FloatFirstID && E.ID <= FloatLastID)
+        E.SetFloatValue(float(E.Value) * 9.5367431640625e-7f);
+}
 
 thread_local char AnsiText[FileNameTextCapacity + 1];
 thread_local char16_t WideText[FileNameTextCapacity + 1];
@@ -119,7 +159,10 @@ intptr_t TEngineBrivoHost::Dispatcher(intptr_t Sender, intptr_t ID, intptr_t Ind
     case 3:
         if (Value == 0)
             Hosting.Links.RefreshBrowserProjectBranch();
+        else if (Value == 2 && Channel)
+            Links->RefreshPianoRollKeyNames(*Channel);
         return 0;
+    case 4: Links->SwitchMIDIOutOn(); return 0;
     case 5:
         if (Ex) {
             Ex->WantMIDIIn = Value == 1;
@@ -134,6 +177,27 @@ intptr_t TEngineBrivoHost::Dispatcher(intptr_t Sender, intptr_t ID, intptr_t Ind
             Hosting.MIDITickPluginList.AddRemoveUnique(&Slot, Ex->WantMIDITick);
         }
         return 0;
+    case 7: {
+        const std::string Reference = reinterpret_cast<const char*>(Value) ? reinterpret_cast<const char*>(Value) : "";
+        const std::string Found = Hosting.Links.LocatePluginFile(Reference, (Index & 16) != 0, -1);
+        if (Found.empty() && (Index & 1)) {
+            ShowMissingPluginWarning(Hosting, AnsiToUnicode(Reference));
+            if (!Rack)
+                Slot.SetColor(MissingPluginColor);
+        }
+        CopyToPlugText(Found, AnsiText, FileNameTextCapacity);
+        return reinterpret_cast<intptr_t>(AnsiText);
+    }
+    case 8: {
+        const int32_t Base = Slot.GetRECEventID_Plugin();
+        {
+            TPICriticalSectionLock Lock(Hosting.Mix.MixLock);
+            TScopeOverride Scope(Song.Scan.ScanScope, AutomationScanScope);
+            Song.Scan.DeleteEventIDsEverywhere(Base + int32_t(Index), Base + ParamLimit(Value));
+        }
+        Slot.LastTweakedParamNum = -1;
+        return 0;
+    }
     case 9: Slot.ListBrivoPresets(int32_t(Value)); return 0;
     case 10:
         if (Channel)
@@ -141,14 +205,25 @@ intptr_t TEngineBrivoHost::Dispatcher(intptr_t Sender, intptr_t ID, intptr_t Ind
         else
             Slot.SetName(PlugText(Value));
         return 0;
+    case 12:
+        if (auto* Public = dynamic_cast<TPublicChannel*>(&Slot)) {
+            FLoadingSample = true;
+            OpenSampleDialog(Links->SampleWork(), *Public);
+            FLoadingSample = false;
+        }
+        return 0;
     case 13:
         Slot.WantIdle = uint8_t(std::clamp<intptr_t>(Value, 0, 2));
         Slot.AddToIdle(true);
         return 0;
     case 14: {
-        const std::u16string Located = LocateDataFile(PlugText(Value));
+        const std::u16string Name = PlugText(Value);
+        const std::u16string Located = LocateExistingFile(Name);
+        if (Located.empty() && !Name.empty() && Index != 1)
+            AddMissingPluginName(Hosting, Name);
         return ReturnText(Located);
     }
+    case 15: Links->ShowPluginDatabaseInBrowser(Index == 1 ? 2 : 1); return 0;
     case 16: {
         SplitTicks(reinterpret_cast<int32_t*>(Index), Value, std::max(Song.TicksPerBar, 1),
                    std::max(Song.TicksPerStep, 1));
@@ -162,12 +237,26 @@ intptr_t TEngineBrivoHost::Dispatcher(intptr_t Sender, intptr_t ID, intptr_t Ind
         MenuEntry.Flags = Links->ParamMenuState(ParamEvent, Value == 3 ? 8 : int32_t(Value));
         return reinterpret_cast<intptr_t>(&MenuEntry);
     case 19: return HintMessageBox(PlugText(Index), uint32_t(Value));
+    case 20:
+        if (Channel)
+            NoteOn(Links->Voices(), *Channel, int32_t(Index & 0xFFFF),
+                   (DefaultNoteLevels & ~0xFF00u) | (uint32_t(Value) & 0x7F) << 8, 0, int32_t((Index >> 16) & 0xFFFF));
+        return 0;
+    case 21:
+        if (Channel)
+            NoteOff_String(Links->Voices(), *Channel, int32_t(Index & 0xFFFF), PluginReleaseVelocity, 0);
+        return 0;
     case 22: Hosting.Posts.ShowHintMsg(PlugText(Value)); return 0;
     case 23:
         if (Channel)
             Channel->SetColor(int32_t(Value));
         return 0;
     case 24: return EngineModuleHandle();
+    case 25: {
+        const int32_t Base = Slot.GetRECEventID_Plugin();
+        Hosting.Links.RemoveControllerLinks(Base + int32_t(Index), Base + ParamLimit(Value));
+        return 0;
+    }
     case 27:
         Slot.NumParams = int32_t(Value);
         Hosting.Links.RefreshBrowserProjectBranch();
@@ -180,6 +269,10 @@ intptr_t TEngineBrivoHost::Dispatcher(intptr_t Sender, intptr_t ID, intptr_t Ind
             Hosting.Posts.PostVisualUpdate(RefreshDelayCompensation);
         }
         return 0;
+    case 31:
+        Hosting.PresetLinks->ShowRelatedContent(Value ? PlugText(Value) : Slot.GetUID(), ContentModeRelated);
+        return 0;
+    case 32: Links->OpenInAudioEditor(PlugText(Value), Index == 1); return 0;
     case 33:
         if (Ex)
             Ex->SetCanTP(Value == 1);
@@ -217,9 +310,29 @@ intptr_t TEngineBrivoHost::Dispatcher(intptr_t Sender, intptr_t ID, intptr_t Ind
             Slot.EditorForm->SetCaptionOnly(Value > 0);
         }
         return 0;
+    case 41: {
+        const auto* Block = reinterpret_cast<const uint8_t*>(Value);
+        if (Block)
+            Links->SendSysEx(int32_t(Index), Block + 4, int32_t(Block[0] | Block[1] << 8));
+        return 0;
+    }
+    case 42: {
+        TChannel* Clip = Links->LoadAudioClip(PlugText(Value));
+        if (Clip && Rack)
+            Links->SampleWork().Links.SetChannelTrack(*Clip, Rack->Track);
+        Hosting.Posts.SetProjectChanged();
+        return 0;
+    }
+    case 43:
+        Links->LoadIntoSelectedChannels(PlugText(Value));
+        Hosting.Posts.SetProjectChanged();
+        return 0;
+    case 44: Links->ShowFileInBrowser(PlugText(Value)); return 0;
     case 45: Hosting.Posts.AppendDebugLogLine(Utf16ToUtf8(PlugText(Value))); return 0;
     case 46: return intptr_t(Links->MainWindowHandle());
+    case 47: return ReturnText(Links->StateFileFolder(u"Data/Patches/Sliced beats/"));
     case 48: Hosting.Posts.SetProjectChanged(); return 0;
+    case 49: Links->AddRecentFile(PlugText(Value)); return 0;
     case 50:
         if (!Rack)
             return Index == 0 ? 0 : ChannelOutputCount;
@@ -252,7 +365,30 @@ intptr_t TEngineBrivoHost::Dispatcher(intptr_t Sender, intptr_t ID, intptr_t Ind
                 Slot.FocusEditor();
         }
         return 0;
+    case 54: {
+        const int32_t Base = Slot.GetRECEventID_Plugin();
+        TPICriticalSectionLock Lock(Hosting.Mix.MixLock);
+        TScopeOverride Scope(Song.Scan.ScanScope, AutomationScanScope);
+        FloatFirstID = Base + int32_t(Index);
+        FloatLastID = Base + ParamLimit(Value);
+        Song.Scan.ScanAllRecChannels(ValuesToFloat);
+        return 0;
+    }
+    case 56:
+        if (auto* Public = dynamic_cast<TPublicChannel*>(&Slot))
+            Links->KeyboardNote(*Public, int32_t(Index & 0xFFFF) | int32_t(NoteHasColorBit) | int32_t(Index & 0xFF0000),
+                                int32_t(Value));
+        return 0;
+    case 57: Links->OpenPluginPicker(int32_t(Index) | PickerByPlugin, Value, Slot.GetRECEventID_Plugin()); return 0;
     case 58: return Links->AnimOverflowCount();
+    case 59: Links->RunApplicationIdle(); return 0;
+    case 60: {
+        std::u16string Name = PlugText(Value);
+        if (Name.empty())
+            Name = ExtractFileNameNoExt(Links->ProjectFileName());
+        Links->RenderProjectAs(Name.empty() ? u"Untitled" : Name);
+        return 0;
+    }
     case 61: return ReturnWideText(Links->ProjectInfoText(int32_t(Index)));
     default: return 0;
     }

@@ -7,6 +7,9 @@
 #include <string>
 
 class TAudioOutput;
+class TChannel;
+class TPublicChannel;
+class TVoiceEngine;
 class TMixResources;
 class TMixRoutine;
 class TOfflineRender;
@@ -25,6 +28,7 @@ public:
     virtual TAudioOutput& Output() = 0;
     virtual TOfflineRender& Render() = 0;
     virtual TSampleWork& SampleWork() = 0;
+    virtual TVoiceEngine& Voices() = 0;
 
     // Msg at the song tick Tick onto the MIDI-out queue; false when there is no queue.
     virtual bool QueueMIDIOut(int32_t /*Tick*/, uint32_t /*Msg*/) noexcept { return false; }
@@ -51,4 +55,34 @@ public:
     virtual int32_t AnimOverflowCount() { return 0; }
     // A text of the project information: 1 author, 2 comments, 3 web address, else the title.
     virtual std::u16string ProjectInfoText(int32_t /*Which*/) { return {}; }
+    // The project's file name; empty for a new project.
+    virtual std::u16string ProjectFileName() { return {}; }
+    // The piano roll's key names, when it shows Channel.
+    virtual void RefreshPianoRollKeyNames(TChannel& /*Channel*/) {}
+    // MIDI output switched on as the main window's menu command does, when it is off.
+    virtual void SwitchMIDIOutOn() {}
+    // The plugin database in the browser: flags 1 the generators' branch, 2 the effects'.
+    virtual void ShowPluginDatabaseInBrowser(int32_t /*Flags*/) {}
+    // A system-exclusive message to every MIDI output on Port.
+    virtual void SendSysEx(int32_t /*Port*/, const uint8_t* /*Bytes*/, int32_t /*Length*/) {}
+    // The sample file in the audio editor plugin on the mixer (Reuse: an instance there first).
+    virtual void OpenInAudioEditor(const std::u16string& /*FileName*/, bool /*Reuse*/) {}
+    // The file as an audio clip in the playlist: its clip channel, nullptr when not loaded.
+    virtual TChannel* LoadAudioClip(const std::u16string& /*FileName*/) { return nullptr; }
+    // The file as the sample of every selected channel.
+    virtual void LoadIntoSelectedChannels(const std::u16string& /*FileName*/) {}
+    // The browser shown at the file (not while rendering, loading or closing).
+    virtual void ShowFileInBrowser(const std::u16string& /*FileName*/) {}
+    // The file at the top of the browser's recent files.
+    virtual void AddRecentFile(const std::u16string& /*FileName*/) {}
+    // The folder for state files of the kind under the program's Folder (with its "/").
+    virtual std::u16string StateFileFolder(const std::u16string& Folder);
+    // The plugin picker for a plugin (closed instead when open).
+    virtual void OpenPluginPicker(int32_t /*Mode*/, intptr_t /*Arg*/, int32_t /*Target*/) {}
+    // The main window's application-idle handler, once.
+    virtual void RunApplicationIdle() {}
+    // The song rendered to a file: the transport in song mode, then the render window.
+    virtual void RenderProjectAs(const std::u16string& /*Name*/) {}
+    // A note played on the channel as a MIDI keyboard note; Velocity 0 or less releases it.
+    virtual void KeyboardNote(TPublicChannel& /*Channel*/, int32_t /*Note*/, int32_t /*Velocity*/) {}
 };

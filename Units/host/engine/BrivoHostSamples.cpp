@@ -1,5 +1,6 @@
 // The host's sample handles: each a hidden channel object whose sample a plugin loads, reads
 // and frees.
+#include "Units/base/FileFolderTools.h"
 #include "Units/host/engine/BrivoHostLinks.h"
 #include "Units/host/engine/EngineBrivoHost.h"
 #include "Units/host/engine/PlugTextBuffer.h"
@@ -63,7 +64,7 @@ bool TEngineBrivoHost::LoadSample(intptr_t& Handle, const char* FileName, TWaveF
     TSampleWork& Work = Links->SampleWork();
     std::u16string Name = Utf8ToUtf16(NameBuffer);
     if (!Name.empty()) {
-        if (std::u16string Located = LocateDataFile(Name); !Located.empty())
+        if (std::u16string Located = LocateExistingFile(Name); !Located.empty())
             Name = Located;
         CopyToPlugText(Utf16ToUtf8(Name), NameBuffer, FileNameTextCapacity);
     }
@@ -89,6 +90,13 @@ bool TEngineBrivoHost::LoadSample(intptr_t& Handle, const char* FileName, TWaveF
         Channel.WAVSample->SampleFileName = u"-";
     FLoadingSample = false;
     return true;
+}
+
+// The locator answers its last candidate when the search finds nothing.
+std::u16string TEngineBrivoHost::LocateExistingFile(const std::u16string& Name)
+{
+    std::u16string Located = LocateDataFile(Name);
+    return !Located.empty() && SafeFileExists(Located) ? Located : std::u16string();
 }
 
 void* TEngineBrivoHost::GetSampleData(intptr_t Handle, int32_t& Length)

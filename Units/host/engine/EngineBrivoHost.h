@@ -79,6 +79,8 @@ private:
     TFXTrack* OutputTrack(TDSPPlugin& Slot, intptr_t Index);
     TFXTrack& MarkedTrack(int32_t Num);
     double TicksToPlugTime(double T, double Offset, intptr_t Index, double Unchanged);
+    // The stored data-file name found as an existing file; empty when it is nowhere.
+    static std::u16string LocateExistingFile(const std::u16string& Name);
     // A method no engine implements: logged once, then answered with nothing.
     void NotImplemented();
 

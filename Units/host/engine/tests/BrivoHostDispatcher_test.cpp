@@ -158,4 +158,51 @@ TEST_F(BrivoHostDispatcher, HolderSettingsTextsAndUnknownIDs)
     EXPECT_EQ(C.NumParams, 5);
 }
 
+TEST_F(BrivoHostDispatcher, MissingFilesAreWarnedAboutOncePerName)
+{
+    TPublicChannel& C = RecorderChannel(1);
+    TPluginRack& Slot = RecorderSlot(2);
+    const int32_t SlotColor = Slot.Color;
+    TStringList& Warned = Rig.E.Hosting().MissingPluginWarnedList;
+    Warned.Clear();
+    for (int32_t Round = 0; Round < 2; ++Round) {
+        const auto* Found = reinterpret_cast<const char*>(Dispatch(C, 7, 1, Ptr("NoSuchSynth.dll")));
+        EXPECT_STREQ(Found, "");
+        Dispatch(Slot, 7, 1, Ptr("NoSuchSynth.dll"));
+    }
+    EXPECT_EQ(Warned.Count(), 1);
+    EXPECT_EQ(C.Color, NormalizeChannelColor(0x4040B0));
+    EXPECT_EQ(Slot.Color, SlotColor) << "a mixer slot keeps its colour";
+    Dispatch(C, 7, 0, Ptr("OtherSynth.dll"));
+    EXPECT_EQ(Warned.Count(), 1) << "without bit 0 nothing is shown";
+
+    // Sample files missing while a project loads are listed once, by name.
+    TStringList& Missing = Rig.E.Hosting().MissingPluginFileList;
+    Missing.Clear();
+    Dispatch(C, 14, 0, Ptr("/nowhere/Kick.wav"));
+    EXPECT_EQ(Missing.Count(), 0) << "only while a project loads";
+    Rig.E.Hosting().Song.Loading = true;
+    Dispatch(C, 14, 0, Ptr("/nowhere/Kick.wav"));
+    Dispatch(C, 14, 0, Ptr("/elsewhere/KICK.wav"));
+    Dispatch(C, 14, 1, Ptr("/nowhere/Snare.wav"));
+    Rig.E.Hosting().Song.Loading = false;
+    EXPECT_EQ(Missing.Count(), 1);
+}
+
+TEST_F(BrivoHostDispatcher, WindowRequestsReachTheirHooks)
+{
+    TPublicChannel& C = RecorderChannel(1);
+    Dispatch(C, 15, 1, 0);
+    Dispatch(C, 15, 0, 0);
+    const uint8_t SysEx[] = {3, 0, 0, 0, 0xF0, 0x7E, 0xF7, 0x55};
+    Dispatch(C, 41, 2, Ptr(SysEx));
+    Dispatch(C, 60, 0, Ptr("Mixdown"));
+    Dispatch(C, 60, 0, 0);
+    Dispatch(C, 57, 4, 9);
+    const std::u16string Target = TRecordingHostLinks::Num(C.RECEventID + 0x8000);
+    EXPECT_EQ(Links->Hooks, (std::vector<std::u16string>{u"database 2", u"database 1", u"sysex 2: 240 126 247",
+                                                          u"render Mixdown", u"render Untitled",
+                                                          u"picker 132 9 " + Target}));
+}
+
 } // namespace

@@ -45,6 +45,7 @@ public:
     TAudioOutput& Output() override { return Engine.Output(); }
     TOfflineRender& Render() override { return Engine.Render(); }
     TSampleWork& SampleWork() override { return Engine.SampleWork(); }
+    TVoiceEngine& Voices() override { return Engine.Voices(); }
 
     bool QueueMIDIOut(int32_t Tick, uint32_t Msg) noexcept override
     {
@@ -80,7 +81,29 @@ public:
     }
     std::u16string ProjectInfoText(int32_t Which) override { return u"Info " + std::u16string(1, char16_t(u'0' + Which)); }
 
+    // The window and browser hooks, each logged as one line.
+    void ShowPluginDatabaseInBrowser(int32_t Flags) override { Log(u"database " + Num(Flags)); }
+    void SendSysEx(int32_t Port, const uint8_t* Bytes, int32_t Length) override
+    {
+        std::u16string Line = u"sysex " + Num(Port) + u":";
+        for (int32_t I = 0; I < Length; ++I)
+            Line += u" " + Num(Bytes[I]);
+        Log(Line);
+    }
+    void RenderProjectAs(const std::u16string& Name) override { Log(u"render " + Name); }
+    void OpenPluginPicker(int32_t Mode, intptr_t Arg, int32_t Target) override
+    {
+        Log(u"picker " + Num(Mode) + u" " + Num(int32_t(Arg)) + u" " + Num(Target));
+    }
+    void Log(const std::u16string& Line) { Hooks.push_back(Line); }
+    static std::u16string Num(int32_t V)
+    {
+        const std::string S = std::to_string(V);
+        return std::u16string(S.begin(), S.end());
+    }
+
     TBrivoHostLinks& Engine;
+    std::vector<std::u16string> Hooks;
     std::vector<std::pair<int32_t, int32_t>> MenuActions, MenuStates;
     std::pair<int32_t, int32_t> Selection{0, 0};
     bool HasQueue = false;
