@@ -1,7 +1,10 @@
 #include "engine/app/EngineBrivoHostLinks.h"
 
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineStart.h"
+#include "engine/midi/MIDIOutList.h"
+#include "Units/base/VistaUtil.h"
 
 namespace {
 constexpr int32_t DefaultHostMIDIPort = 10;
@@ -22,4 +25,13 @@ void TEngineBrivoHostLinks::HostMIDIOut(int32_t Msg, int32_t Offset) noexcept
 {
     if (EngineHost)
         EngineHost->HostMIDIOut(Msg, Offset);
+}
+
+void TEngineBrivoHostLinks::SendSysEx(int32_t Port, const uint8_t* Bytes, int32_t Length)
+{
+    if (Length <= 0)
+        return;
+    LockBeginRead(E.MIDIOutLock());
+    SendSysExToPort(E.MIDI().Outputs(), Port, Bytes, size_t(Length));
+    LockEndRead(E.MIDIOutLock());
 }
