@@ -18,6 +18,9 @@ TAudioOutput& TEngineBrivoHostLinks::Output() { return E.Output(); }
 TOfflineRender& TEngineBrivoHostLinks::Render() { return E.Render(); }
 TSampleWork& TEngineBrivoHostLinks::SampleWork() { return E.SampleWork(); }
 TVoiceEngine& TEngineBrivoHostLinks::Voices() { return E.Voices(); }
+TChannelRack& TEngineBrivoHostLinks::Rack() { return E.Rack(); }
+TSongPatterns& TEngineBrivoHostLinks::Patterns() { return E.Patterns(); }
+TChannelSteps& TEngineBrivoHostLinks::Steps() { return E.Steps(); }
 
 int32_t TEngineBrivoHostLinks::HostMIDIPort() noexcept { return EngineHost ? DefaultHostMIDIPort : -1; }
 

@@ -19,6 +19,9 @@ public:
     TOfflineRender& Render() override;
     TSampleWork& SampleWork() override;
     TVoiceEngine& Voices() override;
+    TChannelRack& Rack() override;
+    TSongPatterns& Patterns() override;
+    TChannelSteps& Steps() override;
     int32_t HostMIDIPort() noexcept override;
     void HostMIDIOut(int32_t Msg, int32_t Offset) noexcept override;
     void SendSysEx(int32_t Port, const uint8_t* Bytes, int32_t Length) override;

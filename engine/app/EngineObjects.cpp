@@ -393,6 +393,7 @@ TMixResources& TEngineObjects::Mix() { return *F->Mix; }
 TSongState& TEngineObjects::Song() { return *F->Song; }
 TSongPatterns& TEngineObjects::Patterns() { return *F->Patterns; }
 TChannelRack& TEngineObjects::Rack() { return *F->Rack; }
+TChannelSteps& TEngineObjects::Steps() { return *F->Steps; }
 TPluginHosting& TEngineObjects::Hosting() { return *F->Hosting; }
 TMixerTracks& TEngineObjects::Mixer() { return *F->Mixer; }
 TVoiceEngine& TEngineObjects::Voices() { return *F->Voices; }

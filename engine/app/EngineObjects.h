@@ -14,6 +14,7 @@ class TASIOOutput;
 class TAudioOutput;
 class TChannel;
 class TChannelRack;
+class TChannelSteps;
 class TDelayCompensation;
 class TEngineBrivoHost;
 class TEngineMIDILinks;
@@ -69,6 +70,7 @@ public:
     TSongState& Song();
     TSongPatterns& Patterns();
     TChannelRack& Rack();
+    TChannelSteps& Steps();
     TPluginHosting& Hosting();
     TMixerTracks& Mixer();
     TVoiceEngine& Voices();

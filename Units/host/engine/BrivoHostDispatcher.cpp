@@ -5,6 +5,7 @@
 #include "Units/base/MessageBoxHook.h"
 #include "Units/base/ProgramPaths.h"
 #include "Units/host/engine/BrivoHostLinks.h"
+#include "Units/host/engine/BrivoHostNotes.h"
 #include "Units/host/engine/EngineBrivoHost.h"
 #include "Units/host/engine/PlugTextBuffer.h"
 #include "engine/channels/Channel.h"
@@ -229,6 +230,10 @@ intptr_t TEngineBrivoHost::Dispatcher(intptr_t Sender, intptr_t ID, intptr_t Ind
                    std::max(Song.TicksPerStep, 1));
         return 0;
     }
+    case 17:
+        if (Value)
+            AddPluginNotes(*Links, dynamic_cast<TPublicChannel*>(&Slot), *reinterpret_cast<const TNotesParams*>(Value));
+        return 0;
     case 18:
         if (Value < 0 || Value > LastParamMenuEntry)
             return 0;

@@ -8,6 +8,8 @@
 
 class TAudioOutput;
 class TChannel;
+class TChannelRack;
+class TChannelSteps;
 class TPublicChannel;
 class TVoiceEngine;
 class TMixResources;
@@ -15,6 +17,7 @@ class TMixRoutine;
 class TOfflineRender;
 class TPluginHosting;
 class TSampleWork;
+class TSongPatterns;
 class TSongState;
 
 class TBrivoHostLinks {
@@ -29,6 +32,9 @@ public:
     virtual TOfflineRender& Render() = 0;
     virtual TSampleWork& SampleWork() = 0;
     virtual TVoiceEngine& Voices() = 0;
+    virtual TChannelRack& Rack() = 0;
+    virtual TSongPatterns& Patterns() = 0;
+    virtual TChannelSteps& Steps() = 0;
 
     // Msg at the song tick Tick onto the MIDI-out queue; false when there is no queue.
     virtual bool QueueMIDIOut(int32_t /*Tick*/, uint32_t /*Msg*/) noexcept { return false; }
@@ -51,6 +57,9 @@ public:
     // The main window's handle and the song's time selection in ticks (false: none).
     virtual uintptr_t MainWindowHandle() { return 0; }
     virtual bool SongSelection(int32_t& /*Start*/, int32_t& /*End*/) { return false; }
+    // The time selection of an editor window showing the channel's notes (false: none shown, or
+    // no selection).
+    virtual bool NoteEditorSelection(TPublicChannel& /*Channel*/, int32_t& /*Start*/, int32_t& /*End*/) { return false; }
     // The shared animation clock's overflow count.
     virtual int32_t AnimOverflowCount() { return 0; }
     // A text of the project information: 1 author, 2 comments, 3 web address, else the title.

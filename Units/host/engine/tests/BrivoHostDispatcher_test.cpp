@@ -1,7 +1,10 @@
 // The host's dispatcher in the program's graph, asked by the recorder plugin through the raw
 // dispatcher slot.
 #include "Units/host/engine/tests/BrivoHostRig.h"
+#include "Units/host/BrivoPlugIntf.h"
 #include "engine/channels/ChannelColors.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/SongPatterns.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixerTracks.h"
 
@@ -9,11 +12,41 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 #include <string>
 
 namespace {
 
-class BrivoHostDispatcher : public BrivoHostServices {};
+class BrivoHostDispatcher : public BrivoHostServices {
+protected:
+    struct TNoteSeen {
+        int32_t Time, ID, Length, Key;
+        uint32_t PitchWord, Levels;
+        bool operator==(const TNoteSeen&) const = default;
+    };
+    TNoteRecChannel& CurNotes() { return Rig.E.Patterns().GetPatNoteRecChan(Rig.E.Song().CurPatNum, false); }
+    std::vector<TNoteSeen> NotesNow()
+    {
+        std::vector<TNoteSeen> Seen;
+        for (int32_t I = 0; I < CurNotes().Count(); ++I) {
+            const TNoteEvent& N = CurNotes().Note(I);
+            uint32_t Word;
+            std::memcpy(&Word, &N.PitchOfs, 4);
+            Seen.push_back({N.Time, N.ID, N.Length, N.NoteNum, Word, N.Levels.Word()});
+        }
+        return Seen;
+    }
+    // A block of notes as a plugin lays it out.
+    struct TNotesBlock {
+        explicit TNotesBlock(std::vector<TNoteParamsItem> Items) : Bytes(NotesParamsSize(int32_t(Items.size())))
+        {
+            Params().Count = int32_t(Items.size());
+            std::memcpy(Bytes.data() + sizeof(TNotesParams), Items.data(), Items.size() * sizeof(TNoteParamsItem));
+        }
+        TNotesParams& Params() { return *reinterpret_cast<TNotesParams*>(Bytes.data()); }
+        std::vector<uint8_t> Bytes;
+    };
+};
 
 TEST_F(BrivoHostDispatcher, TicksSplitIntoBarStepAndTick)
 {
@@ -68,6 +101,62 @@ TEST_F(BrivoHostDispatcher, SongPositionsInBeatsAndMilliseconds)
     EXPECT_EQ(Dispatch(C, 38, 0, Ptr(Range)), 1);
     EXPECT_DOUBLE_EQ(Range[0], 2.0);
     EXPECT_DOUBLE_EQ(Range[1], 4.0);
+}
+
+TEST_F(BrivoHostDispatcher, NotesGoIntoTheChannelsPianoRollClippedToTheRange)
+{
+    TPublicChannel& C = RecorderChannel(1);
+    const int32_t ID = C.RECEventID + PianoRollItemID;
+    const int32_t Pat = Rig.E.Song().CurPatNum;
+    constexpr int32_t PlainPitch = 0x400078;  // no pitch offset, the default release
+    CurNotes().AddNoteEvent(0, ID, 48, 60, PlainPitch, DefaultNoteLevels);
+    CurNotes().AddNoteEvent(120, ID, 48, 62, PlainPitch, DefaultNoteLevels);
+    C.SSGrid.Lines.AllocPat(Pat);
+
+    // Pan, velocity, cut-off, resonance; pitch in cents and the colour; keys past the piano.
+    TNotesBlock Block({{24, 48, -64, 0.5f, 200, 3, 250, -1.0f, 0.5f},
+                       {12, 24, 64, 1.0f, -5, 0, -30, 0.25f, 1.0f},
+                       {30, 0, 0, 1.0f, 60, 0, 0, 0, 0},           // no length
+                       {6, 12, 0, 1.0f, 60, 0, 50000, 0, 0}});     // pitch past the byte
+    Dispatch(C, 17, 0, Ptr(Block.Bytes.data()));
+    EXPECT_EQ(C.SSGrid.Lines.Line(Pat), nullptr);  // the step data gives way to the notes
+    EXPECT_EQ(NotesNow(), (std::vector<TNoteSeen>{
+                              {0, ID, 48, 60, PlainPitch, DefaultNoteLevels},
+                              {6, ID, 12, 60, 0x4000FF, 0x80808040},
+                              {12, ID, 24, 0, 0x400075, 0x00A08080},
+                              {24, ID, 48, 124, 0x03400091, 0xC0004000},
+                              {120, ID, 48, 62, PlainPitch, DefaultNoteLevels},
+                          }));
+
+    // Into the editor's selection, clearing it first: notes past its end are cut or skipped.
+    Links->NoteSelection = {100, 160};
+    TNotesBlock Into({{0, 100, 0, 1.0f, 70, 0, 0, 0, 0}, {60, 10, 0, 1.0f, 71, 0, 0, 0, 0}});
+    Into.Params().Flags = 3;
+    Dispatch(C, 17, 0, Ptr(Into.Bytes.data()));
+    std::vector<TNoteSeen> Now = NotesNow();
+    ASSERT_EQ(Now.size(), 5u);
+    EXPECT_EQ(Now[4].Time, 100);
+    EXPECT_EQ(Now[4].Length, 60);
+    EXPECT_EQ(Now[4].Key, 70);
+    EXPECT_EQ(Now[3].Time, 24);  // before the selection: kept
+}
+
+TEST_F(BrivoHostDispatcher, NotesFromAnEffectGoToTheFirstSelectedChannel)
+{
+    TPluginRack& Slot = RecorderSlot(2);
+    TPublicChannel& Target = RecorderChannel(1);
+    TChannelRack& Rack = Rig.E.Rack();
+    for (int32_t I = 0; I < Rack.ChanList.Count(); ++I)
+        Rack.ChanList.GetChannel(I)->Selected = false;
+    TNotesBlock Block({{0, 24, 0, 1.0f, 60, 0, 0, 0, 0}});
+    Dispatch(Slot, 17, 0, Ptr(Block.Bytes.data()));
+    EXPECT_EQ(CurNotes().Count(), 0);  // no channel selected: nowhere to go
+
+    Target.Selected = true;
+    Dispatch(Slot, 17, 0, Ptr(Block.Bytes.data()));
+    ASSERT_EQ(CurNotes().Count(), 1);
+    EXPECT_EQ(CurNotes().Note(0).ID, Target.RECEventID + PianoRollItemID);
+    EXPECT_EQ(Dispatch(Slot, 17, 0, 0), 0);  // no block
 }
 
 TEST_F(BrivoHostDispatcher, ParameterMenusMapTheirEntries)

@@ -407,7 +407,7 @@ TEST_F(BrivoHostServices, TheAudioThreadMethodsNeitherAllocateNorLock)
         Mono[I] = Shaped[I] = Expected[I] = 0.05f * float(I - 8);
     std::fill(std::begin(Stereo), std::end(Stereo), 0.25f);
     float LastL = 1, LastR = 1, LastSL = 1, LastSR = 1;
-    TIOBuffer Out{nullptr, 0}, Release{nullptr, 1}, In{nullptr, 0};
+    TIOBuffer Out{nullptr, 0}, Release{nullptr, 1};
     TVoiceInfo Info{};
     Links->HasQueue = false;  // straight to the engine's MIDI sender
     TRecorderHostCall Calls[] = {

@@ -46,6 +46,9 @@ public:
     TOfflineRender& Render() override { return Engine.Render(); }
     TSampleWork& SampleWork() override { return Engine.SampleWork(); }
     TVoiceEngine& Voices() override { return Engine.Voices(); }
+    TChannelRack& Rack() override { return Engine.Rack(); }
+    TSongPatterns& Patterns() override { return Engine.Patterns(); }
+    TChannelSteps& Steps() override { return Engine.Steps(); }
 
     bool QueueMIDIOut(int32_t Tick, uint32_t Msg) noexcept override
     {
@@ -79,6 +82,12 @@ public:
         End = Selection.second;
         return Start < End;
     }
+    bool NoteEditorSelection(TPublicChannel&, int32_t& Start, int32_t& End) override
+    {
+        Start = NoteSelection.first;
+        End = NoteSelection.second;
+        return true;
+    }
     std::u16string ProjectInfoText(int32_t Which) override { return u"Info " + std::u16string(1, char16_t(u'0' + Which)); }
 
     // The window and browser hooks, each logged as one line.
@@ -106,6 +115,7 @@ public:
     std::vector<std::u16string> Hooks;
     std::vector<std::pair<int32_t, int32_t>> MenuActions, MenuStates;
     std::pair<int32_t, int32_t> Selection{0, 0};
+    std::pair<int32_t, int32_t> NoteSelection{0, -1};  // an editor's selection; end -1: none
     bool HasQueue = false;
     int32_t Port = -1;
     std::u16string Chosen;  // empty: the dialog is cancelled
