@@ -25,6 +25,9 @@
 #include "engine/mixer/PluginRacks.h"
 #include "engine/mixer/PluginID.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win/Input.h"
+#include "platform/win/Messages.h"
+#include "platform/win/MouseInput.h"
 #include "platform/win/CodePage.h"
 
 #include <dlfcn.h>
@@ -73,6 +76,31 @@ thread_local char16_t WideText[FileNameTextCapacity + 1];
 thread_local TParamMenuEntry MenuEntry{AnsiText, 0};
 constexpr int32_t LastParamMenuEntry = 14;
 constexpr int32_t ParamMenuFirstItem = 5;  // the menu's first items belong to other controls
+
+// The calling thread's waiting messages but its input: keys and mouse messages share the queue
+// with posted ones here, so they stay queued for the main loop instead of being lost, and so
+// does a quit.
+void HandleWaitingNonInputMessages()
+{
+    struct TRange {
+        UINT Min, Max;
+    };
+    static constexpr TRange NonInput[] = {{0, WM_QUIT - 1},
+                                          {WM_QUIT + 1, WM_NCMOUSEMOVE - 1},
+                                          {WM_NCXBUTTONDBLCLK + 1, WM_KEYDOWN - 1},
+                                          {WM_KEYLAST + 1, WM_MOUSEFIRST - 1},
+                                          {WM_MOUSELAST + 1, UINT(-1)}};
+    for (bool Handled = true; Handled;) {
+        Handled = false;
+        for (const TRange& R : NonInput) {
+            TMsg Msg;
+            while (PeekMessage(Msg, nullptr, R.Min, R.Max, PM_REMOVE)) {
+                DispatchMessage(Msg);
+                Handled = true;
+            }
+        }
+    }
+}
 
 intptr_t ReturnText(const std::u16string& Text)
 {
@@ -206,6 +234,7 @@ intptr_t TEngineBrivoHost::Dispatcher(intptr_t Sender, intptr_t ID, intptr_t Ind
         else
             Slot.SetName(PlugText(Value));
         return 0;
+    case 11: HandleWaitingNonInputMessages(); return 0;
     case 12:
         if (auto* Public = dynamic_cast<TPublicChannel*>(&Slot)) {
             FLoadingSample = true;

@@ -7,6 +7,8 @@
 #include "engine/channels/SongPatterns.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixerTracks.h"
+#include "platform/win/Input.h"
+#include "platform/win/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,37 @@ TEST_F(BrivoHostDispatcher, NotesFromAnEffectGoToTheFirstSelectedChannel)
     ASSERT_EQ(CurNotes().Count(), 1);
     EXPECT_EQ(CurNotes().Note(0).ID, Target.RECEventID + PianoRollItemID);
     EXPECT_EQ(Dispatch(Slot, 17, 0, 0), 0);  // no block
+}
+
+TEST_F(BrivoHostDispatcher, WaitingMessagesAreHandledButInputStaysQueued)
+{
+    TPublicChannel& C = RecorderChannel(1);
+    std::vector<UINT> Seen;
+    HWND Wnd = AllocateHWnd([&](HWND W, UINT Msg, WPARAM WParam, LPARAM LParam) {
+        Seen.push_back(Msg);
+        if (Msg == WM_APP)  // one handled message posts the next: the pump goes on
+            PostMessage(W, WM_APP + 1, 0, 0);
+        return DefWindowProc(W, Msg, WParam, LParam);
+    });
+    PostMessage(Wnd, WM_USER, 0, 0);
+    PostMessage(Wnd, WM_KEYDOWN, 'A', 0);
+    PostMessage(Wnd, WM_LBUTTONDOWN, 0, 0);
+    PostMessage(Wnd, WM_APP, 0, 0);
+    PostQuitMessage(3);
+    EXPECT_EQ(Dispatch(C, 11, 0, 0), 0);
+    EXPECT_EQ(Seen, (std::vector<UINT>{WM_USER, WM_APP, WM_APP + 1}));
+
+    std::vector<UINT> Left;
+    TMsg Msg;
+    while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE)) {
+        Left.push_back(Msg.message);
+        if (Msg.message == WM_QUIT) {
+            EXPECT_EQ(Msg.wParam, 3u);
+            break;
+        }
+    }
+    EXPECT_EQ(Left, (std::vector<UINT>{WM_KEYDOWN, WM_LBUTTONDOWN, WM_QUIT}));
+    DeallocateHWnd(Wnd);
 }
 
 TEST_F(BrivoHostDispatcher, ParameterMenusMapTheirEntries)
