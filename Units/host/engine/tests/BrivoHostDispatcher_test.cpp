@@ -7,11 +7,13 @@
 #include "engine/channels/SongPatterns.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixerTracks.h"
+#include "engine/mixer/TriggerQueue.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -190,6 +192,61 @@ TEST_F(BrivoHostDispatcher, WaitingMessagesAreHandledButInputStaysQueued)
     }
     EXPECT_EQ(Left, (std::vector<UINT>{WM_KEYDOWN, WM_LBUTTONDOWN, WM_QUIT}));
     DeallocateHWnd(Wnd);
+}
+
+TEST_F(BrivoHostDispatcher, AutomationOfAParameterRangeTurnsToFloatsOrGoes)
+{
+    TPublicChannel& C = RecorderChannel(1);
+    TSongState& Song = Rig.E.Song();
+    const int32_t Base = C.GetRECEventID_Plugin();
+    TCtrlRecChannel& Events = Song.GlobalCtrlEvents;
+    for (int32_t Param = 0; Param < 4; ++Param)
+        Events.AddEvent(Param, Base + Param, 1 << 20);
+    Events.AddEvent(9, C.RECEventID, 1 << 20);  // the channel's own control, not a parameter
+    auto Values = [&] {
+        std::vector<std::pair<int32_t, int32_t>> V;
+        for (int32_t I = 0; I < Events.Count(); ++I) {
+            const auto& E = *static_cast<const TRecEvent*>(Events.Events(I));
+            V.push_back({E.ID - Base, E.Value});
+        }
+        return V;
+    };
+    const uint32_t Scope = Song.Scan.ScanScope;
+    const int32_t One = std::bit_cast<int32_t>(1.0f);
+
+    Dispatch(C, 54, 1, 2);
+    EXPECT_EQ(Values(), (std::vector<std::pair<int32_t, int32_t>>{
+                            {0, 1 << 20}, {1, One}, {2, One}, {3, 1 << 20}, {-0x8000, 1 << 20}}));
+    C.LastTweakedParamNum = 2;
+    Dispatch(C, 8, 2, 100000);  // past the last parameter: up to it
+    EXPECT_EQ(Values(), (std::vector<std::pair<int32_t, int32_t>>{{0, 1 << 20}, {1, One}, {-0x8000, 1 << 20}}));
+    EXPECT_EQ(C.LastTweakedParamNum, -1);
+    EXPECT_EQ(Song.Scan.ScanScope, Scope);
+}
+
+TEST_F(BrivoHostDispatcher, PluginNotesStartAndReleaseVoicesOfTheirKey)
+{
+    TPublicChannel& C = RecorderChannel(1);
+    TVoiceEngine& Voices = Rig.E.Voices();
+    Voices.OutputOpen = true;
+    Dispatch(C, 20, 64 | 3 << 16, 30);
+    Dispatch(C, 20, 67, 120);
+    {
+        TPICriticalSectionLock Lock(Rig.E.Mix().MixLock);
+        DrainTriggerQueue(Voices);  // as the mix routine does at its next tick
+    }
+    ASSERT_EQ(Voices.ActiveVoiceCount(), 2);
+    const bool SoftFirst = Voices.Voice(0)->Levels.InitLevels.Pitch < Voices.Voice(1)->Levels.InitLevels.Pitch;
+    TMixVoice& Soft = *Voices.Voice(SoftFirst ? 0 : 1);  // key 64
+    TMixVoice& Loud = *Voices.Voice(SoftFirst ? 1 : 0);  // key 67
+    EXPECT_EQ(Soft.ParentChannel, &C);
+    EXPECT_EQ(Soft.Color, 3);
+    EXPECT_LT(Soft.Levels.InitLevels.Vol, Loud.Levels.InitLevels.Vol);
+    EXPECT_NEAR(Soft.Levels.InitLevels.Pitch - Loud.Levels.InitLevels.Pitch, -300, 1);
+
+    Dispatch(C, 21, 64, 0);
+    EXPECT_EQ(Soft.MixState, MS_Released);
+    EXPECT_EQ(Loud.MixState, MS_Playing);
 }
 
 TEST_F(BrivoHostDispatcher, ParameterMenusMapTheirEntries)
