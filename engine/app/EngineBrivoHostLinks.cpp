@@ -5,6 +5,9 @@
 #include "engine/app/EngineStart.h"
 #include "engine/midi/MIDIOutList.h"
 #include "Units/base/VistaUtil.h"
+#include "Units/gui/AnimClockConnection.h"
+#include "platform/fontcache/FontCache.h"
+#include "platform/vcl/Application.h"
 
 namespace {
 constexpr int32_t DefaultHostMIDIPort = 10;
@@ -37,4 +40,17 @@ void TEngineBrivoHostLinks::SendSysEx(int32_t Port, const uint8_t* Bytes, int32_
     LockBeginRead(E.MIDIOutLock());
     SendSysExToPort(E.MIDI().Outputs(), Port, Bytes, size_t(Length));
     LockEndRead(E.MIDIOutLock());
+}
+
+int32_t TEngineBrivoHostLinks::AnimOverflowCount()
+{
+    TSharedAnimTimer* Clock = SharedAnimTimer();
+    return Clock ? Clock->OverflowCount() : 0;
+}
+
+void TEngineBrivoHostLinks::RunApplicationIdle()
+{
+    bool Done = true;
+    if (Application && Application->OnIdle)
+        Application->OnIdle(*Application, Done);
 }

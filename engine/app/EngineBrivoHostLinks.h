@@ -1,7 +1,8 @@
 #pragma once
 // The native plugin host object's links: the engine's objects, MIDI for the host program through
 // its record (port 10 while hosted, as the MIDI device settings default it until they exist) and
-// plugins' SysEx to the engine's MIDI outputs. The MIDI-out queue, controller links, the window
+// plugins' SysEx to the engine's MIDI outputs; the shared animation clock and the application's
+// idle handler as the GUI has them. The MIDI-out queue, controller links, the window
 // requests and the open-audio-file dialog keep their defaults until their owners exist. The
 // MIDI methods run on the audio thread: they only forward.
 #include "Units/host/engine/BrivoHostLinks.h"
@@ -25,6 +26,8 @@ public:
     int32_t HostMIDIPort() noexcept override;
     void HostMIDIOut(int32_t Msg, int32_t Offset) noexcept override;
     void SendSysEx(int32_t Port, const uint8_t* Bytes, int32_t Length) override;
+    int32_t AnimOverflowCount() override;
+    void RunApplicationIdle() override;
 
 private:
     TEngineObjects& E;

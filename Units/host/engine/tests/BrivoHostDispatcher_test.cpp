@@ -8,6 +8,7 @@
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/TriggerQueue.h"
+#include "platform/vcl/Application.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 
@@ -16,6 +17,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 #include <string>
 
@@ -247,6 +249,22 @@ TEST_F(BrivoHostDispatcher, PluginNotesStartAndReleaseVoicesOfTheirKey)
     Dispatch(C, 21, 64, 0);
     EXPECT_EQ(Soft.MixState, MS_Released);
     EXPECT_EQ(Loud.MixState, MS_Playing);
+}
+
+TEST_F(BrivoHostDispatcher, TheApplicationsIdleHandlerRunsOnceWithoutWaiting)
+{
+    TPublicChannel& C = RecorderChannel(1);
+    std::unique_ptr<TApplication> Own;
+    if (!Application)
+        Own = std::make_unique<TApplication>(nullptr);
+    ASSERT_NE(Application, nullptr);
+    int32_t Idles = 0;
+    Application->OnIdle = [&](TObject&, bool&) { ++Idles; };
+    EXPECT_EQ(Dispatch(C, 59, 0, 0), 0);
+    EXPECT_EQ(Idles, 1);
+    Application->OnIdle = nullptr;
+    EXPECT_EQ(Dispatch(C, 59, 0, 0), 0);  // no handler: nothing to run
+    EXPECT_EQ(Dispatch(C, 58, 0, 0), 0);  // no animation clock yet
 }
 
 TEST_F(BrivoHostDispatcher, ParameterMenusMapTheirEntries)

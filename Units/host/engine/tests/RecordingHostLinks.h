@@ -88,6 +88,8 @@ public:
         End = NoteSelection.second;
         return true;
     }
+    int32_t AnimOverflowCount() override { return Engine.AnimOverflowCount(); }
+    void RunApplicationIdle() override { Engine.RunApplicationIdle(); }
     std::u16string ProjectInfoText(int32_t Which) override { return u"Info " + std::u16string(1, char16_t(u'0' + Which)); }
 
     // The window and browser hooks, each logged as one line.
