@@ -1,6 +1,7 @@
 // The engine's MIDI outputs as the engine holds them: plugins' MIDI out from the audio thread
 // reaches its port through the engine's sender, their SysEx goes straight to the port, and
 // loading silences the outputs without a script.
+#include "engine/app/EngineBrivoHostLinks.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/files/StateModel.h"
@@ -8,8 +9,6 @@
 #include "engine/midi/MIDIOutDevice.h"
 #include "Units/base/VistaUtil.h"
 #include "Units/host/BrivoHost.h"
-#include "Units/host/engine/BrivoHostLinks.h"
-#include "Units/host/engine/EngineBrivoHost.h"
 #include "platform/midi/tests/FakeMIDIBackend.h"
 #include "testing/RealtimeTrap.h"
 
@@ -93,10 +92,11 @@ TEST_F(EngineMIDI, LoadingSilencesOnlyTheOutputsWithoutAScript)
 
 TEST_F(EngineMIDI, PluginSysExGoesToEveryOutputOnItsPortAsIs)
 {
-    ASSERT_NE(Engine->BrivoHost(), nullptr);
+    // The links the engine's host object is made on (another test's host may be the process's).
+    TEngineBrivoHostLinks Links(*Engine);
     const TBytes Block{0xF0, 0x43, 0x10, 0x4C, 0xF7};
-    Engine->BrivoHost()->Links->SendSysEx(3, Block.data(), int32_t(Block.size()));
-    Engine->BrivoHost()->Links->SendSysEx(9, Block.data(), int32_t(Block.size()));  // no port 9
+    Links.SendSysEx(3, Block.data(), int32_t(Block.size()));
+    Links.SendSysEx(9, Block.data(), int32_t(Block.size()));  // no port 9
     EXPECT_EQ(WaitFor("24:0", 1), std::vector<TBytes>{Block});
     // A script's output gets the block on its port too: SysEx is not the script's to pass on.
     EXPECT_EQ(WaitFor("28:0", 1), std::vector<TBytes>{Block});
