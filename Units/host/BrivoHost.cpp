@@ -1,6 +1,7 @@
 #include "Units/host/BrivoHost.h"
 
 #include <atomic>
+#include <utility>
 
 TBrivoPlugHost* BrivoPlugHost = nullptr;
 
@@ -11,10 +12,17 @@ void SetBrivoMIDIOut(TBrivoMIDIOut* Out)
     BrivoMIDIOut.store(Out, std::memory_order_release);
 }
 
+static TBrivoHostFactory BrivoHostFactory;
+
+void SetBrivoHostFactory(TBrivoHostFactory Factory)
+{
+    BrivoHostFactory = std::move(Factory);
+}
+
 void CreateBrivoHost()
 {
     if (!BrivoPlugHost)
-        BrivoPlugHost = new TBrivoHost;
+        BrivoPlugHost = BrivoHostFactory ? BrivoHostFactory() : new TBrivoHost;
 }
 
 void FreeBrivoHost()

@@ -1,8 +1,10 @@
 #pragma once
-// The engine's host object for native plugins, one per process, created at start-up before any
-// plugin is loaded. Until the dispatcher and the host services are built, every method answers
-// 0 or nil and changes nothing.
+// The neutral host object for native plugins: every method answers 0 or nil and changes nothing,
+// except MIDIOut. Programs that compile plugin hosting without the engine (the plugin pack, the
+// plugin manager) use it as it is; the engine installs a factory that makes its own descendant.
 #include "Units/host/BrivoPlugIntf.h"
+
+#include <functional>
 
 class TBrivoHost : public TBrivoPlugHost {
 public:
@@ -66,7 +68,10 @@ void SetBrivoMIDIOut(TBrivoMIDIOut* Out);
 
 // The host object every plugin is created with; nil until start-up creates it.
 extern TBrivoPlugHost* BrivoPlugHost;
-// Creates the process's TBrivoHost when there is no host object yet.
+// Makes the process's host object; none installed, CreateBrivoHost makes a plain TBrivoHost.
+using TBrivoHostFactory = std::function<TBrivoPlugHost*()>;
+void SetBrivoHostFactory(TBrivoHostFactory Factory);
+// Creates the process's host object through the factory when there is none yet.
 void CreateBrivoHost();
 // Frees the host object and clears BrivoPlugHost.
 void FreeBrivoHost();

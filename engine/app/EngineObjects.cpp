@@ -7,7 +7,9 @@
 #include "Units/base/VistaUtil.h"
 #include "Units/base/mt19937.h"
 #include "Units/host/BrivoHost.h"
+#include "Units/host/engine/EngineBrivoHost.h"
 #include "engine/app/EngineBassSynth.h"
+#include "engine/app/EngineBrivoHostLinks.h"
 #include "engine/app/EngineChannelLinks.h"
 #include "engine/app/EngineDelayLinks.h"
 #include "engine/app/EngineEventValueLinks.h"
@@ -83,7 +85,7 @@ struct TEngineObjects::TObjects {
     explicit TObjects(TEngineObjects& E)
         : MixLinks(E), OutputClock(E), SongTimeLinks(E), PluginLinks(E), ChannelLinks(E), PatternLinks(E),
           TrackLinks(E), VoiceLinks(E), RoutineLinks(E), DelayLinks(E), OutputLinks(E), SampleLinks(E), EventValueLinks(E),
-          StateEvents(E), FinishLinks(E)
+          StateEvents(E), FinishLinks(E), BrivoHostLinks(E)
     {
     }
 
@@ -110,6 +112,7 @@ struct TEngineObjects::TObjects {
     TStateSettingsLinks SettingsLinks;
     TIdleStepLinks StepLinks;
     TEngineFinishLinks FinishLinks;
+    TEngineBrivoHostLinks BrivoHostLinks;
 
     std::unique_ptr<TMixResources> Mix;
     std::unique_ptr<TSongState> Song;
@@ -152,6 +155,7 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     SweepNamedObjects();
     // The native plugin host object, before any plugin can open.
     if (!BrivoPlugHost) {
+        SetBrivoHostFactory(EngineBrivoHostFactory(O.BrivoHostLinks));
         CreateBrivoHost();
         O.OwnsBrivoHost = true;
     }
@@ -234,6 +238,11 @@ TEngineObjects::~TEngineObjects()
     TQuickList& Plugins = O.Hosting->GlobalPluginList;
     while (Plugins.Count() > 0)
         static_cast<TDSPPlugin*>(Plugins.Get(Plugins.Count() - 1))->ClosePlugin();
+    // With the plugins gone, the host object and the sample handles they left open.
+    if (O.OwnsBrivoHost) {
+        FreeBrivoHost();
+        SetBrivoHostFactory(nullptr);
+    }
 
     O.Hosting->PresetLinks = &DefaultPluginPresetLinks();
     O.PresetLinks.reset();
@@ -259,8 +268,6 @@ TEngineObjects::~TEngineObjects()
     O.SampleWork.reset();
     O.Metronome.reset();
     O.Rack.reset();
-    if (O.OwnsBrivoHost)
-        FreeBrivoHost();
     // The song's event channels, then the voice pools and what renders them.
     O.Patterns.reset();
     O.Song.reset();
@@ -386,6 +393,7 @@ TMixResources& TEngineObjects::Mix() { return *F->Mix; }
 TSongState& TEngineObjects::Song() { return *F->Song; }
 TSongPatterns& TEngineObjects::Patterns() { return *F->Patterns; }
 TChannelRack& TEngineObjects::Rack() { return *F->Rack; }
+TChannelSteps& TEngineObjects::Steps() { return *F->Steps; }
 TPluginHosting& TEngineObjects::Hosting() { return *F->Hosting; }
 TMixerTracks& TEngineObjects::Mixer() { return *F->Mixer; }
 TVoiceEngine& TEngineObjects::Voices() { return *F->Voices; }
@@ -408,3 +416,7 @@ TChannel& TEngineObjects::MetronomeChannel() { return *F->Metronome; }
 TWAVSample& TEngineObjects::WorkSample() { return *F->WorkSample; }
 TVelMap& TEngineObjects::VelocityCurve(int32_t Kind) { return *F->VelocityCurves[Kind - 1]; }
 Tmt19937& TEngineObjects::Random() { return GlobalRandom(); }
+TEngineBrivoHost* TEngineObjects::BrivoHost()
+{
+    return F->OwnsBrivoHost ? static_cast<TEngineBrivoHost*>(BrivoPlugHost) : nullptr;
+}

@@ -14,7 +14,9 @@ class TASIOOutput;
 class TAudioOutput;
 class TChannel;
 class TChannelRack;
+class TChannelSteps;
 class TDelayCompensation;
+class TEngineBrivoHost;
 class TEngineMIDILinks;
 class TEngineGUIPosts;
 class TFXTrackRecording;
@@ -68,6 +70,7 @@ public:
     TSongState& Song();
     TSongPatterns& Patterns();
     TChannelRack& Rack();
+    TChannelSteps& Steps();
     TPluginHosting& Hosting();
     TMixerTracks& Mixer();
     TVoiceEngine& Voices();
@@ -91,6 +94,8 @@ public:
     // Kind 1 or 2.
     TVelMap& VelocityCurve(int32_t Kind);
     Tmt19937& Random();
+    // The native plugin host object when this engine made it (nullptr when one was there before).
+    TEngineBrivoHost* BrivoHost();
 
 private:
     void SetPlayRange(bool SongMode);

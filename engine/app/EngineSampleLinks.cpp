@@ -1,6 +1,7 @@
 #include "engine/app/EngineSampleLinks.h"
 
 #include "engine/app/EngineObjects.h"
+#include "Units/host/engine/EngineBrivoHost.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongState.h"
@@ -50,4 +51,10 @@ int32_t TEngineSampleLinks::ReadChannelState(TChannel& Channel, const std::u16st
     const int32_t Result = LoadStateFile(FileName, sfChannel, Target, E.Model());
     FoundKind = LastStateFormat;
     return Result;
+}
+
+bool TEngineSampleLinks::PluginAskedForSample()
+{
+    TEngineBrivoHost* Host = E.BrivoHost();
+    return Host && Host->LoadingSampleForPlugin();
 }

@@ -17,6 +17,13 @@ void SendMIDIToPort(const TMIDIOutList& Outputs, uint32_t Msg)
     }
 }
 
+void SendSysExToPort(const TMIDIOutList& Outputs, int32_t Port, const uint8_t* Msg, size_t Length)
+{
+    for (TMIDIOutDevice* Out : Outputs)
+        if (Out->PortNum == Port)
+            Out->MIDIOutSysEx(Msg, Length);
+}
+
 void AllMIDINotesOff(const TMIDIOutList& Outputs)
 {
     constexpr uint32_t AllNotesOff = 0x007BB0;

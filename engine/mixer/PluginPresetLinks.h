@@ -55,8 +55,11 @@ public:
     virtual void BrowserJumpTo(const std::u16string&) {}
     virtual void RereadBrowser() {}
 
-    // The content-download window, owned by the main window.
+    // The content-download window, owned by the main window; Mode ContentModeRelated shows
+    // what relates to the identifier.
     virtual void ShowRelatedContent(const std::u16string& /*UID*/, int32_t /*Mode*/) {}
 };
+
+inline constexpr int32_t ContentModeRelated = 2;
 
 TPluginPresetLinks& DefaultPluginPresetLinks();

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr intptr_t PlugMsg_LoadWirrowFile = 18;
-constexpr int32_t ContentModeRelated = 2;
 constexpr int32_t WirrowizePresetNum = -3;
 constexpr char16_t HybridSuffix[] = u" (hybrid)";
 

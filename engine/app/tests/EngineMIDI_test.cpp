@@ -1,6 +1,7 @@
 // The engine's MIDI outputs as the engine holds them: plugins' MIDI out from the audio thread
-// reaches its port through the engine's sender, and loading silences the outputs without a
-// script.
+// reaches its port through the engine's sender, their SysEx goes straight to the port, and
+// loading silences the outputs without a script.
+#include "engine/app/EngineBrivoHostLinks.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/files/StateModel.h"
@@ -87,6 +88,18 @@ TEST_F(EngineMIDI, LoadingSilencesOnlyTheOutputsWithoutAScript)
     ASSERT_EQ(Sent.size(), 16u);
     EXPECT_EQ(Sent[15], (TBytes{0xBF, 0x7B, 0x00}));
     EXPECT_TRUE(System->SentTo("28:0").empty());
+}
+
+TEST_F(EngineMIDI, PluginSysExGoesToEveryOutputOnItsPortAsIs)
+{
+    // The links the engine's host object is made on (another test's host may be the process's).
+    TEngineBrivoHostLinks Links(*Engine);
+    const TBytes Block{0xF0, 0x43, 0x10, 0x4C, 0xF7};
+    Links.SendSysEx(3, Block.data(), int32_t(Block.size()));
+    Links.SendSysEx(9, Block.data(), int32_t(Block.size()));  // no port 9
+    EXPECT_EQ(WaitFor("24:0", 1), std::vector<TBytes>{Block});
+    // A script's output gets the block on its port too: SysEx is not the script's to pass on.
+    EXPECT_EQ(WaitFor("28:0", 1), std::vector<TBytes>{Block});
 }
 
 } // namespace

@@ -39,3 +39,25 @@ constexpr const char* GetCallLogName = "GetCallLog";
 // vtable or through the class declarations.
 constexpr intptr_t RecorderCallHostRaw = 1000;
 constexpr intptr_t RecorderCallHostDeclared = 1001;
+
+// One host call a test asks the recorder to make through the raw vtable: Slot, the integer and
+// pointer arguments in I and the Single ones in F, in the slot's order (the recorder passes its
+// own HostTag where the slot takes Sender, except the voice slots 4 to 6, whose Sender is
+// I[0]); the answer comes back in Result (DResult for a Double).
+struct TRecorderHostCall {
+    int32_t Slot = -1;
+    intptr_t I[5] = {};
+    float F[3] = {};
+    intptr_t Result = 0;
+    double DResult = 0;
+};
+
+// Recorder Dispatcher IDs: Value a TRecorderHostCall made at once; or Value an array of Index
+// calls made once, inside the recorder's next render call of any kind (Eff_Render, Gen_Render,
+// Voice_Render), after which the recorder's RenderCallsDone export answers true.
+constexpr intptr_t RecorderCallHostSlot = 1002;
+constexpr intptr_t RecorderCallHostOnRender = 1003;
+// Index 1: every recorder consumes the MIDI it is offered in MIDIIn; 0: it only logs it.
+constexpr intptr_t RecorderConsumeMIDI = 1004;
+using TRenderCallsDone = bool (*)();
+constexpr const char* RenderCallsDoneName = "RenderCallsDone";

@@ -1,13 +1,25 @@
 // A plugin that logs every call it receives (slot index and arguments) into a log read through
 // the extra export GetCallLog, and that on request calls every slot of its host once, through
-// the raw vtable or through the class declarations, with the same arguments.
+// the raw vtable or through the class declarations, with the same arguments; or calls one slot
+// with a test's arguments, at once or from inside its next render. PLUG_FLAGS, when the build
+// sets it, are its info flags (a generator that renders itself through Gen_Render takes 1).
 #include "CallLog.h"
 #include "RawSlots.h"
 #include "TestPlug.h"
 
+#include <atomic>
+
+#ifndef PLUG_FLAGS
+#define PLUG_FLAGS 0
+#endif
+
 namespace {
 
 TCallLog CallLog;
+std::atomic<TRecorderHostCall*> RenderCalls{nullptr};
+std::atomic<int32_t> RenderCallCount{0};
+std::atomic<bool> RenderCallsMade{false};
+std::atomic<bool> ConsumeMIDI{false};
 
 template <class T = void>
 T* Fake(intptr_t N) { return reinterpret_cast<T*>(0x10000 + N); }
@@ -112,11 +124,62 @@ void CallHostDeclared(TBrivoPlugHost* H, intptr_t Tag)
     H->OutputVoice_ProcessEvent(410, 411, 412, 413);
 }
 
+template <class T>
+T* P(intptr_t V) { return reinterpret_cast<T*>(V); }
+
+void CallHostSlot(TBrivoPlugHost* H, intptr_t Tag, TRecorderHostCall& C)
+{
+    const intptr_t* I = C.I;
+    const float* F = C.F;
+    const int32_t S = C.Slot;
+    switch (S) {
+    case 0: C.Result = CallSlot<intptr_t>(H, S, Tag, I[0], I[1], I[2]); break;
+    case 1: CallSlot<void>(H, S, Tag, int32_t(I[0]), int32_t(I[1])); break;
+    case 2: CallSlot<void>(H, S, Tag, P<const char>(I[0])); break;
+    case 3: CallSlot<void>(H, S, P<float>(I[0]), P<float>(I[1]), int32_t(I[2]), F[0]); break;
+    case 4: case 15: CallSlot<void>(H, S, I[0]); break;
+    case 5: CallSlot<void>(H, S, I[0], LongBool(I[1])); break;
+    case 6: C.Result = CallSlot<int32_t>(H, S, I[0], I[1], I[2], I[3]); break;
+    case 7: case 8: case 28: case 29: case 34: case 35: CallSlot<void>(H, S); break;
+    case 9: case 10: case 21: case 22: CallSlot<void>(H, S, Tag, I[0]); break;
+    case 11: case 12:
+        CallSlot<void>(H, S, P<void>(I[0]), P<void>(I[1]), int32_t(I[2]), F[0], F[1], P<float>(I[3]), P<float>(I[4]));
+        break;
+    case 13:
+        C.Result = CallSlot<bool>(H, S, P<intptr_t>(I[0]), P<const char>(I[1]), P<TWaveFormatExtensible>(I[2]),
+                                  int32_t(I[3]));
+        break;
+    case 14: C.Result = intptr_t(CallSlot<void*>(H, S, I[0], P<int32_t>(I[1]))); break;
+    case 16: C.Result = CallSlot<int32_t>(H, S); break;
+    case 17: case 18: C.DResult = CallSlot<double>(H, S); break;
+    case 19: CallSlot<void>(H, S, Tag, I[0], I[1]); break;
+    case 20: C.Result = intptr_t(CallSlot<void*>(H, S, I[0])); break;
+    case 23: CallSlot<void>(H, S, I[0], P<TSampleInfo>(I[1])); break;
+    case 24:
+        CallSlot<void>(H, S, int32_t(I[0]), int32_t(I[1]), P<void>(I[2]), int32_t(I[3]), F[0], F[1], F[2]);
+        break;
+    case 25: C.Result = intptr_t(CallSlot<void*>(H, S, int32_t(I[0]))); break;
+    case 26: C.Result = intptr_t(CallSlot<void*>(H, S, Tag, int32_t(I[0]))); break;
+    case 27:
+        C.Result = CallSlot<bool>(H, S, int32_t(I[0]), int32_t(I[1]), P<const char>(I[2]), P<char>(I[3]),
+                                  P<int32_t>(I[4]));
+        break;
+    case 30: CallSlot<void>(H, S, I[0], int32_t(I[1]), P<TSampleRegion>(I[2])); break;
+    case 31: CallSlot<void>(H, S, P<float>(I[0]), P<float>(I[1]), F[0], F[1]); break;
+    case 32: case 33: CallSlot<void>(H, S, Tag); break;
+    case 36: case 37: CallSlot<void>(H, S, Tag, I[0], P<TIOBuffer>(I[1])); break;
+    case 38: C.Result = CallSlot<intptr_t>(H, S, P<TVoiceParams>(I[0]), I[1], I[2]); break;
+    case 39: case 40: CallSlot<void>(H, S, I[0]); break;
+    case 41: C.Result = CallSlot<int32_t>(H, S, I[0], I[1], I[2], I[3]); break;
+    default: break;
+    }
+}
+
 } // namespace
 
 class TRecorderPlug : public TTestPlug {
 public:
-    TRecorderPlug(TBrivoPlugHost* H, intptr_t Tag) : TTestPlug(H, Tag, 0) {}
+    TRecorderPlug(TBrivoPlugHost* H, intptr_t Tag) : TTestPlug(H, Tag, PLUG_FLAGS) {}
     void DestroyObject() override
     {
         CallLog.Add(0, {});
@@ -129,6 +192,14 @@ public:
             CallHostRaw(PlugHost, HostTag);
         else if (ID == RecorderCallHostDeclared)
             CallHostDeclared(PlugHost, HostTag);
+        else if (ID == RecorderCallHostSlot)
+            CallHostSlot(PlugHost, HostTag, *reinterpret_cast<TRecorderHostCall*>(Value));
+        else if (ID == RecorderCallHostOnRender) {
+            RenderCallsMade = false;
+            RenderCallCount = int32_t(Index);
+            RenderCalls = reinterpret_cast<TRecorderHostCall*>(Value);
+        } else if (ID == RecorderConsumeMIDI)
+            ConsumeMIDI = Index != 0;
         return ID + 1;
     }
     void Idle_Public() override { CallLog.Add(2, {}); }
@@ -150,8 +221,13 @@ public:
     void Eff_Render(PWAV32FS SourceBuffer, PWAV32FS DestBuffer, int32_t Length) override
     {
         CallLog.Add(7, {PtrArg(SourceBuffer), PtrArg(DestBuffer), D(Length)});
+        MakeRenderCalls();
     }
-    void Gen_Render(PWAV32FS DestBuffer, int32_t& Length) override { CallLog.Add(8, {PtrArg(DestBuffer), D(Length)}); }
+    void Gen_Render(PWAV32FS DestBuffer, int32_t& Length) override
+    {
+        CallLog.Add(8, {PtrArg(DestBuffer), D(Length)});
+        MakeRenderCalls();
+    }
     intptr_t TriggerVoice(PVoiceParams VoiceParams, intptr_t SetTag) override
     {
         CallLog.Add(9, {PtrArg(VoiceParams), D(SetTag)});
@@ -167,11 +243,17 @@ public:
     int32_t Voice_Render(intptr_t Handle, PWAV32FS DestBuffer, int32_t& Length) override
     {
         CallLog.Add(13, {D(Handle), PtrArg(DestBuffer), D(Length)});
+        MakeRenderCalls();
         return 13;
     }
     void NewTick() override { CallLog.Add(14, {}); }
     void MIDITick() override { CallLog.Add(15, {}); }
-    void MIDIIn(int32_t& Msg) override { CallLog.Add(16, {D(Msg)}); }
+    void MIDIIn(int32_t& Msg) override
+    {
+        CallLog.Add(16, {D(Msg)});
+        if (ConsumeMIDI)
+            Msg = -1;
+    }
     void MsgIn(intptr_t Msg) override { CallLog.Add(17, {D(Msg)}); }
     int32_t OutputVoice_ProcessEvent(intptr_t Handle, int32_t EventID, int32_t EventValue, int32_t Flags) override
     {
@@ -179,8 +261,20 @@ public:
         return 18;
     }
     void OutputVoice_Kill(intptr_t Handle) override { CallLog.Add(19, {D(Handle)}); }
+
+private:
+    void MakeRenderCalls()
+    {
+        TRecorderHostCall* Calls = RenderCalls.exchange(nullptr);
+        if (!Calls)
+            return;
+        for (int32_t I = 0; I < RenderCallCount; ++I)
+            CallHostSlot(PlugHost, HostTag, Calls[I]);
+        RenderCallsMade = true;
+    }
 };
 
 VN_EXPORT_TEST_PLUG(TRecorderPlug)
 
 VN_PLUG_EXPORT TCallLog* GetCallLog() { return &CallLog; }
+VN_PLUG_EXPORT bool RenderCallsDone() { return RenderCallsMade; }
