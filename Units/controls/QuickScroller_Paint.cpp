@@ -5,21 +5,17 @@
 #include <numbers>
 
 #include "Units/base/AllTools_Arith.h"
+#include "Units/base/AllTools_Color.h"
 #include "Units/base/Rounding.h"
 #include "Units/controls/QuickScroller.h"
 #include "Units/gui/ClassicFramesGDI.h"
+#include "Units/gui/DIBmp_AGG.h"
 #include "Units/gui/PaintLists.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickWindowPaint.h"
 #include "Units/gui/VectorFrames.h"
 
 namespace {
-
-// 0..255 x 65536, of a TColor.
-int64_t LumaWeight(uint32_t C)
-{
-    return int64_t(C & 0xFF) * 19595 + int64_t((C >> 8) & 0xFF) * 38470 + int64_t((C >> 16) & 0xFF) * 7471;
-}
 
 const TDispMetrics& MetricsOf(const TControl& Control)
 {
@@ -101,7 +97,7 @@ TColor TQuickScroller::GetBackColor()
 
 TColor TQuickScroller::KnobColor(float Fx) const
 {
-    const uint32_t Dark = BrightenColor(Color(), int32_t(MulDiv64(LumaWeight(Color()), -128, 16777216)));
+    const uint32_t Dark = ShadeColor(Color(), -128);
     if (Fx == 0)
         return TColor(Dark);
     return TColor(MixColors(uint32_t(const_cast<TQuickScroller*>(this)->QuickFont().Color()), Dark,
@@ -353,7 +349,7 @@ void TQuickScrollerHandle::PaintGrip()
     // Two bars that fade in with the hover.
     const TDispMetrics& M = MetricsOf(*this);
     const int32_t k = Style() == FS_SoberLight ? 60 + 65 * dn : 55 - 135 * dn;
-    const uint32_t Bar = OpaqueFromTColor(BrightenColor(Color(), int32_t(MulDiv64(LumaWeight(Color()), k, 16777216))));
+    const uint32_t Bar = OpaqueFromTColor(ShadeColor(Color(), k));
     const int32_t h = M.HalfPixelSizeRI;
     const TRect R{h, h, W - h, H - h};
     const int32_t Len = Vertical ? R.Bottom - R.Top : R.Right - R.Left;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Units/base/AllTools_Arith.h"
+#include "Units/base/AllTools_Color.h"
 #include "Units/controls/CommonQuickControls_Selector.h"
 #include "Units/controls/Slider_ContinuousMove.h"
 #include "Units/gui/ClassicFramesGDI.h"
@@ -13,13 +14,6 @@
 namespace {
 
 int32_t Clamp32(int64_t V) { return int32_t(Clamp64(V, INT32_MIN, INT32_MAX)); }
-
-// The luminance weight of a TColor, 0..255 x 65536.
-int64_t LumaWeight(uint32_t C)
-{
-    return int64_t(C & 0xFF) * 19595 + int64_t((C >> 8) & 0xFF) * 38470 + int64_t((C >> 16) & 0xFF) * 7471;
-}
-
 } // namespace
 
 // The knob.
@@ -416,7 +410,7 @@ void TTrackSlider::DrawFocusFrame()
     // Outside a paint it draws straight onto the window.
     C.Acquire();
     const uint32_t Base = FBevelCol.Color;
-    C.Brush.Color = TColor(Focused() ? BrightenColor(Base, int32_t(MulDiv64(LumaWeight(Base), -60, 16777216))) : Base);
+    C.Brush.Color = TColor(Focused() ? ShadeColor(Base, -60) : Base);
     C.FrameRect(GetClientRect());
     C.Release();
 }
