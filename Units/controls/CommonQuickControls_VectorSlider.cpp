@@ -401,7 +401,8 @@ void TVectorSlider::RandomizeStyle()
     HandleCornerSize = RandomReal() * 0.5f;
     HandleCornerAspect = std::exp2(4 * RandomReal() - 2);
     HandleBorder = RandomReal() * 0.1f;
-    RailSize = RandomInt(Width() / 3);
+    // A third of the size across the rail (a horizontal slider's width runs along it).
+    RailSize = RandomInt(AcrossSize() / 3);
     RailPressedSize = std::max(RailSize + RandomInt(3) - 1, 0);
     const float e = float(IsHorizontal() ? ClientHeight() : ClientWidth());
     if (FHandleStyle == VSH_Flat) {

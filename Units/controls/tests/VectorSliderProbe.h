@@ -29,6 +29,7 @@ public:
         SetValue(V);
         CancelSmoothing();
     }
+    void PaintAt(TDIB& D, int32_t X, int32_t Y) { PaintInto(D, X, Y); }
     // Alone over Background in a bitmap grown by Margin on every side; its origin at (Margin, Margin).
     std::unique_ptr<TDIB> RenderWhole(int32_t Margin, uint32_t Background = 0)
     {
