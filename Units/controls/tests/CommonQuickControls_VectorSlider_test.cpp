@@ -334,3 +334,46 @@ TEST(VectorSlider, RandomLooksStayInRange)
         }
     }
 }
+
+// A picture made, shared, taken over and handed on: each freed once, by its owner.
+TEST(VectorSlider, CachedHandlesBelongToTheirOwner)
+{
+    TControlKit Kit;
+    auto& A = Kit.Place<TVectorSliderProbe>({0, 0, 30, 230});
+    auto& B = Kit.Place<TVectorSliderProbe>({40, 0, 70, 230});
+    A.SetVectorOptions(vwFillRail);
+    A.RailStyle = VSR_Carved;
+    A.RulerStyle = VSRU_InterFill;
+    A.PauseStepStyle = VSPS_Bar;
+    A.SetEffectStep(0.5f);
+    A.Put(30);
+    A.CacheToImage(1);
+    TDIBmp* First = A.ImageCache();
+    ASSERT_NE(First, nullptr);
+    EXPECT_EQ(A.ImageCacheState(), 1 | icOwned);
+    // All as before but the snapping of the handle, which the picture needs.
+    EXPECT_EQ(A.Max(), 100);
+    EXPECT_EQ(A.Value(), 30);
+    EXPECT_EQ(A.RailStyle, VSR_Carved);
+    EXPECT_EQ(A.RulerStyle, VSRU_InterFill);
+    EXPECT_EQ(A.PauseStepStyle, VSPS_Bar);
+    EXPECT_EQ(A.FXStep(), 0.5f);
+    EXPECT_EQ(A.VectorOptions(), vwFillRail | vwSnapHandle);
+
+    A.CacheToImage(1); // frees the first
+    TDIBmp* Owned = A.ImageCache();
+    B.AssignImageCache(A, 0);
+    EXPECT_EQ(B.ImageCache(), Owned);
+    EXPECT_EQ(B.ImageCacheState(), 1);
+    B.CacheToImage(0); // only forgets the shared one
+    EXPECT_EQ(B.ImageCache(), nullptr);
+    EXPECT_EQ(A.ImageCache(), Owned);
+
+    TDIBmp* Taken = A.ExtractImageCache(0);
+    EXPECT_EQ(Taken, Owned);
+    EXPECT_EQ(A.ImageCacheState(), 1);
+    B.SetImageCache(Taken, 1 | icOwned); // B frees it when it goes
+    A.SetImageCache(nullptr, 0);
+    EXPECT_EQ(A.ImageCache(), nullptr);
+    EXPECT_EQ(B.ImageCache(), Taken);
+}

@@ -337,3 +337,38 @@ TEST(VectorSliderPaint, RandomLooksPaintOnlyInsideTheOutsideRectangle)
             << "," << Room.Top << "," << Room.Right << "," << Room.Bottom;
     }
 }
+
+// One reviewed picture of rails, rulers and markers, the handle left out: a row per rail style
+// of vertical sliders, each ruler style under each marker style, then the same in horizontal
+// sliders, two lines a rail style. The value sits on the middle pause step of three.
+TEST(VectorSliderPaint, RailsRulersAndMarkersLookAsReviewed)
+{
+    TControlKit Kit;
+    auto& S = PlaceBare(Kit, false);
+    S.SetColorByIndex(0, 0x30A8FF);
+    S.SetRailColor(0x4D483F);
+    S.SetRulerSteps(4, 2, 0);
+    S.SetPauseSteps({25, 50, 75});
+    S.Put(50);
+    TDIB Picture(36 * 30 + 8, 5 * 64 + 5 * 60 + 8, 32, true);
+    Picture.FillRect(Picture.GetRect(), 0xFFD0D4D8, 256);
+    for (bool Horizontal : {false, true}) {
+        S.SetOrientation(Horizontal ? trHorizontal : trVertical);
+        S.SetBounds(0, 0, Horizontal ? 44 : 20, Horizontal ? 20 : 56);
+        S.SetHandleSize(12);
+        for (int32_t Rail = VSR_None; Rail <= VSR_Carved; ++Rail)
+            for (int32_t Ruler = VSRU_None; Ruler <= VSRU_InterFill; ++Ruler)
+                for (int32_t Marks = VSPS_InRuler; Marks <= VSPS_HorseShoe; ++Marks) {
+                    S.RailStyle = TVectorSliderRailStyle(Rail);
+                    S.RulerStyle = TVectorSliderRulerStyle(Ruler);
+                    S.PauseStepStyle = TVectorSliderPauseStepStyle(Marks);
+                    S.UpdateMetrics();
+                    const int32_t i = Ruler * 6 + Marks;
+                    if (Horizontal)
+                        S.PaintAt(Picture, 8 + (i % 18) * 60, 5 * 64 + 8 + Rail * 60 + (i / 18) * 30);
+                    else
+                        S.PaintAt(Picture, 8 + i * 30, 4 + Rail * 64);
+                }
+    }
+    ExpectDIBGolden(Picture, VN_TEST_DATA "/VectorSliderRails.png", 1);
+}
