@@ -16,6 +16,7 @@
 #include "Units/gui/QuickDispMetrics.h"
 #include "testing/OutsideTools.h"
 #include "testing/TempFolder.h"
+#include "platform/win/Painting.h"
 
 namespace {
 
@@ -376,4 +377,30 @@ TEST(VectorSlider, CachedHandlesBelongToTheirOwner)
     A.SetImageCache(nullptr, 0);
     EXPECT_EQ(A.ImageCache(), nullptr);
     EXPECT_EQ(B.ImageCache(), Taken);
+}
+
+// With wwInvalidateHandle a smoothing step repaints only the band the handle swept: across x on
+// a horizontal slider, along y on a vertical one; nothing when it stays on its pixels.
+TEST(VectorSlider, SmoothingStepsRepaintTheHandlesBand)
+{
+    for (bool Horizontal : {false, true}) {
+        TControlKit Kit;
+        auto& S = Kit.Place<TVectorSliderProbe>(Horizontal ? TRect{10, 20, 240, 50} : TRect{10, 20, 40, 250});
+        S.SetOptions(wwInvalidateHandle);
+        S.SetOrientation(Horizontal ? trHorizontal : trVertical);
+        S.UpdateMetrics();
+        S.SetSmoothedValue(0.3);
+        const TRect A = S.GetHandlePixelRect();
+        HWND Wnd = Kit.Host().Handle();
+        ValidateRect(Wnd, nullptr);
+        S.SetSmoothedValue(0.3001); // the same pixels
+        EXPECT_FALSE(GetUpdateRect(Wnd, nullptr, false));
+        S.SetSmoothedValue(0.5);
+        const TRect B = S.GetHandlePixelRect();
+        TRect R;
+        ASSERT_TRUE(GetUpdateRect(Wnd, &R, false));
+        const TRect Band = Horizontal ? TRect{std::min(A.Left, B.Left), A.Top, std::max(A.Right, B.Right), A.Bottom}
+                                      : TRect{A.Left, std::min(A.Top, B.Top), A.Right, std::max(A.Bottom, B.Bottom)};
+        EXPECT_EQ(R, (TRect{Band.Left + 10, Band.Top + 20, Band.Right + 10, Band.Bottom + 20})) << Horizontal;
+    }
 }

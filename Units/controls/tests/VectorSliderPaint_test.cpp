@@ -279,6 +279,10 @@ TEST(VectorSliderPaint, TheHandlePictureSitsOnTheHandleUnlessTheRangeIsEmpty)
         EXPECT_EQ(D->ReadPixel(X, Y), 0xFFFF0000u);
         EXPECT_EQ(D->ReadPixel(X + 2, Y + 2), 0xFFFF0000u);
         EXPECT_NE(D->ReadPixel(X + 3, Y + 3), 0xFFFF0000u);
+        // While the press animation runs the handle is drawn instead.
+        S.SetEffectStep(0.5f);
+        EXPECT_NE(S.RenderWhole(Margin)->ReadPixel(X, Y), 0xFFFF0000u);
+        S.SetEffectStep(0);
         // An empty range: rail, markers and ruler, no handle.
         S.SetMax(0);
         D = S.RenderWhole(Margin);

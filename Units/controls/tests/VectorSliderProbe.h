@@ -18,6 +18,7 @@ public:
     using TVectorSlider::HitZoneAt;
     using TVectorSlider::Loaded;
     using TVectorSlider::PauseStepsShown;
+    using TVectorSlider::SetSmoothedValue;
     using TVectorSlider::ValueAtPoint;
     void HoldShift(bool Value) { ShiftHeld = Value; }
     void SetEffectStep(float Value) { FX_Step = Value; }
