@@ -163,6 +163,7 @@ TEST(VectorSliderPaint, ThePanLeavesRulerAndMarkersOneSide)
     S.SetHandleStyle(VSH_Classic); // 18 across: room to move (the bare slider's is 30 wide)
     EXPECT_FLOAT_EQ(S.RailR.Left, 19); // 14 + (30 - 2 - 2 - 6) / 4
     EXPECT_FLOAT_EQ(S.RulerRight, 25);
+    S.SetMax(S.Min()); // no handle in the picture
     const TRect R = SliderBounds(*S.RenderWhole(Margin), S);
     EXPECT_EQ(R.Left, 0);
     EXPECT_EQ(R.Right, 25);
@@ -311,7 +312,7 @@ TEST(VectorSliderPaint, RandomLooksPaintOnlyInsideTheOutsideRectangle)
         S.Put(GlobalRandom().Random(101));
         S.UpdateMetrics();
         const TRect Room = S.Rect_Outside();
-        for (float Step : {0.0f, 1.0f}) {
+        for (float Step : {0.0f, 0.5f, 1.0f}) {
             S.SetEffectStep(Step);
             // As the paint list paints it: clipped to the outside rectangle.
             auto D = std::make_unique<TDIB>(S.Width() + 2 * Wide, S.Height() + 2 * Wide, 32, true);
