@@ -8,7 +8,7 @@
 // Defined in: CommonQuickControls_VectorSlider.cpp (model, geometry, value-to-pixel mapping,
 // interaction, automatic size, random looks, handle cache), _VectorSliderPaint.cpp (the paint:
 // rail, markers, ruler and the handle's dispatch), _VectorSliderClassic.cpp (the classic
-// handles and their pointers).
+// handles and their pointers), _VectorSliderMixer.cpp (the mixer, flat and knob handles).
 #include <cstdint>
 #include <functional>
 
@@ -152,6 +152,8 @@ private:
     void PaintRuler(TPaintState& P);
     void PaintHandle(TPaintState& P);
     void PaintClassicHandle(TPaintState& P);
+    void PaintMixerHandle(TPaintState& P); // and the flat one
+    void PaintKnobHandle(TPaintState& P);
 
     TVectorSliderHandleStyle FHandleStyle = VSH_Classic;
     TVectorSliderPointerStyle FPointerStyle = VSP_CarvedLine;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr float Pi = 3.14159265358979f;
-
 TRectA<float> Ordered(float L, float T, float R, float B)
 {
     return {std::min(L, R), std::min(T, B), std::max(L, R), std::max(T, B)};
@@ -75,7 +73,7 @@ void TVectorSlider::PaintRail(TPaintState& P)
     if (RailStyle == VSR_None)
         return;
     if (P.Horizontal)
-        P.B.Agg2D_Rotate(0, P.W, Pi / 2, 0, -P.W);
+        P.B.Agg2D_Rotate(0, P.W, SliderPi / 2, 0, -P.W);
     P.A.noLine();
     const bool FillRail = VectorOptions() & vwFillRail;
     TRectA<float>& RR = P.RR;
@@ -181,7 +179,7 @@ void TVectorSlider::PaintPauseSteps(TPaintState& P)
     }
     default: return;
     }
-    const float a0 = P.Horizontal ? Pi / 2 : 0;
+    const float a0 = P.Horizontal ? SliderPi / 2 : 0;
     for (int32_t Step : PauseSteps) {
         const double v = (double(Step) - FMin) * DivRange;
         float y = RailBase + float(v) * RailMul;
@@ -206,11 +204,11 @@ void TVectorSlider::PaintPauseSteps(TPaintState& P)
                 break;
             default: {
                 P.A.lineColor(SwapRB(Color));
-                const float Start = a0 + (s == 0 ? Pi / 2 : 3 * Pi / 2);
+                const float Start = a0 + (s == 0 ? SliderPi / 2 : 3 * SliderPi / 2);
                 if (P.Horizontal)
-                    P.A.arc(yo0 - y, x[s], 1.5f * r, r, Start, Pi);
+                    P.A.arc(yo0 - y, x[s], 1.5f * r, r, Start, SliderPi);
                 else
-                    P.A.arc(x[s], y - yo0, r, 1.5f * r, Start, Pi);
+                    P.A.arc(x[s], y - yo0, r, 1.5f * r, Start, SliderPi);
                 break;
             }
             }
@@ -321,6 +319,11 @@ void TVectorSlider::PaintHandle(TPaintState& P)
     case VSH_Classic:
     case VSH_ClassicAlt:
     case VSH_ClassicChromed: PaintClassicHandle(P); break;
+    case VSH_Mixer:
+    case VSH_Flat: PaintMixerHandle(P); break;
+    case VSH_SoftBumpKnob:
+    case VSH_ChromeKnob:
+    case VSH_ChromeKnob2: PaintKnobHandle(P); break;
     default: break;
     }
 }

@@ -8,6 +8,9 @@
 #include "Units/gui/DIBmp_AGG.h"
 #include "Units/gui/QuickDispMetrics.h"
 
+// Angles are Single arithmetic.
+inline constexpr float SliderPi = 3.14159265358979f;
+
 struct TVectorSlider::TPaintState {
     TPaintState(TDIB& ABitmap, TAgg2D& ACanvas, const TDispMetrics& AMetrics)
         : B(ABitmap), A(ACanvas), M(AMetrics), px(AMetrics.PixelSizeR), hp(AMetrics.HalfPixelSizeR)

@@ -166,16 +166,17 @@ TEST(VectorSliderClassic, ADarkHandleHasFlatRamps)
         for (int32_t y = 0; y < D->Height(); ++y) {
             const uint32_t P = D->ReadPixel(HandleMargin + 20, y);
             // The alternative cap's inner top pass lights by 16 whatever the brightness.
-            if ((P >> 24) == 0xFF)
+            if ((P >> 24) == 0xFF) {
                 ASSERT_LE(P & 0xFFFFFF, Style == VSH_ClassicAlt ? 0x111111u : 0x030303u) << int(Style) << " at " << y;
+            }
         }
     }
 }
 
-// A cached picture blitted shows what the drawing shows, for each classic handle and pointer.
+// A cached picture blitted shows what the drawing shows, for each handle and pointer.
 TEST(VectorSliderClassic, CachedHandlesLookAsDrawn)
 {
-    for (int32_t Style = VSH_Classic; Style <= VSH_ClassicChromed; ++Style)
+    for (int32_t Style = VSH_Classic; Style <= VSH_ChromeKnob2; ++Style)
         for (int32_t Pointer = VSP_None; Pointer <= VSP_ColorDots; ++Pointer) {
             TControlKit Kit;
             auto& S = PlaceHandleOnly(Kit, TVectorSliderHandleStyle(Style), TVectorSliderPointerStyle(Pointer));

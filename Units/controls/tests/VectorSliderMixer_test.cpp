@@ -1,0 +1,137 @@
+// The mixer, flat and knob handles by their pixels and canvas calls: the fill reflected in a
+// vertical mixer cap's faces where it continues, the pointers each orientation draws, the knob's
+// pressed size and its pointers' inset.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
+#include "Units/base/Rounding.h"
+#include "Units/controls/tests/ControlKit.h"
+#include "Units/controls/tests/VectorSliderProbe.h"
+#include "Units/gui/tests/DIBTestHelpers.h"
+
+namespace {
+
+constexpr int32_t CapMargin = 8;
+
+// A slider 40 across and 160 along with a line rail, value 40 of 100, no ruler or markers.
+TVectorSliderProbe& PlaceCap(TControlKit& Kit, bool Horizontal, TVectorSliderHandleStyle Style,
+                             TVectorSliderPointerStyle Pointer)
+{
+    auto& S = Kit.Place<TVectorSliderProbe>(Horizontal ? TRect{0, 0, 160, 40} : TRect{0, 0, 40, 160});
+    S.SetOptions(0);
+    S.SetOrientation(Horizontal ? trHorizontal : trVertical);
+    S.RulerStyle = VSRU_None;
+    S.PauseStepStyle = VSPS_None;
+    S.SetHandleStyle(Style);
+    S.SetPointerStyle(Pointer);
+    S.SetColorByIndex(0, 0x30A8FF);
+    S.SetRailColor(0x4D483F);
+    S.Put(40);
+    return S;
+}
+
+// Whether the two renders differ inside R (render coordinates).
+bool DiffersIn(const TDIB& A, const TDIB& B, const TRect& R)
+{
+    for (int32_t y = std::max(R.Top, 0); y < std::min(R.Bottom, A.Height()); ++y)
+        for (int32_t x = std::max(R.Left, 0); x < std::min(R.Right, A.Width()); ++x)
+            if (A.ReadPixel(x, y) != B.ReadPixel(x, y))
+                return true;
+    return false;
+}
+
+} // namespace
+
+// Plain, the fill runs on below the handle; from the right, above it: the face on that side
+// shows it, the other not. A horizontal cap and a rail without fill show none.
+TEST(VectorSliderMixer, TheFillShowsThroughTheFacesWhereItContinues)
+{
+    const struct {
+        bool Horizontal;
+        TWheelOptions Where;
+        bool FillRail;
+        bool Top, Bottom;
+    } Cases[] = {{false, 0, true, false, true},
+                 {false, wwRight, true, true, false},
+                 {true, 0, true, false, false},
+                 {false, 0, false, false, false}};
+    for (const auto& C : Cases) {
+        TControlKit Kit;
+        auto& S = PlaceCap(Kit, C.Horizontal, VSH_Mixer, VSP_None);
+        S.SetOptions(C.Where);
+        S.SetVectorOptions(C.FillRail ? S.VectorOptions() : S.VectorOptions() & ~vwFillRail);
+        const auto Plain = S.RenderWhole(CapMargin);
+        S.SetVectorOptions(S.VectorOptions() | vwReflection);
+        const auto Reflected = S.RenderWhole(CapMargin);
+        const TRectA<float> H = S.SliderToScreen(S.GetHandleRectAt(0.4, true));
+        const float mid = float(Round((H.Bottom - H.Top) * S.HandleMiddle * 0.5f));
+        const TRect Top{CapMargin + int32_t(H.Left), CapMargin + int32_t(H.Top), CapMargin + int32_t(H.Right),
+                        CapMargin + int32_t(H.Top + mid)};
+        const TRect Bottom{Top.Left, CapMargin + int32_t(H.Bottom - mid), Top.Right, CapMargin + int32_t(H.Bottom)};
+        EXPECT_EQ(DiffersIn(*Plain, *Reflected, Top), C.Top) << C.Horizontal << " " << C.Where << " " << C.FillRail;
+        EXPECT_EQ(DiffersIn(*Plain, *Reflected, Bottom), C.Bottom) << C.Horizontal << " " << C.Where << " " << C.FillRail;
+        EXPECT_FALSE(DiffersIn(*Plain, *Reflected, {0, 0, Plain->Width(), Top.Top})) << "outside the cap";
+    }
+}
+
+// Of the pointers, a horizontal mixer or flat cap draws only the full carved line, a horizontal
+// knob only the colour line; a vertical one draws its own set.
+TEST(VectorSliderMixer, EachOrientationDrawsItsPointers)
+{
+    const struct {
+        TVectorSliderHandleStyle Style;
+        bool Horizontal;
+        std::vector<TVectorSliderPointerStyle> Drawn;
+    } Cases[] = {
+        {VSH_Mixer, true, {VSP_FullCarvedLine}},
+        {VSH_Flat, true, {VSP_FullCarvedLine}},
+        {VSH_ChromeKnob, true, {VSP_ColorLine}},
+        {VSH_Mixer, false, {VSP_CarvedLine, VSP_FullCarvedLine, VSP_CarvedLine2, VSP_SideDots, VSP_ColorLine}},
+        {VSH_SoftBumpKnob,
+         false,
+         {VSP_CarvedLine, VSP_FullCarvedLine, VSP_CarvedLine2, VSP_Band, VSP_FullBand, VSP_SideDots, VSP_ColorLine,
+          VSP_ColorDots}},
+    };
+    for (const auto& C : Cases) {
+        TControlKit Kit;
+        auto& S = PlaceCap(Kit, C.Horizontal, C.Style, VSP_None);
+        const auto None = S.RenderWhole(CapMargin);
+        for (int32_t Pointer = VSP_CarvedLine; Pointer <= VSP_ColorDots; ++Pointer) {
+            S.SetPointerStyle(TVectorSliderPointerStyle(Pointer));
+            const bool Expected = std::count(C.Drawn.begin(), C.Drawn.end(), Pointer) > 0;
+            EXPECT_EQ(!SamePixels(*None, *S.RenderWhole(CapMargin)), Expected)
+                << "handle " << int(C.Style) << " horizontal " << C.Horizontal << " pointer " << Pointer;
+        }
+    }
+}
+
+// Pressed, a knob shrinks by 5 % of its width at each side (30: 2 pixels); its carved line keeps
+// a fifth of the inner radius from the knob's edge.
+TEST(VectorSliderMixer, KnobsShrinkPressedAndInsetTheirPointers)
+{
+    for (TVectorSliderHandleStyle Style : {VSH_SoftBumpKnob, VSH_ChromeKnob, VSH_ChromeKnob2}) {
+        TControlKit Kit;
+        auto& S = PlaceCap(Kit, false, Style, VSP_CarvedLine);
+        S.RailStyle = VSR_None;
+        S.ShadowSize = 0;
+        S.UpdateMetrics();
+        const TRect Rest = DrawnBounds(*S.RenderWhole(CapMargin));
+        S.SetEffectStep(1);
+        const TRect Pressed = DrawnBounds(*S.RenderWhole(CapMargin));
+        EXPECT_NEAR((Rest.Right - Rest.Left) - (Pressed.Right - Pressed.Left), 4, 1) << int(Style);
+        S.SetEffectStep(0);
+        TRecordingAggFactory Recording;
+        TDIB D(S.Width(), S.Height(), 32, true);
+        S.PaintAt(D, 0, 0);
+        const auto Rects = TRecordingAgg2D::Last->Only("rectangle");
+        ASSERT_FALSE(Rects.empty());
+        const double q = 15 - 1.4; // the knob's radius less the outline
+        EXPECT_NEAR(Rects.back().Args[0], 20 - 0.8 * q, 1e-4) << int(Style);
+        EXPECT_NEAR(Rects.back().Args[2], 20 + 0.8 * q, 1e-4) << int(Style);
+    }
+}
