@@ -135,3 +135,37 @@ TEST(VectorSliderMixer, KnobsShrinkPressedAndInsetTheirPointers)
         EXPECT_NEAR(Rects.back().Args[2], 20 + 0.8 * q, 1e-4) << int(Style);
     }
 }
+
+// One reviewed picture of every handle under every pointer, at rest and pressed: vertical
+// sliders a row per handle and press, then horizontal ones, two rows per handle and press.
+TEST(VectorSliderMixer, HandlesAndPointersLookAsReviewed)
+{
+    TControlKit Kit;
+    auto& S = PlaceCap(Kit, false, VSH_Classic, VSP_None);
+    S.SetVectorOptions(S.VectorOptions() | vwReflection);
+    S.HandlePinch = 0.1f;
+    S.HandleCornerSize = 0.2f;
+    S.HandleBorder = 0.3f;
+    S.SetRulerSteps(4, 2, 0);
+    S.RulerStyle = VSRU_RulerOut;
+    TDIB Picture(7 * 66 + 38, 9 * 2 * 96 + 9 * 2 * 2 * 34 + 8, 32, true);
+    Picture.FillRect(Picture.GetRect(), 0xFFD0D4D8, 256);
+    for (bool Horizontal : {false, true}) {
+        S.SetOrientation(Horizontal ? trHorizontal : trVertical);
+        S.SetBounds(0, 0, Horizontal ? 84 : 30, Horizontal ? 30 : 84);
+        S.SetHandleSize(24);
+        for (int32_t Style = VSH_None; Style <= VSH_ChromeKnob2; ++Style)
+            for (int32_t Press = 0; Press < 2; ++Press)
+                for (int32_t Pointer = VSP_None; Pointer <= VSP_ColorDots; ++Pointer) {
+                    S.SetHandleStyle(TVectorSliderHandleStyle(Style));
+                    S.SetPointerStyle(TVectorSliderPointerStyle(Pointer));
+                    S.SetEffectStep(float(Press));
+                    const int32_t Row = Style * 2 + Press;
+                    if (Horizontal)
+                        S.PaintAt(Picture, 6 + (Pointer % 7) * 66, 4 + 18 * 96 + Row * 68 + (Pointer / 7) * 34);
+                    else
+                        S.PaintAt(Picture, 6 + Pointer * 36, 4 + Row * 96);
+                }
+    }
+    ExpectDIBGolden(Picture, VN_TEST_DATA "/VectorSliderHandles.png", 1);
+}
