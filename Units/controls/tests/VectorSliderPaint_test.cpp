@@ -300,7 +300,7 @@ TEST(VectorSliderPaint, RandomLooksPaintOnlyInsideTheOutsideRectangle)
     auto& S = Kit.Place<TVectorSliderProbe>({0, 0, 30, 100});
     GlobalRandom().init_genrand(104);
     constexpr int32_t Wide = 40;
-    for (int32_t i = 0; i < 500; ++i) {
+    for (int32_t i = 0; i < 1000; ++i) {
         const bool Horizontal = i % 2 == 1;
         S.SetOrientation(Horizontal ? trHorizontal : trVertical);
         S.SetOptions((i % 3 == 0 ? wwRulerPauses : 0u) | (i % 5 == 1 ? uint32_t(wwCentered) : 0u) |
