@@ -1,6 +1,6 @@
 // The mixer, flat and knob handles by their pixels and canvas calls: the fill reflected in a
 // vertical mixer cap's faces where it continues, the pointers each orientation draws, the knob's
-// pressed size and its pointers' inset.
+// pressed size and its pointers' inset, the chrome sheen turning or dimming pressed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,4 +168,55 @@ TEST(VectorSliderMixer, HandlesAndPointersLookAsReviewed)
                 }
     }
     ExpectDIBGolden(Picture, VN_TEST_DATA "/VectorSliderHandles.png", 1);
+}
+
+// The chrome sheen lights two opposite quarters of the face. Pressed, the turning chrome knob
+// turns it by a quarter, so the lit and the dark quarters swap; the plain one dims it instead:
+// its lit quarters narrow, darkening the face on average.
+TEST(VectorSliderMixer, TheChromeSheenTurnsOrDimsWhenPressed)
+{
+    // How much brighter the face is left and right of its centre than above and below it.
+    const auto Sheen = [](TVectorSliderProbe& S) {
+        const auto D = S.RenderWhole(CapMargin);
+        const TRect B = DrawnBounds(*D);
+        const int32_t cx = (B.Left + B.Right) / 2, cy = (B.Top + B.Bottom) / 2, d = (B.Right - B.Left) / 4;
+        const auto Luma = [&](int32_t x, int32_t y) {
+            const uint32_t P = D->ReadPixel(x, y);
+            return int32_t(P & 0xFF) + int32_t((P >> 8) & 0xFF) + int32_t((P >> 16) & 0xFF);
+        };
+        return Luma(cx - d, cy) + Luma(cx + d, cy) - Luma(cx, cy - d) - Luma(cx, cy + d);
+    };
+    const auto MeanLuma = [](TVectorSliderProbe& S) {
+        const auto D = S.RenderWhole(CapMargin);
+        int64_t Sum = 0, n = 0;
+        for (int32_t y = 0; y < D->Height(); ++y)
+            for (int32_t x = 0; x < D->Width(); ++x) {
+                const uint32_t P = D->ReadPixel(x, y);
+                if ((P >> 24) == 0xFF) {
+                    Sum += int32_t(P & 0xFF) + int32_t((P >> 8) & 0xFF) + int32_t((P >> 16) & 0xFF);
+                    ++n;
+                }
+            }
+        return n ? double(Sum) / double(n) : 0.0;
+    };
+    for (TVectorSliderHandleStyle Style : {VSH_ChromeKnob, VSH_ChromeKnob2}) {
+        TControlKit Kit;
+        auto& S = PlaceCap(Kit, false, Style, VSP_None);
+        S.RailStyle = VSR_None;
+        S.ShadowSize = 0;
+        S.UpdateMetrics();
+        const int32_t Rest = Sheen(S);
+        const double RestMean = MeanLuma(S);
+        S.SetEffectStep(1);
+        const int32_t Pressed = Sheen(S);
+        const double PressedMean = MeanLuma(S);
+        if (Style == VSH_ChromeKnob2) {
+            EXPECT_LT(Rest, -100);
+            EXPECT_GT(Pressed, 100);
+            EXPECT_GT(PressedMean, RestMean) << "brighter pressed: the sheen's alpha grows";
+        } else {
+            EXPECT_LT(Pressed, -100) << "the lit quarters stay";
+            EXPECT_LT(PressedMean, RestMean - 3) << "darker pressed although the sheen's alpha grows";
+        }
+    }
 }
