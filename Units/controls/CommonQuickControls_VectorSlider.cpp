@@ -399,7 +399,8 @@ void TVectorSlider::RandomizeStyle()
     HandleCornerSize = GlobalRandomReal() * 0.5f;
     HandleCornerAspect = std::exp2(4 * GlobalRandomReal() - 2);
     HandleBorder = GlobalRandomReal() * 0.1f;
-    RailSize = GlobalRandomInt(Width() / 3);
+    // A third of the size across the rail (a horizontal slider's width runs along it).
+    RailSize = GlobalRandomInt(AcrossSize() / 3);
     RailPressedSize = std::max(RailSize + GlobalRandomInt(3) - 1, 0);
     const float e = float(IsHorizontal() ? ClientHeight() : ClientWidth());
     if (FHandleStyle == VSH_Flat) {

@@ -7,7 +7,8 @@
 //
 // Defined in: CommonQuickControls_VectorSlider.cpp (model, geometry, value-to-pixel mapping,
 // interaction, automatic size, random looks, handle cache), _VectorSliderPaint.cpp (the paint:
-// rail, markers, ruler and the handle's dispatch).
+// rail, markers, ruler and the handle's dispatch), _VectorSliderClassic.cpp (the classic
+// handles and their pointers), _VectorSliderMixer.cpp (the mixer, flat and knob handles).
 #include <cstdint>
 #include <functional>
 
@@ -150,6 +151,9 @@ private:
     void PaintPauseSteps(TPaintState& P);
     void PaintRuler(TPaintState& P);
     void PaintHandle(TPaintState& P);
+    void PaintClassicHandle(TPaintState& P);
+    void PaintMixerHandle(TPaintState& P); // and the flat one
+    void PaintKnobHandle(TPaintState& P);
 
     TVectorSliderHandleStyle FHandleStyle = VSH_Classic;
     TVectorSliderPointerStyle FPointerStyle = VSP_CarvedLine;

@@ -7,54 +7,11 @@
 
 #include "Units/base/AllTools_Color.h"
 #include "Units/base/Rounding.h"
-#include "Units/controls/CommonQuickControls_VectorSlider.h"
-#include "Units/gui/DIBmp_AGG.h"
+#include "Units/controls/CommonQuickControls_VectorSliderPaint.h"
 #include "Units/gui/QuickControlCanvas.h"
 #include "Units/gui/QuickDispMetrics.h"
 
-struct TVectorSlider::TPaintState {
-    TPaintState(TDIB& ABitmap, TAgg2D& ACanvas, const TDispMetrics& AMetrics)
-        : B(ABitmap), A(ACanvas), M(AMetrics), px(AMetrics.PixelSizeR), hp(AMetrics.HalfPixelSizeR)
-    {
-    }
-    TDIB& B;
-    TAgg2D& A;
-    const TDispMetrics& M;
-    float px, hp;
-    float off = 0; // puts lines of odd width on pixel centres
-    float W = 0;
-    bool Horizontal = false;
-    TRectA<float> Hs{}; // the handle on the screen
-    TRectA<float> RR{}; // the working rail
-    float RulerLeft = 0, RulerRight = 0;
-    float Y1 = 0, Y2 = 0, cx = 0, ShadowHeight = 0;
-    uint32_t F = 0, K = 0, Rc = 0; // TColor values with their opacity
-    double cur = 0;                // the value, not smoothed, normalised
-    // The value fill's end radius (-1 without a fill) and its rectangle, for the reflections.
-    float k = -1;
-    TRectA<float> Fill{};
-    // The handle's colour and its brightness factor (0..1.8).
-    uint32_t hc = 0;
-    float G = 0;
-
-    // Along the rail between T and B, its ends bulging out by k / 2; filled in the fill colour.
-    void Capsule(float L, float T, float R, float Bo, float kk) const
-    {
-        A.resetPath();
-        A.moveTo(L, T);
-        A.quadricCurveTo(cx, T - kk, R, T);
-        A.lineTo(R, Bo);
-        A.quadricCurveTo(cx, Bo + kk, L, Bo);
-        A.closePolygon();
-        A.drawPath(TAgg2D::FillOnly);
-    }
-    void Capsule(const TRectA<float>& R, float kk) const { Capsule(R.Left, R.Top, R.Right, R.Bottom, kk); }
-    void FillColor(uint32_t C) const { A.fillColor(SwapRB(C)); }
-};
-
 namespace {
-
-constexpr float Pi = 3.14159265358979f;
 
 TRectA<float> Ordered(float L, float T, float R, float B)
 {
@@ -116,7 +73,7 @@ void TVectorSlider::PaintRail(TPaintState& P)
     if (RailStyle == VSR_None)
         return;
     if (P.Horizontal)
-        P.B.Agg2D_Rotate(0, P.W, Pi / 2, 0, -P.W);
+        P.B.Agg2D_Rotate(0, P.W, SliderPi / 2, 0, -P.W);
     P.A.noLine();
     const bool FillRail = VectorOptions() & vwFillRail;
     TRectA<float>& RR = P.RR;
@@ -222,7 +179,7 @@ void TVectorSlider::PaintPauseSteps(TPaintState& P)
     }
     default: return;
     }
-    const float a0 = P.Horizontal ? Pi / 2 : 0;
+    const float a0 = P.Horizontal ? SliderPi / 2 : 0;
     for (int32_t Step : PauseSteps) {
         const double v = (double(Step) - FMin) * DivRange;
         float y = RailBase + float(v) * RailMul;
@@ -247,11 +204,11 @@ void TVectorSlider::PaintPauseSteps(TPaintState& P)
                 break;
             default: {
                 P.A.lineColor(SwapRB(Color));
-                const float Start = a0 + (s == 0 ? Pi / 2 : 3 * Pi / 2);
+                const float Start = a0 + (s == 0 ? SliderPi / 2 : 3 * SliderPi / 2);
                 if (P.Horizontal)
-                    P.A.arc(yo0 - y, x[s], 1.5f * r, r, Start, Pi);
+                    P.A.arc(yo0 - y, x[s], 1.5f * r, r, Start, SliderPi);
                 else
-                    P.A.arc(x[s], y - yo0, r, 1.5f * r, Start, Pi);
+                    P.A.arc(x[s], y - yo0, r, 1.5f * r, Start, SliderPi);
                 break;
             }
             }
@@ -358,5 +315,15 @@ void TVectorSlider::PaintHandle(TPaintState& P)
     P.G = (float(P.hc & 0xFF) * 0.00116796875f + float((P.hc >> 8) & 0xFF) * 0.00229296875f +
            float((P.hc >> 16) & 0xFF) * 0.0004453125f) *
           1.8f;
-    // Each handle style draws its body and then its pointer here.
+    switch (FHandleStyle) {
+    case VSH_Classic:
+    case VSH_ClassicAlt:
+    case VSH_ClassicChromed: PaintClassicHandle(P); break;
+    case VSH_Mixer:
+    case VSH_Flat: PaintMixerHandle(P); break;
+    case VSH_SoftBumpKnob:
+    case VSH_ChromeKnob:
+    case VSH_ChromeKnob2: PaintKnobHandle(P); break;
+    default: break;
+    }
 }

@@ -331,13 +331,15 @@ public:
         M *= agg::trans_affine_translation(x1, y1);
         Paint(gradientType).SetGradient(TPaint::Linear, M, FTransform, std::hypot(x2 - x1, y2 - y1));
     }
+    // A radius is a length: a negative one (and the aspect made with it) counts as its size.
     void radialGradient(double x, double y, double r, uint32_t gradientType) override
     {
-        Paint(gradientType).SetGradient(TPaint::Radial, agg::trans_affine_translation(x, y), FTransform, r);
+        Paint(gradientType).SetGradient(TPaint::Radial, agg::trans_affine_translation(x, y), FTransform, std::fabs(r));
     }
     void radialGradientEx(double x, double y, double r, double angle, double aspect, uint32_t gradientType) override
     {
-        agg::trans_affine M = agg::trans_affine_scaling(aspect, 1);
+        r = std::fabs(r);
+        agg::trans_affine M = agg::trans_affine_scaling(std::fabs(aspect), 1);
         M *= agg::trans_affine_rotation(angle);
         M *= agg::trans_affine_translation(x, y);
         Paint(gradientType).SetGradient(TPaint::Radial, M, FTransform, r);

@@ -16,6 +16,7 @@
 #include "Units/gui/QuickDispMetrics.h"
 #include "testing/OutsideTools.h"
 #include "testing/TempFolder.h"
+#include "platform/win/Painting.h"
 
 namespace {
 
@@ -332,5 +333,74 @@ TEST(VectorSlider, RandomLooksStayInRange)
             EXPECT_GE(S.HandleCornerAspect, 0.25f);
             EXPECT_LE(S.HandleCornerAspect, 4.0f);
         }
+    }
+}
+
+// A picture made, shared, taken over and handed on: each freed once, by its owner.
+TEST(VectorSlider, CachedHandlesBelongToTheirOwner)
+{
+    TControlKit Kit;
+    auto& A = Kit.Place<TVectorSliderProbe>({0, 0, 30, 230});
+    auto& B = Kit.Place<TVectorSliderProbe>({40, 0, 70, 230});
+    A.SetVectorOptions(vwFillRail);
+    A.RailStyle = VSR_Carved;
+    A.RulerStyle = VSRU_InterFill;
+    A.PauseStepStyle = VSPS_Bar;
+    A.SetEffectStep(0.5f);
+    A.Put(30);
+    A.CacheToImage(1);
+    TDIBmp* First = A.ImageCache();
+    ASSERT_NE(First, nullptr);
+    EXPECT_EQ(A.ImageCacheState(), 1 | icOwned);
+    // All as before but the snapping of the handle, which the picture needs.
+    EXPECT_EQ(A.Max(), 100);
+    EXPECT_EQ(A.Value(), 30);
+    EXPECT_EQ(A.RailStyle, VSR_Carved);
+    EXPECT_EQ(A.RulerStyle, VSRU_InterFill);
+    EXPECT_EQ(A.PauseStepStyle, VSPS_Bar);
+    EXPECT_EQ(A.FXStep(), 0.5f);
+    EXPECT_EQ(A.VectorOptions(), vwFillRail | vwSnapHandle);
+
+    A.CacheToImage(1); // frees the first
+    TDIBmp* Owned = A.ImageCache();
+    B.AssignImageCache(A, 0);
+    EXPECT_EQ(B.ImageCache(), Owned);
+    EXPECT_EQ(B.ImageCacheState(), 1);
+    B.CacheToImage(0); // only forgets the shared one
+    EXPECT_EQ(B.ImageCache(), nullptr);
+    EXPECT_EQ(A.ImageCache(), Owned);
+
+    TDIBmp* Taken = A.ExtractImageCache(0);
+    EXPECT_EQ(Taken, Owned);
+    EXPECT_EQ(A.ImageCacheState(), 1);
+    B.SetImageCache(Taken, 1 | icOwned); // B frees it when it goes
+    A.SetImageCache(nullptr, 0);
+    EXPECT_EQ(A.ImageCache(), nullptr);
+    EXPECT_EQ(B.ImageCache(), Taken);
+}
+
+// With wwInvalidateHandle a smoothing step repaints only the band the handle swept: across x on
+// a horizontal slider, along y on a vertical one; nothing when it stays on its pixels.
+TEST(VectorSlider, SmoothingStepsRepaintTheHandlesBand)
+{
+    for (bool Horizontal : {false, true}) {
+        TControlKit Kit;
+        auto& S = Kit.Place<TVectorSliderProbe>(Horizontal ? TRect{10, 20, 240, 50} : TRect{10, 20, 40, 250});
+        S.SetOptions(wwInvalidateHandle);
+        S.SetOrientation(Horizontal ? trHorizontal : trVertical);
+        S.UpdateMetrics();
+        S.SetSmoothedValue(0.3);
+        const TRect A = S.GetHandlePixelRect();
+        HWND Wnd = Kit.Host().Handle();
+        ValidateRect(Wnd, nullptr);
+        S.SetSmoothedValue(0.3001); // the same pixels
+        EXPECT_FALSE(GetUpdateRect(Wnd, nullptr, false));
+        S.SetSmoothedValue(0.5);
+        const TRect B = S.GetHandlePixelRect();
+        TRect R;
+        ASSERT_TRUE(GetUpdateRect(Wnd, &R, false));
+        const TRect Band = Horizontal ? TRect{std::min(A.Left, B.Left), A.Top, std::max(A.Right, B.Right), A.Bottom}
+                                      : TRect{A.Left, std::min(A.Top, B.Top), A.Right, std::max(A.Bottom, B.Bottom)};
+        EXPECT_EQ(R, (TRect{Band.Left + 10, Band.Top + 20, Band.Right + 10, Band.Bottom + 20})) << Horizontal;
     }
 }

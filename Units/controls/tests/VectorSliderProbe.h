@@ -18,6 +18,7 @@ public:
     using TVectorSlider::HitZoneAt;
     using TVectorSlider::Loaded;
     using TVectorSlider::PauseStepsShown;
+    using TVectorSlider::SetSmoothedValue;
     using TVectorSlider::ValueAtPoint;
     void HoldShift(bool Value) { ShiftHeld = Value; }
     void SetEffectStep(float Value) { FX_Step = Value; }
@@ -29,6 +30,7 @@ public:
         SetValue(V);
         CancelSmoothing();
     }
+    void PaintAt(TDIB& D, int32_t X, int32_t Y) { PaintInto(D, X, Y); }
     // Alone over Background in a bitmap grown by Margin on every side; its origin at (Margin, Margin).
     std::unique_ptr<TDIB> RenderWhole(int32_t Margin, uint32_t Background = 0)
     {

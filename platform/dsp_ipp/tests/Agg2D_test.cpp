@@ -753,3 +753,27 @@ TEST(Agg2D, RoundedRectanglesAndArcsMatchCairos)
         EXPECT_LT(DiffSum / (Ours.W * Ours.H * 4), 0.5) << Case.Name;
     }
 }
+
+// A radius is a length: r and -r (with the aspect made from it) paint the same pixels.
+TEST(Agg2D, RadialGradientsTakeTheRadiusAsALength)
+{
+    const auto Paint = [](double r, bool Ex) {
+        auto T = std::make_unique<TAggTarget>(64, 64);
+        T->Canvas->noLine();
+        if (Ex)
+            T->Canvas->radialGradientEx(32, 20, r, 0, 30 / r, TAgg2D::FillGradient);
+        else
+            T->Canvas->radialGradient(32, 20, r, TAgg2D::FillGradient);
+        TAgg2DGradientEntry* E = T->Canvas->getGradientColorBuffer(TAgg2D::FillGradient);
+        for (int16_t i = 0; i < 256; ++i)
+            E[i] = {{int16_t(i * 128), 0, 0, int16_t(i * 128)}};
+        T->Canvas->rectangle(0, 0, 64, 64);
+        return T;
+    };
+    for (bool Ex : {false, true}) {
+        const auto Plus = Paint(18, Ex), Minus = Paint(-18, Ex);
+        EXPECT_EQ(Plus->Pixels, Minus->Pixels) << Ex;
+        EXPECT_LE(Minus->Alpha(32, 20), 16) << Ex; // the ramp's start at the centre
+        EXPECT_EQ(Minus->Alpha(32, 60), 255) << Ex;
+    }
+}

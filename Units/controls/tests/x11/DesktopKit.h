@@ -8,12 +8,43 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Units/controls/ControlsContext.h"
 #include "Units/controls/tests/ControlHost.h"
 #include "Units/gui/tests/DIBTestHelpers.h"
 #include "platform/win/Monitors.h"
 #include "platform/x11/tests/X11Session.h"
+
+// Whether the server shows Area (screen coordinates) as Expected, of Area's size, within 1 a
+// colour channel, once the window has caught up; otherwise how many pixels differ and the first.
+inline ::testing::AssertionResult ShownAsHeadless(const TRect& Area, const TDIB& Expected)
+{
+    const int32_t W = Area.Right - Area.Left, H = Area.Bottom - Area.Top;
+    std::vector<uint32_t> Screen;
+    const auto Agrees = [&] {
+        Screen = x11test::Screenshot(Area);
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                if (!NearColor(Screen[size_t(y) * W + x], Expected.ReadPixel(x, y), 1, 3))
+                    return false;
+        return true;
+    };
+    if (x11test::PumpUntil(Agrees))
+        return ::testing::AssertionSuccess();
+    int32_t Off = 0, FirstX = -1, FirstY = -1;
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x)
+            if ((Screen[size_t(y) * W + x] & 0xFFFFFF) != (Expected.ReadPixel(x, y) & 0xFFFFFF) && Off++ == 0) {
+                FirstX = x;
+                FirstY = y;
+            }
+    return ::testing::AssertionFailure() << Off << " pixels differ, the first at " << FirstX << "," << FirstY << ": "
+                                         << std::hex << Screen[size_t(FirstY) * W + FirstX] << " shown, "
+                                         << Expected.ReadPixel(FirstX, FirstY) << " headless";
+}
 
 // Last: Xlib's macros would meet the names above.
 #include <X11/Xlib.h>

@@ -11,35 +11,14 @@ namespace {
 
 
 // The row y = 10..80 of the host's client as the server shows it equals the knobs painted headless
-// over the host form's black (within 1 a channel); what differs is reported.
+// over the host form's black (within 1 a channel).
 void ExpectRowShownAsHeadless(const std::vector<TVectorWheelProbe*>& Knobs)
 {
-    const TRect Area{0, 110, 400, 180}; // the host's client starts at (0, 100) on the screen
     TDIB Headless(400, 70, 32, true);
     Headless.FillRect(Headless.GetRect(), 0xFF000000, 256);
     for (TVectorWheelProbe* W : Knobs)
         W->PaintAt(Headless, W->Left(), W->Top() - 10);
-    std::vector<uint32_t> Screen;
-    const auto Agrees = [&] {
-        Screen = x11test::Screenshot(Area);
-        for (int32_t y = 0; y < 70; ++y)
-            for (int32_t x = 0; x < 400; ++x)
-                if (!NearColor(Screen[size_t(y) * 400 + x], Headless.ReadPixel(x, y), 1, 3))
-                    return false;
-        return true;
-    };
-    if (x11test::PumpUntil(Agrees))
-        return;
-    int32_t Off = 0, FirstX = -1, FirstY = -1;
-    for (int32_t y = 0; y < 70; ++y)
-        for (int32_t x = 0; x < 400; ++x)
-            if ((Screen[size_t(y) * 400 + x] & 0xFFFFFF) != (Headless.ReadPixel(x, y) & 0xFFFFFF) && Off++ == 0) {
-                FirstX = x;
-                FirstY = y;
-            }
-    ADD_FAILURE() << Off << " pixels differ, the first at " << FirstX << "," << FirstY << ": " << std::hex
-                  << Screen[size_t(FirstY) * 400 + FirstX] << " shown, " << Headless.ReadPixel(FirstX, FirstY)
-                  << " headless";
+    EXPECT_TRUE(ShownAsHeadless({0, 110, 400, 180}, Headless)); // the host's client starts at (0, 100)
 }
 
 } // namespace
