@@ -16,7 +16,6 @@ namespace {
 // float's steps are coarser than that above 8).
 constexpr double Ceil = 0.49999997;
 
-
 const TDispMetrics& MetricsOf(const TControl& Control)
 {
     static const TDispMetrics Unscaled;

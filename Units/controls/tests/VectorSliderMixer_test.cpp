@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t CapMargin = 8;
+constexpr int32_t MixerCapMargin = 8;
 
 // A slider 40 across and 160 along with a line rail, value 40 of 100, no ruler or markers.
 TVectorSliderProbe& PlaceCap(TControlKit& Kit, bool Horizontal, TVectorSliderHandleStyle Style,
@@ -65,14 +65,14 @@ TEST(VectorSliderMixer, TheFillShowsThroughTheFacesWhereItContinues)
         auto& S = PlaceCap(Kit, C.Horizontal, VSH_Mixer, VSP_None);
         S.SetOptions(C.Where);
         S.SetVectorOptions(C.FillRail ? S.VectorOptions() : S.VectorOptions() & ~vwFillRail);
-        const auto Plain = S.RenderWhole(CapMargin);
+        const auto Plain = S.RenderWhole(MixerCapMargin);
         S.SetVectorOptions(S.VectorOptions() | vwReflection);
-        const auto Reflected = S.RenderWhole(CapMargin);
+        const auto Reflected = S.RenderWhole(MixerCapMargin);
         const TRectA<float> H = S.SliderToScreen(S.GetHandleRectAt(0.4, true));
         const float mid = float(Round((H.Bottom - H.Top) * S.HandleMiddle * 0.5f));
-        const TRect Top{CapMargin + int32_t(H.Left), CapMargin + int32_t(H.Top), CapMargin + int32_t(H.Right),
-                        CapMargin + int32_t(H.Top + mid)};
-        const TRect Bottom{Top.Left, CapMargin + int32_t(H.Bottom - mid), Top.Right, CapMargin + int32_t(H.Bottom)};
+        const TRect Top{MixerCapMargin + int32_t(H.Left), MixerCapMargin + int32_t(H.Top), MixerCapMargin + int32_t(H.Right),
+                        MixerCapMargin + int32_t(H.Top + mid)};
+        const TRect Bottom{Top.Left, MixerCapMargin + int32_t(H.Bottom - mid), Top.Right, MixerCapMargin + int32_t(H.Bottom)};
         EXPECT_EQ(DiffersIn(*Plain, *Reflected, Top), C.Top) << C.Horizontal << " " << C.Where << " " << C.FillRail;
         EXPECT_EQ(DiffersIn(*Plain, *Reflected, Bottom), C.Bottom) << C.Horizontal << " " << C.Where << " " << C.FillRail;
         EXPECT_FALSE(DiffersIn(*Plain, *Reflected, {0, 0, Plain->Width(), Top.Top})) << "outside the cap";
@@ -100,11 +100,11 @@ TEST(VectorSliderMixer, EachOrientationDrawsItsPointers)
     for (const auto& C : Cases) {
         TControlKit Kit;
         auto& S = PlaceCap(Kit, C.Horizontal, C.Style, VSP_None);
-        const auto None = S.RenderWhole(CapMargin);
+        const auto None = S.RenderWhole(MixerCapMargin);
         for (int32_t Pointer = VSP_CarvedLine; Pointer <= VSP_ColorDots; ++Pointer) {
             S.SetPointerStyle(TVectorSliderPointerStyle(Pointer));
             const bool Expected = std::count(C.Drawn.begin(), C.Drawn.end(), Pointer) > 0;
-            EXPECT_EQ(!SamePixels(*None, *S.RenderWhole(CapMargin)), Expected)
+            EXPECT_EQ(!SamePixels(*None, *S.RenderWhole(MixerCapMargin)), Expected)
                 << "handle " << int(C.Style) << " horizontal " << C.Horizontal << " pointer " << Pointer;
         }
     }
@@ -120,9 +120,9 @@ TEST(VectorSliderMixer, KnobsShrinkPressedAndInsetTheirPointers)
         S.RailStyle = VSR_None;
         S.ShadowSize = 0;
         S.UpdateMetrics();
-        const TRect Rest = DrawnBounds(*S.RenderWhole(CapMargin));
+        const TRect Rest = DrawnBounds(*S.RenderWhole(MixerCapMargin));
         S.SetEffectStep(1);
-        const TRect Pressed = DrawnBounds(*S.RenderWhole(CapMargin));
+        const TRect Pressed = DrawnBounds(*S.RenderWhole(MixerCapMargin));
         EXPECT_NEAR((Rest.Right - Rest.Left) - (Pressed.Right - Pressed.Left), 4, 1) << int(Style);
         S.SetEffectStep(0);
         TRecordingAggFactory Recording;
@@ -177,7 +177,7 @@ TEST(VectorSliderMixer, TheChromeSheenTurnsOrDimsWhenPressed)
 {
     // How much brighter the face is left and right of its centre than above and below it.
     const auto Sheen = [](TVectorSliderProbe& S) {
-        const auto D = S.RenderWhole(CapMargin);
+        const auto D = S.RenderWhole(MixerCapMargin);
         const TRect B = DrawnBounds(*D);
         const int32_t cx = (B.Left + B.Right) / 2, cy = (B.Top + B.Bottom) / 2, d = (B.Right - B.Left) / 4;
         const auto Luma = [&](int32_t x, int32_t y) {
@@ -187,7 +187,7 @@ TEST(VectorSliderMixer, TheChromeSheenTurnsOrDimsWhenPressed)
         return Luma(cx - d, cy) + Luma(cx + d, cy) - Luma(cx, cy - d) - Luma(cx, cy + d);
     };
     const auto MeanLuma = [](TVectorSliderProbe& S) {
-        const auto D = S.RenderWhole(CapMargin);
+        const auto D = S.RenderWhole(MixerCapMargin);
         int64_t Sum = 0, n = 0;
         for (int32_t y = 0; y < D->Height(); ++y)
             for (int32_t x = 0; x < D->Width(); ++x) {
