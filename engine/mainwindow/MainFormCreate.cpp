@@ -72,10 +72,10 @@ void TTamborelMainForm::FormCreate()
         Site->SetRowSize(41 + Site->Overlap.Y);
     }
     for (int32_t I = 0; I < TopDockSite->ControlCount(); ++I)
-        if (auto* Bar = dynamic_cast<TQuickToolBar*>(TopDockSite->Controls(I))) {
+        if (auto* Bar = dynamic_cast<TQuickToolBar*>(TopDockSite->Controls(I)))
             ToolbarPanels[size_t(Bar->Tag)] = Bar;
-            Bar->SetColor(TColor(0x757067));
-        }
+    for (TQuickToolBar* Bar : ToolbarPanels)
+        Bar->SetColor(TColor(0x757067));
 
     BuildViewToolbarItems();
     BuildShortcutList();

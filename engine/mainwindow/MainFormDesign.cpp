@@ -132,7 +132,9 @@ TQuickPopupMenu* Popup(TComponent* Owner, const char16_t* Name)
 void TTamborelMainForm::CreateDesign()
 {
     SetBounds(0, 0, 1280, 760);
+    SetColor(TColor(0x0046413C));
     TopDockSite = Make<TQuickControlBar>(this, this, u"TopDockSite", {0, 0, 1280, 2 * Row});
+    TopDockSite->SetRowSize(Row);
     TopDockSite->SetAlign(alTop);
     BottomDockSite = Make<TQuickControlBar>(this, this, u"BottomDockSite", {0, 760, 1280, 760});
     BottomDockSite->SetAlign(alBottom);
@@ -141,6 +143,7 @@ void TTamborelMainForm::CreateDesign()
     SBLeftDockSite->SetAlign(alLeft);
     WorkSplitter = Make<TQuickSplitter>(this, this, u"WorkSplitter", {0, 2 * Row, 8, 760});
     WorkSplitter->SetOrientation(trVertical);
+    WorkSplitter->SetColor(TColor(0x0046413C));
     WorkSplitter->SetAlign(alLeft);
     SBRightDockSite = Make<TWPControl>(this, this, u"SBRightDockSite", {1280, 2 * Row, 1280, 760});
     SBRightDockSite->SetAlign(alRight);
@@ -176,6 +179,7 @@ void TTamborelMainForm::CreateDesign()
     RecordToolBar->SetWidth(BtnLeft + 4 * BtnStep + 4);
 
     NewMainMenu = Make<TNewMenu>(this, ControlToolBar, u"NewMainMenu", {10, 2, 430, 18});
+    NewMainMenu->SetStyle(TNewMenuStyle::CS_Transparent);
     InfoBox = Make<TQuickPaintBox>(this, ControlToolBar, u"InfoBox", {10, 19, 430, 38});
     PreviewWAVScope = Make<THQWAVScope>(this, ControlToolBar, u"PreviewWAVScope", {10, 19, 430, 38});
     PreviewWAVScope->SetVisible(false);
