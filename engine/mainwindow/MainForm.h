@@ -31,6 +31,8 @@ class TQuickPopupMenu;
 class TQuickMenuItem;
 class TTimer;
 class TDIBmp;
+class TDIBmpList;
+class TMainSkinImageWindows;
 
 constexpr int32_t MainToolbarCount = 11;
 // Tool bars 8 to 10 hold the shortcut items the user arranges.
@@ -105,6 +107,9 @@ public:
               *MemShow1Menu = nullptr, *MemShow2Menu = nullptr, *LastTweaked1Menu = nullptr,
               *LastTweaked2Menu = nullptr, *EnableSyncMenu = nullptr, *EnableRemoteMenu = nullptr;
 
+    // The time arrows' images, drawn with the skin.
+    TDIBmpList* TimeArrowList = nullptr;
+
     // The colour shade of the window's bevels and its two work bitmaps.
     TBevelCol ColorShade;
     std::unique_ptr<TDIBmp> WorkBmp1, WorkBmp2;
@@ -145,6 +150,8 @@ private:
     // Paints the procedural wallpaper into WorkPanel's bitmap.
     void PaintWorkBackground();
     void PlaceOnWorkArea();
+
+    std::unique_ptr<TMainSkinImageWindows> FSkinImageWindows;
 };
 
 // round(FontHeight x k - 0.5) with the lowest bit cleared; k is 10 for style 2, else 8.

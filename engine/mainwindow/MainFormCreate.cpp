@@ -11,6 +11,7 @@
 #include "Units/controls/QuickDock_ControlBar.h"
 #include "Units/controls/QuickDock_ToolBar.h"
 #include "Units/controls/WAVScope.h"
+#include "Units/gui/BmpLists.h"
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFontPresets.h"
@@ -23,6 +24,7 @@
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/RunningInstance.h"
 #include "engine/mainwindow/MainCursors.h"
+#include "engine/mainwindow/MainSkinImageWindows.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/StartLogEntry.h"
 #include "engine/mixer/EngineGUIPosts.h"
@@ -46,6 +48,8 @@ constexpr TQuickMenuItemFlags DragOutFlag = 0x40, ThumbnailFlag = 0x10, LabelFla
 TTamborelMainForm::TTamborelMainForm(TComponent* AOwner) : TVectorForm(AOwner)
 {
     SetName(u"TamborelMainForm");
+    TimeArrowList = new TDIBmpList(this);
+    FSkinImageWindows = std::make_unique<TMainSkinImageWindows>(*this);
     CreateDesign();
     FormCreate();
 }

@@ -18,7 +18,11 @@
 #include "Units/controls/QuickDock_ToolBar.h"
 #include "Units/controls/WAVScope.h"
 #include "Units/gui/DIBmp.h"
+#include "Units/gui/BmpLists.h"
 #include "Units/gui/MsgBoxRecorder.h"
+#include "Units/gui/ProceduralSkinImages.h"
+#include "Units/gui/QuickDispMetrics.h"
+#include "Units/gui/SkinImageWindows.h"
 #include "Units/gui/QuickPopup.h"
 #include "Units/gui/WPControl.h"
 #include "engine/app/BrivoIntf.h"
@@ -205,6 +209,23 @@ TEST(MainForm, APlacementStoredUnderItsNameComesBackAtTheNextStart)
     ASSERT_NE(Online, nullptr);
     ReadFormPlacement(*Online, *AppSettingsFile, "Windows\\Toolbars\\OnlineToolBar");
     EXPECT_EQ(Online->Width(), Bar.Width);
+}
+
+TEST(MainForm, TheSkinImagesDrawTheMainWindowsTimeArrows)
+{
+    TStartEnvironment Env;
+    TSkinImageWindows* Before = SkinImageWindows;
+    {
+        TMainWindowStart Start;
+        TTamborelMainForm& Main = Start.Main();
+        ASSERT_NE(SkinImageWindows, Before);
+        EXPECT_EQ(&SkinImageWindows->TimeArrowList(), Main.TimeArrowList);
+        EXPECT_EQ(SkinImageWindows->MainContext().PPI, 96);
+        BuildTimeArrowImages();
+        EXPECT_EQ(TimeArrowWidth, 19);
+        EXPECT_GT(Main.TimeArrowList->Glyph()->Width(), 0);
+    }
+    EXPECT_EQ(SkinImageWindows, Before);
 }
 
 TEST(MainForm, SizeLimitsAndTheWorkSplitter)
