@@ -128,6 +128,7 @@ CASES = {
     "form_drag_snapping_vs_off": ("BM_DragWithSnapping", "BM_DragWithoutSnapping", "<=3"),
     "menu_layout_500_vs_caption_measuring": ("BM_LayoutMenu500/repeats:5_median", "BM_MeasureCaptions500/repeats:5_median", "<=2"),
     "popup_menu_40_to_first_present_vs_direct": ("BM_PopupExToFirstPresent/repeats:9_median", "BM_LayOutAndPaintDirectly/repeats:9_median", "<=1.2"),
+    "combo_5000_sorted_folders_open_vs_sort_and_measure": ("BM_OpenSortedComboWithFolders/repeats:5_median", "BM_SortAndMeasure/repeats:5_median", "<=2"),
     # Against a fixed reference, cairo filling the whole form once; and against our full repaint.
     "sizing_light_tick_vs_cairo_full_fill": ("BM_SizingLightTick", "BM_CairoFullFill", "<=0.15"),
     "sizing_light_tick_vs_full_repaint": ("BM_SizingLightTick", "BM_FullRepaint", "<=0.15"),

@@ -71,3 +71,7 @@ Tmt19937& GlobalRandom()
     }();
     return Generator;
 }
+
+float GlobalRandomReal() { return float(double(GlobalRandom().val32()) * (1.0 / 4294967296.0)); }
+
+int32_t GlobalRandomInt(int32_t Range) { return GlobalRandom().Random(Range); }

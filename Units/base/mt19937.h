@@ -27,3 +27,7 @@ private:
 // 19650218 and at once re-seeded from the clock. Not guarded: callers share it on one thread
 // or guard it themselves.
 Tmt19937& GlobalRandom();
+
+// The shared generator's next value scaled to [0, 1), and to 0..Range-1.
+float GlobalRandomReal();
+int32_t GlobalRandomInt(int32_t Range);

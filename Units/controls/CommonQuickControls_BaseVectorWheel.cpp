@@ -5,11 +5,19 @@
 
 #include "Units/base/AllTools_Color.h"
 #include "Units/base/Rounding.h"
+#include "Units/gui/DIBmp.h"
+#include "Units/gui/PaintLists.h"
+#include "Units/gui/QuickControlCanvas.h"
 #include "platform/vcl/ControlMessages.h"
 
 TBaseVectorWheel::TBaseVectorWheel(TComponent* AOwner) : TCustomWheel(AOwner)
 {
     // The marks come when a count is written or a subclass loads.
+}
+
+TBaseVectorWheel::~TBaseVectorWheel()
+{
+    DropImageCache();
 }
 
 void TBaseVectorWheel::SetRailColor(TColor Value)
@@ -114,4 +122,57 @@ void TBaseVectorWheel::CMParentColorChanged(TMessage& Message)
     // The rail: the background darkened slightly, more on bright backgrounds.
     if (FVectorOptions & vwAutoRailColor)
         SetRailColor(ShadeColor(uint32_t(GetParentBackColor(*this)), -8));
+}
+
+void TBaseVectorWheel::Rect_OutsideChanged(const TRect& Old)
+{
+    if (FRect_Outside == Old)
+        return;
+    const TRect New = FRect_Outside;
+    FRect_Outside = Old;
+    Invalidate();
+    FRect_Outside = New;
+    InvalidateParentPaintList(*this);
+    Invalidate();
+}
+
+void TBaseVectorWheel::PaintInto(TDIB& D, int32_t X, int32_t Y)
+{
+    TQuickControlCanvasEx& Canvas = QuickCanvas();
+    TDIB* Saved = Canvas.FDIB;
+    D.MoveOrg(X, Y, 1);
+    Canvas.FDIB = &D;
+    Paint();
+    Canvas.FDIB = Saved;
+    D.MoveOrg(-X, -Y, 1);
+}
+
+void TBaseVectorWheel::DropImageCache()
+{
+    if (ImageCacheFlags & icOwned) {
+        delete ImageCacheGlyph;
+        ImageCacheFlags = 0;
+    }
+    ImageCacheGlyph = nullptr;
+}
+
+TDIBmp* TBaseVectorWheel::ExtractImageCache(int32_t)
+{
+    ImageCacheFlags &= ~icOwned;
+    return ImageCacheGlyph;
+}
+
+void TBaseVectorWheel::AssignImageCache(TBaseVectorWheel& Source, int32_t)
+{
+    DropImageCache();
+    ImageCacheGlyph = Source.ImageCacheGlyph;
+    ImageCacheFlags = Source.ImageCacheFlags & ~icOwned;
+}
+
+void TBaseVectorWheel::SetImageCache(TDIBmp* Bmp, int32_t Flags)
+{
+    DropImageCache();
+    ImageCacheGlyph = Bmp;
+    if (Bmp)
+        ImageCacheFlags = Flags;
 }

@@ -19,8 +19,6 @@ constexpr TColor DefaultKnobColor = 0x4D483F;
 constexpr TColor DefaultFillColor = 0x30A8FF;
 
 // A uniform real in [0, 1) from the process's generator.
-float RandomReal() { return float(double(GlobalRandom().val32()) * (1.0 / 4294967296.0)); }
-int32_t RandomInt(int32_t Range) { return GlobalRandom().Random(Range); }
 
 } // namespace
 
@@ -34,11 +32,6 @@ TVectorWheel::TVectorWheel(TComponent* AOwner) : TBaseVectorWheel(AOwner)
     FCapPressedColor = TColor(clNone);
     FFillColor = FFillPressedColor = DefaultFillColor;
     SetAngleRange(1.0f / 7.0f);
-}
-
-TVectorWheel::~TVectorWheel()
-{
-    DropImageCache();
 }
 
 void TVectorWheel::SetGearStyle(TVectorWheelGearStyle Value)
@@ -227,15 +220,7 @@ void TVectorWheel::MeasureOutsideRect()
     Canvas.FDIB->ReleaseTempDIB();
     Canvas.FDIB = Saved;
     IsMeasuring = false;
-    if (FRect_Outside == Old)
-        return;
-    // What was painted outside before is the parent's to repaint.
-    const TRect New = FRect_Outside;
-    FRect_Outside = Old;
-    Invalidate();
-    FRect_Outside = New;
-    InvalidateParentPaintList(*this);
-    Invalidate();
+    Rect_OutsideChanged(Old);
 }
 
 void TVectorWheel::Resize()
@@ -267,50 +252,30 @@ void TVectorWheel::Loaded()
 void TVectorWheel::RandomizeStyle()
 {
     // The order of the draws is part of the look a seed gives.
-    PauseStepStyle = TVectorWheelPauseStepStyle(RandomInt(6));
-    RailStyle = TVectorWheelRailStyle(RandomInt(10));
-    SetGearStyle(TVectorWheelGearStyle(RandomInt(4)));
-    GearTexture = TVectorWheelGearTexture(RandomInt(12));
-    CapStyle = TVectorWheelCapStyle(RandomInt(21));
-    PointerStyle = TVectorWheelPointerStyle(RandomInt(8));
+    PauseStepStyle = TVectorWheelPauseStepStyle(GlobalRandomInt(6));
+    RailStyle = TVectorWheelRailStyle(GlobalRandomInt(10));
+    SetGearStyle(TVectorWheelGearStyle(GlobalRandomInt(4)));
+    GearTexture = TVectorWheelGearTexture(GlobalRandomInt(12));
+    CapStyle = TVectorWheelCapStyle(GlobalRandomInt(21));
+    PointerStyle = TVectorWheelPointerStyle(GlobalRandomInt(8));
     TVectorWheelOptions O = VectorOptions() & ~(vwPointerOnCap | vwFillRuler);
-    if (RandomInt(2) == 0)
+    if (GlobalRandomInt(2) == 0)
         O |= vwPointerOnCap;
-    if (RandomInt(2) == 0)
+    if (GlobalRandomInt(2) == 0)
         O |= vwFillRuler;
     SetVectorOptions(O);
-    GearSize = 0.9f - 0.4f * RandomReal();
-    CapSize = 1 - 0.2f * RandomReal();
-    DentSize = 0.3f * RandomReal();
-    PointerDentSize = RandomReal();
-    DentGap = 2 * RandomReal() - 1;
-    const int32_t a = RandomInt(8) + 1, b = RandomInt(6);
+    GearSize = 0.9f - 0.4f * GlobalRandomReal();
+    CapSize = 1 - 0.2f * GlobalRandomReal();
+    DentSize = 0.3f * GlobalRandomReal();
+    PointerDentSize = GlobalRandomReal();
+    DentGap = 2 * GlobalRandomReal() - 1;
+    const int32_t a = GlobalRandomInt(8) + 1, b = GlobalRandomInt(6);
     SetRulerSteps(a, 16 / a, b == 0 ? VRF_Raised : b == 1 ? VRF_Centered : 0);
-    const float Hue = RandomReal();
-    const float Saturation = 0.5f + 0.3f * RandomReal();
+    const float Hue = GlobalRandomReal();
+    const float Saturation = 0.5f + 0.3f * GlobalRandomReal();
     SetColorByIndex(0, TColor(HSLToColor(Hue, Saturation, 0.9f)));
     SetColorByIndex(1, TColor(BrightenColor(uint32_t(FFillColor), 64)));
-    DentCount = TVectorWheelDentCount(RandomInt(10) + 3);
-}
-
-void TVectorWheel::PaintInto(TDIB& D, int32_t X, int32_t Y)
-{
-    TQuickControlCanvasEx& Canvas = QuickCanvas();
-    TDIB* Saved = Canvas.FDIB;
-    D.MoveOrg(X, Y, 1);
-    Canvas.FDIB = &D;
-    Paint();
-    Canvas.FDIB = Saved;
-    D.MoveOrg(-X, -Y, 1);
-}
-
-void TVectorWheel::DropImageCache()
-{
-    if (ImageCacheFlags & icOwned) {
-        delete ImageCacheGlyph;
-        ImageCacheFlags = 0;
-    }
-    ImageCacheGlyph = nullptr;
+    DentCount = TVectorWheelDentCount(GlobalRandomInt(10) + 3);
 }
 
 void TVectorWheel::CacheToImage(int32_t Flags)
@@ -340,25 +305,4 @@ void TVectorWheel::CacheToImage(int32_t Flags)
     ImageCacheGlyph = Picture;
     ImageCacheFlags = Flags | icOwned;
     IsCaching = false;
-}
-
-TDIBmp* TVectorWheel::ExtractImageCache(int32_t)
-{
-    ImageCacheFlags &= ~icOwned;
-    return ImageCacheGlyph;
-}
-
-void TVectorWheel::AssignImageCache(TVectorWheel& Source, int32_t)
-{
-    DropImageCache();
-    ImageCacheGlyph = Source.ImageCacheGlyph;
-    ImageCacheFlags = Source.ImageCacheFlags & ~icOwned;
-}
-
-void TVectorWheel::SetImageCache(TDIBmp* Bmp, int32_t Flags)
-{
-    DropImageCache();
-    ImageCacheGlyph = Bmp;
-    if (Bmp)
-        ImageCacheFlags = Flags;
 }

@@ -86,13 +86,9 @@ struct TParams_VectorWheel {
 };
 using TOnAdjustParams_VectorWheel = std::function<void(TObject& Sender, TParams_VectorWheel& Params)>;
 
-// Image cache state bits: the picture serves at rest, at the full effect step, and is the knob's.
-constexpr int32_t icAtRest = 1, icPressed = 2, icOwned = 128;
-
 class TVectorWheel : public TBaseVectorWheel {
 public:
     explicit TVectorWheel(TComponent* AOwner);
-    ~TVectorWheel() override;
 
     // Styles and proportions: written as fields, painted by the next paint.
     TVectorWheelPauseStepStyle PauseStepStyle = VWPS_Dot;
@@ -136,22 +132,12 @@ public:
     // the tick an endless gapless knob shows instead.
     void ValueToAngles(float& sa, float& ea, float SetValue, float TickW) const;
 
-    void GetRect_Outside(TRect& R) override { R = FRect_Outside; }
-    const TRect& Rect_Outside() const { return FRect_Outside; }
     void UpdateMetrics() override;
     void SetIsPressed(bool Value) override;
     void RandomizeStyle() override;
 
     // The cap picture: Flags 1 at rest, 2 at the full effect step, 3 both; <= 0 drops it.
     void CacheToImage(int32_t Flags);
-    // The caller owns the picture from now on; the knob keeps using it.
-    TDIBmp* ExtractImageCache(int32_t Flags);
-    // Shares Source's picture, which must outlive this knob's use of it.
-    void AssignImageCache(TVectorWheel& Source, int32_t Flags);
-    // Uses Bmp; the knob owns it only with icOwned in Flags.
-    void SetImageCache(TDIBmp* Bmp, int32_t Flags);
-    TDIBmp* ImageCache() const { return ImageCacheGlyph; }
-    int32_t ImageCacheState() const { return ImageCacheFlags; }
 
 protected:
     void Loaded() override;
@@ -167,11 +153,8 @@ protected:
     // The centre and radius hit tests and clicks measure from.
     void GetKnobCircle(float& cx, float& cy, float& r) const;
     void MeasureOutsideRect();
-    // Painted at (X, Y) of D within D's clip, not clipped by the bounds, as the paint list does.
-    void PaintInto(TDIB& D, int32_t X, int32_t Y);
     uint32_t LiveCapColor() const; // the cap's colour at the effect step
 
-    TRect FRect_Outside{0, 0, 0, 0};
     bool IsMeasuring = false;
     bool IsCaching = false;
 
@@ -202,11 +185,8 @@ private:
     void PaintCapBevel(TPaintState& P, uint32_t capC);
     void PaintCapGlass(TPaintState& P, uint32_t capC);
     void PaintPointer(TPaintState& P);
-    void DropImageCache();
 
     TVectorWheelGearStyle FGearStyle = VWG_None;
     TColor FFillColor = 0, FFillPressedColor = 0, FGearColor = 0, FCapColor = 0, FCapPressedColor = 0;
     TColor FGearOutColor = 0, FGearSatColor = 0;
-    TDIBmp* ImageCacheGlyph = nullptr;
-    int32_t ImageCacheFlags = 0;
 };

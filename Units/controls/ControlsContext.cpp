@@ -1,6 +1,7 @@
 #include "Units/controls/ControlsContext.h"
 
 #include "Units/base/AllTools_Geometry.h"
+#include "Units/gui/QuickPopup.h"
 #include "platform/win/Monitors.h"
 
 TControlsContext::TControlsContext()
@@ -8,6 +9,8 @@ TControlsContext::TControlsContext()
     GetClipCursor(CursorDragLock.Bounds);
     InflateRectAll(CursorDragLock.Bounds, -32);
 }
+
+TControlsContext::~TControlsContext() = default;
 
 namespace {
 

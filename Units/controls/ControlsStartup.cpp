@@ -1,7 +1,9 @@
 #include "Units/controls/ControlsStartup.h"
 
 #include "Units/controls/MyTransBtn_SysBtn.h"
+#include "Units/controls/MyTransBtn_VectorCheckBox.h"
 #include "Units/gui/ControlFactory.h"
+#include "Units/gui/SkinImageWindows.h"
 
 void InitQuickControls()
 {
@@ -9,6 +11,7 @@ void InitQuickControls()
     TControlFactory Factory = ControlFactory();
     Factory.SysBtn = [](TComponent* AOwner) -> ISysBtn* { return new TSysBtn(AOwner); };
     SetControlFactory(std::move(Factory));
+    PaintSkinCheckBoxHook = PaintSkinCheckBox;
 }
 
 void DoneQuickControls()
@@ -16,4 +19,5 @@ void DoneQuickControls()
     TControlFactory Factory = ControlFactory();
     Factory.SysBtn = nullptr;
     SetControlFactory(std::move(Factory));
+    PaintSkinCheckBoxHook = nullptr;
 }

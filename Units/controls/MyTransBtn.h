@@ -191,6 +191,7 @@ protected:
     void OpenPopup(TComponent* Menu, TPopupAlign APopupAlign, int32_t Flags);
     bool PtInClient(int32_t X, int32_t Y);
     void SetMouseInside(bool Value);
+    void FreeGlyph();
 
     int32_t FSpacing = 2;
     TColor FExtraColor = 0;
@@ -231,7 +232,6 @@ private:
     static void AnimTick(void* Self) { static_cast<TCustomQuickBtn*>(Self)->AnimStep(); }
     TObjProc AnimProc() { return {&AnimTick, this}; }
     bool CanAnimate();
-    void FreeGlyph();
     void MeasureGlyph(const TDIBmp& Strip);
     void UpdateGlyphs();
     bool HandleDialogChar(const TMessage& Message);

@@ -22,6 +22,13 @@ void TQuickMenuItem::Click()
     TMenuItem::Click();
 }
 
+int32_t IsMenuSeparatorCaption(std::u16string_view Caption)
+{
+    if (Caption.empty() || Caption[0] != u'-')
+        return 0;
+    return Caption.size() == 1 ? 1 : 2;
+}
+
 bool TQuickMenuItem::IsLine() const { return !(Flags & qmfNormalCaption) && TMenuItem::IsLine(); }
 
 bool TQuickMenuItem::ShortCutReachable() const

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Units/base/QuickLists.h"
 #include "Units/gui/PopupAlign.h"
@@ -232,6 +233,10 @@ extern TRect MenuScreenMargins;
 // The text between an entry's folder part and its name in FillWithFileList; empty: no
 // folders. With "\" a "/" counts too, as our paths use it.
 extern std::string FileListFolderDelim;
+
+// What a caption makes of an item: 0 an ordinary one, 1 a plain separator line ("-"), 2 a
+// separator line titled with the text after the "-".
+int32_t IsMenuSeparatorCaption(std::u16string_view Caption);
 
 // Clicks Item's outermost ancestor first, then each level down to Item (so that handlers
 // filling sub-menus run first); stops at a disabled one.

@@ -31,7 +31,7 @@ uint8_t SeparatorKindOf(const TMenuItem& Item)
 {
     if (!Item.IsLine())
         return skNone;
-    return Item.Caption == u"-" ? skPlain : skLabelled;
+    return uint8_t(IsMenuSeparatorCaption(Item.Caption));
 }
 
 bool HasIcon(const TMenuItem& Item) { return (uint32_t(Item.ImageIndex) >> 16) != 0xFFFF; }

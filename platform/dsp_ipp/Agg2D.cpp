@@ -164,6 +164,7 @@ public:
     void fillColor(uint32_t c) override { FFill.SetColor(c); }
     void lineColor(uint32_t c) override { FLine.SetColor(c); }
     void noLine() override { FLine.SetColor(0); }
+    void noFill() override { FFill.SetColor(0); }
     void lineWidth(double w) override
     {
         FBanded = false;
@@ -210,6 +211,36 @@ public:
         EditPath().remove_all();
         addEllipse(cx, cy, rx, ry, CW);
         drawPath(FillAndStroke);
+    }
+
+    void roundedRect(double x1, double y1, double x2, double y2, double r) override
+    {
+        if (x1 > x2)
+            std::swap(x1, x2);
+        if (y1 > y2)
+            std::swap(y1, y2);
+        r = std::clamp(r, 0.0, std::min(x2 - x1, y2 - y1) / 2);
+        agg::path_storage& P = EditPath();
+        P.remove_all();
+        P.move_to(x1 + r, y1);
+        P.line_to(x2 - r, y1);
+        P.arc_to(r, r, 0, false, true, x2, y1 + r);
+        P.line_to(x2, y2 - r);
+        P.arc_to(r, r, 0, false, true, x2 - r, y2);
+        P.line_to(x1 + r, y2);
+        P.arc_to(r, r, 0, false, true, x1, y2 - r);
+        P.line_to(x1, y1 + r);
+        P.arc_to(r, r, 0, false, true, x1 + r, y1);
+        P.close_polygon();
+        drawPath(FillAndStroke);
+    }
+    void arc(double cx, double cy, double rx, double ry, double start, double sweep) override
+    {
+        agg::bezier_arc Arc(cx, cy, rx, ry, start, sweep);
+        agg::path_storage& P = EditPath();
+        P.remove_all();
+        P.concat_path(Arc);
+        drawPath(StrokeOnly);
     }
 
     void resetPath() override { EditPath().remove_all(); }

@@ -57,6 +57,7 @@ public:
     virtual void fillColor(uint32_t c) = 0;
     virtual void lineColor(uint32_t c) = 0;
     virtual void noLine() = 0;
+    virtual void noFill() = 0;
     virtual void lineWidth(double w) = 0;
     // A band w wide whose outer edge lies outerGap outside the path (outside whichever way the
     // path winds): it reaches w - outerGap inside, its corners those of a line w wide along its
@@ -76,6 +77,11 @@ public:
     // Shapes: a closed path drawn at once with the fill and the line.
     virtual void rectangle(double x1, double y1, double x2, double y2) = 0;
     virtual void ellipse(double cx, double cy, double rx, double ry) = 0;
+    // Corners of radius r, limited to half the shorter side.
+    virtual void roundedRect(double x1, double y1, double x2, double y2, double r) = 0;
+    // An open elliptical arc from angle start through sweep (radians; positive turns clockwise
+    // on the screen), drawn at once with the line.
+    virtual void arc(double cx, double cy, double rx, double ry, double start, double sweep) = 0;
 
     // The current path.
     virtual void resetPath() = 0;

@@ -12,6 +12,7 @@
 #include "Units/gui/BaseVectorForm.h"
 #include "Units/gui/ControlFactory.h"
 #include "platform/vcl/Application.h"
+#include "platform/win/Focus.h"
 #include "platform/win/InputFeed.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Messages.h"
@@ -240,9 +241,12 @@ TEST(SysBtnOnTheDialogBase, CaptionBarLooksAsReviewed)
     Dialog->SetBounds(600, 200, Dialog->Width(), Dialog->Height());
     Dialog->SetCaption(u"Rename");
     // Its final look at once: the show sweep and the focus fade run on the real clock the font
-    // library gives, so a loaded machine would take the picture half way.
+    // library gives, and even without the fade the active look waits for the clock's next tick,
+    // so a loaded machine would take the picture half way.
     Dialog->Options |= wpNoBorderAnimOnShow | wpNoFocusAnim;
     Dialog->Show();
+    ASSERT_EQ(GetActiveWindow(), Dialog->Handle());
+    Dialog->AbortFX_Active();
     UpdateWindow(Dialog->Handle());
     TControlKit::Pump();
     const auto S = HeadlessBackend()->Shown(Dialog->Handle());

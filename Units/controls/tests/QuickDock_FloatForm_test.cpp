@@ -9,6 +9,7 @@
 
 #include "Units/controls/QuickDock_ToolBar.h"
 #include "Units/controls/tests/ControlKit.h"
+#include "platform/vcl/Docking.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/MouseInput.h"

@@ -53,6 +53,7 @@ public:
     void fillColor(uint32_t c) override { Add("fillColor", {double(c)}); }
     void lineColor(uint32_t c) override { Add("lineColor", {double(c)}); }
     void noLine() override { Add("noLine", {}); }
+    void noFill() override { Add("noFill", {}); }
     void lineWidth(double w) override { Add("lineWidth", {w}); }
     void lineWidthEx(double g, double w) override { Add("lineWidthEx", {g, w}); }
     void lineJoin(int32_t j) override { Add("lineJoin", {double(j)}); }
@@ -65,6 +66,14 @@ public:
     void translate(double x, double y) override { Add("translate", {x, y}); }
     void rectangle(double x1, double y1, double x2, double y2) override { Add("rectangle", {x1, y1, x2, y2}); }
     void ellipse(double cx, double cy, double rx, double ry) override { Add("ellipse", {cx, cy, rx, ry}); }
+    void roundedRect(double x1, double y1, double x2, double y2, double r) override
+    {
+        Add("roundedRect", {x1, y1, x2, y2, r});
+    }
+    void arc(double cx, double cy, double rx, double ry, double start, double sweep) override
+    {
+        Add("arc", {cx, cy, rx, ry, start, sweep});
+    }
     void resetPath() override { Add("resetPath", {}); }
     void moveTo(double x, double y) override { Add("moveTo", {x, y}); }
     void lineTo(double x, double y) override { Add("lineTo", {x, y}); }

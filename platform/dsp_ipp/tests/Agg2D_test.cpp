@@ -664,3 +664,92 @@ TEST(Agg2D, LineEndsMatchCairosCaps)
     EXPECT_LT(Areas[0], Areas[2]);
     EXPECT_LT(Areas[2], Areas[1]);
 }
+
+TEST(Agg2D, RoundedRectanglesAndArcsMatchCairos)
+{
+    const uint32_t Background = 0xFF204060;
+    const struct {
+        const char* Name;
+        std::function<void(TAgg2D&)> Ours;
+        std::function<void(cairo_t*)> Cairo;
+    } Cases[] = {
+        // Given corner to corner the wrong way round, with a radius above half the height.
+        {"rounded rectangle filled",
+         [](TAgg2D& A) {
+             A.noLine();
+             A.fillColor(0xFFE0C010);
+             A.roundedRect(70.5, 50.25, 8.5, 12.75, 30);
+         },
+         [](cairo_t* Cr) {
+             const double x1 = 8.5, y1 = 12.75, x2 = 70.5, y2 = 50.25, r = (y2 - y1) / 2;
+             cairo_new_path(Cr);
+             cairo_arc(Cr, x2 - r, y1 + r, r, -M_PI / 2, 0);
+             cairo_arc(Cr, x2 - r, y2 - r, r, 0, M_PI / 2);
+             cairo_arc(Cr, x1 + r, y2 - r, r, M_PI / 2, M_PI);
+             cairo_arc(Cr, x1 + r, y1 + r, r, M_PI, 3 * M_PI / 2);
+             cairo_close_path(Cr);
+             cairo_fill(Cr);
+         }},
+        {"rounded rectangle outlined, not filled",
+         [](TAgg2D& A) {
+             A.noFill();
+             A.lineColor(0xFFE0C010);
+             A.lineWidth(2.5);
+             A.roundedRect(10.5, 8.5, 66.5, 54.5, 9);
+         },
+         [](cairo_t* Cr) {
+             const double x1 = 10.5, y1 = 8.5, x2 = 66.5, y2 = 54.5, r = 9;
+             cairo_new_path(Cr);
+             cairo_arc(Cr, x2 - r, y1 + r, r, -M_PI / 2, 0);
+             cairo_arc(Cr, x2 - r, y2 - r, r, 0, M_PI / 2);
+             cairo_arc(Cr, x1 + r, y2 - r, r, M_PI / 2, M_PI);
+             cairo_arc(Cr, x1 + r, y1 + r, r, M_PI, 3 * M_PI / 2);
+             cairo_close_path(Cr);
+             cairo_set_line_width(Cr, 2.5);
+             cairo_stroke(Cr);
+         }},
+        // A half ellipse from the bottom through the left to the top.
+        {"elliptical arc",
+         [](TAgg2D& A) {
+             A.lineColor(0xFFE0C010);
+             A.lineWidth(3);
+             A.arc(40.5, 32.25, 14, 21, M_PI / 2, M_PI);
+         },
+         [](cairo_t* Cr) {
+             cairo_save(Cr);
+             cairo_translate(Cr, 40.5, 32.25);
+             cairo_scale(Cr, 14, 21);
+             cairo_arc(Cr, 0, 0, 1, M_PI / 2, 3 * M_PI / 2);
+             cairo_restore(Cr);
+             cairo_set_line_width(Cr, 3);
+             cairo_stroke(Cr);
+         }},
+    };
+    for (const auto& Case : Cases) {
+        TAggTarget Ours(80, 64, Background), Theirs(80, 64, Background);
+        Case.Ours(*Ours.Canvas);
+        cairo_surface_t* S = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(Theirs.Pixels.data()),
+                                                                 CAIRO_FORMAT_ARGB32, Theirs.W, Theirs.H, Theirs.W * 4);
+        cairo_t* Cr = cairo_create(S);
+        cairo_set_tolerance(Cr, 0.01);
+        cairo_set_source_rgba(Cr, 0xE0 / 255.0, 0xC0 / 255.0, 0x10 / 255.0, 1);
+        Case.Cairo(Cr);
+        cairo_destroy(Cr);
+        cairo_surface_destroy(S);
+
+        double DiffSum = 0;
+        int32_t Painted = 0;
+        for (int32_t y = 0; y < Ours.H; ++y)
+            for (int32_t x = 0; x < Ours.W; ++x) {
+                const uint32_t P = Ours.At(x, y), Q = Theirs.At(x, y);
+                Painted += Q != Background;
+                for (int k = 0; k < 4; ++k) {
+                    const int32_t d = std::abs(AggChannel(P, k) - AggChannel(Q, k));
+                    DiffSum += d;
+                    ASSERT_LE(d, 24) << Case.Name << " at " << x << "," << y;
+                }
+            }
+        EXPECT_GT(Painted, 150) << Case.Name;
+        EXPECT_LT(DiffSum / (Ours.W * Ours.H * 4), 0.5) << Case.Name;
+    }
+}

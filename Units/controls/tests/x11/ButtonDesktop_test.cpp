@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -11,16 +9,13 @@
 #include "Units/controls/MyTransBtn.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/tests/x11/DesktopKit.h"
-#include "Units/gui/AnimClockConnection.h"
-#include "Units/gui/QuickDispMetrics.h"
+#include "Units/controls/tests/x11/DesktopMenus.h"
 #include "Units/gui/QuickPopup.h"
 #include "Units/gui/QuickPopup_Window.h"
-#include "Units/gui/tests/FakeControls.h"
 #include "Units/gui/tests/FontUnitScope.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/Focus.h"
 #include "testing/OutsideTools.h"
-#include "testing/TempVelvonaHome.h"
 
 // A stay-down button with a glyph strip in a real window: clicks with xdotool toggle it, and its
 // accelerator typed with xdotool clicks it once.
@@ -55,42 +50,12 @@ TEST(ButtonDesktop, ClicksToggleAndTheAcceleratorClicksOnce)
     EXPECT_EQ(Clicks, 3);
 }
 
-namespace button_desktop_test {
-
-// Whether Done holds within Milliseconds, asked from the user's thread.
-bool AwaitFromUser(const std::function<bool()>& Done, int Milliseconds = 10000)
-{
-    const auto Give = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
-    while (!Done() && std::chrono::steady_clock::now() < Give)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return Done();
-}
-
-// The menus' unit with fonts and metrics, for the desktop tests with menus.
-struct TMenuUnits {
-    TMenuUnits()
-    {
-        InitDispMetrics();
-        InitQuickPopupUnit();
-    }
-    ~TMenuUnits()
-    {
-        DoneAnimClockConnection(); // the menu's windows took the font-cache library's clock
-        DoneQuickPopupUnit();
-    }
-    vntest::TTempVelvonaHome Home{vntest::TTempVelvonaHome::Memory};
-    TFontUnitScope Fonts;
-    TFakeControlsScope Controls; // the menu windows' scroll bar
-};
-
-} // namespace button_desktop_test
-
 // An xdotool click on a drop-down button opens its menu below it, shown down meanwhile; keys
 // choose the second item, whose handler runs once, and the button comes back up.
 TEST(ButtonDesktop, AClickOpensTheMenuAndAChosenItemRunsOnce)
 {
     VN_REQUIRE_X11("xdotool");
-    using namespace button_desktop_test;
+    using namespace desktop_menus;
     TMenuUnits Units;
     {
         TDesktopKit Kit(*X11);
