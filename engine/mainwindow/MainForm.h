@@ -24,6 +24,7 @@ class TQuickGauge;
 class THQWAVScope;
 class TVectorDigiWheel;
 class TVectorMultiDigiWheel;
+class TVectorSlider;
 class TNewMenu;
 class TMainMenu;
 class TMenuItem;
@@ -77,6 +78,7 @@ public:
               *LoopRecordBtn = nullptr;
     TVectorDigiWheel* PatSelect = nullptr;
     TVectorMultiDigiWheel* TempoSelect = nullptr;
+    TVectorSlider *MainVolSlider = nullptr, *MainPitchSlider = nullptr;
     TQuickPaintBox* TimeLabel = nullptr;
 
     // Monitor, meters and the online bar.

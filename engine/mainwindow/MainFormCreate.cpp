@@ -7,6 +7,7 @@
 #include "Units/base/FormPlacement.h"
 #include "Units/controls/CommonQuickControls_Label.h"
 #include "Units/controls/CommonQuickControls_PaintBox.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickDock_ControlBar.h"
 #include "Units/controls/QuickDock_ToolBar.h"
@@ -101,6 +102,8 @@ void TTamborelMainForm::FormCreate()
     InitColorShade(ColorShade, 0xDADADA, 86);
     WorkBmp1 = std::make_unique<TDIBmp>();
     WorkBmp2 = std::make_unique<TDIBmp>();
+    for (TVectorSlider* Slider : {MainVolSlider, MainPitchSlider})
+        Slider->AddRulerStepAt(Slider->DefaultValue(), 1);
     if (DefaultMenuProp)
         DefaultMenuProp->SetColors(TColor(0xCBC6BD), TColor(0x756C5E), 0);
 

@@ -7,6 +7,7 @@
 #include "Units/controls/CommonQuickControls_Label.h"
 #include "Units/controls/CommonQuickControls_PaintBox.h"
 #include "Units/controls/CommonQuickControls_Splitter.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickDock_ControlBar.h"
 #include "Units/controls/QuickDock_ToolBar.h"
@@ -14,6 +15,7 @@
 #include "Units/gui/NewMenu.h"
 #include "Units/gui/QuickPopup.h"
 #include "Units/gui/WPControl.h"
+#include "engine/channels/EventControls.h"
 #include "engine/mainwindow/MainForm.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
@@ -62,7 +64,7 @@ const TBarDesign Bars[MainToolbarCount] = {
     {&F::PatternToolBar, u"PatternToolBar", u"|Панель паттернов", {0, Row, 120, 2 * Row}, true},
     {&F::MonitorToolBar, u"MonitorToolBar", u"|Панель мониторинга выходных сигналов", {420, Row, 620, 2 * Row}, true},
     {&F::CPUToolBar, u"CPUToolBar", u"|ЦПУ панель", {620, Row, 780, 2 * Row}, true},
-    {&F::TimeToolBar, u"TimeToolBar", u"|Панель времени", {880, 0, 1130, Row}, true},
+    {&F::TimeToolBar, u"TimeToolBar", u"|Панель времени", {880, 0, 1192, Row}, true},
     {&F::OnlineToolBar, u"OnlineToolBar", u"|Онлайн панель", {1010, Row, 1210, 2 * Row}, true},
     {&F::ShortcutToolBar, u"ShortcutToolBar", u"|Панель быстрых инструментов", {120, Row, 420, 2 * Row}, true},
     {&F::ShortcutToolBar2, u"ShortcutToolBar2", u"|Панель редактора", {780, Row, 1010, 2 * Row}, true},
@@ -109,6 +111,18 @@ const TBtnDesign Buttons[] = {
     {&F::PasteBtn, &F::ShortcutToolBar3, u"PasteBtn", u"6", u"|Вставить", 25, false},
     {&F::ParamCtrlBigBtn, &F::ShortcutToolBar3, u"ParamCtrlBigBtn", u"7", u"|Управление параметром", 520, false},
 };
+
+// The range and default of the global event the control sets; its Tag is that event.
+void TakeEventRange(TCustomSelector& Control, int32_t EventID)
+{
+    TEventControl C;
+    GlobalEventControl(EventID, C);
+    Control.Tag = EventID;
+    Control.SetMin(C.Min);
+    Control.SetMax(C.Max);
+    Control.SetDefaultValue(C.Default);
+    Control.SetValue(C.Default);
+}
 
 TMenuItem* Item(TComponent* Owner, TMenuItem& Parent, const char16_t* Name, const std::u16string& Caption)
 {
@@ -190,9 +204,16 @@ void TTamborelMainForm::CreateDesign()
     TempoSelect = Make<TVectorMultiDigiWheel>(this, TimeToolBar, u"TempoSelect", {10, 4, 120, 37});
     TempoSelect->SetCaption(u"140000");
     TempoSelect->Hint = u"^?171^^b^aТемп";
-    TempoSelect->Tag = 0x40000005;
+    TakeEventRange(*TempoSelect, GlobalTempo);
     TimeLabel = Make<TQuickPaintBox>(this, TimeToolBar, u"TimeLabel", {124, 4, 244, 37});
     TimeLabel->Hint = u"^dПанель времени";
+    MainVolSlider = Make<TVectorSlider>(this, TimeToolBar, u"MainVolSlider", {250, 4, 276, 37});
+    MainVolSlider->Hint = u"|Основная громкость";
+    TakeEventRange(*MainVolSlider, GlobalMainVol);
+    MainPitchSlider = Make<TVectorSlider>(this, TimeToolBar, u"MainPitchSlider", {280, 4, 306, 37});
+    MainPitchSlider->Hint = u"|Основная высота тона";
+    TakeEventRange(*MainPitchSlider, GlobalMainPitch);
+    TimeToolBar->SetWidth(312);
 
     MixScopeBox = Make<TQuickPaintBox>(this, MonitorToolBar, u"MixScopeBox", {10, 4, 194, 37});
     CPUGauge = Make<TQuickGauge>(this, CPUToolBar, u"CPUGauge", {10, 5, 70, 19});

@@ -13,6 +13,7 @@
 #include "Units/controls/CommonQuickControls_Label.h"
 #include "Units/controls/CommonQuickControls_PaintBox.h"
 #include "Units/controls/CommonQuickControls_Splitter.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickDock_ControlBar.h"
 #include "Units/controls/QuickDock_ToolBar.h"
@@ -151,6 +152,8 @@ TEST(MainForm, TheStoredNamesAreTheControlsOfTheirClassesAndTags)
         {u"WorkPanel", [](TComponent* C) { return dynamic_cast<TWPControl*>(C) != nullptr; }, 0},
         {u"WorkSplitter", [](TComponent* C) { return dynamic_cast<TQuickSplitter*>(C) != nullptr; }, 0},
         {u"TempoSelect", [](TComponent* C) { return dynamic_cast<TVectorMultiDigiWheel*>(C) != nullptr; }, 0x40000005},
+        {u"MainVolSlider", [](TComponent* C) { return dynamic_cast<TVectorSlider*>(C) != nullptr; }, 0x40000000},
+        {u"MainPitchSlider", [](TComponent* C) { return dynamic_cast<TVectorSlider*>(C) != nullptr; }, 0x40000002},
         {u"PatSelect", [](TComponent* C) { return dynamic_cast<TVectorDigiWheel*>(C) != nullptr; }, 0},
         {u"TimeLabel", [](TComponent* C) { return dynamic_cast<TQuickPaintBox*>(C) != nullptr; }, 0},
         {u"InfoBox", [](TComponent* C) { return dynamic_cast<TQuickPaintBox*>(C) != nullptr; }, 0},
@@ -168,6 +171,12 @@ TEST(MainForm, TheStoredNamesAreTheControlsOfTheirClassesAndTags)
         EXPECT_TRUE(N.IsClass(C)) << Utf16ToUtf8(N.Name);
         EXPECT_EQ(C->Tag, N.Tag) << Utf16ToUtf8(N.Name);
     }
+    // The master controls span their events' ranges, with a ruler mark at the default.
+    EXPECT_EQ(Main.MainVolSlider->Max(), 16000);
+    EXPECT_EQ(Main.MainVolSlider->Value(), 12800);
+    EXPECT_EQ(Main.MainPitchSlider->Min(), -1200);
+    EXPECT_EQ(Main.MainPitchSlider->RulerSteps.size(), 1u);
+    EXPECT_EQ(Main.TempoSelect->Value(), 140000);
     EXPECT_EQ(Main.MixScope->Parent(), Main.MonitorToolBar);
     EXPECT_EQ(Main.MixScope->Hint, u"|^dМонитор (мастер)");
     EXPECT_EQ(Main.InfoLabel->Parent(), Main.ControlToolBar);
