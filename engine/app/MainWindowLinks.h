@@ -8,6 +8,8 @@
 
 #include "engine/files/StateModel.h"
 
+class TMenuItem;
+
 // The settings window: the skin chosen, the version label, the hint line and the shortcut
 // menu's commands.
 class TSettingsWindowLinks {
@@ -23,6 +25,8 @@ public:
     virtual std::u16string StripHintPrefix(const std::u16string& Hint) { return Hint; }
     // An item of the shortcut list: Index into the sorted shortcut items.
     virtual void ShortcutItemClick(int32_t /*Index*/) {}
+    // An item of the main, editor or plugin menu is hovered (nullptr: none).
+    virtual void MainMenuSelectItem(TMenuItem* /*Item*/) {}
 };
 
 // The piano roll and playlist: the note colour menu's choice.

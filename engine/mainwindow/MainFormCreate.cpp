@@ -127,6 +127,9 @@ void TTamborelMainForm::FormCreate()
     BuildLinkMenus();
     static_cast<TQuickMenuItem*>(MakeThumbnailMenu)->Flags |= ThumbnailFlag;
     static_cast<TQuickMenuItem*>(ViewTBLabelMenu)->Flags |= LabelFlag;
+    for (TQuickPopupMenu* Menu : {EEMenu, PluginMenu})
+        Menu->OnSelectItem = [](TObject&, TMenuItem* Item) { MainWindowLinks().Settings->MainMenuSelectItem(Item); };
+    OnlineBtn->QuickFont().FYSpacing = 0.85;
 
     SetMainDispMetrics(*this);
     UpdateWorkSplitterWidth();
