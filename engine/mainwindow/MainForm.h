@@ -154,6 +154,8 @@ private:
     void PlaceOnWorkArea();
 
     std::unique_ptr<TMainSkinImageWindows> FSkinImageWindows;
+    // The work panel's size the wallpaper was painted for; a resize to another paints anew.
+    TPoint PaintedSize{-1, -1};
 };
 
 // round(FontHeight x k - 0.5) with the lowest bit cleared; k is 10 for style 2, else 8.

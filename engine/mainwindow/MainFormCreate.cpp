@@ -132,6 +132,8 @@ void TTamborelMainForm::FormCreate()
     OnlineBtn->QuickFont().FYSpacing = 0.85;
 
     SetMainDispMetrics(*this);
+    // The limits again in scaled pixels: scaling leaves the constraints as they were.
+    UpdateMinMax();
     UpdateWorkSplitterWidth();
     NewMainMenu->SetMirrorMenu(MainMenu);
     NewsPanelTimer->SetOnTimer([](TObject&) { MainWindowLinks().Browser->NewsPanelTimerTick(); });

@@ -84,18 +84,21 @@ void TTamborelMainForm::SetBackground()
         }
     }
     WorkPanel->Options |= wpWheelOnCapture;
+    PaintedSize = {-1, -1};
     PaintWorkBackground();
 }
 
 void TTamborelMainForm::PaintWorkBackground()
 {
-    if (BackgroundMode != wbProcedural || !Visible())
+    const TPoint Size{WorkPanel->Width(), WorkPanel->Height()};
+    if (BackgroundMode != wbProcedural || !Visible() || (Size.X == PaintedSize.X && Size.Y == PaintedSize.Y))
         return;
+    PaintedSize = Size;
     const double F = FontScaleOf(*WorkPanel);
     const std::u16string File = BackgroundPage.empty() ? DefaultWallpaperFile() : BackgroundPage;
     const TWallpaperDefinition Def = ReadWallpaperDefinition(File, F);
     TDIBmp& Bmp = WorkPanel->WallPaper();
-    Bmp.SetSize(WorkPanel->Width(), WorkPanel->Height(), 32);
+    Bmp.SetSize(Size.X, Size.Y, 32);
     TQuickFont* Caption = FindFontPreset("P_NormalBold");
     TQuickFont* Version = FindFontPreset("P_Normal");
     ::PaintWorkBackground(Bmp, Def, F, {Caption, Version, MainWindowLinks().Settings->VersionText()});

@@ -70,6 +70,8 @@ template <class T> void Take(const std::vector<std::string>& Values, size_t I, T
             Into = *V;
 }
 
+double Sq(double V) { return V * V; }
+
 uint32_t Mix(uint32_t C1, uint32_t C2, double T)
 {
     uint32_t R = 0xFF000000;
@@ -91,7 +93,7 @@ void FillGradient(TDIB& DIB, const TWallpaperDefinition& Def, double FontScale)
     }
     for (int32_t y = 0; y < H; ++y)
         for (int32_t x = 0; x < W; ++x)
-            DIB.DrawPixel_32(x, y, Mix(Def.Color1, Def.Color2, std::min(1.0, std::hypot(x - Cx, y - Cy) / R)));
+            DIB.DrawPixel_32(x, y, Mix(Def.Color1, Def.Color2, std::min(1.0, std::sqrt(Sq(x - Cx) + Sq(y - Cy)) / R)));
 }
 
 // A filled circle of grey Level in the bitmap's pixel mode, its rim one pixel soft.
@@ -102,7 +104,7 @@ void Dot(TDIB& DIB, double X, double Y, double Radius, int32_t Level)
     const int32_t Y0 = std::max(0, int32_t(std::floor(Y - Radius - 1))), Y1 = std::min(DIB.Height() - 1, int32_t(std::ceil(Y + Radius + 1)));
     for (int32_t y = Y0; y <= Y1; ++y)
         for (int32_t x = X0; x <= X1; ++x) {
-            const double Cover = std::clamp(Radius + 0.5 - std::hypot(x - X, y - Y), 0.0, 1.0);
+            const double Cover = std::clamp(Radius + 0.5 - std::sqrt(Sq(x - X) + Sq(y - Y)), 0.0, 1.0);
             if (Cover >= 1)
                 DIB.DrawPixel(x, y, Grey);
             else if (Cover > 0)
@@ -170,14 +172,22 @@ void PaintCaption(TDIB& DIB, const TWallpaperDefinition& Def, double FontScale, 
 {
     TQuickFont F(Font);
     F.SetSize(float(Def.CaptionSize * FontScale));
-    TRect R{0, 0, DIB.Width(), DIB.Height()};
     if (Def.GlowColor) {
-        DIB.DrawText(F, Def.Caption, R, 26, Def.GlowColor | 0xFF000000, 256);
+        // The glow is the caption drawn alone on a clear picture, blurred, then laid under it.
         const int32_t Soft = std::max(1, int32_t(Round(4 * FontScale)));
+        double W = 0, H = 0;
+        F.GetTextWH(Def.Caption, W, H, 26, 0);
+        const int32_t GW = std::min(DIB.Width(), int32_t(W) + 8 * Soft), GH = std::min(DIB.Height(), int32_t(H) + 8 * Soft);
+        const int32_t GX = (DIB.Width() - GW) / 2, GY = (DIB.Height() - GH) / 2;
+        TDIB Glow(GW, GH, 32, true);
+        Glow.FillRect({0, 0, GW, GH}, 0, 256);
+        TRect G{-GX, -GY, DIB.Width() - GX, DIB.Height() - GY};
+        Glow.DrawText(F, Def.Caption, G, 26, Def.GlowColor | 0xFF000000, 256);
         for (int32_t Pass = 0; Pass < 2; ++Pass)
-            DIB.BlurRect({0, 0, DIB.Width(), DIB.Height()}, {2 * Soft + 1, 2 * Soft + 1}, {Soft, Soft});
+            Glow.BlurRect({0, 0, GW, GH}, {2 * Soft + 1, 2 * Soft + 1}, {Soft, Soft});
+        Glow.AlphaBlend_Alt(DIB, GX, GY, {0, 0, GW, GH}, 256);
     }
-    R = {0, -1, DIB.Width(), DIB.Height() - 1};
+    TRect R{0, -1, DIB.Width(), DIB.Height() - 1};
     DIB.DrawText(F, Def.Caption, R, 26, Def.CaptionColor | 0xFF000000, 256);
 }
 

@@ -37,6 +37,7 @@
 #include "platform/vcl/Screen.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Cursors.h"
+#include "platform/win/WindowBackend.h"
 #include "testing/ScopedOverride.h"
 #include "testing/TempVelvonaHome.h"
 
@@ -246,19 +247,26 @@ TEST(MainForm, SizeLimitsAndTheWorkSplitter)
     for (const TCase C : {TCase{1, 0, 8}, {1, 2, 10}, {1.5, 0, 12}, {1.5, 2, 14}, {1.25, 0, 10}, {1.25, 2, 12}})
         EXPECT_EQ(WorkSplitterWidthFor(C.Scale, C.Style), C.Width) << C.Scale << ' ' << C.Style;
 
-    TStartEnvironment Env;
-    TMainWindowStart Start;
-    TTamborelMainForm& Main = Start.Main();
-    EXPECT_EQ(Main.Constraints.MinWidth,
-              Main.ControlToolBar->Width() + Main.TransportToolBar->Width() - 2 * Main.WindowBorder().Left);
-    EXPECT_EQ(Main.Constraints.MinHeight, 400);
-    for (int32_t Style : {0, 2}) {
-        Main.SplitterStyle = Style;
-        Main.UpdateWorkSplitterWidth();
-        const int32_t W = Main.WorkSplitter->Width();
-        EXPECT_EQ(W, Style == 2 ? 10 : 8);
-        EXPECT_EQ(Main.WorkSplitter->Min(), Main.WorkPanel->Left());
-        EXPECT_EQ(Main.WorkSplitter->Max(), Main.WorkPanel->Left() + Main.WorkPanel->Width() - W);
+    // The window on a screen of 96 and of 144 pixels per inch.
+    for (const uint32_t Ppi : {96u, 144u}) {
+        TStartEnvironment Env;
+        HeadlessBackend()->SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, Ppi, 96}});
+        {
+            TMainWindowStart Start;
+            TTamborelMainForm& Main = Start.Main();
+            EXPECT_EQ(Main.Constraints.MinWidth,
+                      Main.ControlToolBar->Width() + Main.TransportToolBar->Width() - 2 * Main.WindowBorder().Left);
+            EXPECT_EQ(Main.Constraints.MinHeight, 400);
+            for (int32_t Style : {0, 2}) {
+                Main.SplitterStyle = Style;
+                Main.UpdateWorkSplitterWidth();
+                const int32_t W = Main.WorkSplitter->Width();
+                EXPECT_EQ(W, Ppi == 96 ? (Style == 2 ? 10 : 8) : (Style == 2 ? 14 : 12)) << Ppi;
+                EXPECT_EQ(Main.WorkSplitter->Min(), Main.WorkPanel->Left());
+                EXPECT_EQ(Main.WorkSplitter->Max(), Main.WorkPanel->Left() + Main.WorkPanel->Width() - W);
+            }
+        }
+        HeadlessBackend()->SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96, 96}});
     }
 }
 
