@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "Units/base/AllTools_Progress.h"
 #include "Units/base/FormPlacement.h"
 #include "Units/controls/CommonQuickControls_Label.h"
 #include "Units/controls/CommonQuickControls_PaintBox.h"
@@ -120,7 +119,6 @@ void TTamborelMainForm::FormCreate()
     PlaceOnWorkArea();
     if (AppSettingsFile)
         ReadFormPlacement(*this, *AppSettingsFile, Utf16ToUtf8(WindowsSection + u"\\" + Name()));
-    ThreadProgressCallback = [](void*, int64_t, int64_t) { Application->ProcessMessages(); };
     WPHitPoint.X = INT_MAX;
 
     BuildNoteColorMenu();
