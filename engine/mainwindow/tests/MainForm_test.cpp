@@ -238,6 +238,37 @@ TEST(MainForm, TheSkinImagesDrawTheMainWindowsTimeArrows)
     EXPECT_EQ(SkinImageWindows, Before);
 }
 
+TEST(MainForm, ShortcutBarsLayTheirItemsOutAsTheTransportButtons)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    const int32_t W = Main.ViewPLBtn->Width(), H = Main.ViewPLBtn->Height();
+    const int32_t G = Main.StartOnInputBtn->Left() - Main.MetronomeBtn->Left() - Main.MetronomeBtn->Width();
+    const int32_t R = Main.TransportToolBar->Width() - Main.LoopRecordBtn->Left() - Main.LoopRecordBtn->Width();
+    Main.ParamCtrlBigBtn->SetWidth(50);
+    Main.ResizeToolbars();
+    // A wide item (tag 500) is 1.15 times as wide, rounded; tag 520 keeps its own width.
+    EXPECT_EQ(Main.ArrangeBtn->Width(), 34);
+    EXPECT_EQ(Main.ParamCtrlBigBtn->Width(), 50);
+    EXPECT_EQ(Main.ViewPRBtn->Left(), Main.ViewPLBtn->Left() + W + G);
+    EXPECT_EQ(Main.ViewPLBtn->Left(), Main.MetronomeBtn->Left());
+    EXPECT_EQ(Main.ShortcutToolBar->Width(), Main.ArrangeBtn->Left() + 34 + R);
+    // A bar with no item shown is one item height wide.
+    for (int32_t I = 0; I < Main.ShortcutToolBar2->ControlCount(); ++I)
+        Main.ShortcutToolBar2->Controls(I)->SetVisible(false);
+    Main.ResizeToolbars();
+    EXPECT_EQ(Main.ShortcutToolBar2->Width(), std::max(Main.MetronomeBtn->Left() + R - G, H));
+    // The View menu's items switch their bars.
+    TMenuItem& Item = *Main.ViewTBMenu->Items(1);
+    TQuickToolBar& Bar = *Main.ToolbarPanels[size_t(Item.Tag)];
+    ASSERT_TRUE(Bar.Visible());
+    Item.Click();
+    EXPECT_FALSE(Bar.Visible());
+    Item.Click();
+    EXPECT_TRUE(Bar.Visible());
+}
+
 TEST(MainForm, SizeLimitsAndTheWorkSplitter)
 {
     struct TCase {
@@ -296,9 +327,10 @@ TEST(MainForm, OnlyANonZeroSkinVersionWarnsOncePerLoad)
         Main.LoadSkinScript();
         const std::vector<TMsgBoxContent> Boxes = TakePresentedMsgBoxes();
         ASSERT_EQ(Boxes.size(), C.Warnings) << C.Config;
-        if (C.Warnings)
+        if (C.Warnings) {
             EXPECT_EQ(Boxes[0].Caption + u"|" + Boxes[0].Body,
                       u"Warning|This skin is not compatible with this version of Velvona...");
+        }
     }
     EXPECT_EQ(Start.Posts().Hints.back(), u"Old one");
 
