@@ -34,14 +34,20 @@ Display* Server = nullptr;
 std::string DisplayName;
 std::string Home; // settings, temporary and runtime folders, emptied before each run
 
-// The screen's centre, where both windows lie.
-unsigned long CentrePixel()
+// Nine points spread over the screen, where both windows lie: a window's first frame changes
+// some of them, whatever it shows at any one point (the main window's wallpaper may be as black
+// as the empty screen at its centre).
+std::vector<unsigned long> ProbePixels()
 {
-    XImage* Image = XGetImage(Server, DefaultRootWindow(Server), 960, 540, 1, 1, AllPlanes, ZPixmap);
-    const unsigned long Pixel = Image ? XGetPixel(Image, 0, 0) & 0xFFFFFF : 0;
-    if (Image)
-        XDestroyImage(Image);
-    return Pixel;
+    std::vector<unsigned long> Pixels;
+    for (const int Y : {270, 540, 700})
+        for (const int X : {480, 960, 1200}) {
+            XImage* Image = XGetImage(Server, DefaultRootWindow(Server), X, Y, 1, 1, AllPlanes, ZPixmap);
+            Pixels.push_back(Image ? XGetPixel(Image, 0, 0) & 0xFFFFFF : 0);
+            if (Image)
+                XDestroyImage(Image);
+        }
+    return Pixels;
 }
 
 pid_t Spawn(const std::string& Program)
@@ -69,14 +75,14 @@ pid_t Spawn(const std::string& Program)
 // Seconds from the spawn to the first frame; 0 when none came within 30 seconds.
 double TimeToFirstFrame(const std::string& Program)
 {
-    const unsigned long Before = CentrePixel();
+    const std::vector<unsigned long> Before = ProbePixels();
     const Clock::time_point Start = Clock::now();
     const pid_t Pid = Spawn(Program);
     if (!Pid)
         return 0;
     double Seconds = 0;
     while (Clock::now() - Start < std::chrono::seconds(30)) {
-        if (CentrePixel() != Before) {
+        if (ProbePixels() != Before) {
             Seconds = std::chrono::duration<double>(Clock::now() - Start).count();
             break;
         }

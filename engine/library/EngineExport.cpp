@@ -2,10 +2,12 @@
 #include <type_traits>
 
 #include "engine/app/EngineStart.h"
+#include "engine/mainwindow/MainForm.h"
 
 extern "C" __attribute__((visibility("default"))) int32_t CreateBrivoInstance(TEngineHostRecord* Host,
                                                                              TBrivoComInstance** Instance)
 {
+    InstallMainWindow();
     return StartBrivoInstance(Host, Instance);
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+// What the main window asks of the windows and devices built later: one interface each for
+// the settings window, the editor windows, the controller links and the browser. Each does
+// nothing here, as with that part absent; its own issue installs the real one (tests install
+// recorders). GUI thread only.
+#include <cstdint>
+#include <string>
+
+#include "engine/files/StateModel.h"
+
+class TMenuItem;
+
+// The settings window: the skin chosen, the version label, the hint line and the shortcut
+// menu's commands.
+class TSettingsWindowLinks {
+public:
+    virtual ~TSettingsWindowLinks() = default;
+    // The selected text of the skin list.
+    virtual std::u16string SkinName() { return u"Default"; }
+    // The about page's version label.
+    virtual std::u16string VersionText() { return std::u16string(u"Velvona ") + ProgramVersionText; }
+    // The application's hint event.
+    virtual void DisplayHint(const std::u16string&) {}
+    // A hint without its leading "^" codes.
+    virtual std::u16string StripHintPrefix(const std::u16string& Hint) { return Hint; }
+    // An item of the shortcut list: Index into the sorted shortcut items.
+    virtual void ShortcutItemClick(int32_t /*Index*/) {}
+    // An item of the main, editor or plugin menu is hovered (nullptr: none).
+    virtual void MainMenuSelectItem(TMenuItem* /*Item*/) {}
+};
+
+// The piano roll and playlist: the note colour menu's choice.
+class TEditorWindowLinks {
+public:
+    virtual ~TEditorWindowLinks() = default;
+    virtual void NoteColorMenuClick(int32_t /*Group*/) {}
+};
+
+// Controller links: the general link settings of the last tweaked parameter (Tag -32 or -31).
+class TControllerLinkLinks {
+public:
+    virtual ~TControllerLinkLinks() = default;
+    virtual void LastTweakedLinkMenuClick(int32_t /*Tag*/) {}
+};
+
+// The browser: its news panel setting and its refresh.
+class TBrowserLinks {
+public:
+    virtual ~TBrowserLinks() = default;
+    virtual bool NewsPanelEnabled() { return true; }
+    virtual void NewsPanelTimerTick() {}
+};
+
+struct TMainWindowLinks {
+    TSettingsWindowLinks* Settings;
+    TEditorWindowLinks* Editors;
+    TControllerLinkLinks* ControllerLinks;
+    TBrowserLinks* Browser;
+};
+
+// The links in use; each entry starts as the do-nothing one. Installing nullptr puts that back.
+TMainWindowLinks& MainWindowLinks();
+void InstallSettingsWindowLinks(TSettingsWindowLinks* Links);
+void InstallEditorWindowLinks(TEditorWindowLinks* Links);
+void InstallControllerLinkLinks(TControllerLinkLinks* Links);
+void InstallBrowserLinks(TBrowserLinks* Links);

@@ -1,0 +1,165 @@
+#pragma once
+// The main window: two dock sites of tool bars above and below the work area, the work area
+// with its wallpaper behind the child windows, the browser's side dock sites with the work
+// splitter, the main menu and the menus its tool bars open. Its controls are made as its
+// design holds them (MainFormDesign.cpp); its creation (MainFormCreate.cpp) wires them and
+// writes the start-up log; the skin and the wallpaper are in MainFormSkin.cpp. GUI thread only.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Units/base/AllTools_Color.h"
+#include "Units/gui/VectorForm.h"
+
+class TQuickControlBar;
+class TQuickToolBar;
+class TWPControl;
+class TQuickSplitter;
+class TQuickBtn;
+class TQuickPaintBox;
+class TQuickLabel;
+class TQuickGauge;
+class THQWAVScope;
+class TVectorDigiWheel;
+class TVectorMultiDigiWheel;
+class TVectorSlider;
+class TNewMenu;
+class TMainMenu;
+class TMenuItem;
+class TQuickPopupMenu;
+class TQuickMenuItem;
+class TTimer;
+class TDIBmp;
+class TDIBmpList;
+class TMainSkinImageWindows;
+
+constexpr int32_t MainToolbarCount = 11;
+// Tool bars 8 to 10 hold the shortcut items the user arranges.
+constexpr int32_t FirstShortcutToolbar = 8;
+
+// Background modes.
+enum TWorkBackgroundMode : int32_t { wbPicture = 0, wbWebPage = 1, wbProcedural = 2 };
+
+class TTamborelMainForm : public TVectorForm {
+public:
+    explicit TTamborelMainForm(TComponent* AOwner);
+    ~TTamborelMainForm() override;
+
+    // Dock sites, work area and the browser's sides.
+    TQuickControlBar* TopDockSite = nullptr;
+    TQuickControlBar* BottomDockSite = nullptr;
+    std::array<TQuickControlBar*, 2> DockSites{};
+    TWPControl* SBLeftDockSite = nullptr;
+    TWPControl* SBRightDockSite = nullptr;
+    TQuickSplitter* WorkSplitter = nullptr;
+    TWPControl* WorkPanel = nullptr;
+
+    // The tool bars, indexed by their Tag.
+    TQuickToolBar *ControlToolBar = nullptr, *TransportToolBar = nullptr, *RecordToolBar = nullptr,
+                  *PatternToolBar = nullptr, *MonitorToolBar = nullptr, *CPUToolBar = nullptr,
+                  *TimeToolBar = nullptr, *OnlineToolBar = nullptr, *ShortcutToolBar = nullptr,
+                  *ShortcutToolBar2 = nullptr, *ShortcutToolBar3 = nullptr;
+    std::array<TQuickToolBar*, MainToolbarCount> ToolbarPanels{};
+    // Every control that may sit in a shortcut tool bar, sorted by Tag.
+    std::vector<TControl*> ToolbarItems;
+
+    // The control tool bar: the menu bar, the info area and the sample preview sharing it.
+    TNewMenu* NewMainMenu = nullptr;
+    TQuickPaintBox* InfoBox = nullptr;
+    TQuickLabel* InfoLabel = nullptr;
+    THQWAVScope* PreviewWAVScope = nullptr;
+
+    // Transport and its options.
+    TQuickBtn *PatBtn = nullptr, *StartBtn = nullptr, *StopBtn = nullptr, *RecBtn = nullptr;
+    TQuickBtn *MetronomeBtn = nullptr, *StartOnInputBtn = nullptr, *PrecountBtn = nullptr,
+              *BlendRecordBtn = nullptr, *StepEditBtn = nullptr, *AutoScrollBtn = nullptr, *KbToMIDIBtn = nullptr,
+              *LoopRecordBtn = nullptr;
+    TVectorDigiWheel* PatSelect = nullptr;
+    TVectorMultiDigiWheel* TempoSelect = nullptr;
+    TVectorSlider *MainVolSlider = nullptr, *MainPitchSlider = nullptr;
+    TQuickPaintBox* TimeLabel = nullptr;
+
+    // Monitor, meters and the online bar.
+    TQuickPaintBox* MixScopeBox = nullptr;
+    THQWAVScope* MixScope = nullptr;
+    TQuickGauge *CPUGauge = nullptr, *MemGauge = nullptr;
+    TQuickPaintBox* CPUChartBox = nullptr;
+    TQuickBtn* OnlineBtn = nullptr;
+    TTimer* NewsPanelTimer = nullptr;
+
+    // The shortcut items.
+    TQuickBtn *ViewPLBtn = nullptr, *ViewPRBtn = nullptr, *ViewSSBtn = nullptr, *ViewFXBtn = nullptr,
+              *ViewSBBtn = nullptr, *ViewProjPickerBtn = nullptr, *ViewPlugPickerBtn = nullptr, *ViewTTBtn = nullptr,
+              *ArrangeBtn = nullptr;
+    TQuickBtn *UndoBtn = nullptr, *SaveAsBtn = nullptr, *RenderBtn = nullptr, *EditAudioBtn = nullptr,
+              *RecAudioBtn = nullptr, *SongSetBtn = nullptr, *HelpBtn = nullptr;
+    TQuickBtn *AddStuffBtn = nullptr, *CtrlKeyBtn = nullptr, *AltKeyBtn = nullptr, *ShiftKeyBtn = nullptr,
+              *CutBtn = nullptr, *CopyBtn = nullptr, *PasteBtn = nullptr, *ParamCtrlBigBtn = nullptr;
+
+    // Menus.
+    TMainMenu* MainMenu = nullptr;
+    TQuickPopupMenu *EEMenu = nullptr, *PluginMenu = nullptr, *ScopeMenu = nullptr, *RecMenu = nullptr,
+                    *CPUMeterMenu = nullptr, *ShortcutListMenu = nullptr, *EENoteColMenu = nullptr,
+                    *WheelMenu = nullptr, *MLWheelMenu = nullptr, *TimeMenu = nullptr;
+    TMenuItem *ViewMenu = nullptr, *ViewTBMenu = nullptr, *TBHideMenu = nullptr, *TBLockMenu = nullptr,
+              *ViewTBLabelMenu = nullptr, *MakeThumbnailMenu = nullptr, *SaveStateMenu = nullptr,
+              *EESaveStateMenu = nullptr, *EEPLTrackLiveMenu = nullptr, *MemShowSepMenu = nullptr,
+              *MemShow1Menu = nullptr, *MemShow2Menu = nullptr, *LastTweaked1Menu = nullptr,
+              *LastTweaked2Menu = nullptr, *EnableSyncMenu = nullptr, *EnableRemoteMenu = nullptr;
+
+    // The time arrows' images, drawn with the skin.
+    TDIBmpList* TimeArrowList = nullptr;
+
+    // The colour shade of the window's bevels and its two work bitmaps.
+    TBevelCol ColorShade;
+    std::unique_ptr<TDIBmp> WorkBmp1, WorkBmp2;
+    // No hit point while X is the largest integer.
+    TPoint WPHitPoint{0, 0};
+    bool AutoScrollStart = false;
+
+    // Background.
+    TWorkBackgroundMode BackgroundMode = wbProcedural;
+    std::u16string BackgroundPicture, BackgroundPage;
+    bool SkinLoaded = false;
+    // 2: the wide work splitter.
+    int32_t SplitterStyle = 0;
+
+    void LoadBitmaps();
+    void LoadSkinScript();
+    void UpdateMinMax();
+    void SetBackground();
+    void UpdateWorkSplitterWidth();
+    void ResizeToolbars();
+    void ViewToolBarMenuClick(TObject& Sender);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    // The wallpaper is painted once the window shows.
+    void DoShow() override;
+
+private:
+    void CreateDesign();
+    void CreateMenus();
+    void FormCreate();
+    void BuildViewToolbarItems();
+    void BuildShortcutList();
+    void BuildLinkMenus();
+    void BuildNoteColorMenu();
+    void CreateMixScope();
+    void CreateInfoLabel();
+    // Paints the procedural wallpaper into WorkPanel's bitmap.
+    void PaintWorkBackground();
+    void PlaceOnWorkArea();
+
+    std::unique_ptr<TMainSkinImageWindows> FSkinImageWindows;
+    // The work panel's size the wallpaper was painted for; a resize to another paints anew.
+    TPoint PaintedSize{-1, -1};
+};
+
+// round(FontHeight x k - 0.5) with the lowest bit cleared; k is 10 for style 2, else 8.
+int32_t WorkSplitterWidthFor(double FontHeight, int32_t Style);
+
+// The program's main window as the form factory makes it.
+void InstallMainWindow();

@@ -1,0 +1,21 @@
+#include "engine/mainwindow/MainSkinImageWindows.h"
+
+#include "Units/gui/BmpLists.h"
+#include "Units/gui/QuickControls.h"
+#include "Units/gui/QuickDispMetrics.h"
+#include "engine/mainwindow/MainForm.h"
+
+TMainSkinImageWindows::TMainSkinImageWindows(TTamborelMainForm& Main) : FMain(Main), FBefore(SkinImageWindows)
+{
+    SkinImageWindows = this;
+}
+
+TMainSkinImageWindows::~TMainSkinImageWindows() { SkinImageWindows = FBefore; }
+
+const TDispMetrics& TMainSkinImageWindows::MainContext()
+{
+    const TDispMetrics* Metrics = GetDispMetrics(FMain);
+    return Metrics ? *Metrics : *MainDispMetrics;
+}
+
+TDIBmpList& TMainSkinImageWindows::TimeArrowList() { return *FMain.TimeArrowList; }
