@@ -1,6 +1,7 @@
 // The program: loads the engine library from its own folder and runs it standalone on this
 // thread; the exit code is the engine's result.
 #include <dlfcn.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,13 @@ public:
 
 int main()
 {
+    // A close signal during the start waits until the main window can take it (the engine lets
+    // it through then); blocked before any thread is made, as threads inherit the mask.
+    sigset_t CloseSignals;
+    sigemptyset(&CloseSignals);
+    sigaddset(&CloseSignals, SIGINT);
+    sigaddset(&CloseSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &CloseSignals, nullptr);
     if (!ChooseWindowSystem())
         return BrivoRefused;
     std::error_code E;

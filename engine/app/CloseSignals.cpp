@@ -38,6 +38,12 @@ TCloseSignals::TCloseSignals(HWND MainWindow)
     sigaction(SIGINT, &Action, &FOldInt);
     sigaction(SIGTERM, &Action, &FOldTerm);
     FWatcher = std::thread([this, MainWindow] { Watch(MainWindow); });
+    // The program holds them during its start; one that came meanwhile is handled now.
+    sigset_t Held;
+    sigemptyset(&Held);
+    sigaddset(&Held, SIGINT);
+    sigaddset(&Held, SIGTERM);
+    pthread_sigmask(SIG_UNBLOCK, &Held, nullptr);
 }
 
 TCloseSignals::~TCloseSignals()

@@ -1,6 +1,7 @@
 #pragma once
 // While the program runs standalone, SIGINT and SIGTERM close the main window as its close
 // button does: the window hears WM_CLOSE, on its own thread, and the program ends as usual.
+// The program blocks both before its start; they are let through once the watcher listens.
 #include <signal.h>
 
 #include <thread>

@@ -36,6 +36,19 @@ TEST(Program, ASecondStartHandsItsFileOverAndSignalsEndTheRuns)
     EXPECT_TRUE(Folders.SocketsGone());
 }
 
+// A close signal that comes while the program is still starting ends it once it has started,
+// as a close would, instead of killing it half made.
+TEST(Program, ACloseSignalDuringTheStartEndsTheProgramCleanly)
+{
+    TUserFolders Folders;
+    TProgramRun Run(Folders, {"/NoSplash"}, Folders.Path("work"), Headless);
+    ASSERT_TRUE(AwaitTrue([&] { return !Folders.TempEmpty(); })) << Run.Errors(); // under way
+    Run.Signal(SIGTERM);
+    EXPECT_EQ(Run.Wait(), 0) << Run.Errors();
+    EXPECT_TRUE(Folders.TempEmpty());
+    EXPECT_TRUE(Folders.SocketsGone());
+}
+
 TEST(Program, TheEngineLibraryExportsOnlyItsEntry)
 {
     VN_REQUIRE_TOOLS("nm");
