@@ -142,7 +142,7 @@ void TSSGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32
 {
     TQuickGraphicControl::MouseDown(Button, Shift, X, Y);
     TSSGridLayout& L = FRack.Layout;
-    TSSGridHooks& Hooks = FRack.Hooks;
+    TRackRowHooks& Hooks = FRack.Hooks;
     const bool LeftOrRight = Button == TMouseButton::mbLeft || Button == TMouseButton::mbRight;
     if (Mode() != PRViewSteps) {
         if (!LeftOrRight)

@@ -7,25 +7,13 @@
 #include <vector>
 
 #include "Units/gui/QuickControls.h"
+#include "engine/channels/RackRowHooks.h"
 
 class TChannelSteps;
 class TPublicChannel;
 class TSSGrid;
 class TChannelRack;
 class TStepLinks;
-
-// What a grid asks of the rack and the main window.
-class TSSGridHooks {
-public:
-    virtual ~TSSGridHooks() = default;
-    // The rack's panning gestures see a press first; true when they took it.
-    virtual bool ForwardPanning(TSSGrid& Grid, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) = 0;
-    // The rack's scroll inertia and auto-scrolling stop.
-    virtual void StopScrolling() = 0;
-    virtual void SelectOnly(TPublicChannel& C) = 0;
-    // The tick the piano roll opens at; -1 its own choice.
-    virtual void SetPianoRollOpenTime(int32_t Tick) = 0;
-};
 
 // What every grid of the rack reads; the rack sets it.
 struct TSSGridLayout {
@@ -50,7 +38,7 @@ struct TSSGridRack {
     TChannelSteps& Steps;
     TStepLinks& Links;
     TSSGridLayout& Layout;
-    TSSGridHooks& Hooks;
+    TRackRowHooks& Hooks;
 };
 
 class TSSGrid : public TQuickGraphicControl {

@@ -3,40 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "Units/controls/tests/ControlKit.h"
-#include "Units/gui/tests/FakeSkinImageWindows.h"
 #include "engine/channels/SSGrid.h"
-#include "engine/channels/tests/StepsFixture.h"
+#include "engine/channels/tests/RackRowFixture.h"
 #include "platform/win/Painting.h"
 #include "platform/win/Regions.h"
-#include "testing/ScopedOverride.h"
 
 namespace {
 
-class TRecordingGridHooks : public TSSGridHooks {
-public:
-    bool ForwardPanning(TSSGrid&, TMouseButton Button, TShiftState, int32_t, int32_t) override
-    {
-        Calls.push_back("ForwardPanning " + std::to_string(int(Button)));
-        return TakePanning;
-    }
-    void StopScrolling() override { Calls.push_back("StopScrolling"); }
-    void SelectOnly(TPublicChannel& C) override { Calls.push_back("SelectOnly " + std::to_string(C.ChanIndex)); }
-    void SetPianoRollOpenTime(int32_t Tick) override { Calls.push_back("OpenTime " + std::to_string(Tick)); }
-    std::vector<std::string> Calls;
-    bool TakePanning = false;
-};
-
 // One row's grid of 16 steps 20 pixels wide on a plain form, over a rack of two channels whose
 // current pattern is one bar long.
-class SSGrid : public ::testing::Test {
+class SSGrid : public TRackRowFixture {
 protected:
-    SSGrid()
-    {
-        F.Patterns.Pattern(F.SongRig.Song.CurPatNum).PatLength = 384;
-        F.Steps.ScanPatternNotes(F.SongRig.Song.CurPatNum);
-        BuildStepButtonImages();
-    }
     TPoint StepPoint(int32_t Shown) const { return {1 + Shown * 20 + 10, 15}; }
     std::vector<int32_t> SetSteps() const
     {
@@ -47,14 +24,7 @@ protected:
         return On;
     }
 
-    TStepsFixture F;
-    TFakeSkinImageWindows Skin;
-    vntest::TScopedOverride<TSkinImageWindows*> SkinScope{SkinImageWindows, &Skin};
     TPublicChannel& C = F.Chan(1);
-    TSSGridLayout Layout;
-    TRecordingGridHooks Hooks;
-    TSSGridRack Rack{F.Steps, F.StepLinks, Layout, Hooks};
-    TControlKit Kit;
     TSSGrid& Grid = Kit.Place<TSSGrid>({10, 10, 10 + 1 + 16 * 20 + 8, 10 + 30}, nullptr, C, Rack);
 };
 
