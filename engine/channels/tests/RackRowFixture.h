@@ -23,6 +23,22 @@ public:
     void SelectOnly(TPublicChannel& C) override { Calls.push_back("SelectOnly " + std::to_string(C.ChanIndex)); }
     void SelectFilterGroup() override { Calls.push_back("SelectFilterGroup"); }
     void SetPianoRollOpenTime(int32_t Tick) override { Calls.push_back("OpenTime " + std::to_string(Tick)); }
+    void Preview(TPublicChannel& C, int32_t Ticks) override
+    {
+        Calls.push_back("Preview " + std::to_string(C.ChanIndex) + " " + std::to_string(Ticks));
+    }
+    void RearrangeChannels() override { Calls.push_back("RearrangeChannels"); }
+    void MoveRow(TPublicChannel& C, bool Down) override
+    {
+        Calls.push_back("MoveRow " + std::to_string(C.ChanIndex) + (Down ? " down" : " up"));
+    }
+    void DragMixerTrackSelector(TPublicChannel& C) override { Calls.push_back("DragSelector " + std::to_string(C.ChanIndex)); }
+    void WheelMixerTrackSelector(TPublicChannel& C, int32_t Delta) override
+    {
+        Calls.push_back("WheelSelector " + std::to_string(C.ChanIndex) + " " + std::to_string(Delta));
+    }
+    void HideOtherSelectedEditors(TPublicChannel& C) override { Calls.push_back("HideOthers " + std::to_string(C.ChanIndex)); }
+    void SetPlaylistPaintItem(TPublicChannel& C) override { Calls.push_back("PaintItem " + std::to_string(C.ChanIndex)); }
     std::vector<std::string> Calls;
     bool TakePanning = false;
 };
