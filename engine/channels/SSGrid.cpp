@@ -10,6 +10,8 @@
 #include "Units/gui/QuickControlCanvas.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSteps.h"
+#include "engine/channels/NoteColors.h"
+#include "engine/channels/Patterns.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongState.h"
 #include "engine/channels/UndoHistory.h"
@@ -260,8 +262,56 @@ void TSSGrid::PaintOverview(TDIB& DIB)
     const TRect R{0, 0, Width(), Height()};
     DIB.FillRect(R, Back, 256);
     DIB.DrawRect(R, BrightenColor(Back, -13), 256, 1);
+    PaintOverviewNotes(DIB);
     PRUpdated = false;
     PaintPlayLine(DIB);
+}
+
+void TSSGrid::PaintOverviewNotes(TDIB& DIB)
+{
+    const TSongState& Song = FChannel.Rack.Song;
+    const TPatInfo& Pat = Song.PatternTable[size_t(Song.CurPatNum)];
+    if (Song.CurPatVisLength < 1 || !Pat.NoteRecChan)
+        return;
+    const TSSGridLayout& L = FRack.Layout;
+    const float H = float(Height());
+    const int32_t Lo = FChannel.PatMinNote, Hi = FChannel.PatMaxNote;
+    // The used note range centred; rows no taller than a fifth of the picture.
+    const float m = std::min(0.18f * H, H / float(std::max(Hi - Lo + 1, 1)));
+    const float D = std::max(m, 1.3f) * 0.5f;
+    const float PPT = float(L.PRPixelsPerTick);
+    const float StepPixels = float(Song.TicksPerStep) * PPT;
+    const TNoteRecChannel& Notes = *Pat.NoteRecChan;
+    for (int32_t I = 0; I < Notes.Count(); ++I) {
+        const TNoteEvent& E = Notes.Note(I);
+        if (E.ChanID() != FChannel.ChanIndex)
+            continue;
+        const float y = H + float(Lo + Hi) * 0.5f * m - 0.5f * H - float(E.NoteNum) * m;
+        const float x0 = float(L.PRTickOriginX) + float(E.Time) * PPT;
+        const uint32_t Color = NoteGroupColors[E.Color() & 15];
+        const int32_t Alpha = NoteOpacity[E.IsMuted() ? 1 : 0];
+        if (E.Length > 0) {
+            DIB.FillRect_A({x0 + 0.25f, y - D, x0 + std::max(float(E.Length) * PPT, 0.75f) - 0.25f, y + D}, Color,
+                           Alpha, 0);
+        } else if (StepPixels >= 4) {
+            const float w = std::min(StepPixels, 0.6f * float(L.StepWidth));
+            const float x = x0 + w / 4 - 0.5f;
+            DIB.FillRoundedRect_A({int32_t(Round(x)), int32_t(Round(y - D)), int32_t(Round(x + w / 2)),
+                                   int32_t(Round(y + D))},
+                                  int32_t(Round(D)), Color, Alpha, true, true, true, true);
+        } else {
+            DIB.FillRect_A({x0, y - D, x0 + std::max(StepPixels / 3, 0.75f), y + D}, Color, Alpha, 0);
+        }
+    }
+    // Every second bar lightened, where a bar is wide enough to tell.
+    const float BarPixels = float(Song.PatTicksPerBar) * PPT;
+    if (BarPixels < 8)
+        return;
+    for (int32_t Bar = 1; float(L.PRTickOriginX) + Bar * BarPixels < float(Width()); Bar += 2) {
+        const int32_t X0 = int32_t(Round(L.PRTickOriginX + Bar * BarPixels));
+        DIB.Lighten_RGBAdd({X0, 0, int32_t(Round(L.PRTickOriginX + (Bar + 1) * BarPixels)), Height()}, 0xFF797979,
+                           0x80808080);
+    }
 }
 
 void TSSGrid::PaintPlayLine(TDIB& DIB)

@@ -77,6 +77,7 @@ private:
     int32_t Mode() const;
     void PaintSteps(TDIB& DIB);
     void PaintOverview(TDIB& DIB);
+    void PaintOverviewNotes(TDIB& DIB);
     void PaintPlayLine(TDIB& DIB);
     void UpdatePRBitmap();
     void InvalidateLine(int32_t X);

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
+#include "Units/base/AllTools_Color.h"
+#include "engine/channels/NoteColors.h"
 #include "engine/channels/SSGrid.h"
 #include "engine/channels/tests/RackRowFixture.h"
 #include "platform/win/Painting.h"
@@ -222,6 +226,44 @@ TEST_F(SSGrid, PlayPositionRepaintsOnlyTheOldAndNewLine)
     InvalidatePlayPosLeds(Layout, F.Rack, -2);
     TRect Box{};
     EXPECT_FALSE(GetUpdateRect(Kit.Host().Handle(), &Box, false));
+}
+
+// The overview: each note in its colour group's colour, muted ones faint, on the darkened rack
+// colour; while playing, the play line with its fading trail.
+TEST_F(SSGrid, OverviewPaintsNotesAndTheTrail)
+{
+    F.AddNote(F.SongRig.Song.CurPatNum, 0, 1, 96, 60);
+    F.AddNote(F.SongRig.Song.CurPatNum, 192, 1, 96, 60);
+    TNoteRecChannel& Notes = F.CurNotes();
+    Notes.Note(1).SpecialFlags = NF_Muted | 1;
+    F.Steps.ScanPatternNotes(F.SongRig.Song.CurPatNum);
+    F.Rack.StepView.InteractiveSteps = false;
+    F.SongRig.Song.CurPatVisLength = 384;
+    SetFirstStepShown(Layout, F.Rack, 0, 320);
+    Grid.SetParentColor(false);
+    Grid.SetColor(0x00404040);
+    Grid.SetPR(PRViewNotes);
+    const uint32_t Back = BrightenColor(0xFF404040, -32);
+    const auto Blend = [](uint32_t Over, uint32_t Under, int32_t A) { return MixColors(Over, Under, A); };
+    const auto D = Kit.Render(Grid);
+    const auto Near = [](uint32_t A, uint32_t B) {
+        for (int Shift : {0, 8, 16})
+            if (std::abs(int((A >> Shift) & 0xFF) - int((B >> Shift) & 0xFF)) > 3)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(Near(D->ReadPixel(40, 15), Blend(NoteGroupColors[0], Back, 224))) << std::hex << D->ReadPixel(40, 15);
+    EXPECT_TRUE(Near(D->ReadPixel(200, 15), Blend(NoteGroupColors[1], Back, 72))) << std::hex << D->ReadPixel(200, 15);
+    EXPECT_TRUE(Near(D->ReadPixel(140, 15), Back)) << std::hex << D->ReadPixel(140, 15);
+
+    F.SongRig.Song.PlayState = 1;
+    InvalidatePlayPosLeds(Layout, F.Rack, 240); // x 201
+    const auto P = Kit.Render(Grid);
+    EXPECT_EQ(P->ReadPixel(201, 3), Layout.PlayColors[0]);
+    // The trail fades with distance from the line.
+    const auto Green = [&](int32_t X) { return int((P->ReadPixel(X, 3) >> 8) & 0xFF); };
+    EXPECT_GT(Green(200), Green(193));
+    EXPECT_GT(Green(193), Green(186));
 }
 
 // In overview a right click opens the piano roll at the bar under the mouse, a left click where
