@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Units/controls/CommonQuickControls_DigiWheel.h"
+#include "Units/controls/CommonQuickControls_VectorWheel.h"
+#include "engine/channels/RackRowKnobs.h"
+#include "engine/channels/tests/RackRowFixture.h"
+
+namespace {
+
+class RackRowKnobs : public TRackRowFixture {
+protected:
+    TVectorWheel& Pan = Kit.Place<TVectorWheel>({10, 10, 34, 34}, nullptr);
+    TVectorWheel& Vol = Kit.Place<TVectorWheel>({40, 10, 64, 34}, nullptr);
+};
+
+// Pan and volume, or an automation clip's output range: defaults, detent and hints by kind.
+TEST_F(RackRowKnobs, KnobsFollowTheChannelsKind)
+{
+    TPublicChannel& C = F.Chan(1);
+    SetupFrontKnobs(Pan, Vol, C);
+    EXPECT_EQ(Pan.Max(), 12800);
+    EXPECT_EQ(Vol.Max(), 12800);
+    EXPECT_EQ(Vol.MoveSpeed(), 800);
+    EXPECT_EQ(Pan.MoveSpeed(), 800);
+    EXPECT_EQ(Pan.Tag, 0x10000 + 1);
+    EXPECT_EQ(Vol.Tag, 0x10000 + 0);
+    EXPECT_EQ(Pan.DefaultValue(), 6400);
+    EXPECT_EQ(Pan.PauseStepList(), std::vector<int32_t>{6400});
+    EXPECT_EQ(Pan.Hint, u"|^b^aПанорамирование");
+    EXPECT_EQ(Vol.DefaultValue(), 10000);
+    EXPECT_EQ(Vol.Hint, u"|^b^aГромкость     ");
+
+    C.SetType(ChanType_AutoClip, false);
+    UpdateFrontKnobs(Pan, Vol, C);
+    EXPECT_EQ(Pan.Hint, u"|^b^aOutput min level");
+    EXPECT_EQ(Pan.DefaultValue(), 0);
+    EXPECT_TRUE(Pan.PauseStepList().empty());
+    EXPECT_EQ(Vol.Hint, u"|^b^aOutput max level");
+    EXPECT_EQ(Vol.DefaultValue(), 12800);
+}
+
+// The selector shows "---" for no track and hands a changed track to the mixer.
+TEST_F(RackRowKnobs, MixerTrackSelector)
+{
+    TVectorDigiWheel& W = Kit.Place<TVectorDigiWheel>({70, 10, 100, 30}, nullptr);
+    std::vector<int32_t> Current;
+    SetupMixerTrackWheel(W, F.Chan(1), [&](int32_t Track) { Current.push_back(Track); });
+    EXPECT_EQ(W.Width(), 41);
+    EXPECT_EQ(W.Height(), 24);
+    EXPECT_EQ(W.Max(), 103);
+    EXPECT_EQ(W.Tag, 0x10000 + 8);
+    EXPECT_EQ(W.Hint, u"|^b^a^^(двойной-клик) ^Цель микшер канала");
+    EXPECT_EQ(MixerTrackText(0), u"---");
+    EXPECT_EQ(MixerTrackText(12), u"12");
+    W.UpdateValue(5, true);
+    EXPECT_EQ(Current, std::vector<int32_t>{5});
+}
+
+} // namespace
