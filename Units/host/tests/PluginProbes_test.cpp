@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,23 @@
 #include "platform/win/CodePage.h"
 #include "testing/OutsideTools.h"
 #include "testing/TempFolder.h"
+
+namespace {
+
+// How often this process opened one of the fast scan's files.
+std::atomic<int> FastScanFileOpens{0};
+
+} // namespace
+
+// Stands in for the C library's (or the sanitizer's) dlopen in this process, as the real-time
+// trap does for malloc, and counts.
+extern "C" void* dlopen(const char* File, int Mode)
+{
+    static const auto Next = reinterpret_cast<void* (*)(const char*, int)>(dlsym(RTLD_NEXT, "dlopen"));
+    if (File && (std::strstr(File, "CrashOnLoad") || std::strstr(File, "Old32")))
+        ++FastScanFileOpens;
+    return Next(File, Mode);
+}
 
 namespace {
 
@@ -269,7 +287,7 @@ TEST(PluginProbes, FastScanLoadsNothingAndKeepsTheFilesBitness)
     vntest::TTempFolder Temp;
     const std::u16string Old = As32Bit(Temp, FakeVST("CrashOnLoad"));
     std::vector<TPluginScanResult> Results;
-    // Loading either file would end this process.
+    FastScanFileOpens = 0;
     EXPECT_TRUE(ScanPlugin_VST(Old, Results, soPreventPopups, ProgramFolder));
     EXPECT_TRUE(ScanPlugin_VST(FakeVST("CrashOnLoad"), Results, 0, ProgramFolder));
     EXPECT_TRUE(ScanPlugin_VST3(FakeVST3("Classes"), Results, 0, ProgramFolder));
@@ -287,6 +305,11 @@ TEST(PluginProbes, FastScanLoadsNothingAndKeepsTheFilesBitness)
     EXPECT_FALSE(ScanPlugin_VST(Old, Results, soVerify, ProgramFolder));
     EXPECT_FALSE(ProbeVST2File(Old, Results, {}));
     EXPECT_TRUE(Results.empty());
+    EXPECT_EQ(FastScanFileOpens, 0);
+    // The count sees the probes' loads.
+    fs::copy_file(Utf16ToUtf8(FakeVST("Effect")), Temp.Path("Old32Counted.so"));
+    EXPECT_TRUE(ProbeVST2File(Temp.Path16("Old32Counted.so"), Results, {}));
+    EXPECT_EQ(FastScanFileOpens, 1);
 }
 
 TEST(PluginProbes, DebiansPluginsProbeAlikeHereAndInTheProbeProgram)
