@@ -5,7 +5,7 @@
 
 namespace {
 
-bool Probe(TProbeFormat Format, const std::u16string& FileName, std::vector<TPluginScanResult>& Results,
+bool ProbeFile(TProbeFormat Format, const std::u16string& FileName, std::vector<TPluginScanResult>& Results,
            TScanOptions Options, const std::u16string& ProgramFolder, const TProbeLogEvent& OnLog)
 {
     const int32_t Bits = GetELFMachineBits(FileName);
@@ -29,11 +29,11 @@ bool IsProcessBitness(int32_t ELFBits) { return ELFBits == (sizeof(void*) == 8 ?
 bool ScanPlugin_VST(const std::u16string& FileName, std::vector<TPluginScanResult>& Results, TScanOptions Options,
                     const std::u16string& ProgramFolder, const TProbeLogEvent& OnLog)
 {
-    return Probe(pfVST2, FileName, Results, Options, ProgramFolder, OnLog);
+    return ProbeFile(pfVST2, FileName, Results, Options, ProgramFolder, OnLog);
 }
 
 bool ScanPlugin_VST3(const std::u16string& FileName, std::vector<TPluginScanResult>& Results, TScanOptions Options,
                      const std::u16string& ProgramFolder, const TProbeLogEvent& OnLog)
 {
-    return Probe(pfVST3, FileName, Results, Options, ProgramFolder, OnLog);
+    return ProbeFile(pfVST3, FileName, Results, Options, ProgramFolder, OnLog);
 }

@@ -9,27 +9,27 @@
 namespace {
 
 constexpr char AnswerMagic[] = {'V', 'N', 'P', 'R', 1};
-constexpr uint32_t MaxLogLines = 64;
-constexpr uint32_t MaxResults = 1024;
-constexpr uint32_t MaxTextBytes = 1024;
-constexpr TPluginScanResultFlags KnownFlags = srfWasVerified | srfError | srfSkipped | srf64Bit;
+constexpr uint32_t MaxAnswerLogLines = 64;
+constexpr uint32_t MaxAnswerResults = 1024;
+constexpr uint32_t MaxAnswerTextBytes = 1024;
+constexpr TPluginScanResultFlags AnswerKnownFlags = srfWasVerified | srfError | srfSkipped | srf64Bit;
 
-void PutU32(std::string& Out, uint32_t V)
+void PutAnswerU32(std::string& Out, uint32_t V)
 {
     for (int I = 0; I < 4; ++I)
         Out += char(uint8_t(V >> (8 * I)));
 }
 
-void PutText(std::string& Out, const std::u16string& Text)
+void PutAnswerText(std::string& Out, const std::u16string& Text)
 {
-    const std::string Bytes(Utf8Head(Utf16ToUtf8(Text), MaxTextBytes));
-    PutU32(Out, uint32_t(Bytes.size()));
+    const std::string Bytes(Utf8Head(Utf16ToUtf8(Text), MaxAnswerTextBytes));
+    PutAnswerU32(Out, uint32_t(Bytes.size()));
     Out += Bytes;
 }
 
-class TReader {
+class TProbeAnswerReader {
 public:
-    explicit TReader(std::string_view SetBytes) : Bytes(SetBytes) {}
+    explicit TProbeAnswerReader(std::string_view SetBytes) : Bytes(SetBytes) {}
 
     bool Take(void* Out, size_t Size)
     {
@@ -52,7 +52,7 @@ public:
     bool Text(std::u16string& Out)
     {
         uint32_t Size = 0;
-        if (!U32(Size) || Size > MaxTextBytes || Bytes.size() - Pos < Size)
+        if (!U32(Size) || Size > MaxAnswerTextBytes || Bytes.size() - Pos < Size)
             return false;
         const std::string_view Raw = Bytes.substr(Pos, Size);
         if (!IsValidUtf8(Raw))
@@ -68,12 +68,12 @@ private:
     size_t Pos = 0;
 };
 
-bool ClassFits(int8_t PlugClass, int32_t BaseClass)
+bool AnswerClassFits(int8_t PlugClass, int32_t BaseClass)
 {
     return BaseClass == 8 ? PlugClass == 7 || PlugClass == 8 : PlugClass == 0 || PlugClass == 4;
 }
 
-bool ReadResult(TReader& In, const std::u16string& FileName, int32_t BaseClass, TPluginScanResult& R)
+bool ReadAnswerResult(TProbeAnswerReader& In, const std::u16string& FileName, int32_t BaseClass, TPluginScanResult& R)
 {
     std::u16string Name, Category, Vendor;
     int8_t PlugClass = 0, NumInputs = 0, NumOutputs = 0;
@@ -83,7 +83,7 @@ bool ReadResult(TReader& In, const std::u16string& FileName, int32_t BaseClass, 
     if (!In.Text(Name) || !In.I8(PlugClass) || !In.I8(NumInputs) || !In.I8(NumOutputs) || !In.U8(Flags) ||
         !In.U32(Magic) || !In.Take(ID, sizeof ID) || !In.Text(Category) || !In.Text(Vendor))
         return false;
-    if (!ClassFits(PlugClass, BaseClass) || (Flags & ~KnownFlags) != 0)
+    if (!AnswerClassFits(PlugClass, BaseClass) || (Flags & ~AnswerKnownFlags) != 0)
         return false;
     R.Init(FileName, Flags & srf64Bit, BaseClass);
     R.Name = Name;
@@ -104,24 +104,24 @@ std::string EncodeProbeAnswer(const TProbeAnswer& Answer)
 {
     std::string Out(AnswerMagic, sizeof AnswerMagic);
     Out += char(Answer.Ok ? 1 : 0);
-    const uint32_t Lines = uint32_t(std::min<size_t>(Answer.Log.size(), MaxLogLines));
-    PutU32(Out, Lines);
+    const uint32_t Lines = uint32_t(std::min<size_t>(Answer.Log.size(), MaxAnswerLogLines));
+    PutAnswerU32(Out, Lines);
     for (uint32_t I = 0; I < Lines; ++I)
-        PutText(Out, Answer.Log[I]);
-    const uint32_t Count = uint32_t(std::min<size_t>(Answer.Results.size(), MaxResults));
-    PutU32(Out, Count);
+        PutAnswerText(Out, Answer.Log[I]);
+    const uint32_t Count = uint32_t(std::min<size_t>(Answer.Results.size(), MaxAnswerResults));
+    PutAnswerU32(Out, Count);
     for (uint32_t I = 0; I < Count; ++I) {
         const TPluginScanResult& R = Answer.Results[I];
-        PutText(Out, R.Name);
+        PutAnswerText(Out, R.Name);
         Out += char(R.PlugClass);
         Out += char(R.NumInputs);
         Out += char(R.NumOutputs);
         Out += char(R.Flags);
-        PutU32(Out, uint32_t(R.Magic));
+        PutAnswerU32(Out, uint32_t(R.Magic));
         const TUIDValue ID = GUIDToTUID(R.GUID);
         Out.append(ID.data(), ID.size());
-        PutText(Out, R.Category);
-        PutText(Out, R.VendorName);
+        PutAnswerText(Out, R.Category);
+        PutAnswerText(Out, R.VendorName);
     }
     return Out;
 }
@@ -130,23 +130,23 @@ bool DecodeProbeAnswer(std::string_view Bytes, const std::u16string& FileName, i
 {
     Out = TProbeAnswer();
     TProbeAnswer A;
-    TReader In(Bytes);
+    TProbeAnswerReader In(Bytes);
     char Magic[sizeof AnswerMagic];
     uint8_t Ok = 0;
     uint32_t Lines = 0, Count = 0;
     if (!In.Take(Magic, sizeof Magic) || std::memcmp(Magic, AnswerMagic, sizeof Magic) != 0 || !In.U8(Ok) || Ok > 1 ||
-        !In.U32(Lines) || Lines > MaxLogLines)
+        !In.U32(Lines) || Lines > MaxAnswerLogLines)
         return false;
     A.Ok = Ok;
     A.Log.resize(Lines);
     for (std::u16string& Line : A.Log)
         if (!In.Text(Line))
             return false;
-    if (!In.U32(Count) || Count > MaxResults)
+    if (!In.U32(Count) || Count > MaxAnswerResults)
         return false;
     A.Results.resize(Count);
     for (TPluginScanResult& R : A.Results)
-        if (!ReadResult(In, FileName, BaseClass, R))
+        if (!ReadAnswerResult(In, FileName, BaseClass, R))
             return false;
     if (!In.AtEnd())
         return false;

@@ -19,20 +19,20 @@ extern char** environ;
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
+using TProbeClock = std::chrono::steady_clock;
 
 // The probe program writes its answer to this descriptor; nothing else of ours is inherited.
-constexpr int AnswerFd = 3;
+constexpr int ProbeAnswerFd = 3;
 
-std::atomic<int32_t> TimeLimitSeconds{10};
+std::atomic<int32_t> ProbeTimeLimitSeconds{10};
 
-int MillisecondsLeft(TClock::time_point Deadline)
+int ProbeMillisecondsLeft(TProbeClock::time_point Deadline)
 {
-    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now()).count();
+    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TProbeClock::now()).count();
     return Left > 0 ? int(Left) : 0;
 }
 
-struct TChildRun {
+struct TProbeChildRun {
     bool Started = false;
     bool TimedOut = false;
     bool Oversized = false;
@@ -40,13 +40,13 @@ struct TChildRun {
     std::string Answer;
 };
 
-pid_t SpawnProbe(const std::string& Program, const char* FormatArg, const std::string& File, int WriteEnd)
+pid_t SpawnProbeProgram(const std::string& Program, const char* FormatArg, const std::string& File, int WriteEnd)
 {
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);
-    posix_spawn_file_actions_adddup2(&Actions, WriteEnd, AnswerFd);
+    posix_spawn_file_actions_adddup2(&Actions, WriteEnd, ProbeAnswerFd);
     posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&Actions, AnswerFd + 1);
+    posix_spawn_file_actions_addclosefrom_np(&Actions, ProbeAnswerFd + 1);
     char* Argv[] = {const_cast<char*>(Program.c_str()), const_cast<char*>(FormatArg), const_cast<char*>(File.c_str()), nullptr};
     pid_t Pid = -1;
     if (posix_spawn(&Pid, Program.c_str(), &Actions, nullptr, Argv, environ) != 0)
@@ -56,12 +56,12 @@ pid_t SpawnProbe(const std::string& Program, const char* FormatArg, const std::s
 }
 
 // Waits for the child until the deadline, killing it then; the child is always reaped.
-void Reap(pid_t Pid, TClock::time_point Deadline, TChildRun& Run)
+void ReapProbeChild(pid_t Pid, TProbeClock::time_point Deadline, TProbeChildRun& Run)
 {
     const int PidFd = int(syscall(SYS_pidfd_open, Pid, 0));
     if (PidFd >= 0) {
         pollfd P{PidFd, POLLIN, 0};
-        if (!Run.TimedOut && poll(&P, 1, MillisecondsLeft(Deadline)) == 0)
+        if (!Run.TimedOut && poll(&P, 1, ProbeMillisecondsLeft(Deadline)) == 0)
             Run.TimedOut = true;
         close(PidFd);
     }
@@ -71,16 +71,16 @@ void Reap(pid_t Pid, TClock::time_point Deadline, TChildRun& Run)
     }
 }
 
-TChildRun RunChild(const std::string& Program, const char* FormatArg, const std::string& File)
+TProbeChildRun RunProbeChild(const std::string& Program, const char* FormatArg, const std::string& File)
 {
-    TChildRun Run;
+    TProbeChildRun Run;
     int Pipe[2];
     if (pipe2(Pipe, O_CLOEXEC) != 0)
         return Run;
     // Kept above the answer's descriptor, so that its dup2 always clears close-on-exec.
-    const int WriteEnd = fcntl(Pipe[1], F_DUPFD_CLOEXEC, AnswerFd + 1);
+    const int WriteEnd = fcntl(Pipe[1], F_DUPFD_CLOEXEC, ProbeAnswerFd + 1);
     close(Pipe[1]);
-    const pid_t Pid = WriteEnd >= 0 ? SpawnProbe(Program, FormatArg, File, WriteEnd) : -1;
+    const pid_t Pid = WriteEnd >= 0 ? SpawnProbeProgram(Program, FormatArg, File, WriteEnd) : -1;
     if (WriteEnd >= 0)
         close(WriteEnd);
     if (Pid < 0) {
@@ -88,10 +88,10 @@ TChildRun RunChild(const std::string& Program, const char* FormatArg, const std:
         return Run;
     }
     Run.Started = true;
-    const auto Deadline = TClock::now() + std::chrono::seconds(TimeLimitSeconds.load());
+    const auto Deadline = TProbeClock::now() + std::chrono::seconds(ProbeTimeLimitSeconds.load());
     for (;;) {
         pollfd P{Pipe[0], POLLIN, 0};
-        const int Ready = poll(&P, 1, MillisecondsLeft(Deadline));
+        const int Ready = poll(&P, 1, ProbeMillisecondsLeft(Deadline));
         if (Ready < 0 && errno == EINTR)
             continue;
         if (Ready <= 0) {
@@ -111,14 +111,14 @@ TChildRun RunChild(const std::string& Program, const char* FormatArg, const std:
         Run.Answer.append(Chunk, size_t(N));
     }
     close(Pipe[0]);
-    Reap(Pid, Deadline, Run);
+    ReapProbeChild(Pid, Deadline, Run);
     return Run;
 }
 
 } // namespace
 
-void SetProbeTimeLimit(int32_t Seconds) { TimeLimitSeconds = Seconds > 0 ? Seconds : 1; }
-int32_t ProbeTimeLimit() { return TimeLimitSeconds; }
+void SetProbeTimeLimit(int32_t Seconds) { ProbeTimeLimitSeconds = Seconds > 0 ? Seconds : 1; }
+int32_t ProbeTimeLimit() { return ProbeTimeLimitSeconds; }
 
 std::u16string ProbeProgramPath(const std::u16string& ProgramFolder)
 {
@@ -129,13 +129,13 @@ bool RunProbeProgram(const std::u16string& ProgramPath, TProbeFormat Format, con
                      std::vector<TPluginScanResult>& Results, const TProbeLogEvent& OnLog)
 {
     const int32_t BaseClass = Format == pfVST3 ? 8 : 0;
-    const TChildRun Run = RunChild(Utf16ToUtf8(ProgramPath), Format == pfVST3 ? "vst3" : "vst2", Utf16ToUtf8(FileName));
+    const TProbeChildRun Run = RunProbeChild(Utf16ToUtf8(ProgramPath), Format == pfVST3 ? "vst3" : "vst2", Utf16ToUtf8(FileName));
     TProbeAnswer Answer;
     std::u16string Failure;
     if (!Run.Started)
         Failure = u"cannot start the probe program";
     else if (Run.TimedOut)
-        Failure = u"no answer in " + Utf8ToUtf16(std::to_string(TimeLimitSeconds.load())) + u" s";
+        Failure = u"no answer in " + Utf8ToUtf16(std::to_string(ProbeTimeLimitSeconds.load())) + u" s";
     else if (WIFSIGNALED(Run.Status))
         Failure = u"crashed (signal " + Utf8ToUtf16(std::to_string(WTERMSIG(Run.Status))) + u")";
     else if (Run.Oversized || !WIFEXITED(Run.Status) || WEXITSTATUS(Run.Status) != 0 ||

@@ -16,14 +16,14 @@
 
 namespace {
 
-struct TLibraryCloser {
+struct TProbedLibraryCloser {
     void operator()(void* Library) const { dlclose(Library); }
 };
-using TLibrary = std::unique_ptr<void, TLibraryCloser>;
+using TProbedLibrary = std::unique_ptr<void, TProbedLibraryCloser>;
 
 // Plugins are asked into 65-character buffers, but some write past them: the buffer is larger
 // and zeroed, the answer cut at 64 characters.
-std::string AskText(AEffect* Effect, int32_t Opcode, intptr_t& Answer)
+std::string AskVST2Text(AEffect* Effect, int32_t Opcode, intptr_t& Answer)
 {
     char Buffer[256] = {};
     Answer = Effect->dispatcher(Effect, Opcode, 0, 0, Buffer, 0);
@@ -38,7 +38,7 @@ bool ProbeVST2File(const std::u16string& FileName, std::vector<TPluginScanResult
     if (!IsELFExported(FileName, {"main", "vstpluginmain"}) || !IsProcessBitness(Bits))
         return false;
     TKeepFloatState KeepFloat;
-    TLibrary Library;
+    TProbedLibrary Library;
     AEffect* Effect = nullptr;
     try {
         SuppressErrorDialogs(false);
@@ -64,12 +64,12 @@ bool ProbeVST2File(const std::u16string& FileName, std::vector<TPluginScanResult
         R.NumInputs = int8_t(Effect->numInputs);
         R.NumOutputs = int8_t(Effect->numOutputs);
         intptr_t Answer = 0;
-        R.VendorName = Utf8ToUtf16(AskText(Effect, effGetVendorString, Answer));
+        R.VendorName = Utf8ToUtf16(AskVST2Text(Effect, effGetVendorString, Answer));
         R.Flags |= srfWasVerified;
         const size_t First = Results.size();
         if (Category == kPlugCategShell) {
             for (;;) {
-                const std::string Name = AskText(Effect, effShellGetNextPlugin, Answer);
+                const std::string Name = AskVST2Text(Effect, effShellGetNextPlugin, Answer);
                 if (Answer == 0 || Name.empty())
                     break;
                 TPluginScanResult Sub = R;

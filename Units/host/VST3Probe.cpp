@@ -17,7 +17,7 @@
 namespace {
 
 // A fixed-size text field of a class record, which need not end in a zero.
-std::string FieldText(const char* Field, size_t Size) { return std::string(Field, strnlen(Field, Size)); }
+std::string ClassInfoText(const char* Field, size_t Size) { return std::string(Field, strnlen(Field, Size)); }
 
 bool HasInstrumentSubCategory(std::string SubCategories)
 {
@@ -27,10 +27,10 @@ bool HasInstrumentSubCategory(std::string SubCategories)
 }
 
 // The module from ModuleEntry to ModuleExit and dlclose, whichever way the probe leaves.
-class TModule {
+class TVST3ProbeModule {
 public:
-    explicit TModule(const std::string& Path) : Handle(dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
-    ~TModule()
+    explicit TVST3ProbeModule(const std::string& Path) : Handle(dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~TVST3ProbeModule()
     {
         if (Entered)
             if (auto Exit = reinterpret_cast<ModuleExitProc>(Symbol(kModuleExitName)))
@@ -38,8 +38,8 @@ public:
         if (Handle)
             dlclose(Handle);
     }
-    TModule(const TModule&) = delete;
-    TModule& operator=(const TModule&) = delete;
+    TVST3ProbeModule(const TVST3ProbeModule&) = delete;
+    TVST3ProbeModule& operator=(const TVST3ProbeModule&) = delete;
 
     bool Enter()
     {
@@ -57,9 +57,9 @@ private:
     bool Entered = false;
 };
 
-template <class T> struct TReleaser {
+template <class T> struct TFactoryReleaser {
     T* Object = nullptr;
-    ~TReleaser()
+    ~TFactoryReleaser()
     {
         if (Object)
             Object->release();
@@ -79,14 +79,14 @@ bool ProbeVST3File(const std::u16string& FileName, std::vector<TPluginScanResult
     TKeepFloatState KeepFloat;
     try {
         SuppressErrorDialogs(false);
-        TModule Module(Utf16ToUtf8(Library));
+        TVST3ProbeModule Module(Utf16ToUtf8(Library));
         if (!Module.Enter())
             return false;
         const auto GetFactory = reinterpret_cast<GetFactoryProc>(Module.Symbol(kGetPluginFactoryName));
-        TReleaser<IPluginFactory> Factory{GetFactory ? GetFactory() : nullptr};
+        TFactoryReleaser<IPluginFactory> Factory{GetFactory ? GetFactory() : nullptr};
         if (!Factory.Object)
             return false;
-        TReleaser<IPluginFactory2> Factory2;
+        TFactoryReleaser<IPluginFactory2> Factory2;
         void* Asked = nullptr;
         if (Factory.Object->queryInterface(GUIDToTUID(IID_IPluginFactory2).data(), &Asked) == kResultOk)
             Factory2.Object = static_cast<IPluginFactory2*>(Asked);
@@ -98,18 +98,18 @@ bool ProbeVST3File(const std::u16string& FileName, std::vector<TPluginScanResult
             PClassInfo Info{};
             if (Factory.Object->getClassInfo(I, &Info) != kResultOk)
                 continue;
-            const std::string Category = FieldText(Info.category, sizeof Info.category);
+            const std::string Category = ClassInfoText(Info.category, sizeof Info.category);
             if (Category != kVstAudioEffectClass)
                 continue;
             TPluginScanResult R;
             R.Init(FileName, Bits == 2, 8);
-            R.Name = Utf8ToUtf16(FieldText(Info.name, sizeof Info.name));
+            R.Name = Utf8ToUtf16(ClassInfoText(Info.name, sizeof Info.name));
             R.GUID = TUIDToGUID(Info.cid);
             R.PlugClass = 7;
             PClassInfo2 Info2{};
             if (Factory2.Object && Factory2.Object->getClassInfo2(I, &Info2) == kResultOk &&
-                FieldText(Info2.category, sizeof Info2.category) == Category &&
-                HasInstrumentSubCategory(FieldText(Info2.subCategories, sizeof Info2.subCategories)))
+                ClassInfoText(Info2.category, sizeof Info2.category) == Category &&
+                HasInstrumentSubCategory(ClassInfoText(Info2.subCategories, sizeof Info2.subCategories)))
                 R.PlugClass = 8;
             R.Flags |= srfWasVerified;
             Results.push_back(std::move(R));

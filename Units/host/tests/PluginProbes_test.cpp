@@ -48,32 +48,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::u16string ProgramFolder = Utf8ToUtf16(VN_PROGRAM_FOLDER);
+const std::u16string ProbeProgramFolder = Utf8ToUtf16(VN_PROGRAM_FOLDER);
 
-std::u16string FakeVST(const std::string& Name) { return Utf8ToUtf16(std::string(VN_TEST_VST_PLUGINS) + Name + ".so"); }
-std::u16string FakeVST3(const std::string& Name) { return Utf8ToUtf16(std::string(VN_TEST_VST3_PLUGINS) + Name + ".vst3"); }
+std::u16string ProbeFakeVST(const std::string& Name) { return Utf8ToUtf16(std::string(VN_TEST_VST_PLUGINS) + Name + ".so"); }
+std::u16string ProbeFakeVST3(const std::string& Name) { return Utf8ToUtf16(std::string(VN_TEST_VST3_PLUGINS) + Name + ".vst3"); }
 
-struct TProbeRun {
+struct TProbeTestRun {
     bool Ok = false;
     std::vector<TPluginScanResult> Results;
     std::vector<std::u16string> Log;
 };
 
-using TProbeFn = bool (*)(const std::u16string&, std::vector<TPluginScanResult>&, const TProbeLogEvent&);
+using TInProcessProbe = bool (*)(const std::u16string&, std::vector<TPluginScanResult>&, const TProbeLogEvent&);
 
-TProbeRun InProcess(TProbeFn Probe, const std::u16string& File)
+TProbeTestRun ProbeInProcess(TInProcessProbe Probe, const std::u16string& File)
 {
-    TProbeRun Run;
+    TProbeTestRun Run;
     Run.Ok = Probe(File, Run.Results, [&Run](const std::u16string& Line) { Run.Log.push_back(Line); });
     return Run;
 }
 
 // In process, but in a child of this one: for plugins that leave their objects behind, and
 // for another's plugins, which are not trusted with the test.
-TProbeRun InProcessInChild(TProbeFn Probe, const std::u16string& File)
+TProbeTestRun ProbeInProcessInChild(TInProcessProbe Probe, const std::u16string& File)
 {
     const vntest::TChildEnd End = vntest::RunInChild([&](int Fd) {
-        const TProbeRun Here = InProcess(Probe, File);
+        const TProbeTestRun Here = ProbeInProcess(Probe, File);
         TProbeAnswer A{Here.Ok, Here.Log, Here.Results};
         const std::string Bytes = EncodeProbeAnswer(A);
         [[maybe_unused]] const ssize_t N = write(Fd, Bytes.data(), Bytes.size());
@@ -81,20 +81,20 @@ TProbeRun InProcessInChild(TProbeFn Probe, const std::u16string& File)
     TProbeAnswer A;
     EXPECT_EQ(End.ExitCode, 0) << Utf16ToUtf8(File);
     EXPECT_TRUE(DecodeProbeAnswer(End.Output, File, 0, A)) << Utf16ToUtf8(File);
-    return TProbeRun{A.Ok, A.Results, A.Log};
+    return TProbeTestRun{A.Ok, A.Results, A.Log};
 }
 
-TProbeRun Verified(bool VST3, const std::u16string& File)
+TProbeTestRun ProbeVerified(bool VST3, const std::u16string& File)
 {
-    TProbeRun Run;
+    TProbeTestRun Run;
     const auto Log = [&Run](const std::u16string& Line) { Run.Log.push_back(Line); };
-    Run.Ok = VST3 ? ScanPlugin_VST3(File, Run.Results, soVerify, ProgramFolder, Log)
-                  : ScanPlugin_VST(File, Run.Results, soVerify, ProgramFolder, Log);
+    Run.Ok = VST3 ? ScanPlugin_VST3(File, Run.Results, soVerify, ProbeProgramFolder, Log)
+                  : ScanPlugin_VST(File, Run.Results, soVerify, ProbeProgramFolder, Log);
     return Run;
 }
 
 // Every field of every result, file names included, as one comparable text.
-std::string Fields(const std::vector<TPluginScanResult>& Results)
+std::string ProbeResultFields(const std::vector<TPluginScanResult>& Results)
 {
     std::string Text;
     for (const TPluginScanResult& R : Results) {
@@ -108,16 +108,16 @@ std::string Fields(const std::vector<TPluginScanResult>& Results)
     return Text;
 }
 
-void ExpectSameBothWays(bool VST3, const std::u16string& File, const TProbeRun& Here)
+void ExpectSameProbeBothWays(bool VST3, const std::u16string& File, const TProbeTestRun& Here)
 {
-    const TProbeRun There = Verified(VST3, File);
+    const TProbeTestRun There = ProbeVerified(VST3, File);
     EXPECT_EQ(There.Ok, Here.Ok) << Utf16ToUtf8(File);
-    EXPECT_EQ(Fields(There.Results), Fields(Here.Results)) << Utf16ToUtf8(File);
+    EXPECT_EQ(ProbeResultFields(There.Results), ProbeResultFields(Here.Results)) << Utf16ToUtf8(File);
     EXPECT_EQ(There.Log, Here.Log) << Utf16ToUtf8(File);
 }
 
 // A 64-bit library whose header claims the x86 machine.
-std::u16string As32Bit(const vntest::TTempFolder& Temp, const std::u16string& Library)
+std::u16string ProbeCopyAs32Bit(const vntest::TTempFolder& Temp, const std::u16string& Library)
 {
     const fs::path Copy = fs::path(Temp.Path("Old32.so"));
     fs::copy_file(Utf16ToUtf8(Library), Copy);
@@ -131,7 +131,7 @@ std::u16string As32Bit(const vntest::TTempFolder& Temp, const std::u16string& Li
 
 TEST(PluginProbes, VST2TestPluginsGiveTheirKindsVendorAndShellContents)
 {
-    const TProbeRun Effect = InProcess(&ProbeVST2File, FakeVST("Effect"));
+    const TProbeTestRun Effect = ProbeInProcess(&ProbeVST2File, ProbeFakeVST("Effect"));
     ASSERT_TRUE(Effect.Ok);
     ASSERT_EQ(Effect.Results.size(), 1u);
     const TPluginScanResult& E = Effect.Results[0];
@@ -141,16 +141,16 @@ TEST(PluginProbes, VST2TestPluginsGiveTheirKindsVendorAndShellContents)
     EXPECT_EQ(E.NumInputs, 2);
     EXPECT_EQ(E.NumOutputs, 2);
     EXPECT_EQ(E.Flags, srfWasVerified | srf64Bit);
-    EXPECT_EQ(E.ReadPluginFilename(0, true), FakeVST("Effect"));
-    ExpectSameBothWays(false, FakeVST("Effect"), Effect);
+    EXPECT_EQ(E.ReadPluginFilename(0, true), ProbeFakeVST("Effect"));
+    ExpectSameProbeBothWays(false, ProbeFakeVST("Effect"), Effect);
 
-    const TProbeRun Synth = InProcess(&ProbeVST2File, FakeVST("Synth"));
+    const TProbeTestRun Synth = ProbeInProcess(&ProbeVST2File, ProbeFakeVST("Synth"));
     ASSERT_EQ(Synth.Results.size(), 1u);
     EXPECT_EQ(Synth.Results[0].PlugClass, 4);
     EXPECT_FALSE(Synth.Results[0].Category.empty());
-    ExpectSameBothWays(false, FakeVST("Synth"), Synth);
+    ExpectSameProbeBothWays(false, ProbeFakeVST("Synth"), Synth);
 
-    const TProbeRun Shell = InProcess(&ProbeVST2File, FakeVST("Shell"));
+    const TProbeTestRun Shell = ProbeInProcess(&ProbeVST2File, ProbeFakeVST("Shell"));
     ASSERT_TRUE(Shell.Ok);
     ASSERT_EQ(Shell.Results.size(), 3u);
     const std::pair<const char16_t*, int32_t> Subs[] = {
@@ -161,29 +161,29 @@ TEST(PluginProbes, VST2TestPluginsGiveTheirKindsVendorAndShellContents)
         EXPECT_EQ(Shell.Results[I].Category, u"shell");
         EXPECT_EQ(Shell.Results[I].VendorName, u"Testbench");
     }
-    ExpectSameBothWays(false, FakeVST("Shell"), Shell);
+    ExpectSameProbeBothWays(false, ProbeFakeVST("Shell"), Shell);
 }
 
 TEST(PluginProbes, WrongMagicFailsSilentlyAndAThrowingPluginIsLogged)
 {
-    const TProbeRun Wrong = InProcessInChild(&ProbeVST2File, FakeVST("WrongMagic"));
+    const TProbeTestRun Wrong = ProbeInProcessInChild(&ProbeVST2File, ProbeFakeVST("WrongMagic"));
     EXPECT_FALSE(Wrong.Ok);
     EXPECT_TRUE(Wrong.Results.empty());
     EXPECT_TRUE(Wrong.Log.empty());
-    ExpectSameBothWays(false, FakeVST("WrongMagic"), Wrong);
+    ExpectSameProbeBothWays(false, ProbeFakeVST("WrongMagic"), Wrong);
 
-    const TProbeRun Throwing = InProcess(&ProbeVST2File, FakeVST("ThrowOnOpen"));
+    const TProbeTestRun Throwing = ProbeInProcess(&ProbeVST2File, ProbeFakeVST("ThrowOnOpen"));
     EXPECT_FALSE(Throwing.Ok);
     EXPECT_TRUE(Throwing.Results.empty());
     EXPECT_EQ(Throwing.Log, std::vector<std::u16string>{u"EXCEPTION (ScanPlugin_VST): refuses to open"});
-    ExpectSameBothWays(false, FakeVST("ThrowOnOpen"), Throwing);
+    ExpectSameProbeBothWays(false, ProbeFakeVST("ThrowOnOpen"), Throwing);
 }
 
 TEST(PluginProbes, FloatControlWordsAreTheSameAfterAProbe)
 {
     const uint16_t X87 = GetFPUControlWord();
     const uint32_t Mxcsr = GetMXCSR();
-    EXPECT_TRUE(InProcess(&ProbeVST2File, FakeVST("FloatChanger")).Ok);
+    EXPECT_TRUE(ProbeInProcess(&ProbeVST2File, ProbeFakeVST("FloatChanger")).Ok);
     EXPECT_EQ(GetFPUControlWord(), X87);
     EXPECT_EQ(GetMXCSR(), Mxcsr);
 }
@@ -191,11 +191,11 @@ TEST(PluginProbes, FloatControlWordsAreTheSameAfterAProbe)
 TEST(PluginProbes, VST3BundleGivesItsAudioClassesAndExitsTheModuleOnce)
 {
     // Held open here, so that the module's counters outlive the probe's unloading.
-    void* Held = dlopen(Utf16ToUtf8(VST3BundleLibrary(FakeVST3("Classes"))).c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* Held = dlopen(Utf16ToUtf8(VST3BundleLibrary(ProbeFakeVST3("Classes"))).c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(Held, nullptr);
     const auto Count = [Held](const char* Name) { return reinterpret_cast<TestModuleCountProc>(dlsym(Held, Name))(); };
     const int32_t Entries = Count(kTestModuleEntryCountName), Exits = Count(kTestModuleExitCountName);
-    const TProbeRun Classes = InProcess(&ProbeVST3File, FakeVST3("Classes"));
+    const TProbeTestRun Classes = ProbeInProcess(&ProbeVST3File, ProbeFakeVST3("Classes"));
     EXPECT_EQ(Count(kTestModuleEntryCountName), Entries + 1);
     EXPECT_EQ(Count(kTestModuleExitCountName), Exits + 1);
     dlclose(Held);
@@ -210,14 +210,14 @@ TEST(PluginProbes, VST3BundleGivesItsAudioClassesAndExitsTheModuleOnce)
         EXPECT_EQ(R.Flags, srfWasVerified | srf64Bit);
         EXPECT_EQ(R.NumInputs, -1);
         EXPECT_TRUE(R.VendorName.empty());
-        EXPECT_EQ(R.ReadPluginFilename(8, true), FakeVST3("Classes"));
+        EXPECT_EQ(R.ReadPluginFilename(8, true), ProbeFakeVST3("Classes"));
     }
-    ExpectSameBothWays(true, FakeVST3("Classes"), Classes);
+    ExpectSameProbeBothWays(true, ProbeFakeVST3("Classes"), Classes);
 
-    const TProbeRun Controller = InProcess(&ProbeVST3File, FakeVST3("ControllerOnly"));
+    const TProbeTestRun Controller = ProbeInProcess(&ProbeVST3File, ProbeFakeVST3("ControllerOnly"));
     EXPECT_FALSE(Controller.Ok);
     EXPECT_TRUE(Controller.Results.empty());
-    ExpectSameBothWays(true, FakeVST3("ControllerOnly"), Controller);
+    ExpectSameProbeBothWays(true, ProbeFakeVST3("ControllerOnly"), Controller);
 }
 
 TEST(PluginProbes, CrashingAndHangingPluginsCostOneFailedResultAndTheScanGoesOn)
@@ -226,9 +226,9 @@ TEST(PluginProbes, CrashingAndHangingPluginsCostOneFailedResultAndTheScanGoesOn)
     std::vector<TPluginScanResult> Results;
     std::vector<std::u16string> Log;
     const auto OnLog = [&Log](const std::u16string& Line) { Log.push_back(Line); };
-    EXPECT_FALSE(ScanPlugin_VST(FakeVST("CrashOnLoad"), Results, soVerify, ProgramFolder, OnLog));
-    EXPECT_FALSE(ScanPlugin_VST(FakeVST("HangOnLoad"), Results, soVerify, ProgramFolder, OnLog));
-    EXPECT_TRUE(ScanPlugin_VST(FakeVST("Effect"), Results, soVerify, ProgramFolder, OnLog));
+    EXPECT_FALSE(ScanPlugin_VST(ProbeFakeVST("CrashOnLoad"), Results, soVerify, ProbeProgramFolder, OnLog));
+    EXPECT_FALSE(ScanPlugin_VST(ProbeFakeVST("HangOnLoad"), Results, soVerify, ProbeProgramFolder, OnLog));
+    EXPECT_TRUE(ScanPlugin_VST(ProbeFakeVST("Effect"), Results, soVerify, ProbeProgramFolder, OnLog));
     SetProbeTimeLimit(10);
     ASSERT_EQ(Results.size(), 3u);
     for (size_t I = 0; I < 2; ++I) {
@@ -236,7 +236,7 @@ TEST(PluginProbes, CrashingAndHangingPluginsCostOneFailedResultAndTheScanGoesOn)
         EXPECT_EQ(Results[I].PlugClass, 0);
     }
     EXPECT_EQ(Results[0].Name, u"CrashOnLoad");
-    EXPECT_EQ(Results[1].ReadPluginFilename(0, true), FakeVST("HangOnLoad"));
+    EXPECT_EQ(Results[1].ReadPluginFilename(0, true), ProbeFakeVST("HangOnLoad"));
     EXPECT_TRUE(Results[2].Has(srfWasVerified));
     EXPECT_EQ(Log, (std::vector<std::u16string>{u"EXCEPTION (ScanPlugin_VST): crashed (signal 11)",
                                                  u"EXCEPTION (ScanPlugin_VST): no answer in 1 s"}));
@@ -249,7 +249,7 @@ TEST(PluginProbes, AnAnswerCutShortOrTooLongIsAFailedResult)
 {
     TProbeAnswer Real;
     Real.Ok = true;
-    Real.Results = InProcess(&ProbeVST2File, FakeVST("Shell")).Results;
+    Real.Results = ProbeInProcess(&ProbeVST2File, ProbeFakeVST("Shell")).Results;
     const std::string Bytes = EncodeProbeAnswer(Real);
     vntest::TTempFolder Temp;
     const std::string AnswerFile = Temp.Path("answer");
@@ -266,7 +266,7 @@ TEST(PluginProbes, AnAnswerCutShortOrTooLongIsAFailedResult)
         fs::permissions(Program, fs::perms::owner_all);
         std::vector<TPluginScanResult> Results;
         std::vector<std::u16string> Log;
-        EXPECT_FALSE(RunProbeProgram(Utf8ToUtf16(Program), pfVST2, FakeVST("Shell"), Results,
+        EXPECT_FALSE(RunProbeProgram(Utf8ToUtf16(Program), pfVST2, ProbeFakeVST("Shell"), Results,
                                      [&Log](const std::u16string& Line) { Log.push_back(Line); }))
             << What;
         ASSERT_EQ(Results.size(), 1u) << What;
@@ -275,22 +275,22 @@ TEST(PluginProbes, AnAnswerCutShortOrTooLongIsAFailedResult)
     }
     TProbeAnswer Out;
     for (size_t Size = 0; Size < Bytes.size(); ++Size)
-        EXPECT_FALSE(DecodeProbeAnswer(std::string_view(Bytes).substr(0, Size), FakeVST("Shell"), 0, Out)) << Size;
-    EXPECT_FALSE(DecodeProbeAnswer(Bytes + '\0', FakeVST("Shell"), 0, Out));
-    EXPECT_FALSE(DecodeProbeAnswer(Bytes, FakeVST3("Classes"), 8, Out)); // VST2 classes in a VST3 answer
-    ASSERT_TRUE(DecodeProbeAnswer(Bytes, FakeVST("Shell"), 0, Out));
-    EXPECT_EQ(Fields(Out.Results), Fields(Real.Results));
+        EXPECT_FALSE(DecodeProbeAnswer(std::string_view(Bytes).substr(0, Size), ProbeFakeVST("Shell"), 0, Out)) << Size;
+    EXPECT_FALSE(DecodeProbeAnswer(Bytes + '\0', ProbeFakeVST("Shell"), 0, Out));
+    EXPECT_FALSE(DecodeProbeAnswer(Bytes, ProbeFakeVST3("Classes"), 8, Out)); // VST2 classes in a VST3 answer
+    ASSERT_TRUE(DecodeProbeAnswer(Bytes, ProbeFakeVST("Shell"), 0, Out));
+    EXPECT_EQ(ProbeResultFields(Out.Results), ProbeResultFields(Real.Results));
 }
 
 TEST(PluginProbes, FastScanLoadsNothingAndKeepsTheFilesBitness)
 {
     vntest::TTempFolder Temp;
-    const std::u16string Old = As32Bit(Temp, FakeVST("CrashOnLoad"));
+    const std::u16string Old = ProbeCopyAs32Bit(Temp, ProbeFakeVST("CrashOnLoad"));
     std::vector<TPluginScanResult> Results;
     FastScanFileOpens = 0;
-    EXPECT_TRUE(ScanPlugin_VST(Old, Results, soPreventPopups, ProgramFolder));
-    EXPECT_TRUE(ScanPlugin_VST(FakeVST("CrashOnLoad"), Results, 0, ProgramFolder));
-    EXPECT_TRUE(ScanPlugin_VST3(FakeVST3("Classes"), Results, 0, ProgramFolder));
+    EXPECT_TRUE(ScanPlugin_VST(Old, Results, soPreventPopups, ProbeProgramFolder));
+    EXPECT_TRUE(ScanPlugin_VST(ProbeFakeVST("CrashOnLoad"), Results, 0, ProbeProgramFolder));
+    EXPECT_TRUE(ScanPlugin_VST3(ProbeFakeVST3("Classes"), Results, 0, ProbeProgramFolder));
     ASSERT_EQ(Results.size(), 3u);
     EXPECT_EQ(Results[0].Flags, 0);
     EXPECT_FALSE(Results[0].Has(srf64Bit));
@@ -302,12 +302,12 @@ TEST(PluginProbes, FastScanLoadsNothingAndKeepsTheFilesBitness)
     EXPECT_EQ(Results[2].Name, u"Classes");
     // A file of the other bitness is never verified either.
     Results.clear();
-    EXPECT_FALSE(ScanPlugin_VST(Old, Results, soVerify, ProgramFolder));
+    EXPECT_FALSE(ScanPlugin_VST(Old, Results, soVerify, ProbeProgramFolder));
     EXPECT_FALSE(ProbeVST2File(Old, Results, {}));
     EXPECT_TRUE(Results.empty());
     EXPECT_EQ(FastScanFileOpens, 0);
     // The count sees the probes' loads.
-    fs::copy_file(Utf16ToUtf8(FakeVST("Effect")), Temp.Path("Old32Counted.so"));
+    fs::copy_file(Utf16ToUtf8(ProbeFakeVST("Effect")), Temp.Path("Old32Counted.so"));
     EXPECT_TRUE(ProbeVST2File(Temp.Path16("Old32Counted.so"), Results, {}));
     EXPECT_EQ(FastScanFileOpens, 1);
 }
@@ -319,19 +319,19 @@ TEST(PluginProbes, DebiansPluginsProbeAlikeHereAndInTheProbeProgram)
     const std::pair<const char*, int> Named[] = {{"MaFreeverb-vst", 0}, {"3BandEQ-vst", 0}, {"Kars-vst", 4}, {"Nekobi-vst", 4}};
     for (const auto& [Name, Class] : Named) {
         const std::u16string File = Utf8ToUtf16(std::string("/usr/lib/vst/") + Name + ".so");
-        const TProbeRun Here = InProcessInChild(&ProbeVST2File, File);
+        const TProbeTestRun Here = ProbeInProcessInChild(&ProbeVST2File, File);
         ASSERT_EQ(Here.Results.size(), 1u) << Name;
         EXPECT_EQ(Here.Results[0].PlugClass, Class) << Name;
         EXPECT_FALSE(Here.Results[0].VendorName.empty()) << Name;
         EXPECT_FALSE(Here.Results[0].Category.empty()) << Name;
-        ExpectSameBothWays(false, File, Here);
+        ExpectSameProbeBothWays(false, File, Here);
     }
     for (const auto& Entry : fs::recursive_directory_iterator("/usr/lib/vst")) {
         if (Entry.path().extension() != ".so")
             continue;
         const std::u16string File = Utf8ToUtf16(Entry.path().string());
         const bool HasEntry = IsELFExported(File, {"main", "VSTPluginMain"});
-        const TProbeRun Run = Verified(false, File);
+        const TProbeTestRun Run = ProbeVerified(false, File);
         EXPECT_EQ(Run.Results.size(), HasEntry ? 1u : 0u) << Entry.path();
         if (HasEntry) {
             EXPECT_TRUE(Run.Results[0].Has(srfWasVerified)) << Entry.path();
