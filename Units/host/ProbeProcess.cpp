@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <string>
 
 #include "Units/base/x32x64.h"
 #include "Units/host/ProbeAnswer.h"

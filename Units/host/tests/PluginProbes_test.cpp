@@ -273,6 +273,13 @@ TEST(PluginProbes, AnAnswerCutShortOrTooLongIsAFailedResult)
         EXPECT_EQ(Results[0].Flags, srfError | srf64Bit) << What;
         EXPECT_EQ(Log, std::vector<std::u16string>{u"EXCEPTION (ScanPlugin_VST): invalid answer"}) << What;
     }
+    std::vector<TPluginScanResult> Missing;
+    std::u16string MissingLog;
+    EXPECT_FALSE(ScanPlugin_VST(ProbeFakeVST("Effect"), Missing, soVerify, Temp.Path16(""),
+                                [&MissingLog](const std::u16string& Line) { MissingLog = Line; }));
+    ASSERT_EQ(Missing.size(), 1u);
+    EXPECT_TRUE(Missing[0].Has(srfError));
+    EXPECT_EQ(MissingLog, u"EXCEPTION (ScanPlugin_VST): cannot start the probe program");
     TProbeAnswer Out;
     for (size_t Size = 0; Size < Bytes.size(); ++Size)
         EXPECT_FALSE(DecodeProbeAnswer(std::string_view(Bytes).substr(0, Size), ProbeFakeVST("Shell"), 0, Out)) << Size;
@@ -314,6 +321,7 @@ TEST(PluginProbes, FastScanLoadsNothingAndKeepsTheFilesBitness)
 
 TEST(PluginProbes, DebiansPluginsProbeAlikeHereAndInTheProbeProgram)
 {
+    VN_REQUIRE_TOOLS("nm");
     VN_REQUIRE_FILES("/usr/lib/vst/MaFreeverb-vst.so", "/usr/lib/vst/3BandEQ-vst.so", "/usr/lib/vst/Kars-vst.so",
                      "/usr/lib/vst/Nekobi-vst.so");
     const std::pair<const char*, int> Named[] = {{"MaFreeverb-vst", 0}, {"3BandEQ-vst", 0}, {"Kars-vst", 4}, {"Nekobi-vst", 4}};
@@ -330,7 +338,10 @@ TEST(PluginProbes, DebiansPluginsProbeAlikeHereAndInTheProbeProgram)
         if (Entry.path().extension() != ".so")
             continue;
         const std::u16string File = Utf8ToUtf16(Entry.path().string());
-        const bool HasEntry = IsELFExported(File, {"main", "VSTPluginMain"});
+        // Told apart by binutils, not by our own reader of the file.
+        const std::string Symbols = vntest::ToolOutput("nm -D --defined-only '" + Entry.path().string() + "'");
+        const bool HasEntry = Symbols.find(" VSTPluginMain\n") != std::string::npos ||
+                              Symbols.find(" main\n") != std::string::npos;
         const TProbeTestRun Run = ProbeVerified(false, File);
         EXPECT_EQ(Run.Results.size(), HasEntry ? 1u : 0u) << Entry.path();
         if (HasEntry) {
