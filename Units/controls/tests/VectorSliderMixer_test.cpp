@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -260,4 +261,36 @@ TEST(VectorSliderMixer, ADarkHandleHasNearlyFlatRamps)
             }
         }
     }
+}
+
+// The sheen as the canvas records it, after the face and before the pointer: the turning chrome
+// knob's turns by up to a quarter turn with the press, the plain one's stays and dims by a fifth
+// of the press; both brighten by a twentieth of it. The soft knob has none.
+TEST(VectorSliderMixer, TheRecordedSheenTurnsWithThePress)
+{
+    for (TVectorSliderHandleStyle Style : {VSH_SoftBumpKnob, VSH_ChromeKnob, VSH_ChromeKnob2})
+        for (const float s : {0.0f, 0.5f, 1.0f}) {
+            TControlKit Kit;
+            auto& S = PlaceCap(Kit, false, Style, VSP_CarvedLine);
+            S.SetEffectStep(s);
+            TRecordingAggFactory Recording;
+            TDIB D(S.Width(), S.Height(), 32, true);
+            S.PaintAt(D, 0, 0);
+            const std::vector<TAggCall>& Calls = TRecordingAgg2D::Last->Calls;
+            const auto Sheen = std::find_if(Calls.begin(), Calls.end(), [](const TAggCall& C) { return C.Op == "KnobSheen"; });
+            if (Style == VSH_SoftBumpKnob) {
+                EXPECT_EQ(Sheen, Calls.end()) << s;
+                continue;
+            }
+            ASSERT_NE(Sheen, Calls.end()) << int(Style) << " " << s;
+            const bool Turning = Style == VSH_ChromeKnob2;
+            EXPECT_NEAR(Sheen->Args[5], Turning ? s * M_PI / 2 : 0, 1e-6) << int(Style) << " " << s;
+            EXPECT_NEAR(Sheen->Args[6], Turning ? 0 : -0.2 * s, 1e-6) << int(Style) << " " << s;
+            EXPECT_NEAR(Sheen->Args[3], 0.25 + 0.05 * s, 1e-6) << int(Style) << " " << s;
+            EXPECT_EQ(uint32_t(Sheen->Args[4]), (Turning ? GGC_SmoothSteps : GGC_HardSteps) | GGC_SmoothCenter);
+            const auto Face = std::find_if(Calls.begin(), Calls.end(), [](const TAggCall& C) { return C.Op == "addEllipse"; });
+            const auto Pointer = std::find_if(Sheen, Calls.end(), [](const TAggCall& C) { return C.Op == "rectangle"; });
+            EXPECT_LT(Face, Sheen);
+            EXPECT_NE(Pointer, Calls.end()) << "the pointer after the sheen";
+        }
 }

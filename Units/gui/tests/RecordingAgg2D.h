@@ -35,6 +35,10 @@ public:
         return R;
     }
 
+    // A drawing step beside the canvas (a bitmap's pixel routine), written into the record where
+    // it happened.
+    void Note(std::string Op, std::vector<double> Args) { Add(Op.c_str(), std::move(Args)); }
+
     void DestroyObject() override
     {
         if (Last == this)
