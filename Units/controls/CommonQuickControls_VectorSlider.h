@@ -145,6 +145,16 @@ protected:
     // Along the rail, clamped to the range; 0 on a rail without length.
     double NormalizedAt(double Y) const;
 
+    // The chrome knobs' sheen: a white glow of two lit quarters added over the face, centred at
+    // (X, Y) out to Radius, turned by Angle.
+    struct TKnobSheen {
+        float X, Y, Radius, Alpha;
+        TGGCFlags Flags;
+        float Angle, AlphaOfs;
+    };
+    // A step of its own: the glow is a pixel routine, which the face's canvas does not see.
+    virtual void PaintKnobSheen(TDIB& B, const TKnobSheen& Sheen);
+
 private:
     struct TPaintState;
     void PaintRail(TPaintState& P);

@@ -187,6 +187,13 @@ void TVectorSlider::PaintMixerHandle(TPaintState& P)
     }
 }
 
+void TVectorSlider::PaintKnobSheen(TDIB& B, const TKnobSheen& S)
+{
+    B.SetPixelMode(PM_Add);
+    B.DrawGlowGradientCircle_A(S.X, S.Y, 0, S.Radius, 0xFFFFFFFF, S.Alpha, 2, S.Flags, S.Angle, 1.0f, 0.2f, S.AlphaOfs);
+    B.SetPixelMode(PM_Normal);
+}
+
 void TVectorSlider::PaintKnobHandle(TPaintState& P)
 {
     TAgg2D& A = P.A;
@@ -226,11 +233,9 @@ void TVectorSlider::PaintKnobHandle(TPaintState& P)
     if (!Soft) {
         // The chrome sheen: turning while pressed, or dimming on the plain chrome knob.
         const bool Turning = FHandleStyle == VSH_ChromeKnob2;
-        B.SetPixelMode(PM_Add);
-        B.DrawGlowGradientCircle_A(cx - 0.5f, cy - 0.5f, 0, rin + 0.5f + lw, 0xFFFFFFFF, s * 0.05f + 0.25f, 2,
-                                   Turning ? GGC_SmoothSteps | GGC_SmoothCenter : GGC_HardSteps | GGC_SmoothCenter,
-                                   Turning ? s * SliderPi / 2 : 0, 1.0f, 0.2f, Turning ? 0 : -0.2f * s);
-        B.SetPixelMode(PM_Normal);
+        PaintKnobSheen(B, {cx - 0.5f, cy - 0.5f, rin + 0.5f + lw, s * 0.05f + 0.25f,
+                           Turning ? GGC_SmoothSteps | GGC_SmoothCenter : GGC_HardSteps | GGC_SmoothCenter,
+                           Turning ? s * SliderPi / 2 : 0, Turning ? 0 : -0.2f * s});
     }
     A.noLine();
     const float q = J - lw;

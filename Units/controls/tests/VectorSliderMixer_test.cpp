@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -219,4 +221,76 @@ TEST(VectorSliderMixer, TheChromeSheenTurnsOrDimsWhenPressed)
             EXPECT_LT(PressedMean, RestMean - 3) << "darker pressed although the sheen's alpha grows";
         }
     }
+}
+
+// A near-black handle: the caps' ramps, all multiples of the handle's brightness, are nearly
+// flat, and so is a knob's carved line; a knob's face keeps its shading, which the brightness
+// does not scale. The grey handle beside it shows the ramps do light up.
+TEST(VectorSliderMixer, ADarkHandleHasNearlyFlatRamps)
+{
+    // The widest a ramp spans in one colour channel, in levels.
+    const auto Span = [](const std::array<TAgg2DGradientEntry, Agg2DGradientSize>& Ramp) {
+        int32_t Widest = 0;
+        for (int32_t k = 0; k < 3; ++k) {
+            const auto [Lo, Hi] = std::minmax_element(Ramp.begin(), Ramp.end(), [k](const auto& a, const auto& b) {
+                return a.Lane[k] < b.Lane[k];
+            });
+            Widest = std::max(Widest, (Hi->Lane[k] - Lo->Lane[k]) / 128);
+        }
+        return Widest;
+    };
+    for (TVectorSliderHandleStyle Style : {VSH_Mixer, VSH_Flat, VSH_SoftBumpKnob, VSH_ChromeKnob, VSH_ChromeKnob2}) {
+        const bool Knob = Style >= VSH_SoftBumpKnob;
+        for (const uint32_t Colour : {0x040404u, 0x978E8Bu}) {
+            TControlKit Kit;
+            auto& S = PlaceCap(Kit, false, Style, VSP_CarvedLine2);
+            S.SetColorByIndex(2, Colour);
+            TRecordingAggFactory Recording;
+            TDIB D(S.Width(), S.Height(), 32, true);
+            S.PaintAt(D, 0, 0);
+            const auto& Ramps = TRecordingAgg2D::Last->FillRamps;
+            // The faces and the pointer; the flat cap's middle face is solid, a knob has one face.
+            ASSERT_EQ(Ramps.size(), Knob ? 2u : Style == VSH_Flat ? 5u : 6u) << int(Style);
+            const bool Dark = Colour == 0x040404u;
+            for (size_t i = 0; i < Ramps.size(); ++i) {
+                const bool Scaled = !Knob || i + 1 == Ramps.size();
+                if (Dark && Scaled)
+                    EXPECT_LE(Span(Ramps[i]), 8) << int(Style) << " ramp " << i;
+                else
+                    EXPECT_GE(Span(Ramps[i]), 20) << int(Style) << " ramp " << i << " colour " << std::hex << Colour;
+            }
+        }
+    }
+}
+
+// The sheen as the canvas records it, after the face and before the pointer: the turning chrome
+// knob's turns by up to a quarter turn with the press, the plain one's stays and dims by a fifth
+// of the press; both brighten by a twentieth of it. The soft knob has none.
+TEST(VectorSliderMixer, TheRecordedSheenTurnsWithThePress)
+{
+    for (TVectorSliderHandleStyle Style : {VSH_SoftBumpKnob, VSH_ChromeKnob, VSH_ChromeKnob2})
+        for (const float s : {0.0f, 0.5f, 1.0f}) {
+            TControlKit Kit;
+            auto& S = PlaceCap(Kit, false, Style, VSP_CarvedLine);
+            S.SetEffectStep(s);
+            TRecordingAggFactory Recording;
+            TDIB D(S.Width(), S.Height(), 32, true);
+            S.PaintAt(D, 0, 0);
+            const std::vector<TAggCall>& Calls = TRecordingAgg2D::Last->Calls;
+            const auto Sheen = std::find_if(Calls.begin(), Calls.end(), [](const TAggCall& C) { return C.Op == "KnobSheen"; });
+            if (Style == VSH_SoftBumpKnob) {
+                EXPECT_EQ(Sheen, Calls.end()) << s;
+                continue;
+            }
+            ASSERT_NE(Sheen, Calls.end()) << int(Style) << " " << s;
+            const bool Turning = Style == VSH_ChromeKnob2;
+            EXPECT_NEAR(Sheen->Args[5], Turning ? s * M_PI / 2 : 0, 1e-6) << int(Style) << " " << s;
+            EXPECT_NEAR(Sheen->Args[6], Turning ? 0 : -0.2 * s, 1e-6) << int(Style) << " " << s;
+            EXPECT_NEAR(Sheen->Args[3], 0.25 + 0.05 * s, 1e-6) << int(Style) << " " << s;
+            EXPECT_EQ(uint32_t(Sheen->Args[4]), (Turning ? GGC_SmoothSteps : GGC_HardSteps) | GGC_SmoothCenter);
+            const auto Face = std::find_if(Calls.begin(), Calls.end(), [](const TAggCall& C) { return C.Op == "addEllipse"; });
+            const auto Pointer = std::find_if(Sheen, Calls.end(), [](const TAggCall& C) { return C.Op == "rectangle"; });
+            EXPECT_LT(Face, Sheen);
+            EXPECT_NE(Pointer, Calls.end()) << "the pointer after the sheen";
+        }
 }

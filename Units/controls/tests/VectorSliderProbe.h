@@ -1,10 +1,13 @@
 #pragma once
 // A vector slider with its protected hooks open to the tests: the point-to-value and zone
-// answers, the held modifier, the effect step, and a paint into a bitmap of its own.
+// answers, the held modifier, the effect step, and a paint into a bitmap of its own. A knob's
+// sheen shows on a recording canvas as a call "KnobSheen" (X, Y, Radius, Alpha, Flags, Angle,
+// AlphaOfs).
 #include <memory>
 
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/gui/DIBmp.h"
+#include "Units/gui/tests/RecordingAgg2D.h"
 
 class TVectorSliderProbe : public TVectorSlider {
 public:
@@ -38,5 +41,13 @@ public:
         D->FillRect(D->GetRect(), Background, 256);
         PaintInto(*D, Margin, Margin);
         return D;
+    }
+
+protected:
+    void PaintKnobSheen(TDIB& B, const TKnobSheen& S) override
+    {
+        TVectorSlider::PaintKnobSheen(B, S);
+        if (auto* Recording = dynamic_cast<TRecordingAgg2D*>(&B.Agg2D()))
+            Recording->Note("KnobSheen", {S.X, S.Y, S.Radius, S.Alpha, double(S.Flags), S.Angle, S.AlphaOfs});
     }
 };

@@ -18,6 +18,8 @@ class TRecordingAgg2D final : public TAgg2D {
 public:
     std::vector<TAggCall> Calls;
     std::array<std::array<TAgg2DGradientEntry, Agg2DGradientSize>, 2> Gradients{};
+    // The fill's ramp as it was at each shape drawn while a fill gradient was set.
+    std::vector<std::array<TAgg2DGradientEntry, Agg2DGradientSize>> FillRamps;
     static inline TRecordingAgg2D* Last = nullptr; // the canvas made last
     // When set, the calls of every canvas freed, in the order they were freed.
     static inline std::vector<std::vector<TAggCall>>* FreedCalls = nullptr;
@@ -32,6 +34,10 @@ public:
                 R.push_back(C);
         return R;
     }
+
+    // A drawing step beside the canvas (a bitmap's pixel routine), written into the record where
+    // it happened.
+    void Note(std::string Op, std::vector<double> Args) { Add(Op.c_str(), std::move(Args)); }
 
     void DestroyObject() override
     {
@@ -50,7 +56,11 @@ public:
         Add("clipBox_int", {double(x1), double(y1), double(x2), double(y2)});
     }
     void blendMode(int32_t m) override { Add("blendMode", {double(m)}); }
-    void fillColor(uint32_t c) override { Add("fillColor", {double(c)}); }
+    void fillColor(uint32_t c) override
+    {
+        FillByGradient = false;
+        Add("fillColor", {double(c)});
+    }
     void lineColor(uint32_t c) override { Add("lineColor", {double(c)}); }
     void noLine() override { Add("noLine", {}); }
     void noFill() override { Add("noFill", {}); }
@@ -64,10 +74,19 @@ public:
     void rotate(double a) override { Add("rotate", {a}); }
     void scale(double sx, double sy) override { Add("scale", {sx, sy}); }
     void translate(double x, double y) override { Add("translate", {x, y}); }
-    void rectangle(double x1, double y1, double x2, double y2) override { Add("rectangle", {x1, y1, x2, y2}); }
-    void ellipse(double cx, double cy, double rx, double ry) override { Add("ellipse", {cx, cy, rx, ry}); }
+    void rectangle(double x1, double y1, double x2, double y2) override
+    {
+        Filled();
+        Add("rectangle", {x1, y1, x2, y2});
+    }
+    void ellipse(double cx, double cy, double rx, double ry) override
+    {
+        Filled();
+        Add("ellipse", {cx, cy, rx, ry});
+    }
     void roundedRect(double x1, double y1, double x2, double y2, double r) override
     {
+        Filled();
         Add("roundedRect", {x1, y1, x2, y2, r});
     }
     void arc(double cx, double cy, double rx, double ry, double start, double sweep) override
@@ -93,7 +112,12 @@ public:
         Add("addEllipse", {cx, cy, rx, ry, double(dir)});
     }
     void closePolygon() override { Add("closePolygon", {}); }
-    void drawPath(int32_t flag) override { Add("drawPath", {double(flag)}); }
+    void drawPath(int32_t flag) override
+    {
+        if (flag != StrokeOnly && flag != FillWithLineColor)
+            Filled();
+        Add("drawPath", {double(flag)});
+    }
     bool HitTestPath(int32_t X, int32_t Y, int32_t Flag) override
     {
         Add("HitTestPath", {double(X), double(Y), double(Flag)});
@@ -102,18 +126,27 @@ public:
     TAgg2DGradientEntry* getGradientColorBuffer(uint32_t t) override { return Gradients[t ? 1 : 0].data(); }
     void linearGradient(double x1, double y1, double x2, double y2, uint32_t t) override
     {
+        FillByGradient |= t == TAgg2D::FillGradient;
         Add("linearGradient", {x1, y1, x2, y2, double(t)});
     }
     void radialGradient(double x, double y, double r, uint32_t t) override
     {
+        FillByGradient |= t == TAgg2D::FillGradient;
         Add("radialGradient", {x, y, r, double(t)});
     }
     void radialGradientEx(double x, double y, double r, double a, double s, uint32_t t) override
     {
+        FillByGradient |= t == TAgg2D::FillGradient;
         Add("radialGradientEx", {x, y, r, a, s, double(t)});
     }
 
 private:
+    bool FillByGradient = false; // a fill gradient is set, not a solid fill
+    void Filled()
+    {
+        if (FillByGradient)
+            FillRamps.push_back(Gradients[1]);
+    }
     void Add(const char* Op, std::vector<double> Args) { Calls.push_back({Op, std::move(Args)}); }
 };
 

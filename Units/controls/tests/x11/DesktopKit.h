@@ -81,6 +81,16 @@ public:
         return FHost->Place<T>(Bounds, std::forward<TArgs>(Args)...);
     }
     TCustomWPForm& Host() { return FHost->Form(); }
+    // The host fills itself with Colour on every paint. A form paints no background of its own,
+    // so a control repainted smaller (a pressed handle) would leave its last picture around it.
+    void PaintBackground(uint32_t Colour)
+    {
+        TCustomWPForm& Form = FHost->Form();
+        Form.OnPaint = [&Form, Colour](TObject&) {
+            if (TDIB* D = Form.QuickCanvas().FDIB)
+                D->FillRect(D->GetRect(), Colour, 256);
+        };
+    }
     // True once the host's window is on the server.
     bool Shown()
     {

@@ -77,3 +77,29 @@ TEST(VectorSliderDesktop, DraggedByItsHandle)
     const TPoint Handle = S.ClientToScreen({15, Centre});
     EXPECT_TRUE(x11test::PumpUntil([&] { return TDesktopKit::Pointer() == Handle; })) << TDesktopKit::Pointer().Y;
 }
+
+// Held down on its handle, a fader shows on the server as it paints headless pressed: the
+// shorter handle, its thicker border and the pressed fill, with nothing of the handle at rest
+// left around it.
+TEST(VectorSliderDesktop, APressedFaderShowsAsRenderedHeadless)
+{
+    VN_REQUIRE_X11("xdotool");
+    TDesktopKit Kit(*X11);
+    Kit.PaintBackground(0xFF000000);
+    auto& S = Kit.Place<TVectorSliderProbe>({10, 20, 40, 250}, 0, 200);
+    S.SetFXWhen(FX_OnPress);
+    S.SetColorByIndex(0, 0x30A8FF);
+    S.SetRulerSteps(8, 2, 0);
+    S.SetOptions(0);
+    S.Put(40);
+    ASSERT_TRUE(Kit.Shown());
+    const TPoint At = S.ClientToScreen({15, int32_t(Round(S.RailBase + 0.2f * S.RailMul))});
+    ASSERT_TRUE(Kit.User("mousemove " + std::to_string(At.X) + " " + std::to_string(At.Y) + " mousedown 1",
+                         [&] { return S.IsPressed() && S.FXStep() == 1.0f; }));
+    TDIB Headless(S.Width(), S.Height(), 32, true);
+    Headless.FillRect(Headless.GetRect(), 0xFF000000, 256);
+    S.PaintAt(Headless, 0, 0);
+    const TPoint Origin = S.ClientToScreen({0, 0});
+    EXPECT_TRUE(ShownAsHeadless({Origin.X, Origin.Y, Origin.X + S.Width(), Origin.Y + S.Height()}, Headless));
+    ASSERT_TRUE(Kit.User("mouseup 1", [&] { return !S.IsPressed(); }));
+}
