@@ -24,20 +24,23 @@ inline ::testing::AssertionResult ShownAsHeadless(const TRect& Area, const TDIB&
 {
     const int32_t W = Area.Right - Area.Left, H = Area.Bottom - Area.Top;
     std::vector<uint32_t> Screen;
+    const auto Near = [&](int32_t x, int32_t y) {
+        return NearColor(Screen[size_t(y) * W + x], Expected.ReadPixel(x, y), 1, 3);
+    };
     const auto Agrees = [&] {
         Screen = x11test::Screenshot(Area);
         for (int32_t y = 0; y < H; ++y)
             for (int32_t x = 0; x < W; ++x)
-                if (!NearColor(Screen[size_t(y) * W + x], Expected.ReadPixel(x, y), 1, 3))
+                if (!Near(x, y))
                     return false;
         return true;
     };
     if (x11test::PumpUntil(Agrees))
         return ::testing::AssertionSuccess();
-    int32_t Off = 0, FirstX = -1, FirstY = -1;
+    int32_t Off = 0, FirstX = 0, FirstY = 0;
     for (int32_t y = 0; y < H; ++y)
         for (int32_t x = 0; x < W; ++x)
-            if ((Screen[size_t(y) * W + x] & 0xFFFFFF) != (Expected.ReadPixel(x, y) & 0xFFFFFF) && Off++ == 0) {
+            if (!Near(x, y) && Off++ == 0) {
                 FirstX = x;
                 FirstY = y;
             }
