@@ -30,32 +30,41 @@ template <class T> T* Place(TComponent* Owner, TWinControl* Parent, const char16
 
 void TTamborelMainForm::CreateDisplays()
 {
+    // The bars grow only as far as both rows still fit a window 1280 pixels wide.
     // After the transport buttons; its range follows the song or pattern once one is loaded.
-    SongPosSlider = Place<TVectorSlider>(this, RecordToolBar, u"SongPosSlider", {142, 12, 262, 29});
+    SongPosSlider = Place<TVectorSlider>(this, RecordToolBar, u"SongPosSlider", {142, 12, 222, 29});
     SongPosSlider->SetOrientation(trHorizontal);
     SongPosSlider->SetEnabled(false);
-    RecordToolBar->SetWidth(268);
+    RecordToolBar->SetWidth(228);
 
-    SnapLabel = Place<TQuickBtn>(this, PatternToolBar, u"SnapLabel", {112, 4, 132, 37});
-    SnapSelect = Place<TQuickCombo>(this, PatternToolBar, u"SnapSelect", {132, 4, 212, 37});
-    PatternToolBar->SetWidth(218);
+    SnapLabel = Place<TQuickBtn>(this, PatternToolBar, u"SnapLabel", {112, 4, 126, 37});
+    SnapSelect = Place<TQuickCombo>(this, PatternToolBar, u"SnapSelect", {126, 4, 172, 37});
+    PatternToolBar->SetWidth(178);
 
-    MixVolumeter = Place<TWAVVolumeter>(this, MonitorToolBar, u"MixVolumeter", {198, 4, 214, 37});
+    // The scope leaves room for the meter beside it.
+    MixScopeBox->SetWidth(164);
+    MixVolumeter = Place<TWAVVolumeter>(this, MonitorToolBar, u"MixVolumeter", {178, 4, 194, 37});
     MixVolumeter->Hint = u"|Пик-метр (мастер)";
-    MonitorToolBar->SetWidth(220);
 
-    PolyDigiLabel = Place<TQuickLabel>(this, CPUToolBar, u"PolyDigiLabel", {158, 5, 190, 36});
+    CPUChartBox->SetWidth(48);
+    PolyDigiLabel = Place<TQuickLabel>(this, CPUToolBar, u"PolyDigiLabel", {128, 5, 154, 36});
     PolyDigiLabel->SetCaption(u"0");
-    CPUToolBar->SetWidth(196);
+    PolyDigiLabel->SetOptions(loTransparent | loVCenter);
+    PolyDigiLabel->SetAlignment(taCenter);
 
     MainVolLabel = Place<TQuickLabel>(this, TimeToolBar, u"MainVolLabel", {308, 4, 324, 37});
+    MainVolLabel->SetOptions(loTransparent | loVCenter);
     TimeToolBar->SetWidth(330);
 
-    // The caption area lies behind the menu bar; the maximise button ends it on the right.
-    CaptionBox = Place<TQuickPaintBox>(this, ControlToolBar, u"CaptionBox", {10, 2, 410, 18});
+    // The caption area lies behind the menu bar; the maximise button ends it on the right. All
+    // three follow the bar's width.
+    CaptionBox = Place<TQuickPaintBox>(this, ControlToolBar, u"CaptionBox", {10, 2, 420, 18});
     CaptionBox->SendToBack();
-    NewMainMenu->SetWidth(400);
-    MaxBtn = Place<TSysBtn>(this, ControlToolBar, u"MaxBtn", {412, 2, 430, 18});
+    NewMainMenu->SetWidth(410);
+    CaptionBox->SetAnchors(akLeft | akTop | akRight);
+    NewMainMenu->SetAnchors(akLeft | akTop | akRight);
+    MaxBtn = Place<TSysBtn>(this, ControlToolBar, u"MaxBtn", {422, 2, 438, 18});
+    MaxBtn->SetAnchors(akTop | akRight);
     MaxBtn->SetCaption(u"o");
     MaxBtn->Hint = u"|Развернуть / Восстановить";
     MaxBtn->SetSysCommand(TSysCommand::scMaximize);
@@ -69,6 +78,8 @@ void TTamborelMainForm::CreateDisplays()
     PatMenu->SetName(u"PatMenu");
     PatMenu->Caption = u"&Паттерны";
     MainMenu->Items().Insert(3, PatMenu);
+    // The menu bar has no room for an eighth title at this width; the pattern selector opens it.
+    PatMenu->SetVisible(false);
     MainMenuRunner = new TQuickPopupMenu(this);
     MainMenuRunner->SetName(u"MainMenuRunner");
     PatSelect->OnContextPopup = [this](TObject&, TPoint MousePos, bool& Handled) {
