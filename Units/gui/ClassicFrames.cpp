@@ -19,15 +19,13 @@ TRect Shrunk(TRect R, int32_t D)
     return R;
 }
 
-// Points the bitmap's canvas at the bitmap's origin and clip rectangle for one frame.
+// Points the canvas of a section bitmap at the bitmap's origin and clip rectangle for one frame.
 class TClassicCanvasScope {
 public:
     explicit TClassicCanvasScope(TDIB& DIB)
     {
-        // The first canvas turns a memory bitmap into a section, which resets its clip.
         const TRect Clip = DIB.ClipR();
         FCanvas = &DIB.GetCanvas();
-        DIB.SetClipR(Clip, 0);
         if (FCanvas->OnChanging)
             FCanvas->OnChanging();
         FDC = FCanvas->Handle;
@@ -199,6 +197,23 @@ void PaintGlass2(TBevelPainter& P, const TRect& R, const TBevelCol& B)
     P.Fill(Shrunk(Ring, 1), ClassicBlack);
 }
 
+// A bitmap of memory pixels (a window's back buffer among them) would copy them into a section
+// of its own for its first canvas, and all that is drawn later would miss them: the frame is
+// drawn in a section of the pool over the part it covers, then copied back.
+void PaintThroughSection(TBtnFrameStyle Style, TDIB& DIB, const TRect& R, const TBevelCol& Bevel, bool Down)
+{
+    TRect K;
+    if (!DIB.IntersectClipR(R, K))
+        return;
+    TDIB* Layer = GetTempDIB(K.Right - K.Left, K.Bottom - K.Top, false);
+    Layer->MoveOrg(-K.Left, -K.Top, 1);
+    DIB.DrawPart(*Layer, K.Left, K.Top, K);
+    PaintClassicFrame(Style, *Layer, R, Bevel, Down);
+    Layer->DrawPart(DIB, K.Left, K.Top, K);
+    Layer->MoveOrg(K.Left, K.Top, 1);
+    Layer->ReleaseTempDIB();
+}
+
 } // namespace
 
 void PaintClassicFrame(TBtnFrameStyle Style, TDIB& DIB, const TRect& R, const TBevelCol& Bevel, bool Down)
@@ -208,6 +223,10 @@ void PaintClassicFrame(TBtnFrameStyle Style, TDIB& DIB, const TRect& R, const TB
     if (Style == FS_RuvFlat2) {
         TDIBBevelPainter P(DIB);
         PaintRuv3D(P, R, Bevel, Down);
+        return;
+    }
+    if (!DIB.CanvasDC()) {
+        PaintThroughSection(Style, DIB, R, Bevel, Down);
         return;
     }
     TClassicCanvasScope Scope(DIB);

@@ -18,6 +18,9 @@ class TQuickToolBar;
 class TWPControl;
 class TQuickSplitter;
 class TQuickBtn;
+class TSysBtn;
+class TQuickCombo;
+class TWAVVolumeter;
 class TQuickPaintBox;
 class TQuickLabel;
 class TQuickGauge;
@@ -80,12 +83,22 @@ public:
     TVectorMultiDigiWheel* TempoSelect = nullptr;
     TVectorSlider *MainVolSlider = nullptr, *MainPitchSlider = nullptr;
     TQuickPaintBox* TimeLabel = nullptr;
+    TVectorSlider* SongPosSlider = nullptr;
+    TQuickBtn* SnapLabel = nullptr;
+    TQuickCombo* SnapSelect = nullptr;
+    TQuickLabel* MainVolLabel = nullptr;
 
     // Monitor, meters and the online bar.
     TQuickPaintBox* MixScopeBox = nullptr;
     THQWAVScope* MixScope = nullptr;
     TQuickGauge *CPUGauge = nullptr, *MemGauge = nullptr;
     TQuickPaintBox* CPUChartBox = nullptr;
+    TQuickLabel* PolyDigiLabel = nullptr;
+    TWAVVolumeter* MixVolumeter = nullptr;
+    TQuickPaintBox *MIDISyncLED = nullptr, *MIDIInputLED = nullptr;
+    // The caption area of the control tool bar and its maximise button.
+    TQuickPaintBox* CaptionBox = nullptr;
+    TSysBtn* MaxBtn = nullptr;
     TQuickBtn* OnlineBtn = nullptr;
     TTimer* NewsPanelTimer = nullptr;
 
@@ -100,6 +113,9 @@ public:
 
     // Menus.
     TMainMenu* MainMenu = nullptr;
+    TMenuItem* PatMenu = nullptr;
+    // Shows the main menu's submenus at a point, as the pattern selector's context menu.
+    TQuickPopupMenu* MainMenuRunner = nullptr;
     TQuickPopupMenu *EEMenu = nullptr, *PluginMenu = nullptr, *ScopeMenu = nullptr, *RecMenu = nullptr,
                     *CPUMeterMenu = nullptr, *ShortcutListMenu = nullptr, *EENoteColMenu = nullptr,
                     *WheelMenu = nullptr, *MLWheelMenu = nullptr, *TimeMenu = nullptr;
@@ -142,6 +158,7 @@ protected:
 private:
     void CreateDesign();
     void CreateMenus();
+    void CreateDisplays();
     void FormCreate();
     void BuildViewToolbarItems();
     void BuildShortcutList();

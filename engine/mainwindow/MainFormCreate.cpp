@@ -51,6 +51,7 @@ TTamborelMainForm::TTamborelMainForm(TComponent* AOwner) : TVectorForm(AOwner)
     TimeArrowList = new TDIBmpList(this);
     FSkinImageWindows = std::make_unique<TMainSkinImageWindows>(*this);
     CreateDesign();
+    CreateDisplays();
     FormCreate();
 }
 

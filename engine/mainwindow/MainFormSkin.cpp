@@ -2,7 +2,9 @@
 // wallpaper of a definition file.
 #include "Units/base/FileFolderTools.h"
 #include "Units/base/ProgramPaths.h"
+#include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/gui/DIBmp.h"
+#include "Units/gui/ProceduralSkinImages.h"
 #include "Units/gui/MsgBoxes.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFontPresets.h"
@@ -40,6 +42,10 @@ void TTamborelMainForm::LoadBitmaps()
     AltSkinFolder.clear();
     LoadSkinScript();
     ResizeToolbars();
+    BuildProceduralSkinImages();
+    // The linked buttons take their pictures anew from their sources.
+    for (TQuickBtn* Btn : {UndoBtn, SaveAsBtn, RenderBtn, EditAudioBtn, RecAudioBtn, SongSetBtn, HelpBtn})
+        Btn->CheckLinkedBtn();
 }
 
 void TTamborelMainForm::LoadSkinScript()

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Units/gui/ClassicFrames.h"
@@ -365,6 +368,31 @@ TEST(ClassicFrames, DrawInTheBitmapsOriginAndClip)
         Moved.FillRect({5, 2, 21, 18}, GrayDumpBackground, 256);
         EXPECT_EQ(GrayDump(Moved, Moved.GetRect(), GrayDumpBackground), BlankGrayDump(24, 20))
             << "outside, style " << int(Style);
+    }
+}
+
+// A bitmap over borrowed pixels (a window's back buffer) draws its frames into them, and what
+// is drawn after a frame lands there too, paint after paint.
+TEST(ClassicFrames, DrawIntoBorrowedPixels)
+{
+    constexpr int32_t W = 16, H = 16, Stride = 20;
+    for (TBtnFrameStyle Style : {FS_Ruv3D, FS_RuvFlat, FS_RuvGradient, FS_Glass}) {
+        TDIB Own(W, H, 32, true);
+        Own.FillRect(Own.GetRect(), GrayDumpBackground, 256);
+        PaintClassicFrame(Style, Own, {2, 2, 14, 14}, GrayBevel(), false);
+        const std::string Expected = GrayDump(Own, Own.GetRect(), GrayDumpBackground);
+        std::vector<uint32_t> Window(size_t(Stride * H));
+        TDIB Borrower, View;
+        for (int32_t Paint = 0; Paint < 2; ++Paint) {
+            std::fill(Window.begin(), Window.end(), GrayDumpBackground);
+            Borrower.BorrowPixels(reinterpret_cast<uint8_t*>(Window.data()), W, H, Stride * 4);
+            PaintClassicFrame(Style, Borrower, {2, 2, 14, 14}, GrayBevel(), false);
+            EXPECT_EQ(Borrower.ImagePBits(), reinterpret_cast<uint8_t*>(Window.data())) << int(Style);
+            View.BorrowPixels(reinterpret_cast<uint8_t*>(Window.data()), W, H, Stride * 4);
+            EXPECT_EQ(GrayDump(View, View.GetRect(), GrayDumpBackground), Expected) << int(Style) << " paint " << Paint;
+            Borrower.FillRect({0, 0, 1, 1}, 0xFF123456, 256);
+            EXPECT_EQ(Window[0], 0xFF123456u) << int(Style) << " paint " << Paint;
+        }
     }
 }
 

@@ -14,7 +14,10 @@
 #include "Units/controls/CommonQuickControls_PaintBox.h"
 #include "Units/controls/CommonQuickControls_Splitter.h"
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
+#include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/controls/MyTransBtn_SysBtn.h"
+#include "Units/controls/WAVScope_Volumeter.h"
 #include "Units/controls/QuickDock_ControlBar.h"
 #include "Units/controls/QuickDock_ToolBar.h"
 #include "Units/controls/WAVScope.h"
@@ -165,6 +168,16 @@ TEST(MainForm, TheStoredNamesAreTheControlsOfTheirClassesAndTags)
         {u"ViewPLBtn", Btn, 0},  {u"ViewPRBtn", Btn, 1},   {u"ViewSSBtn", Btn, 2},  {u"ViewFXBtn", Btn, 3},
         {u"ViewSBBtn", Btn, 4},  {u"ArrangeBtn", Btn, 500}, {u"ParamCtrlBigBtn", Btn, 520},
         {u"LoopRecordBtn", Btn, 0}, {u"MetronomeBtn", Btn, 0}, {u"RecBtn", Btn, 0}, {u"StartBtn", Btn, 0},
+        {u"SongPosSlider", [](TComponent* C) { return dynamic_cast<TVectorSlider*>(C) != nullptr; }, 0},
+        {u"SnapLabel", Btn, 0},
+        {u"SnapSelect", [](TComponent* C) { return dynamic_cast<TQuickCombo*>(C) != nullptr; }, 0},
+        {u"PolyDigiLabel", [](TComponent* C) { return dynamic_cast<TQuickLabel*>(C) != nullptr; }, 0},
+        {u"MainVolLabel", [](TComponent* C) { return dynamic_cast<TQuickLabel*>(C) != nullptr; }, 0},
+        {u"MixVolumeter", [](TComponent* C) { return dynamic_cast<TWAVVolumeter*>(C) != nullptr; }, 0},
+        {u"MIDISyncLED", [](TComponent* C) { return dynamic_cast<TQuickPaintBox*>(C) != nullptr; }, -1},
+        {u"MIDIInputLED", [](TComponent* C) { return dynamic_cast<TQuickPaintBox*>(C) != nullptr; }, 0},
+        {u"CaptionBox", [](TComponent* C) { return dynamic_cast<TQuickPaintBox*>(C) != nullptr; }, 0},
+        {u"MaxBtn", [](TComponent* C) { return dynamic_cast<TSysBtn*>(C) != nullptr; }, 0},
     };
     for (const TNamed& N : Named) {
         TComponent* C = Main.FindComponent(N.Name);
@@ -182,6 +195,16 @@ TEST(MainForm, TheStoredNamesAreTheControlsOfTheirClassesAndTags)
     EXPECT_EQ(Main.MixScope->Hint, u"|^dМонитор (мастер)");
     EXPECT_EQ(Main.InfoLabel->Parent(), Main.ControlToolBar);
     EXPECT_EQ(Main.InfoLabel->Options(), 1864);
+    EXPECT_EQ(Main.SongPosSlider->Parent(), Main.RecordToolBar);
+    EXPECT_EQ(Main.SnapSelect->Parent(), Main.PatternToolBar);
+    EXPECT_EQ(Main.MixVolumeter->Parent(), Main.MonitorToolBar);
+    EXPECT_EQ(Main.MixVolumeter->Hint, u"|Пик-метр (мастер)");
+    EXPECT_EQ(Main.PolyDigiLabel->Parent(), Main.CPUToolBar);
+    EXPECT_EQ(Main.MaxBtn->Caption(), u"o");
+    EXPECT_EQ(Main.MaxBtn->Hint, u"|Развернуть / Восстановить");
+    EXPECT_EQ(Main.MaxBtn->SysCommand(), TSysCommand::scMaximize);
+    EXPECT_EQ(Main.PatMenu->Caption, u"&Паттерны");
+    EXPECT_EQ(Main.PatMenu->Parent(), &Main.MainMenu->Items());
     // The View menu lists bars 1 to 10 from position 1, with the optional ones labelled.
     ASSERT_GE(Main.ViewTBMenu->Count(), 12);
     EXPECT_EQ(Main.ViewTBMenu->Items(1)->Tag, 1);
@@ -196,6 +219,23 @@ TEST(MainForm, TheStoredNamesAreTheControlsOfTheirClassesAndTags)
     EXPECT_EQ(Main.LastTweaked2Menu->Items(17)->Tag, -31);
     EXPECT_EQ(Main.EENoteColMenu->Items().Count(), 16);
     EXPECT_EQ(Main.EENoteColMenu->Items().Items(8)->Break, mbBreak);
+}
+
+// A right click on the pattern selector opens the main menu's pattern submenu at the click,
+// for the selector, instead of the selector's own menu.
+TEST(MainForm, ThePatternSelectorsContextMenuIsTheMainMenusPatternSubmenu)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    ASSERT_TRUE(Main.PatSelect->OnContextPopup);
+    bool Handled = false;
+    Main.PatSelect->OnContextPopup(*Main.PatSelect, {7, 9}, Handled);
+    EXPECT_TRUE(Handled);
+    const TPoint At = Main.PatSelect->ClientToScreen({7, 9});
+    EXPECT_EQ(Main.MainMenuRunner->PopupPoint().X, At.X);
+    EXPECT_EQ(Main.MainMenuRunner->PopupPoint().Y, At.Y);
+    EXPECT_EQ(Main.MainMenuRunner->PopupComponent(), Main.PatSelect);
 }
 
 TEST(MainForm, APlacementStoredUnderItsNameComesBackAtTheNextStart)
@@ -299,6 +339,22 @@ TEST(MainForm, SizeLimitsAndTheWorkSplitter)
         }
         HeadlessBackend()->SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96, 96}});
     }
+}
+
+// A new skin gives the linked shortcut buttons their sources' pictures again.
+TEST(MainForm, LoadingASkinRelinksTheLinkedButtons)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    // Owned by the window: the buttons paint with its picture until the window goes.
+    auto* Source = new TQuickBtn(&Main);
+    for (TQuickBtn* Btn : {Main.UndoBtn, Main.HelpBtn})
+        Btn->SetSourceButton(Source);
+    Main.LoadBitmaps();
+    EXPECT_EQ(Main.UndoBtn->ExternalGlyph(), &Source->Glyph());
+    EXPECT_EQ(Main.HelpBtn->ExternalGlyph(), &Source->Glyph());
+    EXPECT_EQ(Main.SaveAsBtn->ExternalGlyph(), nullptr);
 }
 
 TEST(MainForm, OnlyANonZeroSkinVersionWarnsOncePerLoad)
