@@ -1,0 +1,177 @@
+#include "engine/mainwindow/MainFormInit.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "Units/base/Rounding.h"
+#include "Units/gui/QuickDispMetrics.h"
+#include "Units/gui/QuickFont.h"
+#include "engine/mixer/AudioOutput.h"
+#include "testing/TempFolder.h"
+
+namespace main_form_init_test {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const std::string& Path, const std::string& Text)
+{
+    fs::create_directories(fs::path(Path).parent_path());
+    std::ofstream(Path, std::ios::binary) << Text;
+}
+
+TEST(MainFormInit, ChordFileSeparatorsListedWithoutAChord)
+{
+    vntest::TTempFolder Dir;
+    WriteFile(Dir.Path("Chords.map"), "Triads,-\r\nTriads,Major,4,3\r\nMore,-Sevenths\nMore,Dom 7,4,3,x,3\n");
+    TChordTable T;
+    ReadChordFile(Dir.Path16("Chords.map"), T);
+    EXPECT_EQ(T.ChordNames, (std::vector<std::u16string>{u"-", u"Major", u"-Sevenths", u"Dom 7"}));
+    EXPECT_EQ(T.ChordGroups, (std::vector<std::u16string>{u"Triads", u"Triads", u"More", u"More"}));
+    // A non-number counts as 0.
+    EXPECT_EQ(T.Chords, (TChordList{{4, 3}, {4, 3, 0, 3}}));
+
+    TChordTable Missing;
+    ReadChordFile(Dir.Path16("none.map"), Missing);
+    EXPECT_TRUE(Missing.ChordNames.empty());
+    EXPECT_TRUE(Missing.Chords.empty());
+}
+
+TEST(MainFormInit, TemplatesTakeTheirDescriptionOrTheirFileName)
+{
+    vntest::TTempFolder Dir;
+    WriteFile(Dir.Path("Basic/Basic.vnp"), "");
+    WriteFile(Dir.Path("Basic/Basic.NFO"),
+              "' a comment\r\ntitle=Plain start\r\nDESCRIPTION=Four channels\r\nMenuIconIndex=-3\r\n");
+    WriteFile(Dir.Path("Beats/Drums.vnp"), "");
+    WriteFile(Dir.Path("Odd/Odd.vnp"), "");
+    WriteFile(Dir.Path("Odd/Odd.NFO"), "MenuIconIndex=many\n");
+    WriteFile(Dir.Path("Notes.txt"), "");
+
+    const std::vector<TProjectTemplate> T = ReadProjectTemplates(Utf8ToUtf16(Dir.Slashed()));
+    ASSERT_EQ(T.size(), 3u);
+    const struct {
+        std::u16string File, Title, Description;
+        int32_t Icon;
+    } Want[] = {
+        {u"Basic/Basic.vnp", u"Plain start", u"Four channels", 3},
+        {u"Beats/Drums.vnp", u"Drums", u"", 0},
+        {u"Odd/Odd.vnp", u"Odd", u"", 0},
+    };
+    for (size_t I = 0; I < T.size(); ++I) {
+        SCOPED_TRACE(I);
+        EXPECT_EQ(T[I].FileName, Want[I].File);
+        EXPECT_EQ(T[I].Prop.Title, Want[I].Title);
+        EXPECT_EQ(T[I].Prop.Description, Want[I].Description);
+        EXPECT_EQ(T[I].Prop.MenuIconIndex, Want[I].Icon);
+    }
+}
+
+TEST(MainFormInit, SkinIsTheStoredOneThenDefaultThenTheFirst)
+{
+    const std::vector<std::u16string> Skins{u"Blue", u"Default", u"Night"};
+    EXPECT_EQ(ChooseSkinIndex(Skins, u"Night"), 2);
+    EXPECT_EQ(ChooseSkinIndex(Skins, u"Gone"), 1);
+    EXPECT_EQ(ChooseSkinIndex({u"Blue", u"Night"}, u"Gone"), 0);
+    EXPECT_EQ(ChooseSkinIndex({}, u""), 0);
+}
+
+TEST(MainFormInit, AudioOutputIsTheLastMatchingDevice)
+{
+    auto Device = [](const char* Name, int32_t Kind) {
+        TOutputInfo D;
+        D.Name = Name;
+        D.OutputType = Kind;
+        return D;
+    };
+    const std::vector<TOutputInfo> Devices{Device("Primary", 0), Device("Speakers", 0), Device("Speakers", 0),
+                                           Device("Speakers", 1)};
+    const struct {
+        std::string Stored;
+        bool PluginMode;
+        int32_t Want;
+    } Cases[] = {
+        {"0Speakers", false, 2}, // the last of equal entries
+        {"1Speakers", false, 3},
+        {"1Velvona ASIO", false, 0}, // missing: the first
+        {"0Primary", true, 3},       // plugin mode: the last
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Stored);
+        EXPECT_EQ(ChooseAudioOutputIndex(Devices, C.Stored, C.PluginMode), C.Want);
+    }
+    EXPECT_EQ(ChooseAudioOutputIndex({}, "", true), 0);
+}
+
+TEST(MainFormInit, VersionCaptionShowsTheBuildAndPluginMode)
+{
+    const struct {
+        std::u16string Version;
+        bool PluginMode;
+        std::u16string Want;
+    } Cases[] = {
+        {u"12.1.0.3", false, u"Velvona v12.1 [build 3]"},
+        {u"12.1.0.3", true, u"Velvona v12.1 [build 3] / plugin"},
+        {u"12.1.2.0", false, u"Velvona v12.1.2"},
+        {u"12.0.0.0", false, u"Velvona v12.0"},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(MakeVersionCaption(u"Velvona", C.Version, C.PluginMode), C.Want);
+}
+
+TEST(MainFormInit, SharedFontsFollowTheMainScaling)
+{
+    const struct {
+        int32_t PPI;
+        float Height11, Weight11, Height7, Height16;
+    } Cases[] = {{96, 10, 1.0f / 3, 9, 10}, {192, 20, 0.2f, 18, 20}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.PPI);
+        TDispMetrics M;
+        M.SetPPI(C.PPI);
+        TSharedFonts Shared;
+        CreateSharedFonts(Shared, M, M);
+        for (TQuickFont* Font : Shared.Fonts)
+            EXPECT_NE(Font, nullptr);
+        EXPECT_EQ(Shared.Fonts[11]->Height(), C.Height11);
+        EXPECT_FLOAT_EQ(Shared.Fonts[11]->Weight(), C.Weight11);
+        EXPECT_DOUBLE_EQ(Shared.Fonts[11]->FMaxXSpacing, double(C.Weight11) + 0.75);
+        EXPECT_FLOAT_EQ(Shared.Fonts[10]->Weight(), 1.0f / 3);
+        EXPECT_EQ(Shared.Fonts[7]->Height(), C.Height7);
+        EXPECT_EQ(Shared.Fonts[8]->Height(), float(Round(C.Height7 * 1.2)));
+        EXPECT_EQ(Shared.Fonts[16]->Height(), C.Height16);
+        EXPECT_EQ(Shared.Fonts[0]->Height(), 12);  // 9 x 4/3
+        EXPECT_EQ(Shared.Fonts[1]->Height(), 13);  // 10 x 4/3, rounded
+        EXPECT_EQ(Shared.Fonts[14]->Height(), 8);  // 12 x 0.7, rounded
+        EXPECT_EQ(Shared.Fonts[20]->Height(), float(C.PPI / 3));
+        FreeSharedFonts(Shared);
+    }
+}
+
+TEST(MainFormInit, HintBarProgressShowsEachStepOnce)
+{
+    std::vector<std::u16string> Hints;
+    THintBarProgress Progress([&](const std::u16string& Hint) { Hints.push_back(Hint); });
+    int Owner = 0;
+    for (int64_t Done = 0; Done <= 21; ++Done) {
+        Progress.Report(&Owner, Done, 21, u" Loading");
+        Progress.Report(&Owner, Done, 21, u" Loading"); // a repeat shows nothing
+    }
+    ASSERT_EQ(Hints.size(), 21u);
+    for (int32_t Step = 0; Step < 21; ++Step)
+        EXPECT_EQ(Hints[size_t(Step)], u"^." + std::u16string(1, char16_t(u'a' + Step)) + u" Loading");
+
+    // Another owner starts over.
+    int Other = 0;
+    Progress.Report(&Other, 0, 21, u"");
+    EXPECT_EQ(Hints.back(), u"^.a");
+
+    EXPECT_EQ(HintBarProgressStep(5, 0), -1);
+    // The product of done and 21 overflows 32 bits for totals above 2^31.
+    const int64_t Big = (int64_t(1) << 33) + 5;
+    EXPECT_EQ(HintBarProgressStep(Big / 2, Big), 10);
+    EXPECT_EQ(HintBarProgressStep(Big, Big), 20);
+}
+
+} // namespace main_form_init_test
