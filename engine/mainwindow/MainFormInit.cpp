@@ -12,14 +12,22 @@
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFont.h"
 #include "Units/gui/QuickPopup.h"
-#include "engine/mixer/AudioOutput.h"
 #include "platform/vcl/StringList.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 
 namespace {
 
-// The lines of a text file; false when it does not open.
+std::u16string LowerText(std::u16string S)
+{
+    for (char16_t& C : S)
+        if (C >= u'A' && C <= u'Z')
+            C = char16_t(C + 32);
+    return S;
+}
+
+} // namespace
+
 bool ReadTextLines(const std::u16string& FileName, std::vector<std::u16string>& Lines)
 {
     std::ifstream F;
@@ -42,16 +50,6 @@ bool ReadTextLines(const std::u16string& FileName, std::vector<std::u16string>& 
     }
     return true;
 }
-
-std::u16string LowerText(std::u16string S)
-{
-    for (char16_t& C : S)
-        if (C >= u'A' && C <= u'Z')
-            C = char16_t(C + 32);
-    return S;
-}
-
-} // namespace
 
 void ReadChordFile(const std::u16string& FileName, TChordTable& Table)
 {
@@ -117,21 +115,6 @@ int32_t ChooseSkinIndex(const std::vector<std::u16string>& Skins, const std::u16
         if (It != Skins.end())
             return int32_t(It - Skins.begin());
     }
-    return 0;
-}
-
-std::string StoredDeviceName(const TOutputInfo& Device)
-{
-    return std::to_string(Device.OutputType) + Device.Name;
-}
-
-int32_t ChooseAudioOutputIndex(const std::vector<TOutputInfo>& Devices, const std::string& Stored, bool PluginMode)
-{
-    if (PluginMode)
-        return std::max(int32_t(Devices.size()) - 1, 0);
-    for (int32_t I = int32_t(Devices.size()) - 1; I >= 0; --I)
-        if (StoredDeviceName(Devices[size_t(I)]) == Stored)
-            return I;
     return 0;
 }
 
@@ -265,4 +248,13 @@ void THintBarProgress::Report(void* Owner, int64_t Done, int64_t Total, const st
         return;
     FLastStep = Step;
     FShowHint(u"^." + std::u16string(1, char16_t(u'a' + Step)) + Text);
+}
+
+TDefaultSaveNames MakeDefaultSaveNames(const std::u16string& Folder)
+{
+    const std::u16string Patches = Folder + u"Data/Patches/", Scores = Patches + u"Scores/";
+    return {Patches + u"Channel presets/untitled", Patches + u"Channel presets/KV720/untitled",
+            Scores + u"untitled",                  Scores + u"Automation/untitled",
+            Scores + u"Quantization/Default.bsc",  Scores + u"Chopping/Default.bsc",
+            Scores + u"Arpeggiator/Default.bsc",   Patches + u"Mixer presets/untitled"};
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the main window builds once at start-up, before a project can be opened: the chord
-// table, the project templates, the shared fonts, the skin and audio output chosen, the version
-// caption and the hint bar's progress steps. GUI thread only.
+// table, the project templates, the shared fonts, the skin chosen, the version caption, the
+// hint bar's progress steps and the save dialogs' default names. GUI thread only.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -12,7 +12,9 @@
 
 class TQuickFont;
 class TDispMetrics;
-struct TOutputInfo;
+
+// The lines of a UTF-8 text file, without their line ends; false when it does not open.
+bool ReadTextLines(const std::u16string& FileName, std::vector<std::u16string>& Lines);
 
 // One entry a line of the chord file; separator lines have a name and a group but no chord.
 struct TChordTable {
@@ -38,10 +40,6 @@ bool ReadTemplateDescription(const std::u16string& FileName, TMMMenuProp& Prop);
 
 // The stored skin, else "Default", else the first.
 int32_t ChooseSkinIndex(const std::vector<std::u16string>& Skins, const std::u16string& Stored);
-// The text a device is stored under: its kind digit followed by its name.
-std::string StoredDeviceName(const TOutputInfo& Device);
-// Plugin mode: the last device. Otherwise the last one stored as Stored, else 0.
-int32_t ChooseAudioOutputIndex(const std::vector<TOutputInfo>& Devices, const std::string& Stored, bool PluginMode);
 
 // Title + " v" + the short version + " [build n]" when n is not 0 + " / plugin" in plugin mode.
 // FileVersion is "a.b.c.d".
@@ -75,3 +73,30 @@ private:
     void* FOwner = nullptr;
     int32_t FLastStep = -1;
 };
+
+// Where the save dialogs start, by what they save.
+struct TDefaultSaveNames {
+    std::u16string ChannelPreset, BassSynthPreset, Score, AutomationScore, QuantizeTemplate, ChoppingTemplate,
+        ArpeggiatorTemplate, MixerPreset;
+};
+TDefaultSaveNames MakeDefaultSaveNames(const std::u16string& ProgramFolder);
+
+// What the main window's InitThings builds, kept until the window goes.
+struct TMainWindowData {
+    TMainWindowData();
+    ~TMainWindowData();
+    TMainWindowData(const TMainWindowData&) = delete;
+    TMainWindowData& operator=(const TMainWindowData&) = delete;
+
+    TSharedFonts Fonts;
+    TChordTable ChordTable;
+    std::vector<std::u16string> Skins;
+    int32_t SkinIndex = 0;
+    std::vector<TProjectTemplate> Templates;
+    std::vector<std::u16string> GMControllerNames, HelpPluginsList;
+    std::u16string EngineVersionText, EngineVersionFull, VersionCaption;
+    TDefaultSaveNames SaveNames;
+    THintBarProgress Progress;
+};
+// The main window's, while one has been initialised; nullptr before and after.
+extern TMainWindowData* MainWindowData;

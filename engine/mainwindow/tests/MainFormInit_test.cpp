@@ -5,11 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include "Units/audio/WAVWriter.h"
+#include "Units/base/AllTools_Progress.h"
+#include "Units/base/ProgramPaths.h"
 #include "Units/base/Rounding.h"
+#include "Units/gui/MsgBoxRecorder.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFont.h"
+#include "engine/app/BrivoIntf.h"
+#include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
+#include "engine/app/MainForms.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/mainwindow/MainForm.h"
 #include "engine/mixer/AudioOutput.h"
+#include "testing/ScopedOverride.h"
 #include "testing/TempFolder.h"
+#include "testing/TempVelvonaHome.h"
 
 namespace main_form_init_test {
 
@@ -75,33 +87,6 @@ TEST(MainFormInit, SkinIsTheStoredOneThenDefaultThenTheFirst)
     EXPECT_EQ(ChooseSkinIndex(Skins, u"Gone"), 1);
     EXPECT_EQ(ChooseSkinIndex({u"Blue", u"Night"}, u"Gone"), 0);
     EXPECT_EQ(ChooseSkinIndex({}, u""), 0);
-}
-
-TEST(MainFormInit, AudioOutputIsTheLastMatchingDevice)
-{
-    auto Device = [](const char* Name, int32_t Kind) {
-        TOutputInfo D;
-        D.Name = Name;
-        D.OutputType = Kind;
-        return D;
-    };
-    const std::vector<TOutputInfo> Devices{Device("Primary", 0), Device("Speakers", 0), Device("Speakers", 0),
-                                           Device("Speakers", 1)};
-    const struct {
-        std::string Stored;
-        bool PluginMode;
-        int32_t Want;
-    } Cases[] = {
-        {"0Speakers", false, 2}, // the last of equal entries
-        {"1Speakers", false, 3},
-        {"1Velvona ASIO", false, 0}, // missing: the first
-        {"0Primary", true, 3},       // plugin mode: the last
-    };
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Stored);
-        EXPECT_EQ(ChooseAudioOutputIndex(Devices, C.Stored, C.PluginMode), C.Want);
-    }
-    EXPECT_EQ(ChooseAudioOutputIndex({}, "", true), 0);
 }
 
 TEST(MainFormInit, VersionCaptionShowsTheBuildAndPluginMode)
@@ -175,3 +160,95 @@ TEST(MainFormInit, HintBarProgressShowsEachStepOnce)
 }
 
 } // namespace main_form_init_test
+
+namespace main_form_init_start_test {
+
+struct TTestHost final : TEngineHostRecord {
+    void HostNotify(int32_t, int32_t, int32_t) override {}
+    void HostMIDIOut(int32_t, int32_t) override {}
+};
+
+// A hosted start with the real main window on a fresh machine without sound hardware.
+class TInitStart {
+public:
+    explicit TInitStart(uint32_t Flags = 0)
+    {
+        InstallMainWindow();
+        Host.Flags = hfHosted | Flags;
+        EXPECT_EQ(StartBrivoInstance(&Host, &Instance), 0);
+    }
+    ~TInitStart()
+    {
+        if (Instance)
+            Instance->DestroyObject();
+        SetAppFormMaker(TAppForm::MainForm, nullptr);
+        TakePresentedMsgBoxes();
+    }
+    TAudioOutput& Output() { return EngineObjects->Output(); }
+
+    TTestHost Host;
+    TBrivoComInstance* Instance = nullptr;
+};
+
+struct TInitEnvironment {
+    vntest::TTempVelvonaHome Home;
+    vntest::TTempFolder Temp;
+    vntest::TScopedEnv TempDir{"TMPDIR", Temp.Folder.c_str()};
+    vntest::TScopedEnv Audio{"VELVONA_AUDIO", "null"};
+};
+
+TEST(MainFormInitStart, AStartReadsTheProgramsDataFiles)
+{
+    TInitEnvironment Env;
+    TInitStart Start;
+    ASSERT_NE(MainWindowData, nullptr);
+    const TMainWindowData& D = *MainWindowData;
+    // The chords of the program folder's chord file reach the channels' arpeggiator.
+    ASSERT_FALSE(D.ChordTable.Chords.empty());
+    EXPECT_EQ(EngineObjects->Rack().Chords, D.ChordTable.Chords);
+    EXPECT_EQ(D.ChordTable.ChordNames[0], u"-Triads");
+    EXPECT_EQ(D.ChordTable.ChordNames[1], u"Major");
+    EXPECT_EQ(D.ChordTable.Chords[0], (TChord{4, 3}));
+    ASSERT_EQ(D.GMControllerNames.size(), 128u);
+    EXPECT_EQ(D.GMControllerNames[7], u"Channel volume");
+    EXPECT_EQ(D.GMControllerNames[64], u"Sustain pedal");
+    EXPECT_TRUE(D.HelpPluginsList.empty());
+    EXPECT_EQ(D.Skins[size_t(D.SkinIndex)], u"Default");
+    for (const TQuickFont* Font : D.Fonts.Fonts)
+        EXPECT_NE(Font, nullptr);
+
+    EXPECT_EQ(D.EngineVersionText, u"12.0");
+    EXPECT_EQ(D.EngineVersionFull, u"12.0.0.0");
+    EXPECT_EQ(D.VersionCaption, u"Velvona v12.0");
+    EXPECT_EQ(WAVSoftwareText(), "Velvona 12");
+    EXPECT_EQ(D.SaveNames.ArpeggiatorTemplate, ProgramFolder + u"Data/Patches/Scores/Arpeggiator/Default.bsc");
+    EXPECT_EQ(D.SaveNames.BassSynthPreset, ProgramFolder + u"Data/Patches/Channel presets/KV720/untitled");
+
+    // The stored default device names nothing here: the headless device, listed first, opens.
+    ASSERT_FALSE(Start.Output().AudioDeviceList.empty());
+    EXPECT_EQ(Start.Output().SelectedAudioDevice, 0);
+    EXPECT_EQ(Start.Output().AudioDeviceList[0].Name, "null");
+}
+
+TEST(MainFormInitStart, PluginModeOpensTheLastDevice)
+{
+    TInitEnvironment Env;
+    TInitStart Start(hfPluginMode);
+    ASSERT_NE(MainWindowData, nullptr);
+    EXPECT_EQ(MainWindowData->VersionCaption, u"Velvona v12.0 / plugin");
+    EXPECT_EQ(Start.Output().SelectedAudioDevice, int32_t(Start.Output().AudioDeviceList.size()) - 1);
+}
+
+TEST(MainFormInitStart, TheDataGoesWithTheWindow)
+{
+    {
+        TInitEnvironment Env;
+        TInitStart Start;
+        EXPECT_NE(MainWindowData, nullptr);
+        EXPECT_TRUE(bool(ThreadProgressCallback));
+    }
+    EXPECT_EQ(MainWindowData, nullptr);
+    EXPECT_FALSE(bool(ThreadProgressCallback));
+}
+
+} // namespace main_form_init_start_test
