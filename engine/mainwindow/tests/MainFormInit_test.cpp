@@ -16,7 +16,9 @@
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/MainForms.h"
+#include "engine/channels/Channel.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/ChannelSampleLoad.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mixer/AudioOutput.h"
 #include "testing/ScopedOverride.h"
@@ -228,6 +230,26 @@ TEST(MainFormInitStart, AStartReadsTheProgramsDataFiles)
     ASSERT_FALSE(Start.Output().AudioDeviceList.empty());
     EXPECT_EQ(Start.Output().SelectedAudioDevice, 0);
     EXPECT_EQ(Start.Output().AudioDeviceList[0].Name, "null");
+}
+
+TEST(MainFormInitStart, TheMetronomeSoundsLoadIntoTheMetronomeChannel)
+{
+    TInitEnvironment Env;
+    TInitStart Start;
+    TChannel& Metronome = EngineObjects->MetronomeChannel();
+    // Hat, tick, beep and cowbell, at 44.1 kHz.
+    const struct {
+        const char16_t* Name;
+        int32_t Frames;
+    } Sounds[] = {{u"Metronome.wav", 3528}, {u"Metronome2.wav", 1323}, {u"Metronome3.wav", 4410}, {u"Metronome4.wav", 11025}};
+    for (const auto& S : Sounds) {
+        const std::u16string File = ProgramFolder + u"Data/System/" + S.Name;
+        LoadChannelSample(EngineObjects->SampleWork(), Metronome, File, 0);
+        ASSERT_NE(Metronome.WAVSample, nullptr);
+        // Stored packed, under the program's data folder.
+        EXPECT_EQ(Metronome.WAVSample->SampleFileName, u"%VelvonaData%System/" + std::u16string(S.Name));
+        EXPECT_EQ(Metronome.WAVSample->Length, S.Frames) << Utf16ToUtf8(S.Name);
+    }
 }
 
 TEST(MainFormInitStart, PluginModeOpensTheLastDevice)
