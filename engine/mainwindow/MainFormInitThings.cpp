@@ -8,8 +8,11 @@
 #include "Units/base/ProgramPaths.h"
 #include "Units/base/QuickRegIniFile.h"
 #include "Units/base/VersionFunc.h"
+#include "Units/controls/CommonQuickControls_Gauge.h"
+#include "Units/controls/CommonQuickControls_PaintBox.h"
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "Units/gui/QuickFont.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/MainForms.h"
@@ -30,6 +33,20 @@ std::vector<std::u16string> ListSubFolders(const std::u16string& Folder)
             Names.push_back(Utf8ToUtf16(Entry.path().filename().string()));
     std::sort(Names.begin(), Names.end());
     return Names;
+}
+
+// The fonts the time display and the CPU and memory gauges draw with.
+void SetUpControlFonts(TTamborelMainForm& Main)
+{
+    TQuickFont& Time = Main.TimeLabel->QuickFont();
+    Time.SetName("P_DigitWheel");
+    Time.SetColor(int32_t(0xFFEEEDDB));
+    Time.SetHeight(35);
+    TQuickFont& CPU = Main.CPUGauge->QuickFont();
+    CPU.SetHeight(12);
+    CPU.SetWeight(0.7f);
+    CPU.FXSpacing = CPU.Weight();
+    Main.MemGauge->SetQuickFont(CPU);
 }
 
 // Missing files leave the list empty.
@@ -69,6 +86,7 @@ void TTamborelMainForm::InitThings()
     TMainWindowData& D = *InitData;
     const TDispMetrics& Own = GetDispMetrics(*this) ? *GetDispMetrics(*this) : *MainDispMetrics;
     CreateSharedFonts(D.Fonts, Own, *MainDispMetrics);
+    SetUpControlFonts(*this);
 
     ReadChordFile(ProgramFolder + u"System/Config/Chords.map", D.ChordTable);
     EngineObjects->Rack().Chords = D.ChordTable.Chords;

@@ -9,6 +9,8 @@
 #include "Units/base/AllTools_Progress.h"
 #include "Units/base/ProgramPaths.h"
 #include "Units/base/Rounding.h"
+#include "Units/controls/CommonQuickControls_Gauge.h"
+#include "Units/controls/CommonQuickControls_PaintBox.h"
 #include "Units/gui/MsgBoxRecorder.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFont.h"
@@ -218,6 +220,13 @@ TEST(MainFormInitStart, AStartReadsTheProgramsDataFiles)
     EXPECT_EQ(D.Skins[size_t(D.SkinIndex)], u"Default");
     for (const TQuickFont* Font : D.Fonts.Fonts)
         EXPECT_NE(Font, nullptr);
+    auto& Main = dynamic_cast<TTamborelMainForm&>(*AppForm(TAppForm::MainForm));
+    EXPECT_EQ(Main.TimeLabel->QuickFont().Height(), 35);
+    for (TQuickGauge* Gauge : {Main.CPUGauge, Main.MemGauge}) {
+        EXPECT_EQ(Gauge->QuickFont().Height(), 12);
+        EXPECT_FLOAT_EQ(Gauge->QuickFont().Weight(), 0.7f);
+        EXPECT_FLOAT_EQ(float(Gauge->QuickFont().FXSpacing), 0.7f);
+    }
 
     EXPECT_EQ(D.EngineVersionText, u"12.0");
     EXPECT_EQ(D.EngineVersionFull, u"12.0.0.0");
