@@ -8,6 +8,7 @@
 #include "Units/base/mt19937.h"
 #include "Units/host/BrivoHost.h"
 #include "Units/host/engine/EngineBrivoHost.h"
+#include "engine/app/AudioOutputChoice.h"
 #include "engine/app/EngineBassSynth.h"
 #include "engine/app/EngineBrivoHostLinks.h"
 #include "engine/app/EngineChannelLinks.h"
@@ -292,7 +293,7 @@ TEngineObjects::~TEngineObjects()
     O.Mix.reset();  // the mixer lock last
 }
 
-void TEngineObjects::OpenAudioOutput(const std::string& DeviceName)
+void TEngineObjects::OpenAudioOutput(const std::string& DeviceName, bool LastDevice)
 {
     TAudioOutput& Out = *F->Output;
     Out.EnumerateAudioDevices();
@@ -302,13 +303,7 @@ void TEngineObjects::OpenAudioOutput(const std::string& DeviceName)
                                     [](const TOutputInfo& D) { return D.OutputType == OutputKind_DirectSound; });
     if (const char* Headless = std::getenv("VELVONA_AUDIO"); Headless && !Listed)
         Out.AudioDeviceList.insert(Out.AudioDeviceList.begin(), TOutputInfo{Headless, OutputKind_DirectSound, {}, 0, 0, 0});
-    int32_t Chosen = 0;
-    for (size_t I = 0; I < Out.AudioDeviceList.size(); ++I) {
-        const TOutputInfo& D = Out.AudioDeviceList[I];
-        if (std::to_string(D.OutputType) + D.Name == DeviceName)
-            Chosen = int32_t(I);
-    }
-    Out.SelectAudioDevice(Chosen);
+    Out.SelectAudioDevice(ChooseAudioOutputIndex(Out.AudioDeviceList, DeviceName, LastDevice));
     Out.OpenAudioDevice();
 }
 

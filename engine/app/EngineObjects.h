@@ -46,8 +46,9 @@ public:
     TEngineObjects& operator=(const TEngineObjects&) = delete;
 
     // Lists the output devices and opens the one stored as DeviceName (the kind digit followed
-    // by the name, as the settings keep it); none found or empty: the first entry.
-    void OpenAudioOutput(const std::string& DeviceName = {});
+    // by the name, as the settings keep it); none found or empty: the first entry. LastDevice
+    // (plugin mode) opens the last entry instead.
+    void OpenAudioOutput(const std::string& DeviceName = {}, bool LastDevice = false);
     void CloseAudioOutput();
 
     // The project file read into the model and finished, the output suspended around it:

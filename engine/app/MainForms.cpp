@@ -54,6 +54,12 @@ private:
     std::string FClassName;
 };
 
+std::function<void()>& FormsInit()
+{
+    static std::function<void()> Init;
+    return Init;
+}
+
 std::array<TAppFormMaker, AppFormCount>& Makers()
 {
     static std::array<TAppFormMaker, AppFormCount> M;
@@ -102,6 +108,8 @@ void CreateEngineApplication()
     OwnsApplication = true;
 }
 
+void SetMainFormsInit(std::function<void()> Init) { FormsInit() = std::move(Init); }
+
 TCustomForm* CreateAppForm(TAppForm Kind)
 {
     const TAppFormMaker& Maker = Makers()[size_t(Kind)];
@@ -124,9 +132,10 @@ void CreateMainForms()
         CreateAppForm(TAppForm(I));
     TCustomForm& Main = *AppForm(TAppForm::MainForm);
     HookMainForm(Main);
-    // In place of the device settings, which are not read yet: the first device, or the one
-    // the environment names.
-    EngineObjects->OpenAudioOutput();
+    if (FormsInit())
+        FormsInit()();
+    else
+        EngineObjects->OpenAudioOutput();
     if (!Hosted)
         Main.Show();
     StartupDone = true;

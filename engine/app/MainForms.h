@@ -25,6 +25,9 @@ HWND MainFormHandle();
 void CreateEngineApplication();
 // Makes one form, owned by the application; the first made is the application's main form.
 TCustomForm* CreateAppForm(TAppForm Kind);
+// Runs once the forms are made, before the main window shows: the main window's one-time
+// set-up, which opens the audio output. Without one the first device opens. nullptr: none.
+void SetMainFormsInit(std::function<void()> Init);
 // The forms, the close question and, standalone, the main window shown.
 void CreateMainForms();
 // Every form the application owns, then the application when the start-up made it.

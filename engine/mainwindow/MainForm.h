@@ -37,6 +37,7 @@ class TTimer;
 class TDIBmp;
 class TDIBmpList;
 class TMainSkinImageWindows;
+struct TMainWindowData;
 
 constexpr int32_t MainToolbarCount = 11;
 // Tool bars 8 to 10 hold the shortcut items the user arranges.
@@ -149,6 +150,9 @@ public:
     void UpdateWorkSplitterWidth();
     void ResizeToolbars();
     void ViewToolBarMenuClick(TObject& Sender);
+    // The one-time set-up before a project opens (MainFormInitThings.cpp).
+    void InitThings();
+    std::unique_ptr<TMainWindowData> InitData;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -178,5 +182,6 @@ private:
 // round(FontHeight x k - 0.5) with the lowest bit cleared; k is 10 for style 2, else 8.
 int32_t WorkSplitterWidthFor(double FontHeight, int32_t Style);
 
-// The program's main window as the form factory makes it.
+// The program's main window as the form factory makes it, and its set-up once the forms are made.
 void InstallMainWindow();
+void InstallMainWindowInit();

@@ -26,6 +26,7 @@
 #include "engine/mainwindow/MainCursors.h"
 #include "engine/mainwindow/MainSkinImageWindows.h"
 #include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/StartLogEntry.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "platform/vcl/Application.h"
@@ -258,4 +259,5 @@ void TTamborelMainForm::PlaceOnWorkArea()
 void InstallMainWindow()
 {
     SetAppFormMaker(TAppForm::MainForm, [](TComponent* Owner) { return new TTamborelMainForm(Owner); });
+    InstallMainWindowInit();
 }

@@ -55,7 +55,10 @@ TDSOutput::~TDSOutput()
 void TDSOutput::EnumerateDSDevices(std::vector<TOutputBoxItem>& Box, std::vector<TOutputInfo>& List)
 {
     const size_t HeaderAt = Box.size();
-    for (const TPortAudioDevice& D : EnumeratePortAudioOutputs()) {
+    // The default output first: a first start opens entry 0.
+    std::vector<TPortAudioDevice> Devices = EnumeratePortAudioOutputs();
+    std::stable_partition(Devices.begin(), Devices.end(), [](const TPortAudioDevice& D) { return D.IsDefault; });
+    for (const TPortAudioDevice& D : Devices) {
         TOutputInfo Info;
         Info.Name = D.Name;
         Info.OutputType = OutputKind_DirectSound;

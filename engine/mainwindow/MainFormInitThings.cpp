@@ -1,0 +1,122 @@
+// The main window's one-time set-up once every form is made: fonts, chords, skins, templates,
+// the data lists, the audio output, the version caption and the save dialogs' names.
+#include <algorithm>
+#include <filesystem>
+
+#include "Units/audio/WAVWriter.h"
+#include "Units/base/AllTools_Progress.h"
+#include "Units/base/ProgramPaths.h"
+#include "Units/base/QuickRegIniFile.h"
+#include "Units/base/VersionFunc.h"
+#include "Units/controls/CommonQuickControls_Gauge.h"
+#include "Units/controls/CommonQuickControls_PaintBox.h"
+#include "Units/gui/QuickControls.h"
+#include "Units/gui/QuickDispMetrics.h"
+#include "Units/gui/QuickFont.h"
+#include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
+#include "engine/app/MainForms.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/MainFormInit.h"
+#include "engine/mixer/EngineGUIPosts.h"
+#include "platform/win/CodePage.h"
+
+namespace {
+
+std::vector<std::u16string> ListSubFolders(const std::u16string& Folder)
+{
+    std::vector<std::u16string> Names;
+    std::error_code Error;
+    for (const auto& Entry : std::filesystem::directory_iterator(Utf16ToUtf8(Folder), Error))
+        if (Entry.is_directory(Error))
+            Names.push_back(Utf8ToUtf16(Entry.path().filename().string()));
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
+// The fonts the time display and the CPU and memory gauges draw with.
+void SetUpControlFonts(TTamborelMainForm& Main)
+{
+    TQuickFont& Time = Main.TimeLabel->QuickFont();
+    Time.SetName("P_DigitWheel");
+    Time.SetColor(int32_t(0xFFEEEDDB));
+    Time.SetHeight(35);
+    TQuickFont& CPU = Main.CPUGauge->QuickFont();
+    CPU.SetHeight(12);
+    CPU.SetWeight(0.7f);
+    CPU.FXSpacing = CPU.Weight();
+    Main.MemGauge->SetQuickFont(CPU);
+}
+
+// Missing files leave the list empty.
+std::vector<std::u16string> ReadLinesOrNone(const std::u16string& FileName)
+{
+    std::vector<std::u16string> Lines;
+    ReadTextLines(FileName, Lines);
+    return Lines;
+}
+
+} // namespace
+
+TMainWindowData* MainWindowData = nullptr;
+
+TMainWindowData::TMainWindowData()
+    : Progress([](const std::u16string& Hint) {
+          if (EngineObjects)
+              EngineObjects->Posts().ShowHintMsg(Hint);
+      })
+{
+    MainWindowData = this;
+    ThreadProgressCallback = [this](void* Owner, int64_t Done, int64_t Total) {
+        Progress.Report(Owner, Done, Total, Utf8ToUtf16(ThreadProgressText));
+    };
+}
+
+TMainWindowData::~TMainWindowData()
+{
+    ThreadProgressCallback = nullptr;
+    FreeSharedFonts(Fonts);
+    MainWindowData = nullptr;
+}
+
+void TTamborelMainForm::InitThings()
+{
+    InitData = std::make_unique<TMainWindowData>();
+    TMainWindowData& D = *InitData;
+    const TDispMetrics& Own = GetDispMetrics(*this) ? *GetDispMetrics(*this) : *MainDispMetrics;
+    CreateSharedFonts(D.Fonts, Own, *MainDispMetrics);
+    SetUpControlFonts(*this);
+
+    ReadChordFile(ProgramFolder + u"System/Config/Chords.map", D.ChordTable);
+    EngineObjects->Rack().Chords = D.ChordTable.Chords;
+
+    D.Skins = ListSubFolders(ProgramFolder + u"Artwork/Skins/");
+    D.SkinIndex = ChooseSkinIndex(D.Skins, AppSettingsFile->ReadString(u"General", u"Skin", u""));
+    D.Templates = ReadProjectTemplates(ProgramFolder + u"Data/Projects/Templates/");
+    D.GMControllerNames = ReadLinesOrNone(ProgramFolder + u"Plugins/Brivo/Generators/MIDI Out/Data/GM CCs.txt");
+    D.HelpPluginsList = ReadLinesOrNone(ProgramFolder + u"Help/HelpPlugins.scr");
+
+    const std::string Device =
+        Utf16ToUtf8(AppSettingsFile->ReadString(DevicesSection + u"\\Audio output", u"Device name", u"1Velvona ASIO"));
+    EngineObjects->OpenAudioOutput(Device, PluginMode);
+
+    const std::u16string Version = GetModuleVersion(gfvNormalise);
+    D.EngineVersionText = VersionToShortStr(Version);
+    int32_t Build = 0;
+    D.EngineVersionFull = VersionToStr3(Version, Build) + u"." + Utf8ToUtf16(std::to_string(Build));
+    D.VersionCaption = MakeVersionCaption(u"Velvona", Version, PluginMode);
+    SetWAVInfoDefaults("", "Modified by Velvona 12", "Velvona 12");
+
+    D.SaveNames = MakeDefaultSaveNames(ProgramFolder);
+}
+
+void InstallMainWindowInit()
+{
+    SetMainFormsInit([] {
+        if (auto* Main = dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)))
+            Main->InitThings();
+        else
+            EngineObjects->OpenAudioOutput();
+    });
+}
