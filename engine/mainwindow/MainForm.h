@@ -29,7 +29,6 @@ class TVectorDigiWheel;
 class TVectorMultiDigiWheel;
 class TVectorSlider;
 class TNewMenu;
-class TMainMenu;
 class TMenuItem;
 class TQuickPopupMenu;
 class TQuickMenuItem;
@@ -112,11 +111,9 @@ public:
     TQuickBtn *AddStuffBtn = nullptr, *CtrlKeyBtn = nullptr, *AltKeyBtn = nullptr, *ShiftKeyBtn = nullptr,
               *CutBtn = nullptr, *CopyBtn = nullptr, *PasteBtn = nullptr, *ParamCtrlBigBtn = nullptr;
 
-    // Menus.
-    TMainMenu* MainMenu = nullptr;
+    // Menus. The main menu is a popup menu: the menu bar opens its submenus as popups.
+    TQuickPopupMenu* MainMenu = nullptr;
     TMenuItem* PatMenu = nullptr;
-    // Shows the main menu's submenus at a point, as the pattern selector's context menu.
-    TQuickPopupMenu* MainMenuRunner = nullptr;
     TQuickPopupMenu *EEMenu = nullptr, *PluginMenu = nullptr, *ScopeMenu = nullptr, *RecMenu = nullptr,
                     *CPUMeterMenu = nullptr, *ShortcutListMenu = nullptr, *EENoteColMenu = nullptr,
                     *WheelMenu = nullptr, *MLWheelMenu = nullptr, *TimeMenu = nullptr;

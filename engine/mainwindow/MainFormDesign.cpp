@@ -230,7 +230,7 @@ void TTamborelMainForm::CreateDesign()
 
 void TTamborelMainForm::CreateMenus()
 {
-    MainMenu = new TMainMenu(this);
+    MainMenu = new TQuickPopupMenu(this);
     MainMenu->SetName(u"MainMenu");
     TMenuItem& Root = MainMenu->Items();
     Item(this, Root, u"FileMenu", u"&Файл");

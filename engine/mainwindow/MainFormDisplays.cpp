@@ -80,11 +80,9 @@ void TTamborelMainForm::CreateDisplays()
     MainMenu->Items().Insert(3, PatMenu);
     // The menu bar has no room for an eighth title at this width; the pattern selector opens it.
     PatMenu->SetVisible(false);
-    MainMenuRunner = new TQuickPopupMenu(this);
-    MainMenuRunner->SetName(u"MainMenuRunner");
     PatSelect->OnContextPopup = [this](TObject&, TPoint MousePos, bool& Handled) {
         Handled = true;
         const TPoint At = PatSelect->ClientToScreen(MousePos);
-        MainMenuRunner->PopupEx(At.X, At.Y, PatSelect, PatMenu);
+        MainMenu->PopupEx(At.X, At.Y, PatSelect, PatMenu);
     };
 }

@@ -27,6 +27,7 @@
 #include "Units/gui/ProceduralSkinImages.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/SkinImageWindows.h"
+#include "Units/gui/NewMenu.h"
 #include "Units/gui/QuickPopup.h"
 #include "Units/gui/WPControl.h"
 #include "engine/app/BrivoIntf.h"
@@ -233,9 +234,11 @@ TEST(MainForm, ThePatternSelectorsContextMenuIsTheMainMenusPatternSubmenu)
     Main.PatSelect->OnContextPopup(*Main.PatSelect, {7, 9}, Handled);
     EXPECT_TRUE(Handled);
     const TPoint At = Main.PatSelect->ClientToScreen({7, 9});
-    EXPECT_EQ(Main.MainMenuRunner->PopupPoint().X, At.X);
-    EXPECT_EQ(Main.MainMenuRunner->PopupPoint().Y, At.Y);
-    EXPECT_EQ(Main.MainMenuRunner->PopupComponent(), Main.PatSelect);
+    EXPECT_EQ(Main.MainMenu->PopupPoint().X, At.X);
+    EXPECT_EQ(Main.MainMenu->PopupPoint().Y, At.Y);
+    EXPECT_EQ(Main.MainMenu->PopupComponent(), Main.PatSelect);
+    // The menu bar opens the same menu's submenus, which it can only as a popup menu.
+    EXPECT_EQ(Main.NewMainMenu->MirrorMenu(), Main.MainMenu);
 }
 
 TEST(MainForm, APlacementStoredUnderItsNameComesBackAtTheNextStart)
