@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Units/host/BrivoPlugIntf.h"
-#include "Units/host/tests/BridgeTestKit.h"
+#include "Units/host/tests/PluginBridgeTestKit.h"
 #include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
 
@@ -227,6 +227,59 @@ TEST_F(BridgeCallbacks, IndexesAndCountsBeyondTheirSharesAreProtocolErrors)
         ASSERT_EQ(Logs.size(), 1u) << C.Log;
         EXPECT_EQ(Logs[0].rfind(C.Log, 0), 0u) << Logs[0];
     }
+}
+
+// Over the wire: the peer's callbacks, handled on the GUI thread while the test pumps it.
+class BridgeCallbacksFromThePeer : public TPluginBridgeFixture {
+protected:
+    BridgeCallbacksFromThePeer()
+    {
+        Bridge.FOnReceiveMessage = [this](TBridge&, int, TBridgeMessage& M) { HandleBridgeCallback(Bridge, M, Rec, Rec); };
+        Bridge.FOnPostedMessage = [this](TBridge&, WPARAM M, LPARAM) { HandleBridgePostedMessage(M, Rec, Rec); };
+    }
+
+    // The peer's reply line once the host made Calls calls.
+    std::string Callback(const std::string& Args, size_t Calls)
+    {
+        Rec.Calls.clear();
+        Peer->Send("call " + Args);
+        EXPECT_TRUE(PumpUntil([&] { return Rec.Calls.size() >= Calls; })) << Args;
+        std::string Reply;
+        EXPECT_TRUE(PumpUntil([&] {
+            const auto Got = Peer->Answer(5);
+            if (Got && Got->rfind("reply", 0) == 0)
+                Reply = *Got;
+            return !Reply.empty();
+        })) << Args;
+        return Reply;
+    }
+
+    TRecorder Rec;
+};
+
+TEST_F(BridgeCallbacksFromThePeer, ReachTheHostAndAnswerTheBridgeProgram)
+{
+    Connect();
+    Tell("plugin Synth 4 0 0 0 0 0");
+    TAudioPluginInfo Info;
+    ASSERT_TRUE(Load(Info));
+
+    EXPECT_EQ(Callback(std::to_string(bcShowMsgBox) + " 4 0 Sure?", 1), "reply 1 6 Sure?");
+    EXPECT_EQ(Rec.Calls, Lines{"ShowMsgBox Sure? 4"});
+    EXPECT_EQ(Callback(std::to_string(bcGetParamMenuEntry) + " 3 1", 1), "reply 1 9 Learn");
+    EXPECT_EQ(Callback(std::to_string(bcTicksToSamples) + " 48 0", 1), "reply 1 480 ");
+    EXPECT_EQ(Callback(std::to_string(bcOnParamChanged) + " 2 " + std::to_string(FloatToBits(0.25f)), 1).substr(0, 7),
+              "reply 1");
+    EXPECT_EQ(Rec.Calls, Lines{"PluginParamChanged 2 0.250000"});
+    EXPECT_EQ(Callback(std::to_string(bcOnEditorChange) + " 0 0", 2).substr(0, 7), "reply 1");
+    EXPECT_EQ(Rec.Calls, (Lines{"RetrieveEditorProperties", "OnEditorChange 0"}));
+
+    // The lying peer: an index past the parameters, a SysEx longer than share 7.
+    EXPECT_EQ(Callback(std::to_string(bcOnParamChanged) + " 4 0", 0).substr(0, 7), "reply 1");
+    EXPECT_EQ(Callback(std::to_string(bcSysEx) + " 0 1000000", 0).substr(0, 7), "reply 1");
+    EXPECT_TRUE(Rec.Calls.empty());
+    EXPECT_TRUE(LoggedStarting("Bridge protocol error: parameter 4 of 4"));
+    EXPECT_TRUE(LoggedStarting("Bridge protocol error: SysEx of 1000000 bytes, share 7 holds 1024"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 //   delay MS         Process acknowledges MS ms late
 //   state N          SaveState leaves N bytes (I & 0xFF) at the start of share 6
 //   lie WHAT         params | events | state | shell: a count, offset or size beyond its share
+//   call CMD P0 P1 [TEXT]   send a callback (GUI thread, wants a reply); prints "reply OK P0 TEXT"
 //   exit             close the bridge and end (also at the end of the input)
 #include <poll.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Units/host/BridgedPlug.h"
 #include "platform/vcl/Synchronize.h"
@@ -275,12 +277,28 @@ bool PumpOnce()
     return CheckSynchronize() || Any;
 }
 
-void Run(std::istringstream& In, bool& Running)
+void Run(std::istringstream& In, bool& Running, TWrapperBridge& B, std::vector<std::thread>& Workers)
 {
     std::string Command;
     In >> Command;
     std::lock_guard<std::mutex> Held(ScriptLock);
-    if (Command == "plugin") {
+    if (Command == "call") {
+        uint32_t Cmd = 0;
+        int64_t P0 = 0, P1 = 0;
+        std::string Text;
+        In >> Cmd >> P0 >> P1 >> Text;
+        TBridgeMessage* Msg = B.RequestMessage(0);
+        Msg->SetCommand(Cmd);
+        Msg->SetFlags(bmfWantReply | bmfGUIThread);
+        Msg->SetParam(0, P0);
+        Msg->SetParam(1, P1);
+        Msg->SetAsString(Utf8ToUtf16(Text));
+        Workers.emplace_back([&B, Msg] {
+            const bool Ok = B.SendMessage(0, Msg, false);
+            Say("reply " + std::to_string(Ok) + " " + std::to_string(Msg->Param(0)) + " " + Narrow(Msg->AsString()));
+            Msg->Release();
+        });
+    } else if (Command == "plugin") {
         In >> Script.Name;
         for (uint32_t& C : Script.Counts)
             In >> C;
@@ -319,6 +337,7 @@ int main(int argc, char** argv)
     Bridge->FOnReceiveMessage = [&B](TBridge&, int ShareIndex, TBridgeMessage& Msg) { Handle(B, ShareIndex, Msg); };
     Bridge->Start();
 
+    std::vector<std::thread> Workers;
     std::string Pending;
     bool Running = true;
     while (Running) {
@@ -334,10 +353,13 @@ int main(int argc, char** argv)
         for (size_t End; Running && (End = Pending.find('\n')) != std::string::npos;) {
             std::istringstream In(Pending.substr(0, End));
             Pending.erase(0, End + 1);
-            Run(In, Running);
+            Run(In, Running, B, Workers);
         }
     }
+    // Waiters are released first, so that the workers end before the bridge goes.
     Bridge->Disconnect(2);
+    for (std::thread& Worker : Workers)
+        Worker.join();
     Bridge.reset();
     return 0;
 }
