@@ -1,6 +1,9 @@
 #include "Units/host/BridgedPlug.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <stdexcept>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -393,6 +396,32 @@ TEST_F(PluginBridgePeer, TheProcessWaitEndsAtItsTimeOutAndALateAcknowledgementIs
     ASSERT_EQ(LineStarting("done"), "done");
     Tell("delay 0");
     EXPECT_TRUE(Bridge.Send_Process(10000));
+}
+
+TEST_F(PluginBridgePeer, AFailedBlockIsReportedOnceAndLaterBlocksAreOnlyAcknowledged)
+{
+    std::atomic<int> Blocks{0};
+    Bridge.FOnReceiveMessage = [&](TBridge&, int ShareIndex, TBridgeMessage& Msg) {
+        if (ShareIndex == BridgeShareProcessCall && Msg.Command() == bcProcess && ++Blocks == 1)
+            throw std::runtime_error("bad block");
+    };
+    Connect();
+    Peer->Send("process");
+    // The report may overtake the acknowledgement.
+    std::vector<std::string> Lines;
+    while (Lines.size() < 2) {
+        const auto Line = Peer->Answer(10000);
+        if (!Line)
+            break;
+        if (Line->rfind("processed", 0) == 0 || Line->rfind("disabled", 0) == 0)
+            Lines.push_back(*Line);
+    }
+    std::sort(Lines.begin(), Lines.end());
+    EXPECT_EQ(Lines, (std::vector<std::string>{"disabled 0", "processed 1"}));
+    EXPECT_TRUE(LoggedStarting("EXCEPTION (TBridgeWrapperProcessThread): bad block"));
+    Peer->Send("process");
+    EXPECT_EQ(LineStarting("processed"), "processed 1");
+    EXPECT_EQ(Blocks, 1) << "no block is handed on after a failure";
 }
 
 TEST_F(PluginBridgePeer, ALyingPeerIsAProtocolErrorAndNothingOutsideAShareIsRead)

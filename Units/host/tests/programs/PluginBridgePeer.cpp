@@ -9,6 +9,8 @@
 //   state N          SaveState leaves N bytes (I & 0xFF) at the start of share 6
 //   lie WHAT         params | events | state | shell: a count, offset or size beyond its share
 //   call CMD P0 P1 [TEXT]   send a callback (GUI thread, wants a reply); prints "reply OK P0 TEXT"
+//   process          send the host a process call; prints "processed ACKNOWLEDGED"
+// It prints "disabled REASON" when the host reports ProcessingDisabled.
 //   exit             close the bridge and end (also at the end of the input)
 #include <poll.h>
 #include <unistd.h>
@@ -243,6 +245,9 @@ void Handle(TWrapperBridge& B, int ShareIndex, TBridgeMessage& Msg)
             std::to_string(Sum));
         break;
     }
+    case bcProcessingDisabled:
+        Say("disabled " + std::to_string(Msg.Param(0)));
+        break;
     case bcMouseWheel:
         Msg.SetParam(0, Msg.Param(0) > 0 ? 1 : 0);
         break;
@@ -298,6 +303,9 @@ void Run(std::istringstream& In, bool& Running, TWrapperBridge& B, std::vector<s
             Say("reply " + std::to_string(Ok) + " " + std::to_string(Msg->Param(0)) + " " + Narrow(Msg->AsString()));
             Msg->Release();
         });
+    } else if (Command == "process") {
+        Say("processed " + std::to_string(B.Send_Process(10000)));
+        return;
     } else if (Command == "plugin") {
         In >> Script.Name;
         for (uint32_t& C : Script.Counts)
