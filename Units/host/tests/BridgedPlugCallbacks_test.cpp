@@ -53,7 +53,10 @@ public:
         Say(std::string("ConvertTime ") + (TicksToSamples ? "ticks " : "samples ") + std::to_string(Source));
         return Source * 10;
     }
-    void OnHint(const std::u16string& Text, bool Direct) override { Say("OnHint " + N(Text) + " " + std::to_string(Direct)); }
+    void OnHint(const std::u16string& Text, bool Direct) override
+    {
+        Say("OnHint " + N(Text) + " " + std::to_string(Direct));
+    }
     void OnEditorChange(bool R) override { Say("OnEditorChange " + std::to_string(R)); }
     void OnIOChanged() override { Say("OnIOChanged"); }
     void OnLatencyChanged(bool C) override { Say("OnLatencyChanged " + std::to_string(C)); }
@@ -180,7 +183,8 @@ TEST_F(BridgeCallbacks, StuffChangedFollowsItsFlagTable)
         {0x06, 0, {"DoStuffChanged " + std::to_string(scParameters | scPresets) + " 1"}},
         {0x10, 0, {"DoStuffChanged 0 1", "SetPluginLatency 128", "OnLatencyChanged 0"}},
         {0x3F, 0,
-         {"RetrieveEditorProperties", "OnEditorChange 0", "OnIOChanged", "DoStuffChanged " + std::to_string(scKeyNames) + " 1",
+         {"RetrieveEditorProperties", "OnEditorChange 0", "OnIOChanged",
+          "DoStuffChanged " + std::to_string(scKeyNames) + " 1",
           "DoStuffChanged " + std::to_string(scParameters | scPresets) + " 1", "SetPluginLatency 128",
           "OnLatencyChanged 0"}},
     };
@@ -234,7 +238,9 @@ class BridgeCallbacksFromThePeer : public TPluginBridgeFixture {
 protected:
     BridgeCallbacksFromThePeer()
     {
-        Bridge.FOnReceiveMessage = [this](TBridge&, int, TBridgeMessage& M) { HandleBridgeCallback(Bridge, M, Rec, Rec); };
+        Bridge.FOnReceiveMessage = [this](TBridge&, int, TBridgeMessage& M) {
+            HandleBridgeCallback(Bridge, M, Rec, Rec);
+        };
         Bridge.FOnPostedMessage = [this](TBridge&, WPARAM M, LPARAM) { HandleBridgePostedMessage(M, Rec, Rec); };
     }
 

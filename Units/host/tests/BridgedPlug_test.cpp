@@ -225,7 +225,8 @@ TEST_F(PluginBridgePeer, LoadPluginWritesTheLoadInformationAndFindsThePeersTable
     Info.VSTPluginID = 0x4F726731;
     ASSERT_TRUE(Load(Info));
     EXPECT_EQ(LineStarting("load"),
-              "load 4 Organ /plugins/organ.so 51966 33 1332897585 44100 512 120 16 4 96 Quorvane|Brivo Wrapper 0 65536");
+              "load 4 Organ /plugins/organ.so 51966 33 1332897585 44100 512 120 16 4 96 "
+              "Quorvane|Brivo Wrapper 0 65536");
 
     using namespace BridgePluginInfo;
     const uint8_t* I = Bridge.PluginInfo;

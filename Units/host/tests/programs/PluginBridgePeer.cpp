@@ -1,7 +1,7 @@
 // The other process of the plugin bridge tests: a client plugin bridge on the address given with
 // -address that plays a bridged plugin from a script. It prints what the host sent ("load ...",
-// "process ..." and "done" when the block is through, "param ...", "loadstate ...", "vendor ...") and answers from these commands on
-// its standard input, one a line (each answered "ok"):
+// "process ..." and "done" when the block is through, "param ...", "loadstate ...", "vendor ...")
+// and answers from these commands on its standard input, one a line (each answered "ok"):
 //   plugin NAME PARAMS PRESETS INPUTS OUTPUTS INEVENTS OUTEVENTS   what LoadPlugin reports
 //   shell N          LoadPlugin replaces the host's shell list with N entries "Sub I", ID 100 + I
 //   events N         Process answers N output events, of every kind in turn
@@ -105,8 +105,8 @@ void AnswerLoad(TWrapperBridge& B, TBridgeMessage& Msg)
         for (int K = 0; K < PI::KeyNameCount; ++K)
             WriteBridgeText(Info + PI::KeyNamesAt + K * BridgeShortNameLen * 2, BridgeShortNameLen,
                             Utf8ToUtf16("Key " + std::to_string(K)));
-        const int64_t CountAt[6] = {PI::NumParamsAt, PI::NumPresetsAt, PI::NumInputsAt, PI::NumOutputsAt, PI::NumInputEventBussesAt,
-                                    PI::NumOutputEventBussesAt};
+        const int64_t CountAt[6] = {PI::NumParamsAt,  PI::NumPresetsAt,          PI::NumInputsAt,
+                                    PI::NumOutputsAt, PI::NumInputEventBussesAt, PI::NumOutputEventBussesAt};
         for (int I = 0; I < 6; ++I)
             PutLE32(Info + CountAt[I], S.Counts[I]);
         if (S.Lie == "params")
