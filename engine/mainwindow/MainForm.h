@@ -34,6 +34,7 @@ class TTimer;
 class TDIBmp;
 class TDIBmpList;
 class TMainSkinImageWindows;
+class TGUIRefresh;
 
 constexpr int32_t MainToolbarCount = 11;
 // Tool bars 8 to 10 hold the shortcut items the user arranges.
@@ -133,6 +134,9 @@ public:
     void UpdateWorkSplitterWidth();
     void ResizeToolbars();
     void ViewToolBarMenuClick(TObject& Sender);
+
+    // The once-a-frame refresh; made with the window when the engine exists.
+    std::unique_ptr<TGUIRefresh> Refresh;
 
 protected:
     void CreateParams(TCreateParams& Params) override;

@@ -23,6 +23,8 @@
 #include "engine/app/MainForms.h"
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/RunningInstance.h"
+#include "engine/mainwindow/GUIRefresh.h"
+#include "engine/mainwindow/GUIRefreshLinks.h"
 #include "engine/mainwindow/MainCursors.h"
 #include "engine/mainwindow/MainSkinImageWindows.h"
 #include "engine/mainwindow/MainForm.h"
@@ -91,8 +93,11 @@ void TTamborelMainForm::FormCreate()
     for (TMenuItem* Hidden : {MemShowSepMenu, MemShow1Menu, MemShow2Menu})
         Hidden->SetVisible(false);
 
-    if (EngineObjects)
+    if (EngineObjects) {
         EngineObjects->Posts().AppendDebugLogLine(StartLogEntry(CurrentStartLogFacts()));
+        Refresh = std::make_unique<TGUIRefresh>(*EngineObjects, EngineObjects->VisualUpdates(), GUIRefreshLinks());
+        Refresh->EnableVisualTimer(true);
+    }
 
     Application->OnHint = [](TObject&) { MainWindowLinks().Settings->DisplayHint(Application->Hint()); };
     AutoScrollStart = !(GetKeyState(VK_SCROLL) & 1);
