@@ -15,6 +15,7 @@
 #include "engine/channels/SetEventValue.h"
 #include "engine/channels/SongState.h"
 #include "engine/mainwindow/GUIRefreshLinks.h"
+#include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/MixResources.h"
 
@@ -36,8 +37,9 @@ bool DecayActivity(TActivity& Activity, float Decay)
     return Changed;
 }
 
-TGUIRefresh::TGUIRefresh(TEngineObjects& SetEngine, TVisualUpdates& SetUpdates, TGUIRefreshLinks& SetLinks)
-    : Engine(SetEngine), Updates(SetUpdates), Links(SetLinks)
+TGUIRefresh::TGUIRefresh(TEngineObjects& SetEngine, TVisualUpdates& SetUpdates, TMainWindowOps& SetOps,
+                         TGUIRefreshLinks& SetLinks)
+    : Engine(SetEngine), Updates(SetUpdates), Ops(SetOps), Links(SetLinks)
 {
     // Reserved, so that lighting lamps never allocates.
     PatternLamps.SetCapacity(PatternCount);
@@ -77,7 +79,7 @@ bool TGUIRefresh::ApplyRequestedPlayState(int32_t State)
         return false;
     TSongState& Song = Engine.Song();
     if (State == 1 && Engine.Rack().PluginMode)
-        Links.SetSongPosUnlocked(false);
+        Ops.SetSongPosUnlocked(false);
     if (State != Song.PlayState) {
         Links.SetTransportPlaying(State, 0);
         const int32_t PausePos = Updates.RequestedPausePos.load();

@@ -8,12 +8,13 @@
 
 class TEngineObjects;
 class TGUIRefreshLinks;
+class TMainWindowOps;
 class TVisualUpdates;
 struct TActivity;
 
 class TGUIRefresh {
 public:
-    TGUIRefresh(TEngineObjects& Engine, TVisualUpdates& Updates, TGUIRefreshLinks& Links);
+    TGUIRefresh(TEngineObjects& Engine, TVisualUpdates& Updates, TMainWindowOps& Ops, TGUIRefreshLinks& Links);
     ~TGUIRefresh();
     TGUIRefresh(const TGUIRefresh&) = delete;
     TGUIRefresh& operator=(const TGUIRefresh&) = delete;
@@ -47,6 +48,7 @@ private:
 
     TEngineObjects& Engine;
     TVisualUpdates& Updates;
+    TMainWindowOps& Ops;
     TGUIRefreshLinks& Links;
     int32_t FrameInterval = 16;
     int32_t FrameCounter = 0;

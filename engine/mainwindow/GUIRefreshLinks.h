@@ -12,7 +12,6 @@ public:
     virtual void SetSongPos(double /*Ticks*/, int32_t /*Flags*/) {}
     // The song position variable the transport seeks from.
     virtual void SetSongPosValue(double /*Ticks*/) {}
-    virtual void SetSongPosUnlocked(bool /*Value*/) {}
     virtual void PanicReset() {}
     virtual void MergeRecordedEvents() {}
     virtual void UpdateRecordingState() {}

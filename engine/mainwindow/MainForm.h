@@ -35,6 +35,7 @@ class TDIBmp;
 class TDIBmpList;
 class TMainSkinImageWindows;
 class TGUIRefresh;
+class TMainWindowOps;
 
 constexpr int32_t MainToolbarCount = 11;
 // Tool bars 8 to 10 hold the shortcut items the user arranges.
@@ -136,6 +137,7 @@ public:
     void ViewToolBarMenuClick(TObject& Sender);
 
     // The once-a-frame refresh; made with the window when the engine exists.
+    std::unique_ptr<TMainWindowOps> Ops;
     std::unique_ptr<TGUIRefresh> Refresh;
 
 protected:

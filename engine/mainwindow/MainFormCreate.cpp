@@ -27,6 +27,7 @@
 #include "engine/mainwindow/GUIRefreshLinks.h"
 #include "engine/mainwindow/MainCursors.h"
 #include "engine/mainwindow/MainSkinImageWindows.h"
+#include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/StartLogEntry.h"
 #include "engine/mixer/EngineGUIPosts.h"
@@ -95,7 +96,8 @@ void TTamborelMainForm::FormCreate()
 
     if (EngineObjects) {
         EngineObjects->Posts().AppendDebugLogLine(StartLogEntry(CurrentStartLogFacts()));
-        Refresh = std::make_unique<TGUIRefresh>(*EngineObjects, EngineObjects->VisualUpdates(), GUIRefreshLinks());
+        Ops = std::make_unique<TMainWindowOps>(*EngineObjects);
+        Refresh = std::make_unique<TGUIRefresh>(*EngineObjects, EngineObjects->VisualUpdates(), *Ops, GUIRefreshLinks());
         Refresh->EnableVisualTimer(true);
     }
 
