@@ -1,5 +1,7 @@
 #include "engine/mainwindow/GUIRefresh.h"
 
+#include "Units/gui/tests/VirtualAnimClock.h"
+
 #include <string>
 #include <vector>
 
@@ -118,6 +120,32 @@ TEST_F(GUIRefresh, RequestsOfAKindPendingCoalesceAndAnActionMayRepostItself)
         Updates().PostVisualUpdate(Kind);
     Frame();
     EXPECT_EQ(TakeCalls(), Calls{});
+}
+
+TEST_F(GUIRefresh, TheAnimationClockDrivesTheRefreshUntilTheWindowCloses)
+{
+    // The start took the font-cache library's clock: let it go so that the test's is taken.
+    Refresh().EnableVisualTimer(false);
+    DoneAnimClockConnection();
+    TAnimClockScope Clock;
+    Refresh().EnableVisualTimer(true);
+    Updates().PostVisualUpdate(7);
+    Clock.Clock.Tick(16);
+    EXPECT_EQ(TakeCalls(), Calls{"controllers"});
+    Refresh().EnableVisualTimer(false);
+    Updates().PostVisualUpdate(7);
+    Clock.Clock.Tick(16);
+    EXPECT_EQ(TakeCalls(), Calls{});
+    Refresh().ShuttingDown = true;
+    Refresh().EnableVisualTimer(true);
+    Clock.Clock.Tick(16);
+    EXPECT_EQ(TakeCalls(), Calls{}) << "no refresh once the shut-down began";
+    Refresh().ShuttingDown = false;
+    Refresh().EnableVisualTimer(true);
+    Clock.Clock.Tick(16);
+    EXPECT_EQ(TakeCalls(), Calls{"controllers"});
+    Start.reset();
+    EXPECT_TRUE(Clock.Clock.Connected.empty()) << "the closed window's refresh left the clock";
 }
 
 TEST_F(GUIRefresh, AHostsPlayRequestReachesTheTransport)
