@@ -15,13 +15,11 @@ TVisualUpdates::TVisualUpdates()
         Ready.store(1, std::memory_order_relaxed);
 }
 
-void TVisualUpdates::PostVisualUpdate(int32_t Kind)
+void TVisualUpdates::QueueVisualUpdate(int32_t Kind)
 {
-    if (!ValidKind(Kind))
-        return;
     std::atomic<uint8_t>& Ready = VisualUpdateReady[size_t(Kind)];
-    // The common case, already pending, costs one load.
-    if (Ready.load(std::memory_order_relaxed) == 0 || Ready.exchange(0, std::memory_order_acq_rel) == 0)
+    // Two posters of one kind: only the one that takes the flag queues it.
+    if (Ready.exchange(0, std::memory_order_acq_rel) == 0)
         return;
     auto* Msg = static_cast<TLFFIFOMsg*>(VisMsgQueue.Push());
     if (!Msg) {

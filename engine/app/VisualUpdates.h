@@ -23,8 +23,13 @@ class TVisualUpdates final : public TEngineGUIPosts {
 public:
     TVisualUpdates();
 
-    // Any thread; never blocks nor allocates.
-    void PostVisualUpdate(int32_t Kind) override;
+    // Any thread; never blocks nor allocates. The common case, already pending, costs one load.
+    void PostVisualUpdate(int32_t Kind) override
+    {
+        if (uint32_t(Kind) < uint32_t(VisualUpdateKindCount) &&
+            VisualUpdateReady[size_t(Kind)].load(std::memory_order_relaxed) != 0)
+            QueueVisualUpdate(Kind);
+    }
     void PushMsg(int32_t Id, int32_t Index, int32_t Value) override;
     void ShowHintMsg(const std::u16string& Text) override { Texts.ShowHintMsg(Text); }
     void SetProjectChanged() override;
@@ -50,6 +55,8 @@ public:
     std::atomic<int32_t> RequestedPausePos{-1};  // ticks, -1 none
 
 private:
+    void QueueVisualUpdate(int32_t Kind);
+
     // 1 no request pending, 0 one queued.
     std::array<std::atomic<uint8_t>, VisualUpdateKindCount> VisualUpdateReady;
 };

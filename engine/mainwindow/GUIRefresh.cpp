@@ -17,6 +17,7 @@
 #include "engine/mainwindow/GUIRefreshLinks.h"
 #include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mixer/AudioOutput.h"
+#include "engine/mixer/DSP_Plugins.h"
 #include "engine/mixer/MixResources.h"
 
 namespace {
@@ -225,6 +226,7 @@ void TGUIRefresh::VisualTimerTimer()
     } else if (MeterCountdown > 0) {
         --MeterCountdown;
     }
+    IdleAllPlugins(Engine.Hosting());
     if (!Busy) {
         FrameCounter = 0;
         Links.IdleControllerDevices();

@@ -54,6 +54,10 @@ struct TRecordingRefreshLinks final : TGUIRefreshLinks {
             Updates->PostVisualUpdate(MRUPosts);
     }
     void RefreshBrowser() override { Call("browser"); }
+    void ChannelKey(int32_t Channel, int32_t Note, bool Down) override
+    {
+        Call("key " + std::to_string(Channel) + "," + std::to_string(Note) + (Down ? " down" : " up"));
+    }
     void SetMixingRate(int32_t Rate) override { Call("rate " + std::to_string(Rate)); }
     void UpdateCPUAndMemMeters() override { Call("meters"); }
     void PanicReset() override { Call("panic"); }
@@ -205,6 +209,15 @@ TEST_F(GUIRefresh, QueueMessagesAreActedOnByKind)
     Updates().PushMsg(99, 0, 0);
     Frame();
     EXPECT_EQ(TakeCalls(), Calls{"rate 48000"});
+
+    // A key: the low half the note, the high half's sign down or up.
+    const int32_t Channels = EngineObjects->Rack().ChanList.Count();
+    Updates().PushMsg(1, 0, (1 << 16) | 60);
+    Updates().PushMsg(1, 0, int32_t(0xFFFF0000u | 60));
+    Updates().PushMsg(1, Channels, 60);
+    Updates().PushMsg(1, -1, 60);
+    Frame();
+    EXPECT_EQ(TakeCalls(), (Calls{"key 0,60 down", "key 0,60 up"})) << "keys of channels outside the list are ignored";
 }
 
 TEST_F(GUIRefresh, FrameTimingFollowsTheFrameInterval)
