@@ -214,6 +214,7 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     }
 
     // The project model with its first channel and the tempo.
+    O.StepLinks.Song = O.Song.get();
     O.Steps = std::make_unique<TChannelSteps>(*O.Rack, *O.Patterns, O.StepLinks);
     O.Model = std::make_unique<TStateModel>(TStateModel{*O.Song, *O.Patterns, *O.Rack, O.MainWindowLinks,
                                                         *O.MIDILinks, O.EditorLinks, O.SettingsLinks,
