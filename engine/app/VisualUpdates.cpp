@@ -65,3 +65,18 @@ void TVisualUpdates::HandleVisualUpdateNow(int32_t Kind)
     if (HandleVisualUpdate)
         HandleVisualUpdate(Kind);
 }
+
+void TVisualUpdates::ShowHintMsgDelayed(const std::u16string& Text)
+{
+    {
+        std::lock_guard<std::mutex> Lock(FDelayedHintLock);
+        FDelayedHintText = Text;
+    }
+    PostVisualUpdate(10);
+}
+
+std::u16string TVisualUpdates::DelayedHintText()
+{
+    std::lock_guard<std::mutex> Lock(FDelayedHintLock);
+    return FDelayedHintText;
+}

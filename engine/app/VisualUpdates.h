@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <string>
 
 #include "Units/base/QuickLFLists.h"
 #include "engine/mixer/EngineGUIPosts.h"
@@ -43,6 +45,11 @@ public:
     void HandleVisualUpdateNow(int32_t Kind);
     bool Pending(int32_t Kind) const;
 
+    // Any thread but the audio thread: the text waits for the GUI thread (kind 10); only the
+    // last one left before it runs is shown.
+    void ShowHintMsgDelayed(const std::u16string& Text);
+    std::u16string DelayedHintText();
+
     // The GUI thread's handler of a kind; the main window's refresh installs it.
     std::function<void(int32_t)> HandleVisualUpdate;
 
@@ -57,6 +64,8 @@ public:
 private:
     void QueueVisualUpdate(int32_t Kind);
 
+    std::mutex FDelayedHintLock;
+    std::u16string FDelayedHintText;
     // 1 no request pending, 0 one queued.
     std::array<std::atomic<uint8_t>, VisualUpdateKindCount> VisualUpdateReady;
 };

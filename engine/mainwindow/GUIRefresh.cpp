@@ -124,6 +124,7 @@ void TGUIRefresh::HandleVisualUpdate(int32_t Kind)
         break;
     }
     case 9: ApplyRequestedPlayState(Updates.RequestedPlayState.load()); break;
+    case 10: Updates.ShowHintMsg(Updates.DelayedHintText()); break;
     case 11: Engine.Song().UpdateTimeDisplayValues(); break;
     case 12: Links.TempoFollowUps(); break;
     case 13: Links.PanicReset(); break;

@@ -3,6 +3,7 @@
 #include "Units/gui/tests/VirtualAnimClock.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,20 @@ TEST_F(GUIRefresh, AHostsPlayRequestReachesTheTransport)
         }
     }
     EngineObjects->Song().PlayState = 0;
+}
+
+TEST_F(GUIRefresh, ADelayedHintFromAnotherThreadShowsItsLastText)
+{
+    std::vector<std::u16string>& Hints = Start->Posts().Hints;
+    const size_t Before = Hints.size();
+    std::thread([&] {
+        Updates().ShowHintMsgDelayed(u"Resynchronizing to 1");
+        Updates().ShowHintMsgDelayed(u"Resynchronizing to 2");
+    }).join();
+    EXPECT_EQ(Hints.size(), Before) << "nothing shown off the GUI thread";
+    Frame();
+    ASSERT_EQ(Hints.size(), Before + 1);
+    EXPECT_EQ(Hints.back(), u"Resynchronizing to 2");
 }
 
 TEST_F(GUIRefresh, AFullQueueLosesNoRefreshKind)
