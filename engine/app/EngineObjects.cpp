@@ -28,6 +28,7 @@
 #include "engine/app/EngineStateEvents.h"
 #include "engine/app/EngineTrackLinks.h"
 #include "engine/app/EngineVoiceLinks.h"
+#include "engine/app/VisualUpdates.h"
 #include "engine/app/WindowLinks.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelRack.h"
@@ -90,7 +91,7 @@ struct TEngineObjects::TObjects {
     {
     }
 
-    TRecordingGUIPosts Posts;  // until the GUI refresh exists
+    TVisualUpdates Posts;
     TIdleScopeView Scope;
     TEngineMixLinks MixLinks;
     TEngineOutputClock OutputClock;
@@ -119,7 +120,6 @@ struct TEngineObjects::TObjects {
     std::unique_ptr<TSongState> Song;
     std::unique_ptr<TRWLockRecord> MIDIOutLock;
     std::unique_ptr<TEngineMIDILinks> MIDILinks;
-    std::unique_ptr<TLFMsgHandler_MW> VisMsgQueue;
     std::unique_ptr<TPluginHosting> Hosting;
     std::unique_ptr<TChannelRack> Rack;
     std::unique_ptr<TSongPatterns> Patterns;
@@ -167,10 +167,9 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     O.MIDIOutLock = std::make_unique<TRWLockRecord>();
     InitRWLock(*O.MIDIOutLock);
     O.MIDILinks = std::make_unique<TEngineMIDILinks>(*O.MIDIOutLock);
-    O.VisMsgQueue = std::make_unique<TLFMsgHandler_MW>(64);
     O.Hosting = std::make_unique<TPluginHosting>(*O.Mix, O.Posts, O.PluginLinks);
     O.Rack = std::make_unique<TChannelRack>(*O.Hosting, *O.Song, O.ChannelLinks);
-    O.Patterns = std::make_unique<TSongPatterns>(*O.Song, *O.Mix, O.PatternLinks, *O.VisMsgQueue);
+    O.Patterns = std::make_unique<TSongPatterns>(*O.Song, *O.Mix, O.PatternLinks, O.Posts.VisMsgQueue);
     O.Mixer = std::make_unique<TMixerTracks>(*O.Hosting, O.TrackLinks);
     O.BassSynths = std::make_unique<TEngineKV720Links>(*O.Rack, *O.Mixer);
     O.RoutineLinks.BassSynths = O.BassSynths.get();
@@ -216,6 +215,7 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     }
 
     // The project model with its first channel and the tempo.
+    O.StepLinks.Song = O.Song.get();
     O.Steps = std::make_unique<TChannelSteps>(*O.Rack, *O.Patterns, O.StepLinks);
     O.Model = std::make_unique<TStateModel>(TStateModel{*O.Song, *O.Patterns, *O.Rack, O.MainWindowLinks,
                                                         *O.MIDILinks, O.EditorLinks, O.SettingsLinks,
@@ -289,7 +289,6 @@ TEngineObjects::~TEngineObjects()
         }
         O.VelocityCurves[K].reset();
     }
-    O.VisMsgQueue.reset();
     O.Mix.reset();  // the mixer lock last
 }
 
@@ -402,7 +401,8 @@ TFXTrackRecording& TEngineObjects::Recording() { return *F->Recording; }
 TOfflineRender& TEngineObjects::Render() { return *F->Render; }
 TStateModel& TEngineObjects::Model() { return *F->Model; }
 TEngineGUIPosts& TEngineObjects::Posts() { return F->Posts; }
-TLFMsgHandler_MW& TEngineObjects::VisMsgQueue() { return *F->VisMsgQueue; }
+TLFMsgHandler_MW& TEngineObjects::VisMsgQueue() { return F->Posts.VisMsgQueue; }
+TVisualUpdates& TEngineObjects::VisualUpdates() { return F->Posts; }
 TRWLockRecord& TEngineObjects::MIDIOutLock() { return *F->MIDIOutLock; }
 TEngineMIDILinks& TEngineObjects::MIDI() { return *F->MIDILinks; }
 TSampleWork& TEngineObjects::SampleWork() { return *F->SampleWork; }

@@ -32,6 +32,7 @@ class TSampleWork;
 class TSongPatterns;
 class TSongState;
 class TVelMap;
+class TVisualUpdates;
 class TVoiceEngine;
 class TWAVSample;
 class Tmt19937;
@@ -86,6 +87,8 @@ public:
     TStateModel& Model();
     TEngineGUIPosts& Posts();
     TLFMsgHandler_MW& VisMsgQueue();
+    // Refresh requests and the queue the main window drains.
+    TVisualUpdates& VisualUpdates();
     TRWLockRecord& MIDIOutLock();
     TEngineMIDILinks& MIDI();  // the MIDI outputs, their sender and the plugins' MIDI out
     TSampleWork& SampleWork();  // every file into a channel goes through it

@@ -2,6 +2,7 @@
 
 #include "Units/audio/Envelope.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/RecordedNotes.h"
 #include "engine/mixer/ASIOOutput.h"
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/DelayCompensation.h"
@@ -16,6 +17,8 @@ void TEngineRoutineLinks::PlaybackStopped()
     E.Hosting().Song.Playing = false;
     UpdatePlayingAllPlugins(E.Hosting());
 }
+
+void TEngineRoutineLinks::CloseRecordedNotes() { CloseOpenRecordedNotes(E.Song()); }
 
 void TEngineRoutineLinks::AddSliceMarker(const std::u16string& Name) { E.Render().AddRegionMarker(Name); }
 void TEngineRoutineLinks::BeginRenderCapture() { E.Render().BeginRenderCapture(); }

@@ -17,7 +17,7 @@ public:
     void PlaybackStopped() override;
     void SongEndReached() override {}
     bool IsRecording() override { return false; }
-    void CloseRecordedNotes() override {}
+    void CloseRecordedNotes() override;
     void EndRecordOnInputWait() override {}
     void SeekAllEventChannels(int32_t) override {}
     bool BarsByOverrideMarkers() override { return false; }

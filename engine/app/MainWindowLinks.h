@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/commands/HintMessages.h"
 #include "engine/files/StateModel.h"
 
 class TMenuItem;
@@ -22,7 +23,7 @@ public:
     // The application's hint event.
     virtual void DisplayHint(const std::u16string&) {}
     // A hint without its leading "^" codes.
-    virtual std::u16string StripHintPrefix(const std::u16string& Hint) { return Hint; }
+    virtual std::u16string StripHintPrefix(const std::u16string& Hint) { return ::StripHintPrefix(Hint); }
     // An item of the shortcut list: Index into the sorted shortcut items.
     virtual void ShortcutItemClick(int32_t /*Index*/) {}
     // An item of the main, editor or plugin menu is hovered (nullptr: none).

@@ -4,6 +4,7 @@
 // shown; the window's own issue replaces it.
 #include "engine/channels/StepLinks.h"
 #include "engine/mixer/MasterScopeView.h"
+#include "engine/pianoroll/SongPosText.h"
 
 // The main window's master scope: closed, so the monitor feeds nothing.
 class TIdleScopeView : public TMasterScopeView {
@@ -28,6 +29,7 @@ public:
 // The channel rack's step grid, the piano roll, the editors and the hint bar.
 class TIdleStepLinks : public TStepLinks {
 public:
+    const TSongState* Song = nullptr;  // set once the song exists
     void SwitchPianoRoll(int32_t) override {}
     TEditorWindow* ForceOpenPianoRoll(int32_t) override { return nullptr; }
     bool IsEditorShowing(int32_t) override { return false; }
@@ -38,7 +40,10 @@ public:
     void RefreshSongPosSlider() override {}
     void RefreshProjectBrowserPatterns() override {}
     void ShowHintMsg(const std::u16string&) override {}
-    std::u16string FormatSongPosBST(int32_t, int32_t, bool) override { return {}; }
+    std::u16string FormatSongPosBST(int32_t Ticks, int32_t TicksPerBar, bool Raw) override
+    {
+        return ::FormatSongPosBST(*Song, Ticks, TicksPerBar, Raw);
+    }
     std::u16string HintValue(int32_t, int32_t) override { return {}; }
     std::u16string HintValuePan(int32_t, int32_t) override { return {}; }
     std::u16string HintValueTime(int32_t) override { return {}; }

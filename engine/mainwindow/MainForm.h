@@ -37,6 +37,8 @@ class TDIBmp;
 class TDIBmpList;
 class TMainSkinImageWindows;
 struct TMainWindowData;
+class TGUIRefresh;
+class TMainWindowOps;
 
 constexpr int32_t MainToolbarCount = 11;
 // Tool bars 8 to 10 hold the shortcut items the user arranges.
@@ -150,6 +152,10 @@ public:
     // The one-time set-up before a project opens (MainFormInitThings.cpp).
     void InitThings();
     std::unique_ptr<TMainWindowData> InitData;
+
+    // The once-a-frame refresh; made with the window when the engine exists.
+    std::unique_ptr<TMainWindowOps> Ops;
+    std::unique_ptr<TGUIRefresh> Refresh;
 
 protected:
     void CreateParams(TCreateParams& Params) override;

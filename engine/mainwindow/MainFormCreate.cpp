@@ -23,8 +23,11 @@
 #include "engine/app/MainForms.h"
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/RunningInstance.h"
+#include "engine/mainwindow/GUIRefresh.h"
+#include "engine/mainwindow/GUIRefreshLinks.h"
 #include "engine/mainwindow/MainCursors.h"
 #include "engine/mainwindow/MainSkinImageWindows.h"
+#include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/StartLogEntry.h"
@@ -93,8 +96,12 @@ void TTamborelMainForm::FormCreate()
     for (TMenuItem* Hidden : {MemShowSepMenu, MemShow1Menu, MemShow2Menu})
         Hidden->SetVisible(false);
 
-    if (EngineObjects)
+    if (EngineObjects) {
         EngineObjects->Posts().AppendDebugLogLine(StartLogEntry(CurrentStartLogFacts()));
+        Ops = std::make_unique<TMainWindowOps>(*EngineObjects);
+        Refresh = std::make_unique<TGUIRefresh>(*EngineObjects, EngineObjects->VisualUpdates(), *Ops, GUIRefreshLinks());
+        Refresh->EnableVisualTimer(true);
+    }
 
     Application->OnHint = [](TObject&) { MainWindowLinks().Settings->DisplayHint(Application->Hint()); };
     AutoScrollStart = !(GetKeyState(VK_SCROLL) & 1);

@@ -1,0 +1,20 @@
+#pragma once
+// The hint texts every window hands to the main window: leading "^" codes select a gauge, a
+// help topic, a title, popup-only lines or an icon before the visible text.
+#include <cstdint>
+#include <string>
+
+class TSongState;
+
+// Flags of ParseHintPrefix.
+enum : int32_t { hpPopup = 1, hpGauge = 2 };
+
+// The visible text with the leading codes removed; Flags gets hpPopup for a popup line or
+// popup text code and hpGauge for a gauge code.
+std::u16string ParseHintPrefix(const std::u16string& Text, int32_t& Flags);
+std::u16string StripHintPrefix(const std::u16string& Text);
+
+// Ticks as a song position, bar and step counted from 1.
+std::u16string GetHintValue_SongPos(const TSongState& Song, int32_t Value);
+// The gauge hint of Value out of Max: 21 levels, "a" to "u", before Name.
+std::u16string HintValueGaugeText(const std::u16string& Name, int64_t Value, int64_t Max);

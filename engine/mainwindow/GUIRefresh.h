@@ -1,0 +1,59 @@
+#pragma once
+// The main window's refresh, once a frame on the shared animation clock: the visual message
+// queue drained, the refresh kinds performed, the activity lamps of channels, patterns and
+// playlist tracks decayed, the meters paced. GUI thread only.
+#include <cstdint>
+
+#include "Units/base/QuickLists.h"
+
+class TEngineObjects;
+class TGUIRefreshLinks;
+class TMainWindowOps;
+class TVisualUpdates;
+struct TActivity;
+
+class TGUIRefresh {
+public:
+    TGUIRefresh(TEngineObjects& Engine, TVisualUpdates& Updates, TMainWindowOps& Ops, TGUIRefreshLinks& Links);
+    ~TGUIRefresh();
+    TGUIRefresh(const TGUIRefresh&) = delete;
+    TGUIRefresh& operator=(const TGUIRefresh&) = delete;
+
+    void HandleVisualUpdate(int32_t Kind);
+    // Kinds 8 and 9: false for state -1.
+    bool ApplyRequestedPlayState(int32_t State);
+    void ProcessVisMsg();
+    void VisualTimerTimer();
+    // Connected to the shared animation clock while On and the window is not closing.
+    void EnableVisualTimer(bool On);
+
+    // Frame interval in ms: the thresholds and the lamp decay follow it.
+    void SetFrameInterval(int32_t IntervalMS);
+    // The CPU meter's speed in units of 48 ms; a hidden CPU bar stops the meters.
+    void SetCPUMeterSpeed(int32_t Units) { CPUMeterSpeed = Units; }
+    void SetCPUBarVisible(bool Visible) { MeterCountdown = Visible ? 0 : -1; }
+
+    bool ShuttingDown = false;
+    int32_t BusyThreshold = 3, SlowStepReload = 16;
+    float Decay = 0.08f;
+    int32_t CPUMeterSpeed = 20;
+    int32_t MeterCountdown = 0;
+    bool Busy = false;
+    TQuickList PatternLamps, TrackLamps;
+
+private:
+    void DecayLamps(TQuickList& Lamps, bool Patterns);
+    void LightLamp(TQuickList& Lamps, TActivity& Activity, intptr_t Index);
+    static void TimerCallback(void* Self);
+
+    TEngineObjects& Engine;
+    TVisualUpdates& Updates;
+    TMainWindowOps& Ops;
+    TGUIRefreshLinks& Links;
+    int32_t FrameInterval = 16;
+    int32_t FrameCounter = 0;
+    int32_t SlowStepCountdown = 0;
+};
+
+// One lamp step: towards Level by at most Decay; true when the drawn level changed.
+bool DecayActivity(TActivity& Activity, float Decay);

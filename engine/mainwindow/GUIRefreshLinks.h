@@ -1,0 +1,51 @@
+#pragma once
+// What the GUI refresh asks of the transport and of the windows and devices built later; each
+// does nothing here, as with that part absent. GUI thread only.
+#include <cstdint>
+#include <string>
+
+class TGUIRefreshLinks {
+public:
+    virtual ~TGUIRefreshLinks() = default;
+    // The transport.
+    virtual void SetTransportPlaying(int32_t /*State*/, int32_t /*Flags*/) {}
+    virtual void SetSongPos(double /*Ticks*/, int32_t /*Flags*/) {}
+    // The song position variable the transport seeks from.
+    virtual void SetSongPosValue(double /*Ticks*/) {}
+    virtual void PanicReset() {}
+    virtual void MergeRecordedEvents() {}
+    virtual void UpdateRecordingState() {}
+    virtual void SetHostResyncTime(double /*Time*/) {}
+    // The settings window.
+    virtual void ShowUnderruns(const std::u16string& /*Text*/) {}
+    virtual void SetMixingRate(int32_t /*Rate*/) {}
+    virtual void ReopenAudioOutput() {}
+    virtual void UpdateDebugLog() {}
+    // Project and files.
+    virtual void UpdateMRU() {}
+    virtual void UpdateAutoSaveTimer() {}
+    virtual void TempoFollowUps() {}
+    // Browser, editors and mixer window.
+    virtual void PreviewBrowserItem() {}
+    virtual void RefreshBrowser() {}
+    virtual void ShowPatternInBrowser() {}
+    virtual void SetGoalTimeArrow() {}
+    virtual void UpdatePluginSlots() {}
+    virtual void UpdateMixerWindow() {}
+    virtual void UpdateASIOLatencies() {}
+    virtual void ChannelKey(int32_t /*Channel*/, int32_t /*Note*/, bool /*Down*/) {}
+    virtual void FlashMultiLink(int32_t /*EventID*/, int32_t /*Count*/) {}
+    virtual void RepaintChannelLamp(int32_t /*Channel*/) {}
+    virtual void InvalidateTrackActivity() {}
+    virtual void UpdateFXMeters() {}
+    virtual void UpdateCPUAndMemMeters() {}
+    // Controller devices.
+    virtual void NotifyControllersStateChanged() {}
+    virtual void UpdateControllerLiveMode() {}
+    virtual void IdleControllerDevices() {}
+};
+
+// The links in use, the do-nothing ones at start; installing nullptr puts them back. Read when
+// the main window makes its refresh.
+TGUIRefreshLinks& GUIRefreshLinks();
+void InstallGUIRefreshLinks(TGUIRefreshLinks* Links);

@@ -1,0 +1,88 @@
+#include "engine/mainwindow/MainWindowOps.h"
+
+#include <gtest/gtest.h>
+
+#include "Units/controls/QuickScroller.h"
+#include "engine/mainwindow/tests/MainWindowStart.h"
+
+namespace main_window_ops_test {
+
+using main_form_test::TMainWindowStart;
+using main_form_test::TStartEnvironment;
+
+TEST(MainWindowOps, TheMetronomeNumberIsClampedToItsFourSounds)
+{
+    const struct {
+        int32_t Number;
+        const char16_t* File;
+        int32_t Stored;
+    } Cases[] = {{7, u"Metronome4.wav", 3}, {-2, u"Metronome.wav", 0}, {0, u"Metronome.wav", 0},
+                 {1, u"Metronome2.wav", 1}, {2, u"Metronome3.wav", 2}};
+    for (const auto& C : Cases) {
+        int32_t Number = C.Number;
+        EXPECT_EQ(MetronomeFileName(Number), C.File) << C.Number;
+        EXPECT_EQ(Number, C.Stored) << C.Number;
+    }
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TMainWindowOps& Ops = *Start.Main().Ops;
+    Ops.MetronomeNumber = 7;
+    Ops.LoadMetronomeSound();  // the program folder of a test holds no metronome sound
+    EXPECT_EQ(Ops.MetronomeNumber, 3);
+    EXPECT_EQ(Start.Posts().Hints.back(), u"") << "the hint is cleared";
+}
+
+TEST(MainWindowOps, TheSongPositionIsFreeWhenUnlockedAndNotHeldByTheLiveZone)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TMainWindowOps& Ops = *Start.Main().Ops;
+    const struct {
+        bool Unlocked, LiveZone, Free, Changed;
+    } Cases[] = {{true, false, true, false}, {true, true, false, true}, {true, false, true, true},
+                 {false, false, false, true}, {false, true, false, false}, {true, false, true, true}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Unlocked * 10 + C.LiveZone);
+        Ops.SongPosUnlocked = C.Unlocked;
+        EXPECT_EQ(Ops.UpdateSongPosFree(C.LiveZone), C.Changed);
+        EXPECT_EQ(Ops.SongPosFree, C.Free);
+    }
+}
+
+TEST(MainWindowOps, TwentyOneEqualZipItemsStepTheProgressLetterOnceEach)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TMainWindowOps& Ops = *Start.Main().Ops;
+    std::vector<std::u16string>& Hints = Start.Posts().Hints;
+    const size_t Before = Hints.size();
+    for (int32_t I = 0; I < 21; ++I)
+        Ops.ZipMasterProgress(1000, 21000);
+    ASSERT_EQ(Hints.size(), Before + 21);
+    EXPECT_EQ(Hints[Before], u"^.bProcessing zip file");
+    EXPECT_EQ(Hints[Before + 19], u"^.uProcessing zip file");
+    EXPECT_EQ(Hints.back(), u"^.uProcessing zip file") << "past 20 the letter stays u";
+    Ops.ZipMasterProgress(0, 21000);
+    Ops.ZipMasterProgress(10, 0);
+    EXPECT_EQ(Hints.size(), Before + 21);
+}
+
+TEST(MainWindowOps, ZoomingInThenOutRestoresTheVisibleLength)
+{
+    TQuickScroller Scroller(nullptr);
+    Scroller.SetMinMax(0, 100000, 1);
+    Scroller.SetSel(1000, 9000, false, 0);
+    const double Length = Scroller.SelLength();
+    TMainWindowOps::ZoomInMenuClick(Scroller, 0);
+    EXPECT_NEAR(Scroller.SelLength(), Length * 0.8555, Length * 0.001);
+    TMainWindowOps::ZoomInMenuClick(Scroller, 1);
+    EXPECT_NEAR(Scroller.SelLength(), Length, Length * 1e-9);
+}
+
+TEST(MainWindowOps, AnEmptyTextIsShownAsNone)
+{
+    EXPECT_EQ(TextOrNone(u""), u"(нет) ");
+    EXPECT_EQ(TextOrNone(u"/some/path"), u"/some/path");
+}
+
+} // namespace main_window_ops_test

@@ -1,0 +1,54 @@
+#pragma once
+// A hosted start on a fresh machine with the real main window, for the window's tests.
+#include "engine/app/BrivoIntf.h"
+#include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
+#include "engine/app/MainForms.h"
+#include "engine/app/VisualUpdates.h"
+#include "engine/mainwindow/MainForm.h"
+#include "Units/gui/MsgBoxRecorder.h"
+#include "testing/ScopedOverride.h"
+#include "testing/TempVelvonaHome.h"
+
+#include <gtest/gtest.h>
+
+namespace main_form_test {
+
+struct TTestHost final : TEngineHostRecord {
+    void HostNotify(int32_t, int32_t, int32_t) override {}
+    void HostMIDIOut(int32_t, int32_t) override {}
+};
+
+// A hosted start on a fresh machine with the real main window; the window shown.
+class TMainWindowStart {
+public:
+    TMainWindowStart()
+    {
+        InstallMainWindow();
+        Host.Flags = hfHosted;
+        EXPECT_EQ(StartBrivoInstance(&Host, &Instance), 0);
+        if (Instance)
+            Instance->ShowMainWindow(1);
+    }
+    ~TMainWindowStart()
+    {
+        if (Instance)
+            Instance->DestroyObject();
+        SetAppFormMaker(TAppForm::MainForm, nullptr);
+        TakePresentedMsgBoxes();
+    }
+    TTamborelMainForm& Main() { return *dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)); }
+    TRecordingGUIPosts& Posts() { return EngineObjects->VisualUpdates().Texts; }
+
+    TTestHost Host;
+    TBrivoComInstance* Instance = nullptr;
+};
+
+struct TStartEnvironment {
+    vntest::TTempVelvonaHome Home;
+    vntest::TTempFolder Temp;
+    vntest::TScopedEnv TempDir{"TMPDIR", Temp.Folder.c_str()};
+    vntest::TScopedEnv Audio{"VELVONA_AUDIO", "null"};
+};
+
+} // namespace main_form_test
