@@ -255,6 +255,21 @@ TEST_F(QuickScrollerMotion, OverstretchedThrowsDieQuickly)
     EXPECT_EQ(S.Position(), 1000) << "it springs back into the move range";
 }
 
+// With nbSlideKnobOnly a press on the track keeps the knob's distance to the pointer; Ctrl
+// centres it under the pointer as without the option.
+TEST_F(QuickScrollerMotion, SlideKnobOnlyKeepsTheKnobsDistance)
+{
+    auto& S = Place(nbSlideKnob | nbSlideKnobOnly);
+    S.SetPosition(20);
+    const int32_t Left = S.Knob->Left();
+    Kit.Drag(S, {150, 10}, {180, 10});
+    EXPECT_EQ(S.Knob->Left(), Left + 30);
+    Kit.Key(VK_CONTROL, true);
+    Kit.Click(S, {150, 10});
+    Kit.Key(VK_CONTROL, false);
+    EXPECT_EQ(S.Knob->Left() + S.Knob->Width() / 2, 150);
+}
+
 TEST_F(QuickScrollerMotion, SelectionEdgesShowTheirCursorsAndKeepTheSmallestLength)
 {
     for (TTrackBarOrientation O : {trHorizontal, trVertical}) {
