@@ -426,3 +426,17 @@ TEST(QuickScrollerLook, ArrowsFillOrOutlineAndMoveOutwardWithTheHover)
         }
     }
 }
+
+// A Sober track draws no frame on a zone of two pixels or less across: what lies behind shows.
+TEST(QuickScrollerLook, NoSoberFrameOnAZoneOfTwoPixels)
+{
+    TControlKit Kit;
+    PaintHostBackground(Kit);
+    for (int32_t H : {2, 3}) {
+        auto& S = Kit.Place<TScrollerProbe>({10, 10 + 10 * H, 210, 10 + 11 * H}, nbSlideKnob | nbHideArrows);
+        S.SetStyle(ssSober);
+        S.SetBtnStyle(FS_Sober);
+        const auto Shown = Kit.Shown(S);
+        EXPECT_EQ(Shown->ReadPixel(150, 0) == 0xFFE0E0E0u, H == 2) << H; // away from the knob
+    }
+}
