@@ -4,9 +4,12 @@
 
 #include "Units/controls/NumB.h"
 #include "Units/controls/tests/ControlKit.h"
+#include "Units/gui/AnimClockConnection.h"
+#include "Units/gui/FontCacheLibrary.h"
 #include "Units/gui/QuickPopup.h"
 #include "Units/gui/QuickPopup_Window.h"
 #include "platform/win/WindowBackend.h"
+#include "testing/ScopedOverride.h"
 
 namespace {
 
@@ -23,6 +26,11 @@ public:
 TEST(NumBarInMenuWindow, SixtyWideItemsScrollByTheRealBar)
 {
     TControlKit Kit(TKitFonts::Real);
+    // The real fonts bring the font-cache library's own clock: the bar animates on the kit's.
+    DoneAnimClockConnection();
+    const vntest::TScopedOverride<TSharedAnimTimer* (*)()> KitClock(FontCacheEntries().AcquireSharedAnimTimer,
+                                                                     +[]() -> TSharedAnimTimer* { return AnimTestClock; });
+    InitSharedAnimTimer();
     InitQuickPopupUnit();
     HeadlessBackend()->SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 600, 500}, 96, 96}});
     {
@@ -51,7 +59,9 @@ TEST(NumBarInMenuWindow, SixtyWideItemsScrollByTheRealBar)
 
         // A click on the right arrow glides one line on; the rows follow the shown position.
         Kit.Click(*Bar->RightBtn(), {5, 5});
+        ASSERT_NE(Bar->IsSmoothing(), 0);
         Kit.Step(1000);
+        EXPECT_EQ(Bar->IsSmoothing(), 0);
         EXPECT_EQ(Bar->Position(), Bar->GetLineSize());
         EXPECT_EQ(W->XOfs, Bar->Position());
         Bar->UpdatePosition(Bar->Max(), true, nbpSmoothed);
