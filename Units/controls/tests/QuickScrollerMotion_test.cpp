@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Units/controls/QuickScroller.h"
+#include "Units/controls/Slider_CursorDragLock.h"
 #include "Units/controls/tests/ControlKit.h"
 #include "Units/controls/tests/QuickScrollerProbe.h"
 #include "Units/gui/AnimClockConnection.h"
@@ -336,6 +337,24 @@ TEST_F(QuickScrollerMotion, MiddleDragPansWithAHiddenPointerAndMovesTheLinkedBar
     EXPECT_EQ(S.Position(), 550);
     EXPECT_EQ(Linked.Position(), 440);
     EXPECT_EQ(Linked.Releases, 1);
+}
+
+// An editor hands its middle-button press to the scroller, which pans under its own capture.
+TEST_F(QuickScrollerMotion, AutoScrollPansFromAnotherControlsPress)
+{
+    auto& S = Place();
+    S.SetMinMax(0, 1000);
+    S.SetPosition(500);
+    auto& Editor = Place(nbSlideKnob, {10, 100, 210, 200});
+    Kit.MouseMove(Editor, {100, 50});
+    S.AutoScroll(Editor, 100, 50);
+    EXPECT_EQ(S.HitKind, 2);
+    EXPECT_TRUE(CursorDragLock().Locked());
+    Kit.MouseMove(S, {70, 10});
+    EXPECT_EQ(S.Position(), 530);
+    Kit.MouseUp(S, {70, 10}, VK_MBUTTON);
+    EXPECT_EQ(S.HitKind, -1);
+    EXPECT_FALSE(CursorDragLock().Locked());
 }
 
 TEST_F(QuickScrollerMotion, ZoomPanDoublesOrHalvesAndNeverOverflows)
