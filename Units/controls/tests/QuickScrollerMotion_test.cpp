@@ -300,6 +300,21 @@ TEST_F(QuickScrollerMotion, SelectionEdgesShowTheirCursorsAndKeepTheSmallestLeng
     }
 }
 
+// A finger takes a knob's edge from further in: 24 pixels against the mouse's 7.
+TEST_F(QuickScrollerMotion, TouchTakesTheEdgesFromFurtherIn)
+{
+    for (TPointerKind Kind : {TPointerKind::Mouse, TPointerKind::Touch}) {
+        auto& S = Place(nbCanSelect | nbSlideKnob);
+        S.SetMinMax(0, 100, 5);
+        S.SetSel(10, 90, false, 0);
+        ASSERT_GE(S.Knob->Width(), 72);
+        Kit.MouseDown(*S.Knob, {20, 10}, VK_LBUTTON, Kind);
+        EXPECT_EQ(S.HitKind, Kind == TPointerKind::Touch ? 4 : 1);
+        Kit.MouseUp(*S.Knob, {20, 10}, VK_LBUTTON, Kind);
+        EXPECT_EQ(S.HitKind, -1);
+    }
+}
+
 TEST_F(QuickScrollerMotion, CtrlDrawsANewSelection)
 {
     auto& S = Place(nbCanSelect);
