@@ -8,6 +8,7 @@
 #include "Units/controls/Slider_ContinuousMove.h"
 #include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/AnimationSettings.h"
+#include "Units/gui/QuickControls.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/TouchTools.h"
 #include "platform/vcl/ControlMessages.h"
@@ -359,7 +360,9 @@ void TQuickScroller::StartSmoothing(double OldPos, double OldLen)
             ResetSmoother(SelSmoothingMem, OldLen);
         }
     }
-    ConnectSharedAnimTimer(SmoothingProc(), true);
+    // Without a clock no tick would ever come and the shown position would freeze: jump.
+    if (!ConnectSharedAnimTimer(SmoothingProc(), true))
+        CancelSmoothing(true);
 }
 
 void TQuickScroller::SmoothingTick()
@@ -392,29 +395,20 @@ void TQuickScroller::CancelSmoothing(bool Change)
     const double WasPos = FSmoothedPosition, WasLen = FSmoothedSelLength;
     DisconnectSharedAnimTimer(SmoothingProc());
     FSmoothedPosition = FSmoothedSelLength = NotSmoothed;
-    if (Change && !(WasPos == FPosition && WasLen == FSelLength) && OnChange)
+    // An unsmoothed length was shown as it is.
+    const bool LenShown = WasLen == NotSmoothed || WasLen == FSelLength;
+    if (Change && !(WasPos == FPosition && LenShown) && OnChange)
         OnChange(*this);
 }
 
 double TQuickScroller::GetSmoothedPosition() const
 {
-    return FSmoothedPosition != NotSmoothed ? ClampTo(FSmoothedPosition, FMin, FMax) : FPosition;
+    return ElasticBend(FSmoothedPosition != NotSmoothed ? ClampTo(FSmoothedPosition, FMin, FMax) : FPosition);
 }
 
 double TQuickScroller::GetSmoothedSelLength() const
 {
     return FSmoothedSelLength == NotSmoothed ? FSelLength : std::max(FSmoothedSelLength, FSelMin);
-}
-
-// The throw after a drag and the elastic ends come with the scroller's motion; until then a
-// release only reports and snaps.
-void TQuickScroller::CancelInertia() {}
-
-void TQuickScroller::DoRelease()
-{
-    if (OnRelease)
-        OnRelease(*this);
-    SnapToPage();
 }
 
 // Position and knob geometry.
@@ -636,6 +630,23 @@ void TQuickScroller::WndProc(TMessage& Message)
         TQuickBorderedControl::WndProc(Message);
         return;
     }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+        TQuickBorderedControl::WndProc(Message);
+        if (TabStop())
+            Invalidate(); // the focus look
+        const bool Moved = KeyMoved;
+        KeyMoved = false;
+        if (Message.Msg == WM_KILLFOCUS && Moved)
+            DoRelease();
+        return;
+    }
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE:
+        Knob->SetMouseInside(Message.Msg == CM_MOUSEENTER);
+        TQuickBorderedControl::WndProc(Message);
+        return;
+    case WM_CONTEXTMENU: ForwardContextMenu(*this, Message); return;
     default: TQuickBorderedControl::WndProc(Message);
     }
 }

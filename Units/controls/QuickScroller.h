@@ -38,11 +38,17 @@ public:
     // A selecting scroller's knob takes the mouse a little beyond its ends.
     void UpdateOutsideRect() override;
     void Paint() override;
+    // The scroller shows its knob hovered while dragging it and while the mouse is over the bar.
+    using TQuickBtn::SetMouseInside;
 
 protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    // A selecting knob shows by the cursor which part a press takes.
+    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
 
 private:
+    // 0 the body, 1 the start edge, 2 the end edge of a selecting knob.
+    int32_t HitZone(int32_t X, int32_t Y, TShiftState Shift) const;
     void PaintShape();
     void PaintGrip();
     TQuickScroller& Scroller() const;
@@ -145,6 +151,14 @@ public:
     // The end of a user action: OnRelease, then the snap to the page.
     void DoRelease();
     void SnapToPage();
+    // Held arrows by command: Speed < 0 towards the start; shown on the arrow when there is one.
+    void StartContinuousMove(int32_t Speed);
+    void StopContinuousMove(int32_t Speed);
+    void StartStopContinuousMove(int32_t Speed, bool Start);
+    // A pan started from another control's point (X, Y), for the middle button on an editor.
+    void AutoScroll(TControl& Control, int32_t X, int32_t Y);
+    // Transport jog commands: 40 and 42 back, 41 and 43 on; Value > 1 starts, <= 0 stops.
+    void HandleTransport(int32_t Index, int32_t Value);
     // A page size of 0 or less counts as one page.
     int32_t GetPageCount() const;
     // The knob's start in pixels for a position.
@@ -210,6 +224,10 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos) override;
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyUp(uint16_t& Key, TShiftState Shift) override;
+    LRESULT DialogCodes() override;
 
 private:
     friend class TQuickScrollerHandle;
@@ -226,6 +244,12 @@ private:
     void StartSmoothing(double OldPos, double OldLen);
     void SmoothingTick();
     TObjProc SmoothingProc();
+    // The throw after a drag and the elastic ends (QuickScroller_Motion.cpp).
+    void InertiaTick();
+    TObjProc InertiaProc();
+    bool IsOverstretched() const;
+    void SnapBack();
+    double ElasticBend(double V) const;
     void PrepareButton(TQuickBtn& Btn);
     void RenumberArrows();
     // Display lengths: one logical pixel and a length designed at 96 PPI.
@@ -246,6 +270,7 @@ private:
 
     // Input (QuickScroller_Input.cpp).
     void BeginTracking(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, int32_t Zone);
+    void Pan(TShiftState Shift);
     void ContinuousMove(int32_t Speed, bool Start);
     void ContinuousMoveTick();
 

@@ -209,8 +209,9 @@ void DrawArrowShape(TDIB& DIB, float CX, float CY, float Size, float Aspect, flo
     const float r = m * Aspect;
     const double a = double(Angle) - 3 * std::numbers::pi / 2, c = std::cos(a), s = std::sin(a);
     const double px = double(CX) + 0.5, py = double(CY) + 0.5;
-    const auto X = [&](double x, double y) { return px + x * c - y * s; };
-    const auto Y = [&](double x, double y) { return py + x * s + y * c; };
+    // Counter-clockwise on the screen (y grows down): 0 points right, pi/2 up.
+    const auto X = [&](double x, double y) { return px + x * c + y * s; };
+    const auto Y = [&](double x, double y) { return py - x * s + y * c; };
 
     TAgg2D& Canvas = DIB.Agg2D();
     const double TipY = o + m, NearX = 0.12 * r;

@@ -8,6 +8,8 @@
 #include "Units/base/AllTools_Arith.h"
 #include "Units/controls/tests/ControlKit.h"
 #include "Units/controls/tests/QuickScrollerProbe.h"
+#include "Units/gui/QuickDispMetrics.h"
+#include "Units/gui/tests/RecordingAgg2D.h"
 
 namespace {
 
@@ -332,5 +334,109 @@ TEST(QuickScrollerLook, TransparentButtonsMakeAPillOrADisc)
         } else {
             EXPECT_EQ(K->ReadPixel(Mid + 4, 10), Shape);
         }
+    }
+}
+
+namespace {
+
+struct TArrowPath {
+    double TipX = 0, TipY = 0;
+    std::vector<TAggCall> Paint; // from the path's end to the next path
+};
+
+// The arrow paths a render of Btn recorded, in order: their tips and what painted them.
+std::vector<TArrowPath> RecordedArrows(TQuickScrollerBtn& Btn)
+{
+    TRecordingAggFactory Recording;
+    const auto DIB = TControlKit::Render(Btn);
+    std::vector<TArrowPath> Arrows;
+    const std::vector<TAggCall>& C = TRecordingAgg2D::Last->Calls;
+    for (size_t i = 0; i + 4 < C.size(); ++i) {
+        if (C[i].Op != "moveTo" || C[i + 1].Op != "cubicCurveTo" || C[i + 2].Op != "cubicCurveTo" ||
+            C[i + 3].Op != "quadricCurveTo" || C[i + 4].Op != "closePolygon")
+            continue;
+        TArrowPath A{C[i + 1].Args[4], C[i + 1].Args[5], {}};
+        for (size_t k = i + 5; k < C.size() && C[k].Op != "resetPath"; ++k)
+            A.Paint.push_back(C[k]);
+        Arrows.push_back(std::move(A));
+    }
+    return Arrows;
+}
+
+// The display's hairline for one scope, one pixel again at its end.
+struct THairline {
+    THairline(TDispMetrics& AM, int32_t Px) : M(AM) { M.SetPixelSize(float(Px)); }
+    ~THairline() { M.SetPixelSize(1); }
+    TDispMetrics& M;
+};
+
+bool Has(const std::vector<TAggCall>& Calls, const std::string& Op, double Arg)
+{
+    return std::any_of(Calls.begin(), Calls.end(),
+                       [&](const TAggCall& C) { return C.Op == Op && !C.Args.empty() && C.Args[0] == Arg; });
+}
+
+} // namespace
+
+// The arrows by the recording canvas: filled for FS_RuvFlat2, outlined otherwise, a quarter
+// thicker at full hover; the glyph goes outward with the hover by one hairline; the white
+// shadow a pixel below only with hairlines of two pixels or more and FS_Sober.
+TEST(QuickScrollerLook, ArrowsFillOrOutlineAndMoveOutwardWithTheHover)
+{
+    TControlKit Kit;
+    for (int32_t Px : {1, 2}) {
+        for (TBtnFrameStyle Style : {FS_RuvFlat2, FS_Sober}) {
+            SCOPED_TRACE(testing::Message() << "hairline " << Px << ", style " << int32_t(Style));
+            auto& S = Kit.Place<TScrollerProbe>({10, 10, 210, 30});
+            const THairline Hairline(const_cast<TDispMetrics&>(*GetDispMetrics(S)), Px);
+            S.SetBtnStyle(Style);
+            Kit.Step(400);
+            const bool Shadow = Px > 1 && Style == FS_Sober;
+            for (TQuickScrollerBtn* B : {S.LeftBtn(), S.RightBtn()}) {
+                const auto Rest = RecordedArrows(*B);
+                Kit.MouseMove(*B, {B->Width() / 2, B->Height() / 2});
+                Kit.Step(400);
+                // FS_RuvFlat2 buttons have no hover effect.
+                const double Fx = B->GetFXStep();
+                ASSERT_EQ(Fx, Style == FS_RuvFlat2 ? 0 : 1);
+                const auto Hover = RecordedArrows(*B);
+                Kit.MouseMove(Kit.Host(), {390, 290});
+                Kit.Step(400);
+                ASSERT_EQ(Rest.size(), Shadow ? 2u : 1u);
+                ASSERT_EQ(Hover.size(), Rest.size());
+                const double Outward = B == S.RightBtn() ? 1 : -1;
+                // The tip points outward and goes further out with the hover.
+                EXPECT_EQ(Outward * (Rest.back().TipX - (B->Width() - 1) / 2.0) > 0, true);
+                EXPECT_NEAR(Hover.back().TipX - Rest.back().TipX, Outward * Px * Fx, 1e-4);
+                EXPECT_EQ(Hover.back().TipY, Rest.back().TipY);
+                if (Shadow) {
+                    EXPECT_EQ(Rest[0].TipY, Rest[1].TipY + 1);
+                    EXPECT_EQ(Rest[0].TipX, Rest[1].TipX);
+                }
+                const double Size = std::max(double(std::min(B->Width(), B->Height())) / 3, 6.0);
+                if (Style == FS_RuvFlat2) {
+                    EXPECT_TRUE(Has(Rest.back().Paint, "drawPath", 0)); // fill only
+                } else {
+                    const double Line = std::max(0.15 * Size, 1.1);
+                    EXPECT_TRUE(Has(Rest.back().Paint, "drawPath", 1)); // stroke only
+                    EXPECT_TRUE(Has(Rest.back().Paint, "lineWidth", float(Line))) << Line;
+                    EXPECT_TRUE(Has(Hover.back().Paint, "lineWidth", float(float(Line) * 1.25f))) << Line;
+                }
+            }
+        }
+    }
+}
+
+// A Sober track draws no frame on a zone of two pixels or less across: what lies behind shows.
+TEST(QuickScrollerLook, NoSoberFrameOnAZoneOfTwoPixels)
+{
+    TControlKit Kit;
+    PaintHostBackground(Kit);
+    for (int32_t H : {2, 3}) {
+        auto& S = Kit.Place<TScrollerProbe>({10, 10 + 10 * H, 210, 10 + 11 * H}, nbSlideKnob | nbHideArrows);
+        S.SetStyle(ssSober);
+        S.SetBtnStyle(FS_Sober);
+        const auto Shown = Kit.Shown(S);
+        EXPECT_EQ(Shown->ReadPixel(150, 0) == 0xFFE0E0E0u, H == 2) << H; // away from the knob
     }
 }

@@ -16,6 +16,8 @@ public:
         OnChange = [this](TObject&) { Changes.push_back(Position()); };
         OnRelease = [this](TObject&) { ++Releases; };
     }
+    // A wheel notch with any shift state.
+    using TQuickScroller::DoMouseWheel;
     std::vector<double> Changes;
     int32_t Releases = 0;
 };

@@ -185,3 +185,23 @@ TEST(VectorFrameShapes, ArrowShapePointsAndPaint)
         EXPECT_EQ(Calls.back(), (TAggCall{"lineJoin", {1}}));
     }
 }
+
+// The tip lies on the side the angle names: 0 right, pi/2 up, pi left, 3pi/2 down.
+TEST(VectorFrameShapes, ArrowShapeTipFollowsTheAngle)
+{
+    const double Pi = std::numbers::pi;
+    struct {
+        double Angle, dx, dy;
+    } const Cases[] = {{0, 1, 0}, {Pi / 2, 0, -1}, {Pi, -1, 0}, {3 * Pi / 2, 0, 1}, {2 * Pi, 1, 0}, {-Pi / 2, 0, 1}};
+    for (const auto& Case : Cases) {
+        TRecordingAggFactory Recording;
+        TDIB B(32, 32, 32, true);
+        B.Agg2D();
+        TRecordingAgg2D::Last->Calls.clear();
+        DrawArrowShape(B, 10, 12, 9, 1, 0.5f, float(Case.Angle), 0xFF112233, 2);
+        const auto& Tip = TRecordingAgg2D::Last->Calls[2]; // the first curve ends on the tip
+        ASSERT_EQ(Tip.Args.size(), 6u);
+        EXPECT_NEAR(Tip.Args[4] - 10.5, Case.dx * 2.25, 1e-4) << Case.Angle;
+        EXPECT_NEAR(Tip.Args[5] - 12.5, Case.dy * 2.25, 1e-4) << Case.Angle;
+    }
+}

@@ -6,7 +6,12 @@
 
 #include "Units/controls/tests/QuickScrollerProbe.h"
 #include "Units/controls/tests/x11/DesktopKit.h"
+#include "Units/gui/AnimClockConnection.h"
+#include "Units/gui/FontCacheLibrary.h"
+#include "platform/fontcache/FontCache.h"
 #include "testing/OutsideTools.h"
+#include "testing/ScopedOverride.h"
+#include "platform/win/TimerQueues.h"
 
 // A scroller in a real window: a click on its track puts the knob's centre under the pointer,
 // and a click on its right arrow moves one line, as headless.
@@ -77,4 +82,78 @@ TEST(ScrollerDesktop, ARowOfStylesShowsAsRendered)
     ASSERT_TRUE(Kit.Shown());
     const TRect Area{20, 120, 220, 230};
     EXPECT_TRUE(ShowsAsComposed(*X11, Area));
+}
+
+namespace {
+
+// The program's own animation clock, ticking on its own, for one test.
+class TRealAnimClock {
+public:
+    ~TRealAnimClock() { DoneAnimClockConnection(); }
+
+private:
+    vntest::TScopedOverride<TSharedAnimTimer* (*)()> FEntry{FontCacheEntries().AcquireSharedAnimTimer,
+                                                           &AcquireSharedAnimTimer};
+};
+
+} // namespace
+
+// A knob dragged by the user follows the pointer; thrown fast it coasts on after the release
+// and settles.
+TEST(ScrollerDesktop, AKnobFollowsTheDragAndAFastThrowCoasts)
+{
+    VN_REQUIRE_X11("xdotool");
+    TRealAnimClock Clock;
+    TDesktopKit Kit(*X11);
+    auto& S = Kit.Place<TScrollerProbe>({20, 20, 220, 40});
+    S.SetMinMax(0, 1000);
+    S.SetInertiaTime(400);
+    double LetGo = -1;
+    S.OnRelease = [&](TObject&) { LetGo = S.Position(); };
+    ASSERT_TRUE(Kit.Shown());
+    // The knob at 0 starts at x 22 of the bar: its middle is the screen's x 53.
+    const int32_t Left = S.Knob->Left();
+    ASSERT_TRUE(Kit.User("mousemove 53 130 mousedown 1 mousemove 83 130", [&] { return S.Knob->Left() == Left + 30; }))
+        << S.Knob->Left();
+    ASSERT_TRUE(Kit.User("mouseup 1", [&] { return LetGo >= 0; }));
+    EXPECT_EQ(S.Knob->Left(), Left + 30);
+
+    LetGo = -1;
+    // The events of one xdotool call are handled at once: the second sample waits its turn.
+    ASSERT_TRUE(Kit.User("mousemove 83 130 mousedown 1 mousemove 93 130", [&] { return S.InertiaMem.LastTime != 0; }));
+    ASSERT_TRUE(x11test::PumpUntil([&] { return timeGetTime() - S.InertiaMem.LastTime >= 30; }));
+    ASSERT_TRUE(Kit.User("mousemove 123 130 mouseup 1", [&] { return LetGo >= 0; }));
+    const double Released = LetGo;
+    EXPECT_TRUE(x11test::PumpUntil([&] { return S.Position() > Released + 10; })) << S.Position() << " " << Released;
+    double Before = -1;
+    EXPECT_TRUE(x11test::PumpUntil([&] {
+        const bool Still = S.Position() == Before && S.InertiaMem.LastTime == 0;
+        Before = S.Position();
+        return Still;
+    }));
+    EXPECT_LT(S.Position(), 1000);
+}
+
+// A wheel click glides three lines on; a middle-button pan hides the pointer, moves the
+// content with the hand and puts the pointer back where it was pressed.
+TEST(ScrollerDesktop, TheWheelGlidesAndTheMiddleButtonPans)
+{
+    VN_REQUIRE_X11("xdotool");
+    TRealAnimClock Clock;
+    TDesktopKit Kit(*X11);
+    auto& S = Kit.Place<TScrollerProbe>({20, 20, 220, 40});
+    S.SetSmoothingTime(100);
+    S.SetPosition(50);
+    ASSERT_TRUE(Kit.Shown());
+    ASSERT_TRUE(Kit.User("mousemove 120 130 click 5", [&] { return S.Position() == 53 && S.IsSmoothing() == 0; }));
+    EXPECT_GT(S.Changes.size(), 2u) << "it glides over several ticks";
+    EXPECT_EQ(S.Changes.back(), 53);
+
+    S.SetSmoothingTime(0);
+    ASSERT_TRUE(Kit.User("mousedown 2", [&] { return S.HitKind == 2; }));
+    EXPECT_TRUE(x11test::PumpUntil([&] { return Kit.PointerHidden(); }));
+    ASSERT_TRUE(Kit.User("mousemove 100 130", [&] { return S.Position() == 73; })) << S.Position();
+    ASSERT_TRUE(Kit.User("mouseup 2", [&] { return S.HitKind == -1; }));
+    EXPECT_TRUE(x11test::PumpUntil([] { return TDesktopKit::Pointer() == TPoint{120, 130}; }));
+    EXPECT_TRUE(x11test::PumpUntil([&] { return !Kit.PointerHidden(); }));
 }
