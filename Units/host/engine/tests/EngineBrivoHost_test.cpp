@@ -5,6 +5,7 @@
 #include "Units/base/AllTools_Text.h"
 #include "Units/host/engine/PlugTextBuffer.h"
 #include "Units/host/engine/tests/BrivoHostRig.h"
+#include "engine/app/VisualUpdates.h"
 #include "engine/app/tests/EngineRig.h"
 #include "engine/channels/ChanWAVSample.h"
 #include "engine/channels/PublicChannel.h"
@@ -386,7 +387,7 @@ TEST_F(BrivoHostServices, NestedSuspendsStopTheOutputOnceAndHoldTheMixerLock)
 TEST_F(BrivoHostServices, MethodsNoEngineImplementsAnswerNothingAndAreLoggedOnce)
 {
     TPublicChannel& C = RecorderChannel(1);
-    auto& Posts = static_cast<TRecordingGUIPosts&>(Rig.E.Posts());
+    TRecordingGUIPosts& Posts = Rig.E.VisualUpdates().Texts;
     const size_t Before = Posts.DebugLog.size();
     EXPECT_EQ(Buffer(C, Slot_MixBuffer, 0), nullptr);
     EXPECT_EQ(Call(C, {38}).Result, 0);
@@ -477,7 +478,7 @@ TEST_F(BrivoHostServices, PluginMIDIWhileRenderingGoesIntoTheChannelsMIDITrack)
 TEST_F(BrivoHostServices, NotificationsGainsAndTimesReachTheEngine)
 {
     TPublicChannel& C = RecorderChannel(1);
-    auto& Posts = static_cast<TRecordingGUIPosts&>(Rig.E.Posts());
+    TRecordingGUIPosts& Posts = Rig.E.VisualUpdates().Texts;
     Call(C, {2, {Ptr("Cutoff: 1.2 kHz")}});
     ASSERT_FALSE(Posts.Hints.empty());
     EXPECT_EQ(Posts.Hints.back(), u"Cutoff: 1.2 kHz");
