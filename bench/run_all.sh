@@ -138,6 +138,7 @@ CASES = {
     "1000_labels_vs_pango": ("BM_QuickLabels/repeats:5_median", "BM_PangoLabels/repeats:5_median", "<=1"),
     "200_buttons_vs_cairo_pango": ("BM_QuickButtonsRepaint/repeats:5_median", "BM_CairoPangoButtons/repeats:5_median", "<=1.5"),
     "20_buttons_tick_vs_full_repaint": ("BM_QuickButtonsAnimTick/repeats:5_median", "BM_QuickButtonsRepaint/repeats:5_median", "<=0.15"),
+    "rack_steps_advance_vs_cairo_blits": ("BM_RackStepsAdvance/repeats:5_median", "BM_CairoStepBlits/repeats:5_median", "<=2"),
     "knob_48px_frame_vs_cairo": ("BM_Knob48", "BM_CairoKnob48", "<=1.5"),
     "mixer_knob_64px_frame_vs_cairo": ("BM_MixerKnob64", "BM_CairoMixerKnob64", "<=2"),
     "form_200_knobs_vs_cairo": ("BM_Form200", "BM_CairoForm200", "<=1.5"),

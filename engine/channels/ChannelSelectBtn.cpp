@@ -104,7 +104,9 @@ void TChannelSelectBtn::Paint()
     const TRect Box{1, 2, W - 1, H - 2};
     DIB->FillRoundedRect_A(Box, 2, Frame, 256, true, true, true, true);
     const int32_t e = int32_t(FChannel.Activity.Level_Vis * 512);
-    const uint32_t Lit = e >= 256 ? BrightenColor(Light, e) : MixColors(Light, AddColors(Frame, DimLightOffset), e);
+    // The sum has no alpha of its own: the dim light stays opaque like the frame.
+    const uint32_t Dim = AddColors(Frame, DimLightOffset) | 0xFF000000;
+    const uint32_t Lit = e >= 256 ? BrightenColor(Light, e) : MixColors(Light, Dim, e);
     const TRect Inside{Box.Left + 1, Box.Top + 1, Box.Right - 1, Box.Bottom - 1};
     DIB->FillRect(Inside, Lit, 256);
     const uint32_t Edge = MixColors(Lit, Frame, 128);

@@ -84,12 +84,11 @@ TEST_F(ChannelSelectBtn, LightFollowsTheActivityLevel)
 {
     TChannelSelectBtn& B = *Btn[1];
     B.Channel().ActivityColor = int32_t(0xFF4080C0);
-    const uint32_t Light = 0xFF4080C0, Frame = 0xFF2D363B;
+    const uint32_t Light = 0xFF4080C0, Frame = 0xFF2D363B, Dim = AddColors(Frame, 0x202020) | 0xFF000000;
     const struct {
         float Level;
         uint32_t Centre;
-    } Cases[] = {{0.25f, MixColors(Light, AddColors(Frame, 0x202020), 128)}, {0.75f, BrightenColor(Light, 384)},
-                 {0.0f, AddColors(Frame, 0x202020)}};
+    } Cases[] = {{0.25f, MixColors(Light, Dim, 128)}, {0.75f, BrightenColor(Light, 384)}, {0.0f, Dim}};
     for (const auto& K : Cases) {
         SCOPED_TRACE(K.Level);
         B.Channel().Activity.Level_Vis = K.Level;
