@@ -22,6 +22,7 @@
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSampleLoad.h"
 #include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/mixer/AudioOutput.h"
 #include "testing/ScopedOverride.h"
 #include "testing/TempFolder.h"
@@ -167,44 +168,13 @@ TEST(MainFormInit, HintBarProgressShowsEachStepOnce)
 
 namespace main_form_init_start_test {
 
-struct TTestHost final : TEngineHostRecord {
-    void HostNotify(int32_t, int32_t, int32_t) override {}
-    void HostMIDIOut(int32_t, int32_t) override {}
-};
-
-// A hosted start with the real main window on a fresh machine without sound hardware.
-class TInitStart {
-public:
-    explicit TInitStart(uint32_t Flags = 0)
-    {
-        InstallMainWindow();
-        Host.Flags = hfHosted | Flags;
-        EXPECT_EQ(StartBrivoInstance(&Host, &Instance), 0);
-    }
-    ~TInitStart()
-    {
-        if (Instance)
-            Instance->DestroyObject();
-        SetAppFormMaker(TAppForm::MainForm, nullptr);
-        TakePresentedMsgBoxes();
-    }
-    TAudioOutput& Output() { return EngineObjects->Output(); }
-
-    TTestHost Host;
-    TBrivoComInstance* Instance = nullptr;
-};
-
-struct TInitEnvironment {
-    vntest::TTempVelvonaHome Home;
-    vntest::TTempFolder Temp;
-    vntest::TScopedEnv TempDir{"TMPDIR", Temp.Folder.c_str()};
-    vntest::TScopedEnv Audio{"VELVONA_AUDIO", "null"};
-};
+using main_form_test::TMainWindowStart;
+using main_form_test::TStartEnvironment;
 
 TEST(MainFormInitStart, AStartReadsTheProgramsDataFiles)
 {
-    TInitEnvironment Env;
-    TInitStart Start;
+    TStartEnvironment Env;
+    TMainWindowStart Start(0, false);
     ASSERT_NE(MainWindowData, nullptr);
     const TMainWindowData& D = *MainWindowData;
     // The chords of the program folder's chord file reach the channels' arpeggiator.
@@ -243,8 +213,8 @@ TEST(MainFormInitStart, AStartReadsTheProgramsDataFiles)
 
 TEST(MainFormInitStart, TheMetronomeSoundsLoadIntoTheMetronomeChannel)
 {
-    TInitEnvironment Env;
-    TInitStart Start;
+    TStartEnvironment Env;
+    TMainWindowStart Start(0, false);
     TChannel& Metronome = EngineObjects->MetronomeChannel();
     // Hat, tick, beep and cowbell, at 44.1 kHz.
     const struct {
@@ -263,8 +233,8 @@ TEST(MainFormInitStart, TheMetronomeSoundsLoadIntoTheMetronomeChannel)
 
 TEST(MainFormInitStart, PluginModeOpensTheLastDevice)
 {
-    TInitEnvironment Env;
-    TInitStart Start(hfPluginMode);
+    TStartEnvironment Env;
+    TMainWindowStart Start(hfPluginMode, false);
     ASSERT_NE(MainWindowData, nullptr);
     EXPECT_EQ(MainWindowData->VersionCaption, u"Velvona v12.0 / plugin");
     EXPECT_EQ(Start.Output().SelectedAudioDevice, int32_t(Start.Output().AudioDeviceList.size()) - 1);
@@ -273,8 +243,8 @@ TEST(MainFormInitStart, PluginModeOpensTheLastDevice)
 TEST(MainFormInitStart, TheDataGoesWithTheWindow)
 {
     {
-        TInitEnvironment Env;
-        TInitStart Start;
+        TStartEnvironment Env;
+        TMainWindowStart Start(0, false);
         EXPECT_NE(MainWindowData, nullptr);
         EXPECT_TRUE(bool(ThreadProgressCallback));
     }

@@ -6,8 +6,10 @@
 #include "engine/app/MainForms.h"
 #include "engine/app/VisualUpdates.h"
 #include "engine/mainwindow/MainForm.h"
+#include "engine/mixer/AudioOutput.h"
 #include "Units/gui/MsgBoxRecorder.h"
 #include "testing/ScopedOverride.h"
+#include "testing/TempFolder.h"
 #include "testing/TempVelvonaHome.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +21,15 @@ struct TTestHost final : TEngineHostRecord {
     void HostMIDIOut(int32_t, int32_t) override {}
 };
 
-// A hosted start on a fresh machine with the real main window; the window shown.
+// A hosted start on a fresh machine with the real main window, shown unless told not to.
 class TMainWindowStart {
 public:
-    TMainWindowStart()
+    explicit TMainWindowStart(uint32_t Flags = 0, bool Show = true)
     {
         InstallMainWindow();
-        Host.Flags = hfHosted;
+        Host.Flags = hfHosted | Flags;
         EXPECT_EQ(StartBrivoInstance(&Host, &Instance), 0);
-        if (Instance)
+        if (Instance && Show)
             Instance->ShowMainWindow(1);
     }
     ~TMainWindowStart()
@@ -39,6 +41,7 @@ public:
     }
     TTamborelMainForm& Main() { return *dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)); }
     TRecordingGUIPosts& Posts() { return EngineObjects->VisualUpdates().Texts; }
+    TAudioOutput& Output() { return EngineObjects->Output(); }
 
     TTestHost Host;
     TBrivoComInstance* Instance = nullptr;
