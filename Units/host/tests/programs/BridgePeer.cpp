@@ -23,17 +23,13 @@
 
 #include "Units/host/Bridge.h"
 #include "Units/host/tests/BridgeTestCommands.h"
+#include "Units/host/tests/programs/PeerLoop.h"
 #include "platform/vcl/Synchronize.h"
 
 using namespace vntest;
 
 namespace {
-std::mutex SayLock;
-void Say(const std::string& Line)
-{
-    std::lock_guard<std::mutex> Held(SayLock);
-    std::cout << Line << std::endl;
-}
+using peerloop::Say;
 
 std::atomic<bool> Muted{false};
 
@@ -65,17 +61,6 @@ void Handle(TBridge& Bridge, TBridgeMessage& Msg)
     if (Muted)
         Msg.SetFlags(Msg.Flags() & ~bmfWantReply);
 }
-
-bool PumpOnce()
-{
-    bool Any = false;
-    TMsg M;
-    while (PeekMessage(M, nullptr, 0, 0, PM_REMOVE)) {
-        DispatchMessage(M);
-        Any = true;
-    }
-    return CheckSynchronize() || Any;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -96,84 +81,69 @@ int main(int argc, char** argv)
     Bridge->Start();
 
     std::vector<std::thread> Workers;
-    std::string Pending;
-    bool Running = true;
-    while (Running) {
-        PumpOnce();
-        pollfd P{0, POLLIN, 0};
-        if (poll(&P, 1, 1) <= 0)
-            continue;
-        char Chunk[512];
-        const ssize_t N = read(0, Chunk, sizeof Chunk);
-        if (N <= 0)
-            break;
-        Pending.append(Chunk, size_t(N));
-        for (size_t End; Running && (End = Pending.find('\n')) != std::string::npos;) {
-            std::istringstream In(Pending.substr(0, End));
-            Pending.erase(0, End + 1);
-            std::string Command;
-            In >> Command;
-            if (Command == "mute") {
-                Muted = true;
-                Say("ok");
-            } else if (Command == "send") {
-                uint32_t Cmd = 0, Flags = 0;
-                int64_t P0 = 0;
-                In >> Cmd >> Flags >> P0;
-                TBridgeMessage* Msg = Bridge->RequestMessage(0);
-                Msg->SetCommand(Cmd);
-                Msg->SetFlags(Flags);
-                Msg->SetParam(0, P0);
-                if (Flags & bmfWantReply) {
-                    Workers.emplace_back([&Bridge, Msg] {
-                        const bool Ok = Bridge->SendMessage(0, Msg, false);
-                        Say("reply " + std::to_string(Ok) + " " + std::to_string(Msg->Param(3)));
-                        Msg->Release();
-                    });
-                } else {
-                    Say("ok " + std::to_string(Bridge->SendMessage(0, Msg, true)));
-                }
-            } else if (Command == "resize-raw") {
-                int64_t Index = 0, Size = 0;
-                In >> Index >> Size;
-                TBridgeMessage* Msg = Bridge->RequestMessage(0);
-                Msg->SetCommand(bcResizeShare);
-                Msg->SetFlags(bmfWantReply);
-                Msg->SetParam(0, Index);
-                Msg->SetParam(1, Size);
+    peerloop::RunCommands([&](std::istringstream& In, bool& Running) {
+        std::string Command;
+        In >> Command;
+        if (Command == "mute") {
+            Muted = true;
+            Say("ok");
+        } else if (Command == "send") {
+            uint32_t Cmd = 0, Flags = 0;
+            int64_t P0 = 0;
+            In >> Cmd >> Flags >> P0;
+            TBridgeMessage* Msg = Bridge->RequestMessage(0);
+            Msg->SetCommand(Cmd);
+            Msg->SetFlags(Flags);
+            Msg->SetParam(0, P0);
+            if (Flags & bmfWantReply) {
                 Workers.emplace_back([&Bridge, Msg] {
-                    Say("resize-reply " + std::to_string(Bridge->SendMessage(0, Msg, true)));
+                    const bool Ok = Bridge->SendMessage(0, Msg, false);
+                    Say("reply " + std::to_string(Ok) + " " + std::to_string(Msg->Param(3)));
+                    Msg->Release();
                 });
-                Say("ok");
-            } else if (Command == "resize") {
-                int Index = 0, Keep = 0;
-                int64_t Size = 0;
-                In >> Index >> Size >> Keep;
-                Say("ok " + std::to_string(Bridge->ResizeShare(Index, Size, Keep != 0)));
-            } else if (Command == "size") {
-                int Index = 0;
-                In >> Index;
-                Say(std::to_string(Bridge->GetShareBlockSize(Index)));
-            } else if (Command == "peek" || Command == "poke") {
-                int Index = 0, Value = 0;
-                int64_t Offset = 0;
-                In >> Index >> Offset >> Value;
-                uint8_t* Data = Bridge->GetData(Index);
-                if (!Data || Offset < 0 || Offset >= Bridge->GetShareBlockSize(Index)) {
-                    Say("fail");
-                } else if (Command == "poke") {
-                    Data[Offset] = uint8_t(Value);
-                    Say("ok");
-                } else {
-                    Say(std::to_string(Data[Offset]));
-                }
-            } else if (Command == "exit") {
-                Running = false;
             } else {
-                Say("unknown");
+                Say("ok " + std::to_string(Bridge->SendMessage(0, Msg, true)));
             }
+        } else if (Command == "resize-raw") {
+            int64_t Index = 0, Size = 0;
+            In >> Index >> Size;
+            TBridgeMessage* Msg = Bridge->RequestMessage(0);
+            Msg->SetCommand(bcResizeShare);
+            Msg->SetFlags(bmfWantReply);
+            Msg->SetParam(0, Index);
+            Msg->SetParam(1, Size);
+            Workers.emplace_back([&Bridge, Msg] {
+                Say("resize-reply " + std::to_string(Bridge->SendMessage(0, Msg, true)));
+            });
+            Say("ok");
+        } else if (Command == "resize") {
+            int Index = 0, Keep = 0;
+            int64_t Size = 0;
+            In >> Index >> Size >> Keep;
+            Say("ok " + std::to_string(Bridge->ResizeShare(Index, Size, Keep != 0)));
+        } else if (Command == "size") {
+            int Index = 0;
+            In >> Index;
+            Say(std::to_string(Bridge->GetShareBlockSize(Index)));
+        } else if (Command == "peek" || Command == "poke") {
+            int Index = 0, Value = 0;
+            int64_t Offset = 0;
+            In >> Index >> Offset >> Value;
+            uint8_t* Data = Bridge->GetData(Index);
+            if (!Data || Offset < 0 || Offset >= Bridge->GetShareBlockSize(Index)) {
+                Say("fail");
+            } else if (Command == "poke") {
+                Data[Offset] = uint8_t(Value);
+                Say("ok");
+            } else {
+                Say(std::to_string(Data[Offset]));
+            }
+        } else if (Command == "exit") {
+            Running = false;
+        } else {
+            Say("unknown");
         }
-    }
+    });
     // Waiters are released first, so that the workers end before the bridge goes.
     Bridge->Disconnect(2);
     for (std::thread& Worker : Workers)

@@ -27,17 +27,13 @@
 #include <vector>
 
 #include "Units/host/BridgedPlug.h"
+#include "Units/host/tests/programs/PeerLoop.h"
 #include "platform/vcl/Synchronize.h"
 #include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
 
 namespace {
-std::mutex SayLock;
-void Say(const std::string& Line)
-{
-    std::lock_guard<std::mutex> Held(SayLock);
-    std::cout << Line << std::endl;
-}
+using peerloop::Say;
 
 struct TScript {
     std::string Name = "Plain";
@@ -271,17 +267,6 @@ void Handle(TWrapperBridge& B, int ShareIndex, TBridgeMessage& Msg)
     }
 }
 
-bool PumpOnce()
-{
-    bool Any = false;
-    TMsg M;
-    while (PeekMessage(M, nullptr, 0, 0, PM_REMOVE)) {
-        DispatchMessage(M);
-        Any = true;
-    }
-    return CheckSynchronize() || Any;
-}
-
 void Run(std::istringstream& In, bool& Running, TWrapperBridge& B, std::vector<std::thread>& Workers)
 {
     std::string Command;
@@ -346,24 +331,7 @@ int main(int argc, char** argv)
     Bridge->Start();
 
     std::vector<std::thread> Workers;
-    std::string Pending;
-    bool Running = true;
-    while (Running) {
-        PumpOnce();
-        pollfd P{0, POLLIN, 0};
-        if (poll(&P, 1, 1) <= 0)
-            continue;
-        char Chunk[512];
-        const ssize_t N = read(0, Chunk, sizeof Chunk);
-        if (N <= 0)
-            break;
-        Pending.append(Chunk, size_t(N));
-        for (size_t End; Running && (End = Pending.find('\n')) != std::string::npos;) {
-            std::istringstream In(Pending.substr(0, End));
-            Pending.erase(0, End + 1);
-            Run(In, Running, B, Workers);
-        }
-    }
+    peerloop::RunCommands([&](std::istringstream& In, bool& Running) { Run(In, Running, B, Workers); });
     // Waiters are released first, so that the workers end before the bridge goes.
     Bridge->Disconnect(2);
     for (std::thread& Worker : Workers)
