@@ -6,6 +6,7 @@
 // writes the start-up log; the skin and the wallpaper are in MainFormSkin.cpp. GUI thread only.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +148,16 @@ public:
     void UpdateWorkSplitterWidth();
     void ResizeToolbars();
     void ViewToolBarMenuClick(TObject& Sender);
+    // One of the default arrangements (MainFormArrange.cpp): mode -1 the windows only, 0 and 1
+    // desktop, 2 and 3 tablet; flags bit 0 saves the layout, bit 1 brackets the dock sites' updates.
+    void ArrangeWindows(int32_t Mode, int32_t Flags);
+    int32_t GetDefaultBrowserSize();
+    // After docking changes: the splitter's aspect from where it stands.
+    void UpdateWorkSplitterAspect();
+    // Tests make an arrangement fail here.
+    std::function<void()> ArrangeFault;
+    // The mixer's meter panel share, kept with the layout.
+    double MetersAspect = 1.0 / 3;
     // The one-time set-up before a project opens (MainFormInitThings.cpp).
     void InitThings();
     std::unique_ptr<TMainWindowData> InitData;

@@ -20,6 +20,7 @@
 #include "Units/gui/NewMenu.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
+#include "engine/app/LayoutSection.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/RunningInstance.h"
@@ -120,7 +121,7 @@ void TTamborelMainForm::FormCreate()
     UpdateMinMax();
     PlaceOnWorkArea();
     if (AppSettingsFile)
-        ReadFormPlacement(*this, *AppSettingsFile, Utf16ToUtf8(WindowsSection + u"\\" + Name()));
+        ReadFormPlacement(*this, *AppSettingsFile, Utf16ToUtf8(LayoutSection));
     WPHitPoint.X = INT_MAX;
 
     BuildNoteColorMenu();
