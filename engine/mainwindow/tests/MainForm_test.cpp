@@ -38,6 +38,7 @@
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/SkinFolders.h"
 #include "engine/mainwindow/MainCursors.h"
+#include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "platform/vcl/Screen.h"
 #include "platform/win/CodePage.h"
@@ -49,43 +50,6 @@
 namespace main_form_test {
 
 namespace fs = std::filesystem;
-
-struct TTestHost final : TEngineHostRecord {
-    void HostNotify(int32_t, int32_t, int32_t) override {}
-    void HostMIDIOut(int32_t, int32_t) override {}
-};
-
-// A hosted start on a fresh machine with the real main window; the window shown.
-class TMainWindowStart {
-public:
-    TMainWindowStart()
-    {
-        InstallMainWindow();
-        Host.Flags = hfHosted;
-        EXPECT_EQ(StartBrivoInstance(&Host, &Instance), 0);
-        if (Instance)
-            Instance->ShowMainWindow(1);
-    }
-    ~TMainWindowStart()
-    {
-        if (Instance)
-            Instance->DestroyObject();
-        SetAppFormMaker(TAppForm::MainForm, nullptr);
-        TakePresentedMsgBoxes();
-    }
-    TTamborelMainForm& Main() { return *dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)); }
-    TRecordingGUIPosts& Posts() { return dynamic_cast<TRecordingGUIPosts&>(EngineObjects->Posts()); }
-
-    TTestHost Host;
-    TBrivoComInstance* Instance = nullptr;
-};
-
-struct TStartEnvironment {
-    vntest::TTempVelvonaHome Home;
-    vntest::TTempFolder Temp;
-    vntest::TScopedEnv TempDir{"TMPDIR", Temp.Folder.c_str()};
-    vntest::TScopedEnv Audio{"VELVONA_AUDIO", "null"};
-};
 
 TEST(MainForm, AStartWritesItsEntryToTheDebugLog)
 {

@@ -1,0 +1,86 @@
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "Units/controls/CommonQuickControls_PaintBox.h"
+#include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/controls/QuickDock_ControlBar.h"
+#include "Units/controls/QuickDock_ToolBar.h"
+#include "Units/gui/MsgBoxes.h"
+#include "Units/gui/WPControl.h"
+#include "engine/mainwindow/tests/MainWindowStart.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Painting.h"
+
+namespace main_form_test {
+
+TEST(MainFormArrange, TheDefaultBrowserWidthFollowsTheTopSite)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    const std::pair<int32_t, int32_t> Cases[] = {{1920, 240}, {1280, 185}, {700, 140}};
+    for (const auto& [Width, Browser] : Cases) {
+        Main.TopDockSite->SetAlign(alNone);
+        Main.TopDockSite->SetWidth(Width);
+        EXPECT_EQ(Main.GetDefaultBrowserSize(), Browser) << Width;
+    }
+}
+
+// Which buttons show and which bars show, by mode and screen width.
+TEST(MainFormArrange, ButtonsAndBarsFollowTheModeAndTheWidth)
+{
+    TStartEnvironment Env;
+    struct TCase {
+        int32_t Width, Mode;
+        bool Wide, Online, Third, CutShown, UndoInThird;
+    };
+    const TCase Cases[] = {
+        {1280, 0, false, true, false, true, false}, {1281, 0, true, true, false, true, false},
+        {899, 1, false, false, false, true, false}, {900, 1, false, true, false, true, false},
+        {1920, 2, true, true, true, false, false},  {1920, 3, true, false, true, true, true},
+    };
+    for (const TCase& C : Cases) {
+        TScopedScreen Screen(C.Width, 1080);
+        TMainWindowStart Start;
+        TTamborelMainForm& Main = Start.Main();
+        Main.ArrangeWindows(C.Mode, 2);
+        const std::string At = std::to_string(C.Width) + " mode " + std::to_string(C.Mode);
+        for (TQuickBtn* B : {Main.ArrangeBtn, Main.SaveAsBtn, Main.RenderBtn, Main.SongSetBtn, Main.AddStuffBtn})
+            EXPECT_EQ(B->Visible(), C.Wide) << At << " " << Utf16ToUtf8(B->Name());
+        EXPECT_EQ(Main.OnlineToolBar->Visible(), C.Online) << At;
+        EXPECT_EQ(Main.ShortcutToolBar3->Visible(), C.Third) << At;
+        EXPECT_EQ(Main.CutBtn->Visible(), C.CutShown) << At;
+        EXPECT_EQ(Main.UndoBtn->Parent() == Main.ShortcutToolBar3, C.UndoInThird) << At;
+        // Tablets edit at the bottom.
+        EXPECT_EQ(Main.ShortcutToolBar3->Parent(), C.Mode >= 2 ? Main.BottomDockSite : Main.TopDockSite) << At;
+        EXPECT_EQ(Main.TransportToolBar->Top(), 0) << At;
+        EXPECT_EQ(Main.PatternToolBar->Top(), Main.TopDockSite->RowSize()) << At;
+    }
+}
+
+TEST(MainFormArrange, AFailedArrangementSaysSoAndStillUnlocksTheWindow)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    TakePresentedMsgBoxes();
+    Main.ArrangeFault = [] { throw std::runtime_error("injected"); };
+    Main.ArrangeWindows(0, 3);
+    const std::vector<TMsgBoxContent> Boxes = TakePresentedMsgBoxes();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Caption, u"Debug");
+    EXPECT_EQ(Boxes[0].Body, u"Window arranging failed");
+    EXPECT_EQ(Boxes[0].Flags & 0xF0, MB_ICONASTERISK);
+    // Painting goes on: a changed display is drawn again.
+    int32_t Paints = 0;
+    Main.CPUChartBox->OnPaint = [&](TObject&) { ++Paints; };
+    Main.CPUChartBox->Invalidate();
+    UpdateWindow(Main.Handle());
+    EXPECT_GT(Paints, 0);
+    Main.ArrangeFault = nullptr;
+    Main.ArrangeWindows(0, 3);
+    EXPECT_TRUE(TakePresentedMsgBoxes().empty());
+}
+
+} // namespace main_form_test

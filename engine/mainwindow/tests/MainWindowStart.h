@@ -1,0 +1,68 @@
+#pragma once
+// A hosted start on a fresh machine with the real main window, for the window's tests.
+#include <gtest/gtest.h>
+
+#include "Units/gui/MsgBoxRecorder.h"
+#include "engine/app/BrivoIntf.h"
+#include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
+#include "engine/app/MainForms.h"
+#include "engine/mainwindow/MainForm.h"
+#include "engine/mixer/EngineGUIPosts.h"
+#include "platform/win/WindowBackend.h"
+#include "testing/ScopedOverride.h"
+#include "testing/TempVelvonaHome.h"
+
+namespace main_form_test {
+
+struct TStartEnvironment {
+    vntest::TTempVelvonaHome Home;
+    vntest::TTempFolder Temp;
+    vntest::TScopedEnv TempDir{"TMPDIR", Temp.Folder.c_str()};
+    vntest::TScopedEnv Audio{"VELVONA_AUDIO", "null"};
+};
+
+// One display of this size for the fixture's life.
+class TScopedScreen {
+public:
+    TScopedScreen(int32_t Width, int32_t Height) : Saved(HeadlessBackend()->Monitors())
+    {
+        HeadlessBackend()->SetMonitors({{{0, 0, Width, Height}, {0, 0, Width, Height - 40}, 96, 96}});
+    }
+    ~TScopedScreen() { HeadlessBackend()->SetMonitors(Saved); }
+
+private:
+    std::vector<TMonitorDesc> Saved;
+};
+
+struct TTestHost final : TEngineHostRecord {
+    void HostNotify(int32_t, int32_t, int32_t) override {}
+    void HostMIDIOut(int32_t, int32_t) override {}
+};
+
+// The window shown.
+class TMainWindowStart {
+public:
+    TMainWindowStart()
+    {
+        InstallMainWindow();
+        Host.Flags = hfHosted;
+        EXPECT_EQ(StartBrivoInstance(&Host, &Instance), 0);
+        if (Instance)
+            Instance->ShowMainWindow(1);
+    }
+    ~TMainWindowStart()
+    {
+        if (Instance)
+            Instance->DestroyObject();
+        SetAppFormMaker(TAppForm::MainForm, nullptr);
+        TakePresentedMsgBoxes();
+    }
+    TTamborelMainForm& Main() { return *dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)); }
+    TRecordingGUIPosts& Posts() { return dynamic_cast<TRecordingGUIPosts&>(EngineObjects->Posts()); }
+
+    TTestHost Host;
+    TBrivoComInstance* Instance = nullptr;
+};
+
+} // namespace main_form_test
