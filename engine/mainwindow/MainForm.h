@@ -154,6 +154,9 @@ public:
     int32_t GetDefaultBrowserSize();
     // After docking changes: the splitter's aspect from where it stands.
     void UpdateWorkSplitterAspect();
+    // The browser's width as the splitter is dragged (MainFormDocking.cpp).
+    void WorkSplitterChanging(int32_t& Position);
+    void TopDockSiteResize();
     // Tests make an arrangement fail here.
     std::function<void()> ArrangeFault;
     // The mixer's meter panel share, kept with the layout.
@@ -186,6 +189,11 @@ private:
     // The work panel's size the wallpaper was painted for; a resize to another paints anew.
     TPoint PaintedSize{-1, -1};
 };
+
+// Past the maximum: the maximum; under half the minimum: hidden (0); under the minimum: the minimum.
+int32_t SnapBrowserWidth(int32_t Width, int32_t MinWidth, int32_t MaxWidth);
+// |round(height x 0.51)| in 1..1000.
+int32_t DockSiteFontHeight(int32_t SiteHeight);
 
 // round(FontHeight x k - 0.5) with the lowest bit cleared; k is 10 for style 2, else 8.
 int32_t WorkSplitterWidthFor(double FontHeight, int32_t Style);

@@ -136,6 +136,8 @@ void TTamborelMainForm::FormCreate()
     // The limits again in scaled pixels: scaling leaves the constraints as they were.
     UpdateMinMax();
     UpdateWorkSplitterWidth();
+    WorkSplitter->OnChanging = [this](TObject&, int32_t& Position) { WorkSplitterChanging(Position); };
+    TopDockSite->OnResize = [this](TObject&) { TopDockSiteResize(); };
     NewMainMenu->SetMirrorMenu(MainMenu);
     NewsPanelTimer->SetOnTimer([](TObject&) { MainWindowLinks().Browser->NewsPanelTimerTick(); });
     NewsPanelTimer->SetEnabled(MainWindowLinks().Browser->NewsPanelEnabled());

@@ -10,6 +10,7 @@
 #include "Units/gui/WPControl.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "platform/win/CodePage.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/Painting.h"
 
 namespace main_form_test {
@@ -81,6 +82,42 @@ TEST(MainFormArrange, AFailedArrangementSaysSoAndStillUnlocksTheWindow)
     Main.ArrangeFault = nullptr;
     Main.ArrangeWindows(0, 3);
     EXPECT_TRUE(TakePresentedMsgBoxes().empty());
+}
+
+TEST(MainFormDocking, TheBrowserWidthSnapsToNothingOrItsLimits)
+{
+    struct TCase {
+        int32_t Width, Expected;
+    };
+    // Minimum 200, maximum 600.
+    const TCase Cases[] = {{0, 0}, {99, 0}, {100, 200}, {199, 200}, {200, 200}, {450, 450}, {601, 600}, {-20, 0}};
+    for (const TCase& C : Cases)
+        EXPECT_EQ(SnapBrowserWidth(C.Width, 200, 600), C.Expected) << C.Width;
+    EXPECT_EQ(SnapBrowserWidth(5000, 0, 0), 5000);
+}
+
+TEST(MainFormDocking, TheSplitterMovesTheBrowsersSite)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    TCustomForm& Browser = *AppForm(TAppForm::SampleList);
+    Browser.Constraints.MinWidth = 200;
+    int32_t Position = 90;
+    Main.WorkSplitterChanging(Position);
+    EXPECT_EQ(Main.SBLeftDockSite->Width(), 0);
+    EXPECT_EQ(Position, 0);
+    Position = 150;
+    Main.WorkSplitterChanging(Position);
+    EXPECT_EQ(Main.SBLeftDockSite->Width(), 200);
+    EXPECT_EQ(Position, 200);
+}
+
+TEST(MainFormDocking, TheDockSitesFontFollowsItsHeight)
+{
+    const std::pair<int32_t, int32_t> Cases[] = {{0, 1}, {41, 21}, {82, 42}, {5000, 1000}};
+    for (const auto& [Height, Font] : Cases)
+        EXPECT_EQ(DockSiteFontHeight(Height), Font) << Height;
 }
 
 } // namespace main_form_test
