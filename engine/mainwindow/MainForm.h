@@ -157,6 +157,9 @@ public:
     // The browser's width as the splitter is dragged (MainFormDocking.cpp).
     void WorkSplitterChanging(int32_t& Position);
     void TopDockSiteResize();
+    void InstallDockingRules();
+    // The right button hides the task bar by itself and maximizes.
+    void MaxBtnMouseDown(TMouseButton Button);
     // Tests make an arrangement fail here.
     std::function<void()> ArrangeFault;
     // The mixer's meter panel share, kept with the layout.

@@ -8,6 +8,7 @@
 #include "Units/controls/CommonQuickControls_PaintBox.h"
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/controls/MyTransBtn_SysBtn.h"
 #include "Units/controls/QuickDock_ControlBar.h"
 #include "Units/controls/QuickDock_ToolBar.h"
 #include "Units/controls/WAVScope.h"
@@ -138,6 +139,8 @@ void TTamborelMainForm::FormCreate()
     UpdateWorkSplitterWidth();
     WorkSplitter->OnChanging = [this](TObject&, int32_t& Position) { WorkSplitterChanging(Position); };
     TopDockSite->OnResize = [this](TObject&) { TopDockSiteResize(); };
+    InstallDockingRules();
+    MaxBtn->OnMouseDown = [this](TObject&, TMouseButton Button, TShiftState, int32_t, int32_t) { MaxBtnMouseDown(Button); };
     NewMainMenu->SetMirrorMenu(MainMenu);
     NewsPanelTimer->SetOnTimer([](TObject&) { MainWindowLinks().Browser->NewsPanelTimerTick(); });
     NewsPanelTimer->SetEnabled(MainWindowLinks().Browser->NewsPanelEnabled());

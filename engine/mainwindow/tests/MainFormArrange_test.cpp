@@ -10,6 +10,7 @@
 #include "Units/gui/WPControl.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "platform/win/CodePage.h"
+#include "platform/vcl/Docking.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Painting.h"
 
@@ -111,6 +112,36 @@ TEST(MainFormDocking, TheSplitterMovesTheBrowsersSite)
     Main.WorkSplitterChanging(Position);
     EXPECT_EQ(Main.SBLeftDockSite->Width(), 200);
     EXPECT_EQ(Position, 200);
+}
+
+TEST(MainFormDocking, FormsDockBesideTheWorkAreaAndToolBarsAboveAndBelow)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    TCustomForm& Browser = *AppForm(TAppForm::SampleList);
+    const auto CanDock = [](TWinControl& Site, TControl& Client) {
+        TRect Influence{};
+        bool Can = true;
+        Site.OnGetSiteInfo(Site, Client, Influence, {0, 0}, Can);
+        return Can;
+    };
+    EXPECT_TRUE(CanDock(*Main.SBLeftDockSite, Browser));
+    EXPECT_FALSE(CanDock(*Main.SBLeftDockSite, *Main.CPUToolBar));
+    EXPECT_TRUE(CanDock(*Main.BottomDockSite, *Main.CPUToolBar));
+    EXPECT_FALSE(CanDock(*Main.TopDockSite, Browser));
+
+    TDragDockObject Source(Browser);
+    bool Accept = true;
+    Main.SBLeftDockSite->OnDockOver(*Main.SBLeftDockSite, Source, 0, 0, dsDragMove, Accept);
+    const TPoint Origin = Main.SBLeftDockSite->ClientToScreen({0, 0});
+    EXPECT_EQ(Source.DockRect, (TRect{Origin.X, Origin.Y, Origin.X + Browser.ClientWidth(),
+                                      Origin.Y + Main.SBLeftDockSite->Height()}));
+    // The last form gone: the site closes.
+    Main.SBLeftDockSite->SetWidth(180);
+    bool Allow = true;
+    Main.SBLeftDockSite->OnUnDock(*Main.SBLeftDockSite, Browser, nullptr, Allow);
+    EXPECT_EQ(Main.SBLeftDockSite->Width(), 0);
 }
 
 TEST(MainFormDocking, TheDockSitesFontFollowsItsHeight)
