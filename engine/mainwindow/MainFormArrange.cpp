@@ -224,7 +224,9 @@ void TTamborelMainForm::ArrangeWindows(int32_t Mode, int32_t Flags)
     try {
         if (ArrangeFault)
             ArrangeFault();
-        SBLeftDockSite->SetWidth(GetDefaultBrowserSize());
+        // The browser docks itself once it is built; an empty site stays closed.
+        if (SBLeftDockSite->DockClientCount() > 0)
+            SBLeftDockSite->SetWidth(GetDefaultBrowserSize());
         SBLeftDockSite->SetVisible(true);
         SBRightDockSite->SetVisible(true);
         if (Flags & 2)
@@ -242,9 +244,9 @@ void TTamborelMainForm::ArrangeWindows(int32_t Mode, int32_t Flags)
         if (Flags & 2)
             for (TQuickControlBar* Site : DockSites)
                 Site->EndUpdate();
-        // One pixel more makes both sites lay their rows out anew.
+        // Both sites lay their rows out anew (a pixel more would round up to a whole new row here).
         for (TQuickControlBar* Site : DockSites)
-            Site->SetHeight(Site->Height() + 1);
+            Site->Realign();
         TBarPlacer Hidden(*this, false);
         Hidden.PlaceAll(Mode);
         if (Flags & 2)

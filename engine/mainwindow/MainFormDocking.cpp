@@ -37,12 +37,13 @@ void TTamborelMainForm::WorkSplitterChanging(int32_t& Position)
         return;
     const bool Right = WorkSplitter->Align() == alRight;
     TWPControl& Site = Right ? *SBRightDockSite : *SBLeftDockSite;
-    const TRect Inner = GetClientRect();
-    const int32_t Proposed = Right ? Inner.Right - Position - WorkSplitter->Width() : Position - Inner.Left;
+    // The site starts at the window's inner edge on its side.
+    const int32_t Edge = Right ? Site.Left() + Site.Width() : Site.Left();
+    const int32_t Proposed = Right ? Edge - Position - WorkSplitter->Width() : Position - Edge;
     const int32_t Width =
         SnapBrowserWidth(Proposed, Browser->Constraints.MinWidth, Browser->Constraints.MaxWidth);
     Site.SetWidth(Width);
-    Position = Right ? Inner.Right - Width - WorkSplitter->Width() : Inner.Left + Width;
+    Position = Right ? Edge - Width - WorkSplitter->Width() : Edge + Width;
     Update();
 }
 

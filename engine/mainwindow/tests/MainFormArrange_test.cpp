@@ -104,14 +104,16 @@ TEST(MainFormDocking, TheSplitterMovesTheBrowsersSite)
     TTamborelMainForm& Main = Start.Main();
     TCustomForm& Browser = *AppForm(TAppForm::SampleList);
     Browser.Constraints.MinWidth = 200;
-    int32_t Position = 90;
+    // Positions from the site's edge, inside the window's border.
+    const int32_t Edge = Main.SBLeftDockSite->Left();
+    int32_t Position = Edge + 90;
     Main.WorkSplitterChanging(Position);
     EXPECT_EQ(Main.SBLeftDockSite->Width(), 0);
-    EXPECT_EQ(Position, 0);
-    Position = 150;
+    EXPECT_EQ(Position, Edge);
+    Position = Edge + 150;
     Main.WorkSplitterChanging(Position);
     EXPECT_EQ(Main.SBLeftDockSite->Width(), 200);
-    EXPECT_EQ(Position, 200);
+    EXPECT_EQ(Position, Edge + 200);
 }
 
 TEST(MainFormDocking, FormsDockBesideTheWorkAreaAndToolBarsAboveAndBelow)
