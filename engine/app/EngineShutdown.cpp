@@ -24,6 +24,7 @@ void CloseEverything()
     EngineObjects->CloseAudioOutput();
     if (Application && !Hosted)
         Application->ProcessMessages();
+    SaveMainForms();
     if (TCustomForm* Main = AppForm(TAppForm::MainForm)) {
         // No other process may hand a file to a window about to go.
         UnpublishWindow(Main->Handle());

@@ -6,6 +6,7 @@
 #include "Units/gui/VectorForm.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
+#include "engine/app/LayoutSection.h"
 #include "engine/app/RunningInstance.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/Input.h"
@@ -60,6 +61,12 @@ std::function<void()>& FormsInit()
     return Init;
 }
 
+std::function<void()>& FormsSave()
+{
+    static std::function<void()> Save;
+    return Save;
+}
+
 std::array<TAppFormMaker, AppFormCount>& Makers()
 {
     static std::array<TAppFormMaker, AppFormCount> M;
@@ -110,6 +117,14 @@ void CreateEngineApplication()
 
 void SetMainFormsInit(std::function<void()> Init) { FormsInit() = std::move(Init); }
 
+void SetMainFormsSave(std::function<void()> Save) { FormsSave() = std::move(Save); }
+
+void SaveMainForms()
+{
+    if (FormsSave())
+        FormsSave()();
+}
+
 TCustomForm* CreateAppForm(TAppForm Kind)
 {
     const TAppFormMaker& Maker = Makers()[size_t(Kind)];
@@ -128,6 +143,7 @@ void CreateMainForms()
         WindowsSection = u"Plugin version specific\\" + WindowsSection;
         DevicesSection = u"Plugin version specific\\" + DevicesSection;
     }
+    BuildLayoutSectionName();
     for (int32_t I = 0; I < AppFormCount; ++I)
         CreateAppForm(TAppForm(I));
     TCustomForm& Main = *AppForm(TAppForm::MainForm);

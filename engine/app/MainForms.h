@@ -28,6 +28,10 @@ TCustomForm* CreateAppForm(TAppForm Kind);
 // Runs once the forms are made, before the main window shows: the main window's one-time
 // set-up, which opens the audio output. Without one the first device opens. nullptr: none.
 void SetMainFormsInit(std::function<void()> Init);
+// Runs as the program closes, while every form still stands: the main window's settings
+// written. nullptr: none.
+void SetMainFormsSave(std::function<void()> Save);
+void SaveMainForms();
 // The forms, the close question and, standalone, the main window shown.
 void CreateMainForms();
 // Every form the application owns, then the application when the start-up made it.

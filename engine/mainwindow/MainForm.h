@@ -6,6 +6,7 @@
 // writes the start-up log; the skin and the wallpaper are in MainFormSkin.cpp. GUI thread only.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +150,22 @@ public:
     void UpdateWorkSplitterWidth();
     void ResizeToolbars();
     void ViewToolBarMenuClick(TObject& Sender);
+    // One of the default arrangements (MainFormArrange.cpp): mode -1 the windows only, 0 and 1
+    // desktop, 2 and 3 tablet; flags bit 0 saves the layout, bit 1 brackets the dock sites' updates.
+    void ArrangeWindows(int32_t Mode, int32_t Flags);
+    int32_t GetDefaultBrowserSize();
+    // After docking changes: the splitter's aspect from where it stands.
+    void UpdateWorkSplitterAspect();
+    // The browser's width as the splitter is dragged (MainFormDocking.cpp).
+    void WorkSplitterChanging(int32_t& Position);
+    void TopDockSiteResize();
+    void InstallDockingRules();
+    // The right button hides the task bar by itself and maximizes.
+    void MaxBtnMouseDown(TMouseButton Button);
+    // Tests make an arrangement fail here.
+    std::function<void()> ArrangeFault;
+    // The mixer's meter panel share, kept with the layout.
+    double MetersAspect = 1.0 / 3;
     // The one-time set-up before a project opens (MainFormInitThings.cpp).
     void InitThings();
     std::unique_ptr<TMainWindowData> InitData;
@@ -181,6 +198,11 @@ private:
     // The work panel's size the wallpaper was painted for; a resize to another paints anew.
     TPoint PaintedSize{-1, -1};
 };
+
+// Past the maximum: the maximum; under half the minimum: hidden (0); under the minimum: the minimum.
+int32_t SnapBrowserWidth(int32_t Width, int32_t MinWidth, int32_t MaxWidth);
+// |round(height x 0.51)| in 1..1000.
+int32_t DockSiteFontHeight(int32_t SiteHeight);
 
 // round(FontHeight x k - 0.5) with the lowest bit cleared; k is 10 for style 2, else 8.
 int32_t WorkSplitterWidthFor(double FontHeight, int32_t Style);

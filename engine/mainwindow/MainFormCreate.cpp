@@ -8,6 +8,7 @@
 #include "Units/controls/CommonQuickControls_PaintBox.h"
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/controls/MyTransBtn_SysBtn.h"
 #include "Units/controls/QuickDock_ControlBar.h"
 #include "Units/controls/QuickDock_ToolBar.h"
 #include "Units/controls/WAVScope.h"
@@ -20,6 +21,7 @@
 #include "Units/gui/NewMenu.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
+#include "engine/app/LayoutSection.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/RunningInstance.h"
@@ -127,7 +129,7 @@ void TTamborelMainForm::FormCreate()
     UpdateMinMax();
     PlaceOnWorkArea();
     if (AppSettingsFile)
-        ReadFormPlacement(*this, *AppSettingsFile, Utf16ToUtf8(WindowsSection + u"\\" + Name()));
+        ReadFormPlacement(*this, *AppSettingsFile, Utf16ToUtf8(LayoutSection));
     WPHitPoint.X = INT_MAX;
 
     BuildNoteColorMenu();
@@ -142,6 +144,10 @@ void TTamborelMainForm::FormCreate()
     // The limits again in scaled pixels: scaling leaves the constraints as they were.
     UpdateMinMax();
     UpdateWorkSplitterWidth();
+    WorkSplitter->OnChanging = [this](TObject&, int32_t& Position) { WorkSplitterChanging(Position); };
+    TopDockSite->OnResize = [this](TObject&) { TopDockSiteResize(); };
+    InstallDockingRules();
+    MaxBtn->OnMouseDown = [this](TObject&, TMouseButton Button, TShiftState, int32_t, int32_t) { MaxBtnMouseDown(Button); };
     NewMainMenu->SetMirrorMenu(MainMenu);
     NewsPanelTimer->SetOnTimer([](TObject&) { MainWindowLinks().Browser->NewsPanelTimerTick(); });
     NewsPanelTimer->SetEnabled(MainWindowLinks().Browser->NewsPanelEnabled());

@@ -5,6 +5,7 @@
 
 #include "Units/audio/WAVWriter.h"
 #include "Units/base/AllTools_Progress.h"
+#include "Units/base/FormPlacement.h"
 #include "Units/base/ProgramPaths.h"
 #include "Units/base/QuickRegIniFile.h"
 #include "Units/base/VersionFunc.h"
@@ -15,10 +16,12 @@
 #include "Units/gui/QuickFont.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
+#include "engine/app/LayoutSection.h"
 #include "engine/app/MainForms.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
+#include "engine/mainwindow/MainWindowLayout.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "platform/win/CodePage.h"
 
@@ -114,9 +117,18 @@ void TTamborelMainForm::InitThings()
 void InstallMainWindowInit()
 {
     SetMainFormsInit([] {
-        if (auto* Main = dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)))
+        if (auto* Main = dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm))) {
             Main->InitThings();
-        else
+            // The defaults first, so that whatever this screen's layout lacks has a sensible place.
+            Main->ArrangeWindows(-1, 0);
+            ReadFormPlacement(*Main, *AppSettingsFile, Utf16ToUtf8(LayoutSection));
+            LoadWindowLayout(*Main, *AppSettingsFile);
+        } else {
             EngineObjects->OpenAudioOutput();
+        }
+    });
+    SetMainFormsSave([] {
+        if (auto* Main = dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)); Main && AppSettingsFile)
+            SaveWindowLayout(*Main, *AppSettingsFile);
     });
 }

@@ -33,6 +33,7 @@
 #include "engine/app/BrivoIntf.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
+#include "engine/app/LayoutSection.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/SkinFolders.h"
@@ -213,9 +214,11 @@ TEST(MainForm, APlacementStoredUnderItsNameComesBackAtTheNextStart)
     {
         TMainWindowStart Start;
         TTamborelMainForm& Main = Start.Main();
+        // The start's arrangement maximizes the window.
+        Main.SetWindowState(TWindowState::wsNormal);
         Main.SetBounds(40, 30, 1000, 700);
         Main.OnlineToolBar->SetWidth(150);
-        WriteFormPlacement(Main, *AppSettingsFile, "Windows\\TamborelMainForm", fpPosition | fpSize);
+        WriteFormPlacement(Main, *AppSettingsFile, Utf16ToUtf8(LayoutSection), fpPosition | fpSize);
         WriteFormPlacement(*Main.OnlineToolBar, *AppSettingsFile, "Windows\\Toolbars\\OnlineToolBar",
                            fpDockParent | fpVisible | fpWidth | fpPosition);
         Bar = Main.OnlineToolBar->GetBounds();

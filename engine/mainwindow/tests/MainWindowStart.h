@@ -7,6 +7,7 @@
 #include "engine/app/VisualUpdates.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mixer/AudioOutput.h"
+#include "platform/win/WindowBackend.h"
 #include "Units/gui/MsgBoxRecorder.h"
 #include "testing/ScopedOverride.h"
 #include "testing/TempFolder.h"
@@ -15,6 +16,19 @@
 #include <gtest/gtest.h>
 
 namespace main_form_test {
+
+// One display of this size for the fixture's life.
+class TScopedScreen {
+public:
+    TScopedScreen(int32_t Width, int32_t Height) : Saved(HeadlessBackend()->Monitors())
+    {
+        HeadlessBackend()->SetMonitors({{{0, 0, Width, Height}, {0, 0, Width, Height - 40}, 96, 96}});
+    }
+    ~TScopedScreen() { HeadlessBackend()->SetMonitors(Saved); }
+
+private:
+    std::vector<TMonitorDesc> Saved;
+};
 
 struct TTestHost final : TEngineHostRecord {
     void HostNotify(int32_t, int32_t, int32_t) override {}

@@ -1,0 +1,88 @@
+// The work splitter and the dock sites as the user moves them: forms dock only beside the work
+// area and tool bars only above and below it, the browser's width snaps to nothing or to its
+// minimum, and the dock sites' font follows their height.
+#include <algorithm>
+#include <cstdlib>
+
+#include "Units/base/Rounding.h"
+#include "Units/controls/CommonQuickControls_Splitter.h"
+#include "Units/base/WindowTools.h"
+#include "Units/controls/QuickDock_ControlBar.h"
+#include "Units/controls/QuickDock_ToolBar.h"
+#include "Units/gui/QuickFont.h"
+#include "Units/gui/WPControl.h"
+#include "engine/app/MainForms.h"
+#include "engine/mainwindow/MainForm.h"
+#include "platform/vcl/Docking.h"
+#include "platform/vcl/Forms.h"
+
+int32_t SnapBrowserWidth(int32_t Width, int32_t MinWidth, int32_t MaxWidth)
+{
+    if (MaxWidth > 0)
+        Width = std::min(Width, MaxWidth);
+    if (Width < MinWidth)
+        return Width < MinWidth / 2 ? 0 : MinWidth;
+    return std::max(Width, 0);
+}
+
+int32_t DockSiteFontHeight(int32_t SiteHeight)
+{
+    return std::clamp(std::abs(int32_t(Round(SiteHeight * 0.51))), 1, 1000);
+}
+
+void TTamborelMainForm::WorkSplitterChanging(int32_t& Position)
+{
+    TCustomForm* Browser = AppForm(TAppForm::SampleList);
+    if (!Browser || !WorkSplitter->Visible())
+        return;
+    const bool Right = WorkSplitter->Align() == alRight;
+    TWPControl& Site = Right ? *SBRightDockSite : *SBLeftDockSite;
+    // The site starts at the window's inner edge on its side.
+    const int32_t Edge = Right ? Site.Left() + Site.Width() : Site.Left();
+    const int32_t Proposed = Right ? Edge - Position - WorkSplitter->Width() : Position - Edge;
+    const int32_t Width =
+        SnapBrowserWidth(Proposed, Browser->Constraints.MinWidth, Browser->Constraints.MaxWidth);
+    Site.SetWidth(Width);
+    Position = Right ? Edge - Width - WorkSplitter->Width() : Edge + Width;
+    Update();
+}
+
+void TTamborelMainForm::TopDockSiteResize()
+{
+    const int32_t Height = DockSiteFontHeight(TopDockSite->Height());
+    if (TopDockSite->QuickFont().Height() != float(Height))
+        TopDockSite->QuickFont().SetHeight(float(Height));
+}
+
+void TTamborelMainForm::InstallDockingRules()
+{
+    for (TWPControl* Side : {SBLeftDockSite, SBRightDockSite}) {
+        Side->OnGetSiteInfo = [](TObject&, TControl& Client, TRect&, TPoint, bool& CanDock) {
+            CanDock = dynamic_cast<TCustomForm*>(&Client) != nullptr;
+        };
+        // As wide as the form's client, as high as the site, from the site's left edge (the
+        // right site's rectangle ends there).
+        Side->OnDockOver = [this, Side](TObject&, TDragDockObject& Source, int32_t, int32_t, TDragState, bool&) {
+            const TPoint Origin = Side->ClientToScreen({0, 0});
+            const int32_t Width = static_cast<TWinControl&>(Source.Control()).ClientWidth();
+            const int32_t Left = Side == SBRightDockSite ? Origin.X - Width : Origin.X;
+            Source.DockRect = {Left, Origin.Y, Left + Width, Origin.Y + Side->Height()};
+        };
+        Side->OnUnDock = [Side](TObject&, TControl&, TWinControl*, bool&) {
+            if (Side->DockClientCount() <= 1)
+                Side->SetWidth(0);
+        };
+    }
+    for (TQuickControlBar* Site : DockSites)
+        Site->OnGetSiteInfo = [](TObject&, TControl& Client, TRect&, TPoint, bool& CanDock) {
+            CanDock = dynamic_cast<TQuickToolBar*>(&Client) != nullptr;
+        };
+}
+
+void TTamborelMainForm::MaxBtnMouseDown(TMouseButton Button)
+{
+    if (Button != TMouseButton::mbRight)
+        return;
+    ToggleTaskbarAutoHide(-1);
+    SetWindowState(TWindowState::wsMaximized);
+}
