@@ -202,11 +202,11 @@ TEST(QuickScrollerLook, TracksAsTheirStylesDrawThem)
     P.SetMinMax(0, 40);
     P.SetArrowsWidth(P.ArrowsWidth()); // lays the dots out for the new range
     ASSERT_EQ(P.KnobZoneLeft, 50);
-    P.SetPosition(40); // the knob over the last dot
+    P.Knob->SetVisible(false); // it would cover one dot
     const auto Rings = Kit.Shown(P);
     const uint32_t Fill = OpaqueFromTColor(P.FBevelCol.Color);
     // Dot i is centred at x 59.5 + 20 i, y 9.5, with its ring from radius 5.5 to 7.2.
-    for (int32_t i = 0; i < 4; ++i) {
+    for (int32_t i = 0; i < 5; ++i) {
         EXPECT_NE(Rings->ReadPixel(59 + 20 * i - 6, 9), Fill) << i;
         EXPECT_EQ(Rings->ReadPixel(59 + 20 * i, 9), Fill) << i;
         EXPECT_EQ(Rings->ReadPixel(59 + 20 * i - 9, 9), Fill) << i;
