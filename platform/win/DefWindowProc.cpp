@@ -83,6 +83,10 @@ int16_t AppCommandOf(WPARAM Key)
     }
 }
 
+// Sent by a right click or the menu key (the controls' layer names it WM_CONTEXTMENU); a child
+// that leaves it unhandled passes it to its parent.
+constexpr UINT ContextMenuMessage = 0x007B;
+
 // A child passes these to its parent.
 LRESULT ToParent(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
@@ -181,6 +185,7 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
             SetCursor(IDC_ARROW);
         return 0;
     }
+    case ContextMenuMessage:
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
     case WM_APPCOMMAND:

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Units/base/Rounding.h"
 #include "Units/controls/CommonQuickControls2.h"
 #include "Units/controls/tests/ControlKit.h"
+#include "platform/vcl/Menus.h"
 
 TEST(NumBar, NeverSelectsAndReadsWholeNumbers)
 {
@@ -73,15 +75,34 @@ TEST(NumBar, ShowsTheAnimatedPositionRounded)
     EXPECT_EQ(N.GetSmoothedPosition(), int32_t(Round(Between)));
 }
 
+// A right click on a plain scroller without a menu of its own reaches its host, as a child
+// window's unhandled context menu does; the panels' scroll bar opens nothing and tells no one.
 TEST(QuickScrollBoxScroller, TakesNoTouchKeyboardAndOpensNoMenu)
 {
     TControlKit Kit;
     auto& S = Kit.Place<TQuickScrollBoxScroller>({10, 10, 210, 30}, nullptr);
+    auto& Plain = Kit.Place<TNumBar>({10, 40, 210, 60}, nullptr);
     EXPECT_FALSE(S.Touch.ParentTabletOptions);
     EXPECT_EQ(S.Touch.TabletOptions, toTouchUIForceOff | toFlickFallbackKeys);
-    int32_t HostAsked = 0;
-    Kit.Host().OnContextPopup = [&](TObject&, TPoint, bool&) { ++HostAsked; };
-    S.Perform(WM_CONTEXTMENU, 0, 0);
-    EXPECT_EQ(HostAsked, 0);
-    EXPECT_EQ(S.Perform(WM_CONTEXTMENU, 0, 0), 0);
+    TPopupMenu Menu(nullptr);
+    int32_t Popped = 0;
+    Menu.OnPopup = [&Popped](TObject&) { ++Popped; };
+    S.SetPopupMenu(&Menu);
+    std::vector<TPoint> HostAsked;
+    Kit.Host().OnContextPopup = [&](TObject&, TPoint At, bool& Handled) {
+        HostAsked.push_back(At);
+        Handled = true;
+    };
+    auto RightClick = [&](TWinControl& Bar) {
+        const LPARAM At = PointToLParam(Kit.ScreenOf(Bar, {20, 5}));
+        const LRESULT Result = SendMessage(Bar.Handle(), WM_CONTEXTMENU, WPARAM(Bar.Handle()), At);
+        Kit.Pump();
+        return Result;
+    };
+    EXPECT_EQ(RightClick(S), 0);
+    EXPECT_EQ(Popped, 0);
+    EXPECT_TRUE(HostAsked.empty());
+    EXPECT_EQ(RightClick(Plain), 1);
+    EXPECT_EQ(HostAsked, (std::vector<TPoint>{{30, 45}}));
+    S.SetPopupMenu(nullptr);
 }

@@ -202,11 +202,11 @@ TEST(QuickScrollerLook, TracksAsTheirStylesDrawThem)
     P.SetMinMax(0, 40);
     P.SetArrowsWidth(P.ArrowsWidth()); // lays the dots out for the new range
     ASSERT_EQ(P.KnobZoneLeft, 50);
-    P.SetPosition(40); // the knob over the last dot
+    P.Knob->SetVisible(false); // it would cover one dot
     const auto Rings = Kit.Shown(P);
     const uint32_t Fill = OpaqueFromTColor(P.FBevelCol.Color);
     // Dot i is centred at x 59.5 + 20 i, y 9.5, with its ring from radius 5.5 to 7.2.
-    for (int32_t i = 0; i < 4; ++i) {
+    for (int32_t i = 0; i < 5; ++i) {
         EXPECT_NE(Rings->ReadPixel(59 + 20 * i - 6, 9), Fill) << i;
         EXPECT_EQ(Rings->ReadPixel(59 + 20 * i, 9), Fill) << i;
         EXPECT_EQ(Rings->ReadPixel(59 + 20 * i - 9, 9), Fill) << i;
@@ -295,9 +295,10 @@ TEST(QuickScrollerLook, KnobGrips)
 TEST(QuickScrollerLook, SoberOpaquePatternKeepsToItsTrack)
 {
     TControlKit Kit;
-    // Offsets of 3 and 1 pixels: a pattern that followed the window would show shifted.
+    // 3 pixels right and 30 down: x - y moves by an odd amount, so a pattern whose phase
+    // followed the window would show shifted.
     auto& A = Kit.Place<TStyledScroller>(TRect{10, 10, 210, 30}, ssSoberOpaque, trHorizontal, TLook::Rest);
-    auto& B = Kit.Place<TStyledScroller>(TRect{13, 41, 213, 61}, ssSoberOpaque, trHorizontal, TLook::Rest);
+    auto& B = Kit.Place<TStyledScroller>(TRect{13, 40, 213, 60}, ssSoberOpaque, trHorizontal, TLook::Rest);
     const auto ShownA = Kit.Shown(A), ShownB = Kit.Shown(B);
     bool Patterned = false;
     for (int32_t y = 0; y < 20; ++y)
@@ -307,6 +308,18 @@ TEST(QuickScrollerLook, SoberOpaquePatternKeepsToItsTrack)
         }
     EXPECT_TRUE(Patterned);
 }
+
+namespace {
+
+// The knob shape's pixel colour at rest on a bar of colour 0x00A08070: darkened by half its
+// luminance.
+uint32_t RestingKnobShape()
+{
+    const uint32_t L = 0x70 * 19595 + 0x80 * 38470 + 0xA0 * 7471;
+    return OpaqueFromTColor(BrightenColor(0x00A08070, int32_t(MulDiv64(L, -128, 16777216))));
+}
+
+} // namespace
 
 TEST(QuickScrollerLook, TransparentButtonsMakeAPillOrADisc)
 {
@@ -318,8 +331,7 @@ TEST(QuickScrollerLook, TransparentButtonsMakeAPillOrADisc)
         S.SetBtnStyle(FS_Transparent);
         S.SetPosition(0);
         ASSERT_EQ(S.Knob->Height(), 20);
-        const uint32_t L = 0x70 * 19595 + 0x80 * 38470 + 0xA0 * 7471;
-        const uint32_t Shape = OpaqueFromTColor(BrightenColor(0x00A08070, int32_t(MulDiv64(L, -128, 16777216))));
+        const uint32_t Shape = RestingKnobShape();
         const auto K = TControlKit::Render(*S.Knob);
         const int32_t Mid = K->Width() / 2;
         EXPECT_EQ(K->ReadPixel(Mid, 10), Shape) << Pages;
@@ -334,6 +346,36 @@ TEST(QuickScrollerLook, TransparentButtonsMakeAPillOrADisc)
         } else {
             EXPECT_EQ(K->ReadPixel(Mid + 4, 10), Shape);
         }
+    }
+}
+
+// The transparent knob's pill by the recording canvas: its inset across is 2 scaled pixels on
+// a thin knob, else 0.41 of the thickness up to half of what 2.5 pixels leave; filled only, in
+// the knob colour.
+TEST(QuickScrollerLook, ThePillsInsetFollowsTheKnobsThickness)
+{
+    TControlKit Kit;
+    for (auto [Thick, Inset] : {std::pair{4, 2.0}, std::pair{8, 2.75}, std::pair{16, 0.41 * 16}}) {
+        auto& S = Kit.Place<TScrollerProbe>({10, 10, 210, 10 + Thick});
+        S.SetColor(TColor(0x00A08070));
+        S.SetBtnStyle(FS_Transparent);
+        ASSERT_EQ(S.Knob->Height(), Thick);
+        TRecordingAggFactory Recording;
+        const auto Rendered = TControlKit::Render(*S.Knob);
+        const std::vector<TAggCall>& C = TRecordingAgg2D::Last->Calls;
+        const auto Draw = std::find(C.begin(), C.end(), TAggCall{"drawPath", {0}});
+        ASSERT_NE(Draw, C.end()) << Thick;
+        const auto Path = std::find(std::make_reverse_iterator(Draw), C.rend(), TAggCall{"resetPath", {}}).base();
+        double Top = 1e9, Bottom = -1e9;
+        for (auto I = Path; I != Draw; ++I)
+            for (size_t k = 1; I->Op != "fillColor" && k < I->Args.size(); k += 2) {
+                Top = std::min(Top, I->Args[k]);
+                Bottom = std::max(Bottom, I->Args[k]);
+            }
+        EXPECT_NEAR(Top, Inset, 1e-5) << Thick;
+        EXPECT_NEAR(Bottom, Thick - Inset, 1e-5) << Thick;
+        EXPECT_EQ(std::count(Path, Draw, TAggCall{"fillColor", {double(RestingKnobShape())}}), 1)
+            << Thick;
     }
 }
 
