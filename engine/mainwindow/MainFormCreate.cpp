@@ -59,7 +59,11 @@ TTamborelMainForm::TTamborelMainForm(TComponent* AOwner) : TVectorForm(AOwner)
     FormCreate();
 }
 
-TTamborelMainForm::~TTamborelMainForm() = default;
+TTamborelMainForm::~TTamborelMainForm()
+{
+    if (EngineObjects)
+        EngineObjects->VisualUpdates().DisplayHint = nullptr;
+}
 
 void TTamborelMainForm::CreateParams(TCreateParams& Params)
 {
@@ -101,6 +105,7 @@ void TTamborelMainForm::FormCreate()
         Ops = std::make_unique<TMainWindowOps>(*EngineObjects);
         Refresh = std::make_unique<TGUIRefresh>(*EngineObjects, EngineObjects->VisualUpdates(), *Ops, GUIRefreshLinks());
         Refresh->EnableVisualTimer(true);
+        EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) { ShowHintMsg(Hint); };
     }
 
     Application->OnHint = [](TObject&) { MainWindowLinks().Settings->DisplayHint(Application->Hint()); };
