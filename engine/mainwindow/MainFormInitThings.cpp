@@ -19,6 +19,7 @@
 #include "engine/channels/ChannelRack.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
+#include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "platform/win/CodePage.h"
 
@@ -109,6 +110,9 @@ void TTamborelMainForm::InitThings()
     SetWAVInfoDefaults("", "Modified by Velvona 12", "Velvona 12");
 
     D.SaveNames = MakeDefaultSaveNames(ProgramFolder);
+    // The settings chose the sound; the metronome needs it before anything plays.
+    if (Ops)
+        Ops->LoadMetronomeSound();
 }
 
 void InstallMainWindowInit()
