@@ -2,10 +2,12 @@
 // The main window's refresh, once a frame on the shared animation clock: the visual message
 // queue drained, the refresh kinds performed, the activity lamps of channels, patterns and
 // playlist tracks decayed, the meters paced. GUI thread only.
+#include <atomic>
 #include <cstdint>
 
 #include "Units/base/QuickLists.h"
 
+class TControl;
 class TEngineObjects;
 class TGUIRefreshLinks;
 class TMainWindowOps;
@@ -41,8 +43,16 @@ public:
     bool Busy = false;
     TQuickList PatternLamps, TrackLamps;
 
+    // The main window's MIDI LEDs; the input LED goes dark when its countdown of frames runs
+    // out, the sync LED follows the sync state (-1 none yet), which the MIDI clock thread writes.
+    TControl* MIDIInputLED = nullptr;
+    TControl* MIDISyncLED = nullptr;
+    int32_t MIDIInputLEDCountdown = 0;
+    std::atomic<int32_t> SyncState{-1};
+
 private:
     void DecayLamps(TQuickList& Lamps, bool Patterns);
+    void UpdateMIDILEDs();
     void LightLamp(TQuickList& Lamps, TActivity& Activity, intptr_t Index);
     static void TimerCallback(void* Self);
 

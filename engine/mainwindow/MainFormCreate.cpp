@@ -104,6 +104,8 @@ void TTamborelMainForm::FormCreate()
         EngineObjects->Posts().AppendDebugLogLine(StartLogEntry(CurrentStartLogFacts()));
         Ops = std::make_unique<TMainWindowOps>(*EngineObjects);
         Refresh = std::make_unique<TGUIRefresh>(*EngineObjects, EngineObjects->VisualUpdates(), *Ops, GUIRefreshLinks());
+        Refresh->MIDIInputLED = MIDIInputLED;
+        Refresh->MIDISyncLED = MIDISyncLED;
         Refresh->EnableVisualTimer(true);
         EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) { ShowHintMsg(Hint); };
     }
