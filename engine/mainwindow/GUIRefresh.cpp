@@ -232,7 +232,7 @@ void TGUIRefresh::VisualTimerTimer()
         DecayLamps(TrackLamps, false);
         Links.InvalidateTrackActivity();
     }
-    UpdateMIDILEDs();
+    UpdateMIDIIndicators();
 
     if (MeterCountdown == 0) {
         Links.UpdateCPUAndMemMeters();
@@ -249,11 +249,16 @@ void TGUIRefresh::VisualTimerTimer()
     Busy = false;
 }
 
-void TGUIRefresh::UpdateMIDILEDs()
+void TGUIRefresh::UpdateMIDIIndicators()
 {
     if (MIDIInputLEDCountdown > 0 && --MIDIInputLEDCountdown == 0 && MIDIInputLED) {
         MIDIInputLED->Tag = 0;
         MIDIInputLED->Invalidate();
+    }
+    const int32_t Beat = BeatState.load(std::memory_order_relaxed);
+    if (Beat != ShownBeatState) {
+        ShownBeatState = Beat;
+        Links.UpdateControllerBeat(Beat == 0 ? 1 : Beat % 2 == 0 && Beat > 0 ? 2 : 0);
     }
     const int32_t Sync = SyncState.load(std::memory_order_relaxed);
     if (MIDISyncLED && MIDISyncLED->Tag != Sync) {

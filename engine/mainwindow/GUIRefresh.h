@@ -49,10 +49,12 @@ public:
     TControl* MIDISyncLED = nullptr;
     int32_t MIDIInputLEDCountdown = 0;
     std::atomic<int32_t> SyncState{-1};
+    // The MIDI clock's beat state; the controller devices hear of each change.
+    std::atomic<int32_t> BeatState{0};
 
 private:
     void DecayLamps(TQuickList& Lamps, bool Patterns);
-    void UpdateMIDILEDs();
+    void UpdateMIDIIndicators();
     void LightLamp(TQuickList& Lamps, TActivity& Activity, intptr_t Index);
     static void TimerCallback(void* Self);
 
@@ -63,6 +65,7 @@ private:
     int32_t FrameInterval = 16;
     int32_t FrameCounter = 0;
     int32_t SlowStepCountdown = 0;
+    int32_t ShownBeatState = 0;
 };
 
 // One lamp step: towards Level by at most Decay; true when the drawn level changed.

@@ -44,6 +44,7 @@ struct TRecordingRefreshLinks final : TGUIRefreshLinks {
         Call("seek " + std::to_string(int32_t(Ticks)) + "," + std::to_string(Flags));
     }
     void NotifyControllersStateChanged() override { Call("controllers"); }
+    void UpdateControllerBeat(int32_t Code) override { Call("beat " + std::to_string(Code)); }
     void TempoFollowUps() override
     {
         Call("tempo");
@@ -325,6 +326,19 @@ TEST_F(GUIRefresh, TheMIDIInputLEDGoesDarkWhenItsCountdownRunsOutAndTheSyncLEDFo
     std::thread([this] { Refresh().SyncState.store(2); }).join();
     Frame();
     EXPECT_EQ(SyncLED->Tag, 2);
+}
+
+TEST_F(GUIRefresh, TheControllersHearOfEachChangeOfTheBeatState)
+{
+    const struct {
+        int32_t State;
+        Calls Expected;
+    } Cases[] = {{0, {}}, {4, {"beat 2"}}, {4, {}}, {3, {"beat 0"}}, {0, {"beat 1"}}, {1, {"beat 0"}}};
+    for (const auto& C : Cases) {
+        Refresh().BeatState.store(C.State);
+        Frame();
+        EXPECT_EQ(TakeCalls(), C.Expected) << C.State;
+    }
 }
 
 TEST_F(GUIRefresh, AnIdleFrameHandlesTheWaitingPaints)
