@@ -35,8 +35,11 @@ constexpr int32_t IdlePaintMessages = 256;
 void DispatchWaitingPaints()
 {
     TMsg Msg;
-    for (int32_t I = 0; I < IdlePaintMessages && PeekMessage(Msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++I)
+    for (int32_t I = 0; I < IdlePaintMessages; ++I) {
+        if (!PeekMessage(Msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+            return;
         DispatchMessage(Msg);
+    }
 }
 
 } // namespace

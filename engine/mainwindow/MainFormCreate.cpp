@@ -107,7 +107,9 @@ void TTamborelMainForm::FormCreate()
         Refresh->MIDIInputLED = MIDIInputLED;
         Refresh->MIDISyncLED = MIDISyncLED;
         Refresh->EnableVisualTimer(true);
-        EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) { ShowHintMsg(Hint); };
+        EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) {
+            ShowHintMsg(Hint);
+        };
     }
 
     Application->OnHint = [](TObject&) { MainWindowLinks().Settings->DisplayHint(Application->Hint()); };
