@@ -35,6 +35,17 @@ void TVisualUpdates::QueueVisualUpdate(int32_t Kind)
 
 void TVisualUpdates::PushMsg(int32_t Id, int32_t Index, int32_t Value) { VisMsgQueue.PushMsg(Id, Index, Value); }
 
+void TVisualUpdates::ShowHintMsg(const std::u16string& Text)
+{
+    if (DisplayHint && !IsMainThread()) {
+        ShowHintMsgDelayed(Text);
+        return;
+    }
+    Texts.ShowHintMsg(Text);
+    if (DisplayHint)
+        DisplayHint(Text);
+}
+
 void TVisualUpdates::SetProjectChanged()
 {
     Texts.SetProjectChanged();

@@ -33,7 +33,9 @@ public:
             QueueVisualUpdate(Kind);
     }
     void PushMsg(int32_t Id, int32_t Index, int32_t Value) override;
-    void ShowHintMsg(const std::u16string& Text) override { Texts.ShowHintMsg(Text); }
+    // Kept by the recording posts and shown by the installed display; off the GUI thread the
+    // display gets it through the delayed hint, so no other thread touches a window.
+    void ShowHintMsg(const std::u16string& Text) override;
     void SetProjectChanged() override;
     void AppendDebugLogLine(const std::string& Text) override { Texts.AppendDebugLogLine(Text); }
 
@@ -52,6 +54,8 @@ public:
 
     // The GUI thread's handler of a kind; the main window's refresh installs it.
     std::function<void(int32_t)> HandleVisualUpdate;
+    // The GUI thread's display of a hint; the main window installs it.
+    std::function<void(const std::u16string&)> DisplayHint;
 
     TLFMsgHandler_MW VisMsgQueue{VisMsgQueueCapacity + 1};
     TRecordingGUIPosts Texts;

@@ -19,6 +19,9 @@
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/DSP_Plugins.h"
 #include "engine/mixer/MixResources.h"
+#include "platform/vcl/Controls.h"
+#include "platform/win/Input.h"
+#include "platform/win/Messages.h"
 
 namespace {
 
@@ -26,6 +29,18 @@ namespace {
 enum : intptr_t { vmKey = 1, vmSampleRate = 2, vmMultiLink = 4, vmDebugLog = 5, vmControl = 6, vmPattern = 7, vmTrack = 8 };
 
 constexpr int32_t ControlRefreshFlags = 26;
+// Paints handled by an idle frame, so windows keep repainting while the GUI thread is loaded.
+constexpr int32_t IdlePaintMessages = 256;
+
+void DispatchWaitingPaints()
+{
+    TMsg Msg;
+    for (int32_t I = 0; I < IdlePaintMessages; ++I) {
+        if (!PeekMessage(Msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+            return;
+        DispatchMessage(Msg);
+    }
+}
 
 } // namespace
 
@@ -220,6 +235,7 @@ void TGUIRefresh::VisualTimerTimer()
         DecayLamps(TrackLamps, false);
         Links.InvalidateTrackActivity();
     }
+    UpdateMIDIIndicators();
 
     if (MeterCountdown == 0) {
         Links.UpdateCPUAndMemMeters();
@@ -231,6 +247,25 @@ void TGUIRefresh::VisualTimerTimer()
     if (!Busy) {
         FrameCounter = 0;
         Links.IdleControllerDevices();
+        DispatchWaitingPaints();
     }
     Busy = false;
+}
+
+void TGUIRefresh::UpdateMIDIIndicators()
+{
+    if (MIDIInputLEDCountdown > 0 && --MIDIInputLEDCountdown == 0 && MIDIInputLED) {
+        MIDIInputLED->Tag = 0;
+        MIDIInputLED->Invalidate();
+    }
+    const int32_t Beat = BeatState.load(std::memory_order_relaxed);
+    if (Beat != ShownBeatState) {
+        ShownBeatState = Beat;
+        Links.UpdateControllerBeat(Beat == 0 ? 1 : Beat % 2 == 0 && Beat > 0 ? 2 : 0);
+    }
+    const int32_t Sync = SyncState.load(std::memory_order_relaxed);
+    if (MIDISyncLED && MIDISyncLED->Tag != Sync) {
+        MIDISyncLED->Tag = Sync;
+        MIDISyncLED->Invalidate();
+    }
 }

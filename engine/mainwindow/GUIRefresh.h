@@ -2,10 +2,12 @@
 // The main window's refresh, once a frame on the shared animation clock: the visual message
 // queue drained, the refresh kinds performed, the activity lamps of channels, patterns and
 // playlist tracks decayed, the meters paced. GUI thread only.
+#include <atomic>
 #include <cstdint>
 
 #include "Units/base/QuickLists.h"
 
+class TControl;
 class TEngineObjects;
 class TGUIRefreshLinks;
 class TMainWindowOps;
@@ -41,8 +43,18 @@ public:
     bool Busy = false;
     TQuickList PatternLamps, TrackLamps;
 
+    // The main window's MIDI LEDs; the input LED goes dark when its countdown of frames runs
+    // out, the sync LED follows the sync state (-1 none yet), which the MIDI clock thread writes.
+    TControl* MIDIInputLED = nullptr;
+    TControl* MIDISyncLED = nullptr;
+    int32_t MIDIInputLEDCountdown = 0;
+    std::atomic<int32_t> SyncState{-1};
+    // The MIDI clock's beat state; the controller devices hear of each change.
+    std::atomic<int32_t> BeatState{0};
+
 private:
     void DecayLamps(TQuickList& Lamps, bool Patterns);
+    void UpdateMIDIIndicators();
     void LightLamp(TQuickList& Lamps, TActivity& Activity, intptr_t Index);
     static void TimerCallback(void* Self);
 
@@ -53,6 +65,7 @@ private:
     int32_t FrameInterval = 16;
     int32_t FrameCounter = 0;
     int32_t SlowStepCountdown = 0;
+    int32_t ShownBeatState = 0;
 };
 
 // One lamp step: towards Level by at most Decay; true when the drawn level changed.

@@ -43,6 +43,8 @@ public:
     virtual void NotifyControllersStateChanged() {}
     virtual void UpdateControllerLiveMode() {}
     virtual void IdleControllerDevices() {}
+    // 2 on a beat, 1 at its start, 0 between beats.
+    virtual void UpdateControllerBeat(int32_t /*Code*/) {}
 };
 
 // The links in use, the do-nothing ones at start; installing nullptr puts them back. Read when

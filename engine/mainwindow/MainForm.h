@@ -170,6 +170,14 @@ public:
     void InitThings();
     std::unique_ptr<TMainWindowData> InitData;
 
+    // The hint in the info label (MainFormHints.cpp). ShowHintMsg is true when anything was done;
+    // the direct form also repaints the label at once, for operations that keep the GUI thread.
+    bool ShowHintMsg(const std::u16string& NewHint);
+    void ShowHintMsgDirect(const std::u16string& NewHint);
+    // The gauge hint of Value out of Max before Name, shown directly.
+    void ShowHintValue_Gauge(const std::u16string& Name, int64_t Value, int64_t Max);
+    std::u16string LastHintText;
+
     // The once-a-frame refresh; made with the window when the engine exists.
     std::unique_ptr<TMainWindowOps> Ops;
     std::unique_ptr<TGUIRefresh> Refresh;

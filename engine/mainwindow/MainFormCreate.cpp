@@ -61,7 +61,11 @@ TTamborelMainForm::TTamborelMainForm(TComponent* AOwner) : TVectorForm(AOwner)
     FormCreate();
 }
 
-TTamborelMainForm::~TTamborelMainForm() = default;
+TTamborelMainForm::~TTamborelMainForm()
+{
+    if (EngineObjects)
+        EngineObjects->VisualUpdates().DisplayHint = nullptr;
+}
 
 void TTamborelMainForm::CreateParams(TCreateParams& Params)
 {
@@ -102,7 +106,12 @@ void TTamborelMainForm::FormCreate()
         EngineObjects->Posts().AppendDebugLogLine(StartLogEntry(CurrentStartLogFacts()));
         Ops = std::make_unique<TMainWindowOps>(*EngineObjects);
         Refresh = std::make_unique<TGUIRefresh>(*EngineObjects, EngineObjects->VisualUpdates(), *Ops, GUIRefreshLinks());
+        Refresh->MIDIInputLED = MIDIInputLED;
+        Refresh->MIDISyncLED = MIDISyncLED;
         Refresh->EnableVisualTimer(true);
+        EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) {
+            ShowHintMsg(Hint);
+        };
     }
 
     Application->OnHint = [](TObject&) { MainWindowLinks().Settings->DisplayHint(Application->Hint()); };

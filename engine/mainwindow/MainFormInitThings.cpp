@@ -22,6 +22,7 @@
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/MainWindowLayout.h"
+#include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "platform/win/CodePage.h"
 
@@ -112,6 +113,9 @@ void TTamborelMainForm::InitThings()
     SetWAVInfoDefaults("", "Modified by Velvona 12", "Velvona 12");
 
     D.SaveNames = MakeDefaultSaveNames(ProgramFolder);
+    // The settings chose the sound; the metronome needs it before anything plays.
+    if (Ops)
+        Ops->LoadMetronomeSound();
 }
 
 void InstallMainWindowInit()

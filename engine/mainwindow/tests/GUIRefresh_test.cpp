@@ -16,6 +16,8 @@
 #include "engine/mainwindow/GUIRefreshLinks.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/mixer/MixResources.h"
+#include "platform/vcl/Controls.h"
+#include "platform/win/Painting.h"
 
 namespace gui_refresh_test {
 
@@ -42,6 +44,7 @@ struct TRecordingRefreshLinks final : TGUIRefreshLinks {
         Call("seek " + std::to_string(int32_t(Ticks)) + "," + std::to_string(Flags));
     }
     void NotifyControllersStateChanged() override { Call("controllers"); }
+    void UpdateControllerBeat(int32_t Code) override { Call("beat " + std::to_string(Code)); }
     void TempoFollowUps() override
     {
         Call("tempo");
@@ -302,6 +305,52 @@ TEST_F(GUIRefresh, ASoundingChannelRestsAtHalf)
     for (int32_t F = 0; F < 20; ++F)
         Frame();
     EXPECT_LE(Lamp.Level_Vis, 0.0f);
+}
+
+TEST_F(GUIRefresh, TheMIDIInputLEDGoesDarkWhenItsCountdownRunsOutAndTheSyncLEDFollowsTheSyncState)
+{
+    TControl* InputLED = Refresh().MIDIInputLED;
+    TControl* SyncLED = Refresh().MIDISyncLED;
+    ASSERT_TRUE(InputLED && SyncLED) << "the window hands its LEDs to the refresh";
+    EXPECT_EQ(SyncLED->Tag, -1);
+    InputLED->Tag = 1;
+    Refresh().MIDIInputLEDCountdown = 2;
+    Frame();
+    EXPECT_EQ(InputLED->Tag, 1);
+    Frame();
+    EXPECT_EQ(InputLED->Tag, 0);
+    InputLED->Tag = 1;
+    Frame();
+    EXPECT_EQ(InputLED->Tag, 1) << "a spent countdown leaves the LED alone";
+
+    std::thread([this] { Refresh().SyncState.store(2); }).join();
+    Frame();
+    EXPECT_EQ(SyncLED->Tag, 2);
+}
+
+TEST_F(GUIRefresh, TheControllersHearOfEachChangeOfTheBeatState)
+{
+    const struct {
+        int32_t State;
+        Calls Expected;
+    } Cases[] = {{0, {}}, {4, {"beat 2"}}, {4, {}}, {3, {"beat 0"}}, {0, {"beat 1"}}, {1, {"beat 0"}}};
+    for (const auto& C : Cases) {
+        Refresh().BeatState.store(C.State);
+        Frame();
+        EXPECT_EQ(TakeCalls(), C.Expected) << C.State;
+    }
+}
+
+TEST_F(GUIRefresh, AnIdleFrameHandlesTheWaitingPaints)
+{
+    const HWND Main = Start->Main().Handle();
+    Refresh().BusyThreshold = 1 << 20;
+    InvalidateRect(Main, nullptr, false);
+    Frame();
+    EXPECT_TRUE(GetUpdateRect(Main, nullptr, false)) << "a busy frame leaves the paints waiting";
+    Refresh().BusyThreshold = 0;
+    Frame();
+    EXPECT_FALSE(GetUpdateRect(Main, nullptr, false));
 }
 
 } // namespace gui_refresh_test

@@ -231,6 +231,15 @@ TEST(MainFormInitStart, TheMetronomeSoundsLoadIntoTheMetronomeChannel)
     }
 }
 
+TEST(MainFormInitStart, TheStartLoadsTheChosenMetronomeSound)
+{
+    TInitEnvironment Env;
+    TInitStart Start;
+    const TChannel& Metronome = EngineObjects->MetronomeChannel();
+    ASSERT_NE(Metronome.WAVSample, nullptr);
+    EXPECT_EQ(Metronome.WAVSample->SampleFileName, u"%VelvonaData%System/Metronome2.wav") << "sound 1, the tick";
+}
+
 TEST(MainFormInitStart, PluginModeOpensTheLastDevice)
 {
     TStartEnvironment Env;
