@@ -233,8 +233,8 @@ TEST(MainFormInitStart, TheMetronomeSoundsLoadIntoTheMetronomeChannel)
 
 TEST(MainFormInitStart, TheStartLoadsTheChosenMetronomeSound)
 {
-    TInitEnvironment Env;
-    TInitStart Start;
+    TStartEnvironment Env;
+    TMainWindowStart Start(0, false);
     const TChannel& Metronome = EngineObjects->MetronomeChannel();
     ASSERT_NE(Metronome.WAVSample, nullptr);
     EXPECT_EQ(Metronome.WAVSample->SampleFileName, u"%VelvonaData%System/Metronome2.wav") << "sound 1, the tick";
