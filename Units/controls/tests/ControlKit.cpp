@@ -177,12 +177,24 @@ uint32_t PixelAtAngle(const TDIB& DIB, double CX, double CY, double Angle, doubl
     return DIB.ReadPixel(X, Y);
 }
 
-TRect DrawnBounds(const TDIB& DIB, uint32_t Background)
+namespace {
+template <typename TDrawn> TRect BoundsWhere(const TDIB& DIB, TDrawn Drawn)
 {
     TRect R{DIB.Width(), DIB.Height(), 0, 0};
     for (int32_t y = 0; y < DIB.Height(); ++y)
         for (int32_t x = 0; x < DIB.Width(); ++x)
-            if (DIB.ReadPixel(x, y) != Background)
+            if (Drawn(DIB.ReadPixel(x, y)))
                 R = {std::min(R.Left, x), std::min(R.Top, y), std::max(R.Right, x + 1), std::max(R.Bottom, y + 1)};
     return R.Right > R.Left ? R : TRect{0, 0, 0, 0};
+}
+} // namespace
+
+TRect DrawnBounds(const TDIB& DIB, uint32_t Background)
+{
+    return BoundsWhere(DIB, [Background](uint32_t C) { return C != Background; });
+}
+
+TRect CoveredBounds(const TDIB& DIB)
+{
+    return BoundsWhere(DIB, [](uint32_t C) { return (C >> 24) > 4; });
 }

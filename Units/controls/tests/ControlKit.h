@@ -104,3 +104,6 @@ private:
 uint32_t PixelAtAngle(const TDIB& DIB, double CX, double CY, double Angle, double Radius);
 // The smallest rectangle holding every pixel that is not Background; empty (0, 0, 0, 0) when none.
 TRect DrawnBounds(const TDIB& DIB, uint32_t Background = 0);
+// The same for the pixels more than faintly covered (alpha above 4): curves are flattened by
+// segments that bulge out by a hundredth of a pixel, which shows as alpha 1 or 2.
+TRect CoveredBounds(const TDIB& DIB);

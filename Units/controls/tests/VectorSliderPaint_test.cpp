@@ -59,18 +59,6 @@ TRect SliderBounds(const TDIB& D, const TVectorSlider& S)
     return {R.Left - Margin, R.Top - Margin, R.Right - Margin, R.Bottom - Margin};
 }
 
-// The bounds of the pixels more than faintly covered: curves are flattened by segments that
-// bulge out by a hundredth of a pixel.
-TRect CoveredBounds(const TDIB& D)
-{
-    TRect R{D.Width(), D.Height(), 0, 0};
-    for (int32_t y = 0; y < D.Height(); ++y)
-        for (int32_t x = 0; x < D.Width(); ++x)
-            if ((D.ReadPixel(x, y) >> 24) > 4)
-                R = {std::min(R.Left, x), std::min(R.Top, y), std::max(R.Right, x + 1), std::max(R.Bottom, y + 1)};
-    return R.Right > R.Left ? R : TRect{0, 0, 0, 0};
-}
-
 } // namespace
 
 TEST(VectorSliderPaint, EachRailsFillSpansTheFillRange)

@@ -50,18 +50,6 @@ bool LitAt(const TDIB& D, const TVectorWheel& W, double Angle, double Radius)
     return int32_t((Best >> 16) & 0xFF) > int32_t(Best & 0xFF) + 40;
 }
 
-// The bounds of the pixels more than faintly covered: the canvas flattens arcs through curves
-// that bulge out by a hundredth of a pixel, which a rail at the bounds shows as alpha 1 or 2.
-TRect CoveredBounds(const TDIB& D)
-{
-    TRect R{D.Width(), D.Height(), 0, 0};
-    for (int32_t y = 0; y < D.Height(); ++y)
-        for (int32_t x = 0; x < D.Width(); ++x)
-            if ((D.ReadPixel(x, y) >> 24) > 4)
-                R = {std::min(R.Left, x), std::min(R.Top, y), std::max(R.Right, x + 1), std::max(R.Bottom, y + 1)};
-    return R.Right > R.Left ? R : TRect{0, 0, 0, 0};
-}
-
 } // namespace
 
 TEST(VectorWheelPaint, NoBitmapNoPaintNoMeasure)
