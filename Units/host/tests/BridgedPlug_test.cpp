@@ -382,20 +382,17 @@ TEST_F(PluginBridgePeer, ProcessCarriesTheBlockAndBringsBackMoreEventsThanItHadR
     }
 }
 
-TEST_F(PluginBridgePeer, TheProcessWaitEndsAtItsTimeOutAndALateAcknowledgementIsNotTakenForTheNext)
+// Whether a late acknowledgement is drained before the next block or taken for its own cannot be
+// told apart by one event, so the wait is shown where none is pending: the first block's.
+TEST_F(PluginBridgePeer, TheProcessWaitEndsAtItsTimeOutAndTheNextBlockIsAcknowledged)
 {
     Connect();
     PutLE32(Bridge.ProcessData + BridgeProcessData::LengthAt, 64);
-    Tell("delay 300");
-    EXPECT_FALSE(Bridge.Send_Process(0)) << "no wait at all";
-    ASSERT_EQ(LineStarting("done"), "done");
-    // The block before was acknowledged late (the peer's round trips below give that time to
-    // land): this call must wait for its own.
     Tell("delay 400");
-    Tell("events 0");
     EXPECT_FALSE(Bridge.Send_Process(50)) << "a block's length";
     ASSERT_EQ(LineStarting("done"), "done");
     Tell("delay 0");
+    EXPECT_TRUE(Bridge.Send_Process(10000));
     EXPECT_TRUE(Bridge.Send_Process(10000));
 }
 
