@@ -318,7 +318,7 @@ void TQuickScroller::TakeVelocitySample()
 {
     TInertiaMem& M = InertiaMem;
     const uint32_t T = timeGetTime();
-    if (M.LastTime == 0) {
+    if (!M.Sampled) {
         M.Prev = FPosition;
         M.PrevTime = T;
     } else if (T - M.LastTime >= SampleSpacingMs) {
@@ -329,6 +329,7 @@ void TQuickScroller::TakeVelocitySample()
     }
     M.Last = FPosition;
     M.LastTime = T;
+    M.Sampled = true;
 }
 
 // Smoothing.

@@ -27,7 +27,8 @@ using TOnPaintEvent =
 struct TInertiaMem {
     double Last = 0;
     double Prev = 0;
-    uint32_t LastTime = 0; // ms of the multimedia clock; 0: no sample
+    bool Sampled = false; // a drag sample is held
+    uint32_t LastTime = 0; // ms of the multimedia clock
     uint32_t PrevTime = 0;
 };
 

@@ -39,12 +39,12 @@ void TQuickScroller::DoRelease()
         TInertiaMem& M = InertiaMem;
         const double P = FPosition;
         M.Last = 0;
-        if (M.LastTime != 0) {
+        if (M.Sampled) {
             const uint32_t Elapsed = timeGetTime() - M.PrevTime;
             if (Elapsed >= ThrowMinMs)
                 M.Last = (P - M.Prev) / ThrowDivisor(Elapsed) * SharedAnimInterval;
         }
-        M.LastTime = 0;
+        M.Sampled = false;
         // A throw without a clock would never coast: it ends where it is.
         if (!(std::abs(M.Last) > Closeness()) || !ConnectSharedAnimTimer(InertiaProc(), true))
             SnapBack();
@@ -72,7 +72,7 @@ void TQuickScroller::CancelInertia()
 {
     if (!DisconnectSharedAnimTimer(InertiaProc()))
         return;
-    InertiaMem.LastTime = 0;
+    InertiaMem.Sampled = false;
     SnapBack();
 }
 

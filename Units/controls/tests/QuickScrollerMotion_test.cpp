@@ -17,6 +17,8 @@
 #include "platform/vcl/Mouse.h"
 #include "platform/win/InputFeed.h"
 #include "platform/win/Keyboard.h"
+#include "platform/win/TimerQueues.h"
+#include "platform/win/WindowBackend.h"
 #include "testing/ScopedOverride.h"
 
 namespace {
@@ -157,6 +159,9 @@ TEST_F(QuickScrollerMotion, ThrowSpeedFollowsTheTimeBeforeTheRelease)
         uint32_t Ms;
         double Divisor; // 0: no throw
     } const Cases[] = {{100, 400}, {50, 50}, {30, 30}, {24, 24}, {20, 0}};
+    // The first case samples at a clock reading 0, as a fresh clock or the wrap gives.
+    while (const uint32_t Now = timeGetTime())
+        HeadlessBackend()->AdvanceClock(std::min<uint32_t>(0u - Now, 1u << 30));
     for (const auto& Case : Cases) {
         auto& S = Place();
         S.SetMinMax(0, 100000);

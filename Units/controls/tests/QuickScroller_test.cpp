@@ -317,11 +317,10 @@ TEST_F(QuickScroller, DragSamplesAreAtLeastTwentyFourMillisecondsApart)
 {
     auto& S = Place();
     const TInertiaMem& M = S.InertiaMem;
-    EXPECT_EQ(M.LastTime, 0u);
-    Kit.Step(16);
+    EXPECT_FALSE(M.Sampled);
     S.UpdatePosition(10, true, nbpInertia);
     const uint32_t First = M.LastTime;
-    ASSERT_NE(First, 0u);
+    ASSERT_TRUE(M.Sampled);
     EXPECT_EQ(M.Prev, 10);
     EXPECT_EQ(M.PrevTime, First);
     Kit.Step(16);

@@ -120,14 +120,14 @@ TEST(ScrollerDesktop, AKnobFollowsTheDragAndAFastThrowCoasts)
 
     LetGo = -1;
     // The events of one xdotool call are handled at once: the second sample waits its turn.
-    ASSERT_TRUE(Kit.User("mousemove 83 130 mousedown 1 mousemove 93 130", [&] { return S.InertiaMem.LastTime != 0; }));
+    ASSERT_TRUE(Kit.User("mousemove 83 130 mousedown 1 mousemove 93 130", [&] { return S.InertiaMem.Sampled; }));
     ASSERT_TRUE(x11test::PumpUntil([&] { return timeGetTime() - S.InertiaMem.LastTime >= 30; }));
     ASSERT_TRUE(Kit.User("mousemove 123 130 mouseup 1", [&] { return LetGo >= 0; }));
     const double Released = LetGo;
     EXPECT_TRUE(x11test::PumpUntil([&] { return S.Position() > Released + 10; })) << S.Position() << " " << Released;
     double Before = -1;
     EXPECT_TRUE(x11test::PumpUntil([&] {
-        const bool Still = S.Position() == Before && S.InertiaMem.LastTime == 0;
+        const bool Still = S.Position() == Before && !S.InertiaMem.Sampled;
         Before = S.Position();
         return Still;
     }));
