@@ -3,7 +3,9 @@
 #include "platform/midi/MIDIRing.h"
 #include "platform/midi/MIDIWorker.h"
 #include "platform/win/Messages.h"
+#include "platform/win/WindowRecords.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -28,10 +30,18 @@ struct TRelay {
 };
 
 // Made before any callback can run (the ports make it when they open) and kept to the end of the
-// process: a callback may still run while static objects are destroyed.
+// process: a callback may still run while static objects are destroyed. Posting needs the window
+// core's clock and table: made before the relay, they are destroyed only after its worker stopped
+// at exit.
 TRelay& Relay()
 {
-    static TRelay* R = new TRelay;
+    static TRelay* R = [] {
+        GetTickCount();
+        wincore::Table();
+        auto* Made = new TRelay;
+        std::atexit([] { Relay().Worker.Stop(); });
+        return Made;
+    }();
     return *R;
 }
 

@@ -15,10 +15,17 @@ TMIDIWorker::TMIDIWorker(std::function<void()> Work) : FWork(std::move(Work)), F
 
 TMIDIWorker::~TMIDIWorker()
 {
+    Stop();
+    close(FEvent);
+}
+
+void TMIDIWorker::Stop()
+{
+    if (!FThread.joinable())
+        return;
     FStopping = true;
     Wake();
     FThread.join();
-    close(FEvent);
 }
 
 void TMIDIWorker::Wake() noexcept

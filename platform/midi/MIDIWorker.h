@@ -14,6 +14,8 @@ public:
     TMIDIWorker& operator=(const TMIDIWorker&) = delete;
 
     void Wake() noexcept;
+    // Runs the work a last time and joins; later wakes run nothing.
+    void Stop();
 
 private:
     void Run();

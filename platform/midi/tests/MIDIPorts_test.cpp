@@ -309,3 +309,21 @@ TEST_F(MIDIPorts, PostsADeviceChangeWhenThePortsChange)
 }
 
 } // namespace
+
+// A driver thread may still relay while the process ends: the relay stops before the window core
+// it posts through is destroyed.
+TEST(MIDIRelay, AProcessEndingWhileMessagesAreRelayedEndsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            HWND Wnd = AllocateHWnd([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+            std::thread([Wnd] {
+                for (;;)
+                    RelayPostMessage(Wnd, WM_NULL, 0, 0);
+            }).detach();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
