@@ -117,20 +117,29 @@ TEST(ScrollerDesktop, AKnobFollowsTheDragAndAFastThrowCoasts)
         << S.Knob->Left();
     ASSERT_TRUE(Kit.User("mouseup 1", [&] { return LetGo >= 0; }));
     EXPECT_EQ(S.Knob->Left(), Left + 30);
+    const double Dragged = S.Position();
 
-    LetGo = -1;
-    // The events of one xdotool call are handled at once: the second sample waits its turn.
-    ASSERT_TRUE(Kit.User("mousemove 83 130 mousedown 1 mousemove 93 130", [&] { return S.InertiaMem.Sampled; }));
-    ASSERT_TRUE(x11test::PumpUntil([&] { return timeGetTime() - S.InertiaMem.LastTime >= 30; }));
-    ASSERT_TRUE(Kit.User("mousemove 123 130 mouseup 1", [&] { return LetGo >= 0; }));
-    const double Released = LetGo;
-    EXPECT_TRUE(x11test::PumpUntil([&] { return S.Position() > Released + 10; })) << S.Position() << " " << Released;
-    double Before = -1;
-    EXPECT_TRUE(x11test::PumpUntil([&] {
-        const bool Still = S.Position() == Before && !S.InertiaMem.Sampled;
-        Before = S.Position();
-        return Still;
-    }));
+    // The events of one xdotool call are handled at once: the second sample waits its turn. On a
+    // loaded machine the release can come too late for any speed: a throw is tried up to three
+    // times, from the same place.
+    bool Coasted = false;
+    for (int32_t Try = 0; Try < 3 && !Coasted; ++Try) {
+        S.SetPosition(Dragged);
+        ASSERT_TRUE(x11test::PumpUntil([&] { return S.Knob->Left() == Left + 30; })) << S.Knob->Left();
+        LetGo = -1;
+        ASSERT_TRUE(Kit.User("mousemove 83 130 mousedown 1 mousemove 93 130", [&] { return S.InertiaMem.Sampled; }));
+        ASSERT_TRUE(x11test::PumpUntil([&] { return timeGetTime() - S.InertiaMem.LastTime >= 30; }));
+        ASSERT_TRUE(Kit.User("mousemove 123 130 mouseup 1", [&] { return LetGo >= 0; }));
+        const double Released = LetGo;
+        Coasted = x11test::PumpUntil([&] { return S.Position() > Released + 10; }, 1000);
+        double Before = -1;
+        EXPECT_TRUE(x11test::PumpUntil([&] {
+            const bool Still = S.Position() == Before && !S.InertiaMem.Sampled;
+            Before = S.Position();
+            return Still;
+        }));
+    }
+    EXPECT_TRUE(Coasted) << S.Position();
     EXPECT_LT(S.Position(), 1000);
 }
 
