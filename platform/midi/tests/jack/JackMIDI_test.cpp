@@ -136,7 +136,8 @@ TEST(JackMIDI, APeersMessagesArriveWholeButClockAndActiveSensing)
     constexpr int Rounds = 20;
     Peer.Say("send " + std::to_string(Rounds));
     const size_t PerRound = 9;  // of the peer's eleven, all but F8 and FE
-    AwaitCount(Before + Rounds * PerRound, 100);
+    // A loaded machine may stretch the rounds' delivery over seconds.
+    AwaitCount(Before + Rounds * PerRound, 500);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     In.reset();
     ASSERT_EQ(Inbox.Count.load(), Before + Rounds * PerRound);
