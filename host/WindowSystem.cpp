@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/win/Messages.h"
 #include "platform/win/WindowBackend.h"
 #include "platform/x11/GdkBackend.h"
 
@@ -27,4 +28,10 @@ bool ChooseWindowSystem()
     return true;
 }
 
-void EndWindowSystem() { SetWindowBackend(std::make_unique<THeadlessBackend>()); }
+void EndWindowSystem()
+{
+    // The desktop's threads may still be sending to this thread's windows (activation, focus):
+    // they are answered, so that they can end.
+    EndThreadMessages();
+    SetWindowBackend(std::make_unique<THeadlessBackend>());
+}

@@ -49,30 +49,35 @@ std::vector<std::shared_ptr<TSentMessage>> TakeSentTo(TThreadQueue& Queue, HWND 
     return Taken;
 }
 
-// A thread's windows go away with it; whoever still waits on it is answered with 0.
+// A thread's windows go away with its queue; whoever still waits on it, or sends to it later, is
+// answered with 0.
+void CloseThreadQueue(const std::shared_ptr<TThreadQueue>& Queue)
+{
+    {
+        TWindowTable& T = Table();
+        std::lock_guard<std::recursive_mutex> Guard(T.Lock);
+        for (auto& Slot : T.Slots)
+            if (Slot && Slot->Queue == Queue)
+                Slot.reset();
+        std::erase_if(T.Windows, [&Queue](const auto& W) { return W.second->Queue == Queue; });
+        std::erase_if(T.TopLevel, [&T](HWND W) { return !T.Windows.contains(W); });
+    }
+    std::vector<std::shared_ptr<TSentMessage>> Pending;
+    {
+        std::lock_guard<std::mutex> Guard(Queue->Wait.Lock);
+        Queue->Alive = false;
+        Pending = TakeSentTo(*Queue, nullptr);
+    }
+    for (auto& S : Pending)
+        Complete(*S, 0);
+}
+
 struct TThreadQueueOwner {
     std::shared_ptr<TThreadQueue> Queue;
     ~TThreadQueueOwner()
     {
-        if (!Queue)
-            return;
-        {
-            TWindowTable& T = Table();
-            std::lock_guard<std::recursive_mutex> Guard(T.Lock);
-            for (auto& Slot : T.Slots)
-                if (Slot && Slot->Queue == Queue)
-                    Slot.reset();
-            std::erase_if(T.Windows, [this](const auto& W) { return W.second->Queue == Queue; });
-            std::erase_if(T.TopLevel, [&T](HWND W) { return !T.Windows.contains(W); });
-        }
-        std::vector<std::shared_ptr<TSentMessage>> Pending;
-        {
-            std::lock_guard<std::mutex> Guard(Queue->Wait.Lock);
-            Queue->Alive = false;
-            Pending = TakeSentTo(*Queue, nullptr);
-        }
-        for (auto& S : Pending)
-            Complete(*S, 0);
+        if (Queue)
+            CloseThreadQueue(Queue);
     }
 };
 
@@ -422,6 +427,12 @@ void PostQuitMessage(int32_t ExitCode)
     std::lock_guard<std::mutex> Guard(Queue.Wait.Lock);
     Queue.QuitPosted = true;
     Queue.QuitCode = ExitCode;
+}
+
+void EndThreadMessages()
+{
+    if (const std::shared_ptr<TThreadQueue> Queue = std::move(ThisThread.Queue))
+        CloseThreadQueue(Queue);
 }
 
 UINT_PTR SetTimer(HWND Wnd, UINT_PTR IDEvent, UINT Elapse, TIMERPROC Proc)

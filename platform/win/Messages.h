@@ -63,6 +63,9 @@ LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 // there.
 bool RunOnWindowThread(HWND Wnd, const std::function<void()>& Work);
 void PostQuitMessage(int32_t ExitCode);
+// The calling thread handles no more messages, as if it had ended: its windows go, and whoever
+// waits on it, or sends to it later, is answered with 0.
+void EndThreadMessages();
 
 // WM_TIMER every Elapse milliseconds for (Wnd, IDEvent) while nothing else is queued; setting
 // an existing timer restarts it. With a procedure, DispatchMessage calls it instead of the

@@ -92,24 +92,37 @@ TEST(MessageCoreThreads, SendWaitsForTheOwnerAndAnswersSendsMeanwhile)
     DeallocateHWnd(Gui);
 }
 
+// A thread that ends, or ends its messages and waits for the sender (as the program's main
+// thread does for the desktop's threads), answers 0 to a send waiting on it and to later ones.
 TEST(MessageCoreThreads, SendToAThreadThatEndsReturnsZero)
 {
-    std::atomic<HWND> Wnd{nullptr};
-    std::atomic<bool> Leave{false};
-    std::thread Owner([&] {
-        Wnd = AllocateHWnd([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 5; });
-        while (!Leave)
+    for (const bool EndsMessagesOnly : {false, true}) {
+        std::atomic<HWND> Wnd{nullptr};
+        std::atomic<bool> Leave{false}, Sent{false};
+        std::thread Owner([&] {
+            Wnd = AllocateHWnd([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 5; });
+            while (!Leave)
+                std::this_thread::yield();
+            if (EndsMessagesOnly) {
+                EndThreadMessages();
+                while (!Sent)
+                    std::this_thread::yield();
+            }
+            // ends without pumping: its windows go with it
+        });
+        while (!Wnd)
             std::this_thread::yield();
-        // ends without pumping: its windows go with it
-    });
-    while (!Wnd)
-        std::this_thread::yield();
-    std::thread Sender([&] { EXPECT_EQ(SendMessage(Wnd, WM_USER, 0, 0), 0); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    Leave = true;
-    Owner.join();
-    Sender.join();
-    EXPECT_FALSE(IsWindow(Wnd));
+        std::thread Sender([&] {
+            EXPECT_EQ(SendMessage(Wnd, WM_USER, 0, 0), 0) << EndsMessagesOnly;
+            EXPECT_EQ(SendMessage(Wnd, WM_USER, 0, 0), 0) << EndsMessagesOnly;
+            Sent = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Leave = true;
+        Owner.join();
+        Sender.join();
+        EXPECT_FALSE(IsWindow(Wnd));
+    }
 }
 
 TEST(MessageCoreThreads, WorkRunsOnTheWindowsThreadWhileTheCallerWaits)

@@ -158,7 +158,9 @@ TEST(PopupMenuDesktop, AProgramWithAHoverOpenedSubMenuEndsWithinASecondOfACloseO
         else
             Peer.Signal(SIGTERM);
         int Status = 0;
-        ASSERT_TRUE(Peer.EndsWithin(1000, Status)) << "still running a second later";
+        // A second on a quiet machine; the sanitizers' checks at exit take longer under load,
+        // while a held process never ends.
+        ASSERT_TRUE(Peer.EndsWithin(5000, Status)) << "still running five seconds later";
         EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
     }
 }

@@ -135,6 +135,8 @@ int main()
         DoneAnimClockConnection(); // the menu's windows took the font-cache library's clock
         DoneQuickPopupUnit();
     }
+    // The desktop's threads may be sending to this thread's windows: they are answered, and end.
+    EndThreadMessages();
     SetWindowBackend(std::make_unique<THeadlessBackend>());
     return 0;
 }
