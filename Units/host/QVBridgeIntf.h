@@ -29,7 +29,8 @@ using TBridgeLoaderQueueProcessStarted =
 class TBridgeLoaderQueue {
 public:
     // Starts the program now: no shell, nothing of ours inherited but the standard streams.
-    // The callback hears only of a process that started.
+    // The callback hears only of a process that started. The bridge program ends with the
+    // thread that started it, so that a host that dies takes its bridges along.
     TBridgeProcessHandle Add(const std::u16string& SetFileName, const std::u16string& SetCommandLine,
                              const TBridgeLoaderQueueProcessStarted& SetOnProcessStarted);
 };

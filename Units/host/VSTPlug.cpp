@@ -177,6 +177,8 @@ TVSTPlugin::~TVSTPlugin()
 {
     AddToLog(u"TVSTPlugin.Destroy", false, 1, true);
     IsClosing = true;
+    // The plugin's calls while it closes get no answers.
+    IsDestroying = true;
     try {
         if (IsActive)
             SetActive(false);

@@ -269,6 +269,7 @@ TEST_F(QVBridge, WhatCannotBeLoadedHereIsRefused)
 {
     Start();
     EXPECT_FALSE(Load(VSTFile("Missing")));
+    EXPECT_FALSE(Load(VSTFile("ThrowOnOpen")));
     // VST3 classes come with the VST3 host, DirectX never.
     EXPECT_FALSE(Load(VSTFile("Effect"), 7));
     EXPECT_FALSE(Load(VSTFile("Effect"), 1));

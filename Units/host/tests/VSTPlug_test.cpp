@@ -199,12 +199,20 @@ TEST(VSTPlug, ProcessingAfterActivationAllocatesNothing)
         float* Outputs[2] = {OutL.data(), OutR.data()};
         // The plugin's own first-block set-up is outside the trap.
         P->ProcessSeparated(Inputs, Outputs, Block);
-        vntest::AudioThreadScope Trap;
-        for (int I = 0; I < 20; ++I) {
-            P->ProcessNoteOn(0, I, float(60 + I % 12), float(60 + I % 12), 100, 0, 0, 0, I, nullptr);
+        {
+            vntest::AudioThreadScope Trap;
+            for (int I = 0; I < 20; ++I) {
+                P->ProcessNoteOn(0, I, float(60 + I % 12), float(60 + I % 12), 100, 0, 0, 0, I, nullptr);
+                P->ProcessSeparated(Inputs, Outputs, Block);
+                P->ProcessNoteOff(0, I, float(60 + I % 12), 0, 0, 0, 0);
+            }
+            // A full queue drops what does not fit, and counts it.
             P->ProcessSeparated(Inputs, Outputs, Block);
-            P->ProcessNoteOff(0, I, float(60 + I % 12), 0, 0, 0, 0);
+            for (int32_t I = 0; I <= TVSTPlugin::EventQueueSize; ++I)
+                P->ProcessMidiEvent(0, 0x7F3C90, 0);
+            P->ProcessSeparated(Inputs, Outputs, Block);
         }
+        EXPECT_EQ(P->DroppedEvents(), P->WantEvents ? 1 : 0) << File;
     }
 }
 
