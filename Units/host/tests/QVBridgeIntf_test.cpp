@@ -25,7 +25,7 @@ void PlaceRecorder(const std::string& Folder)
     fs::copy_file(VN_LAUNCH_RECORDER, Folder + "/64bit/qvbridge", fs::copy_options::overwrite_existing);
 }
 
-void WaitFor(TBridgeProcessHandle Process)
+void WaitForRecorder(TBridgeProcessHandle Process)
 {
     siginfo_t Info{};
     EXPECT_EQ(waitid(idtype_t(P_PIDFD), id_t(Process), &Info, WEXITED), 0);
@@ -33,7 +33,7 @@ void WaitFor(TBridgeProcessHandle Process)
     close(Process);
 }
 
-std::string ReadAll(const std::string& File)
+std::string ReadReport(const std::string& File)
 {
     std::ifstream In(File);
     std::stringstream S;
@@ -80,8 +80,8 @@ TEST(QVBridgeIntf, AProgramOnAPathWithSpacesGetsItsArgumentsAndNoDescriptorOfOur
             [&Started](const std::u16string& FileName, TBridgeProcessHandle) { Started = FileName; });
         ASSERT_NE(Process, InvalidBridgeProcess);
         EXPECT_EQ(Started, Program);
-        WaitFor(Process);
-        EXPECT_EQ(ReadAll(Report), Folder + "/64bit/qvbridge\n-wrapper\n-address\n" + Report + "\n" +
+        WaitForRecorder(Process);
+        EXPECT_EQ(ReadReport(Report), Folder + "/64bit/qvbridge\n-wrapper\n-address\n" + Report + "\n" +
                                        (DpiAware ? "-dpiaware\n" : "") + "fd 0\nfd 1\nfd 2\n");
     }
     close(Stray);
@@ -98,8 +98,8 @@ TEST(QVBridgeIntf, AnEmptyFolderResolvesAgainstTheCurrentFolder)
         BridgeLoader().Add(GetBridgeFolder() + BridgeProgram64, BuildBridgeCommandLine("report", false), {});
     fs::current_path(Was);
     ASSERT_NE(Process, InvalidBridgeProcess);
-    WaitFor(Process);
-    EXPECT_TRUE(ReadAll(Temp.Path("report")).starts_with("64bit/qvbridge\n-wrapper\n"));
+    WaitForRecorder(Process);
+    EXPECT_TRUE(ReadReport(Temp.Path("report")).starts_with("64bit/qvbridge\n-wrapper\n"));
 }
 
 TEST(QVBridgeIntf, AProgramThatCannotStartGivesNoHandleAndNoCallback)

@@ -31,20 +31,20 @@ namespace {
 
 using namespace vntest;
 
-const std::u16string BridgeProgram = Utf8ToUtf16(VN_PROGRAM_FOLDER "System/Tools/Bridge/") + BridgeProgram64;
-constexpr uint32_t Frames = 256;
+const std::u16string QVBridgeProgram = Utf8ToUtf16(VN_PROGRAM_FOLDER "System/Tools/Bridge/") + BridgeProgram64;
+constexpr uint32_t BridgedFrames = 256;
 
 TAudioProps BlockProps()
 {
     TAudioProps P;
     P.SampleRate = 44100;
-    P.BlockSize = int32_t(Frames);
+    P.BlockSize = int32_t(BridgedFrames);
     P.Tempo = 120;
     P.TimeSig = {16, 4, 96};
     return P;
 }
 
-std::string VSTFile(const std::string& Name) { return std::string(VN_TEST_VST_PLUGINS) + Name + ".so"; }
+std::string BridgedTestFile(const std::string& Name) { return std::string(VN_TEST_VST_PLUGINS) + Name + ".so"; }
 
 // The host and plugin the callbacks reach, each call a line.
 class TCallbackRecorder : public TAudioPluginHostIf, public TBridgeCallbackTarget {
@@ -106,7 +106,7 @@ protected:
     void Start()
     {
         Bridge.Start();
-        Process = BridgeLoader().Add(BridgeProgram, BuildBridgeCommandLine(Bridge.Address(), false), {});
+        Process = BridgeLoader().Add(QVBridgeProgram, BuildBridgeCommandLine(Bridge.Address(), false), {});
         ASSERT_NE(Process, InvalidBridgeProcess);
         Bridge.WaitForConnection(10000);
         ASSERT_TRUE(Bridge.IsConnected());
@@ -126,7 +126,7 @@ protected:
     {
         TBridgeProcessProps P;
         P.SampleRate = 44100;
-        P.BlockSize = Frames;
+        P.BlockSize = BridgedFrames;
         P.Tempo = 120;
         P.InputsActive[0] = P.OutputsActive[0] = 1;
         Bridge.Send_SetActive(true, P);
@@ -137,24 +137,24 @@ protected:
     {
         using namespace BridgeProcessData;
         constexpr uint32_t Channels = 4;
-        Bridge.ResizeShareIfNecessary(BridgeShareProcess, BridgeProcessShareSize(Frames, Channels, 0), false);
+        Bridge.ResizeShareIfNecessary(BridgeShareProcess, BridgeProcessShareSize(BridgedFrames, Channels, 0), false);
         uint8_t* D = Bridge.GetData(BridgeShareProcess);
         std::memset(D, 0, BuffersAt);
         TBridgeProcessProps P;
         P.SampleRate = 44100;
-        P.BlockSize = Frames;
+        P.BlockSize = BridgedFrames;
         P.Tempo = 120;
         WriteBridgeProcessProps(D + PropsAt, P);
-        PutLE32(D + EventOffsetAt, uint32_t(BridgeEventOffset(Frames, Channels)));
-        PutLE32(D + LengthAt, Frames);
+        PutLE32(D + EventOffsetAt, uint32_t(BridgeEventOffset(BridgedFrames, Channels)));
+        PutLE32(D + LengthAt, BridgedFrames);
         for (uint32_t C = 0; C < 2; ++C)
-            for (uint32_t I = 0; I < Frames; ++I)
-                PutLE32(D + BuffersAt + (C * Frames + I) * 4, FloatToBits(I < In.size() ? In[I] : 0.0f));
+            for (uint32_t I = 0; I < BridgedFrames; ++I)
+                PutLE32(D + BuffersAt + (C * BridgedFrames + I) * 4, FloatToBits(I < In.size() ? In[I] : 0.0f));
         Acknowledged = Bridge.Send_Process(10000);
         D = Bridge.GetData(BridgeShareProcess);
-        std::vector<float> Out(Frames);
-        for (uint32_t I = 0; I < Frames; ++I)
-            Out[I] = GetLEF32(D + BuffersAt + (2 * Frames + I) * 4);
+        std::vector<float> Out(BridgedFrames);
+        for (uint32_t I = 0; I < BridgedFrames; ++I)
+            Out[I] = GetLEF32(D + BuffersAt + (2 * BridgedFrames + I) * 4);
         return Out;
     }
 
@@ -180,10 +180,10 @@ protected:
     TBridgeProcessHandle Process = InvalidBridgeProcess;
 };
 
-std::vector<float> Sine(size_t Frame0)
+std::vector<float> BridgedSine(size_t Frame0)
 {
-    std::vector<float> S(Frames);
-    for (size_t I = 0; I < Frames; ++I)
+    std::vector<float> S(BridgedFrames);
+    for (size_t I = 0; I < BridgedFrames; ++I)
         S[I] = float(0.5 * std::sin(2 * M_PI * 1000 * double(Frame0 + I) / 44100));
     return S;
 }
@@ -213,7 +213,7 @@ bool IsGoneOrZombie(pid_t Pid)
 TEST_F(QVBridge, LoadingATestEffectFillsThePluginInformation)
 {
     Start();
-    ASSERT_TRUE(Load(VSTFile("Effect")));
+    ASSERT_TRUE(Load(BridgedTestFile("Effect")));
     namespace PI = BridgePluginInfo;
     EXPECT_EQ(InfoText(PI::NameAt, BridgeMidNameLen), "Effect");
     EXPECT_EQ(InfoText(PI::VendorNameAt, BridgeMidNameLen), "Testbench");
@@ -256,7 +256,7 @@ TEST_F(QVBridge, AShellLoadsItsSubPluginAndReplacesTheShellList)
     Info.Flags = 2;
     Info.VSTPluginID = 0x53684232;
     Info.PluginList = &Known;
-    SetAudioPluginText(Info.Filename, VSTFile("Shell"));
+    SetAudioPluginText(Info.Filename, BridgedTestFile("Shell"));
     ASSERT_TRUE(Bridge.Send_LoadPlugin(Info, BlockProps()));
     EXPECT_EQ(InfoField(BridgePluginInfo::MagicAt), 0x53684232u);
     EXPECT_NE(InfoField(BridgePluginInfo::FlagsAt) & BridgePluginFlagShell, 0u);
@@ -268,18 +268,18 @@ TEST_F(QVBridge, AShellLoadsItsSubPluginAndReplacesTheShellList)
 TEST_F(QVBridge, WhatCannotBeLoadedHereIsRefused)
 {
     Start();
-    EXPECT_FALSE(Load(VSTFile("Missing")));
-    EXPECT_FALSE(Load(VSTFile("ThrowOnOpen")));
+    EXPECT_FALSE(Load(BridgedTestFile("Missing")));
+    EXPECT_FALSE(Load(BridgedTestFile("ThrowOnOpen")));
     // VST3 classes come with the VST3 host, DirectX never.
-    EXPECT_FALSE(Load(VSTFile("Effect"), 7));
-    EXPECT_FALSE(Load(VSTFile("Effect"), 1));
-    EXPECT_TRUE(Load(VSTFile("Effect")));
+    EXPECT_FALSE(Load(BridgedTestFile("Effect"), 7));
+    EXPECT_FALSE(Load(BridgedTestFile("Effect"), 1));
+    EXPECT_TRUE(Load(BridgedTestFile("Effect")));
 }
 
 TEST_F(QVBridge, ThePluginsOwnChangesReachTheHost)
 {
     Start();
-    ASSERT_TRUE(Load(VSTFile("Effect")));
+    ASSERT_TRUE(Load(BridgedTestFile("Effect")));
     EXPECT_EQ(Bridge.Send_VendorSpecific(TestVendorMoveParam, 0, 0, 0), 1);
     // Key names on their own, then parameters and presets.
     ASSERT_TRUE(PumpUntil([this] { return Recorder.Heard("DoStuffChanged 3"); }));
@@ -290,7 +290,7 @@ TEST_F(QVBridge, ThePluginsOwnChangesReachTheHost)
 TEST_F(QVBridge, AThrowingBlockIsAcknowledgedAndDisablesProcessing)
 {
     Start();
-    ASSERT_TRUE(Load(VSTFile("Faults")));
+    ASSERT_TRUE(Load(BridgedTestFile("Faults")));
     Activate();
     bool Acknowledged = false;
     EXPECT_EQ(ProcessBlock({0.5f}, Acknowledged)[0], 0.5f);
@@ -331,19 +331,19 @@ TEST_F(QVBridge, ARealPluginMatchesItselfInProcess)
     Activate();
     Local.SetActive(false);
     Local.SetActive(true);
-    std::vector<float> L(Frames), R(Frames), OutL(Frames), OutR(Frames);
+    std::vector<float> L(BridgedFrames), R(BridgedFrames), OutL(BridgedFrames), OutR(BridgedFrames);
     float* Inputs[2] = {L.data(), R.data()};
     float* Outputs[2] = {OutL.data(), OutR.data()};
     for (size_t Block = 0; Block < 40; ++Block) {
-        const std::vector<float> In = Sine(Block * Frames);
+        const std::vector<float> In = BridgedSine(Block * BridgedFrames);
         bool Acknowledged = false;
         const std::vector<float> Bridged = ProcessBlock(In, Acknowledged);
         ASSERT_TRUE(Acknowledged);
         L = R = In;
         ResetFPU();
         ResetMXCSR();
-        Local.ProcessSeparated(Inputs, Outputs, int32_t(Frames));
-        ASSERT_EQ(std::memcmp(Bridged.data(), OutL.data(), Frames * sizeof(float)), 0) << "block " << Block;
+        Local.ProcessSeparated(Inputs, Outputs, int32_t(BridgedFrames));
+        ASSERT_EQ(std::memcmp(Bridged.data(), OutL.data(), BridgedFrames * sizeof(float)), 0) << "block " << Block;
     }
 }
 
@@ -359,7 +359,7 @@ TEST_F(QVBridge, TheProgramDiesWithThePlaceThatStartedIt)
         close(PidPipe[0]);
         close(Gate[1]);
         const TBridgeProcessHandle Child =
-            BridgeLoader().Add(BridgeProgram, BuildBridgeCommandLine(Bridge.Address(), false), {});
+            BridgeLoader().Add(QVBridgeProgram, BuildBridgeCommandLine(Bridge.Address(), false), {});
         const std::string Pid = Child >= 0 ? ProcessIdOf(Child) : "0";
         [[maybe_unused]] const ssize_t Written = write(PidPipe[1], Pid.c_str(), Pid.size() + 1);
         char Byte;

@@ -20,57 +20,57 @@
 
 namespace {
 
-constexpr int32_t Rate = 44100;
-constexpr int32_t Block = 256;
+constexpr int32_t PlugRate = 44100;
+constexpr int32_t PlugBlock = 256;
 
-TAudioProps Props(int32_t SampleRate)
+TAudioProps PlugProps(int32_t SampleRate)
 {
     TAudioProps P;
     P.SampleRate = SampleRate;
-    P.BlockSize = Block;
+    P.BlockSize = PlugBlock;
     P.Tempo = 120;
     P.TimeSig = {16, 4, 96};
     return P;
 }
 
-std::unique_ptr<TVSTPlugin> Open(const std::string& File, int32_t Kind = 0, int32_t Flags = 0, int32_t Magic = 0,
-                                 int32_t SampleRate = Rate)
+std::unique_ptr<TVSTPlugin> OpenPlug(const std::string& File, int32_t Kind = 0, int32_t Flags = 0, int32_t Magic = 0,
+                                 int32_t SampleRate = PlugRate)
 {
     TAudioPluginInfo Info;
     Info.Kind = Kind;
     Info.Flags = Flags;
     SetAudioPluginText(Info.Filename, File);
-    return std::make_unique<TVSTPlugin>(nullptr, Info, Props(SampleRate), Magic);
+    return std::make_unique<TVSTPlugin>(nullptr, Info, PlugProps(SampleRate), Magic);
 }
 
-std::string TestVST(const std::string& Name) { return std::string(VN_TEST_VST_PLUGINS) + Name + ".so"; }
+std::string TestPlugFile(const std::string& Name) { return std::string(VN_TEST_VST_PLUGINS) + Name + ".so"; }
 
 // Blocks of stereo through the plugin: In on both inputs, the left output kept.
 std::vector<float> RunBlocks(TVSTPlugin& P, const std::vector<float>& In, size_t Frames)
 {
-    std::vector<float> L(Block), R(Block), OutL(Block), OutR(Block), Result;
+    std::vector<float> L(PlugBlock), R(PlugBlock), OutL(PlugBlock), OutR(PlugBlock), Result;
     float* Inputs[2] = {L.data(), R.data()};
     float* Outputs[2] = {OutL.data(), OutR.data()};
-    for (size_t Done = 0; Done < Frames; Done += Block) {
-        for (size_t I = 0; I < size_t(Block); ++I)
+    for (size_t Done = 0; Done < Frames; Done += PlugBlock) {
+        for (size_t I = 0; I < size_t(PlugBlock); ++I)
             L[I] = R[I] = Done + I < In.size() ? In[Done + I] : 0.0f;
         ResetFPU();
         ResetMXCSR();
-        P.ProcessSeparated(Inputs, Outputs, Block);
+        P.ProcessSeparated(Inputs, Outputs, PlugBlock);
         Result.insert(Result.end(), OutL.begin(), OutL.end());
     }
     return Result;
 }
 
-std::vector<float> Sine(double Hz, size_t Frames, double Amplitude)
+std::vector<float> PlugSine(double Hz, size_t Frames, double Amplitude)
 {
     std::vector<float> S(Frames);
     for (size_t I = 0; I < Frames; ++I)
-        S[I] = float(Amplitude * std::sin(2 * M_PI * Hz * double(I) / Rate));
+        S[I] = float(Amplitude * std::sin(2 * M_PI * Hz * double(I) / PlugRate));
     return S;
 }
 
-double Rms(const std::vector<float>& S, size_t From, size_t To)
+double PlugRms(const std::vector<float>& S, size_t From, size_t To)
 {
     double Sum = 0;
     for (size_t I = From; I < To; ++I)
@@ -120,7 +120,7 @@ double FirstPeakHz(const std::vector<float>& S, size_t From, size_t N, double Ma
 
 TEST(VSTPlug, AnEqualiserShowsItsParametersAndLowersItsMasterByTwelveDecibels)
 {
-    auto P = Open("/usr/lib/vst/3BandEQ-vst.so");
+    auto P = OpenPlug("/usr/lib/vst/3BandEQ-vst.so");
     ASSERT_TRUE(P->IsValid);
     EXPECT_EQ(P->Name, "3 Band EQ");
     EXPECT_EQ(P->VendorName(), "DISTRHO");
@@ -138,10 +138,10 @@ TEST(VSTPlug, AnEqualiserShowsItsParametersAndLowersItsMasterByTwelveDecibels)
     P->SetParamValue(3, Master, false, false);
     EXPECT_EQ(std::strtod(Utf16ToUtf8(P->GetParamValueStr(3, false)).c_str(), nullptr), -12.0)
         << Utf16ToUtf8(P->GetParamValueStr(3, false));
-    const size_t Frames = Block * 200;
-    const std::vector<float> In = Sine(1000, Frames, 0.5);
+    const size_t Frames = PlugBlock * 200;
+    const std::vector<float> In = PlugSine(1000, Frames, 0.5);
     const std::vector<float> Out = RunBlocks(*P, In, Frames);
-    const double Db = 20 * std::log10(Rms(Out, Frames / 2, Frames) / Rms(In, Frames / 2, Frames));
+    const double Db = 20 * std::log10(PlugRms(Out, Frames / 2, Frames) / PlugRms(In, Frames / 2, Frames));
     EXPECT_NEAR(Db, -12.0, 0.1);
 }
 
@@ -153,14 +153,14 @@ TEST(VSTPlug, ASynthPlaysNote69At440HertzAndTwoInstancesAgree)
     const auto Play = [] {
         // It plucks its strings with the C library's generator.
         std::srand(1);
-        auto P = Open("/usr/lib/vst/Kars-vst.so", 0, 0, 0, HighRate);
+        auto P = OpenPlug("/usr/lib/vst/Kars-vst.so", 0, 0, 0, HighRate);
         EXPECT_TRUE(P->IsValid && P->IsSynth && P->WantEvents);
         P->ProcessNoteOn(0, 1, 69, 69, 100, 0, 0, 0, 0, nullptr);
         return RunBlocks(*P, {}, 1 << 15);
     };
     const std::vector<float> First = Play();
     const std::vector<float> Second = Play();
-    ASSERT_GT(Rms(First, 0, First.size()), 0.001);
+    ASSERT_GT(PlugRms(First, 0, First.size()), 0.001);
     EXPECT_NEAR(FirstPeakHz(First, 0, 1 << 15, 1000, HighRate), 440.0, 4.4);
     EXPECT_EQ(First, Second);
 }
@@ -168,8 +168,8 @@ TEST(VSTPlug, ASynthPlaysNote69At440HertzAndTwoInstancesAgree)
 TEST(VSTPlug, AChangedParameterSurvivesTheCompleteState)
 {
     // The equaliser keeps parameter values, the test effect a chunk.
-    for (const std::string& File : {std::string("/usr/lib/vst/3BandEQ-vst.so"), TestVST("Effect")}) {
-        auto P = Open(File);
+    for (const std::string& File : {std::string("/usr/lib/vst/3BandEQ-vst.so"), TestPlugFile("Effect")}) {
+        auto P = OpenPlug(File);
         ASSERT_TRUE(P->IsValid) << File;
         P->SetParamValue(1, 0.75f, false, false);
         const std::vector<uint8_t> State = P->SaveCompleteState();
@@ -178,11 +178,11 @@ TEST(VSTPlug, AChangedParameterSurvivesTheCompleteState)
         ASSERT_TRUE(P->LoadCompleteState(State.data(), State.size())) << File;
         EXPECT_FLOAT_EQ(P->GetParamValue(1, false), 0.75f) << File;
 
-        auto Fresh = Open(File);
+        auto Fresh = OpenPlug(File);
         ASSERT_TRUE(Fresh->LoadCompleteState(State.data(), State.size())) << File;
         EXPECT_FLOAT_EQ(Fresh->GetParamValue(1, false), 0.75f) << File;
     }
-    auto Values = Open("/usr/lib/vst/3BandEQ-vst.so");
+    auto Values = OpenPlug("/usr/lib/vst/3BandEQ-vst.so");
     const uint8_t Short[3] = {1, 2, 3};
     if (!Values->ProgramsAreChunks) {
         EXPECT_FALSE(Values->LoadCompleteState(Short, sizeof Short));
@@ -192,25 +192,25 @@ TEST(VSTPlug, AChangedParameterSurvivesTheCompleteState)
 TEST(VSTPlug, ProcessingAfterActivationAllocatesNothing)
 {
     for (const char* File : {"/usr/lib/vst/3BandEQ-vst.so", "/usr/lib/vst/Kars-vst.so"}) {
-        auto P = Open(File);
+        auto P = OpenPlug(File);
         ASSERT_TRUE(P->IsValid) << File;
-        std::vector<float> L(Block, 0.25f), R(Block, 0.25f), OutL(Block), OutR(Block);
+        std::vector<float> L(PlugBlock, 0.25f), R(PlugBlock, 0.25f), OutL(PlugBlock), OutR(PlugBlock);
         float* Inputs[2] = {L.data(), R.data()};
         float* Outputs[2] = {OutL.data(), OutR.data()};
         // The plugin's own first-block set-up is outside the trap.
-        P->ProcessSeparated(Inputs, Outputs, Block);
+        P->ProcessSeparated(Inputs, Outputs, PlugBlock);
         {
             vntest::AudioThreadScope Trap;
             for (int I = 0; I < 20; ++I) {
                 P->ProcessNoteOn(0, I, float(60 + I % 12), float(60 + I % 12), 100, 0, 0, 0, I, nullptr);
-                P->ProcessSeparated(Inputs, Outputs, Block);
+                P->ProcessSeparated(Inputs, Outputs, PlugBlock);
                 P->ProcessNoteOff(0, I, float(60 + I % 12), 0, 0, 0, 0);
             }
             // A full queue drops what does not fit, and counts it.
-            P->ProcessSeparated(Inputs, Outputs, Block);
+            P->ProcessSeparated(Inputs, Outputs, PlugBlock);
             for (int32_t I = 0; I <= TVSTPlugin::EventQueueSize; ++I)
                 P->ProcessMidiEvent(0, 0x7F3C90, 0);
-            P->ProcessSeparated(Inputs, Outputs, Block);
+            P->ProcessSeparated(Inputs, Outputs, PlugBlock);
         }
         EXPECT_EQ(P->DroppedEvents(), P->WantEvents ? 1 : 0) << File;
     }
@@ -223,10 +223,10 @@ TEST(VSTPlug, PluginsThatCannotOpenLeaveAnObjectWithoutEffect)
     FILE* F = std::fopen(NotAPlugin.c_str(), "w");
     std::fputs("not a library", F);
     std::fclose(F);
-    for (const std::string& File : {TestVST("WrongMagic"), TestVST("Missing"), NotAPlugin}) {
+    for (const std::string& File : {TestPlugFile("WrongMagic"), TestPlugFile("Missing"), NotAPlugin}) {
         // In a child: a record that is not trusted is never closed, so its plugin object stays.
         const vntest::TChildEnd End = vntest::RunInChild([&File](int Fd) {
-            auto P = Open(File);
+            auto P = OpenPlug(File);
             vntest::ChildSay(Fd, std::to_string(P->IsValid) + " " + std::to_string(P->Effect != nullptr) + " [" +
                                      P->GetParamName(0) + "]");
         }, 20000);
@@ -238,7 +238,7 @@ TEST(VSTPlug, PluginsThatCannotOpenLeaveAnObjectWithoutEffect)
 TEST(VSTPlug, AShellOpensTheSubPluginAskedForAndListsTheOthers)
 {
     // Flags: bit 1 the sub-plugin is named by its ID.
-    auto P = Open(TestVST("Shell"), 0, 2, 0x53684333);
+    auto P = OpenPlug(TestPlugFile("Shell"), 0, 2, 0x53684333);
     ASSERT_TRUE(P->IsValid);
     EXPECT_TRUE(P->IsShellPlugin);
     EXPECT_EQ(P->GetEffectMagic(), 0x53684333);
