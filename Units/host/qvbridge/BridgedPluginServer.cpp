@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "Units/base/SysTools.h"
+#include "Units/host/BridgeProgramInput.h"
 #include "Units/host/VSTPlug.h"
 #include "Units/host/qvbridge/BridgePluginInfo.h"
 #include "platform/win/ByteOrder.h"
@@ -98,7 +99,8 @@ void TBridgedPluginServer::LoadPlugin(TBridgeMessage& Msg)
     TAudioPluginInfo Info;
     TAudioProps Props;
     std::string Error;
-    if (!ReadBridgeLoadInfo(Bridge, Info, Props, HostShellList, Error)) {
+    if (!ReadBridgeLoadInfo(Bridge.GetData(BridgeShareLoad), Bridge.GetShareBlockSize(BridgeShareLoad), Info, Props,
+                            HostShellList, Error)) {
         Bridge.LogProtocolError(Error);
         return;
     }
@@ -235,21 +237,20 @@ void TBridgedPluginServer::Process()
         PutLE32(D + EventCountAt, 0);
         return;
     }
-    const uint32_t Length = GetLE32(D + LengthAt);
     int64_t InChannels = 0, OutChannels = 0;
     for (const TAudioChannelProperties& B : Plugin->InputProps)
         InChannels += B.NumChannels;
     for (const TAudioChannelProperties& B : Plugin->OutputProps)
         OutChannels += B.NumChannels;
-    const uint32_t InCount = GetLE32(D + EventCountAt);
-    const int64_t EventOffset = GetLE32(D + EventOffsetAt);
-    if (InChannels + OutChannels > MaxBridgedChannels || BuffersAt + int64_t(Length) * 4 * (InChannels + OutChannels) > Size ||
-        (InCount > 0 && (EventOffset < HeaderSize || EventOffset + int64_t(InCount) * BridgeProcessEventSize > Size))) {
-        Bridge.LogProtocolError("audio block of " + std::to_string(Length) + " samples and " + std::to_string(InCount) +
-                                " events does not fit share 5");
+    TBridgeBlockLayout Block;
+    if (InChannels + OutChannels > MaxBridgedChannels ||
+        !ReadBridgeBlockLayout(D, Size, InChannels + OutChannels, Block)) {
+        Bridge.LogProtocolError("an audio block that does not fit share 5");
         PutLE32(D + EventCountAt, 0);
         return;
     }
+    const uint32_t Length = Block.Length, InCount = Block.EventCount;
+    const int64_t EventOffset = Block.EventOffset;
 
     const TBridgeProcessProps P = ReadBridgeProcessProps(D + PropsAt);
     if (P.Tempo > 0 && P.Tempo != Plugin->Tempo)
