@@ -14,6 +14,7 @@
 #include "Units/base/mt19937.h"
 #include "Units/gui/MsgBoxRecorder.h"
 #include "Units/gui/MsgBoxes.h"
+#include "Units/host/QVBridgeIntf.h"
 #include "engine/app/BrivoInstance.h"
 #include "engine/app/CloseSignals.h"
 #include "engine/app/EngineObjects.h"
@@ -73,6 +74,7 @@ void InitProgramPaths()
     HelpFolder = ProgramFolder + u"Help/";
     HelpFile = HelpFolder + u"VN.chm";
     MappingFolder = ProgramFolder + u"System/Config/Mapping/";
+    SetBridgeFolder(ProgramFolder + u"System/Tools/Bridge/");
     std::u16string Temp = GetTempFolder();
     if (Temp.empty())
         Temp = u"/tmp/";

@@ -9,6 +9,7 @@
 #include "Units/base/CPUFeatures.h"
 #include "Units/base/CommandLine.h"
 #include "Units/gui/MsgBoxRecorder.h"
+#include "Units/host/QVBridgeIntf.h"
 #include "engine/app/BrivoInstance.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/RunningInstance.h"
@@ -115,6 +116,7 @@ TEST(EngineStart, HostedStartsAtOnceWithTheMainWindowHidden)
     ASSERT_NE(Main, nullptr);
     EXPECT_FALSE(IsWindowVisible(Main));
     EXPECT_TRUE(fs::is_directory(Utf16ToUtf8(RunZipFolder)));
+    EXPECT_EQ(GetBridgeFolder(), ProgramFolder + u"System/Tools/Bridge/");
     for (int32_t Kind = 0; Kind < AppFormCount; ++Kind)
         EXPECT_NE(AppForm(TAppForm(Kind)), nullptr) << Kind;
 

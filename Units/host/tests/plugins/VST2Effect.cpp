@@ -1,10 +1,12 @@
 // A VST2 effect: three parameters, the first a gain on both channels, kept as a chunk (the
-// parameters' floats in order). Variants by define: PLUG_WRONG_MAGIC answers a record with the
+// parameters' floats in order), and the test vendor calls of VST2Vendor.h. Variants by define: PLUG_WRONG_MAGIC answers a record with the
 // magic's bytes reversed, PLUG_THROW_ON_OPEN throws from effOpen, PLUG_CHANGE_FLOAT_STATE
 // leaves truncating x87 and SSE rounding (with flush-to-zero) from its entry point and effOpen.
+#include <algorithm>
 #include <stdexcept>
 
 #include "VST2TestPlug.h"
+#include "VST2Vendor.h"
 
 namespace {
 
@@ -56,7 +58,25 @@ protected:
                 return 0;
             std::memcpy(Params.data(), Ptr, Chunk.size());
             return 1;
+        case effVendorSpecific: return Vendor(Index, Value, Ptr);
         default: return TVST2TestPlug::Dispatch(Opcode, Index, Value, Ptr, Opt);
+        }
+    }
+    intptr_t Vendor(int32_t Index, intptr_t Value, void* Ptr)
+    {
+        switch (Index) {
+        case TestVendorKeepValues:
+            Kept.assign(static_cast<const uint32_t*>(Ptr), static_cast<const uint32_t*>(Ptr) + Value);
+            return intptr_t(Kept.size());
+        case TestVendorGiveValues:
+            std::memcpy(Ptr, Kept.data(), std::min(Kept.size(), size_t(Value)) * sizeof(uint32_t));
+            return intptr_t(Kept.size());
+        case TestVendorMoveParam:
+            Params[1] = 0.5f;
+            Host(&Effect, audioMasterAutomate, 1, 0, nullptr, 0.5f);
+            Host(&Effect, audioMasterUpdateDisplay, 0, 0, nullptr, 0);
+            return 1;
+        default: return 0;
         }
     }
     void Render(float** Inputs, float** Outputs, int32_t Frames) override
@@ -68,6 +88,7 @@ protected:
 
 private:
     std::vector<char> Chunk;
+    std::vector<uint32_t> Kept;
 };
 
 } // namespace

@@ -1,11 +1,12 @@
 // VST2 plugins that fail on purpose, each chosen by its file: PLUG_CRASH_ON_LOAD segfaults in
 // its entry point, PLUG_HANG_ON_LOAD never returns from it. The plain one passes its input
 // through until parameter 0 names a fault for processReplacing: FaultCrash segfaults,
-// FaultHang spins forever, FaultSleep sleeps parameter 1 × 1000 ms per call.
+// FaultHang spins forever, FaultSleep sleeps parameter 1 × 1000 ms per call, FaultThrow throws.
 #include <sys/mman.h>
 
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 #include <thread>
 
 #include "VST2TestPlug.h"
@@ -36,6 +37,7 @@ protected:
         switch (FaultOf(Params[0])) {
         case FaultCrash: Crash(); break;
         case FaultHang: Spin(); break;
+        case FaultThrow: throw std::runtime_error("refuses to process");
         case FaultSleep:
             std::this_thread::sleep_for(std::chrono::milliseconds(std::lround(Params[1] * 1000.0f)));
             break;
