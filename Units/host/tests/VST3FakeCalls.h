@@ -6,7 +6,9 @@
 
 #include "Units/host/tests/plugins/VST3Fake.h"
 
-inline std::vector<std::string>& FakeCalls()
+using TFakeCallList = std::vector<std::string>;
+
+inline TFakeCallList& FakeCalls()
 {
     static std::vector<std::string> Calls;
     return Calls;

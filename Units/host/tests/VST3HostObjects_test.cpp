@@ -1,10 +1,11 @@
 // The host objects a VST3 plugin is handed: the host application's messages and their
-// attribute lists.
+// attribute lists, and the streams of the state it keeps.
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "Units/host/VST3AttributeList.h"
+#include "Units/host/VST3BStream.h"
 #include "Units/host/VST3HostInstance.h"
 #include "Units/host/VST3Message.h"
 
@@ -110,4 +111,31 @@ TEST(VST3HostObjects, BinaryAttributesAreCopiedAndStayTheLists)
     EXPECT_EQ(std::string(static_cast<const char*>(Data), Size), std::string("a\0b", 3));
     List.Object->Clear();
     EXPECT_EQ(List.Object->getBinary("b", Data, Size), kResultFalse);
+}
+
+TEST(VST3HostObjects, StateStreamsReadWriteAndSeekTheirMemory)
+{
+    THeld<TVST3BStream> S{new TVST3BStream};
+    IBStream* B = S.Object;
+    char Text[] = "state";
+    int32_t Count = -1;
+    ASSERT_EQ(B->write(Text, 5, &Count), kResultOk);
+    EXPECT_EQ(Count, 5);
+    const struct {
+        int64_t Pos;
+        int32_t Mode;
+        int64_t Expected;
+    } Seeks[] = {{1, kIBSeekSet, 1}, {2, kIBSeekCur, 3}, {-2, kIBSeekEnd, 3}, {-10, kIBSeekCur, 0}};
+    for (const auto& C : Seeks) {
+        int64_t At = -1;
+        EXPECT_EQ(B->seek(C.Pos, C.Mode, &At), kResultOk);
+        EXPECT_EQ(At, C.Expected) << C.Pos << " mode " << C.Mode;
+    }
+    char Got[8] = {};
+    ASSERT_EQ(B->read(Got, 8, &Count), kResultOk);
+    EXPECT_EQ(std::string(Got, size_t(Count)), "state");
+    int64_t At = -1;
+    B->tell(&At);
+    EXPECT_EQ(At, 5);
+    EXPECT_EQ(S.Object->Stream().GetSize(), 5);
 }

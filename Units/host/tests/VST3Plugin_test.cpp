@@ -22,7 +22,6 @@
 
 namespace {
 
-using TCalls = std::vector<std::string>;
 
 const std::string SidesBundle = std::string(VN_TEST_VST3_PLUGINS) + "Sides.vst3";
 const std::string SidesLibrary = Utf16ToUtf8(VST3BundleLibrary(Utf8ToUtf16(SidesBundle)));
@@ -116,14 +115,14 @@ std::unique_ptr<TVST3Plugin> MakePlugin(TAudioPluginHostIf* Host, const TAudioPl
 }
 
 // The calls recorded since the last look.
-TCalls TakeCalls()
+TFakeCallList TakeCalls()
 {
-    TCalls Calls;
+    TFakeCallList Calls;
     Calls.swap(FakeCalls());
     return Calls;
 }
 
-const TCalls BusActivations(const std::string& Side)
+const TFakeCallList BusActivations(const std::string& Side)
 {
     return {Side + ".activateBus 0 0 0 1", Side + ".activateBus 0 1 0 1"};
 }
@@ -143,7 +142,7 @@ TEST(VST3Plugin, ASeparateControllerIsCreatedConnectedAndUnloadedInOrder)
     EXPECT_NE(Plugin->MidiMapping, nullptr);
     EXPECT_NE(Plugin->ProgramListData, nullptr);
     EXPECT_EQ(Plugin->GetCategoryAsString(), "Fx");
-    TCalls Expected = {"Component.initialize", "Controller.initialize", "Component.connect", "Controller.connect",
+    TFakeCallList Expected = {"Component.initialize", "Controller.initialize", "Component.connect", "Controller.connect",
                        "Controller.setComponentHandler"};
     for (const std::string& Call : BusActivations("Component"))
         Expected.push_back(Call);
@@ -151,7 +150,7 @@ TEST(VST3Plugin, ASeparateControllerIsCreatedConnectedAndUnloadedInOrder)
     EXPECT_EQ(TakeCalls(), Expected);
 
     Plugin.reset();
-    EXPECT_EQ(TakeCalls(), (TCalls{"Component.disconnect", "Controller.disconnect", "Controller.setComponentHandler nil",
+    EXPECT_EQ(TakeCalls(), (TFakeCallList{"Component.disconnect", "Controller.disconnect", "Controller.setComponentHandler nil",
                                    "Controller.terminate", "Controller.destroyed", "Component.terminate",
                                    "Component.destroyed"}));
     EXPECT_EQ(Fake.Exits, 1);
@@ -169,13 +168,13 @@ TEST(VST3Plugin, ASingleComponentEffectIsItsOwnControllerAndIsTerminatedOnce)
     EXPECT_TRUE(Plugin->SingleComponentEffect);
     EXPECT_TRUE(Plugin->IsSynth);
     EXPECT_EQ(Plugin->ComponentConnection, nullptr);
-    TCalls Expected = {"Single.initialize", "Single.setComponentHandler"};
+    TFakeCallList Expected = {"Single.initialize", "Single.setComponentHandler"};
     for (const std::string& Call : BusActivations("Single"))
         Expected.push_back(Call);
     Expected.push_back("Single.getLatencySamples");
     EXPECT_EQ(TakeCalls(), Expected);
     Plugin.reset();
-    EXPECT_EQ(TakeCalls(), (TCalls{"Single.setComponentHandler nil", "Single.terminate", "Single.destroyed"}));
+    EXPECT_EQ(TakeCalls(), (TFakeCallList{"Single.setComponentHandler nil", "Single.terminate", "Single.destroyed"}));
     EXPECT_FALSE(SidesLoaded());
 }
 
@@ -289,7 +288,7 @@ TEST(VST3Plugin, RestartsReReadWhatTheirFlagsSay)
     ASSERT_TRUE(Plugin->IsValid);
     const struct {
         int32_t Flags;
-        TCalls Calls;
+        TFakeCallList Calls;
         std::vector<std::string> Events;
     } Cases[] = {
         {kReloadComponent,

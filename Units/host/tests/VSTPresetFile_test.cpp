@@ -10,7 +10,6 @@
 
 namespace {
 
-using TCalls = std::vector<std::string>;
 
 // A fixture of tests/data/vstpreset, in memory.
 struct TPresetFixture {
@@ -55,7 +54,7 @@ TEST(VSTPresetFile, LoadingHandsTheChunksToComponentAndController)
     const struct {
         const char* Fixture;
         bool Loaded;
-        TCalls Calls;
+        TFakeCallList Calls;
     } Cases[] = {
         {"comp-and-cont", true,
          {"Component.setState comp-state", "Controller.setComponentState comp-state", "Controller.setState ctrl-state"}},
@@ -104,5 +103,5 @@ TEST(VSTPresetFile, WithoutAControllerOnlyTheComponentIsLoaded)
     TPresetFixture F("comp-and-cont");
     TInProcessFake Fake;
     EXPECT_TRUE(TVSTPresetFile::LoadPreset(F.Stream, FakeClass.data(), Fake.Component, nullptr));
-    EXPECT_EQ(FakeCalls(), TCalls{"Component.setState comp-state"});
+    EXPECT_EQ(FakeCalls(), TFakeCallList{"Component.setState comp-state"});
 }
