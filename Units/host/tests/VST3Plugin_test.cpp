@@ -2,6 +2,8 @@
 // module records, and the unload and destroy orders.
 #include <dlfcn.h>
 
+#include <cfenv>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -323,6 +325,17 @@ TEST(VST3Plugin, RestartsReReadWhatTheirFlagsSay)
     Early->release();
     EXPECT_TRUE(Host.Events.empty());
     EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST(VST3Plugin, ThePluginsCallsLeaveTheFloatingPointStateAsItWas)
+{
+    TFakeConfig Config;
+    Config.RoundUpward = true;
+    TFakeModule Fake(Config);
+    ASSERT_EQ(std::fegetround(), FE_TONEAREST);
+    auto Plugin = MakePlugin(nullptr, FakeInfo(FakeComponentClass));
+    EXPECT_TRUE(Plugin->IsValid);
+    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
 }
 
 TEST(VST3Plugin, HostObjectsAnswerEachOtherThroughThePlugin)

@@ -5,6 +5,7 @@
 // state calls with the bytes they read; the references the fake takes of host objects are
 // released again on terminate, disconnect and the next handler.
 #include <atomic>
+#include <cfenv>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -18,6 +19,7 @@ struct TFakeConfig {
     tresult ComponentStateResult = kResultOk; // IComponent::setState
     tresult ControllerStateResult = kResultOk; // IEditController::setState and setComponentState
     uint32_t Latency = 0;
+    bool RoundUpward = false; // initialize leaves the rounding mode changed
 };
 
 enum class TFakeRole { Component, Controller, Single };
@@ -112,6 +114,8 @@ public:
     {
         Record("initialize");
         Hold(Context, context);
+        if (Config.RoundUpward)
+            std::fesetround(FE_UPWARD);
         return kResultOk;
     }
     tresult terminate() override
