@@ -1,22 +1,34 @@
 // A VST3 module (bundle) whose factory lists test classes: an effect, an effect that is also an
-// instrument and a controller; with PLUG_CONTROLLER_ONLY the controller alone. It creates no
-// instances yet. ModuleEntry and ModuleExit are counted.
+// instrument and a controller; with PLUG_CONTROLLER_ONLY the controller alone; these create no
+// instances. With PLUG_SIDES it lists and creates the fake's component, controller and
+// single-component classes, recording their calls to the recorder a test sets.
+// ModuleEntry and ModuleExit are counted.
 #include <atomic>
 #include <cstring>
 #include <iterator>
 
+#include "VST3Fake.h"
 #include "VST3Module.h"
 
 namespace {
 
-#ifdef PLUG_CONTROLLER_ONLY
+#if defined(PLUG_CONTROLLER_ONLY)
 constexpr TTestClass Classes[] = {ControllerClass};
+#elif defined(PLUG_SIDES)
+constexpr TTestClass Classes[] = {
+    {FakeComponentClass, kVstAudioEffectClass, "Fake Effect", "Fx"},
+    {FakeSingleClass, kVstAudioEffectClass, "Fake Single", "Instrument"},
+    {FakeControllerClass, kVstComponentControllerClass, "Fake Controller", ""},
+};
 #else
 constexpr TTestClass Classes[] = {FxClass, InstrumentClass, ControllerClass};
 #endif
 constexpr int32_t ClassCount = int32_t(std::size(Classes));
 
 std::atomic<int32_t> Entries{0}, Exits{0};
+int32_t* ExitCounter = nullptr;
+TFakeConfig Config;
+TFakeRecorder Recorder = nullptr;
 
 template <size_t N>
 void Put(char (&To)[N], const char* Text)
@@ -79,10 +91,29 @@ public:
         Put(info->version, "1.0.0");
         return kResultOk;
     }
-    tresult createInstance(FIDString, FIDString, void** obj) override
+    tresult createInstance(FIDString cid, FIDString iid, void** obj) override
     {
         *obj = nullptr;
+#ifdef PLUG_SIDES
+        const TGUID Class = TUIDToGUID(cid);
+        TFakeRole Role;
+        if (Class == FakeComponentClass)
+            Role = TFakeRole::Component;
+        else if (Class == FakeControllerClass)
+            Role = TFakeRole::Controller;
+        else if (Class == FakeSingleClass)
+            Role = TFakeRole::Single;
+        else
+            return kNoInterface;
+        auto* Side = new TFakeSide(Role, Config, Recorder);
+        const tresult Result = Side->queryInterface(iid, obj);
+        static_cast<IComponent*>(Side)->release();
+        return Result;
+#else
+        (void)cid;
+        (void)iid;
         return kNoInterface;
+#endif
     }
 
 private:
@@ -108,7 +139,14 @@ VN_VST_EXPORT bool ModuleEntry(void*)
 VN_VST_EXPORT bool ModuleExit()
 {
     ++Exits;
+    // The module is gone after its exit: a test counts where it outlives it.
+    if (ExitCounter)
+        ++*ExitCounter;
     return true;
 }
 VN_VST_EXPORT int32_t TestModuleEntryCount() { return Entries; }
 VN_VST_EXPORT int32_t TestModuleExitCount() { return Exits; }
+VN_VST_EXPORT void TestVST3SetExitCounter(int32_t* Counter) { ExitCounter = Counter; }
+VN_VST_EXPORT void TestVST3Configure(const TFakeConfig* SetConfig) { Config = *SetConfig; }
+VN_VST_EXPORT void TestVST3SetRecorder(TFakeRecorder SetRecorder) { Recorder = SetRecorder; }
+VN_VST_EXPORT int32_t TestVST3AliveObjects() { return TFakeSide::Alive(); }

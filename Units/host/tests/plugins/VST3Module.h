@@ -22,3 +22,10 @@ using TestModuleCountProc = int32_t (*)();
 }
 inline constexpr char kTestModuleEntryCountName[] = "TestModuleEntryCount";
 inline constexpr char kTestModuleExitCountName[] = "TestModuleExitCount";
+
+// The fake's module (PLUG_SIDES): where ModuleExit also counts, the answers its sides give
+// (TFakeConfig), the recorder of their calls, and how many of them are alive.
+inline constexpr char kTestVST3SetExitCounterName[] = "TestVST3SetExitCounter";
+inline constexpr char kTestVST3ConfigureName[] = "TestVST3Configure";
+inline constexpr char kTestVST3SetRecorderName[] = "TestVST3SetRecorder";
+inline constexpr char kTestVST3AliveObjectsName[] = "TestVST3AliveObjects";

@@ -1,0 +1,348 @@
+#include "Units/host/VST3Plugin.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "Units/base/x32x64.h"
+#include "Units/host/BaseAudioPluginEditor.h"
+#include "Units/host/VST3ComponentHandler.h"
+#include "Units/host/VST3HostInstance.h"
+#include "Units/host/VST3InstanceInfo.h"
+#include "Units/host/VST3UnitHandler.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/FloatState.h"
+
+namespace {
+
+// Another interface of one of the plugin's sides, with its own reference, or nil.
+template <class T> T* AskVST3Side(FUnknown* Side, const TGUID& IID)
+{
+    void* Obj = nullptr;
+    if (!Side || Side->queryInterface(GUIDToTUID(IID).data(), &Obj) != kResultOk)
+        return nullptr;
+    return static_cast<T*>(Obj);
+}
+
+template <class T> T* CreateVST3Class(IPluginFactory* Factory, const char* ClassID, const TGUID& IID)
+{
+    void* Obj = nullptr;
+    if (Factory->createInstance(ClassID, GUIDToTUID(IID).data(), &Obj) != kResultOk)
+        return nullptr;
+    return static_cast<T*>(Obj);
+}
+
+template <class T> void ReleaseVST3Side(T*& Side)
+{
+    if (Side)
+        Side->release();
+    Side = nullptr;
+}
+
+// A fixed-size text of the plugin's, which need not end in a zero.
+template <size_t N> std::string VST3FieldText(const char (&Field)[N]) { return std::string(Field, strnlen(Field, N)); }
+
+} // namespace
+
+TVST3Plugin::TVST3Plugin(TAudioPluginHostIf* SetHost, const TAudioPluginInfo* SetInfo, const TAudioProps& Props)
+    : TBaseAudioPlugin(SetHost, SetInfo, Props)
+{
+    TKeepFloatState KeepFloat;
+    const bool Loaded = UseModule();
+    HostInstance = new TVST3HostInstance(this);
+    ComponentHandler = new TVST3ComponentHandler(this);
+    UnitHandler = new TVST3UnitHandler(this);
+    if (!Loaded || !CreateSides())
+        return;
+    ReadClassInfo();
+    ComponentHandler->Initialized = true;
+    IsValid = true;
+    RetrieveProperties();
+}
+
+TVST3Plugin::~TVST3Plugin()
+{
+    AddToLog(u"TVST3Plugin.Destroy", true, 1, false);
+    {
+        TKeepFloatState KeepFloat;
+        UnloadPlugin(true);
+    }
+    ReleaseVST3Side(HostInstance);
+    ReleaseVST3Side(ComponentHandler);
+    ReleaseVST3Side(UnitHandler);
+    AddToLog(u"Finished (TVST3Plugin.Destroy)", false, -1, false);
+}
+
+bool TVST3Plugin::UseModule()
+{
+    const std::string Filename = AudioPluginText(Info.Filename);
+    if (TVST3InstanceInfo* Shared = VST3InstanceList().Find(Filename)) {
+        ++Shared->RefCount;
+        InstanceInfo = Shared;
+        return true;
+    }
+    std::u16string Library = VST3BundleLibrary(Utf8ToUtf16(Filename));
+    if (Library.empty())
+        Library = Utf8ToUtf16(Filename);
+    void* Handle = dlopen(Utf16ToUtf8(Library).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!Handle) {
+        const char* Why = dlerror();
+        FLastErrorMessage = "The VST3 module " + Filename + " could not be loaded: " + (Why ? Why : "unknown error");
+        return false;
+    }
+    if (auto Entry = reinterpret_cast<ModuleEntryProc>(dlsym(Handle, kModuleEntryName)); Entry && !Entry(Handle)) {
+        FLastErrorMessage = "The VST3 module " + Filename + " refused to start.";
+        dlclose(Handle);
+        return false;
+    }
+    // From here the record ends and unloads the module, however far the set-up gets.
+    auto Record = std::make_unique<TVST3InstanceInfo>();
+    Record->Filename = Filename;
+    Record->DllHandle = Handle;
+    Record->Plugin = this;
+    InstallModuleHooks(Handle);
+    const auto GetFactory = reinterpret_cast<GetFactoryProc>(dlsym(Handle, kGetPluginFactoryName));
+    Record->Factory = GetFactory ? GetFactory() : nullptr;
+    if (!Record->Factory) {
+        FLastErrorMessage = "The VST3 module " + Filename + " has no plugin factory.";
+        return false;
+    }
+    Record->Factory2 = AskVST3Side<IPluginFactory2>(Record->Factory, IID_IPluginFactory2);
+    Record->RefCount = 1;
+    InstanceInfo = &VST3InstanceList().Add(std::move(Record));
+    return true;
+}
+
+bool TVST3Plugin::CreateSides()
+{
+    IPluginFactory* Factory = InstanceInfo->Factory;
+    const TUIDValue ClassID = GUIDToTUID(Info.GUID);
+    Component = CreateVST3Class<IComponent>(Factory, ClassID.data(), IID_IComponent);
+    if (!Component || Component->initialize(HostInstance) != kResultOk) {
+        FLastErrorMessage = "The VST3 module " + AudioPluginText(Info.Filename) + " could not create the plugin " +
+                            TUIDToText(ClassID.data()) + ".";
+        return false;
+    }
+    AudioProcessor = AskVST3Side<IAudioProcessor>(Component, IID_IAudioProcessor);
+    EditController = AskVST3Side<IEditController>(Component, IID_IEditController);
+    SingleComponentEffect = EditController != nullptr;
+    TUID ControllerID;
+    if (!EditController && Component->getControllerClassId(ControllerID) == kResultOk) {
+        EditController = CreateVST3Class<IEditController>(Factory, ControllerID, IID_IEditController);
+        if (EditController && EditController->initialize(HostInstance) != kResultOk)
+            ReleaseVST3Side(EditController);
+    }
+    UnitInfo = AskVST3Side<IUnitInfo>(EditController, IID_IUnitInfo);
+    MidiMapping = AskVST3Side<IMidiMapping>(EditController, IID_IMidiMapping);
+    ProgramListData = AskVST3Side<IProgramListData>(EditController, IID_IProgramListData);
+    ComponentConnection = AskVST3Side<IConnectionPoint>(Component, IID_IConnectionPoint);
+    ControllerConnection = AskVST3Side<IConnectionPoint>(EditController, IID_IConnectionPoint);
+    if (ComponentConnection && ControllerConnection) {
+        ComponentConnection->connect(ControllerConnection);
+        ControllerConnection->connect(ComponentConnection);
+    }
+    if (EditController)
+        EditController->setComponentHandler(ComponentHandler);
+    return true;
+}
+
+void TVST3Plugin::ReadClassInfo()
+{
+    IPluginFactory2* Factory2 = InstanceInfo->Factory2;
+    if (!Factory2)
+        return;
+    const TUIDValue ClassID = GUIDToTUID(Info.GUID);
+    for (int32_t I = 0; I < Factory2->countClasses(); ++I) {
+        PClassInfo2 Class{};
+        if (Factory2->getClassInfo2(I, &Class) == kResultOk && std::memcmp(Class.cid, ClassID.data(), sizeof(TUID)) == 0) {
+            PluginSdkVersion = VST3FieldText(Class.sdkVersion);
+            PluginCategory = VST3FieldText(Class.subCategories);
+            return;
+        }
+    }
+}
+
+tresult TVST3Plugin::QueryInterface(const TUID iid, void** obj)
+{
+    *obj = nullptr;
+    AddToLog(u"TVST3Plugin.QueryInterface", true, 1, false);
+    const TGUID Asked = TUIDToGUID(iid);
+    FUnknown* Found = nullptr;
+    if (Asked == IID_IHostApplication) {
+        AddToLog(u"IHostApplication", false, 0, false);
+        Found = HostInstance;
+    } else if (Asked == IID_IComponentHandler) {
+        AddToLog(u"IComponentHandler", false, 0, false);
+        Found = ComponentHandler;
+    } else if (Asked == IID_IUnitHandler) {
+        AddToLog(u"IUnitHandler", false, 0, false);
+        Found = UnitHandler;
+    }
+    tresult Result = kResultFalse;
+    if (Found) {
+        Found->addRef();
+        *obj = Found;
+        Result = kResultOk;
+    }
+    AddToLog(u"Finished (TVST3Plugin.QueryInterface)", false, -1, false);
+    return Result;
+}
+
+uint32_t TVST3Plugin::LatencySamples() { return AudioProcessor ? AudioProcessor->getLatencySamples() : 0; }
+
+int32_t TVST3Plugin::IndexOfParamID(ParamID ID)
+{
+    if (LastParamIndex >= 0 && ID == LastParamID)
+        return LastParamIndex;
+    for (size_t I = 0; I < Parameters.size(); ++I)
+        if (Parameters[I].id == ID) {
+            LastParamID = ID;
+            LastParamIndex = int32_t(I);
+            return LastParamIndex;
+        }
+    return -1;
+}
+
+namespace {
+
+struct TVST3Bus {
+    BusInfo Info;
+    bool DefaultActive;
+};
+
+// The buses of one kind and direction whose info the component gives; default-active audio
+// buses are switched on as they are read.
+std::vector<TVST3Bus> ReadVST3Buses(IComponent* Component, MediaType Type, BusDirection Dir)
+{
+    std::vector<TVST3Bus> Buses;
+    const int32_t Count = Component->getBusCount(Type, Dir);
+    for (int32_t I = 0; I < Count; ++I) {
+        TVST3Bus Bus{};
+        if (Component->getBusInfo(Type, Dir, I, Bus.Info) != kResultOk)
+            continue;
+        Bus.DefaultActive = (Bus.Info.flags & kDefaultActive) != 0;
+        if (Type == kAudio && Bus.DefaultActive)
+            Component->activateBus(Type, Dir, I, true);
+        Buses.push_back(Bus);
+    }
+    return Buses;
+}
+
+void PutVST3BusName(char (&Name)[AudioBusNameSize], const BusInfo& Info)
+{
+    const char16_t* End = std::char_traits<char16_t>::find(Info.name, 128, u'\0');
+    const size_t Length = End ? size_t(End - Info.name) : 128;
+    const std::string Text = UnicodeToAnsi(std::u16string_view(Info.name, Length)).substr(0, AudioBusNameSize - 1);
+    std::memset(Name, 0, sizeof Name);
+    std::memcpy(Name, Text.data(), Text.size());
+}
+
+std::vector<TAudioChannelProperties> AudioBusProps(const std::vector<TVST3Bus>& Buses)
+{
+    std::vector<TAudioChannelProperties> Props(Buses.size());
+    for (size_t I = 0; I < Buses.size(); ++I) {
+        PutVST3BusName(Props[I].Name, Buses[I].Info);
+        Props[I].NumChannels = uint32_t(std::max(Buses[I].Info.channelCount, 0));
+        Props[I].ActiveByDefault = Buses[I].DefaultActive;
+    }
+    return Props;
+}
+
+std::vector<TEventBusProperties> EventBusProps(const std::vector<TVST3Bus>& Buses)
+{
+    std::vector<TEventBusProperties> Props(Buses.size());
+    for (size_t I = 0; I < Buses.size(); ++I) {
+        PutVST3BusName(Props[I].Name, Buses[I].Info);
+        Props[I].NumChannels = uint32_t(std::max(Buses[I].Info.channelCount, 0));
+        Props[I].Active = Buses[I].DefaultActive;
+    }
+    return Props;
+}
+
+} // namespace
+
+void TVST3Plugin::RetrieveProperties()
+{
+    CanDo = 0;
+    if (!IsValid)
+        return;
+    HasEditor = GetEditorCount() > 0;
+    IsSynth = Info.Kind == 8;
+    IsEffect = !IsSynth;
+    CanDo |= cdProcessSeparated | cdProcessReplacing;
+
+    NumParams = EditController ? std::max(EditController->getParameterCount(), 0) : 0;
+    Parameters.assign(size_t(NumParams), ParameterInfo{});
+    for (int32_t I = 0; I < NumParams; ++I)
+        EditController->getParameterInfo(I, Parameters[size_t(I)]);
+    EditorParamChanges.assign(size_t(NumParams), TEditorParamValue{});
+    LastParamIndex = -1;
+
+    const int32_t OldInputs = NumInputs, OldOutputs = NumOutputs;
+    InputProps.clear();
+    OutputProps.clear();
+    NumInputs = NumOutputs = 0;
+    if (!Component)
+        return;
+    InputProps = AudioBusProps(ReadVST3Buses(Component, kAudio, kInput));
+    OutputProps = AudioBusProps(ReadVST3Buses(Component, kAudio, kOutput));
+    NumInputs = int32_t(InputProps.size());
+    NumOutputs = int32_t(OutputProps.size());
+    InputBuffers.assign(InputProps.size(), AudioBusBuffers{});
+    OutputBuffers.assign(OutputProps.size(), AudioBusBuffers{});
+    if (NumInputs > 1)
+        CanDo |= cdMultiIn;
+    if (NumOutputs > 1)
+        CanDo |= cdMultiOut;
+    InitIOSettings(OldInputs, OldOutputs);
+
+    InputEventBusses = EventBusProps(ReadVST3Buses(Component, kEvent, kInput));
+    OutputEventBusses = EventBusProps(ReadVST3Buses(Component, kEvent, kOutput));
+    NumInputEventBusses = int32_t(InputEventBusses.size());
+    NumOutputEventBusses = int32_t(OutputEventBusses.size());
+
+    PluginLatency = int32_t(LatencySamples());
+    WantEvents = true;
+    if (AudioProcessor) {
+        if (AudioProcessor->canProcessSampleSize(kSample32) == kResultOk)
+            CanDo |= cdProcess32Bit;
+        if (AudioProcessor->canProcessSampleSize(kSample64) == kResultOk)
+            CanDo |= cdProcess64Bit;
+    }
+    CanDo |= cdVstPresets | cdPresetCopyPaste | cdPresetEditing | cdPresetNaming | cdSendLoopPos | cdRenderingMode |
+             cdRenderingModeNotificationOn | cdDeactivateIO | cdPitchBendAsParam | cdShowHideEditor | cdSendMIDI;
+}
+
+void TVST3Plugin::UnloadPlugin(bool Terminate)
+{
+    for (int32_t I = 0; I < GetEditorCount(); ++I)
+        GetEditors(I)->Close();
+    ReleaseVST3Side(ProgramListData);
+    if (ComponentConnection && ControllerConnection) {
+        ComponentConnection->disconnect(ControllerConnection);
+        ControllerConnection->disconnect(ComponentConnection);
+    }
+    ReleaseVST3Side(UnitInfo);
+    ReleaseVST3Side(MidiMapping);
+    ReleaseVST3Side(ComponentConnection);
+    ReleaseVST3Side(ControllerConnection);
+    if (Terminate && EditController) {
+        EditController->setComponentHandler(nullptr);
+        if (!SingleComponentEffect)
+            EditController->terminate();
+    }
+    ReleaseVST3Side(EditController);
+    ReleaseVST3Side(AudioProcessor);
+    if (Terminate && Component)
+        Component->terminate();
+    ReleaseVST3Side(Component);
+    if (!InstanceInfo)
+        return;
+    // The record may outlive the instance that loaded it: the one letting go removes the hooks.
+    InstanceInfo->Plugin = this;
+    const std::string Filename = InstanceInfo->Filename;
+    InstanceInfo = nullptr;
+    VST3InstanceList().RemoveInstance(Filename);
+}
