@@ -28,8 +28,11 @@ void TQuickTree::SetLinkedVNumBar(TQuickScroller* Value)
         Value->OnChange = [this](TObject& Sender) { ScrollerChanged(Sender); };
 }
 
-void TQuickTree::ScrollerChanged(TObject&)
+void TQuickTree::ScrollerChanged(TObject& Sender)
 {
+    // A scroller unlinked since keeps this handler; its moves are no longer the tree's.
+    if (&Sender != FVScroller)
+        return;
     const double Smoothed = FVScroller->GetSmoothedPosition();
     DoSetOffsetY(-int32_t(Round(Smoothed)));
     if ((PaintOptions() & toHotTrack) && !GetCapture()) {

@@ -61,6 +61,22 @@ TEST_F(QuickTree, WithoutAScrollerOffsetWritesAreIgnoredAndPansStillHandled)
     EXPECT_FALSE(Handled) << "other gestures go on to the base";
 }
 
+TEST_F(QuickTree, AScrollerLinkedBeforeMovesTheTreeNoMore)
+{
+    auto& Old = PlaceScroller();
+    auto& New = PlaceScroller();
+    auto& T = PlaceTree();
+    T.SetLinkedVNumBar(&Old);
+    FillRows(T, 100);
+    T.SetLinkedVNumBar(&New);
+    Old.SetMinMax(0, 1000);
+    Old.UpdatePosition(500, true, 0); // still the tree's handler: it lets this pass
+    T.SetLinkedVNumBar(nullptr);
+    New.SetMinMax(0, 1000);
+    New.UpdatePosition(300, true, 0);
+    EXPECT_EQ(T.GetDisplayRect(*T.GetFirstVisible(), TVirtualDrawTree::NoColumn, false).Top, 0);
+}
+
 TEST_F(QuickTree, TheScrollersRangeIsTheContentLessTheClient)
 {
     struct TCase {
