@@ -196,6 +196,7 @@ TEST_F(QuickTree, TextsComeFromTheNodeDataEvenWithAnOnGetTextHandler)
     std::u16string Text;
     T.DoGetText(*T.RootNode().Children[2], 0, ttNormal, Text);
     EXPECT_EQ(Text, u"row 2");
+    EXPECT_EQ(T.RangeX(), 0) << "no horizontal range";
     Kit.Shown(T);
     EXPECT_GT(T.Paints, 0);
     EXPECT_EQ(Asked, 0);
@@ -233,6 +234,7 @@ TEST_F(QuickTree, APanMovesTheContentWithTheFingerAndThrowsOnRelease)
     FillRows(T, 1000);
     const int32_t Releases = S.Releases;
     Kit.Touch(T, {{1, {50, 250}, TOUCHEVENTF_DOWN}});
+    EXPECT_EQ(S.Releases, Releases + 1) << "the gesture's notice ends a move under way";
     for (int32_t Y = 230; Y >= 110; Y -= 20) {
         Kit.Step(16);
         Kit.Touch(T, {{1, {50, Y}, TOUCHEVENTF_MOVE}});
@@ -242,7 +244,7 @@ TEST_F(QuickTree, APanMovesTheContentWithTheFingerAndThrowsOnRelease)
     EXPECT_LE(Followed, 140);
     Kit.Step(16);
     Kit.Touch(T, {{1, {50, 110}, TOUCHEVENTF_UP}});
-    EXPECT_GT(S.Releases, Releases);
+    EXPECT_EQ(S.Releases, Releases + 2) << "and the pan's end lets the throw go";
     Settle(S);
     EXPECT_GT(S.Position(), Followed + 20) << "thrown on";
     EXPECT_EQ(T.GetDisplayRect(*T.GetFirstVisible(), TVirtualDrawTree::NoColumn, false).Top,

@@ -71,6 +71,9 @@ TEST_F(VirtualDrawTree, ChildrenAreMadeOnTheFirstExpandAndCountInTheHeights)
     EXPECT_EQ(T.GetPreviousVisible(Row(T, 1)), Folder.Children[1].get());
     EXPECT_EQ(TextOf(T, T.GetNodeAt(5, 45)), u"b");
     EXPECT_EQ(TVirtualDrawTree::GetNodeLevel(*Folder.Children[0]), 1);
+    T.SetNodeHeight(*Folder.Children[1], 50);
+    EXPECT_EQ(T.RangeY(), 130);
+    EXPECT_EQ(T.GetDisplayRect(Row(T, 1), 0, false).Top, 90);
 }
 
 TEST_F(VirtualDrawTree, SortingFollowsTheCompareEventAndKeepsTheFocusedNode)
