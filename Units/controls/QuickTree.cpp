@@ -6,6 +6,7 @@
 #include "Units/gui/DIBmp.h"
 #include "platform/vcl/ControlMessages.h"
 #include "platform/vcl/KeyChain.h"
+#include "platform/win/Keyboard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/MouseInput.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Units/gui/DIBmp.h"
+#include "platform/win/Keyboard.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Units/gui/QuickControls.h"
+#include "platform/vcl/ControlMessages.h"
 
 class TDIB;
 class TVirtualDrawTree;

@@ -4,6 +4,8 @@
 #include "Units/controls/tests/TreeProbe.h"
 #include "Units/controls/tests/x11/DesktopKit.h"
 #include "Units/controls/tests/x11/RealAnimClock.h"
+#include "Units/gui/DIBmp.h"
+#include "Units/gui/QuickWindowPaint.h"
 #include "Units/gui/tests/FontUnitScope.h"
 #include "platform/vcl/Application.h"
 #include "testing/OutsideTools.h"
