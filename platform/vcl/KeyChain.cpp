@@ -4,6 +4,8 @@
 #include "platform/vcl/FormBase.h"
 #include "platform/win/Keyboard.h"
 
+LPARAM LastKeyData = 0;
+
 bool PreProcessKeyMessage(const TMsg& Msg)
 {
     if (Msg.message < WM_KEYDOWN || Msg.message > WM_SYSCHAR)
@@ -51,6 +53,7 @@ void TWinControl::HandleKeyReflection(TMessage& Message)
 
 bool TWinControl::DoKeyDown(TMessage& Message)
 {
+    LastKeyData = Message.LParam;
     uint16_t Key = uint16_t(Message.WParam);
     TShiftState Shift = KeyboardStateToShiftState();
     TWinControl* Form = GetParentForm(this);
@@ -64,6 +67,7 @@ bool TWinControl::DoKeyDown(TMessage& Message)
 
 bool TWinControl::DoKeyUp(TMessage& Message)
 {
+    LastKeyData = Message.LParam;
     uint16_t Key = uint16_t(Message.WParam);
     TShiftState Shift = KeyboardStateToShiftState();
     TWinControl* Form = GetParentForm(this);

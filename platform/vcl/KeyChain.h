@@ -5,3 +5,7 @@
 #include "platform/win/Messages.h"
 
 bool PreProcessKeyMessage(const TMsg& Msg);
+
+// The data (lParam) of the key message being handled, recorded before a control's KeyDown and
+// KeyUp run: bit 30 set means the key was already down (auto-repeat).
+extern LPARAM LastKeyData;

@@ -399,6 +399,18 @@ void MovePixels(TBackBuffer& B, const TPixelRegion& Area, int32_t DX, int32_t DY
     const TRect Box = Area.Box();
     if (IsEmptyRect(Box))
         return;
+    if (DX == 0) {
+        // Rows in place, in the order that reads each source row before it is written over.
+        const std::vector<TRect> Rects = Area.Rects();
+        for (int32_t i = 0; i < HeightOf(Box); ++i) {
+            const int32_t Y = DY > 0 ? Box.Bottom - 1 - i : Box.Top + i;
+            for (const TRect& R : Rects)
+                if (Y >= R.Top && Y < R.Bottom)
+                    std::memmove(&B.Pixels[size_t(Y) * B.Width + R.Left], &B.Pixels[size_t(Y - DY) * B.Width + R.Left],
+                                 size_t(WidthOf(R)) * 4);
+        }
+        return;
+    }
     const TRect From = MovedRect(Box, -DX, -DY);
     const int32_t W = WidthOf(Box);
     std::vector<uint32_t> Copy(size_t(W) * size_t(HeightOf(Box)));

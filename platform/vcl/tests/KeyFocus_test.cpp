@@ -234,3 +234,19 @@ TEST_F(KeyFocus, FreeingAControlClearsItFromTheFormAndFromItsHolders)
     delete Menu;
     EXPECT_EQ(Label->PopupMenu(), nullptr);
 }
+
+TEST_F(KeyFocus, TheKeyDataIsRecordedBeforeKeyDownAndKeyUp)
+{
+    auto* Edit = new TKeyRecorder(*Form, Log, "edit", {10, 10, 100, 30});
+    std::vector<bool> WasDown;
+    Edit->OnKeyDown = [&](TObject&, uint16_t&, TShiftState) { WasDown.push_back(LastKeyData & (LPARAM(1) << 30)); };
+    Edit->OnKeyUp = [&](TObject&, uint16_t&, TShiftState) { WasDown.push_back(LastKeyData & (LPARAM(1) << 30)); };
+    Form->Show();
+    Edit->SetFocus();
+    PumpControls();
+    FeedKey('A', true);
+    FeedKey('A', true); // held: the repeat
+    FeedKey('A', false);
+    PumpControls();
+    EXPECT_EQ(WasDown, (std::vector<bool>{false, true, true}));
+}

@@ -209,6 +209,27 @@ TEST(Painting, ScrollWindowExMovesPixelsAndLeavesTheStrip)
         DeleteObject(R);
 }
 
+TEST(Painting, AVerticalScrollMovesRowsEitherWayInsideARectangle)
+{
+    TLog Log;
+    TPatternPainter Painter;
+    TRecordedWindow W(Log, {WS_POPUP | WS_VISIBLE, 0, {0, 0, 64, 48}}, Painter.Handler());
+    for (int32_t DY : {7, -7}) {
+        RedrawWindow(W.Wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        PumpReady();
+        const TRect Area{10, 4, 40, 44};
+        ScrollWindowEx(W.Wnd, 0, DY, &Area, &Area, nullptr, nullptr, 0);
+        PumpReady();
+        for (int32_t Y = 0; Y < 48; ++Y)
+            for (int32_t X = 0; X < 64; ++X) {
+                const bool Moved = X >= 10 && X < 40 && Y - DY >= 4 && Y - DY < 44 && Y >= 4 && Y < 44;
+                const bool Left = X >= 10 && X < 40 && Y >= 4 && Y < 44 && !Moved; // the uncovered strip
+                if (!Left)
+                    ASSERT_EQ(ShownPixel(W.Wnd, X, Y), Moved ? Pattern(X, Y - DY) : Pattern(X, Y)) << DY << ": " << X << "," << Y;
+            }
+    }
+}
+
 TEST(Painting, LockWindowUpdateAndSetRedrawHoldWhatIsShown)
 {
     TLog Log;

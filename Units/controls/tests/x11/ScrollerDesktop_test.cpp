@@ -6,6 +6,7 @@
 
 #include "Units/controls/tests/QuickScrollerProbe.h"
 #include "Units/controls/tests/x11/DesktopKit.h"
+#include "Units/controls/tests/x11/RealAnimClock.h"
 #include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/FontCacheLibrary.h"
 #include "platform/fontcache/FontCache.h"
@@ -83,20 +84,6 @@ TEST(ScrollerDesktop, ARowOfStylesShowsAsRendered)
     const TRect Area{20, 120, 220, 230};
     EXPECT_TRUE(ShowsAsComposed(*X11, Area));
 }
-
-namespace {
-
-// The program's own animation clock, ticking on its own, for one test.
-class TRealAnimClock {
-public:
-    ~TRealAnimClock() { DoneAnimClockConnection(); }
-
-private:
-    vntest::TScopedOverride<TSharedAnimTimer* (*)()> FEntry{FontCacheEntries().AcquireSharedAnimTimer,
-                                                           &AcquireSharedAnimTimer};
-};
-
-} // namespace
 
 // A knob dragged by the user follows the pointer; thrown fast it coasts on after the release
 // and settles.
