@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr int32_t Margin = 12;
-const uint32_t FillPixel = OpaqueFromTColor(0x30A8FF);
-const uint32_t DarkRailPixel = OpaqueFromTColor(ShadeColor(0x4D483F, -80));
+constexpr int32_t WheelMargin = 12;
+const uint32_t WheelFillPixel = OpaqueFromTColor(0x30A8FF);
+const uint32_t WheelDarkRailPixel = OpaqueFromTColor(ShadeColor(0x4D483F, -80));
 
 uint32_t At(const TDIB& D, const TVectorWheelProbe& W, double Angle, double Radius)
 {
-    return W.PixelAt(D, Margin, Angle, Radius);
+    return W.PixelAt(D, WheelMargin, Angle, Radius);
 }
 
 // Whether Angle lies on the fill arc from sa clockwise to ea (counter-clockwise when sa < ea).
@@ -38,7 +38,7 @@ bool OnArc(double Angle, double sa, double ea)
 // Lit: the most covered pixel near the point is clearly the fill's orange, not the rail's grey.
 bool LitAt(const TDIB& D, const TVectorWheel& W, double Angle, double Radius)
 {
-    const double X = Margin + W.Width() / 2.0 + Radius * std::cos(Angle), Y = Margin + W.Height() / 2.0 - Radius * std::sin(Angle);
+    const double X = WheelMargin + W.Width() / 2.0 + Radius * std::cos(Angle), Y = WheelMargin + W.Height() / 2.0 - Radius * std::sin(Angle);
     uint32_t Best = 0;
     for (int32_t dy = -1; dy <= 1; ++dy)
         for (int32_t dx = -1; dx <= 1; ++dx) {
@@ -85,7 +85,7 @@ TEST(VectorWheelPaint, TheGaugesValuePieCoversTheFillArc)
         W.SetValue(C.Value);
         float sa, ea;
         W.ValueToAngles(sa, ea, float(C.Value) / 100, 0);
-        auto D = W.RenderWhole(Margin);
+        auto D = W.RenderWhole(WheelMargin);
         const double Rg = 39;
         for (int32_t Deg = 0; Deg < 360; Deg += 5) {
             const double a = Deg * Pi / 180;
@@ -93,7 +93,7 @@ TEST(VectorWheelPaint, TheGaugesValuePieCoversTheFillArc)
             if (!Whole && (ArcDistance(a, sa) < 0.1 || ArcDistance(a, ea) < 0.1))
                 continue;
             const bool In = Whole || OnArc(a, sa, ea);
-            EXPECT_EQ(At(*D, W, a, Rg / 2) == FillPixel, In) << C.Name << " at " << Deg;
+            EXPECT_EQ(At(*D, W, a, Rg / 2) == WheelFillPixel, In) << C.Name << " at " << Deg;
         }
     }
 }
@@ -105,16 +105,16 @@ TEST(VectorWheelPaint, ANarrowGapShowsTheDarkDisc)
     W.RailsOnly();
     const double Bottom = 1.5 * Pi;
     W.SetAngleRange(0.05f); // a gap of pi / 10
-    auto D = W.RenderWhole(Margin);
-    EXPECT_EQ(At(*D, W, Bottom, 19.5), DarkRailPixel);
+    auto D = W.RenderWhole(WheelMargin);
+    EXPECT_EQ(At(*D, W, Bottom, 19.5), WheelDarkRailPixel);
     W.SetAngleRange(1.0f / 7);
-    D = W.RenderWhole(Margin);
+    D = W.RenderWhole(WheelMargin);
     EXPECT_EQ(At(*D, W, Bottom, 19.5), 0u) << "a wide gap stays open";
     W.SetAngleRange(0);
-    D = W.RenderWhole(Margin);
-    EXPECT_NE(At(*D, W, Bottom, 19.5), DarkRailPixel) << "no gap: a disc";
+    D = W.RenderWhole(WheelMargin);
+    EXPECT_NE(At(*D, W, Bottom, 19.5), WheelDarkRailPixel) << "no gap: a disc";
     EXPECT_NE(At(*D, W, Bottom, 19.5), 0u);
-    EXPECT_TRUE(NearColor(At(*D, W, 0, 39.5), DarkRailPixel, 6)) << "in a dark ring";
+    EXPECT_TRUE(NearColor(At(*D, W, 0, 39.5), WheelDarkRailPixel, 6)) << "in a dark ring";
 }
 
 TEST(VectorWheelPaint, TickRulersDrawEveryMarkButARepeatedLastOne)
@@ -124,7 +124,7 @@ TEST(VectorWheelPaint, TickRulersDrawEveryMarkButARepeatedLastOne)
     W.RailsOnly();
     W.RailStyle = VWR_RulerOut;
     W.SetRulerSteps(8, 4, 0);
-    auto D = W.RenderWhole(Margin);
+    auto D = W.RenderWhole(WheelMargin);
     // Around the circle between the rail's base and the small ticks' ends, one run per tick.
     int32_t Runs = 0;
     bool Prev = false;
@@ -139,7 +139,7 @@ TEST(VectorWheelPaint, TickRulersDrawEveryMarkButARepeatedLastOne)
     W.SetAngleRange(0);
     W.SetVectorOptions(vwFillRuler);
     W.SetValue(16);
-    D = W.RenderWhole(Margin);
+    D = W.RenderWhole(WheelMargin);
     EXPECT_TRUE(LitAt(*D, W, 1.5 * Pi, 55));
     EXPECT_FALSE(LitAt(*D, W, 1.5 * Pi + 0.2, 55)); // mark 31
 }
@@ -162,17 +162,17 @@ TEST(VectorWheelPaint, RulerTicksLightUnderARestingValueOrInsideTheFill)
         return R;
     };
     W.SetValue(16);
-    EXPECT_EQ(Lit(*W.RenderWhole(Margin)), std::vector<int32_t>{16});
+    EXPECT_EQ(Lit(*W.RenderWhole(WheelMargin)), std::vector<int32_t>{16});
     W.HoldShift(true);
-    EXPECT_TRUE(Lit(*W.RenderWhole(Margin)).empty()) << "a modifier held";
+    EXPECT_TRUE(Lit(*W.RenderWhole(WheelMargin)).empty()) << "a modifier held";
     W.HoldShift(false);
     W.SetValue(15);
-    EXPECT_TRUE(Lit(*W.RenderWhole(Margin)).empty()) << "not resting on a step";
+    EXPECT_TRUE(Lit(*W.RenderWhole(WheelMargin)).empty()) << "not resting on a step";
     W.SetVectorOptions(vwFillRuler);
     std::vector<int32_t> Filled;
     for (int32_t i = 0; i <= 15; ++i)
         Filled.push_back(i);
-    EXPECT_EQ(Lit(*W.RenderWhole(Margin)), Filled);
+    EXPECT_EQ(Lit(*W.RenderWhole(WheelMargin)), Filled);
 }
 
 TEST(VectorWheelPaint, TheLineRailIsThinOnSmallKnobs)
@@ -200,12 +200,12 @@ TEST(VectorWheelPaint, AHeldModifierHidesTheMarksButKeepsTheirRoom)
         W.PauseStepStyle = S;
         W.SetPauseSteps({0, 50});
         const TRect Room = W.Rect_Outside();
-        const TRect Drawn = DrawnBounds(*W.RenderWhole(Margin));
-        EXPECT_LT(Drawn.Top, Margin) << int(S) << ": marks outside the bounds";
+        const TRect Drawn = DrawnBounds(*W.RenderWhole(WheelMargin));
+        EXPECT_LT(Drawn.Top, WheelMargin) << int(S) << ": marks outside the bounds";
         W.HoldShift(true);
         W.UpdateMetrics();
         EXPECT_EQ(W.Rect_Outside(), Room) << int(S);
-        EXPECT_GE(DrawnBounds(*W.RenderWhole(Margin)).Top, Margin) << int(S);
+        EXPECT_GE(DrawnBounds(*W.RenderWhole(WheelMargin)).Top, WheelMargin) << int(S);
         W.HoldShift(false);
     }
 }
@@ -229,10 +229,10 @@ TEST(VectorWheelPaint, OnlyTheLineRailReachesACachedPicture)
         if (R == VWR_Line) {
             // Used at rest: the picture is blended where it was taken.
             W.RailStyle = VWR_None;
-            auto D = W.RenderWhole(Margin);
+            auto D = W.RenderWhole(WheelMargin);
             EXPECT_GE(At(*D, W, Pi / 2, 29.5) >> 24, 0xF0u);
             W.SetEffectStep(1);
-            D = W.RenderWhole(Margin);
+            D = W.RenderWhole(WheelMargin);
             EXPECT_EQ(At(*D, W, Pi / 2, 29.5), 0u) << "at rest only";
             W.SetEffectStep(0);
         }
