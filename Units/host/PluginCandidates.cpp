@@ -23,33 +23,33 @@ bool HasUpperExtension(const char* Name, const std::string& UpperExtension)
     return true;
 }
 
-enum class TEntryKind { Other, File, Folder, LinkToFolder };
+enum class TCandidateEntryKind { Other, File, Folder, LinkToFolder };
 
 // d_type spares a stat per entry where the file system fills it in.
-TEntryKind KindOf(const std::string& Path, unsigned char Type)
+TCandidateEntryKind CandidateEntryKind(const std::string& Path, unsigned char Type)
 {
     if (Type == DT_REG)
-        return TEntryKind::File;
+        return TCandidateEntryKind::File;
     if (Type == DT_DIR)
-        return TEntryKind::Folder;
+        return TCandidateEntryKind::Folder;
     struct stat St;
     if (Type == DT_UNKNOWN) {
         if (lstat(Path.c_str(), &St) != 0)
-            return TEntryKind::Other;
+            return TCandidateEntryKind::Other;
         if (S_ISREG(St.st_mode))
-            return TEntryKind::File;
+            return TCandidateEntryKind::File;
         if (S_ISDIR(St.st_mode))
-            return TEntryKind::Folder;
+            return TCandidateEntryKind::Folder;
         if (!S_ISLNK(St.st_mode))
-            return TEntryKind::Other;
+            return TCandidateEntryKind::Other;
     } else if (Type != DT_LNK) {
-        return TEntryKind::Other;
+        return TCandidateEntryKind::Other;
     }
     if (stat(Path.c_str(), &St) != 0)
-        return TEntryKind::Other;
+        return TCandidateEntryKind::Other;
     if (S_ISREG(St.st_mode))
-        return TEntryKind::File;
-    return S_ISDIR(St.st_mode) ? TEntryKind::LinkToFolder : TEntryKind::Other;
+        return TCandidateEntryKind::File;
+    return S_ISDIR(St.st_mode) ? TCandidateEntryKind::LinkToFolder : TCandidateEntryKind::Other;
 }
 
 struct TCandidateWalk {
@@ -70,13 +70,13 @@ struct TCandidateWalk {
             if ((Name[0] == '.' && Name[1] == 0) || (Name[0] == '.' && Name[1] == '.' && Name[2] == 0))
                 continue;
             const std::string Path = Folder + Name;
-            const TEntryKind Kind = KindOf(Path, E->d_type);
+            const TCandidateEntryKind Kind = CandidateEntryKind(Path, E->d_type);
             const bool Matches = HasUpperExtension(Name, UpperExtension);
-            if (Kind == TEntryKind::File && Matches)
+            if (Kind == TCandidateEntryKind::File && Matches)
                 Files.push_back(Utf8ToUtf16(Path));
-            else if ((Kind == TEntryKind::Folder || Kind == TEntryKind::LinkToFolder) && Matches && BundlesAreCandidates)
+            else if ((Kind == TCandidateEntryKind::Folder || Kind == TCandidateEntryKind::LinkToFolder) && Matches && BundlesAreCandidates)
                 Files.push_back(Utf8ToUtf16(Path));
-            else if (Kind == TEntryKind::Folder)
+            else if (Kind == TCandidateEntryKind::Folder)
                 Go = EnterFolder(Utf8ToUtf16(Path + "/")) && Walk(Path + "/");
         }
         closedir(D);

@@ -72,6 +72,8 @@ std::u16string TPluginScanner::GetPathForVNPlugin(int32_t PlugClass, const std::
 
 TPreviouslyScannedFile* TPluginScanner::PreviouslyScanned(const std::u16string& FileName) const
 {
+    if (PreviouslyScannedFiles.empty()) // a first scan: no file needs upper-casing
+        return nullptr;
     const auto Found = PreviouslyScannedFiles.find(UpperCase(FileName));
     return Found == PreviouslyScannedFiles.end() ? nullptr : Found->second;
 }
