@@ -36,6 +36,7 @@ CASES = {
     "AIFFLoad_vs_sndfile": ("BM_LoadAIFF_Ours/real_time", "BM_LoadAIFF_Sndfile/real_time", "<=1"),
     "AIFFMarkers": ("BM_LoadAIFF_65535Markers", "BM_LoadAIFF_NoMarkers", "<=2"),
     "bridge_request_reply_vs_socketpair": ("BM_BridgeRequestReply/real_time", "BM_SocketPairRequestReply/real_time", "<=2"),
+    "PluginScan_fast_vs_find": ("BM_FastScan/real_time", "BM_FindSharedObjects/real_time", "<=3"),
     "EventStream_vs_bytecopy": ("BM_EventStreamWriteRead", "BM_ByteCopyReference", "<=2"),
     "FillRect_opaque_vs_pixman_fill": ("BM_FillRectOpaque", "BM_PixmanFill", "<=1.1"),
     "FillRect_alpha128_vs_pixman_over": ("BM_FillRectAlpha128", "BM_PixmanOverSolid", "<=1.3"),

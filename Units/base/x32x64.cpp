@@ -62,22 +62,23 @@ constexpr uint16_t SectionUndefined = 0;
 // The fields of a little-endian ELF file that the export reader needs, in either class.
 class TElfReader {
 public:
-    explicit TElfReader(const std::u16string& FileName) : F(FileName), FSize(F.IsOpen() ? F.Size() : -1)
+    // The identification and the machine in one read: a scan asks this of every plugin file.
+    explicit TElfReader(const std::u16string& FileName) : F(FileName)
     {
-        uint8_t Ident[6];
-        if (FSize < 20 || !F.Read(0, Ident, 6) || Ident[0] != 0x7F || Ident[1] != 'E' || Ident[2] != 'L' || Ident[3] != 'F')
+        if (!F.IsOpen() || !F.Read(0, Head, sizeof Head) || Head[0] != 0x7F || Head[1] != 'E' || Head[2] != 'L' ||
+            Head[3] != 'F')
             return;
         // x86 images are little-endian; a big-endian one is of some other machine.
-        if ((Ident[4] != 1 && Ident[4] != 2) || Ident[5] != 1)
+        if ((Head[4] != 1 && Head[4] != 2) || Head[5] != 1)
             return;
-        Wide = Ident[4] == 2;
+        Wide = Head[4] == 2;
         Valid = true;
     }
 
     bool Valid = false;
     bool Wide = false; // ELFCLASS64
 
-    uint16_t Machine() const { return uint16_t(Field(18, 2)); }
+    uint16_t Machine() const { return uint16_t(GetLE16(Head + 18)); }
 
     std::vector<std::string> Exports() const
     {
@@ -131,6 +132,8 @@ private:
 
     bool Fits(uint64_t Offset, uint64_t Length) const
     {
+        if (FSize == SizeUnknown)
+            FSize = F.Size();
         return FSize >= 0 && Offset <= uint64_t(FSize) && Length <= uint64_t(FSize) - Offset;
     }
 
@@ -152,8 +155,10 @@ private:
         return Get(B, Width);
     }
 
+    static constexpr int64_t SizeUnknown = -2;
     TFile F;
-    int64_t FSize;
+    uint8_t Head[20] = {};
+    mutable int64_t FSize = SizeUnknown; // asked only by the export reader
 };
 
 std::u16string ElfFileOf(const std::u16string& FileName)
@@ -276,6 +281,9 @@ std::u16string VST3BundleLibrary(const std::u16string& FileName)
     std::string Folder = Utf16ToUtf8(FileName);
     while (Folder.size() > 1 && Folder.back() == '/')
         Folder.pop_back();
+    // Every file a scan meets comes here: the plain text test spares the others a path parse.
+    if (!Folder.ends_with(".vst3"))
+        return {};
     const fs::path Bundle(Folder);
     std::error_code Error;
     if (Bundle.extension() != ".vst3" || !fs::is_directory(Bundle, Error))

@@ -1,5 +1,6 @@
 // The main window's one-time set-up once every form is made: fonts, chords, skins, templates,
-// the data lists, the audio output, the version caption and the save dialogs' names.
+// the data lists, the audio output, the version caption, the plugin scanner and the save
+// dialogs' names.
 #include <algorithm>
 #include <filesystem>
 
@@ -14,6 +15,7 @@
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFont.h"
+#include "Units/host/PluginScannerEntry.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/LayoutSection.h"
@@ -112,6 +114,8 @@ void TTamborelMainForm::InitThings()
     D.VersionCaption = MakeVersionCaption(u"Velvona", Version, PluginMode);
     SetWAVInfoDefaults("", "Modified by Velvona 12", "Velvona 12");
 
+    // Only made here: the engine scans when asked to.
+    InitPluginScanner(ProgramFolder, false);
     D.SaveNames = MakeDefaultSaveNames(ProgramFolder);
     // The settings chose the sound; the metronome needs it before anything plays.
     if (Ops)

@@ -14,6 +14,7 @@
 #include "Units/gui/MsgBoxRecorder.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFont.h"
+#include "Units/host/PluginScannerEntry.h"
 #include "engine/app/BrivoIntf.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
@@ -204,6 +205,10 @@ TEST(MainFormInitStart, AStartReadsTheProgramsDataFiles)
     EXPECT_EQ(WAVSoftwareText(), "Velvona 12");
     EXPECT_EQ(D.SaveNames.ArpeggiatorTemplate, ProgramFolder + u"Data/Patches/Scores/Arpeggiator/Default.bsc");
     EXPECT_EQ(D.SaveNames.BassSynthPreset, ProgramFolder + u"Data/Patches/Channel presets/KV720/untitled");
+    // The engine's plugin scanner, made without scanning.
+    ASSERT_NE(PluginScanner, nullptr);
+    EXPECT_EQ(PluginScanner->VNPath(), ProgramFolder);
+    EXPECT_TRUE(PluginScanner->ResultList.empty());
 
     // The stored default device names nothing here: the headless device, listed first, opens.
     ASSERT_FALSE(Start.Output().AudioDeviceList.empty());
