@@ -281,10 +281,14 @@ TEST_F(QVBridge, ThePluginsOwnChangesReachTheHost)
     Start();
     ASSERT_TRUE(Load(BridgedTestFile("Effect")));
     EXPECT_EQ(Bridge.Send_VendorSpecific(TestVendorMoveParam, 0, 0, 0), 1);
-    // Key names on their own, then parameters and presets.
-    ASSERT_TRUE(PumpUntil([this] { return Recorder.Heard("DoStuffChanged 3"); }));
-    EXPECT_EQ(Recorder.Calls(),
-              (std::vector<std::string>{"PluginParamChanged 1 0.500000", "DoStuffChanged 4", "DoStuffChanged 3"}));
+    // Key names on their own, then parameters and presets. The parameter's news comes another
+    // way, so it may arrive before or after them.
+    ASSERT_TRUE(PumpUntil(
+        [this] { return Recorder.Heard("DoStuffChanged 3") && Recorder.Heard("PluginParamChanged 1 0.500000"); }));
+    std::vector<std::string> Stuff = Recorder.Calls();
+    std::erase(Stuff, "PluginParamChanged 1 0.500000");
+    EXPECT_EQ(Stuff, (std::vector<std::string>{"DoStuffChanged 4", "DoStuffChanged 3"}));
+    EXPECT_EQ(Recorder.Calls().size(), 3u);
 }
 
 TEST_F(QVBridge, AThrowingBlockIsAcknowledgedAndDisablesProcessing)
