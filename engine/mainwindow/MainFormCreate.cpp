@@ -6,6 +6,7 @@
 #include "Units/base/FormPlacement.h"
 #include "Units/controls/CommonQuickControls_Label.h"
 #include "Units/controls/CommonQuickControls_PaintBox.h"
+#include "Units/controls/CommonQuickControls_Splitter.h"
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/MyTransBtn_SysBtn.h"
@@ -25,11 +26,13 @@
 #include "engine/app/MainForms.h"
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/RunningInstance.h"
+#include "engine/app/VisualUpdates.h"
 #include "engine/mainwindow/GUIRefresh.h"
 #include "engine/mainwindow/GUIRefreshLinks.h"
 #include "engine/mainwindow/MainCursors.h"
 #include "engine/mainwindow/MainSkinImageWindows.h"
 #include "engine/mainwindow/MainWindowOps.h"
+#include "engine/mainwindow/TransportButtons.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/StartLogEntry.h"
@@ -109,6 +112,7 @@ void TTamborelMainForm::FormCreate()
         Refresh->MIDIInputLED = MIDIInputLED;
         Refresh->MIDISyncLED = MIDISyncLED;
         Refresh->EnableVisualTimer(true);
+        TransportButtons = std::make_unique<TTransportButtons>(*this, EngineObjects->Transport());
         EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) {
             ShowHintMsg(Hint);
         };
