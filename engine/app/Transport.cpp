@@ -13,7 +13,6 @@
 #include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/PluginRacks.h"
-#include "engine/mixer/VoiceBulkOps.h"
 #include "platform/vcl/Synchronize.h"
 
 namespace {

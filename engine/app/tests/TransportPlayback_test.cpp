@@ -19,7 +19,7 @@ namespace {
 constexpr size_t OnsetBlock = 512;
 
 // One output buffer of the master, mono.
-void MixBlock(TEngineObjects& E, std::vector<float>& Out)
+void MixOneBuffer(TEngineObjects& E, std::vector<float>& Out)
 {
     TPICriticalSectionLock Lock(E.Mix().MixLock);
     TMixRoutine& R = E.Routine();
@@ -66,26 +66,26 @@ TEST(TransportPlayback, PauseAndResumePlayOnWhereTheSongWas)
     std::vector<float> Uninterrupted;
     T.SetTransportPlaying(Transport_Play, 0);
     for (int32_t B = 0; B < Blocks; ++B)
-        MixBlock(E, Uninterrupted);
+        MixOneBuffer(E, Uninterrupted);
     T.SetTransportPlaying(Transport_Stop, 0);
     ASSERT_EQ(T.SongPosTicks(), 0);
     for (int32_t B = 0; B < Paused; ++B)  // the tails die away
-        MixBlock(E, Uninterrupted);
+        MixOneBuffer(E, Uninterrupted);
     Uninterrupted.resize(size_t(Blocks) * E.Mix().MixBufferLength);
 
     std::vector<float> Played;
     T.SetTransportPlaying(Transport_Play, 0);
     for (int32_t B = 0; B < BeforePause; ++B)
-        MixBlock(E, Played);
+        MixOneBuffer(E, Played);
     T.SetTransportPlaying(Transport_Pause, 0);
     const double PausedAt = T.SongPosTicks();
     EXPECT_GT(PausedAt, 0);
     for (int32_t B = 0; B < Paused; ++B)
-        MixBlock(E, Played);
+        MixOneBuffer(E, Played);
     const size_t Resumed = Played.size();
     T.SetTransportPlaying(Transport_Play, 0);
     for (int32_t B = BeforePause; B < Blocks; ++B)
-        MixBlock(E, Played);
+        MixOneBuffer(E, Played);
     T.SetTransportPlaying(Transport_Stop, 0);
     EXPECT_EQ(T.SongPosTicks(), 0) << "back at the start marker";
     EXPECT_EQ(T.PlayStartMarker, 0);

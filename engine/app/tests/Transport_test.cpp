@@ -8,7 +8,9 @@
 #include "engine/app/VisualUpdates.h"
 #include "engine/channels/SongState.h"
 #include "engine/commands/HintMessages.h"
+#include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/MixRoutine.h"
+#include "testing/ScopedOverride.h"
 
 #include <gtest/gtest.h>
 
@@ -328,6 +330,25 @@ TEST_F(Transport, TempoNudgeSigns)
         EXPECT_EQ(LastHint(), Hint);
         EXPECT_DOUBLE_EQ(Song().MixTempo, 140 * Factor);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Transport, ADeviceChangePausesAndResumes)
+{
+    vntest::TScopedEnv Audio{"VELVONA_AUDIO", "null"};
+    E.OpenAudioOutput();
+    T().SetSongPosTicks(500);
+    Playing();
+    E.Output().ReleaseAudioDevice();
+    EXPECT_EQ(Song().PlayState, PlayState_Stopped);
+    EXPECT_EQ(T().PausedForChange, PlayState_Playing);
+    E.Output().ReacquireAudioDevice();
+    EXPECT_EQ(Song().PlayState, PlayState_Playing);
+    EXPECT_EQ(Song().SongPos + 1, 500) << "resumed where it paused";
+    E.CloseAudioOutput();
 }
 
 } // namespace
