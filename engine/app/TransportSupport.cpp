@@ -224,9 +224,11 @@ void TTransport::ReleaseRecordBtn() { FLinks->SetRecordButton(false, true); }
 double TTransport::SongPosTicks() const { return E.Song().StoppedPos; }
 void TTransport::SetSongPosTicks(double Ticks) { E.Song().StoppedPos = Ticks; }
 
-// On the audio thread, under the mixer lock: the plugins hear that playback runs.
+// On the audio thread, under the mixer lock: the plugins hear that playback runs, and the
+// count-in's hint goes.
 void TTransport::PrecountEnded()
 {
+    E.VisualUpdates().ClearDelayedHint();
     E.Hosting().Song.Playing = true;
     UpdatePlayingAllPlugins(E.Hosting());
 }

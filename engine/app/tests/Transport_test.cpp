@@ -9,7 +9,9 @@
 #include "engine/channels/SongState.h"
 #include "engine/commands/HintMessages.h"
 #include "engine/mixer/AudioOutput.h"
+#include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
+#include "testing/RealtimeTrap.h"
 #include "testing/ScopedOverride.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +296,15 @@ TEST_F(Transport, CountInWithTheRecordButtonDown)
     EXPECT_EQ(Song().PlayState, PlayState_Precount);
     EXPECT_EQ(E.Routine().PrecountTicksLeft, 384);
     EXPECT_EQ(E.VisualUpdates().DelayedHintText(), u"Precounting...");
+    // The mix routine counts the bar in, then plays; the hint goes with the count-in.
+    {
+        TPICriticalSectionLock Lock(E.Mix().MixLock);
+        vntest::AudioThreadScope Audio;
+        for (int32_t Block = 0; Block < 20 && Song().PlayState == PlayState_Precount; ++Block)
+            E.Routine().RenderMixToPos(E.Routine().MixPos + E.Mix().MixBufferLength);
+    }
+    EXPECT_EQ(Song().PlayState, PlayState_Playing);
+    EXPECT_EQ(E.VisualUpdates().DelayedHintText(), u"");
     T().SetTransportPlaying(Transport_Stop, 0);
 
     Links.RecDown = false;
