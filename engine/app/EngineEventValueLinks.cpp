@@ -1,6 +1,8 @@
 #include "engine/app/EngineEventValueLinks.h"
 
 #include "engine/app/EngineObjects.h"
+#include "engine/app/Transport.h"
 #include "engine/mixer/VoiceBulkOps.h"
 
 void TEngineEventValueLinks::ReleaseChannelVoices(TChannel& Channel) { ::ReleaseChannelVoices(E.Voices(), &Channel); }
+void TEngineEventValueLinks::StartPlaybackOnInput() { E.Transport().StartPlaybackOnInput(); }

@@ -9,6 +9,7 @@ class TEngineEventValueLinks : public TEventValueLinks {
 public:
     explicit TEngineEventValueLinks(TEngineObjects& E) : E(E) {}
     void ReleaseChannelVoices(TChannel& Channel) override;
+    void StartPlaybackOnInput() override;
 
 private:
     TEngineObjects& E;

@@ -28,6 +28,7 @@
 #include "engine/app/EngineStateEvents.h"
 #include "engine/app/EngineTrackLinks.h"
 #include "engine/app/EngineVoiceLinks.h"
+#include "engine/app/Transport.h"
 #include "engine/app/VisualUpdates.h"
 #include "engine/app/WindowLinks.h"
 #include "engine/channels/ChanListEditing.h"
@@ -143,6 +144,7 @@ struct TEngineObjects::TObjects {
     std::unique_ptr<TChannelSteps> Steps;
     std::unique_ptr<TStateModel> Model;
     std::unique_ptr<TStatePresetLinks> PresetLinks;
+    std::unique_ptr<TTransport> Transport;
     bool OwnsBrivoHost = false;
 };
 
@@ -222,6 +224,7 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
                                                         O.StateEvents, O.Steps.get(), &O.FinishLinks, O.Mixer.get()});
     O.PresetLinks = std::make_unique<TStatePresetLinks>(*O.Model);
     O.Hosting->PresetLinks = O.PresetLinks.get();
+    O.Transport = std::make_unique<TTransport>(*this);
     InitWaveTables();
     InsertChannel(*O.Rack, InsertAfterShownGroup, false);
     O.Song->SetProjectTempo(O.Song->GetProjectTempo(), true);
@@ -245,6 +248,7 @@ TEngineObjects::~TEngineObjects()
         SetBrivoHostFactory(nullptr);
     }
 
+    O.Transport.reset();
     O.Hosting->PresetLinks = &DefaultPluginPresetLinks();
     O.PresetLinks.reset();
     O.Model.reset();
@@ -325,24 +329,16 @@ int32_t TEngineObjects::SaveProject(const std::u16string& FileName)
 
 void TEngineObjects::Play(bool SongMode)
 {
-    TPICriticalSectionLock Lock(F->Mix->MixLock);
-    SetPlayRange(SongMode);
-    TSongState& S = *F->Song;
-    if (S.PlayState == PlayState_Stopped)
-        F->Output->SnapGainRamps();
-    S.SongPos = -1;
-    S.PlayState = PlayState_Playing;
-    F->Routine->ApplyPlayRange();
+    F->Transport->SetSongMode(SongMode ? 1 : 0, 0);
+    F->Transport->SetTransportPlaying(Transport_Play, 0);
 }
 
-// The whole song (to the end of the bar its last playlist item ends in) or the current pattern.
-void TEngineObjects::SetPlayRange(bool SongMode)
+void TEngineObjects::UpdatePlayRange()
 {
     TSongState& S = *F->Song;
     TMixRoutine& R = *F->Routine;
-    S.SongMode = SongMode;
     int32_t End = 0;
-    if (SongMode) {
+    if (S.SongMode) {
         for (int32_t I = 0; I < S.SongPlaylist.Count(); ++I) {
             const TPLEvent& E = S.SongPlaylist.PLEvent(I);
             End = std::max(End, E.Time + E.Length);
@@ -353,21 +349,15 @@ void TEngineObjects::SetPlayRange(bool SongMode)
     const int32_t Bar = std::max(S.TicksPerBar, 1);
     R.PlayRangeStart = 0;
     R.PlayRangeEnd = std::max((End + Bar - 1) / Bar, 1) * Bar;
-    R.SongEndTick = SongMode ? R.PlayRangeEnd : 0x7FFFFFFF;
+    R.SongEndTick = S.SongMode ? R.PlayRangeEnd : 0x7FFFFFFF;
 }
 
-// The lists of event channels being played are emptied at every stop.
+// Stopping a stopped engine is no panic here: loading and shutting down only need silence.
 void TEngineObjects::Stop()
 {
-    {
-        TPICriticalSectionLock Lock(F->Mix->MixLock);
-        if (F->Song->PlayState != PlayState_Stopped)
-            F->Routine->StopPlayback();
-        TSongPlayback& Playback = F->Routine->Playback;
-        Playback.CtrlChannels.clear();
-        Playback.NoteChannels.clear();
-        Playback.StartedPatterns.clear();
-    }
+    TTransport& T = *F->Transport;
+    if (F->Song->PlayState != PlayState_Stopped || T.WaitForInputActive)
+        T.SetTransportPlaying(Transport_Stop, 0);
     KillAllVoices(*F->Voices);
 }
 
@@ -376,7 +366,8 @@ void TEngineObjects::StartRendering(const std::u16string& FileName, const TRende
     Stop();
     {
         TPICriticalSectionLock Lock(F->Mix->MixLock);
-        SetPlayRange(true);
+        F->Song->SongMode = true;
+        UpdatePlayRange();
     }
     F->Render->StartRendering(FileName, Options);
 }
@@ -400,6 +391,7 @@ TPluginDevice& TEngineObjects::PluginDevice() { return *F->PluginDevice; }
 TFXTrackRecording& TEngineObjects::Recording() { return *F->Recording; }
 TOfflineRender& TEngineObjects::Render() { return *F->Render; }
 TStateModel& TEngineObjects::Model() { return *F->Model; }
+TTransport& TEngineObjects::Transport() { return *F->Transport; }
 TEngineGUIPosts& TEngineObjects::Posts() { return F->Posts; }
 TLFMsgHandler_MW& TEngineObjects::VisMsgQueue() { return F->Posts.VisMsgQueue; }
 TVisualUpdates& TEngineObjects::VisualUpdates() { return F->Posts; }

@@ -31,6 +31,7 @@ class TPluginHosting;
 class TSampleWork;
 class TSongPatterns;
 class TSongState;
+class TTransport;
 class TVelMap;
 class TVisualUpdates;
 class TVoiceEngine;
@@ -58,9 +59,13 @@ public:
     // The project saved through a temporary file: the writer's result (0 saved).
     int32_t SaveProject(const std::u16string& FileName);
 
-    // The transport: from the start of the song (SongMode) or of the current pattern; stopped.
+    // Through the transport: from the start of the song (SongMode) or of the current pattern;
+    // stopped, every voice gone.
     void Play(bool SongMode);
     void Stop();
+    // The range the mode plays: the whole song (to the end of the bar its last playlist item
+    // ends in) or the current pattern. Under the mixer lock.
+    void UpdatePlayRange();
 
     // An offline render of the project; it runs on its own thread and ends on this one (the
     // caller's message loop runs the synchronised calls).
@@ -85,6 +90,7 @@ public:
     TFXTrackRecording& Recording();
     TOfflineRender& Render();
     TStateModel& Model();
+    TTransport& Transport();
     TEngineGUIPosts& Posts();
     TLFMsgHandler_MW& VisMsgQueue();
     // Refresh requests and the queue the main window drains.
@@ -102,8 +108,6 @@ public:
     TEngineBrivoHost* BrivoHost();
 
 private:
-    void SetPlayRange(bool SongMode);
-
     struct TObjects;
     std::unique_ptr<TObjects> F;
 };

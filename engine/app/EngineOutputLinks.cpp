@@ -2,6 +2,7 @@
 
 #include "Units/base/MessageBoxHook.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/Transport.h"
 #include "engine/mixer/ASIOOutput.h"
 #include "engine/mixer/DelayCompensation.h"
 #include "engine/mixer/MixerTracks.h"
@@ -10,6 +11,9 @@
 #include "platform/win/CodePage.h"
 
 void TEngineOutputLinks::ShowErrorBox(const std::string& Text) { HintMessageBox(Utf8ToUtf16(Text), 0x10); }
+void TEngineOutputLinks::PauseForDeviceChange() { E.Transport().PausePlaybackForChange(); }
+void TEngineOutputLinks::ResumeAfterDeviceChange() { E.Transport().ResumePlaybackAfterChange(); }
+void TEngineOutputLinks::ReleaseStartButton() { E.Transport().SetTransportPlaying(Transport_Pause, 0); }
 void TEngineOutputLinks::RebuildMixerRouting() { E.Mixer().RebuildMixerRouting(); }
 void TEngineOutputLinks::UpdateLatencyAllPlugins() { ::UpdateLatencyAllPlugins(E.Hosting()); }
 void TEngineOutputLinks::RecomputeOutputLatency() { E.Delays().UpdateTotalOutputLatency(); }

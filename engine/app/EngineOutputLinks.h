@@ -1,7 +1,8 @@
 #pragma once
 // The audio output's links: the multichannel callback output, the plugin device, the mixer
 // routing, plugin latencies and delay compensation, error boxes through the message-box hook.
-// The main window's scope, clip lights, play button and cursor, and the settings window's
+// The pause around a device change and the play button go through the transport.
+// The main window's scope, clip lights and cursor, and the settings window's
 // labels, are not built here: those calls do nothing, and the audio output switch is on.
 #include "engine/mixer/AudioOutputLinks.h"
 
@@ -17,9 +18,9 @@ public:
     void SwitchScopeTimer() override {}
     void SetMasterClipLights(bool, bool) override {}
     bool UseWAVMIDI() override { return true; }
-    void PauseForDeviceChange() override {}
-    void ResumeAfterDeviceChange() override {}
-    void ReleaseStartButton() override {}
+    void PauseForDeviceChange() override;
+    void ResumeAfterDeviceChange() override;
+    void ReleaseStartButton() override;
     void BeginBusyCursor() override {}
     void EndBusyCursor() override {}
     void UpdateFormatLabel() override {}

@@ -3,6 +3,7 @@
 #include "Units/audio/Envelope.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/RecordedNotes.h"
+#include "engine/app/Transport.h"
 #include "engine/mixer/ASIOOutput.h"
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/DelayCompensation.h"
@@ -11,6 +12,9 @@
 #include "engine/mixer/OfflineRender.h"
 #include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/PluginRacks.h"
+
+void TEngineRoutineLinks::PrecountEnded() { E.Transport().PrecountEnded(); }
+bool TEngineRoutineLinks::IsRecording() { return E.Transport().IsRecording(); }
 
 void TEngineRoutineLinks::PlaybackStopped()
 {

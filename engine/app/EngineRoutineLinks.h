@@ -1,8 +1,9 @@
 #pragma once
 // The mix routine's links: the offline render's capture and markers, the plugins told that
 // playback stopped, the channels' global LFOs, the ASIO inputs, the bass-synth voices, the
-// input delay lines and the master gain ramp. The transport, recording, the metronome and the playlist's bar markers
-// are the main window's and the playlist's: until they exist nothing is pending or recorded.
+// input delay lines and the master gain ramp, the transport's count-in and recording state. The
+// metronome and the playlist's bar markers are the main window's and the playlist's: until they
+// exist nothing is pending.
 // Audio thread, under the mixer lock: nothing here blocks or allocates.
 #include "engine/mixer/MixRoutineLinks.h"
 
@@ -12,11 +13,11 @@ class TKV720Links;
 class TEngineRoutineLinks : public TMixRoutineLinks {
 public:
     explicit TEngineRoutineLinks(TEngineObjects& E) : E(E) {}
-    void PrecountEnded() override {}
+    void PrecountEnded() override;
     bool IsPlayRangePending() override { return false; }
     void PlaybackStopped() override;
     void SongEndReached() override {}
-    bool IsRecording() override { return false; }
+    bool IsRecording() override;
     void CloseRecordedNotes() override;
     void EndRecordOnInputWait() override {}
     void SeekAllEventChannels(int32_t) override {}

@@ -82,6 +82,7 @@ void TVisualUpdates::ShowHintMsgDelayed(const std::u16string& Text)
     {
         std::lock_guard<std::mutex> Lock(FDelayedHintLock);
         FDelayedHintText = Text;
+        FDelayedHintCleared.store(false);
     }
     PostVisualUpdate(10);
 }
@@ -89,5 +90,13 @@ void TVisualUpdates::ShowHintMsgDelayed(const std::u16string& Text)
 std::u16string TVisualUpdates::DelayedHintText()
 {
     std::lock_guard<std::mutex> Lock(FDelayedHintLock);
+    if (FDelayedHintCleared.exchange(false))
+        FDelayedHintText.clear();
     return FDelayedHintText;
+}
+
+void TVisualUpdates::ClearDelayedHint()
+{
+    FDelayedHintCleared.store(true);
+    PostVisualUpdate(10);
 }

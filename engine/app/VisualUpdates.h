@@ -51,6 +51,8 @@ public:
     // last one left before it runs is shown.
     void ShowHintMsgDelayed(const std::u16string& Text);
     std::u16string DelayedHintText();
+    // Any thread, the audio thread too: the delayed hint becomes empty; never blocks.
+    void ClearDelayedHint();
 
     // The GUI thread's handler of a kind; the main window's refresh installs it.
     std::function<void(int32_t)> HandleVisualUpdate;
@@ -70,6 +72,7 @@ private:
 
     std::mutex FDelayedHintLock;
     std::u16string FDelayedHintText;
+    std::atomic<bool> FDelayedHintCleared{false};
     // 1 no request pending, 0 one queued.
     std::array<std::atomic<uint8_t>, VisualUpdateKindCount> VisualUpdateReady;
 };

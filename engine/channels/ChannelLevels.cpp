@@ -3,6 +3,7 @@
 #include "Units/base/Rounding.h"
 #include "engine/channels/Channel.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/LogKnob.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixResources.h"
 
@@ -19,17 +20,6 @@ constexpr float FilterUnity = 256;
 constexpr int32_t PanCentre = 6400;
 constexpr float VelocityTrackScale = 128;
 constexpr float KeyTrackScale = 307200;  // 128 is the full range over 2400 cents
-// Time knobs run 0..65536, whose top is far longer than any song: the time (in 48ths of a step)
-// and the ticks stop where they still leave room for the positions they are added to.
-constexpr int32_t MaxTimeKnob = 65536;
-constexpr int64_t MaxKnobTicks = int64_t(1) << 30;
-}
-
-int32_t LogKnobToTicks(int32_t Value, int32_t TicksPerStep)
-{
-    const double Knob = std::clamp(Value, 0, MaxTimeKnob);
-    const int64_t T = std::min(Round((std::pow(27.0, Knob / 1024.0) - 1) * 48 / 26), MaxKnobTicks);
-    return int32_t(std::clamp<int64_t>(T * TicksPerStep / 48, -MaxKnobTicks, MaxKnobTicks));
 }
 
 void TChannel::UpdateLevels()

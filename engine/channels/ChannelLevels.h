@@ -36,5 +36,3 @@ inline float LevelCurve(float X)
 
 inline constexpr int32_t MaxArpTimeKnob = 1446;  // four steps
 
-// A time knob (1024 = one step) in ticks at TicksPerStep.
-int32_t LogKnobToTicks(int32_t Value, int32_t TicksPerStep);

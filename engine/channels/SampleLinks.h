@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/channels/SampleFileReader.h"
+#include "engine/channels/LogKnob.h"
 
 class TChannel;
 class TPublicChannel;
@@ -42,7 +43,7 @@ public:
 
     // The bass synth takes a preset's parameters; a time becomes a gate-time knob position.
     virtual void SetBassSynthParams(TChannel& /*Channel*/, const TKV720Params& /*Params*/) {}
-    virtual int32_t TimeToLogKnob(int32_t Time) { return Time; }
+    virtual int32_t TimeToLogKnob(int32_t Time) { return ::TimeToLogKnob(Time); }
 
     virtual void ProjectChanged() {}
     // Settings window: its controls for the channel, the bass synth's, and the options read here.

@@ -17,6 +17,7 @@
 #include "engine/mixer/KV720.h"
 #include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
+#include "engine/channels/LogKnob.h"
 
 namespace {
 

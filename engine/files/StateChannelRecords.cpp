@@ -8,6 +8,7 @@
 #include "engine/mixer/KV720.h"
 #include "Units/base/Rounding.h"
 #include "platform/win/ByteOrder.h"
+#include "engine/channels/LogKnob.h"
 
 namespace {
 
@@ -192,11 +193,6 @@ int32_t ConvertOldCentered(int32_t A)
 {
     const int32_t T = (A - 80) * 128 / 80;
     return T <= -128 ? 0 : std::min(T + 128, 255);
-}
-
-int32_t TimeToLogKnob(int32_t Value)
-{
-    return int32_t(Round(std::log(1.0 + Value * 26.0 / 48.0) / std::log(27.0) * 1024));
 }
 
 std::array<uint8_t, ChanLevelsSize> EncodeChanLevels(const TChannelParams& P)

@@ -37,8 +37,6 @@ constexpr int32_t Wrapped(int64_t V) { return int32_t(uint64_t(V)); }
 // Old knob curves of files up to 3.2.2.
 int32_t ConvertOldLogKnob(int32_t A, int32_t B);
 int32_t ConvertOldCentered(int32_t A);
-// A time of 48 per step to the time knob (1024 = one step).
-int32_t TimeToLogKnob(int32_t Value);
 
 std::array<uint8_t, ChanLevelsSize> EncodeChanLevels(const TChannelParams& P);
 void DecodeChanLevels(const uint8_t* Data, int64_t Size, TChannelParams& P);

@@ -11,6 +11,7 @@
 #include "engine/files/ProjectFormat.h"
 #include "engine/files/StateChannelRecords.h"
 #include "engine/mixer/FXEventIDs.h"
+#include "engine/channels/LogKnob.h"
 
 namespace {
 

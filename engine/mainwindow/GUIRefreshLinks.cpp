@@ -1,12 +1,42 @@
 #include "engine/mainwindow/GUIRefreshLinks.h"
 
+#include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
+#include "engine/app/Transport.h"
+#include "engine/app/TransportLinks.h"
+
 namespace {
 
-TGUIRefreshLinks NoLinks;
-TGUIRefreshLinks* InstalledLinks = &NoLinks;
+// The transport's part goes to the engine's transport; the rest does nothing yet.
+class TTransportRefreshLinks final : public TGUIRefreshLinks {
+public:
+    void SetTransportPlaying(int32_t State, int32_t Flags) override
+    {
+        if (EngineObjects)
+            EngineObjects->Transport().SetTransportPlaying(State, Flags);
+    }
+    void PanicReset() override
+    {
+        if (EngineObjects)
+            EngineObjects->Transport().PanicReset();
+    }
+    void MergeRecordedEvents() override
+    {
+        if (EngineObjects)
+            EngineObjects->Transport().Links().MergeRecordedEvents();
+    }
+    void UpdateRecordingState() override
+    {
+        if (EngineObjects)
+            EngineObjects->Transport().UpdateRecordingState();
+    }
+};
+
+TTransportRefreshLinks EngineLinks;
+TGUIRefreshLinks* InstalledLinks = &EngineLinks;
 
 } // namespace
 
 TGUIRefreshLinks& GUIRefreshLinks() { return *InstalledLinks; }
 
-void InstallGUIRefreshLinks(TGUIRefreshLinks* Links) { InstalledLinks = Links ? Links : &NoLinks; }
+void InstallGUIRefreshLinks(TGUIRefreshLinks* Links) { InstalledLinks = Links ? Links : &EngineLinks; }

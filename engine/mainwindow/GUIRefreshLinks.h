@@ -1,6 +1,7 @@
 #pragma once
-// What the GUI refresh asks of the transport and of the windows and devices built later; each
-// does nothing here, as with that part absent. GUI thread only.
+// What the GUI refresh asks of the transport and of the windows and devices built later. The
+// links in use by default hand the transport's part to the engine's transport; the rest does
+// nothing here, as with that part absent. GUI thread only.
 #include <cstdint>
 #include <string>
 
@@ -47,7 +48,7 @@ public:
     virtual void UpdateControllerBeat(int32_t /*Code*/) {}
 };
 
-// The links in use, the do-nothing ones at start; installing nullptr puts them back. Read when
+// The links in use, the engine's at start; installing nullptr puts them back. Read when
 // the main window makes its refresh.
 TGUIRefreshLinks& GUIRefreshLinks();
 void InstallGUIRefreshLinks(TGUIRefreshLinks* Links);

@@ -40,6 +40,7 @@ class TMainSkinImageWindows;
 struct TMainWindowData;
 class TGUIRefresh;
 class TMainWindowOps;
+class TTransportButtons;
 
 constexpr int32_t MainToolbarCount = 11;
 // Tool bars 8 to 10 hold the shortcut items the user arranges.
@@ -181,6 +182,8 @@ public:
     // The once-a-frame refresh; made with the window when the engine exists.
     std::unique_ptr<TMainWindowOps> Ops;
     std::unique_ptr<TGUIRefresh> Refresh;
+    // The transport's buttons, installed in the engine's transport.
+    std::unique_ptr<TTransportButtons> TransportButtons;
 
 protected:
     void CreateParams(TCreateParams& Params) override;

@@ -32,6 +32,7 @@
 #include "engine/mainwindow/MainCursors.h"
 #include "engine/mainwindow/MainSkinImageWindows.h"
 #include "engine/mainwindow/MainWindowOps.h"
+#include "engine/mainwindow/TransportButtons.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/StartLogEntry.h"
@@ -111,6 +112,7 @@ void TTamborelMainForm::FormCreate()
         Refresh->MIDIInputLED = MIDIInputLED;
         Refresh->MIDISyncLED = MIDISyncLED;
         Refresh->EnableVisualTimer(true);
+        TransportButtons = std::make_unique<TTransportButtons>(*this, EngineObjects->Transport());
         EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) {
             ShowHintMsg(Hint);
         };

@@ -74,8 +74,8 @@ const TBarDesign Bars[MainToolbarCount] = {
 // In child order within each bar. Tags of the shortcut items name them in stored layouts: the
 // view buttons' tag + 1 is their View menu item, 500..509 are wide, 520 keeps its own width.
 const TBtnDesign Buttons[] = {
-    {&F::PatBtn, &F::RecordToolBar, u"PatBtn", u"P", u"|Паттерн / песня", 0, false},
-    {&F::StartBtn, &F::RecordToolBar, u"StartBtn", u"A", u"|Воспроизведение / пауза", 0, false},
+    {&F::PatBtn, &F::RecordToolBar, u"PatBtn", u"P", u"|Паттерн / песня", 0, true},
+    {&F::StartBtn, &F::RecordToolBar, u"StartBtn", u"A", u"|Воспроизведение / пауза", 0, true},
     {&F::StopBtn, &F::RecordToolBar, u"StopBtn", u"C", u"|Стоп", 0, false},
     {&F::RecBtn, &F::RecordToolBar, u"RecBtn", u"E", u"|Запись", 0, true},
     {&F::MetronomeBtn, &F::TransportToolBar, u"MetronomeBtn", u"B", u"|Метроном", 0, true},

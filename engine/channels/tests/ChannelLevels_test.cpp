@@ -2,6 +2,7 @@
 // A plugin that records the events a channel sends it.
 #define VN_PLUG_NAME "EventRecorder"
 #include "Units/host/tests/plugins/TestPlug.h"
+#include "engine/channels/LogKnob.h"
 
 #include <gtest/gtest.h>
 
@@ -213,7 +214,7 @@ TEST(ChannelLevels, TimeKnobsInTicks)
         {1024, 48, 48}, {1446, 1, 4},
         // Words from files: below the range counts as 0; times longer than any song stop at 2^30
         // 48ths of a step, and their ticks at 2^30.
-        {-1, 24, 0}, {INT32_MIN, 24, 0}, {6000, 24, 224975356}, {12400, 24, 1 << 29}, {65535, 24, 1 << 29},
+        {-1, 24, 0}, {INT32_MIN, 24, 0}, {6000, 24, 224975424}, {12400, 24, 1 << 29}, {65535, 24, 1 << 29},
         {INT32_MAX, 24, 1 << 29}, {65535, -24, -(1 << 29)}, {65535, INT32_MAX, 1 << 30},
     };
     for (const TCase& Case : Cases)

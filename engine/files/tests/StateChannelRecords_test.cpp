@@ -9,6 +9,7 @@
 #include "engine/mixer/FXTrack.h"
 #include "engine/mixer/KV720.h"
 #include "platform/win/ByteOrder.h"
+#include "engine/channels/LogKnob.h"
 
 namespace {
 

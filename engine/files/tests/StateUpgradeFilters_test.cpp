@@ -12,6 +12,7 @@
 #include "engine/files/StateReader.h"
 #include "engine/files/tests/StateRig.h"
 #include "engine/files/tests/StateStreamBuilder.h"
+#include "engine/channels/LogKnob.h"
 
 namespace {
 

@@ -1,0 +1,61 @@
+#pragma once
+// What the transport asks of the windows, the controller devices, the MIDI outputs and the
+// live tracks. The main window installs its buttons' part; the rest does nothing until its
+// owner exists (no plain MIDI output, no editor, no controller). GUI thread only.
+#include <cstdint>
+
+class TTransportLinks {
+public:
+    virtual ~TTransportLinks() = default;
+
+    // The main window's transport buttons. The play button shows Glyph in Color (0xAARRGGBB).
+    virtual bool RecordButtonDown() { return false; }
+    // Click: run the button's click handler as a mouse click would.
+    virtual void SetRecordButton(bool /*Down*/, bool /*Click*/) {}
+    virtual void ShowPlayButton(bool /*Down*/, char16_t /*Glyph*/, uint32_t /*Color*/) {}
+    virtual void SetPatternButton(bool /*Down*/) {}
+    virtual void ShowPlayStartMarker(int32_t /*Tick*/) {}
+    virtual bool RecordToolbarVisible() { return false; }
+    virtual void AnimateStartOnInputButton() {}
+    // The song position may be moved now; recomputed after every transport change.
+    virtual bool SongPosFree() { return true; }
+    virtual void UpdateSongPosFree() {}
+    // The engine may move the position itself again.
+    virtual void UnlockSongPos() {}
+
+    // The editors and the playlist.
+    virtual void MovePlayStartArrows(bool /*SongMode*/, int32_t /*Tick*/) {}
+    virtual void UpdatePositionArrows() {}
+    virtual void SetGoalArrow(int32_t /*Tick*/) {}
+    // The rack's and piano rolls' indicator, and the playlist's.
+    virtual void UpdatePlayIndicators(bool /*PatternLit*/, bool /*PlaylistLit*/) {}
+    virtual void UpdateAudioClipEditing() {}
+    virtual void ResetStepLEDs() {}
+    virtual void UpdateStepsShown() {}
+
+    // Step edit, the recorded takes and the autosave that came due while playing.
+    virtual bool StepEditMode() { return false; }
+    virtual void SetStepEditMode(bool /*On*/) {}
+    virtual void MergeRecordedEvents() {}
+    virtual void FlushLivePlaylistRecording() {}
+    virtual void AutoSaveProject() {}
+
+    // Controller devices.
+    virtual void NotifyControllersTransport() {}
+    virtual void NotifyControllersWaitingForInput() {}
+    virtual void NotifyControllersStateChanged() {}
+    virtual void NotifyControllersTrackChanged(int32_t /*Track*/) {}
+
+    // MIDI outputs: the ports with their controller type (-1 a plain port), a short message out,
+    // and the MIDI clock.
+    virtual int32_t MIDIOutputCount() { return 0; }
+    virtual int32_t MIDIOutputControllerType(int32_t /*Port*/) { return -1; }
+    virtual void SendMIDIShortMsg(int32_t /*Port*/, uint32_t /*Msg*/) {}
+    virtual void StartMIDIClockOutput() {}
+    virtual void StopMIDIClockOutput() {}
+
+    // The playlist's live tracks in performance mode.
+    virtual void PrepareLiveTracks() {}
+    virtual void ResetLiveTrackPositions() {}
+    virtual void AdvanceLiveTrackStates() {}
+};

@@ -1,0 +1,59 @@
+#include "engine/mainwindow/TransportButtons.h"
+
+#include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/controls/QuickDock_ToolBar.h"
+#include "engine/app/Transport.h"
+#include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/MainWindowOps.h"
+
+TTransportButtons::TTransportButtons(TTamborelMainForm& SetForm, TTransport& SetTransport)
+    : Form(SetForm), Transport(SetTransport)
+{
+    Form.StartBtn->OnClick = [this](TObject&) { StartBtnClick(); };
+    Form.StopBtn->OnClick = [this](TObject&) { StopBtnClick(); };
+    Form.PatBtn->OnClick = [this](TObject&) { PatBtnClick(); };
+    Transport.InstallLinks(this);
+}
+
+TTransportButtons::~TTransportButtons()
+{
+    Transport.InstallLinks(nullptr);
+    for (TQuickBtn* Btn : {Form.StartBtn, Form.StopBtn, Form.PatBtn})
+        Btn->OnClick = nullptr;
+}
+
+void TTransportButtons::StartBtnClick() { Transport.SetTransportPlaying(2 - int32_t(Form.StartBtn->Down()), 0); }
+
+void TTransportButtons::StopBtnClick()
+{
+    Transport.SetTransportPlaying(Transport_Stop, 0);
+    if (RecMustPlay)
+        Form.RecBtn->UpdateState(false, true);
+}
+
+void TTransportButtons::PatBtnClick() { Transport.SetSongMode(Form.PatBtn->Down() ? 0 : 1, 0); }
+
+bool TTransportButtons::RecordButtonDown() { return Form.RecBtn->Down(); }
+
+void TTransportButtons::SetRecordButton(bool Down, bool Click)
+{
+    if (Click)
+        Form.RecBtn->UpdateState(Down, true);
+    else
+        Form.RecBtn->SetChecked(Down);
+}
+
+void TTransportButtons::ShowPlayButton(bool Down, char16_t Glyph, uint32_t Color)
+{
+    Form.StartBtn->SetChecked(Down);
+    Form.StartBtn->SetCaption(std::u16string(1, Glyph));
+    Form.StartBtn->SetExtraColor(TColor(Color));
+}
+
+void TTransportButtons::SetPatternButton(bool Down) { Form.PatBtn->SetChecked(Down); }
+
+bool TTransportButtons::RecordToolbarVisible() { return Form.RecordToolBar->Visible(); }
+
+bool TTransportButtons::SongPosFree() { return Form.Ops->SongPosFree; }
+void TTransportButtons::UpdateSongPosFree() { Form.Ops->UpdateSongPosFree(); }
+void TTransportButtons::UnlockSongPos() { Form.Ops->SetSongPosUnlocked(true); }

@@ -1,0 +1,37 @@
+#pragma once
+// The main window's side of the transport: the play, stop, record and pattern buttons, their
+// clicks, and whether the song position may move. Installed in the engine's transport while
+// the window lives. GUI thread only.
+#include "engine/app/TransportLinks.h"
+
+class TTamborelMainForm;
+class TTransport;
+
+class TTransportButtons final : public TTransportLinks {
+public:
+    TTransportButtons(TTamborelMainForm& Form, TTransport& Transport);
+    ~TTransportButtons() override;
+    TTransportButtons(const TTransportButtons&) = delete;
+    TTransportButtons& operator=(const TTransportButtons&) = delete;
+
+    // The clicks have already toggled the buttons.
+    void StartBtnClick();
+    void StopBtnClick();
+    void PatBtnClick();
+
+    bool RecordButtonDown() override;
+    void SetRecordButton(bool Down, bool Click) override;
+    void ShowPlayButton(bool Down, char16_t Glyph, uint32_t Color) override;
+    void SetPatternButton(bool Down) override;
+    bool RecordToolbarVisible() override;
+    bool SongPosFree() override;
+    void UpdateSongPosFree() override;
+    void UnlockSongPos() override;
+
+    // The stop button's menu: record only while playing (the record button goes up at a stop).
+    bool RecMustPlay = false;
+
+private:
+    TTamborelMainForm& Form;
+    TTransport& Transport;
+};

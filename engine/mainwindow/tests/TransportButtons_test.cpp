@@ -1,0 +1,56 @@
+// The transport's buttons in the started program: clicked as a mouse click would.
+#include "engine/mainwindow/TransportButtons.h"
+
+#include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/gui/DIBmp.h"
+#include "engine/app/Transport.h"
+#include "engine/channels/SongState.h"
+#include "engine/mainwindow/tests/MainWindowStart.h"
+#include "engine/mixer/MixRoutine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using main_form_test::TMainWindowStart;
+using main_form_test::TStartEnvironment;
+
+TEST(TransportButtons, PlayPauseStopAndModeFromTheButtons)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    TTransport& Transport = EngineObjects->Transport();
+    TSongState& Song = EngineObjects->Song();
+    ASSERT_NE(Main.TransportButtons, nullptr);
+    Song.PatternTable[1].PatLength = 2 * 384;
+    Transport.SetPlayStartMarker(200);
+    Transport.SetSongPosTicks(200);
+
+    Main.StartBtn->Switch();
+    EXPECT_EQ(Song.PlayState, PlayState_Playing);
+    EXPECT_EQ(Main.StartBtn->Caption(), u"t");
+    EXPECT_EQ(uint32_t(Main.StartBtn->ExtraColor()), OpaqueFromTColor(PatternModeColor));
+    Main.StartBtn->Switch();
+    EXPECT_EQ(Song.PlayState, PlayState_Stopped) << "a second click pauses";
+    EXPECT_EQ(Transport.SongPosTicks(), 200);
+    EXPECT_FALSE(Main.StartBtn->Down());
+    EXPECT_EQ(Main.StartBtn->Caption(), u"s");
+
+    Main.PatBtn->UpdateState(false, true);
+    EXPECT_TRUE(Song.SongMode);
+    Main.StartBtn->Switch();
+    EXPECT_EQ(uint32_t(Main.StartBtn->ExtraColor()), OpaqueFromTColor(SongModeColor));
+    Main.StopBtn->Click();
+    EXPECT_EQ(Song.PlayState, PlayState_Stopped);
+    EXPECT_EQ(Transport.SongPosTicks(), 0) << "the mode change dropped the marker";
+
+    // The record button arms the count-in.
+    Main.PatBtn->UpdateState(true, true);
+    Main.RecBtn->UpdateState(true, false);
+    Main.StartBtn->Switch();
+    EXPECT_EQ(Song.PlayState, PlayState_Precount);
+    Main.StopBtn->Click();
+}
+
+} // namespace
