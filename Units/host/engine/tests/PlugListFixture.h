@@ -13,8 +13,10 @@
 
 struct TPlugListFixture {
     vntest::TTempFolder Root;
-    std::u16string Generators = Root.Path16("Generators/");
-    std::u16string Effects = Root.Path16("Effects/");
+    std::string Below; // the database's folder below Root, "" or ending in "/"
+    std::u16string Database = Root.Path16(Below);
+    std::u16string Generators = Root.Path16(Below + "Generators/");
+    std::u16string Effects = Root.Path16(Below + "Effects/");
 
     // Each category's five titles; "Shared Pad" lies in both Bass and Keys.
     static inline const std::vector<std::pair<std::string, std::vector<std::string>>> GeneratorPresets = {
@@ -23,7 +25,7 @@ struct TPlugListFixture {
         {"Pads", {"Cabcade", "Air", "Strings", "Warm", "Glass"}},
     };
 
-    TPlugListFixture()
+    explicit TPlugListFixture(const std::string& DatabaseBelowRoot = "") : Below(DatabaseBelowRoot)
     {
         int32_t Width = 40;
         for (const auto& [Category, Titles] : GeneratorPresets)
@@ -37,12 +39,13 @@ struct TPlugListFixture {
     // A preset with a picture of W x H and a description naming it, its tip and a preview sound.
     void AddPreset(const std::string& Folder, const std::string& Title, int32_t W, int32_t H)
     {
-        std::filesystem::create_directories(Root.Path(Folder));
-        std::ofstream(Root.Path(Folder + Title + ".bst"), std::ios::binary) << "state";
+        const std::string In = Below + Folder;
+        std::filesystem::create_directories(Root.Path(In));
+        std::ofstream(Root.Path(In + Title + ".bst"), std::ios::binary) << "state";
         TDIB Picture(W, H, 32, true);
         Picture.FillRect(Picture.GetRect(), 0xFF336699, 256);
-        Picture.SaveToPNGFile(Root.Path16(Folder + Title + ".png"), 0);
-        std::ofstream(Root.Path(Folder + Title + ".nfo"), std::ios::binary)
+        Picture.SaveToPNGFile(Root.Path16(In + Title + ".png"), 0);
+        std::ofstream(Root.Path(In + Title + ".nfo"), std::ios::binary)
             << "Bitmap=" << Title << ".png\r\nTip=tip of " << Title << "\r\nPreview=" << Title << ".wav\r\n";
     }
 };
