@@ -6,8 +6,6 @@
 #include "Units/host/engine/PlugTilePictures.h"
 #include "platform/win/Keyboard.h"
 
-bool PickerWirrowizing = false;
-
 namespace {
 
 constexpr float CategoryFontMax = 19, CategoryFontMin = 13;

@@ -9,6 +9,7 @@
 #include "Units/host/engine/PlugListLayout.h"
 #include "Units/host/engine/PlugListLinks.h"
 #include "Units/host/engine/PlugListSearch.h"
+#include "engine/mixer/PluginPresetLinks.h"
 #include "platform/vcl/ControlMessages.h"
 
 class TQuickFont;
@@ -21,10 +22,6 @@ inline constexpr int32_t ModularPickerBit = 0x80;
 inline constexpr int32_t NewChannelTargetFirst = -10, NewChannelTargetLast = -8;
 inline constexpr int32_t SlotEventIDFirst = 0x20000000, SlotEventIDLast = 0x3FFFFFFF;
 inline constexpr int32_t ChannelEventIDLast = 0x0FFFFFFF;
-
-// Set while a picker opened for the modular host plugin is open and while its choice runs: it
-// lets presets load into that plugin.
-extern bool PickerWirrowizing;
 
 struct TPluginPickerSources {
     std::u16string DatabaseFolder; // ends in "/"

@@ -1,0 +1,26 @@
+#pragma once
+// The plugin picker's links to the engine: presets loaded into mixer slots and channels, a new
+// channel made for one, and a dragged tile handed to the main window. The browser's, the
+// preset browser's and the playlist's parts keep the do-nothing defaults until they exist.
+#include "Units/host/engine/PlugListLinks.h"
+
+class TEngineObjects;
+
+// The main window's message for a tile dragged out of the picker: WParam the tile (owned by
+// the receiver), LParam the pointer's offset in it (x low, y high word).
+inline constexpr uint32_t WM_PickerStartDrag = 1366;
+
+class TEnginePlugListLinks : public TPlugListLinks {
+public:
+    explicit TEnginePlugListLinks(TEngineObjects& E) : E(E) {}
+    void LoadIntoFreeEffectSlot(const std::u16string& FileName) override;
+    void LoadIntoNewChannel(const std::u16string& FileName, int32_t AddMode) override;
+    void LoadIntoSlot(int32_t SlotEventID, const std::u16string& FileName) override;
+    void LoadIntoChannel(int32_t Channel, const std::u16string& FileName) override;
+    void StartDrag(std::unique_ptr<TPlugItem> Item, TPoint Offset) override;
+    void MoveCursor(TPoint ScreenPoint) override;
+
+private:
+    void LoadIntoRack(int32_t Track, int32_t Slot, const std::u16string& FileName);
+    TEngineObjects& E;
+};
