@@ -1,6 +1,7 @@
 #include "engine/app/EnginePlugListLinks.h"
 
 #include "engine/app/EngineObjects.h"
+#include "engine/app/MainForms.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSampleLoad.h"
@@ -8,7 +9,6 @@
 #include "engine/mixer/FXTrack.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PluginRacks.h"
-#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Monitors.h"
@@ -76,7 +76,7 @@ void TEnginePlugListLinks::LoadIntoChannel(int32_t Channel, const std::u16string
 
 void TEnginePlugListLinks::StartDrag(std::unique_ptr<TPlugItem> Item, TPoint Offset)
 {
-    TCustomForm* Main = Application ? Application->MainForm() : nullptr;
+    TCustomForm* Main = AppForm(TAppForm::MainForm);
     if (!Main || !Main->HandleAllocated())
         return;
     const LPARAM At = LPARAM((Offset.X & 0xFFFF) | ((Offset.Y & 0xFFFF) << 16));
