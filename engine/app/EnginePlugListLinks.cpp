@@ -4,7 +4,13 @@
 #include "engine/app/MainForms.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/ChannelPreview.h"
 #include "engine/channels/ChannelSampleLoad.h"
+#include "engine/channels/SongPatterns.h"
+#include "engine/channels/SongState.h"
+#include "Units/host/engine/ProjectPickerTiles.h"
+#include "engine/mixer/MixResources.h"
+#include "engine/mixer/MixRoutine.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/mixer/FXTrack.h"
 #include "engine/mixer/MixerTracks.h"
@@ -17,6 +23,13 @@ namespace {
 
 constexpr int32_t SlotEventIDBase = 0x20000000;
 constexpr int32_t AppendChannel = 0, InsertAfterSelected = 1;
+
+void ShowFilterGroup(TEngineObjects& E, int32_t Group)
+{
+    TPICriticalSectionLock Lock(E.Mix().MixLock);
+    E.Rack().ShownFilterGroup = Group;
+    E.Rack().RebuildFilteredChanList();
+}
 
 int32_t FirstSelectedChannel(const TChannelRack& Rack)
 {
@@ -85,3 +98,64 @@ void TEnginePlugListLinks::StartDrag(std::unique_ptr<TPlugItem> Item, TPoint Off
 }
 
 void TEnginePlugListLinks::MoveCursor(TPoint ScreenPoint) { SetCursorPos(ScreenPoint.X, ScreenPoint.Y); }
+
+TPlugItems TEnginePlugListLinks::ReadProjectTiles(TQuickFont* Font, float Scaling)
+{
+    return ::ReadProjectTiles(E.Rack(), E.Patterns(), {Font, Scaling});
+}
+
+void TEnginePlugListLinks::SaveProjectState()
+{
+    const TSongState& S = E.Song();
+    Saved = {S.SongMode, S.PlayState != PlayState_Stopped, S.CurPatNum, E.Rack().ShownFilterGroup, S.SongPos, {}};
+    for (int32_t i = 0; i < E.Rack().ChanList.Count(); ++i)
+        Saved.Selected.push_back(E.Rack().ChanList.GetChannel(i)->Selected);
+}
+
+void TEnginePlugListLinks::RestoreProjectState(bool Playback, int32_t ChosenPattern)
+{
+    TSongState& S = E.Song();
+    if (Playback) {
+        E.Stop();
+        if (Saved.Playing)
+            E.Play(Saved.SongMode);
+        TPICriticalSectionLock Lock(E.Mix().MixLock);
+        S.SongMode = Saved.SongMode;
+        S.SongPos = Saved.SongPos;
+    }
+    S.CurPatNum = ChosenPattern > 0 ? ChosenPattern : Saved.PatNum;
+    TChannelRack& Rack = E.Rack();
+    ShowFilterGroup(E, Saved.FilterGroup);
+    for (int32_t i = 0; i < Rack.ChanList.Count() && i < int32_t(Saved.Selected.size()); ++i)
+        Rack.ChanList.GetChannel(i)->Selected = Saved.Selected[size_t(i)];
+}
+
+bool TEnginePlugListLinks::SongPlaysInSongMode()
+{
+    return E.Song().PlayState != PlayState_Stopped && E.Song().SongMode;
+}
+
+void TEnginePlugListLinks::PreviewPattern(int32_t PatNum)
+{
+    E.Stop();
+    E.Song().CurPatNum = PatNum;
+    E.Play(false);
+}
+
+void TEnginePlugListLinks::StopPatternPreview() { E.Stop(); }
+
+void TEnginePlugListLinks::PreviewChannel(int32_t Channel)
+{
+    if (Channel >= 0 && Channel < E.Rack().ChanList.Count())
+        Preview_Synced(E.Voices(), *E.Rack().ChanList.GetChannel(Channel), -1);
+}
+
+void TEnginePlugListLinks::ShowChannelAlone(int32_t Channel)
+{
+    TChannelRack& Rack = E.Rack();
+    if (Channel < 0 || Channel >= Rack.ChanList.Count())
+        return;
+    ShowFilterGroup(E, Rack.ChanList.GetChannel(Channel)->FilterNum);
+    for (int32_t i = 0; i < Rack.ChanList.Count(); ++i)
+        Rack.ChanList.GetChannel(i)->Selected = i == Channel;
+}

@@ -76,6 +76,21 @@ void TPlugList::OpenPluginPicker(int32_t List, const TPluginPickerSources& Sourc
     Relayout();
 }
 
+void TPlugList::OpenProjectPicker(int32_t List, TPlugItems Tiles, const TPlugListLayoutArea& Area, bool ShiftHeld)
+{
+    FArea = Area;
+    FArea.ProjectPicker = true;
+    FArea.BothLists = true;
+    PlugItems = std::move(Tiles);
+    const int32_t Opening = List < 0 ? itAllCategory : List == 1 ? itChannelsCategory : itPatternsCategory;
+    for (auto& I : PlugItems)
+        if (I->ItemType == Opening)
+            FCurCat = I.get();
+    EnablePreview = FLinks.SongPlaysInSongMode() == ShiftHeld;
+    FLinks.SaveProjectState();
+    Relayout();
+}
+
 // The names shrink a point at a time until each list's row fits its share of the width.
 void TPlugList::AddCategoryPictures(TQuickFont* Font)
 {
@@ -138,11 +153,27 @@ void TPlugList::Hover(int32_t Index)
     if (Index < 0)
         return;
     TPlugItem& Item = *PlugItems[Index];
+    if (Mode == ProjectPickerMode)
+        HoverProjectItem(Item);
     if (!Item.PreviewPath.empty())
         FLinks.PreviewFile(Item.PreviewPath);
     if (Item.IsCategory() && FCurCat != &Item) {
         FCurCat = &Item;
         Relayout();
+    }
+}
+
+void TPlugList::HoverProjectItem(const TPlugItem& Item)
+{
+    if (HasChangedPlaying)
+        FLinks.StopPatternPreview();
+    if (Item.ItemType == itChannel) {
+        if (EnablePreview)
+            FLinks.PreviewChannel(Item.Tag);
+        FLinks.ShowChannelAlone(Item.Tag);
+    } else if (Item.ItemType == itPattern && EnablePreview) {
+        FLinks.PreviewPattern(Item.Tag);
+        HasChangedPlaying = true;
     }
 }
 
@@ -326,7 +357,7 @@ void TPlugList::Choose(TMouseButton Button)
         FinishClose(true);
         ChoosePreset(*Sel, Button);
     } else {
-        FinishClose(true);
+        ChooseProjectItem(*Sel, Button);
     }
     PickerWirrowizing = false;
 }
@@ -352,6 +383,19 @@ void TPlugList::ChoosePreset(const TPlugItem& Item, TMouseButton Button)
         FLinks.BrowseLoadedPresets();
 }
 
+void TPlugList::ChooseProjectItem(const TPlugItem& Item, TMouseButton Button)
+{
+    if (Item.ItemType == itPattern)
+        FChosenPattern = Item.Tag;
+    FinishClose(true);
+    if (Item.ItemType == itChannel) {
+        FLinks.ShowChannelAlone(Item.Tag);
+        FLinks.ChooseChannel(Item.Tag);
+    } else if (Button != TMouseButton::mbLeft) {
+        FLinks.ShowPatternInBrowser(Item.Tag);
+    }
+}
+
 void TPlugList::Close()
 {
     if (FClosing)
@@ -364,6 +408,8 @@ void TPlugList::FinishClose(bool AfterChoice)
     FClosing = true;
     SelItemNum = -1;
     HitKind = 0;
+    if (Mode == ProjectPickerMode)
+        FLinks.RestoreProjectState(HasChangedPlaying, FChosenPattern);
     if (!AfterChoice)
         PickerWirrowizing = false;
     if (OnClose)

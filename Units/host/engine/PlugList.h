@@ -38,6 +38,9 @@ public:
     // The plugin picker's tiles for List (-1 both, 0 generators, 1 effects, -2 both with the
     // voice effects), laid out in Area, on "All".
     void OpenPluginPicker(int32_t List, const TPluginPickerSources& Sources, const TPlugListLayoutArea& Area);
+    // The project picker's tiles, on "All" (List -1), "Channels" (1) or "Patterns" (0); the
+    // project's state is saved. Shift held inverts whether hovering previews.
+    void OpenProjectPicker(int32_t List, TPlugItems Tiles, const TPlugListLayoutArea& Area, bool ShiftHeld);
 
     // Input, in client coordinates.
     void KeyDown(uint16_t Key, TShiftState Shift);
@@ -83,6 +86,8 @@ private:
     void SearchChanged();
     void Choose(TMouseButton Button);
     void ChoosePreset(const TPlugItem& Item, TMouseButton Button);
+    void ChooseProjectItem(const TPlugItem& Item, TMouseButton Button);
+    void HoverProjectItem(const TPlugItem& Item);
     void FinishClose(bool AfterChoice);
     void AddCategoryPictures(TQuickFont* Font);
 
@@ -92,5 +97,7 @@ private:
     bool FClosing = false;
     bool FModular = false;
     TPoint FDragStart{0, 0};
+    bool HasChangedPlaying = false;
+    int32_t FChosenPattern = -1;
     int32_t FPanStart = 0;
 };

@@ -8,6 +8,8 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Gestures.h"
 #include "platform/vcl/Screen.h"
+#include "platform/win/Input.h"
+#include "platform/win/Keyboard.h"
 #include "platform/win/Messages.h"
 
 TPlugListForm* PlugListForm = nullptr;
@@ -31,7 +33,7 @@ TRect WorkAreaUnderCursor()
 } // namespace
 
 TPlugListForm::TPlugListForm(int32_t Mode, int32_t Target, TPlugListLinks& Links)
-    : TLayeredFormEx(Application), List(Mode, Target, Links)
+    : TLayeredFormEx(Application), List(Mode, Target, Links), FLinks(Links)
 {
     SetBorderStyle(TFormBorderStyle::bsNone);
     OnPaint = [this](TObject& Sender) { PaintTiles(Sender); };
@@ -51,7 +53,12 @@ void TPlugListForm::Open(int32_t ListKind)
     Relocate(Area, false);
     const TPlugListLayoutArea Layout{Area.Right - Area.Left, Area.Bottom - Area.Top,
                                      MainDispMetrics ? MainDispMetrics->PPIScaling : 1.f, false, true};
-    List.OpenPluginPicker(ListKind, {ProgramFolder + PluginDatabaseFolder, FindFontPreset("P_Large")}, Layout);
+    TQuickFont* Font = FindFontPreset("P_Large");
+    if (List.Mode == ProjectPickerMode)
+        List.OpenProjectPicker(ListKind, FLinks.ReadProjectTiles(Font, Layout.Scaling), Layout,
+                               GetKeyState(VK_SHIFT) < 0);
+    else
+        List.OpenPluginPicker(ListKind, {ProgramFolder + PluginDatabaseFolder, Font}, Layout);
     SetSolid(true);
     if (FancyAnimationsLevel < 1) {
         AnimStep = 0;

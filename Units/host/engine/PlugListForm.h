@@ -34,6 +34,8 @@ private:
     void ListClosed();
     // Input changes the selection once the window is fully shown.
     void SyncShown();
+
+    TPlugListLinks& FLinks;
 };
 
 // The open picker, nullptr once it starts to close.

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "Units/host/engine/PlugItem.h"
+#include "Units/host/engine/PlugListPresets.h"
 #include "platform/win/WinTypes.h"
+
+class TQuickFont;
 
 class TPlugListLinks {
 public:
@@ -32,4 +35,24 @@ public:
     virtual void StartDrag(std::unique_ptr<TPlugItem> /*Item*/, TPoint /*Offset*/) {}
     // The mouse cursor moved to a screen point.
     virtual void MoveCursor(TPoint /*ScreenPoint*/) {}
+
+    // The project picker's tiles of the project.
+    virtual TPlugItems ReadProjectTiles(TQuickFont* /*Font*/, float /*Scaling*/) { return {}; }
+    // Its state when the project picker opens (pattern, modes, position, filter group and every
+    // channel's selection), put back when it closes: the playback too when a preview changed
+    // it, with ChosenPattern (when above 0) as the pattern to return to.
+    virtual void SaveProjectState() {}
+    virtual void RestoreProjectState(bool /*Playback*/, int32_t /*ChosenPattern*/) {}
+    virtual bool SongPlaysInSongMode() { return false; }
+    // Previews: the pattern played from its start in pattern mode, the channel in step with the
+    // song; the pattern preview stopped.
+    virtual void PreviewPattern(int32_t /*PatNum*/) {}
+    virtual void StopPatternPreview() {}
+    virtual void PreviewChannel(int32_t /*Channel*/) {}
+    // The rack shows the channel's filter group with the channel selected alone.
+    virtual void ShowChannelAlone(int32_t /*Channel*/) {}
+    // A chosen channel also becomes the playlist's current item, opens its settings and shows
+    // in the piano roll; a chosen pattern shows in the project browser when asked.
+    virtual void ChooseChannel(int32_t /*Channel*/) {}
+    virtual void ShowPatternInBrowser(int32_t /*PatNum*/) {}
 };
