@@ -6,6 +6,7 @@
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelPreview.h"
 #include "engine/channels/ChannelSampleLoad.h"
+#include "engine/channels/NoteRecChannel.h"
 #include "engine/channels/SongPatterns.h"
 #include "engine/channels/SongState.h"
 #include "Units/host/engine/ProjectPickerTiles.h"
@@ -158,4 +159,15 @@ void TEnginePlugListLinks::ShowChannelAlone(int32_t Channel)
     ShowFilterGroup(E, Rack.ChanList.GetChannel(Channel)->FilterNum);
     for (int32_t i = 0; i < Rack.ChanList.Count(); ++i)
         Rack.ChanList.GetChannel(i)->Selected = i == Channel;
+}
+
+bool TEnginePlugListLinks::ChannelPlaysInPattern(int32_t Channel, int32_t PatNum)
+{
+    if (PatNum <= 0 || PatNum >= PatternCount)
+        return false;
+    const TNoteRecChannel* Notes = E.Patterns().Pattern(PatNum).NoteRecChan.get();
+    for (int32_t i = 0; Notes && i < Notes->Count(); ++i)
+        if (Notes->Note(i).ChanID() == Channel)
+            return true;
+    return false;
 }

@@ -29,6 +29,7 @@ public:
     void PreviewPattern(int32_t PatNum) override;
     void StopPatternPreview() override;
     void PreviewChannel(int32_t Channel) override;
+    bool ChannelPlaysInPattern(int32_t Channel, int32_t PatNum) override;
     void ShowChannelAlone(int32_t Channel) override;
 
 private:

@@ -175,6 +175,15 @@ void TPlugList::HoverProjectItem(const TPlugItem& Item)
         FLinks.PreviewPattern(Item.Tag);
         HasChangedPlaying = true;
     }
+    if (FCurCat->ItemType != itAllCategory)
+        return;
+    // The tiles of the other kind that play together with the hovered one.
+    for (auto& Other : PlugItems) {
+        if (Item.ItemType == itChannel && Other->ItemType == itPattern)
+            Other->MarkNum = FLinks.ChannelPlaysInPattern(Item.Tag, Other->Tag);
+        else if (Item.ItemType == itPattern && Other->ItemType == itChannel)
+            Other->MarkNum = FLinks.ChannelPlaysInPattern(Other->Tag, Item.Tag);
+    }
 }
 
 void TPlugList::StepCategory(int32_t Direction)

@@ -49,6 +49,8 @@ public:
     virtual void PreviewPattern(int32_t /*PatNum*/) {}
     virtual void StopPatternPreview() {}
     virtual void PreviewChannel(int32_t /*Channel*/) {}
+    // The pattern holds notes of the channel.
+    virtual bool ChannelPlaysInPattern(int32_t /*Channel*/, int32_t /*PatNum*/) { return false; }
     // The rack shows the channel's filter group with the channel selected alone.
     virtual void ShowChannelAlone(int32_t /*Channel*/) {}
     // A chosen channel also becomes the playlist's current item, opens its settings and shows

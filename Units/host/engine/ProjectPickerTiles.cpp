@@ -1,12 +1,14 @@
 #include "Units/host/engine/ProjectPickerTiles.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "Units/gui/QuickFont.h"
 #include "Units/host/engine/PlugTilePictures.h"
 #include "engine/channels/ChannelKinds.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/NoteRecChannel.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongPatterns.h"
 #include "engine/channels/SongState.h"
@@ -18,8 +20,10 @@ constexpr float MinPatternHeight = 48, MaxPatternHeight = 120;
 constexpr float PatternWidth = 160, ChannelWidth = 200, ChannelHeight = 40;
 constexpr int32_t PatternsForLowest = 60;
 constexpr uint32_t PlainPatternColor = 0xFF3C4850;
+constexpr uint32_t NoteColor = 0xFFFFFFFF;
+constexpr int32_t NoteAlpha = 160;
 
-// Until the playlist's pattern clips land: the pattern's colour with its name.
+// Until the playlist's pattern clips land: the pattern's colour with its name and notes.
 std::unique_ptr<TDIB> PlainTile(const TProjectPictureScale& S, const std::u16string& Name, float W, float H, uint32_t Color)
 {
     const int32_t Width = int32_t(std::lround(W * S.Scaling)), Height = int32_t(std::lround(H * S.Scaling));
@@ -30,6 +34,30 @@ std::unique_ptr<TDIB> PlainTile(const TProjectPictureScale& S, const std::u16str
         Text->AlphaBlend(*Tile, (Width - Text->Width()) / 2, (Height - Text->Height()) / 2, Text->GetRect(), 255);
     }
     return Tile;
+}
+
+// The notes as bars by time and pitch, in the spare room below the name.
+void DrawNotes(TDIB& Tile, const TPatInfo& Pattern)
+{
+    const TNoteRecChannel* Notes = Pattern.NoteRecChan.get();
+    if (!Notes || Notes->Count() == 0)
+        return;
+    int32_t Low = INT32_MAX, High = INT32_MIN, End = 1;
+    for (int32_t i = 0; i < Notes->Count(); ++i) {
+        const TNoteEvent& N = Notes->Note(i);
+        Low = std::min<int32_t>(Low, N.NoteNum);
+        High = std::max<int32_t>(High, N.NoteNum);
+        End = std::max(End, N.Time + std::max(1, N.Length));
+    }
+    const float W = float(Tile.Width()), H = float(Tile.Height());
+    const float Row = H / float(High - Low + 3);
+    for (int32_t i = 0; i < Notes->Count(); ++i) {
+        const TNoteEvent& N = Notes->Note(i);
+        const int32_t X = int32_t(float(N.Time) * W / float(End));
+        const int32_t X2 = std::max(X + 1, int32_t(float(N.Time + std::max(1, N.Length)) * W / float(End)));
+        const int32_t Y = int32_t(H - float(N.NoteNum - Low + 2) * Row);
+        Tile.FillRect({X, Y, X2, Y + std::max(1, int32_t(Row))}, NoteColor, NoteAlpha);
+    }
 }
 
 // 0x00BBGGRR to 0xRRGGBB.
@@ -81,6 +109,7 @@ TPlugItems ReadProjectTiles(const TChannelRack& Rack, const TSongPatterns& Patte
         const TPatInfo& Info = Patterns.Pattern(P);
         I->Category = P == FirstEmpty ? u"Find first empty" : BarsText(Info.PatLength, Patterns.Song.PatTicksPerBar);
         I->Bitmap = PlainTile(S, I->Title, PatternWidth, Height, P == FirstEmpty ? PlainPatternColor : FromTColor(Info.Color));
+        DrawNotes(*I->Bitmap, Info);
         Items.push_back(std::move(I));
     }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string Describe(const TFileNodeInfo& I)
+std::string DescribeInfo(const TFileNodeInfo& I)
 {
     return Utf16ToUtf8(I.Tip) + "|" + Utf16ToUtf8(I.Preview) + "|" + Utf16ToUtf8(I.Bitmap) + "|" +
            std::to_string(I.IconIndex) + "|" + std::to_string(I.ColIndex) + "|" + std::to_string(I.Color) + "|" +
@@ -50,7 +50,7 @@ TEST(FileNodeInfoKeys, EachCaseReadsAsTheTableSays)
     for (const TKeyCase& C : KeyCases) {
         TFileNodeInfo Info;
         ParseFileNodeInfo(Utf8ToUtf16(C.Text), Info);
-        EXPECT_EQ(Describe(Info), C.Expected) << C.Text;
+        EXPECT_EQ(DescribeInfo(Info), C.Expected) << C.Text;
     }
 }
 
@@ -73,7 +73,7 @@ TEST(FileNodeInfoFiles, AMissingOrOversizedFileReadsAsDefaults)
     TFileNodeInfo Info;
     Info.Tip = u"stale";
     EXPECT_FALSE(ReadFileNodeInfo(T.Path16("None.bst"), Info));
-    EXPECT_EQ(Describe(Info), Describe(TFileNodeInfo()));
+    EXPECT_EQ(DescribeInfo(Info), DescribeInfo(TFileNodeInfo()));
     {
         std::ofstream Big(T.Path("Big.nfo"), std::ios::binary);
         Big << "Tip=big\r\n" << std::string((1 << 20), 'x');

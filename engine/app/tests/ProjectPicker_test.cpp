@@ -69,6 +69,13 @@ TEST_F(ProjectPicker, TilesForThePatternsInUseTheFirstFreeOneAndTheChannels)
     ASSERT_GE(Tile(itPattern, 2), 0);
     EXPECT_EQ(L.PlugItems[Tile(itPattern, 2)]->Category, u"Find first empty");
     EXPECT_EQ(Tile(itPattern, 3), -1);
+    // Pattern 1's notes starting at tick 0 lie across its left edge, below the top row.
+    const TDIB& Picture = *L.PlugItems[Tile(itPattern, 1)]->Bitmap;
+    int32_t NoteRows = 0;
+    for (int32_t Y = 1; Y < Picture.Height(); ++Y)
+        NoteRows += Picture.ReadPixel(0, Y) != Picture.ReadPixel(0, 0);
+    EXPECT_GT(NoteRows, 0);
+    EXPECT_LT(NoteRows, Picture.Height() / 4);
     for (int32_t C = 0; C < 3; ++C)
         EXPECT_GE(Tile(itChannel, C), 0) << C;
     EXPECT_EQ(L.CurCat()->ItemType, itAllCategory);
@@ -82,6 +89,10 @@ TEST_F(ProjectPicker, HoveringAPatternPlaysItAndEscPutsTheProjectBack)
     EXPECT_EQ(E().Song().CurPatNum, 1);
     EXPECT_FALSE(E().Song().SongMode);
     EXPECT_EQ(E().Song().PlayState, PlayState_Playing);
+    // The sampler and the bass play in it; the audio clip channel does not.
+    EXPECT_EQ(L.PlugItems[Tile(itChannel, 0)]->MarkNum, 1);
+    EXPECT_EQ(L.PlugItems[Tile(itChannel, 1)]->MarkNum, 1);
+    EXPECT_EQ(L.PlugItems[Tile(itChannel, 2)]->MarkNum, 0);
     L.KeyDown(VK_ESCAPE, 0);
     ExpectAsBefore(3);
 }
@@ -122,6 +133,9 @@ TEST_F(ProjectPicker, HoveringAChannelSelectsItAloneUntilThePickerCloses)
     HoverAndPress(Tile(itChannel, 1), TMouseButton::mbLeft, false);
     EXPECT_FALSE(Rack.ChanList.GetChannel(0)->Selected);
     EXPECT_TRUE(Rack.ChanList.GetChannel(1)->Selected);
+    // The bass plays in pattern 1, not in the empty one.
+    EXPECT_EQ(List->PlugItems[Tile(itPattern, 1)]->MarkNum, 1);
+    EXPECT_EQ(List->PlugItems[Tile(itPattern, 2)]->MarkNum, 0);
     List->KeyDown(VK_ESCAPE, 0);
     EXPECT_TRUE(Rack.ChanList.GetChannel(0)->Selected);
     EXPECT_FALSE(Rack.ChanList.GetChannel(1)->Selected);
