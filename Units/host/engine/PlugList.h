@@ -70,7 +70,7 @@ public:
     std::function<void()> OnClose;
     // Client to screen, for moving the cursor onto a tile.
     std::function<TPoint(TPoint)> ClientToScreen;
-    // Pixels the pointer moves before a drag starts.
+    // Pixels the pointer moves before a drag starts (the window sets the system's).
     int32_t DragThreshold = 4;
 
     const TPlugItem* CurCat() const { return FCurCat; }

@@ -39,6 +39,7 @@ TPlugListForm::TPlugListForm(int32_t Mode, int32_t Target, TPlugListLinks& Links
     OnPaint = [this](TObject& Sender) { PaintTiles(Sender); };
     List.OnClose = [this] { ListClosed(); };
     List.ClientToScreen = [this](TPoint P) { return TPoint{P.X + Pos().Left, P.Y + Pos().Top}; };
+    List.DragThreshold = GetSystemMetrics(SM_CXDRAG);
 }
 
 TPlugListForm::~TPlugListForm()
