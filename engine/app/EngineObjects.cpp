@@ -24,6 +24,8 @@
 #include "engine/app/EnginePluginLinks.h"
 #include "engine/app/EngineRoutineLinks.h"
 #include "engine/app/EngineSampleLinks.h"
+#include "engine/app/EnginePlugListLinks.h"
+#include "Units/host/engine/PlugListForm.h"
 #include "engine/app/EngineSongTimeLinks.h"
 #include "engine/app/EngineStateEvents.h"
 #include "engine/app/EngineTrackLinks.h"
@@ -88,7 +90,7 @@ struct TEngineObjects::TObjects {
     explicit TObjects(TEngineObjects& E)
         : MixLinks(E), OutputClock(E), SongTimeLinks(E), PluginLinks(E), ChannelLinks(E), PatternLinks(E),
           TrackLinks(E), VoiceLinks(E), RoutineLinks(E), DelayLinks(E), OutputLinks(E), SampleLinks(E), EventValueLinks(E),
-          StateEvents(E), FinishLinks(E), BrivoHostLinks(E)
+          StateEvents(E), FinishLinks(E), BrivoHostLinks(E), PlugListLinks(E)
     {
     }
 
@@ -116,6 +118,7 @@ struct TEngineObjects::TObjects {
     TIdleStepLinks StepLinks;
     TEngineFinishLinks FinishLinks;
     TEngineBrivoHostLinks BrivoHostLinks;
+    TEnginePlugListLinks PlugListLinks;
 
     std::unique_ptr<TMixResources> Mix;
     std::unique_ptr<TSongState> Song;
@@ -228,11 +231,14 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     InitWaveTables();
     InsertChannel(*O.Rack, InsertAfterShownGroup, false);
     O.Song->SetProjectTempo(O.Song->GetProjectTempo(), true);
+    ::PlugListLinks = &O.PlugListLinks;
 }
 
 TEngineObjects::~TEngineObjects()
 {
     TObjects& O = *F;
+    HidePluginPicker();
+    ::PlugListLinks = nullptr;
     // Audio off and the project cleared before anything they read goes.
     O.Render->Cancel();
     O.Render->EndRendering();

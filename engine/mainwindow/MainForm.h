@@ -36,6 +36,7 @@ class TQuickMenuItem;
 class TTimer;
 class TDIBmp;
 class TDIBmpList;
+struct TPlugItem;
 class TMainSkinImageWindows;
 struct TMainWindowData;
 class TGUIRefresh;
@@ -185,8 +186,13 @@ public:
     // The transport's buttons, installed in the engine's transport.
     std::unique_ptr<TTransportButtons> TransportButtons;
 
+    // A tile dragged out of the plugin picker, the main window's from now (MainFormPickerDrag.cpp):
+    // its file dragged out of the program, then the tile freed.
+    void WMStartDrag(std::unique_ptr<TPlugItem> Item, TPoint Offset);
+
 protected:
     void CreateParams(TCreateParams& Params) override;
+    void WndProc(TMessage& Message) override;
     // The wallpaper is painted once the window shows.
     void DoShow() override;
 

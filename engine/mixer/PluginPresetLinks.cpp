@@ -4,6 +4,8 @@
 
 #include "engine/channels/SetEventValue.h"
 
+bool PickerWirrowizing = false;
+
 int32_t TPluginPresetLinks::EventValue(int32_t ID, int32_t Value, int32_t Flags) { return SetEventValue(ID, Value, Flags); }
 
 // A different mix on every hybrid load.

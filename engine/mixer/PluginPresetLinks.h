@@ -18,6 +18,10 @@ struct TBrowserFolder {
     std::vector<TBrowserFolder> Children;
 };
 
+// Set while a plugin picker opened for the modular host plugin is open and while its choice
+// runs: presets may then load into that plugin.
+extern bool PickerWirrowizing;
+
 class TPluginPresetLinks {
 public:
     virtual ~TPluginPresetLinks() = default;

@@ -11,6 +11,7 @@ public:
     int32_t SavePluginState(TExPlugin& Plugin, const std::u16string& FileName) override;
     // Straight to the plugin-state loader, aimed at the plugin's slot or channel.
     void HandOnStateFile(TExPlugin& Plugin, const std::u16string& FileName, int32_t Format) override;
+    bool WirrowizingSwitch() override { return PickerWirrowizing; }
 
     TStateModel& Model;
 };

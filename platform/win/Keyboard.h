@@ -32,6 +32,7 @@ constexpr uint16_t VK_NUMPAD0 = 0x60;
 constexpr uint16_t VK_NUMPAD9 = 0x69;
 constexpr uint16_t VK_F1 = 0x70;
 constexpr uint16_t VK_F3 = 0x72;
+constexpr uint16_t VK_F8 = 0x77;
 constexpr uint16_t VK_SCROLL = 0x91;
 constexpr uint16_t VK_VOLUME_MUTE = 0xAD;
 constexpr uint16_t VK_VOLUME_DOWN = 0xAE;
