@@ -23,16 +23,22 @@ namespace {
 
 constexpr TRect LookBounds{10, 10, 210, 110}; // 200 x 100
 
+// The panel painted into DIB with its origin at (X, Y).
+void PaintPanelAt(TCustomVectorPanel& P, TDIB& DIB, int32_t X, int32_t Y)
+{
+    DIB.MoveOrg(X, Y, 1);
+    P.QuickCanvas().FDIB = &DIB;
+    P.Paint();
+    P.QuickCanvas().FDIB = nullptr;
+    DIB.MoveOrg(-X, -Y, 1);
+}
+
 // The panel alone in a bitmap over Background, its origin at (Margin, Margin).
 std::unique_ptr<TDIB> PaintPanel(TCustomVectorPanel& P, uint32_t Background = 0, int32_t Margin = 0)
 {
     auto DIB = std::make_unique<TDIB>(P.Width() + 2 * Margin, P.Height() + 2 * Margin, 32, true);
     DIB->FillRect({0, 0, DIB->Width(), DIB->Height()}, Background, 256);
-    DIB->MoveOrg(Margin, Margin, 1);
-    P.QuickCanvas().FDIB = DIB.get();
-    P.Paint();
-    P.QuickCanvas().FDIB = nullptr;
-    DIB->MoveOrg(-Margin, -Margin, 1);
+    PaintPanelAt(P, *DIB, Margin, Margin);
     return DIB;
 }
 
@@ -267,6 +273,44 @@ TEST_F(VectorPanelLook, OpaqueCaptionBlendsAndATranslucentOneIsCopied)
         for (int k = 0; k < 24; k += 8)
             EXPECT_NEAR(int32_t(Inside >> k & 0xFF), int32_t(Expected >> k & 0xFF), 1) << std::hex << Under;
     }
+}
+
+// The sober styles with the focus glow, opaque and translucent caption tabs, and the caption
+// straightening as the panel collapses.
+TEST_F(VectorPanelLook, LooksAsReviewed)
+{
+    TGlassForm Glass(TColor(0x00302820));
+    TDIB Sheet(400, 210, 32, true);
+    Sheet.FillRect({0, 0, 400, 210}, 0xFF283038, 256);
+    const auto Styled = [](TCustomVectorPanel& P, TVectorPanelStyle Style, const char16_t* Text) {
+        P.SetColor(TColor(0x00605040));
+        P.SetStyle(Style);
+        P.SetAltColor(TColor(0x0020C0F0));
+        P.QuickFont().SetColor(0x00F0F0F0);
+        P.SetCaption(Text);
+    };
+    auto& Sober = Place(sbScrollChildren, {0, 0, 180, 60});
+    Styled(Sober, psSober, u"Sober");
+    PaintPanelAt(Sober, Sheet, 10, 10);
+    auto& Focus = Place(sbScrollChildren, {0, 0, 180, 60});
+    Styled(Focus, psSoberFocus, u"Focused");
+    Focus.FX_Step = 1;
+    PaintPanelAt(Focus, Sheet, 210, 10);
+    auto* Glassy = new TPanelProbe(sbScrollChildren | sbCaptionParentCol | sbParentAlpha); // the form frees it
+    Glassy->SetParent(Glass.Form.get());
+    Glassy->SetBoundsRect({0, 0, 180, 60});
+    Styled(*Glassy, psSober, u"Translucent");
+    PaintPanelAt(*Glassy, Sheet, 10, 80);
+    int32_t X = 10;
+    for (float Step : {0.0f, 0.5f, 1.0f}) {
+        auto& Collapsing = Place(sbScrollChildren | sbCollapsible, {0, 0, 120, 40});
+        Styled(Collapsing, psSober, u"Fold");
+        Collapsing.CollapseFX_Step = Step;
+        Collapsing.UpdateCaptionRect();
+        PaintPanelAt(Collapsing, Sheet, X, 150);
+        X += 130;
+    }
+    ExpectDIBGolden(Sheet, VN_TEST_DATA "/VectorPanelLooks.png", 2);
 }
 
 // Collapse and the focus glow, on the virtual clock (the real font unit brings its own clock).
