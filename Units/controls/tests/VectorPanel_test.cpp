@@ -5,11 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "Units/base/QuickRegIniFile.h"
 #include "Units/controls/tests/ControlKit.h"
 #include "Units/controls/tests/VectorPanelProbe.h"
+#include "Units/gui/VectorForm.h"
 #include "platform/vcl/Screen.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
+#include "testing/TempVelvonaHome.h"
 
 namespace {
 
@@ -358,4 +361,54 @@ TEST_F(VectorPanel, NonSolidPanelIsATouchTargetOnlyOnItsCaptionStrip)
     EXPECT_EQ(Score({50, 120}), 0);
     P.SetQuickControlStyle(P.QuickControlStyle() | csSolid | csTouchSolid);
     EXPECT_NE(Score({50, 120}), 0) << "solid for touch: all of it";
+}
+
+TEST_F(VectorPanel, HoverCursorShowsTheZonesAndGivesTheUsersBack)
+{
+    auto& P = Place(sbScrollChildren | sbCollapsible | sbFormSizer);
+    P.SetCaptionHeight(20);
+    P.SetCursor(crHandPoint);
+    Kit.MouseMove(P, {P.Width() - 5, 8});
+    EXPECT_EQ(P.Cursor(), 207) << "the collapse arrow";
+    Kit.MouseMove(P, {P.Width() - 3, P.Height() - 3});
+    EXPECT_EQ(P.Cursor(), crSizeNWSE) << "the size grip";
+    Kit.MouseMove(P, {100, 100});
+    EXPECT_EQ(P.Cursor(), crHandPoint);
+}
+
+TEST_F(VectorPanel, SizeGripResizesTheVectorFormItSitsOn)
+{
+    TVectorForm Form(nullptr);
+    Form.SetBorderStyle(TFormBorderStyle::bsNone);
+    Form.SetBorderStyle(vfbsSizable);
+    Form.SetBoundsRect({600, 100, 1000, 400});
+    Form.Show();
+    Kit.Pump();
+    auto* P = new TPanelProbe(sbScrollChildren | sbFormSizer); // the form frees it
+    P->SetParent(&Form);
+    P->SetBoundsRect({0, 0, 400, 300});
+    Kit.Pump();
+    Kit.MouseDown(*P, {395, 295});
+    EXPECT_TRUE(Form.IsMoveResizing());
+    EXPECT_TRUE(P->Presses.empty());
+    Kit.MouseMove(*P, {435, 325});
+    Kit.MouseUp(*P, {435, 325});
+    EXPECT_EQ(Form.Width(), 440);
+    EXPECT_EQ(Form.Height(), 330);
+}
+
+TEST_F(VectorPanel, SettingsStoreKeepsTheCollapse)
+{
+    vntest::TTempVelvonaHome Home(vntest::TTempVelvonaHome::Memory);
+    TQuickRegIniFile Ini(u"Software\\Quorvane\\Velvona 12");
+    auto& P = Place(sbScrollChildren | sbCollapsible);
+    P.SetName(u"Details");
+    P.SetCollapsed(true);
+    TValueControl* const Written[] = {&P};
+    ControlsFromToReg(Written, Ini, "Panels", true);
+    auto& Other = Place(sbScrollChildren | sbCollapsible);
+    Other.SetName(u"Details");
+    TValueControl* const Read[] = {&Other};
+    ControlsFromToReg(Read, Ini, "Panels", false);
+    EXPECT_TRUE(Other.Collapsed());
 }
