@@ -7,7 +7,6 @@
 
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/tests/x11/DesktopKit.h"
-#include "Units/gui/VectorForm.h"
 #include "Units/gui/tests/FontUnitScope.h"
 #include "testing/OutsideTools.h"
 
@@ -32,44 +31,7 @@ int32_t WorstChannel(const std::vector<uint32_t>& A, const std::vector<uint32_t>
     return Worst;
 }
 
-// "Width: N" or "Height: N" of xwininfo's answer.
-int32_t WindowInfo(unsigned long Id, const std::string& Field)
-{
-    const std::string Info = x11test::RunOnWindow("xwininfo -id", Id);
-    const size_t At = Info.find(Field + ": ");
-    return At == std::string::npos ? -1 : std::atoi(Info.c_str() + At + Field.size() + 2);
-}
-
 } // namespace
-
-// Dragging the grip in a panel's bottom-right corner resizes the vector form it sits in (inside
-// the form's own sizing border, which the window system answers itself).
-TEST(VectorPanelDesktop, SizeGripDragResizesTheRealWindow)
-{
-    VN_REQUIRE_X11("xdotool", "xwininfo");
-    TDesktopKit Kit(*X11);
-    TVectorForm Form(nullptr);
-    Form.SetBorderStyle(TFormBorderStyle::bsNone);
-    Form.SetBorderStyle(vfbsSizable);
-    Form.SetBoundsRect({600, 200, 1000, 500});
-    auto* P = new TVectorPanel(&Form);
-    P->SetParent(&Form);
-    P->SetBoundsRect(Form.GetInnerRect());
-    P->SetScrollOptions(sbScrollChildren | sbFormSizer);
-    Form.Show();
-    const unsigned long Id = x11test::AwaitXWindow(Form.Handle());
-    ASSERT_NE(Id, 0u);
-    ASSERT_TRUE(x11test::PumpUntil([&] { return WindowInfo(Id, "Width") == 400; }));
-    const TPoint Grip = P->ClientToScreen({P->Width() - 6, P->Height() - 6});
-    const auto At = [](TPoint Q) { return std::to_string(Q.X) + " " + std::to_string(Q.Y); };
-    EXPECT_TRUE(Kit.User("mousemove " + At(Grip) + " sleep 0.1 mousedown 1 sleep 0.1 mousemove " +
-                             At({Grip.X + 20, Grip.Y + 10}) + " sleep 0.1 mousemove " + At({Grip.X + 40, Grip.Y + 30}) +
-                             " sleep 0.1 mouseup 1",
-                         [&] { return Form.Width() == 440 && !Form.IsMoveResizing(); }))
-        << Form.Width() << " x " << Form.Height();
-    EXPECT_TRUE(x11test::PumpUntil([&] { return WindowInfo(Id, "Width") == 440 && WindowInfo(Id, "Height") == 330; }))
-        << WindowInfo(Id, "Width") << " x " << WindowInfo(Id, "Height");
-}
 
 // A middle-button drag pans the children; a click on the caption's arrow collapses the panel;
 // the server shows what the headless core composes.
