@@ -152,6 +152,8 @@ CASES = {
     "form_200_faders_shared_handle_vs_drawn": ("BM_Form200SharedHandle", "BM_Form200", "<=0.5"),
     "fader_move_vs_cairo": ("BM_FaderMove", "BM_CairoFader24", "<=2"),
     "scroller_throw_tick_vs_cairo": ("BM_ScrollerThrowTick", "BM_CairoThrowTick", "<=2"),
+    "panel_scroll_line_500_vs_cairo_repaint": ("BM_PanelScrollLine/500", "BM_CairoRepaintVisible", "<=0.35"),
+    "panel_scroll_line_5000_vs_500": ("BM_PanelScrollLine/5000", "BM_PanelScrollLine/500", "<=2"),
     "label drawn, bitmap DrawText / font cache DrawText": ("BM_DrawTextBitmap/iterations:20000/repeats:9_median",
                                                            "BM_DrawTextCacheDirect/iterations:20000/repeats:9_median", "<=1.05"),
     "label drawn, ours / cairo show_glyphs": ("BM_LabelOurs/iterations:10000", "BM_LabelCairo/iterations:10000", "<=1.25"),
