@@ -64,7 +64,6 @@ constexpr TCursor crSizeWE = -9;
 constexpr TCursor crDrag = -12;
 constexpr TCursor crHourGlass = -11;
 constexpr TCursor crHandPoint = -21;
-constexpr TCursor crSizeAll = -22;
 
 enum class TDragKind : uint8_t { dkDrag, dkDock };
 

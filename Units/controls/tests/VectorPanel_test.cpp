@@ -28,7 +28,7 @@ protected:
 };
 
 // Lets the scrollers' smoothing run out.
-void Settle(TControlKit& Kit) { Kit.Step(1000); }
+void SettleScrolling(TControlKit& Kit) { Kit.Step(1000); }
 
 } // namespace
 
@@ -45,7 +45,7 @@ TEST_F(VectorPanel, NegativeExtentFreesTheScrollerAndScrollsBack)
     EXPECT_EQ(P.HScroller()->Max(), 200) << "the extent less the view";
     EXPECT_TRUE(P.HScroller()->Visible());
     P.SetHPos(150);
-    Settle(Kit);
+    SettleScrolling(Kit);
     EXPECT_EQ(P.HPos(), 150);
     EXPECT_EQ(Child.Left(), -150);
 
@@ -101,7 +101,7 @@ TEST_F(VectorPanel, PositionsClampAndGoUnsmoothedWhileLoading)
     P.SetVPos(999);
     EXPECT_EQ(P.VScroller()->Position(), 200);
     EXPECT_NE(P.VPos(), 200) << "smoothed on its way";
-    Settle(Kit);
+    SettleScrolling(Kit);
     EXPECT_EQ(P.VPos(), 200);
 
     P.BeginLoading();
@@ -119,7 +119,7 @@ TEST_F(VectorPanel, ScrollToStaysInTheMoveRanges)
     P.SetVMax(600);
     P.HScroller()->SetMoveMinMax(50, 100);
     P.ScrollTo(10, 5000);
-    Settle(Kit);
+    SettleScrolling(Kit);
     EXPECT_EQ(P.HPos(), 50);
     EXPECT_EQ(P.VPos(), P.VScroller()->Max());
 }
@@ -130,7 +130,7 @@ TEST_F(VectorPanel, AutoScrollRectBringsEachSideIntoView)
     P.SetHMax(1000);
     P.SetVMax(1000);
     P.ScrollTo(300, 300);
-    Settle(Kit);
+    SettleScrolling(Kit);
     const TRect A = P.GetRect_Action(); // 283 x 183 of content shows
     struct TCase {
         TRect R;
@@ -143,9 +143,9 @@ TEST_F(VectorPanel, AutoScrollRectBringsEachSideIntoView)
                            {{320, 320, 330, 330}, {300, 300}}};
     for (const TCase& C : Cases) {
         P.ScrollTo(300, 300);
-        Settle(Kit);
+        SettleScrolling(Kit);
         P.AutoScrollRect(C.R);
-        Settle(Kit);
+        SettleScrolling(Kit);
         EXPECT_EQ(P.Pos(), C.Pos) << C.R.Left << "," << C.R.Top;
     }
 }
@@ -177,7 +177,7 @@ TEST_F(VectorPanel, ScalingScalesSizesExtentsAndMargins)
         auto& P = Place();
         P.SetHMax(500);
         P.SetHPos(100);
-        Settle(Kit);
+        SettleScrolling(Kit);
         P.ChangeScale(C.M, C.D);
         EXPECT_EQ(P.HScrollerSize(), C.Thickness) << C.M << "/" << C.D;
         EXPECT_EQ(P.HMax(), C.Extent);
@@ -205,10 +205,10 @@ TEST_F(VectorPanel, WheelGoesVerticalUnlessAltOrDouble)
     };
     for (const TCase& C : {TCase{0, true}, TCase{ssAlt, false}, TCase{ssDouble, false}}) {
         P.ScrollTo(0, 0);
-        Settle(Kit);
+        SettleScrolling(Kit);
         // A double (tilt) wheel runs the other way.
         EXPECT_TRUE(P.DoMouseWheel(C.Shift, (C.Shift & ssDouble) ? 120 : -120, {}));
-        Settle(Kit);
+        SettleScrolling(Kit);
         EXPECT_EQ(P.VPos() > 0, C.Vertical) << C.Shift;
         EXPECT_EQ(P.HPos() > 0, !C.Vertical) << C.Shift;
     }
@@ -220,7 +220,7 @@ TEST_F(VectorPanel, MiddleButtonPanKeepsTheGrabbedPointAndThrowsOnRelease)
     P.SetHMax(2000);
     P.SetVMax(2000);
     P.ScrollTo(500, 500);
-    Settle(Kit);
+    SettleScrolling(Kit);
     Kit.MouseDown(P, {100, 100}, VK_MBUTTON);
     EXPECT_EQ(P.CurrentAction, 1);
     EXPECT_EQ(::GetCursor(), Screen->Cursors(crSizeAll));
