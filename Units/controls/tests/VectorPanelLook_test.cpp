@@ -67,6 +67,16 @@ protected:
     TControlKit Kit{TKitFonts::Real};
 };
 
+// What animates, on the virtual clock (the real font unit brings a clock of its own).
+class VectorPanelAnimated : public ::testing::Test {
+protected:
+    TPanelProbe& Place(TQuickScrollBoxOptions Options = sbScrollChildren, TRect Bounds = LookBounds)
+    {
+        return Kit.Place<TPanelProbe>(Bounds, Options);
+    }
+    TControlKit Kit;
+};
+
 int32_t HalfPixel(const TControl& C) { return GetDispMetrics(C)->HalfPixelSizeRI; }
 
 std::string Hex(uint32_t V)
@@ -80,10 +90,13 @@ std::string Hex(uint32_t V)
 
 // Background, gradient and caption colours and what the children are told, through the fade,
 // the caption rules and both parent-opacity rules: all against the script.
-TEST_F(VectorPanelLook, ColoursMatchTheWorkedOutOnes)
+TEST_F(VectorPanelAnimated, ColoursMatchTheWorkedOutOnes)
 {
     VN_REQUIRE_TOOLS("python3");
     TGlassForm Glass(TColor(0x00102030));
+    // The form's own activation light settles first: its border colour then stays.
+    Kit.Step(1000);
+    Glass.Form->FX_ActiveStep = 1;
     struct TCase {
         TQuickScrollBoxOptions Options;
         bool OnGlass;
@@ -102,7 +115,7 @@ TEST_F(VectorPanelLook, ColoursMatchTheWorkedOutOnes)
         {0, false, 0x00C08040, 0x00204080, 256, -23, true},
     };
     std::vector<TPanelProbe*> Panels;
-    std::vector<TPanelChild*> Children;
+    std::vector<std::string> Ours;
     std::ostringstream Lines;
     Lines.precision(9);
     for (const TCase& C : Cases) {
@@ -124,6 +137,9 @@ TEST_F(VectorPanelLook, ColoursMatchTheWorkedOutOnes)
             P->SetShowDisabled(true);
             Kit.Step(160);
             ASSERT_GT(P->ShowDisabledStep(), 0.1f);
+            if (!C.OnGlass) {
+                ASSERT_LT(P->ShowDisabledStep(), 0.9f) << "part way";
+            }
         }
         uint32_t Base = uint32_t(GetParentBackColor(*P));
         int32_t W = 256;
@@ -132,8 +148,10 @@ TEST_F(VectorPanelLook, ColoursMatchTheWorkedOutOnes)
         Lines << uint32_t(C.Color) << " " << uint32_t(C.Grad) << " " << P->ShowDisabledStep() << " " << C.Darken << " "
               << bool(C.Options & sbCaptionParentCol) << " " << bool(C.Options & sbParentAlpha) << " "
               << bool(C.Options & sbParentAlphaAlt) << " " << C.Alpha << " " << Base << " " << W << "\n";
+        // Taken now: the next cases' clock steps move a fade further.
+        Ours.push_back(Hex(uint32_t(P->BackColor())) + " " + Hex(uint32_t(P->BackGradColor())) + " " +
+                       Hex(uint32_t(P->CaptionColor())) + " " + Hex(uint32_t(Child->Color())));
         Panels.push_back(P);
-        Children.push_back(Child);
     }
     vntest::TTempFolder Folder;
     std::ofstream(Folder.Path("cases.txt")) << Lines.str();
@@ -141,13 +159,10 @@ TEST_F(VectorPanelLook, ColoursMatchTheWorkedOutOnes)
                                 Folder.Path("colours.txt");
     ASSERT_EQ(std::system(Command.c_str()), 0);
     std::ifstream In(Folder.Path("colours.txt"));
-    for (size_t i = 0; i < Panels.size(); ++i) {
+    for (size_t i = 0; i < Ours.size(); ++i) {
         std::string Line;
         ASSERT_TRUE(std::getline(In, Line)) << "case " << i;
-        const TPanelProbe& P = *Panels[i];
-        const std::string Ours = Hex(uint32_t(P.BackColor())) + " " + Hex(uint32_t(P.BackGradColor())) + " " +
-                                 Hex(uint32_t(P.CaptionColor())) + " " + Hex(uint32_t(Children[i]->Color()));
-        EXPECT_EQ(Ours, Line) << "case " << i;
+        EXPECT_EQ(Ours[i], Line) << "case " << i;
     }
     for (TPanelProbe* P : Panels)
         if (P->Parent() == Glass.Form.get())
@@ -313,17 +328,9 @@ TEST_F(VectorPanelLook, LooksAsReviewed)
     ExpectDIBGolden(Sheet, VN_TEST_DATA "/VectorPanelLooks.png", 2);
 }
 
-// Collapse and the focus glow, on the virtual clock (the real font unit brings its own clock).
-class VectorPanelCollapse : public ::testing::Test {
-protected:
-    TPanelProbe& Place(TQuickScrollBoxOptions Options = sbScrollChildren, TRect Bounds = LookBounds)
-    {
-        return Kit.Place<TPanelProbe>(Bounds, Options);
-    }
-    TControlKit Kit;
-};
+// Collapse and the focus glow.
 
-TEST_F(VectorPanelCollapse, RunsToItsCaptionAndBack)
+TEST_F(VectorPanelAnimated, CollapseRunsToItsCaptionAndBack)
 {
     auto& P = Place(sbScrollChildren | sbCollapsible);
     P.SetCaptionHeight(20);
@@ -354,7 +361,7 @@ TEST_F(VectorPanelCollapse, RunsToItsCaptionAndBack)
     EXPECT_EQ(P.TrueHeight(), 100);
 }
 
-TEST_F(VectorPanelCollapse, HiddenPanelsAndPanelsWithoutAClockJumpAtOnce)
+TEST_F(VectorPanelAnimated, HiddenPanelsAndPanelsWithoutAClockCollapseAtOnce)
 {
     auto& Hidden = Place(sbScrollChildren | sbCollapsible);
     Hidden.SetCaptionHeight(20);
@@ -374,7 +381,7 @@ TEST_F(VectorPanelCollapse, HiddenPanelsAndPanelsWithoutAClockJumpAtOnce)
     EXPECT_EQ(Refused.Height(), Refused.CaptionR().Bottom - HalfPixel(Refused));
 }
 
-TEST_F(VectorPanelCollapse, FocusGlowRisesAndFallsInThreeHundredMs)
+TEST_F(VectorPanelAnimated, FocusGlowRisesAndFallsInThreeHundredMs)
 {
     auto& P = Place();
     P.SetStyle(psSoberFocus);
