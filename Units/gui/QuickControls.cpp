@@ -98,7 +98,17 @@ void QuickScaleFont(const TControl& Control, TQuickFont* Font, int32_t M, int32_
 
 TShowDisabledFade::~TShowDisabledFade() { DisconnectSharedAnimTimer({&TShowDisabledFade::Tick, this}); }
 
-void TShowDisabledFade::Tick(void* Self) { static_cast<TShowDisabledFade*>(Self)->Animate(); }
+// Through the control's own step, so that controls whose colours follow the fade hear each tick.
+void TShowDisabledFade::Tick(void* Self)
+{
+    TShowDisabledFade& Fade = *static_cast<TShowDisabledFade*>(Self);
+    if (auto* Windowed = dynamic_cast<TQuickCustomControl*>(&Fade.FControl))
+        Windowed->AnimateShowDisabled();
+    else if (auto* Windowless = dynamic_cast<TQuickGraphicControl*>(&Fade.FControl))
+        Windowless->AnimateShowDisabled();
+    else
+        Fade.Animate();
+}
 
 void TShowDisabledFade::ApplyAlpha()
 {

@@ -162,6 +162,8 @@ public:
 
     void SetQuickControlStyle(TQuickControlStyle Value) override;
     bool ShowDisabled() const { return FFade.ShowDisabled(); }
+    // 1 disabled, 0 enabled, negative while fading in.
+    float ShowDisabledStep() const { return FFade.Step(); }
     void SetShowDisabled(bool Value);
     virtual void AnimateShowDisabled() { FFade.Animate(); }
     TQuickControlCanvasEx& QuickCanvas() const { return *static_cast<TQuickControlCanvasEx*>(FCanvas); }

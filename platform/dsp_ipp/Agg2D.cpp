@@ -160,7 +160,13 @@ public:
                         std::min(y2, int32_t(FBuffer.height())));
     }
 
-    void blendMode(int32_t m) override { FCompOp = m >= 0 && m < int32_t(CompOps.size()) ? CompOps[size_t(m)] : -1; }
+    void blendMode(int32_t m) override
+    {
+        // AGG's source operation lerps by coverage, which is what the copy mode asks.
+        FCompOp = m == BlendCopy                              ? agg::comp_op_src
+                  : m >= 0 && m < int32_t(CompOps.size()) ? CompOps[size_t(m)]
+                                                            : -1;
+    }
     void fillColor(uint32_t c) override { FFill.SetColor(c); }
     void lineColor(uint32_t c) override { FLine.SetColor(c); }
     void noLine() override { FLine.SetColor(0); }

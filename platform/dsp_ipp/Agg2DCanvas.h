@@ -41,8 +41,11 @@ public:
     // 13 minus, 14 multiply, 15 screen, 16 overlay, 17 darken, 18 lighten, 19 colour dodge,
     // 20 colour burn, 21 hard light, 22 soft light, 23 difference, 24 exclusion, 25 contrast,
     // 26 invert, 27 invert RGB), 28 plain alpha blending. Minus, contrast, invert, invert RGB
-    // and unknown numbers blend as 28.
+    // and unknown numbers blend as 28. 129 is the renderer's own: the premultiplied colour
+    // replaces what is under the shape (by its coverage at the edges), so a translucent fill
+    // keeps exactly its own opacity over any background.
     static constexpr int32_t BlendAlpha = 28;
+    static constexpr int32_t BlendCopy = 129;
 
     virtual ~TAgg2D() = default;
     // Frees the object where it was made (the DSP library).

@@ -68,8 +68,14 @@ void TWinControl::Realign()
 
 void TWinControl::AlignControls(TControl*, TRect& Rect)
 {
+    // One look at the children first: a window of many unaligned ones (a scrolled grid) would
+    // otherwise be walked once for every kind.
+    uint32_t Kinds = 0;
+    for (int32_t I = 0; I < ControlCount(); ++I)
+        Kinds |= 1u << uint32_t(Controls(I)->Align());
     for (TAlign Kind : {alTop, alBottom, alLeft, alRight, alClient, alCustom})
-        AlignChildrenOf(Kind, Rect);
+        if (Kinds & (1u << uint32_t(Kind)))
+            AlignChildrenOf(Kind, Rect);
 }
 
 bool TWinControl::CustomAlignInsertBefore(TControl& C1, TControl& C2)

@@ -21,6 +21,7 @@ HCURSOR SystemCursor(int32_t Index)
     case crSizeWE: return 32644;
     case crHourGlass: return IDC_WAIT;
     case crHandPoint: return 32649;
+    case crSizeAll: return 32646;
     default: return IDC_ARROW;
     }
 }

@@ -10,6 +10,9 @@
 
 class TCustomForm;
 
+// The four-way sizing cursor, beside the system cursors of Controls.h.
+constexpr TCursor crSizeAll = -22;
+
 enum class TMonitorDefaultTo : uint8_t { mdNearest, mdNull, mdPrimary };
 
 // One display, as the window core reports it when asked.

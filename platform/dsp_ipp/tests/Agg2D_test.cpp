@@ -293,6 +293,32 @@ TEST(Agg2D, BlendModesFollowTheirOperations)
         }
 }
 
+TEST(Agg2D, CopyModeReplacesThePixelsUnderTheShapeByCoverage)
+{
+    const uint32_t Destinations[] = {0x00000000, 0xFFFFFFFF, 0xFF10E0F0, 0x80402010};
+    const uint32_t Source = 0x80FF8020;
+    const uint32_t S = AggPremultiplied(Source);
+    for (uint32_t D : Destinations) {
+        TAggTarget T(8, 4, D);
+        T.Canvas->blendMode(TAgg2D::BlendCopy);
+        T.Canvas->noLine();
+        T.Canvas->fillColor(Source);
+        // Columns 1 to 4 wholly covered, column 5 half.
+        T.Canvas->rectangle(1, 0, 5.5, 4);
+        EXPECT_EQ(T.At(0, 1), D);
+        EXPECT_EQ(T.At(6, 1), D);
+        for (int32_t x = 1; x < 5; ++x)
+            EXPECT_EQ(T.At(x, 1), S) << std::hex << "over " << D;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(AggChannel(T.At(5, 1), k), (AggChannel(S, k) + AggChannel(D, k)) / 2.0, 1.01)
+                << std::hex << "over " << D << " channel " << k;
+        // Back to plain blending.
+        T.Canvas->blendMode(TAgg2D::BlendAlpha);
+        T.Canvas->rectangle(1, 0, 2, 4);
+        EXPECT_GT(AggChannel(T.At(1, 1), 3), AggChannel(S, 3));
+    }
+}
+
 TEST(Agg2D, TransformationsComposeInCallOrder)
 {
     // Scale then move: the unit square lands at (10, 10)..(14, 14); move then scale: at (40, 40).
