@@ -32,3 +32,5 @@ inline int32_t SaturatedInt32(int64_t X)
 {
     return int32_t(X > INT32_MAX ? INT32_MAX : X < INT32_MIN ? INT32_MIN : X);
 }
+// Rounded, held to the int32 range.
+inline int32_t RoundInt32(double X) { return SaturatedInt32(Round(X)); }

@@ -2,24 +2,18 @@
 
 #include "Units/base/Rounding.h"
 
-namespace {
-
-int32_t RoundI(double V) { return SaturatedInt32(Round(V)); }
-
-} // namespace
-
 void TNumBar::SetOptions(TNumBarOptions Value) { TQuickScroller::SetOptions((Value & ~nbCanSelect) | nbInteger); }
 
-int32_t TNumBar::GetLineSize() const { return RoundI(TQuickScroller::LineSize()); }
+int32_t TNumBar::GetLineSize() const { return RoundInt32(TQuickScroller::LineSize()); }
 
-int32_t TNumBar::PageSize() const { return RoundI(TQuickScroller::PageSize()); }
+int32_t TNumBar::PageSize() const { return RoundInt32(TQuickScroller::PageSize()); }
 
-int32_t TNumBar::Min() const { return RoundI(TQuickScroller::Min()); }
+int32_t TNumBar::Min() const { return RoundInt32(TQuickScroller::Min()); }
 
-int32_t TNumBar::Max() const { return RoundI(TQuickScroller::Max()); }
+int32_t TNumBar::Max() const { return RoundInt32(TQuickScroller::Max()); }
 
-int32_t TNumBar::MoveMin() const { return RoundI(TQuickScroller::MoveMin()); }
+int32_t TNumBar::MoveMin() const { return RoundInt32(TQuickScroller::MoveMin()); }
 
-int32_t TNumBar::MoveMax() const { return RoundI(TQuickScroller::MoveMax()); }
+int32_t TNumBar::MoveMax() const { return RoundInt32(TQuickScroller::MoveMax()); }
 
-int32_t TNumBar::GetSmoothedPosition() { return RoundI(TQuickScroller::GetSmoothedPosition()); }
+int32_t TNumBar::GetSmoothedPosition() { return RoundInt32(TQuickScroller::GetSmoothedPosition()); }

@@ -20,8 +20,6 @@ namespace {
 // The bounds may cross: then the upper one wins.
 double ClampTo(double V, double Lo, double Hi) { return std::min(std::max(V, Lo), Hi); }
 
-int32_t RoundI(double V) { return SaturatedInt32(Round(V)); }
-
 // Velocity samples closer than this to the last one are dropped.
 constexpr uint32_t SampleSpacingMs = 24;
 
@@ -414,7 +412,7 @@ double TQuickScroller::GetSmoothedSelLength() const
 
 // Position and knob geometry.
 
-int32_t TQuickScroller::GetPositionI() const { return RoundI(FPosition); }
+int32_t TQuickScroller::GetPositionI() const { return RoundInt32(FPosition); }
 
 int32_t TQuickScroller::PosToScreen(double Value) const
 {
@@ -463,7 +461,7 @@ void TQuickScroller::SetPosition(double Value)
     Knob->UpdateOutsideRect();
     KnobLeft = S + px - KnobZoneLeft;
     if (FOptions & nbShowNumber) {
-        const std::string Digits = std::to_string(RoundI(FPosition));
+        const std::string Digits = std::to_string(RoundInt32(FPosition));
         Knob->SetCaption(std::u16string(Digits.begin(), Digits.end()));
     }
     if (Flat)
@@ -587,10 +585,10 @@ void TQuickScroller::SetKnobWidth()
             if (FOptions & nb1To1KnobWidth)
                 W = SaturatedInt32(int64_t(P2) + KnobZoneWidth - Round(FMoveMax - FMoveMin));
             else
-                W = RoundI(double(KnobZoneWidth + P2) / (FMoveMax - FMoveMin + 1));
-            L = std::max(std::min(Scaled(22), RoundI(double(KnobZoneWidth + P2) * 2 / 3)), Scaled(11));
+                W = RoundInt32(double(KnobZoneWidth + P2) / (FMoveMax - FMoveMin + 1));
+            L = std::max(std::min(Scaled(22), RoundInt32(double(KnobZoneWidth + P2) * 2 / 3)), Scaled(11));
             if (FOptions & nbShowNumber) {
-                const std::string Digits = std::to_string(RoundI(std::max(std::abs(FMin), std::abs(FMax))));
+                const std::string Digits = std::to_string(RoundInt32(std::max(std::abs(FMin), std::abs(FMax))));
                 double TW = 0, TH = 0;
                 QuickFont().GetTextWH(std::u16string(Digits.begin(), Digits.end()), TW, TH, 0, 0);
                 W = std::max(W, Scaled(float(TW + 16)));
