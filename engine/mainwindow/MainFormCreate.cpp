@@ -6,6 +6,7 @@
 #include "Units/base/FormPlacement.h"
 #include "Units/controls/CommonQuickControls_Label.h"
 #include "Units/controls/CommonQuickControls_PaintBox.h"
+#include "Units/controls/CommonQuickControls_Splitter.h"
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/MyTransBtn_SysBtn.h"
@@ -25,6 +26,7 @@
 #include "engine/app/MainForms.h"
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/RunningInstance.h"
+#include "engine/app/VisualUpdates.h"
 #include "engine/mainwindow/GUIRefresh.h"
 #include "engine/mainwindow/GUIRefreshLinks.h"
 #include "engine/mainwindow/MainCursors.h"
@@ -33,6 +35,7 @@
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/StartLogEntry.h"
+#include "engine/mainwindow/VNHintBar.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Menus.h"
@@ -108,6 +111,11 @@ void TTamborelMainForm::FormCreate()
         Refresh = std::make_unique<TGUIRefresh>(*EngineObjects, EngineObjects->VisualUpdates(), *Ops, GUIRefreshLinks());
         Refresh->MIDIInputLED = MIDIInputLED;
         Refresh->MIDISyncLED = MIDISyncLED;
+        CreateMeters();
+        Refresh->OnFrame = [](int32_t IntervalMS) {
+            if (TVNHintBarForm* Bar = HintBar())
+                Bar->Animate(IntervalMS);
+        };
         Refresh->EnableVisualTimer(true);
         EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) {
             ShowHintMsg(Hint);
@@ -281,5 +289,6 @@ void TTamborelMainForm::PlaceOnWorkArea()
 void InstallMainWindow()
 {
     SetAppFormMaker(TAppForm::MainForm, [](TComponent* Owner) { return new TTamborelMainForm(Owner); });
+    InstallHintBar();
     InstallMainWindowInit();
 }

@@ -51,6 +51,7 @@ public:
         if (Instance)
             Instance->DestroyObject();
         SetAppFormMaker(TAppForm::MainForm, nullptr);
+        SetAppFormMaker(TAppForm::HintBar, nullptr);
         TakePresentedMsgBoxes();
     }
     TTamborelMainForm& Main() { return *dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)); }
