@@ -41,7 +41,8 @@ public:
     explicit TMainWindowStart(uint32_t Flags = 0, bool Show = true)
     {
         InstallMainWindow();
-        Host.Flags = hfHosted | Flags;
+        // The splash and the start sound have tests of their own.
+        Host.Flags = hfHosted | hfNoSplash | hfNoStartSound | Flags;
         EXPECT_EQ(StartBrivoInstance(&Host, &Instance), 0);
         if (Instance && Show)
             Instance->ShowMainWindow(1);

@@ -9,7 +9,10 @@
 
 #include "Units/base/SpecialFolders.h"
 #include "Units/controls/CommonQuickControls_Label.h"
+#include "Units/controls/WAVScope.h"
+#include "Units/controls/tests/ScopeSamples.h"
 #include "Units/gui/DIBmp.h"
+#include "Units/gui/tests/DIBGolden.h"
 #include "Units/gui/tests/PumpWindowMessages.h"
 #include "engine/mainwindow/GUIRefresh.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
@@ -302,6 +305,18 @@ TEST_F(HintBarTest, DemandShowsTheBarAndPlainHintsOnlyRepaintIt)
     EXPECT_EQ(Bar().AnimStep, 7000);
     FadeHintBarAfter(5000);
     EXPECT_EQ(Bar().AnimStep, 7000) << "never moved back";
+}
+
+TEST_F(HintBarTest, TheLookWithRingIconShortcutSecondLineAndWaveform)
+{
+    const auto Sample = MakeScopeSample(2, WF_32F, 44100, StereoTone);
+    Main().PreviewWAVScope->SetWAVSample(Sample.get());
+    THintBarPainter& P = Bar().Painter;
+    TDIB Look(P.Width(), P.Height(), 32, false);
+    P.Paint(Look, u"^.k^h^^Ctrl+S^Saving the project", u"Загрузка проекта, ESC.. для отмены",
+            Main().PreviewWAVScope, true);
+    Main().PreviewWAVScope->SetWAVSample(nullptr);
+    ExpectDIBGolden(Look, VN_TEST_DATA "/HintBar.png", 8);
 }
 
 } // namespace vn_hint_bar_test
