@@ -116,6 +116,11 @@ void TTamborelMainForm::FormCreate()
             if (TVNHintBarForm* Bar = HintBar())
                 Bar->Animate(IntervalMS);
         };
+        // Locked tool bars make the hint bar click-through too.
+        TBLockMenu->OnClick = [](TObject&) {
+            if (TVNHintBarForm* Bar = HintBar())
+                Bar->UpdateFormProperties();
+        };
         Refresh->EnableVisualTimer(true);
         EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) {
             ShowHintMsg(Hint);

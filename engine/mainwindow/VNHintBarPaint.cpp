@@ -109,29 +109,29 @@ int32_t THintBarPainter::S(float V) const { return MainDispMetrics->ScalePixels(
 THintBarPainted THintBarPainter::Paint(TDIB& DIB, const std::u16string& Hint, const std::u16string& Line2,
                                        THQWAVScope* Preview, bool DragDots)
 {
-    THintBarPainted Painted;
-    Background(FWidth, FHeight, FRadius, S(6)).DrawPart(DIB, 0, 0, {0, 0, FWidth, FHeight});
-    const int32_t TextRight = FWidth - FHeight - S(2);
-    if (Preview && Preview->WAVSample())
-        Preview->DrawWaveData_HQ(DIB, {S(6), 0, TextRight, FHeight}, WaveColor);
+    const THintCodes Codes = ParseHintCodes(Hint);
+    TBaseLook Look;
+    if (Preview && Preview->WAVSample()) {
+        Look.Sample = Preview->WAVSample();
+        Look.SampleLength = Preview->WAVSample()->Length;
+    }
+    if (!Hint.empty()) {
+        Look.ProgressStep = Codes.ProgressStep;
+        Look.HelpMark = Codes.HasHelpMark;
+    }
+    Look.DragDots = DragDots;
+    if (!FBase || !(Look == FBaseLook))
+        PaintBase(Look, Preview);
+    FBase->DrawPart(DIB, 0, 0, {0, 0, FWidth, FHeight});
 
+    THintBarPainted Painted;
+    Painted.Progress = Look.ProgressStep > 0 ? Look.ProgressStep / 20.0 : 0;
+    Painted.HandleGlyph = Look.ProgressStep >= 0 || Look.HelpMark;
     std::u16string Second = Line2;
     if (!Hint.empty()) {
-        const THintCodes Codes = ParseHintCodes(Hint);
-        TRect TextR{S(6), S(1), TextRight, S(1) + S(50)};
+        Painted.HelpTopic = Codes.HelpTopic;
+        TRect TextR{S(6), S(1), FWidth - FHeight - S(2), S(1) + S(50)};
         DrawIcons(DIB, Codes.IconLetters, TextR);
-        if (Codes.ProgressStep >= 0) {
-            Painted.Progress = Codes.ProgressStep / 20.0;
-            TRect Handle = FHandleR;
-            DIB.DrawText(IconFont, std::u16string(1, CancelGlyph), Handle, CentredFormat, HandleGlyphColor, 256);
-            Painted.HandleGlyph = true;
-        }
-        if (Codes.HasHelpMark) {
-            Painted.HelpTopic = Codes.HelpTopic;
-            TRect Handle{FHandleR.Left - S(4), FHandleR.Top, FHandleR.Right - S(4), FHandleR.Bottom};
-            DIB.DrawText(IconFont, std::u16string(1, HelpGlyph), Handle, CentredFormat, HandleGlyphColor, 256);
-            Painted.HandleGlyph = true;
-        }
         if (!Codes.Shortcut.empty()) {
             TRect ShortcutR{TextR.Left, TextR.Top + S(36), TextR.Right, TextR.Bottom + S(36)};
             DIB.DrawText(SMFont, Codes.Shortcut, ShortcutR, OneLineFormat, ShortcutColor, 256);
@@ -142,14 +142,35 @@ THintBarPainted THintBarPainter::Paint(TDIB& DIB, const std::u16string& Hint, co
         DIB.DrawText(BMFont, Shown, TextR, TextFormat, TextColor, 256);
     }
     if (!Second.empty()) {
-        TRect Line2R{S(6), FHeight - S(25), TextRight, FHeight};
+        TRect Line2R{S(6), FHeight - S(25), FWidth - FHeight - S(2), FHeight};
         DIB.DrawText(BMFont, Second, Line2R, OneLineFormat, Line2Color, 256);
     }
-    if (Painted.Progress > 0)
-        DrawRing(DIB, Painted.Progress);
-    if (!Painted.HandleGlyph && DragDots)
-        DrawDragDots(DIB);
     return Painted;
+}
+
+// The panel, the waveform behind the text, and the handle with its glyph, ring or drag dots:
+// none of them overlaps the texts.
+void THintBarPainter::PaintBase(const TBaseLook& Look, THQWAVScope* Preview)
+{
+    FBaseLook = Look;
+    if (!FBase)
+        FBase = std::make_unique<TDIB>(FWidth, FHeight, 32, false);
+    TDIB& B = *FBase;
+    Background(FWidth, FHeight, FRadius, S(6)).DrawPart(B, 0, 0, {0, 0, FWidth, FHeight});
+    if (Look.Sample)
+        Preview->DrawWaveData_HQ(B, {S(6), 0, FWidth - FHeight - S(2), FHeight}, WaveColor);
+    if (Look.ProgressStep >= 0) {
+        TRect Handle = FHandleR;
+        B.DrawText(IconFont, std::u16string(1, CancelGlyph), Handle, CentredFormat, HandleGlyphColor, 256);
+    }
+    if (Look.HelpMark) {
+        TRect Handle{FHandleR.Left - S(4), FHandleR.Top, FHandleR.Right - S(4), FHandleR.Bottom};
+        B.DrawText(IconFont, std::u16string(1, HelpGlyph), Handle, CentredFormat, HandleGlyphColor, 256);
+    }
+    if (Look.ProgressStep > 0)
+        DrawRing(B, Look.ProgressStep / 20.0);
+    if (Look.ProgressStep < 0 && !Look.HelpMark && Look.DragDots)
+        DrawDragDots(B);
 }
 
 // The icons stand at the start of the text's line, raised from the shortcut line; the text

@@ -2,7 +2,8 @@
 // The hint bar's picture: the dark panel with its round handle, the previewed sample's
 // waveform, the hint's text with its icons and shortcut line, the second line, the progress ring
 // and the handle's glyph or drag dots. Separate from the window so that it paints into any
-// bitmap of the bar's size.
+// bitmap of the bar's size. Hints change as fast as a knob turns: all but the texts is kept
+// from paint to paint until the sample, the ring's step or the handle's look changes.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,14 @@ public:
     TQuickFont BMFont, SMFont, LMFont, IconFont;
 
 private:
+    // What the kept picture shows.
+    struct TBaseLook {
+        const void* Sample = nullptr;
+        int32_t SampleLength = 0, ProgressStep = -1;
+        bool HelpMark = false, DragDots = false;
+        bool operator==(const TBaseLook&) const = default;
+    };
+    void PaintBase(const TBaseLook& Look, THQWAVScope* Preview);
     void DrawIcons(TDIB& DIB, const std::u16string& Letters, TRect& TextR);
     void DrawRing(TDIB& DIB, double Progress);
     void DrawDragDots(TDIB& DIB);
@@ -43,6 +52,8 @@ private:
 
     int32_t FWidth, FHeight, FRadius;
     TRect FHandleR;
+    std::unique_ptr<TDIB> FBase;
+    TBaseLook FBaseLook;
 };
 
 // The icon glyph and colour of a letter code from "b" on.

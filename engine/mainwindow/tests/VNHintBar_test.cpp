@@ -276,8 +276,8 @@ TEST_F(HintBarTest, OnlyTheHandleCatchesTheMouseAndWithLockedToolBarsNothingDoes
     Bar().RefreshNow();
     const auto WithDots = std::make_unique<TDIB>(Bar().Painter.Width(), Bar().Painter.Height(), 32, false);
     Bar().DIB()->DrawPart(*WithDots, 0, 0, Bar().DIB()->GetRect());
-    Main().TBLockMenu->SetChecked(true);
-    Bar().UpdateFormProperties();
+    Main().TBLockMenu->Click();
+    ASSERT_TRUE(Main().TBLockMenu->Checked());
     EXPECT_EQ(Bar().IntSolid, 0);
     EXPECT_EQ(HitAt(HandleCentreOnScreen()), HTTRANSPARENT);
     Click(HandleCentreOnScreen());
@@ -285,8 +285,7 @@ TEST_F(HintBarTest, OnlyTheHandleCatchesTheMouseAndWithLockedToolBarsNothingDoes
     Bar().RefreshNow();
     EXPECT_GT(Differing(*Bar().DIB(), *WithDots, Bar().HandleR()), 0) << "no drag dots";
     EXPECT_EQ(Differing(*Bar().DIB(), *Paint(u"Hello", false), Bar().DIB()->GetRect()), 0);
-    Main().TBLockMenu->SetChecked(false);
-    Bar().UpdateFormProperties();
+    Main().TBLockMenu->Click();
     EXPECT_EQ(Bar().IntSolid, 1);
 }
 
