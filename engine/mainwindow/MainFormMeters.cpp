@@ -36,7 +36,7 @@ constexpr int32_t MinLoadHistory = 16;
 // Units of 48 ms for "slow", "medium" and "fast".
 constexpr int32_t MeterSpeeds[] = {20, 10, 2};
 
-std::u16string Number(int64_t Value) { return Utf8ToUtf16(std::to_string(Value)); }
+std::u16string MeterNumber(int64_t Value) { return Utf8ToUtf16(std::to_string(Value)); }
 
 TColor MeterColor(int32_t Amount) { return TColor(MixColors(MeterHotColor, MeterCoolColor, Amount)); }
 
@@ -96,13 +96,13 @@ void TTamborelMainForm::UpdateCPUMeter()
         ShownLoadBusy = Busy;
         ShowCPULoad(Total > 0 ? double(Used) / double(Total) : 0);
     }
-    PolyDigiLabel->SetCaption(Number(EngineObjects->Voices().ActiveVoiceCount()));
+    PolyDigiLabel->SetCaption(MeterNumber(EngineObjects->Voices().ActiveVoiceCount()));
 }
 
 void TTamborelMainForm::ShowCPULoad(double Load)
 {
     CPUGauge->SetColor(MeterColor(LoadColorAmount(Load)));
-    CPUGauge->SetValue(int32_t(Round(Load * CPUGauge->Max)), Number(Round(Load * 100)));
+    CPUGauge->SetValue(int32_t(Round(Load * CPUGauge->Max)), MeterNumber(Round(Load * 100)));
     if (LoadHistory.empty())
         return;
     LoadHistory[size_t(LoadHistoryIndex)] = float(std::min(Load, 1.0)) * LoadHistoryScale;
@@ -119,7 +119,7 @@ void TTamborelMainForm::UpdateMemMeter()
         MemGauge->SetColor(MeterColor(MemColorAmount(Used, Space.Total)));
         MemGauge->SetValue(int32_t(std::min<int64_t>(Used, INT32_MAX)));
     }
-    MemGauge->SetValueText(Number(MemShow1Menu->Checked() ? Space.Available : Used) + u" MB");
+    MemGauge->SetValueText(MeterNumber(MemShow1Menu->Checked() ? Space.Available : Used) + u" MB");
 }
 
 void TTamborelMainForm::CPUChartBoxPaint()
@@ -150,15 +150,15 @@ void TTamborelMainForm::CPUMeterMenuPopup()
         Speed->SetChecked(Speed->Tag == Refresh->CPUMeterSpeed);
     }
     const TGuiObjectCounts Objects = GetGuiObjectCounts();
-    CPUHandlesMenu->Caption = u"-Handles: " + Number(Objects.GDI) + u" (GDI) / " + Number(Objects.USER) + u" (USER)";
+    CPUHandlesMenu->Caption = u"-Handles: " + MeterNumber(Objects.GDI) + u" (GDI) / " + MeterNumber(Objects.USER) + u" (USER)";
     const int32_t Threads = CountProcessThreads();
-    CPUThreadsMenu->Caption = u"-Threads: " + Number(Threads);
+    CPUThreadsMenu->Caption = u"-Threads: " + MeterNumber(Threads);
     CPUThreadsMenu->SetVisible(Threads > 0);
     TFontCacheStats Fonts{};
     if (FontCacheEntries().GetStats)
         FontCacheEntries().GetStats(Fonts);
-    CPUFontEngineMenu->Caption = u"-Fonts: " + Number(Fonts.Fonts) + u" / " + Number(Fonts.ReleasedFonts) +
-                                 u" (released) / " + Number(Fonts.BytesUsed / 1024) + u"Kb";
+    CPUFontEngineMenu->Caption = u"-Fonts: " + MeterNumber(Fonts.Fonts) + u" / " + MeterNumber(Fonts.ReleasedFonts) +
+                                 u" (released) / " + MeterNumber(Fonts.BytesUsed / 1024) + u"Kb";
 }
 
 void TTamborelMainForm::TaskbarProgressState(int32_t State)

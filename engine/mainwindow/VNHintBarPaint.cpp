@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t BarWidth = 400, BarHeight = 82; // 96-PPI pixels
+constexpr int32_t HintBarWidth = 400, HintBarHeight = 82; // 96-PPI pixels
 constexpr uint32_t PanelLeftColor = 0xE7000000;
 constexpr uint32_t PanelTintColor = 0xFFD9E1E5;
 constexpr uint32_t PanelTintLess = 0x18;
@@ -44,7 +44,7 @@ uint32_t Premultiplied(uint32_t Color)
 }
 
 // The panel made once for a size and shared by every paint.
-const TDIB& Background(int32_t W, int32_t H, int32_t Radius, int32_t DiscInset)
+const TDIB& SharedPanel(int32_t W, int32_t H, int32_t Radius, int32_t DiscInset)
 {
     static std::unique_ptr<TDIB> Shared;
     if (Shared && Shared->Width() == W && Shared->Height() == H)
@@ -97,8 +97,8 @@ THintBarPainter::THintBarPainter()
     LMFont.SetHeight(float(S(9)));
     IconFont.SetName("QVGlyphsEx");
     IconFont.SetHeight(float(S(32)));
-    FWidth = S(BarWidth);
-    FHeight = S(BarHeight);
+    FWidth = S(HintBarWidth);
+    FHeight = S(HintBarHeight);
     FRadius = FHeight / 2;
     const int32_t cx = FWidth - FRadius, cy = FRadius, Half = S(10);
     FHandleR = {cx - Half, cy - Half, cx + Half, cy + Half};
@@ -156,7 +156,7 @@ void THintBarPainter::PaintBase(const TBaseLook& Look, THQWAVScope* Preview)
     if (!FBase)
         FBase = std::make_unique<TDIB>(FWidth, FHeight, 32, false);
     TDIB& B = *FBase;
-    Background(FWidth, FHeight, FRadius, S(6)).DrawPart(B, 0, 0, {0, 0, FWidth, FHeight});
+    SharedPanel(FWidth, FHeight, FRadius, S(6)).DrawPart(B, 0, 0, {0, 0, FWidth, FHeight});
     if (Look.Sample)
         Preview->DrawWaveData_HQ(B, {S(6), 0, FWidth - FHeight - S(2), FHeight}, WaveColor);
     if (Look.ProgressStep >= 0) {

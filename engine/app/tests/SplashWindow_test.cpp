@@ -31,13 +31,17 @@ struct TSkinScope {
         Picture.FillRect(Picture.GetRect(), 0xFF405060, 256);
         Picture.SaveToPNGFile(Default.Path16("Default/Title.png"), 0);
     }
-    ~TSkinScope()
+    // The splash shown, once its thread has made its window.
+    void Track()
     {
-        // Whatever the test left animating goes before its folders do.
-        if (SplashForm)
-            CloseSplash();
-        Thumbs.Run(2000);
+        Tracked = SplashForm;
+        if (Tracked)
+            Tracked->WaitForWindow();
     }
+    // Its thread takes the clock's ticks in its own time: the test ends it while the clock and
+    // the folders stand (no message was pumped, so it cannot have freed itself).
+    ~TSkinScope() { delete Tracked; }
+    TDragThumbForm* Tracked = nullptr;
     TDragThumbScope Thumbs;
     vntest::TTempFolder Current, Default;
     vntest::TScopedOverride<std::u16string> CurrentSkin{CurrentSkinFolder, Current.Path16("") };
@@ -51,6 +55,7 @@ TEST(SplashWindow, OneSplashAtATimeFromTheDefaultSkinsPictureInTheMiddleOfTheScr
     CloseSplash();
     EXPECT_EQ(SplashForm, nullptr) << "closing without a splash does nothing";
     ShowSplash();
+    Skins.Track();
     ASSERT_NE(SplashForm, nullptr) << "the current skin has no picture: the default one's";
     TDragThumbForm* First = SplashForm;
     // 96 pixels per inch stretch the picture to 128, with the thumbnail's border of 1.
@@ -63,9 +68,8 @@ TEST(SplashWindow, OneSplashAtATimeFromTheDefaultSkinsPictureInTheMiddleOfTheScr
     EXPECT_DOUBLE_EQ(About.StartY, 540);
     EXPECT_EQ(About.AnimSpeed.load(), 8.0f);
 
-    Skins.Thumbs.Run(500);
     CloseSplash();
-    EXPECT_EQ(SplashForm, nullptr) << "it frees itself at the end of its hide";
+    EXPECT_EQ(SplashForm, nullptr) << "it ends as a refused thumbnail and frees itself";
     EXPECT_TRUE(First->IsDone);
 }
 
@@ -109,6 +113,7 @@ TEST(SplashWindow, TheSettingAndTheCommandLineCanAskForNone)
         ReplaceProgramCommandLine(ParseCommandLine(C.Params));
         Settings.WriteBool(u"General\\MIDIForm", u"SplashBox", C.SplashBox);
         ShowSplashIfWanted();
+        Skins.Track();
         EXPECT_EQ(SplashForm != nullptr, C.Shown);
         ReplaceProgramCommandLine(std::nullopt);
     }
