@@ -160,6 +160,8 @@ CASES = {
     "label drawn, bitmap DrawText / font cache DrawText": ("BM_DrawTextBitmap/iterations:20000/repeats:9_median",
                                                            "BM_DrawTextCacheDirect/iterations:20000/repeats:9_median", "<=1.05"),
     "label drawn, ours / cairo show_glyphs": ("BM_LabelOurs/iterations:10000", "BM_LabelCairo/iterations:10000", "<=1.25"),
+    "hint bar repaint / its two texts alone (target <= 2)": ("BM_HintBarRepaint/iterations:2000/repeats:9_median",
+                                                             "BM_TwoTextsAlone/iterations:2000/repeats:9_median", "<=2"),
     # Times per message between two processes, ours over the socket pair's.
     "ring_2048_vs_seqpacket": ("BM_RingMessages/real_time", "BM_SeqPacketMessages/real_time", "<=1"),
     "single_round_trip_vs_socketpair_ping_pong": ("BM_SingleMessageRoundTrip/real_time", "BM_SocketPairPingPong/real_time", "<=1.2"),

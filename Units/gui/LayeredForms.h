@@ -54,6 +54,8 @@ protected:
     virtual int32_t GetHitZone(int32_t X, int32_t Y);
     void PaintPending();
     void UpdateLayered();
+    // Tells the window core which part lets clicks through: here the margin around Pos.
+    virtual void DeclareMargin();
     void CreateWindowHandle(const TCreateParams& Params) override;
     void PaintWindow(HDC DC) override;
     void DoShow() override;
@@ -76,7 +78,5 @@ protected:
 private:
     // The window's place and size for the visible rectangle.
     void PlaceWindow();
-    // The desktop lets clicks in the margin through to the windows below.
-    void DeclareMargin();
     bool SetCursorForZone();
 };

@@ -14,6 +14,7 @@ std::u16string DSTITFIdent;
 namespace {
 
 TMsgBoxPresenter ActivePresenter;
+std::function<void()> ActiveBeforeShow;
 
 const std::u16string OkCaption = u"&Ok";
 const std::u16string CancelCaption = u"&Отмена";
@@ -87,6 +88,8 @@ int32_t ExecuteMsgBox(TMsgBoxContent& Box)
         if (DSTITFIdent.empty() || RememberedNotToShow(Opened))
             return MsgBoxNotShown;
     }
+    if (ActiveBeforeShow)
+        ActiveBeforeShow();
     const int32_t Result = ActivePresenter ? ActivePresenter(Box) : RecordMsgBox(Box);
     if (Opened)
         Remember(Box.DontShowAgainChecked);
@@ -96,6 +99,8 @@ int32_t ExecuteMsgBox(TMsgBoxContent& Box)
 } // namespace
 
 void SetMsgBoxPresenter(TMsgBoxPresenter NewPresenter) { ActivePresenter = std::move(NewPresenter); }
+
+void SetMsgBoxBeforeShow(std::function<void()> BeforeShow) { ActiveBeforeShow = std::move(BeforeShow); }
 
 int32_t ShowMsgBox(const std::u16string& Msg, uint32_t Flags, TMsgBoxCallback Callback)
 {

@@ -56,6 +56,8 @@ using TMsgBoxCallback = void (*)(TMsgBoxContent& Box, const std::u16string& Text
 using TMsgBoxPresenter = std::function<int32_t(TMsgBoxContent& Box)>;
 // nullptr: back to the recording presenter (MsgBoxRecorder.h).
 void SetMsgBoxPresenter(TMsgBoxPresenter Presenter);
+// Runs before any box shows, so that nothing of the program's hides it; nullptr: nothing.
+void SetMsgBoxBeforeShow(std::function<void()> BeforeShow);
 
 // The registry key of the remembered answers, and the value name of the next box that uses
 // them (callers set it just before the call).

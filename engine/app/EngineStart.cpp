@@ -22,6 +22,10 @@
 #include "engine/app/MainForms.h"
 #include "engine/app/RunningInstance.h"
 #include "engine/app/SetupActions.h"
+#include "engine/app/SkinFolders.h"
+#include "engine/app/SplashWindow.h"
+#include "engine/app/VisualUpdates.h"
+#include "engine/channels/PreviewCache.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/PriorityClass.h"
@@ -111,10 +115,18 @@ int32_t InitEngineInstance()
     return BrivoStarted;
 }
 
+void PlayStartSound()
+{
+    PreviewFile(EngineObjects->SampleWork(), GetSkinFile(u"StartSnd.wv"));
+    EngineObjects->VisualUpdates().ShowHintMsg(u"");
+}
+
 int32_t StartBrivoInstance(TEngineHostRecord* Host, TBrivoComInstance** Instance)
 {
     *Instance = nullptr;
     SetMsgBoxPresenter(TellMsgBox);
+    // An error at start-up never hides behind the splash.
+    SetMsgBoxBeforeShow(CloseSplash);
     if (Host->Version != 0) {
         ShowError(u"This version of Velvona doesn't match.");
         return BrivoWrongVersion;
@@ -148,7 +160,11 @@ int32_t StartBrivoInstance(TEngineHostRecord* Host, TBrivoComInstance** Instance
         Application->Title = u"Velvona";
         SetPriorityClass(ABOVE_NORMAL_PRIORITY_CLASS); // refused without the right to: not needed
     }
+    if (!(Host->Flags & hfNoSplash))
+        ShowSplashIfWanted();
     CreateMainForms();
+    if (!(Host->Flags & hfNoStartSound))
+        PlayStartSound();
     *Instance = BrivoInstanceA;
     if (Hosted)
         return BrivoStarted;

@@ -32,3 +32,5 @@ int32_t StartBrivoInstance(TEngineHostRecord* Host, TBrivoComInstance** Instance
 // 0, 1 or 3, as the export answers.
 int32_t InitEngineInstance();
 void InitProgramPaths();
+// The skin's start sound through the preview channel; the hint it leaves is cleared.
+void PlayStartSound();

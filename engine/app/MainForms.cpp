@@ -8,6 +8,7 @@
 #include "engine/app/EngineStart.h"
 #include "engine/app/LayoutSection.h"
 #include "engine/app/RunningInstance.h"
+#include "engine/app/SplashWindow.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/Input.h"
 #include "platform/win/PublicWindows.h"
@@ -160,6 +161,7 @@ void CreateMainForms()
     if (RegisterPublicClass(MainWindowClass))
         PublishWindow(Main.Handle());
     Application->ProcessMessages();
+    CloseSplash();
 }
 
 void DestroyAppForms()

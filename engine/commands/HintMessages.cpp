@@ -1,6 +1,7 @@
 #include "engine/commands/HintMessages.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/channels/SongState.h"
 #include "engine/pianoroll/SongPosText.h"
@@ -8,30 +9,61 @@
 namespace {
 
 constexpr int32_t GaugeLevels = 21;
+constexpr int32_t MaxProgressStep = GaugeLevels - 1;
 
 } // namespace
 
-std::u16string ParseHintPrefix(const std::u16string& Text, int32_t& Flags)
+THintCodes ParseHintCodes(const std::u16string& Text)
 {
-    Flags = 0;
+    THintCodes Codes;
     size_t At = 0;
+    // The text up to the next "^", taken with it; without one nothing is taken.
+    const auto TakeClosed = [&](std::u16string& Into) {
+        const size_t Close = Text.find(u'^', At);
+        if (Close == std::u16string::npos)
+            return;
+        Into = Text.substr(At, Close - At);
+        At = Close + 1;
+    };
     while (Text.size() - At >= 2 && Text[At] == u'^') {
         const char16_t Code = Text[At + 1];
         if (Code == u'.') {
+            if (At + 2 < Text.size() && Text[At + 2] >= u'a' && Text[At + 2] <= u'a' + MaxProgressStep)
+                Codes.ProgressStep = Text[At + 2] - u'a';
             At = std::min(Text.size(), At + 3);
-            Flags |= hpGauge;
+            Codes.Flags |= hpGauge;
             continue;
         }
         At += 2;
-        if (Code == u'?' || Code == u'^' || Code == u'_' || Code == u'`') {
-            if (Code == u'_' || Code == u'`')
-                Flags |= hpPopup;
-            const size_t Close = Text.find(u'^', At);
-            if (Close != std::u16string::npos)
-                At = Close + 1;
+        switch (Code) {
+        case u'?':
+            Codes.HasHelpMark = true;
+            TakeClosed(Codes.HelpTopic);
+            break;
+        case u'^': TakeClosed(Codes.Shortcut); break;
+        case u'_':
+            Codes.Flags |= hpPopup;
+            TakeClosed(Codes.Line2);
+            break;
+        case u'`':
+            Codes.Flags |= hpPopup;
+            TakeClosed(Codes.Replacement);
+            break;
+        default:
+            if (Code >= u'b' && Code <= u'z')
+                Codes.IconLetters += Code;
+            break;
         }
     }
-    return Text.substr(At);
+    Codes.Text = Text.substr(At);
+    return Codes;
+}
+
+std::u16string ParseHintPrefix(const std::u16string& Text, int32_t& Flags)
+{
+    THintCodes Codes = ParseHintCodes(Text);
+    Flags = Codes.Flags;
+    return std::move(Codes.Text);
 }
 
 std::u16string StripHintPrefix(const std::u16string& Text)

@@ -9,6 +9,24 @@ class TSongState;
 // Flags of ParseHintPrefix.
 enum : int32_t { hpPopup = 1, hpGauge = 2 };
 
+// The leading codes of a hint as the hint bar draws them. A code whose text lacks its closing
+// "^" gives only its two characters up.
+struct THintCodes {
+    // "^." and a letter: 0 ("a") to 20 ("u"); -1 without one.
+    int32_t ProgressStep = -1;
+    // "^?topic^": the help topic; the mark shows even without its closing "^".
+    bool HasHelpMark = false;
+    std::u16string HelpTopic;
+    // "^^text^", "^_text^" and "^`text^".
+    std::u16string Shortcut, Line2, Replacement;
+    // "^b" on: the letters in the order they came.
+    std::u16string IconLetters;
+    int32_t Flags = 0;
+    // What follows the codes.
+    std::u16string Text;
+};
+THintCodes ParseHintCodes(const std::u16string& Text);
+
 // The visible text with the leading codes removed; Flags gets hpPopup for a popup line or
 // popup text code and hpGauge for a gauge code.
 std::u16string ParseHintPrefix(const std::u16string& Text, int32_t& Flags);

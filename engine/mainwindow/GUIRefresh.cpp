@@ -237,8 +237,11 @@ void TGUIRefresh::VisualTimerTimer()
     }
     UpdateMIDIIndicators();
 
+    if (OnFrame)
+        OnFrame(FrameInterval);
     if (MeterCountdown == 0) {
-        Links.UpdateCPUAndMemMeters();
+        if (OnMeterUpdate)
+            OnMeterUpdate();
         MeterCountdown = std::max(0, CPUMeterSpeed * 48 / FrameInterval - 1);
     } else if (MeterCountdown > 0) {
         --MeterCountdown;

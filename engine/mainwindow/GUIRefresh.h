@@ -4,6 +4,7 @@
 // playlist tracks decayed, the meters paced. GUI thread only.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "Units/base/QuickLists.h"
 
@@ -34,6 +35,11 @@ public:
     // The CPU meter's speed in units of 48 ms; a hidden CPU bar stops the meters.
     void SetCPUMeterSpeed(int32_t Units) { CPUMeterSpeed = Units; }
     void SetCPUBarVisible(bool Visible) { MeterCountdown = Visible ? 0 : -1; }
+
+    // The main window's parts the frame drives: the meters when their countdown expires, the
+    // hint bar's fade each frame with the frame interval.
+    std::function<void()> OnMeterUpdate;
+    std::function<void(int32_t IntervalMS)> OnFrame;
 
     bool ShuttingDown = false;
     int32_t BusyThreshold = 3, SlowStepReload = 16;

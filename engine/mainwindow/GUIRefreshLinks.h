@@ -39,7 +39,6 @@ public:
     virtual void RepaintChannelLamp(int32_t /*Channel*/) {}
     virtual void InvalidateTrackActivity() {}
     virtual void UpdateFXMeters() {}
-    virtual void UpdateCPUAndMemMeters() {}
     // Controller devices.
     virtual void NotifyControllersStateChanged() {}
     virtual void UpdateControllerLiveMode() {}

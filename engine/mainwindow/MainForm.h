@@ -179,6 +179,24 @@ public:
     // The gauge hint of Value out of Max before Name, shown directly.
     void ShowHintValue_Gauge(const std::u16string& Name, int64_t Value, int64_t Max);
     std::u16string LastHintText;
+    // The clock at the last gauge hint; 0 when the last hint was none.
+    uint32_t LastGaugeHintTime = 0;
+
+    // The CPU tool bar's meters (MainFormMeters.cpp), paced by the refresh. ShowCPULoad shows
+    // one load (used / available time) on the gauge, its text and the chart.
+    void UpdateCPUMeter();
+    void UpdateMemMeter();
+    void ShowCPULoad(double Load);
+    void CPUMeterMenuPopup();
+    // The task-bar button's progress: State 0 none, 1 normal; values show only in state 1.
+    void TaskbarProgressState(int32_t State);
+    void TaskbarProgress(int64_t Value, int64_t Max);
+    uint8_t ShowTaskbarProgress = 0;
+    TMenuItem *CPUHandlesMenu = nullptr, *CPUThreadsMenu = nullptr, *CPUFontEngineMenu = nullptr;
+    // The chart's samples, the next one's index and the scale of a full load.
+    std::vector<float> LoadHistory;
+    int32_t LoadHistoryIndex = 0;
+    float LoadHistoryScale = 0;
 
     // The once-a-frame refresh; made with the window when the engine exists.
     std::unique_ptr<TMainWindowOps> Ops;
@@ -207,14 +225,24 @@ private:
     void BuildNoteColorMenu();
     void CreateMixScope();
     void CreateInfoLabel();
+    void CreateMeters();
+    void CPUChartBoxPaint();
     // Paints the procedural wallpaper into WorkPanel's bitmap.
     void PaintWorkBackground();
     void PlaceOnWorkArea();
 
     std::unique_ptr<TMainSkinImageWindows> FSkinImageWindows;
+    // The output's load totals at the last update: they only grow.
+    int64_t ShownLoadPeriod = 0, ShownLoadBusy = 0;
     // The work panel's size the wallpaper was painted for; a resize to another paints anew.
     TPoint PaintedSize{-1, -1};
 };
+
+// The gauges' share of orange-red, 0..256: from 80 % load, and from two thirds of the memory.
+int32_t LoadColorAmount(double Load);
+int32_t MemColorAmount(int64_t Used, int64_t Total);
+// The history sample that pixel column I of a chart from Left to Right shows.
+int32_t ChartSampleIndex(int32_t I, int32_t Index, int32_t Length, int32_t Left, int32_t Right);
 
 // Past the maximum: the maximum; under half the minimum: hidden (0); under the minimum: the minimum.
 int32_t SnapBrowserWidth(int32_t Width, int32_t MinWidth, int32_t MaxWidth);

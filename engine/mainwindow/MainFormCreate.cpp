@@ -36,6 +36,7 @@
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/StartLogEntry.h"
+#include "engine/mainwindow/VNHintBar.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Menus.h"
@@ -111,6 +112,16 @@ void TTamborelMainForm::FormCreate()
         Refresh = std::make_unique<TGUIRefresh>(*EngineObjects, EngineObjects->VisualUpdates(), *Ops, GUIRefreshLinks());
         Refresh->MIDIInputLED = MIDIInputLED;
         Refresh->MIDISyncLED = MIDISyncLED;
+        CreateMeters();
+        Refresh->OnFrame = [](int32_t IntervalMS) {
+            if (TVNHintBarForm* Bar = HintBar())
+                Bar->Animate(IntervalMS);
+        };
+        // Locked tool bars make the hint bar click-through too.
+        TBLockMenu->OnClick = [](TObject&) {
+            if (TVNHintBarForm* Bar = HintBar())
+                Bar->UpdateFormProperties();
+        };
         Refresh->EnableVisualTimer(true);
         TransportButtons = std::make_unique<TTransportButtons>(*this, EngineObjects->Transport());
         EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) {
@@ -285,5 +296,6 @@ void TTamborelMainForm::PlaceOnWorkArea()
 void InstallMainWindow()
 {
     SetAppFormMaker(TAppForm::MainForm, [](TComponent* Owner) { return new TTamborelMainForm(Owner); });
+    InstallHintBar();
     InstallMainWindowInit();
 }

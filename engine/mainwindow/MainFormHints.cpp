@@ -2,7 +2,17 @@
 #include "Units/controls/WAVScope.h"
 #include "engine/commands/HintMessages.h"
 #include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/VNHintBar.h"
+#include "platform/win/Input.h"
 #include "platform/win/Messages.h"
+#include "platform/win/TimerQueues.h"
+
+namespace {
+
+// Steps of one gauge closer together than this never pop the hint bar up.
+constexpr uint32_t GaugePopupGapMS = 50;
+
+} // namespace
 
 bool TTamborelMainForm::ShowHintMsg(const std::u16string& NewHint)
 {
@@ -12,6 +22,28 @@ bool TTamborelMainForm::ShowHintMsg(const std::u16string& NewHint)
     PreviewWAVScope->SetVisible(false);
     // The label keeps the codes: they are drawn beside the text.
     InfoLabel->SetCaption(NewHint);
+
+    int32_t Flags;
+    ParseHintPrefix(NewHint, Flags);
+    bool Raised = false;
+    if (Flags & hpPopup) {
+        ChangeHintBarDemand(true);
+        Raised = true;
+    }
+    // A gauge pops the bar up from its second step on, and only for steps far enough apart.
+    if (HintBarDemand <= 0 && (Flags & hpGauge)) {
+        const uint32_t Now = timeGetTime();
+        if (LastGaugeHintTime != 0 && Now - LastGaugeHintTime > GaugePopupGapMS) {
+            ChangeHintBarDemand(true);
+            Raised = true;
+        }
+        LastGaugeHintTime = Now;
+    } else {
+        LastGaugeHintTime = 0;
+    }
+    UpdateHintBarVisibility();
+    if (Raised)
+        ChangeHintBarDemand(false);
     LastHintText = NewHint;
     return true;
 }
@@ -21,6 +53,8 @@ void TTamborelMainForm::ShowHintMsgDirect(const std::u16string& NewHint)
     if (!ShowHintMsg(NewHint))
         return;
     InfoLabel->Repaint();
+    if (TVNHintBarForm* Bar = HintBar(); Bar && Bar->Visible())
+        Bar->RefreshNow();
     // Looked at, not taken: the window manager sees the thread alive during a long operation.
     TMsg Msg;
     PeekMessage(Msg, nullptr, 0, 0, PM_NOREMOVE);

@@ -2,11 +2,13 @@
 // Inside the window core: what an HDC holds, so that the painting code can make DCs over the
 // back buffers of windows.
 #include "platform/win/DeviceContext.h"
+#include "platform/win/GuiObjectCounts.h"
 #include "platform/win/PixelRegion.h"
 
 struct HBITMAP__ {
     std::vector<uint8_t> Memory;
     TDCSurface Surface;
+    wincore::TLiveGdiObject Live;
 };
 
 struct HDC__ {
@@ -23,6 +25,7 @@ struct HDC__ {
     HBITMAP Empty = nullptr;    // the bitmap a compatible DC starts with, freed with it
     HWND Window = nullptr;      // a window's DC, given back with ReleaseDC
     bool FromBeginPaint = false; // shown when the thread has handled its paints, not at release
+    wincore::TLiveGdiObject Live;
 
     // Recomputes Drawable after a change of surface, system region or clip region.
     void Refresh();

@@ -36,6 +36,40 @@ TEST(HintMessages, LeadingCodesAreRemovedAndReported)
     }
 }
 
+TEST(HintMessages, TheCodesKeepWhatTheHintBarDraws)
+{
+    const struct {
+        const char16_t* Hint;
+        int32_t ProgressStep;
+        bool HelpMark;
+        const char16_t *HelpTopic, *Shortcut, *Line2, *Replacement, *Icons, *Text;
+    } Cases[] = {
+        {u"^.kLoading", 10, false, u"", u"", u"", u"", u"", u"Loading"},
+        {u"^.uDone", 20, false, u"", u"", u"", u"", u"", u"Done"},
+        {u"^.vBeyond", -1, false, u"", u"", u"", u"", u"", u"Beyond"},  // past "u": no ring
+        {u"^hFailed", -1, false, u"", u"", u"", u"", u"h", u"Failed"},
+        {u"^^s^main", -1, false, u"", u"s", u"", u"", u"", u"main"},
+        {u"^?169^^d^^+- ^Pattern 1", -1, true, u"169", u"+- ", u"", u"", u"d", u"Pattern 1"},
+        {u"^_line^Text", -1, false, u"", u"", u"line", u"", u"", u"Text"},
+        {u"^`repl^Text", -1, false, u"", u"", u"", u"repl", u"", u"Text"},
+        {u"^?open", -1, true, u"", u"", u"", u"", u"", u"open"},  // unterminated: the mark stays
+        {u"^_open", -1, false, u"", u"", u"", u"", u"", u"open"},
+        {u"^b^m^aZ", -1, false, u"", u"", u"", u"", u"bm", u"Z"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(std::u16string(C.Hint).size());
+        const THintCodes Codes = ParseHintCodes(C.Hint);
+        EXPECT_EQ(Codes.ProgressStep, C.ProgressStep);
+        EXPECT_EQ(Codes.HasHelpMark, C.HelpMark);
+        EXPECT_EQ(Codes.HelpTopic, C.HelpTopic);
+        EXPECT_EQ(Codes.Shortcut, C.Shortcut);
+        EXPECT_EQ(Codes.Line2, C.Line2);
+        EXPECT_EQ(Codes.Replacement, C.Replacement);
+        EXPECT_EQ(Codes.IconLetters, C.Icons);
+        EXPECT_EQ(Codes.Text, C.Text);
+    }
+}
+
 TEST(HintMessages, GaugeLevelsAndSongPositions)
 {
     const struct {

@@ -63,7 +63,6 @@ struct TRecordingRefreshLinks final : TGUIRefreshLinks {
         Call("key " + std::to_string(Channel) + "," + std::to_string(Note) + (Down ? " down" : " up"));
     }
     void SetMixingRate(int32_t Rate) override { Call("rate " + std::to_string(Rate)); }
-    void UpdateCPUAndMemMeters() override { Call("meters"); }
     void PanicReset() override { Call("panic"); }
 };
 
@@ -254,19 +253,22 @@ TEST_F(GUIRefresh, FrameTimingFollowsTheFrameInterval)
 
 TEST_F(GUIRefresh, MetersUpdateAtTheirSpeedAndStopWithTheCPUBar)
 {
+    int32_t Updates = 0;
+    Refresh().OnMeterUpdate = [&] { ++Updates; };
     Refresh().SetCPUMeterSpeed(2);  // "Быстро"
     Refresh().SetCPUBarVisible(true);
     std::vector<int32_t> Updated;
     for (int32_t F = 0; F < 13; ++F) {
+        const int32_t Before = Updates;
         Frame();
-        if (!TakeCalls().empty())
+        if (Updates != Before)
             Updated.push_back(F);
     }
     EXPECT_EQ(Updated, (std::vector<int32_t>{0, 6, 12})) << "five frames between updates";
     Refresh().SetCPUBarVisible(false);
     for (int32_t F = 0; F < 10; ++F)
         Frame();
-    EXPECT_EQ(TakeCalls(), Calls{});
+    EXPECT_EQ(Updates, 3);
 }
 
 TEST_F(GUIRefresh, APulseLightsAPatternThatFadesOutIn200ms)

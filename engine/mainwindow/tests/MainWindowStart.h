@@ -41,7 +41,8 @@ public:
     explicit TMainWindowStart(uint32_t Flags = 0, bool Show = true)
     {
         InstallMainWindow();
-        Host.Flags = hfHosted | Flags;
+        // The splash and the start sound have tests of their own.
+        Host.Flags = hfHosted | hfNoSplash | hfNoStartSound | Flags;
         EXPECT_EQ(StartBrivoInstance(&Host, &Instance), 0);
         if (Instance && Show)
             Instance->ShowMainWindow(1);
@@ -51,6 +52,7 @@ public:
         if (Instance)
             Instance->DestroyObject();
         SetAppFormMaker(TAppForm::MainForm, nullptr);
+        SetAppFormMaker(TAppForm::HintBar, nullptr);
         TakePresentedMsgBoxes();
     }
     TTamborelMainForm& Main() { return *dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)); }

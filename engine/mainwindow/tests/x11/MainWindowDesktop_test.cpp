@@ -61,4 +61,5 @@ TEST(MainWindowDesktop, AStartShowsTheMainWindow)
     ExpectDIBGolden(Shot, VN_TEST_DATA "/MainWindowStart.png", 1);
     Instance->DestroyObject();
     SetAppFormMaker(TAppForm::MainForm, nullptr);
+    SetAppFormMaker(TAppForm::HintBar, nullptr);
 }
