@@ -8,6 +8,7 @@
 
 #include "Units/base/CPUFeatures.h"
 #include "Units/base/CommandLine.h"
+#include "Units/base/ProgramPaths.h"
 #include "Units/gui/MsgBoxRecorder.h"
 #include "Units/host/QVBridgeIntf.h"
 #include "engine/app/BrivoInstance.h"
