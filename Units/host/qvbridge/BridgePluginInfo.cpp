@@ -36,7 +36,8 @@ bool WriteBridgePluginInfo(TWrapperBridge& Bridge, TBaseAudioPlugin& Plugin)
     uint8_t* Info = Bridge.GetData(BridgeShareInfo);
     if (!Info || Bridge.GetShareBlockSize(BridgeShareInfo) < Needed)
         return false;
-    std::memset(Info + PI::NameAt, 0, size_t(Needed - PI::NameAt));
+    // Each field is written in place, never cleared first: the host reads the counts while it
+    // handles callbacks, and a rewrite must not show it a moment of no parameters.
     WriteBridgeText(Info + PI::NameAt, BridgeMidNameLen, AnsiToUnicode(Plugin.Name));
     WriteBridgeGUID(Info + PI::GUIDAt, Plugin.Info.GUID);
     PutLE32(Info + PI::MagicAt, uint32_t(Plugin.GetEffectMagic()));
@@ -48,6 +49,7 @@ bool WriteBridgePluginInfo(TWrapperBridge& Bridge, TBaseAudioPlugin& Plugin)
     PutLE32(Info + PI::CanDoAt, Plugin.CanDo);
     PutLE32(Info + PI::LatencyAt, uint32_t(Plugin.PluginLatency));
     // No editor is shown from the bridge program yet.
+    std::memset(Info + PI::EditorHandleAt, 0, size_t(PI::VendorNameAt - PI::EditorHandleAt));
     uint32_t Flags = 0;
     if (Plugin.IsSynth)
         Flags |= BridgePluginFlagGenerator;
