@@ -2,6 +2,7 @@
 // The desktop half of the controls' test kit: a control on a shown host form in a real window
 // of the x11 tests' own server, the user's pointer driven by xdotool, and waits with a deadline
 // until the GUI thread has handled what came of it. Also what the server shows of the pointer.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,17 @@
 #include "Units/gui/tests/DIBTestHelpers.h"
 #include "platform/win/Monitors.h"
 #include "platform/x11/tests/X11Session.h"
+
+// The largest difference of one colour channel between two pictures of one size (256 when the
+// sizes differ).
+inline int32_t WorstChannelDifference(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B)
+{
+    int32_t Worst = A.size() == B.size() ? 0 : 256;
+    for (size_t i = 0; i < A.size() && i < B.size(); ++i)
+        for (int32_t k = 0; k < 24; k += 8)
+            Worst = std::max(Worst, std::abs(int32_t((A[i] >> k) & 0xFF) - int32_t((B[i] >> k) & 0xFF)));
+    return Worst;
+}
 
 // Whether the server shows Area (screen coordinates) as Expected, of Area's size, within 1 a
 // colour channel, once the window has caught up; otherwise how many pixels differ and the first.

@@ -9,19 +9,6 @@
 #include "Units/gui/tests/FontUnitScope.h"
 #include "testing/OutsideTools.h"
 
-namespace {
-
-int32_t Off(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B)
-{
-    int32_t Worst = A.size() == B.size() ? 0 : 256;
-    for (size_t i = 0; i < A.size() && i < B.size(); ++i)
-        for (int32_t k = 0; k < 24; k += 8)
-            Worst = std::max(Worst, std::abs(int32_t((A[i] >> k) & 0xFF) - int32_t((B[i] >> k) & 0xFF)));
-    return Worst;
-}
-
-} // namespace
-
 // A gauge and a stereo peak meter fed new values on the GUI thread, as the main window's timer
 // does: after each step the server shows what the headless core composes.
 TEST(MetersDesktop, ShowEachStepAsRendered)
@@ -63,8 +50,8 @@ TEST(MetersDesktop, ShowEachStepAsRendered)
         EXPECT_TRUE(x11test::PumpUntil([&] {
             Screen = x11test::Screenshot(Area);
             Composed = X11->Reference->ComposeScreen(Area);
-            return Composed != Before && Off(Screen, Composed) <= 1;
-        })) << S.Value << ": off by " << Off(Screen, Composed);
+            return Composed != Before && WorstChannelDifference(Screen, Composed) <= 1;
+        })) << S.Value << ": off by " << WorstChannelDifference(Screen, Composed);
         Before = Composed;
     }
 }

@@ -22,15 +22,6 @@ public:
     }
 };
 
-int32_t WorstChannel(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B)
-{
-    int32_t Worst = A.size() == B.size() ? 0 : 256;
-    for (size_t i = 0; i < A.size() && i < B.size(); ++i)
-        for (int32_t k = 0; k < 24; k += 8)
-            Worst = std::max(Worst, std::abs(int32_t((A[i] >> k) & 0xFF) - int32_t((B[i] >> k) & 0xFF)));
-    return Worst;
-}
-
 } // namespace
 
 // A middle-button drag pans the children; a click on the caption's arrow collapses the panel;
@@ -62,8 +53,8 @@ TEST(VectorPanelDesktop, PansCollapsesAndShowsAsRendered)
     EXPECT_TRUE(x11test::PumpUntil([&] {
         Screen = x11test::Screenshot(Area);
         Composed = X11->Reference->ComposeScreen(Area);
-        return WorstChannel(Screen, Composed) <= 1;
-    })) << "off by " << WorstChannel(Screen, Composed);
+        return WorstChannelDifference(Screen, Composed) <= 1;
+    })) << "off by " << WorstChannelDifference(Screen, Composed);
 
     const int32_t ArrowX = 20 + P.Width() - 8, ArrowY = 120 + P.CaptionR().Bottom / 2;
     EXPECT_TRUE(Kit.User("mousemove " + std::to_string(ArrowX) + " " + std::to_string(ArrowY) + " click 1",
