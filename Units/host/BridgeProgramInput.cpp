@@ -30,12 +30,8 @@ bool ReadBridgeLoadInfo(const uint8_t* L, int64_t Size, TAudioPluginInfo& Info, 
     Props.Tempo = P.Tempo;
     Props.TimeSig = {int32_t(P.StepsPerBar), int32_t(P.StepsPerBeat), int32_t(P.PPQ)};
     Shell.Clear();
-    for (int64_t I = 0; I < Count; ++I) {
-        const uint8_t* E = L + ShellPluginsAt + I * EntrySize;
-        Shell.Add(ReadBridgeText(E + EntryNameAt, BridgeLongNameLen), GetLEI32(E + EntryKindAt),
-                  GetLEI32(E + EntryIDAt), ReadBridgeGUID(E + EntryGUIDAt), GetLEI32(E + EntryNumInputsAt),
-                  GetLEI32(E + EntryNumOutputsAt));
-    }
+    for (int64_t I = 0; I < Count; ++I)
+        ReadBridgeShellEntry(L + ShellPluginsAt + I * EntrySize, Shell);
     Info.PluginList = Count > 0 ? &Shell : nullptr;
     return true;
 }

@@ -184,16 +184,8 @@ bool TWrapperBridge::Send_LoadPlugin(const TAudioPluginInfo& Info, const TAudioP
     WriteBridgeText(L + HostVendorNameAt, BridgeMidNameLen, u"Quorvane");
     WriteBridgeText(L + HostProductNameAt, BridgeMidNameLen, u"Brivo Wrapper");
     PutLE32(L + ShellPluginCountAt, uint32_t(Count));
-    for (int32_t I = 0; I < Count; ++I) {
-        const TShellPluginInfo* S = Info.PluginList->GetItems(I);
-        uint8_t* E = L + ShellPluginsAt + I * EntrySize;
-        PutLE32(E + EntryKindAt, uint32_t(S->Kind));
-        PutLE32(E + EntryIDAt, uint32_t(S->ID));
-        WriteBridgeText(E + EntryNameAt, BridgeLongNameLen, S->Name);
-        WriteBridgeGUID(E + EntryGUIDAt, S->GUID);
-        PutLE32(E + EntryNumInputsAt, uint32_t(S->NumInputs));
-        PutLE32(E + EntryNumOutputsAt, uint32_t(S->NumOutputs));
-    }
+    for (int32_t I = 0; I < Count; ++I)
+        WriteBridgeShellEntry(L + ShellPluginsAt + I * EntrySize, *Info.PluginList->GetItems(I));
     TBridgeMessage* Msg = NewCommand(bcLoadPlugin, WaitGUI);
     if (!Msg)
         return false;
@@ -218,12 +210,8 @@ bool TWrapperBridge::ReadShellPlugins(TShellPluginInfoList& List)
         return false;
     }
     List.Clear();
-    for (int64_t I = 0; I < Count; ++I) {
-        const uint8_t* E = L + ShellPluginsAt + I * EntrySize;
-        List.Add(ReadBridgeText(E + EntryNameAt, BridgeLongNameLen), GetLEI32(E + EntryKindAt),
-                 GetLEI32(E + EntryIDAt), ReadBridgeGUID(E + EntryGUIDAt), GetLEI32(E + EntryNumInputsAt),
-                 GetLEI32(E + EntryNumOutputsAt));
-    }
+    for (int64_t I = 0; I < Count; ++I)
+        ReadBridgeShellEntry(L + ShellPluginsAt + I * EntrySize, List);
     return true;
 }
 

@@ -238,3 +238,22 @@ TBridgeProcessEvent ReadBridgeProcessEvent(const uint8_t* At)
     }
     return E;
 }
+
+void WriteBridgeShellEntry(uint8_t* At, const TShellPluginInfo& S)
+{
+    using namespace BridgeLoadPluginInfo;
+    std::memset(At, 0, EntrySize);
+    PutLE32(At + EntryKindAt, uint32_t(S.Kind));
+    PutLE32(At + EntryIDAt, uint32_t(S.ID));
+    WriteBridgeText(At + EntryNameAt, BridgeLongNameLen, S.Name);
+    WriteBridgeGUID(At + EntryGUIDAt, S.GUID);
+    PutLE32(At + EntryNumInputsAt, uint32_t(S.NumInputs));
+    PutLE32(At + EntryNumOutputsAt, uint32_t(S.NumOutputs));
+}
+
+void ReadBridgeShellEntry(const uint8_t* At, TShellPluginInfoList& List)
+{
+    using namespace BridgeLoadPluginInfo;
+    List.Add(ReadBridgeText(At + EntryNameAt, BridgeLongNameLen), GetLEI32(At + EntryKindAt), GetLEI32(At + EntryIDAt),
+             ReadBridgeGUID(At + EntryGUIDAt), GetLEI32(At + EntryNumInputsAt), GetLEI32(At + EntryNumOutputsAt));
+}

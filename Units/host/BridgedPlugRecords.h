@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Units/host/AudioPluginTypes.h"
+#include "Units/host/ShellPluginInfoList.h"
 #include "platform/win/WinTypes.h"
 
 // Texts in UTF-16 units, with the zero when shorter.
@@ -211,3 +212,7 @@ std::string ReadBridgeAnsiName(const uint8_t* At);
 
 void WriteBridgeGUID(uint8_t* At, const TGUID& G);
 TGUID ReadBridgeGUID(const uint8_t* At);
+
+// One shell entry of the load information (EntrySize bytes): written whole, read onto the list.
+void WriteBridgeShellEntry(uint8_t* At, const TShellPluginInfo& S);
+void ReadBridgeShellEntry(const uint8_t* At, TShellPluginInfoList& List);

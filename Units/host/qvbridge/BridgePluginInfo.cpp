@@ -97,16 +97,7 @@ bool WriteBridgeShellPlugins(TWrapperBridge& Bridge, TShellPluginInfoList& List)
     if (!L || Bridge.GetShareBlockSize(BridgeShareLoad) < SizeFor(Count))
         return false;
     PutLE32(L + ShellPluginCountAt, uint32_t(Count));
-    for (int32_t I = 0; I < Count; ++I) {
-        const TShellPluginInfo* S = List.GetItems(I);
-        uint8_t* E = L + ShellPluginsAt + I * EntrySize;
-        std::memset(E, 0, EntrySize);
-        PutLE32(E + EntryKindAt, uint32_t(S->Kind));
-        PutLE32(E + EntryIDAt, uint32_t(S->ID));
-        WriteBridgeText(E + EntryNameAt, BridgeLongNameLen, S->Name);
-        WriteBridgeGUID(E + EntryGUIDAt, S->GUID);
-        PutLE32(E + EntryNumInputsAt, uint32_t(S->NumInputs));
-        PutLE32(E + EntryNumOutputsAt, uint32_t(S->NumOutputs));
-    }
+    for (int32_t I = 0; I < Count; ++I)
+        WriteBridgeShellEntry(L + ShellPluginsAt + I * EntrySize, *List.GetItems(I));
     return true;
 }
