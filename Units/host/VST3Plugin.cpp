@@ -6,11 +6,11 @@
 #include <cstring>
 #include <memory>
 
-#include "Units/base/x32x64.h"
 #include "Units/host/BaseAudioPluginEditor.h"
 #include "Units/host/VST3ComponentHandler.h"
 #include "Units/host/VST3HostInstance.h"
 #include "Units/host/VST3InstanceInfo.h"
+#include "Units/host/VST3ModuleEntry.h"
 #include "Units/host/VST3UnitHandler.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FloatState.h"
@@ -83,19 +83,16 @@ bool TVST3Plugin::UseModule()
         InstanceInfo = Shared;
         return true;
     }
-    std::u16string Library = VST3BundleLibrary(Utf8ToUtf16(Filename));
-    if (Library.empty())
-        Library = Utf8ToUtf16(Filename);
-    void* Handle = dlopen(Utf16ToUtf8(Library).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!Handle) {
-        const char* Why = dlerror();
-        FLastErrorMessage = "The VST3 module " + Filename + " could not be loaded: " + (Why ? Why : "unknown error");
+    void* Handle = nullptr;
+    std::string Why;
+    switch (EnterVST3Module(Utf8ToUtf16(Filename), Handle, Why)) {
+    case TVST3ModuleEntry::NotLoaded:
+        FLastErrorMessage = "The VST3 module " + Filename + " could not be loaded: " + Why;
         return false;
-    }
-    if (auto Entry = reinterpret_cast<ModuleEntryProc>(dlsym(Handle, kModuleEntryName)); Entry && !Entry(Handle)) {
+    case TVST3ModuleEntry::Refused:
         FLastErrorMessage = "The VST3 module " + Filename + " refused to start.";
-        dlclose(Handle);
         return false;
+    case TVST3ModuleEntry::Entered: break;
     }
     // From here the record ends and unloads the module, however far the set-up gets.
     auto Record = std::make_unique<TVST3InstanceInfo>();

@@ -9,6 +9,7 @@
 
 #include "Units/base/DllHooks.h"
 #include "Units/base/x32x64.h"
+#include "Units/host/VST3ModuleEntry.h"
 #include "platform/vst/ClassID.h"
 #include "platform/vst/VST3Intf.h"
 #include "platform/win/CodePage.h"
@@ -29,32 +30,27 @@ bool HasInstrumentSubCategory(std::string SubCategories)
 // The module from ModuleEntry to ModuleExit and dlclose, whichever way the probe leaves.
 class TVST3ProbeModule {
 public:
-    explicit TVST3ProbeModule(const std::string& Path) : Handle(dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
     ~TVST3ProbeModule()
     {
-        if (Entered)
-            if (auto Exit = reinterpret_cast<ModuleExitProc>(Symbol(kModuleExitName)))
-                Exit();
-        if (Handle)
-            dlclose(Handle);
+        if (!Handle)
+            return;
+        if (auto Exit = reinterpret_cast<ModuleExitProc>(Symbol(kModuleExitName)))
+            Exit();
+        dlclose(Handle);
     }
+    TVST3ProbeModule() = default;
     TVST3ProbeModule(const TVST3ProbeModule&) = delete;
     TVST3ProbeModule& operator=(const TVST3ProbeModule&) = delete;
 
-    bool Enter()
+    bool Enter(const std::u16string& FileName)
     {
-        if (!Handle)
-            return false;
-        if (auto Entry = reinterpret_cast<ModuleEntryProc>(Symbol(kModuleEntryName)); Entry && !Entry(Handle))
-            return false;
-        Entered = true;
-        return true;
+        std::string Unused;
+        return EnterVST3Module(FileName, Handle, Unused) == TVST3ModuleEntry::Entered;
     }
     void* Symbol(const char* Name) const { return dlsym(Handle, Name); }
 
 private:
-    void* Handle;
-    bool Entered = false;
+    void* Handle = nullptr;
 };
 
 template <class T> struct TFactoryReleaser {
@@ -73,14 +69,11 @@ bool ProbeVST3File(const std::u16string& FileName, std::vector<TPluginScanResult
     const int32_t Bits = GetELFMachineBits(FileName);
     if (!IsProcessBitness(Bits))
         return false;
-    std::u16string Library = VST3BundleLibrary(FileName);
-    if (Library.empty())
-        Library = FileName;
     TKeepFloatState KeepFloat;
     try {
         SuppressErrorDialogs(false);
-        TVST3ProbeModule Module(Utf16ToUtf8(Library));
-        if (!Module.Enter())
+        TVST3ProbeModule Module;
+        if (!Module.Enter(FileName))
             return false;
         const auto GetFactory = reinterpret_cast<GetFactoryProc>(Module.Symbol(kGetPluginFactoryName));
         TFactoryReleaser<IPluginFactory> Factory{GetFactory ? GetFactory() : nullptr};
