@@ -2,6 +2,7 @@
 // the workers under the real-time trap, against its offline render; and the gains playback
 // starts at.
 #include "engine/app/tests/EngineRig.h"
+#include "engine/app/tests/SoundOnsets.h"
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/FXTrackLevels.h"
 #include "engine/mixer/MixerTracks.h"
@@ -49,23 +50,11 @@ size_t FirstSound(const std::vector<float>& X)
     return X.size();
 }
 
-// Where the sound jumps up, from the first sound on: the blocks of 512 frames with four times
-// the energy of the block before, above a floor; at most Frames.
+// Where the sound jumps up, from the first sound on, at most Frames.
 std::vector<size_t> Onsets(const std::vector<float>& X, size_t Frames)
 {
-    constexpr size_t Block = 512;
-    std::vector<size_t> Found;
-    double Before = 0;
     const size_t Start = FirstSound(X);
-    for (size_t At = Start; At + Block <= X.size() && At + Block <= Start + Frames; At += Block) {
-        double Energy = 0;
-        for (size_t I = At; I < At + Block; ++I)
-            Energy += double(X[I]) * X[I];
-        if (Energy > 4 * Before && Energy > 1e-2)
-            Found.push_back(At - Start);
-        Before = Energy;
-    }
-    return Found;
+    return SoundOnsets(X, Start, Start + Frames, true);
 }
 
 TEST(EnginePlayback, TheSongPlaysOnTheOutputThreadWithItsOnsetsWhereTheRenderHasThem)

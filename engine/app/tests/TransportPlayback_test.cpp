@@ -3,6 +3,7 @@
 // uninterrupted play has it.
 #include "engine/app/Transport.h"
 #include "engine/app/tests/EngineRig.h"
+#include "engine/app/tests/SoundOnsets.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr size_t OnsetBlock = 512;
 
 // One output buffer of the master, mono.
 void MixOneBuffer(TEngineObjects& E, std::vector<float>& Out)
@@ -34,21 +34,10 @@ void MixOneBuffer(TEngineObjects& E, std::vector<float>& Out)
     std::fill_n(Block, 2 * Frames, 0.0f);
 }
 
-// The blocks after the first whose energy jumps to four times the one before, above a floor;
-// frames from From.
+// The onsets after the first block, frames from From.
 std::vector<size_t> OnsetsFrom(const std::vector<float>& X, size_t From)
 {
-    std::vector<size_t> Found;
-    double Before = -1;
-    for (size_t At = From; At + OnsetBlock <= X.size(); At += OnsetBlock) {
-        double Energy = 0;
-        for (size_t I = At; I < At + OnsetBlock; ++I)
-            Energy += double(X[I]) * X[I];
-        if (Before >= 0 && Energy > 4 * Before && Energy > 1e-2)
-            Found.push_back(At - From);
-        Before = Energy;
-    }
-    return Found;
+    return SoundOnsets(X, From, X.size(), false);
 }
 
 TEST(TransportPlayback, PauseAndResumePlayOnWhereTheSongWas)
