@@ -119,7 +119,7 @@ void TPlugList::AddCategoryPictures(TQuickFont* Font)
 void TPlugList::Relayout()
 {
     LayoutPlugItems(PlugItems, *FCurCat, FArea);
-    // Part 2's animation glides them; until then tiles stand at their places.
+    // Without the glide the tiles stand at their places.
     for (auto& I : PlugItems) {
         I->CenterX = I->MCenterX = I->OrigCenterX;
         I->CenterY = I->MCenterY = TargetCenterY(*I, FArea.Scaling);
