@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 #include "Units/controls/tests/x11/DesktopKit.h"
 #include "Units/controls/tests/x11/RealAnimClock.h"
 #include "Units/gui/AnimClockConnection.h"
+#include "Units/gui/DIBmp.h"
 #include "Units/gui/FontCacheLibrary.h"
+#include "Units/gui/QuickWindowPaint.h"
 #include "platform/fontcache/FontCache.h"
 #include "testing/OutsideTools.h"
 #include "testing/ScopedOverride.h"
@@ -83,6 +86,46 @@ TEST(ScrollerDesktop, ARowOfStylesShowsAsRendered)
     ASSERT_TRUE(Kit.Shown());
     const TRect Area{20, 120, 220, 230};
     EXPECT_TRUE(ShowsAsComposed(*X11, Area));
+}
+
+// The pointer over the knob runs its hover effect to the end, and the server shows that look as
+// painted headless; the pointer moved on over the host, the effect runs back and the resting look
+// shows.
+TEST(ScrollerDesktop, TheHoveredKnobShowsAsHeadless)
+{
+    VN_REQUIRE_X11("xdotool", "xwd");
+    TRealAnimClock Clock;
+    TDesktopKit Kit(*X11);
+    constexpr uint32_t Background = 0xFFE0E0E0;
+    Kit.PaintBackground(Background);
+    auto& S = Kit.Place<TScrollerProbe>({20, 20, 220, 40});
+    S.SetColor(TColor(0x00A08070));
+    S.SetStyle(ssSober);
+    S.SetBtnStyle(FS_Sober);
+    S.SetPosition(40);
+    ASSERT_TRUE(Kit.Shown());
+    const TPoint Origin = S.ClientToScreen({0, 0});
+    const TRect Area{Origin.X, Origin.Y, Origin.X + S.Width(), Origin.Y + S.Height()};
+    // The bar is transparent: beneath it, what the host paints.
+    const auto Headless = [&] {
+        auto Picture = std::make_unique<TDIB>(S.Width(), S.Height(), 32, true);
+        Picture->FillRect(Picture->GetRect(), Background, 256);
+        PaintControlIntoDIB(S, *Picture, 0, 0);
+        return Picture;
+    };
+    const auto Resting = Headless();
+    ASSERT_TRUE(ShownAsHeadless(Area, *Resting));
+
+    const TPoint Knob = S.Knob->ClientToScreen({S.Knob->Width() / 2, S.Knob->Height() / 2});
+    ASSERT_TRUE(Kit.User("mousemove " + std::to_string(Knob.X) + " " + std::to_string(Knob.Y),
+                         [&] { return S.Knob->FXStep() == FXFull; }))
+        << S.Knob->FXStep();
+    const auto Hovered = Headless();
+    EXPECT_FALSE(SamePixels(*Hovered, *Resting)) << "the hover shows";
+    EXPECT_TRUE(ShownAsHeadless(Area, *Hovered));
+
+    ASSERT_TRUE(Kit.User("mousemove 300 350", [&] { return S.Knob->FXStep() == 0; })) << S.Knob->FXStep();
+    EXPECT_TRUE(ShownAsHeadless(Area, *Resting));
 }
 
 // A knob dragged by the user follows the pointer; thrown fast it coasts on after the release
