@@ -560,8 +560,16 @@ void TGdkBackend::Configured(HWND Wnd, const GdkEventConfigure& C)
         return;
     TNativeWindow& N = *Found->second;
     const TRect Now{C.x, C.y, C.x + C.width, C.y + C.height};
-    // Our own requests come back in order; anything else is the window manager's doing.
-    auto Ours = std::find(N.Requested.begin(), N.Requested.end(), Now);
+    // Our own requests come back in order; anything else is the window manager's doing. GDK
+    // gives the position the server has when it reads the event: a late answer to an earlier
+    // request comes with that request's size and the newest request's position.
+    const auto Answers = [&](const TRect& Asked) {
+        const bool SameSize = Asked.Right - Asked.Left == Now.Right - Now.Left &&
+                              Asked.Bottom - Asked.Top == Now.Bottom - Now.Top;
+        const auto At = [&Now](const TRect& R) { return R.Left == Now.Left && R.Top == Now.Top; };
+        return SameSize && (At(Asked) || At(N.Requested.back()));
+    };
+    auto Ours = std::find_if(N.Requested.begin(), N.Requested.end(), Answers);
     if (Ours != N.Requested.end()) {
         N.Requested.erase(N.Requested.begin(), Ours + 1);
         return;

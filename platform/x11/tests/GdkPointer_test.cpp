@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <string>
 #include <thread>
 
 #include <X11/Xlib.h>
@@ -10,6 +12,8 @@
 #include "platform/win/MouseInput.h"
 #include "platform/win/Monitors.h"
 #include "platform/win/WindowTree.h"
+#include "platform/x11/GdkDisplayThread.h"
+#include "platform/x11/InputFeeder.h"
 #include "platform/x11/tests/X11Session.h"
 #include "platform/x11/tests/X11Windows.h"
 #include "testing/OutsideTools.h"
@@ -166,6 +170,36 @@ TEST(GdkPointer, MovesWithAButtonHeldReachTheWindowUnderThePointer)
     EXPECT_TRUE(PumpUntil([&] { return Saw(Other.Wnd, WM_MOUSEMOVE); }));
     RunOnDisplay("xdotool mouseup 1");
     PumpUntil([&] { return Saw(Other.Wnd, WM_LBUTTONUP) || Saw(Pressed.Wnd, WM_LBUTTONUP); });
+}
+
+// Places asked in one go come back from the server one by one, and GDK reads each answer with
+// the window's newest position: an earlier size must not come back to the core as a resize.
+TEST(GdkPointer, PlacesAskedInOneGoLeaveTheWindowAtTheLast)
+{
+    VN_REQUIRE_X11("xwininfo");
+    TPaintedWindow Placed(RGB(50, 50, 50), {100, 100, 300, 300});
+    const unsigned long Id = AwaitXWindow(Placed.Wnd);
+    ASSERT_TRUE(PumpUntil([&] { return X11->Backend->Settle(); }));
+    // Held meanwhile, the display thread asks both places before it reads an answer.
+    std::promise<void> Asked;
+    X11->Backend->Display().Post([Held = Asked.get_future().share()] { Held.wait(); });
+    SetWindowPos(Placed.Wnd, nullptr, 0, 0, 40, 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(Placed.Wnd, nullptr, 500, 400, 200, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    Asked.set_value();
+    ASSERT_TRUE(PumpUntil([&] { return X11->Backend->Settle(); }));
+    // Whatever the answers had the feeder ask of the core is done once this has run.
+    std::atomic<bool> Fed = false;
+    X11->Backend->Feeder().Post([&Fed] { Fed = true; });
+    ASSERT_TRUE(PumpUntil([&] { return Fed.load(); }));
+
+    TRect R;
+    GetWindowRect(Placed.Wnd, R);
+    EXPECT_TRUE(R == (TRect{500, 400, 700, 600})) << R.Left << "," << R.Top << " " << R.Right - R.Left << " x "
+                                                   << R.Bottom - R.Top;
+    X11->Backend->Settle();
+    const std::string Info = RunOnWindow("xwininfo -id", Id);
+    EXPECT_NE(Info.find("Width: 200\n"), std::string::npos) << Info;
+    EXPECT_NE(Info.find("Height: 200\n"), std::string::npos) << Info;
 }
 
 TEST(GdkPointer, SizesTheWindowManagerImposesReachTheCoreWithinTheWindowsLimits)
