@@ -79,10 +79,7 @@ void TAnimClock::ClockThread()
 void TAnimClock::Arm()
 {
     std::lock_guard<std::recursive_mutex> Guard(FLock);
-    const auto Any = [](const std::vector<TEntry>& List) {
-        return std::any_of(List.begin(), List.end(), [](const TEntry& E) { return E.Connected; });
-    };
-    if (Any(FCallbacks) || Any(FSyncCallbacks))
+    if (AnyConnectedLocked())
         SetTimer(FClockWnd, ClockTimer, UINT(FInterval.load()));
     else
         KillTimer(FClockWnd, ClockTimer);
@@ -106,6 +103,14 @@ void TAnimClock::GuiTick()
     Run(FCallbacks);
     // Ticks that come while the callbacks run are frames missed.
     FTickWaiting = false;
+}
+
+bool TAnimClock::AnyConnectedLocked() const
+{
+    const auto Any = [](const std::vector<TEntry>& List) {
+        return std::any_of(List.begin(), List.end(), [](const TEntry& E) { return E.Connected; });
+    };
+    return Any(FCallbacks) || Any(FSyncCallbacks);
 }
 
 // Callbacks connected meanwhile wait for the next tick; those disconnected are not called.
@@ -136,6 +141,10 @@ int32_t TAnimClock::Add(std::vector<TEntry>& List, TObjProc Proc)
         for (const TEntry& E : List)
             if (E.Connected && E.Proc == Proc)
                 return 2;
+        // An idle clock's first step counts from now, not from its last tick before it idled:
+        // else the first frame of every animation after a pause would jump to its end.
+        if (!AnyConnectedLocked())
+            FLastTick = GetTickCount();
         List.push_back({Proc, true});
     }
     PostMessage(FClockWnd, WM_ANIMARM, 0, 0);

@@ -44,6 +44,7 @@ private:
     bool Remove(std::vector<TEntry>& List, TMatch Match);
     void Run(std::vector<TEntry>& List);
     void Arm();
+    bool AnyConnectedLocked() const;
     void ClockThread();
     void ClockTick();
     void GuiTick();
@@ -52,7 +53,8 @@ private:
     std::atomic<int32_t> FOverflow{0};
     std::atomic<bool> FTickWaiting{false};
     int32_t FStepFrames = 1, FStepMS = 0;
-    DWORD FLastTick = 0;
+    // Written by the GUI thread's tick and by a connection that wakes an idle clock.
+    std::atomic<DWORD> FLastTick{0};
 
     std::recursive_mutex FLock; // the lists; held by the clock thread while it runs the Sync ones
     std::vector<TEntry> FCallbacks, FSyncCallbacks;

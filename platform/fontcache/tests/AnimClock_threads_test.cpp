@@ -6,6 +6,7 @@
 
 #include "platform/fontcache/FontCache.h"
 #include "platform/win/Messages.h"
+#include "platform/win/WindowBackend.h"
 
 namespace {
 
@@ -86,6 +87,23 @@ TEST_F(AnimClock, AStalledGuiThreadGetsOneTickForTheFramesItMissed)
     EXPECT_EQ(Gui.Calls, Before + 1);
     EXPECT_GT(Gui.LastFrames, 1);
     EXPECT_GE(Gui.LastMS, 10 * (Gui.LastFrames - 1));
+    Clock->Disconnect(Gui.Proc());
+}
+
+// The timer stops while nothing is connected: the first step after it idled counts from the
+// connection, so that an animation started then does not jump to its end.
+TEST_F(AnimClock, AClockWokenAfterIdlingStepsFromTheConnection)
+{
+    TRecorder Gui;
+    Gui.Clock = Clock;
+    Clock->Connect(Gui.Proc());
+    PumpUntil([&] { return Gui.Calls >= 2; });
+    Clock->Disconnect(Gui.Proc());
+    HeadlessBackend()->AdvanceClock(5000);
+    const int32_t Before = Gui.Calls;
+    Clock->Connect(Gui.Proc());
+    PumpUntil([&] { return Gui.Calls > Before; });
+    EXPECT_LT(Gui.LastMS, 1000);
     Clock->Disconnect(Gui.Proc());
 }
 
