@@ -1,7 +1,10 @@
 #include "Units/host/PluginProbes.h"
 
+#include <exception>
+
 #include "Units/base/x32x64.h"
 #include "Units/host/ProbeProcess.h"
+#include "platform/win/CodePage.h"
 
 namespace {
 
@@ -23,6 +26,19 @@ bool ProbeFile(TProbeFormat Format, const std::u16string& FileName, std::vector<
 }
 
 } // namespace
+
+void LogProbeException(const TProbeLogEvent& OnLog)
+{
+    if (!OnLog)
+        return;
+    try {
+        throw;
+    } catch (const std::exception& E) {
+        OnLog(ProbeExceptionPrefix + Utf8ToUtf16(E.what()));
+    } catch (...) {
+        OnLog(ProbeExceptionPrefix + std::u16string(u"unknown exception"));
+    }
+}
 
 bool IsProcessBitness(int32_t ELFBits) { return ELFBits == (sizeof(void*) == 8 ? 2 : 1); }
 

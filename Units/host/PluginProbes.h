@@ -15,6 +15,9 @@ using TProbeLogEvent = std::function<void(const std::u16string& Text)>;
 // What every probe's log line starts with.
 inline constexpr char16_t ProbeExceptionPrefix[] = u"EXCEPTION (ScanPlugin_VST): ";
 
+// Inside a probe's catch block: logs what escaped it, its text or that it was unknown.
+void LogProbeException(const TProbeLogEvent& OnLog);
+
 // Whether the file's ELF bitness is the process's: only such a file is loaded.
 bool IsProcessBitness(int32_t ELFBits);
 

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <cstring>
-#include <exception>
 #include <memory>
 
 #include "Units/base/DllHooks.h"
@@ -84,12 +83,8 @@ bool ProbeVST2File(const std::u16string& FileName, std::vector<TPluginScanResult
         Effect = nullptr;
         Closing->dispatcher(Closing, effClose, 0, 0, nullptr, 0);
         return Results.size() > First;
-    } catch (const std::exception& E) {
-        if (OnLog)
-            OnLog(ProbeExceptionPrefix + Utf8ToUtf16(E.what()));
     } catch (...) {
-        if (OnLog)
-            OnLog(ProbeExceptionPrefix + std::u16string(u"unknown exception"));
+        LogProbeException(OnLog);
     }
     // The plugin's own objects go with its effect, before its code is unloaded.
     if (Effect) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <exception>
 
 #include "Units/base/DllHooks.h"
 #include "Units/base/x32x64.h"
@@ -108,12 +107,8 @@ bool ProbeVST3File(const std::u16string& FileName, std::vector<TPluginScanResult
             Results.push_back(std::move(R));
         }
         return Results.size() > First;
-    } catch (const std::exception& E) {
-        if (OnLog)
-            OnLog(ProbeExceptionPrefix + Utf8ToUtf16(E.what()));
     } catch (...) {
-        if (OnLog)
-            OnLog(ProbeExceptionPrefix + std::u16string(u"unknown exception"));
+        LogProbeException(OnLog);
     }
     return false;
 }
