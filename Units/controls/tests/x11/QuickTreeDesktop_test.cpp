@@ -21,7 +21,8 @@ TEST(QuickTreeDesktop, RightExpandsAWheelClickGlidesAndTheRestingTreeShowsAsHead
     TDesktopKit Kit(*X11);
     // The host's client starts at the screen's (0, 100): the tree's rows from y 120.
     auto& S = Kit.Place<TScrollerProbe>({230, 20, 250, 280}, nbSlideKnob, trVertical);
-    S.SetSmoothingTime(100);
+    // Long enough for several frames of the real clock on a loaded machine too.
+    S.SetSmoothingTime(500);
     auto& T = Kit.Place<TTreeProbe>({20, 20, 220, 280});
     T.QuickFont().SetName("P_Normal");
     T.SetLinkedVNumBar(&S);

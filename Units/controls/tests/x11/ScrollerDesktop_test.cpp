@@ -181,7 +181,8 @@ TEST(ScrollerDesktop, TheWheelGlidesAndTheMiddleButtonPans)
     TRealAnimClock Clock;
     TDesktopKit Kit(*X11);
     auto& S = Kit.Place<TScrollerProbe>({20, 20, 220, 40});
-    S.SetSmoothingTime(100);
+    // Long enough for several frames of the real clock on a loaded machine too.
+    S.SetSmoothingTime(500);
     S.SetPosition(50);
     ASSERT_TRUE(Kit.Shown());
     ASSERT_TRUE(Kit.User("mousemove 120 130 click 5", [&] { return S.Position() == 53 && S.IsSmoothing() == 0; }));
