@@ -240,8 +240,7 @@ TEngineObjects::~TEngineObjects()
     HidePluginPicker();
     ::PlugListLinks = nullptr;
     // Audio off and the project cleared before anything they read goes.
-    O.Render->Cancel();
-    O.Render->EndRendering();
+    O.Render->StopRendering();
     O.Output->CloseAudioDevice();
     O.StateEvents.ClearChannels(*O.Rack);
     // Every plugin still open (each close takes it off the list).

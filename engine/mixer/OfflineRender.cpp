@@ -73,7 +73,9 @@ TOfflineRender::TOfflineRender(TMixRoutine& Routine, TMixerTracks& Mixer, TFXTra
         FDithers.push_back(std::make_unique<TTrackDither>(uint32_t(I + 1)));
 }
 
-TOfflineRender::~TOfflineRender()
+TOfflineRender::~TOfflineRender() { StopRendering(); }
+
+void TOfflineRender::StopRendering()
 {
     if (!RenderThread)
         return;

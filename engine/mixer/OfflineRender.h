@@ -46,6 +46,8 @@ public:
     void StartRendering(const std::u16string& FileName, const TRenderOptions& Options);
     // The loop stops after the current block; the end finishes what was written.
     void Cancel();
+    // Cancels a render in progress and waits until it has ended as it would have.
+    void StopRendering();
     // From the start until the render thread is gone.
     bool Rendering() const { return RenderThread != nullptr; }
     void EndRendering();

@@ -153,4 +153,26 @@ TEST(EngineRender, ABassSynthProjectRendersTheSameTwiceInOneEngine)
     ExpectSameSamples(Frames);
 }
 
+TEST(EngineRender, AnEngineEndedDuringARenderFinishesItsFileOnce)
+{
+    vntest::TTempFolder Files;
+    demo::WriteSamples(Files);
+    {
+        TEngineRig Rig;
+        Rig.BuildDemo(Files);
+        Rig.E.StartRendering(Files.Path16("Ended.wav"), FloatWAV());
+        ASSERT_TRUE(Rig.E.Rendering());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // A render ended before its first block leaves no file; one ended later a whole one, closed
+    // once after the render thread's last block.
+    const std::vector<uint8_t> Bytes = FileBytes(Files.Path("Ended.wav"));
+    if (Bytes.empty())
+        return;
+    ASSERT_GE(Bytes.size(), 12u);
+    uint32_t RiffSize = 0;
+    std::memcpy(&RiffSize, Bytes.data() + 4, 4);
+    EXPECT_EQ(size_t(RiffSize) + 8, Bytes.size());
+}
+
 } // namespace

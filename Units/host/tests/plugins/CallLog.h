@@ -1,6 +1,7 @@
 #pragma once
 // The calls a recording object received: slot index and arguments, in order. Pointers are kept
 // as their address, values behind reference parameters as the value.
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 
@@ -12,15 +13,20 @@ struct TRecordedCall {
 };
 
 struct TCallLog {
-    int32_t Count = 0;
+    std::atomic<int32_t> Count = 0;
     TRecordedCall Calls[256];
 
-    // Fixed storage: a recorder may be called on the audio thread.
+    // Fixed storage: a recorder may be called on the audio thread. The host may call it on
+    // another thread at the same time (a dispatcher call while rendering), so each call
+    // takes its own entry.
     void Add(int32_t Slot, std::initializer_list<double> Args)
     {
-        if (Count == int32_t(sizeof(Calls) / sizeof(Calls[0])))
-            return;
-        TRecordedCall& Call = Calls[Count++];
+        int32_t Index = Count.load();
+        do {
+            if (Index == int32_t(sizeof(Calls) / sizeof(Calls[0])))
+                return;
+        } while (!Count.compare_exchange_weak(Index, Index + 1));
+        TRecordedCall& Call = Calls[Index];
         Call.Slot = Slot;
         Call.ArgCount = int32_t(Args.size());
         int32_t I = 0;
