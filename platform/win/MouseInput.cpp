@@ -31,6 +31,7 @@ struct TMouseState {
     TClick Last;
     HWND Tracked = nullptr;
     bool TrackedNonClient = false;
+    HWND Pressed = nullptr; // where the first of the held buttons went down
     HWND Under = nullptr; // where the last input went
     bool UnderNonClient = false;
     LRESULT UnderCode = HTNOWHERE;
@@ -274,6 +275,20 @@ bool IsButtonDown(UINT M)
 }
 
 // Routes a move (Button 0) or a button change at the cursor.
+// The window the held buttons went down on, as it was before this input; kept from the first
+// press until the last release.
+HWND PressedWindow(uint16_t Button, bool Down, WPARAM Held, HWND Hit)
+{
+    std::lock_guard<std::mutex> Guard(MouseState().Lock);
+    TMouseState& S = MouseState();
+    const HWND Before = S.Pressed;
+    if (!Held)
+        S.Pressed = nullptr;
+    else if (Button && Down && Held == ButtonFlag(Button))
+        S.Pressed = Hit;
+    return Before;
+}
+
 void Route(uint16_t Button, bool Down, TPointerKind Kind)
 {
     TPoint Screen = Cursor();
@@ -291,11 +306,17 @@ void Route(uint16_t Button, bool Down, TPointerKind Kind)
     UINT Client = !Button ? WM_MOUSEMOVE : Down ? Messages.Down : Messages.Up;
     THit Hit = Capture ? THit{Capture, HTCLIENT} : HitTestAt(Screen);
     CheckLeave(Hit.Wnd, Hit.Code, Screen);
-    if (!Hit.Wnd)
-        return;
-    if (!Capture)
+    const HWND Pressed = PressedWindow(Button, Down, Held, Hit.Wnd);
+    if (!Hit.Wnd) {
+        // Outside every window a held button's input still goes to the window pressed, as the
+        // server sends it: queued behind that press, it follows what the press captured.
+        if (!Pressed || (!Held && !Button))
+            return;
+        Hit = {Pressed, HTNOWHERE};
+    } else if (!Capture) {
         SendMessage(Hit.Wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(Hit.Wnd),
                     LPARAM(uint32_t(uint16_t(Hit.Code)) | (Client << 16)));
+    }
     if (Hit.Code == HTERROR || !IsWindow(Hit.Wnd))
         return;
     bool NonClient = Hit.Code != HTCLIENT;
@@ -377,6 +398,8 @@ void InputForgetsWindow(HWND Wnd)
             S.Last = TClick{};
         if (InTree(Wnd, S.Under))
             S.Under = nullptr;
+        if (InTree(Wnd, S.Pressed))
+            S.Pressed = nullptr;
     }
     FocusForgetsWindow(Wnd);
     TouchForgetsWindow(Wnd);

@@ -118,41 +118,53 @@ TEST_F(MouseInput, TheCaptureTakesAllInputAndLosesItWithOneNotice)
 // press's handler captures gets the moves behind it, client or non-client, in its own coordinates.
 TEST_F(MouseInput, MovesQueuedBehindAPressGoToWhatThatPressCaptured)
 {
-    for (const LRESULT ChildHit : {LRESULT(HTCLIENT), LRESULT(HTCAPTION)}) {
-        SCOPED_TRACE(ChildHit == HTCLIENT ? "client" : "non-client");
-        TRecordedWindow Form(Log, {WS_POPUP | WS_VISIBLE, 0, {100, 100, 400, 300}});
-        THandler OnPress = [&](HWND, UINT M, WPARAM, LPARAM) -> std::optional<LRESULT> {
-            if (M == WM_NCHITTEST)
-                return ChildHit;
-            if (M == WM_LBUTTONDOWN || M == WM_NCLBUTTONDOWN) {
-                SetCapture(Form.Wnd);
-                return 0;
-            }
-            return std::nullopt;
-        };
-        TRecordedWindow Bar(Log, {WS_CHILD | WS_VISIBLE, 0, {0, 0, 300, 20}, Form.Wnd}, OnPress);
-        PumpReady();
-        Log.Clear();
-        FeedMouseMove({150, 110});
-        FeedMouseButton(VK_LBUTTON, true);
-        FeedMouseMove({170, 115});
-        FeedMouseMove({190, 118});
-        FeedMouseButton(VK_LBUTTON, false);
-        PumpReady();
-        const std::vector<UINT> Down{ChildHit == HTCLIENT ? UINT(WM_LBUTTONDOWN) : UINT(WM_NCLBUTTONDOWN)};
-        EXPECT_EQ(Log.Of(Bar.Wnd, {WM_MOUSEMOVE, WM_NCMOUSEMOVE, WM_LBUTTONDOWN, WM_NCLBUTTONDOWN, WM_LBUTTONUP,
-                                   WM_NCLBUTTONUP}),
-                  (std::vector<UINT>{ChildHit == HTCLIENT ? UINT(WM_MOUSEMOVE) : UINT(WM_NCMOUSEMOVE), Down[0]}));
-        std::vector<TPoint> Moves;
-        for (const TSeen& S : Log.Seen)
-            if (S.Wnd == Form.Wnd && S.Msg == WM_MOUSEMOVE) {
-                Moves.push_back(PointOf(S.LParam));
-                EXPECT_TRUE(S.WParam & MK_LBUTTON);
-            }
-        EXPECT_EQ(Moves, (std::vector<TPoint>{{70, 15}, {90, 18}}));
-        EXPECT_EQ(Log.Of(Form.Wnd, {WM_LBUTTONUP}), std::vector<UINT>{WM_LBUTTONUP});
-        ReleaseCapture();
-    }
+    // The moves and the release inside the form, or past every window (where the server still
+    // sends them to the window pressed).
+    for (const bool Outside : {false, true})
+        for (const LRESULT ChildHit : {LRESULT(HTCLIENT), LRESULT(HTCAPTION)}) {
+            SCOPED_TRACE(ChildHit == HTCLIENT ? "client" : "non-client");
+            SCOPED_TRACE(Outside ? "outside" : "inside");
+            TRecordedWindow Form(Log, {WS_POPUP | WS_VISIBLE, 0, {100, 100, 400, 300}});
+            THandler OnPress = [&](HWND, UINT M, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                if (M == WM_NCHITTEST)
+                    return ChildHit;
+                if (M == WM_LBUTTONDOWN || M == WM_NCLBUTTONDOWN) {
+                    SetCapture(Form.Wnd);
+                    return 0;
+                }
+                return std::nullopt;
+            };
+            TRecordedWindow Bar(Log, {WS_CHILD | WS_VISIBLE, 0, {0, 0, 300, 20}, Form.Wnd}, OnPress);
+            PumpReady();
+            Log.Clear();
+            const int32_t Past = Outside ? 400 : 0;
+            FeedMouseMove({150, 110});
+            FeedMouseButton(VK_LBUTTON, true);
+            FeedMouseMove({170 + Past, 115});
+            FeedMouseMove({190 + Past, 118});
+            FeedMouseButton(VK_LBUTTON, false);
+            PumpReady();
+            const std::vector<UINT> Down{ChildHit == HTCLIENT ? UINT(WM_LBUTTONDOWN) : UINT(WM_NCLBUTTONDOWN)};
+            EXPECT_EQ(Log.Of(Bar.Wnd, {WM_MOUSEMOVE, WM_NCMOUSEMOVE, WM_LBUTTONDOWN, WM_NCLBUTTONDOWN,
+                                       WM_LBUTTONUP, WM_NCLBUTTONUP}),
+                      (std::vector<UINT>{ChildHit == HTCLIENT ? UINT(WM_MOUSEMOVE) : UINT(WM_NCMOUSEMOVE), Down[0]}));
+            std::vector<TPoint> Moves;
+            for (const TSeen& S : Log.Seen)
+                if (S.Wnd == Form.Wnd && S.Msg == WM_MOUSEMOVE) {
+                    Moves.push_back(PointOf(S.LParam));
+                    EXPECT_TRUE(S.WParam & MK_LBUTTON);
+                }
+            EXPECT_EQ(Moves, (std::vector<TPoint>{{70 + Past, 15}, {90 + Past, 18}}));
+            EXPECT_EQ(Log.Of(Form.Wnd, {WM_LBUTTONUP}), std::vector<UINT>{WM_LBUTTONUP});
+            ReleaseCapture();
+        }
+    // With nothing held, a move past every window goes nowhere.
+    TRecordedWindow Lone(Log, {WS_POPUP | WS_VISIBLE, 0, {100, 100, 400, 300}});
+    Click({150, 150});
+    Log.Clear();
+    FeedMouseMove({700, 150});
+    PumpReady();
+    EXPECT_TRUE(Log.Of(Lone.Wnd, {WM_MOUSEMOVE, WM_NCMOUSEMOVE}).empty());
 }
 
 TEST_F(MouseInput, DoubleClicksNeedTheClassStyleAndComeCloseInTimeAndPlace)
