@@ -231,8 +231,10 @@ std::u16string FindRecursive(const std::u16string& FileName, const std::string& 
 {
     Stopped = (Stop && Stop()) || Stopped;
     const std::u16string Candidate = Unicode(Folder) + FileName;
-    auto Accepts = [&](const std::u16string& P) { return Bitness == 0 || IsPEFile64Bit(P) == (Bitness == 2); };
-    if (SafeFileExists(Candidate) && Accepts(Candidate))
+    auto Accepts = [&](const std::u16string& P) { return Bitness == 0 || IsExecutable64Bit(P) == (Bitness == 2); };
+    // A plugin bundle is a folder that counts as one file.
+    const bool Exists = SafeFileExists(Candidate) || !VST3BundleLibrary(Candidate).empty();
+    if (Exists && Accepts(Candidate))
         return Candidate;
     for (const TEntry& E : ReadFolder(Folder)) {
         if (!E.Folder || E.Link)

@@ -22,8 +22,8 @@ bool IsRealDirName(const std::u16string& Name); // false for "." and ".."
 // folder); false when it could not be moved.
 bool RecycleFile(const std::u16string& Path);
 
-// Depth-first from Folder for FileName; Bitness 0 any file, 1 only files that are not 64-bit
-// PE images, 2 only 64-bit ones. Stop is asked once per folder; once it said true no further
+// Depth-first from Folder for FileName (a VST3 bundle folder counts as a file); Bitness 0 any
+// file, 1 only files that are not 64-bit executables (ELF or PE), 2 only 64-bit ones. Stop is asked once per folder; once it said true no further
 // sub-folder is searched. Empty when not found.
 std::u16string FindFileRecursive(const std::u16string& FileName, const std::u16string& Folder,
                                  const std::function<bool()>& Stop, int32_t Bitness);

@@ -237,6 +237,12 @@ int32_t GetPEMachineBits(const std::u16string& FileName)
 
 bool IsPEFile64Bit(const std::u16string& FileName) { return GetPEMachineBits(FileName) == 2; }
 
+bool IsExecutable64Bit(const std::u16string& FileName)
+{
+    const int32_t ELFBits = GetELFMachineBits(FileName);
+    return ELFBits != 0 ? ELFBits == 2 : IsPEFile64Bit(FileName);
+}
+
 std::string GetShellFolderPathA(int32_t CSIDL, bool Native)
 {
     if (!Native) {

@@ -39,6 +39,8 @@ bool IsELFExported(const std::u16string& FileName, std::initializer_list<std::st
 // The library of a VST3 bundle "X.vst3": "X.vst3/Contents/x86_64-linux/X.so", or the
 // i386-linux one when only that exists. Empty when FileName is no such folder.
 std::u16string VST3BundleLibrary(const std::u16string& FileName);
+// An ELF library or VST3 bundle of x86-64, or a 64-bit PE file.
+bool IsExecutable64Bit(const std::u16string& FileName);
 
 // A shell folder (CSIDL number) with a trailing "/", empty when there is none. Unless Native,
 // the program-files folders are taken in their 32-bit form.

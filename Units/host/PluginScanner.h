@@ -43,6 +43,8 @@ public:
 
     void Scan(TScanOptions Options);
     bool IsScanning() const { return FIsScanning; }
+    // The search folders read again from the registry once they are due (the plugin locator).
+    void ReloadSearchPathsIfDue() { FSearchPathReload.ReloadIfDue(); }
     // The first search folder of the class, enabled or not, + PluginName + "/"; empty without one.
     std::u16string GetPathForVNPlugin(int32_t PlugClass, const std::u16string& PluginName) const;
 

@@ -1,11 +1,14 @@
 #include "engine/app/EnginePluginLinks.h"
 
+#include "Units/host/PluginLocator.h"
+#include "Units/host/PluginScannerEntry.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/MixerProcessing.h"
 #include "engine/mixer/VoiceBulkOps.h"
+#include "platform/win/CodePage.h"
 
 void TEnginePluginLinks::KillPluginVoices(TChanPlugin* Plugin) { ::KillPluginVoices(E.Voices(), Plugin); }
 void TEnginePluginLinks::RebuildThreadedGenIndex() { E.Routine().RebuildGeneratorJobs(); }
@@ -17,3 +20,12 @@ void TEnginePluginLinks::RebuildMixerThreadingMap()
 }
 int32_t TEnginePluginLinks::ChannelCount() { return E.Rack().ChanList.Count(); }
 TChanPlugin* TEnginePluginLinks::Channel(int32_t Index) { return E.Rack().ChanList.GetChannel(Index); }
+
+std::string TEnginePluginLinks::LocatePluginFile(const std::string& Reference, bool Is64Bit, int32_t PlugClass)
+{
+    if (!PluginScanner)
+        return {};
+    TPluginLocator Locator(*PluginScanner);
+    Locator.OnProgress = [this](const std::u16string& Text) { ShowHint(Text); };
+    return UnicodeToAnsi(Locator.LocatePlugin(AnsiToUnicode(Reference), Is64Bit, PlugClass));
+}

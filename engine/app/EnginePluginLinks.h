@@ -1,6 +1,6 @@
 #pragma once
-// The plugin slots' links: voices, the mix routine's generator jobs, the mixer's threading map
-// and the channels event IDs name. Browser, menus, editor windows and dialogs keep the
+// The plugin slots' links: voices, the mix routine's generator jobs, the mixer's threading map,
+// the channels event IDs name and the plugin files projects name. Browser, menus, editor windows and dialogs keep the
 // headless defaults until their windows exist.
 #include "engine/mixer/PluginLinks.h"
 
@@ -14,6 +14,8 @@ public:
     void RebuildMixerThreadingMap() override;
     int32_t ChannelCount() override;
     TChanPlugin* Channel(int32_t Index) override;
+    // Through the engine's plugin scanner, which remembers where the last plugin was found.
+    std::string LocatePluginFile(const std::string& Reference, bool Is64Bit, int32_t PlugClass) override;
 
 private:
     TEngineObjects& E;

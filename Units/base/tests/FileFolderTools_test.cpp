@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "Units/base/MessageBoxHook.h"
+#include "Units/base/tests/ElfImages.h"
 #include "testing/OutsideTools.h"
 #include "testing/TempFolder.h"
 #include "testing/TempVelvonaHome.h"
@@ -216,6 +217,18 @@ TEST(FileFolderTools, ListsPicksAndFindsFilesWithoutFollowingFolderLinks)
     fs::create_directory_symlink(T.Root / "plug", T.Root / "plug" / "a" / "up");
     EXPECT_EQ(FindFileRecursive(u"x.dll", T.Folder("plug"), nullptr, 2), T.U("plug/a/b/x.dll"));
     EXPECT_EQ(FindFileRecursive(u"x.dll", T.Folder("plug"), nullptr, 1), T.U("plug/x.dll"));
+    // The same over Linux libraries, and a VST3 bundle folder as one file of its library's kind.
+    const auto Elf = [](bool Is64) {
+        const std::vector<uint8_t> B = vntest::ElfImage(Is64, Is64 ? 62 : 3, {});
+        return std::string(B.begin(), B.end());
+    };
+    T.File("lib/x.so", Elf(false));
+    T.File("lib/a/x.so", Elf(true));
+    T.File("lib/b/y.vst3/Contents/x86_64-linux/y.so", Elf(true));
+    EXPECT_EQ(FindFileRecursive(u"x.so", T.Folder("lib"), nullptr, 2), T.U("lib/a/x.so"));
+    EXPECT_EQ(FindFileRecursive(u"x.so", T.Folder("lib"), nullptr, 1), T.U("lib/x.so"));
+    EXPECT_EQ(FindFileRecursive(u"y.vst3", T.Folder("lib"), nullptr, 2), T.U("lib/b/y.vst3"));
+    EXPECT_EQ(FindFileRecursive(u"y.vst3", T.Folder("lib"), nullptr, 1), u"");
     EXPECT_EQ(FindFileRecursive(u"e.ogg", T.Folder(), nullptr, 0), T.U("sub/deeper/e.ogg"));
     int Asked = 0;
     EXPECT_EQ(FindFileRecursive(u"e.ogg", T.Folder(), [&] { return ++Asked >= 1; }, 0), u"");

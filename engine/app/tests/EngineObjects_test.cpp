@@ -2,6 +2,8 @@
 
 #include "Units/audio/Envelope.h"
 #include "Units/host/BrivoHost.h"
+#include "Units/host/PluginScannerEntry.h"
+#include "Units/host/tests/PluginScanTree.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSampleLoad.h"
 #include "engine/channels/tests/SampleLoadRig.h"
@@ -13,6 +15,7 @@
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/MixVoice.h"
+#include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/VoiceEngine.h"
 #include "engine/mixer/VoiceStart.h"
 #include "engine/mixer/VoiceTrigger.h"
@@ -130,4 +133,23 @@ TEST(EngineObjects, AnArpeggioChangeReachesTheVoicesOfItsColourGroup)
     C.InvalidateArpTable(1);
     EXPECT_FALSE(Voices[0]->InvalidArpStep);
     EXPECT_TRUE(Voices[1]->InvalidArpStep);
+}
+
+// A project's plugin reference is looked up through the engine's plugin scanner, which then
+// remembers the folder for the next one.
+TEST(EngineObjects, PluginReferencesAreFoundThroughTheEnginesScanner)
+{
+    scan_tree::TScanTree T;
+    T.Elf("Plugins/VST/moved/Found.so");
+    std::unique_ptr<TPluginScanner> Before = std::move(PluginScanner);
+    InitPluginScanner(T.Path16(""), false);
+    T.UseOnlyTreeFolders(*PluginScanner);
+    {
+        TEngineObjects E;
+        EXPECT_EQ(E.Hosting().Links.LocatePluginFile("Found.dll|name=Found", true, -1),
+                  T.Path("Plugins/VST/moved/Found.so"));
+        EXPECT_EQ(PluginScanner->LastLocatedFilePath, T.Path16("Plugins/VST/moved/"));
+        EXPECT_EQ(E.Hosting().Links.LocatePluginFile("Nowhere.dll", true, -1), "");
+    }
+    PluginScanner = std::move(Before);
 }
