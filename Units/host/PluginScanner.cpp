@@ -8,7 +8,9 @@
 #include "Units/host/PluginCandidates.h"
 #include "Units/host/PluginDatabaseNames.h"
 #include "Units/host/PluginNFOFiles.h"
+#include "Units/host/PluginPresetStore.h"
 #include "Units/host/PluginProbes.h"
+#include "Units/host/PluginResultCombining.h"
 #include "Units/host/RackwiseLaunch.h"
 #include "Units/host/ScanThread.h"
 #include "platform/vcl/SysUtils.h"
@@ -113,6 +115,11 @@ void TPluginScanner::ScanWork(TScanOptions Options)
         ScanFormatPlugins(0, Options);
     if (FIsScanning)
         ScanFormatPlugins(7, Options);
+    if (FIsScanning)
+        CombineScanResults(ResultList, Options);
+    MakeDisplayNamesUnique(ResultList);
+    if (FIsScanning && (Options & soStorePresets) && !PresetStoragePath.empty())
+        StorePresets();
 }
 
 void TPluginScanner::StopScanThread()
@@ -269,6 +276,17 @@ void TPluginScanner::ScanFormatPlugins(int32_t PassClass, TScanOptions Options)
     AddToLog(u"Finished (" + Title + u")", -1);
 }
 
+void TPluginScanner::StorePresets()
+{
+    DoStorePresetsStarted();
+    const TPluginPresetStore Store({PresetStoragePath, DefaultPresetPath, LegacyPresetPath, PluginIDsPath},
+                                   ExistingPresetFiles, [this](const std::u16string& Text) { AddToLog(Text); });
+    Store.RebuildInstalledFolder();
+    for (TPluginScanResult& R : ResultList)
+        Store.Store(R);
+    DoStorePresetsFinished();
+}
+
 bool TPluginScanner::ProbePlugin(int32_t PassClass, const std::u16string& FileName,
                                  std::vector<TPluginScanResult>& Results, TScanOptions Options)
 {
@@ -302,6 +320,21 @@ void TPluginScanner::DoScanFinished()
 {
     if (OnScanFinished)
         OnScanFinished(*this);
+}
+
+void TPluginScanner::DoStorePresetsStarted()
+{
+    AddToLog(u"Storing presets", 1);
+    if (OnStorePresetsStarted)
+        OnStorePresetsStarted(*this);
+    ReportThreadProgressText(this, "Storing plugin presets", 0, 0);
+}
+
+void TPluginScanner::DoStorePresetsFinished()
+{
+    AddToLog(u"Finished storing presets", -1);
+    if (OnStorePresetsFinished)
+        OnStorePresetsFinished(*this);
 }
 
 void TPluginScanner::AddToLog(const std::u16string& Text, int32_t IndentChange)
