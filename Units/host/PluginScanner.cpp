@@ -1,5 +1,8 @@
 #include "Units/host/PluginScanner.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "Units/base/AllTools_Progress.h"
 #include "Units/base/AllTools_Text.h"
 #include "Units/base/CaseInsensitivePath.h"
@@ -33,6 +36,12 @@ bool IsInNewFolder(const std::u16string& FileName)
 {
     const std::u16string Folder = UpperCase(FileName.substr(0, FileName.find_last_of(u"/\\") + 1));
     return Folder.ends_with(u"NEW/") || Folder.ends_with(u"NEW\\");
+}
+
+bool IsSamePluginEntry(const TPluginScanResult& A, const TPluginScanResult& B)
+{
+    return A.PlugClass == B.PlugClass && A.Name == B.Name &&
+           std::equal(std::begin(A.FPluginFilenames), std::end(A.FPluginFilenames), std::begin(B.FPluginFilenames));
 }
 
 } // namespace
@@ -191,6 +200,10 @@ void TPluginScanner::ReadPreviouslyScannedFiles(TScanOptions Options)
         });
         if (!Entry)
             Entry = FPreviouslyScannedObjects.emplace_back(std::make_unique<TPreviouslyScannedFile>()).get();
+        // A plugin stored as effect and as generator has a description in each: taken over once.
+        if (std::any_of(Entry->ScanResults.begin(), Entry->ScanResults.end(),
+                        [&R](const TPluginScanResult& Known) { return IsSamePluginEntry(Known, R); }))
+            continue;
         Entry->ScanResults.push_back(R);
         R.ForEachPluginFilename([&](int32_t, const std::u16string& Name, bool&) {
             if (!Name.empty())

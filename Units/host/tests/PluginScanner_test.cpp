@@ -20,12 +20,13 @@
 #include "Units/host/PluginScannerEntry.h"
 #include "Units/host/ProbeProcess.h"
 #include "Units/host/RackwiseLaunch.h"
-#include "Units/host/tests/PluginScanTree.h"
+#include "Units/host/tests/VerifyingScanTree.h"
 #include "testing/OutsideTools.h"
 #include "testing/ProgressRecorder.h"
 
 namespace plugin_scanner_test {
 
+using scan_tree::LayVerifyingTree;
 using scan_tree::TScanTree;
 namespace fs = std::filesystem;
 
@@ -387,14 +388,6 @@ TEST(PluginScanner, AVerifyingScanStartsOnlyThePluginManager)
         // Not waited for, yet reaped.
         EXPECT_TRUE(EventuallyTrue([] { return ChildProcesses().empty(); })) << ChildProcesses();
     }
-}
-
-// The probe program and the test plugins, linked into the tree where a verifying scan finds them.
-void LayVerifyingTree(const TScanTree& T, std::initializer_list<const char*> VST2Plugins)
-{
-    T.Link("System/Tools/Bridge/64bit/PluginProbe", Utf16ToUtf8(ProbeProgramPath(Utf8ToUtf16(VN_PROGRAM_FOLDER))));
-    for (const char* Name : VST2Plugins)
-        T.Link(std::string("Plugins/VST/Fakes/") + Name + ".so", std::string(VN_TEST_VST_PLUGINS) + Name + ".so");
 }
 
 TEST(PluginScanner, AVerifyingScanSurvivesPluginsThatCrashOrHang)
