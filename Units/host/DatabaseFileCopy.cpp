@@ -34,9 +34,10 @@ void CopyFolderContents(const std::u16string& Source, const std::u16string& Targ
     fs::create_directories(To, Error);
     for (fs::directory_iterator It(From, Error), End; !Error && It != End; It.increment(Error)) {
         const fs::path Into = To / It->path().filename();
-        if (It->is_directory(Error) && !It->is_symlink(Error))
+        std::error_code Unreadable; // such an entry is left out
+        if (It->is_directory(Unreadable) && !It->is_symlink(Unreadable))
             CopyFolderContents(Utf8ToUtf16(It->path().string()), Utf8ToUtf16(Into.string()));
-        else if (It->is_regular_file(Error))
+        else if (It->is_regular_file(Unreadable))
             CopyFileThroughTemp(Utf8ToUtf16(It->path().string()), Utf8ToUtf16(Into.string()));
     }
 }

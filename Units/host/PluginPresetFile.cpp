@@ -38,7 +38,7 @@ std::vector<uint8_t> BuildPluginPreset(const TPluginScanResult& Result, bool AsG
     TPluginDescription Plugin;
     Plugin.DisplayName = Name;
     Plugin.Generator = AsGenerator;
-    if (Result.PlugClass == 2 || Result.PlugClass == 3) {
+    if (IsNativeClass(Result.PlugClass)) {
         Plugin.PluginName = Name;
         Plugin.PluginClass = Result.PlugClass;
     } else {

@@ -9,10 +9,6 @@
 
 namespace {
 
-bool IsVST2Class(int32_t PlugClass) { return PlugClass == 0 || PlugClass == 4; }
-bool IsVST3Class(int32_t PlugClass) { return PlugClass == 7 || PlugClass == 8; }
-bool IsNativeClass(int32_t PlugClass) { return PlugClass == 2 || PlugClass == 3; }
-
 bool OwnFileNamesMatch(const TPluginScanResult& A, const TPluginScanResult& B)
 {
     return LowerCase(A.ReadStrippedPluginFilename(A.PlugClass, A.Has(srf64Bit))) ==
@@ -33,8 +29,8 @@ int32_t MergedClass(const TPluginScanResult& I, const TPluginScanResult& J, TSca
     const bool Allowed = (Options & soCombinePlugins) || I.Has(srfIsCombined) || J.Has(srfIsCombined);
     if (!Allowed)
         return -1;
-    const bool VST2AndVST3 = (IsVST2Class(I.PlugClass) && IsVST3Class(J.PlugClass)) ||
-                             (IsVST3Class(I.PlugClass) && IsVST2Class(J.PlugClass));
+    const bool VST2AndVST3 = (IsVSTClass(I.PlugClass) && IsVST3Class(J.PlugClass)) ||
+                             (IsVST3Class(I.PlugClass) && IsVSTClass(J.PlugClass));
     if (!I.Has(srfWasVerified)) {
         const bool Joins = !IsNativeClass(I.PlugClass) && !IsNativeClass(J.PlugClass) && !VST2AndVST3 &&
                            OwnFileNamesMatch(I, J);
@@ -42,12 +38,12 @@ int32_t MergedClass(const TPluginScanResult& I, const TPluginScanResult& J, TSca
     }
     if (!I.ReadPluginFilename(J.PlugClass, J.Has(srf64Bit)).empty())
         return -1;
-    if (IsVST2Class(I.PlugClass) && IsVST2Class(J.PlugClass))
+    if (IsVSTClass(I.PlugClass) && IsVSTClass(J.PlugClass))
         return I.Magic == J.Magic && OwnFileNamesMatch(I, J) ? I.PlugClass : -1;
     if (IsVST3Class(I.PlugClass) && IsVST3Class(J.PlugClass))
         return I.GUID == J.GUID ? I.PlugClass : -1;
     if ((Options & soCombineVST2And3) && VST2AndVST3) {
-        const bool IIsVST2 = IsVST2Class(I.PlugClass);
+        const bool IIsVST2 = IsVSTClass(I.PlugClass);
         const TPluginScanResult& VST3 = IIsVST2 ? J : I;
         return AreFormsOfOnePlugin(IIsVST2 ? I : J, VST3) ? VST3.PlugClass : -1;
     }
@@ -58,7 +54,7 @@ void MergeInto(TPluginScanResult& I, const TPluginScanResult& J, int32_t PlugCla
 {
     I.Flags |= srfIsCombined | (J.Flags & srf64Bit);
     I.PlugClass = int8_t(PlugClass);
-    if (IsVST2Class(J.PlugClass) && J.Magic != 0)
+    if (IsVSTClass(J.PlugClass) && J.Magic != 0)
         I.Magic = J.Magic;
     if (IsVST3Class(J.PlugClass) && !(J.GUID == TGUID()))
         I.GUID = J.GUID;
