@@ -23,7 +23,7 @@ TPluginScanResult Scanned(int32_t PlugClass, const std::u16string& File, bool Is
 }
 
 // "class flags slot:file ... name" per result.
-std::vector<std::string> Lines(const std::vector<TPluginScanResult>& Results)
+std::vector<std::string> CombinedLines(const std::vector<TPluginScanResult>& Results)
 {
     std::vector<std::string> Out;
     for (const TPluginScanResult& R : Results) {
@@ -93,7 +93,7 @@ TEST(PluginResultCombining, ResultsOfOnePluginBecomeOne)
     for (const auto& C : Cases) {
         std::vector<TPluginScanResult> Results = C.Results;
         CombineScanResults(Results, C.Options);
-        EXPECT_EQ(Lines(Results), C.Want) << C.What;
+        EXPECT_EQ(CombinedLines(Results), C.Want) << C.What;
     }
 
     // Verified VST2 files of one ID; another ID stays apart, and the ID goes along.
@@ -106,7 +106,7 @@ TEST(PluginResultCombining, ResultsOfOnePluginBecomeOne)
     V32.Magic = 7;
     Results = {V32, V64, Scanned(0, u"/p/Foo.so", false, srfWasVerified)};
     CombineScanResults(Results, Engine);
-    EXPECT_EQ(Lines(Results), (std::vector<std::string>{"0 0x29 1:/p/Foo.so 2:/p/Foo_x64.so Foo_x64", "0 0x01 1:/p/Foo.so Foo"}));
+    EXPECT_EQ(CombinedLines(Results), (std::vector<std::string>{"0 0x29 1:/p/Foo.so 2:/p/Foo_x64.so Foo_x64", "0 0x01 1:/p/Foo.so Foo"}));
     EXPECT_EQ(Results[0].Magic, 7);
     // The combined result's bitness is uncertain: its preset carries no " [64bit]".
     EXPECT_EQ(Results[0].Is64Bit(), fsMaybe);
