@@ -559,11 +559,16 @@ void DeleteDirContents(const std::u16string& Folder, bool Recursive)
 
 void DeleteDirTree(const std::u16string& Folder)
 {
-    DeleteDirContents(Folder, true);
     std::string Path = Native(Folder);
     while (Path.size() > 1 && Path.back() == '/')
         Path.pop_back();
     struct stat St;
+    // A link to a folder goes, never what it points to.
+    if (LStat(Path, St) && S_ISLNK(St.st_mode)) {
+        unlink(Path.c_str());
+        return;
+    }
+    DeleteDirContents(Folder, true);
     if (LStat(Path, St) && S_ISDIR(St.st_mode))
         rmdir(Path.c_str());
 }

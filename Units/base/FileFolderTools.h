@@ -64,7 +64,7 @@ std::u16string FindFirstMatchingFile(const std::u16string& Pattern);
 // Deletes the folder's files (and with Recursive its sub-folders); the root folder and share
 // roots (\\server\share\) are refused; failures are not reported.
 void DeleteDirContents(const std::u16string& Folder, bool Recursive);
-void DeleteDirTree(const std::u16string& Folder);
+void DeleteDirTree(const std::u16string& Folder); // a link to a folder: the link alone
 
 std::u16string GetTempFolder(); // with a trailing "/"
 // The shell folder's path with a trailing "/"; the temporary folder when there is none.

@@ -1,13 +1,10 @@
 #include "Units/host/PluginDatabaseNames.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "Units/base/AllTools_Text.h"
 #include "Units/base/CaseInsensitivePath.h"
 #include "Units/base/FileFolderTools.h"
+#include "Units/host/DatabaseFileCopy.h"
 #include "platform/win/CodePage.h"
-#include "platform/win/FileWrite.h"
 
 namespace {
 
@@ -81,13 +78,6 @@ bool StorePluginIDsFile(const std::u16string& NFOFile, const std::u16string& Plu
     const std::u16string Target = PluginIDsFilename(PluginIDsPath, PlugClass, Is64Bit, ID, GUID);
     if (Target.empty())
         return false;
-    std::ifstream In(Utf16ToUtf8(FindPathIgnoringCase(NFOFile)), std::ios::binary);
-    if (!In)
-        return false;
-    const std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-    if (In.bad())
-        return false;
     const std::u16string Native = FindPathIgnoringCase(Target);
-    return ForceDirs(Native.substr(0, Native.rfind(u'/') + 1)) &&
-           SaveFileThroughTemp(Utf16ToUtf8(Native), Bytes.data(), Bytes.size());
+    return ForceDirs(Native.substr(0, Native.rfind(u'/') + 1)) && CopyFileThroughTemp(NFOFile, Native);
 }

@@ -8,9 +8,6 @@
 
 namespace {
 
-bool IsVSTClass(int32_t C) { return C == 0 || C == 4; }
-bool IsVST3Class(int32_t C) { return C == 7 || C == 8; }
-bool IsNativeClass(int32_t C) { return C == 2 || C == 3; }
 bool IsEffectClass(int32_t C) { return C == 0 || C == 1 || C == 2 || C == 7; }
 bool IsGeneratorClass(int32_t C) { return C == 3 || C == 4 || C == 5 || C == 8; }
 

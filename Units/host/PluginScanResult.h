@@ -24,6 +24,10 @@ using TPluginScanResultFlags = uint8_t;
 
 enum TGeneratePresetFilenameKind { pfkEffect, pfkGenerator };
 
+inline bool IsVSTClass(int32_t PlugClass) { return PlugClass == 0 || PlugClass == 4; }
+inline bool IsVST3Class(int32_t PlugClass) { return PlugClass == 7 || PlugClass == 8; }
+inline bool IsNativeClass(int32_t PlugClass) { return PlugClass == 2 || PlugClass == 3; }
+
 constexpr int32_t PluginFileSlotCount = 5;
 // The slot of a class and bitness, -1 for classes without files here (DirectX and unknown).
 int32_t PluginFileSlot(int32_t PlugClass, bool Is64Bit);

@@ -1,5 +1,8 @@
 #include "Units/host/PluginScanner.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "Units/base/AllTools_Progress.h"
 #include "Units/base/AllTools_Text.h"
 #include "Units/base/CaseInsensitivePath.h"
@@ -8,7 +11,9 @@
 #include "Units/host/PluginCandidates.h"
 #include "Units/host/PluginDatabaseNames.h"
 #include "Units/host/PluginNFOFiles.h"
+#include "Units/host/PluginPresetStore.h"
 #include "Units/host/PluginProbes.h"
+#include "Units/host/PluginResultCombining.h"
 #include "Units/host/RackwiseLaunch.h"
 #include "Units/host/ScanThread.h"
 #include "platform/vcl/SysUtils.h"
@@ -31,6 +36,12 @@ bool IsInNewFolder(const std::u16string& FileName)
 {
     const std::u16string Folder = UpperCase(FileName.substr(0, FileName.find_last_of(u"/\\") + 1));
     return Folder.ends_with(u"NEW/") || Folder.ends_with(u"NEW\\");
+}
+
+bool IsSamePluginEntry(const TPluginScanResult& A, const TPluginScanResult& B)
+{
+    return A.PlugClass == B.PlugClass && A.Name == B.Name &&
+           std::equal(std::begin(A.FPluginFilenames), std::end(A.FPluginFilenames), std::begin(B.FPluginFilenames));
 }
 
 } // namespace
@@ -113,6 +124,11 @@ void TPluginScanner::ScanWork(TScanOptions Options)
         ScanFormatPlugins(0, Options);
     if (FIsScanning)
         ScanFormatPlugins(7, Options);
+    if (FIsScanning)
+        CombineScanResults(ResultList, Options);
+    MakeDisplayNamesUnique(ResultList);
+    if (FIsScanning && (Options & soStorePresets) && !PresetStoragePath.empty())
+        StorePresets();
 }
 
 void TPluginScanner::StopScanThread()
@@ -184,6 +200,10 @@ void TPluginScanner::ReadPreviouslyScannedFiles(TScanOptions Options)
         });
         if (!Entry)
             Entry = FPreviouslyScannedObjects.emplace_back(std::make_unique<TPreviouslyScannedFile>()).get();
+        // A plugin stored as effect and as generator has a description in each: taken over once.
+        if (std::any_of(Entry->ScanResults.begin(), Entry->ScanResults.end(),
+                        [&R](const TPluginScanResult& Known) { return IsSamePluginEntry(Known, R); }))
+            continue;
         Entry->ScanResults.push_back(R);
         R.ForEachPluginFilename([&](int32_t, const std::u16string& Name, bool&) {
             if (!Name.empty())
@@ -269,6 +289,17 @@ void TPluginScanner::ScanFormatPlugins(int32_t PassClass, TScanOptions Options)
     AddToLog(u"Finished (" + Title + u")", -1);
 }
 
+void TPluginScanner::StorePresets()
+{
+    DoStorePresetsStarted();
+    const TPluginPresetStore Store({PresetStoragePath, DefaultPresetPath, LegacyPresetPath, PluginIDsPath},
+                                   ExistingPresetFiles, [this](const std::u16string& Text) { AddToLog(Text); });
+    Store.RebuildInstalledFolder();
+    for (TPluginScanResult& R : ResultList)
+        Store.Store(R);
+    DoStorePresetsFinished();
+}
+
 bool TPluginScanner::ProbePlugin(int32_t PassClass, const std::u16string& FileName,
                                  std::vector<TPluginScanResult>& Results, TScanOptions Options)
 {
@@ -302,6 +333,21 @@ void TPluginScanner::DoScanFinished()
 {
     if (OnScanFinished)
         OnScanFinished(*this);
+}
+
+void TPluginScanner::DoStorePresetsStarted()
+{
+    AddToLog(u"Storing presets", 1);
+    if (OnStorePresetsStarted)
+        OnStorePresetsStarted(*this);
+    ReportThreadProgressText(this, "Storing plugin presets", 0, 0);
+}
+
+void TPluginScanner::DoStorePresetsFinished()
+{
+    AddToLog(u"Finished storing presets", -1);
+    if (OnStorePresetsFinished)
+        OnStorePresetsFinished(*this);
 }
 
 void TPluginScanner::AddToLog(const std::u16string& Text, int32_t IndentChange)

@@ -1,6 +1,7 @@
 #pragma once
 // The plugin scanner: finds plugin files in the search folders, takes what the database already
-// knows about a file instead of probing it again, and probes the rest. A fast scan loads
+// knows about a file instead of probing it again, and probes the rest; then it combines the
+// results of one plugin and rebuilds the installed database from them. A fast scan loads
 // nothing; a verifying one is handed to the plugin manager program unless soNoLoadScannerExe
 // says to verify here (each load then runs in the probe program). A scan runs on the caller's
 // thread or on a scan thread whose end is reported on the GUI thread. The plugin manager
@@ -58,6 +59,8 @@ public:
     TScanPluginEvent OnScanPlugin;
     TScanPluginFinishedEvent OnScanPluginFinished;
     TScanPluginResultEvent OnScanPluginResult;
+    TScannerNotifyEvent OnStorePresetsStarted;
+    TScannerNotifyEvent OnStorePresetsFinished;
     TScannerNotifyEvent OnScanFinished;
     TLogAddEx2Event OnAddToLog;
 
@@ -81,6 +84,8 @@ protected:
     virtual void DoScanPluginResult(const TPluginScanResult& Result);
     virtual void DoScanPluginFinished(const std::u16string& FileName, int32_t PlugClass, bool Success);
     virtual void DoScanFinished();
+    virtual void DoStorePresetsStarted();
+    virtual void DoStorePresetsFinished();
     // Asks the format's probe what the file holds (PassClass 0: VST2, 7: VST3).
     virtual bool ProbePlugin(int32_t PassClass, const std::u16string& FileName, std::vector<TPluginScanResult>& Results,
                              TScanOptions Options);
@@ -106,4 +111,5 @@ private:
     void ReadPreviouslyScannedFiles(TScanOptions Options);
     void ScanNativePlugins();
     void ScanFormatPlugins(int32_t PassClass, TScanOptions Options);
+    void StorePresets();
 };

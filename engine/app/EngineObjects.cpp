@@ -43,7 +43,7 @@
 #include "engine/channels/SongPatterns.h"
 #include "engine/channels/SongState.h"
 #include "engine/channels/VelMap.h"
-#include "engine/files/ProjectFormat.h"
+#include "engine/files/frame/ProjectFormat.h"
 #include "engine/files/StateFileSave.h"
 #include "engine/files/StateModel.h"
 #include "engine/files/StateReader.h"

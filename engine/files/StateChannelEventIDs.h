@@ -3,7 +3,7 @@
 // files share are in ProjectFormat.h.
 #include <cstdint>
 
-#include "engine/files/ProjectFormat.h"
+#include "engine/files/frame/ProjectFormat.h"
 
 // The colour a channel whose sample was not found takes, unless a later ID_Color sets one.
 constexpr int32_t MissingSampleColor = 0x4040B0;

@@ -4,7 +4,7 @@
 // step data per pattern. Its plugin's events come from TStateEngineEvents.
 #include <cstdint>
 
-#include "engine/files/ProjectFormat.h"
+#include "engine/files/frame/ProjectFormat.h"
 #include "engine/files/StateEngineEvents.h"
 
 class TPublicChannel;

@@ -8,7 +8,7 @@
 
 #include "Units/audio/Envelope.h"
 #include "engine/channels/ChannelParams.h"
-#include "engine/files/ProjectFormat.h"  // StateVersion
+#include "engine/files/frame/ProjectFormat.h"  // StateVersion
 
 struct TFXTrackState;
 class TKV720;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/ProjectFormat.h"
+#include "engine/files/frame/ProjectFormat.h"
 
 class TChannelRack;
 class TCtrlRecChannel;

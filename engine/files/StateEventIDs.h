@@ -3,7 +3,7 @@
 // links. Ids of channels, mixer tracks and plugins go through TStateEngineEvents.
 #include <cstdint>
 
-#include "engine/files/ProjectFormat.h"
+#include "engine/files/frame/ProjectFormat.h"
 
 // byte events
 constexpr uint8_t ID_SongMode = 9;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/files/ProjectFormat.h"
+#include "engine/files/frame/ProjectFormat.h"
 #include "engine/files/StateModel.h"
 
 constexpr int32_t StateSaveException = 3;

@@ -6,7 +6,7 @@
 #include "Units/base/MessageBoxHook.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
-#include "engine/files/PluginRecord.h"
+#include "engine/files/frame/PluginRecord.h"
 #include "engine/files/StateChannelEventIDs.h"
 #include "engine/files/StateChannelRecords.h"
 #include "engine/files/StatePayloadStream.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/channels/RecEvents.h"
-#include "engine/files/ProjectFormat.h"
+#include "engine/files/frame/ProjectFormat.h"
 #include "engine/files/StateModel.h"
 
 class TExPlugin;

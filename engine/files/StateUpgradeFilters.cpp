@@ -8,7 +8,7 @@
 #include "engine/channels/EventControls.h"
 #include "engine/channels/EventScan.h"
 #include "engine/channels/RecChannel.h"
-#include "engine/files/ProjectFormat.h"
+#include "engine/files/frame/ProjectFormat.h"
 #include "engine/files/StateChannelRecords.h"
 #include "engine/mixer/FXEventIDs.h"
 #include "engine/channels/LogKnob.h"

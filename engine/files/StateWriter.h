@@ -3,7 +3,7 @@
 // event channel, one channel with its layer children, one plugin or one mixer track.
 #include <cstdint>
 
-#include "engine/files/ProjectFormat.h"
+#include "engine/files/frame/ProjectFormat.h"
 #include "engine/files/StateModel.h"
 
 class TStream;

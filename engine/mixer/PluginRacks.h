@@ -3,7 +3,7 @@
 // it), and TPluginRack, an effect slot of a mixer track. TExPlugin holds what both share:
 // opening from an identity (other formats through the wrapper plugin), the song and transport
 // messages, smart disable and threaded processing.
-#include "engine/files/PluginStateFile.h"
+#include "engine/files/frame/PluginStateFile.h"
 #include "engine/mixer/DSP_Plugins.h"
 #include "engine/mixer/LocalRenderer.h"
 #include <cstdint>

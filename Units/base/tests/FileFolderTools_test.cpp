@@ -251,6 +251,11 @@ TEST(FileFolderTools, DeletesTreesButNotWhatLinksPointTo)
     DeleteDirTree(T.U("tree"));
     EXPECT_FALSE(fs::exists(T.Root / "tree"));
     EXPECT_TRUE(fs::exists(T.Root / "keep" / "precious.wav"));
+    // A tree that is a link: the link goes, what it points to stays.
+    fs::create_directory_symlink(T.Root / "keep", T.Root / "linked");
+    DeleteDirTree(T.U("linked/"));
+    EXPECT_FALSE(fs::is_symlink(T.Root / "linked"));
+    EXPECT_TRUE(fs::exists(T.Root / "keep" / "precious.wav"));
 
     DeleteDirContents(u"\\\\server\\share\\", true);
     DeleteDirContents(u"//server/share", true);

@@ -20,12 +20,13 @@
 #include "Units/host/PluginScannerEntry.h"
 #include "Units/host/ProbeProcess.h"
 #include "Units/host/RackwiseLaunch.h"
-#include "Units/host/tests/PluginScanTree.h"
+#include "Units/host/tests/VerifyingScanTree.h"
 #include "testing/OutsideTools.h"
 #include "testing/ProgressRecorder.h"
 
 namespace plugin_scanner_test {
 
+using scan_tree::LayVerifyingTree;
 using scan_tree::TScanTree;
 namespace fs = std::filesystem;
 
@@ -123,7 +124,8 @@ TEST(PluginScanner, FastScansProbeWhatTheDatabaseDoesNotKnow)
     };
     const std::string Reverb = "0 0x20 2:Plugins/VST/Reverb.so Reverb", Chorus = "0 0x20 2:Plugins/VST/Sub/Deep/Chorus.SO Chorus",
                       Pad = "8 0x20 4:VST3/Pad.vst3 Pad";
-    const std::vector<std::string> DuoProbed = {"0 0x00 1:Plugins/VST/Duo.so Duo", "0 0x20 2:Plugins/VST/Duo_x64.so Duo_x64"};
+    // The 32- and 64-bit files of one plugin, probed, combine into one result.
+    const std::string DuoProbed = "0 0x28 1:Plugins/VST/Duo.so 2:Plugins/VST/Duo_x64.so Duo_x64";
     const std::string KnownReverb = "0 0x31 2:Plugins/VST/Reverb.so Reverb",
                       KnownChorus = "0 0x32 2:Plugins/VST/Sub/Deep/Chorus.SO Chorus",
                       KnownDuo = "0 0x39 1:Plugins/VST/Duo.so 2:Plugins/VST/Duo_x64.so Duo",
@@ -139,11 +141,11 @@ TEST(PluginScanner, FastScansProbeWhatTheDatabaseDoesNotKnow)
         std::vector<std::string> Golden;
         int Probes;
     } Cases[] = {
-        {"no database", false, 0x184, With({Reverb, Chorus, Pad, DuoProbed[0], DuoProbed[1]}), 9},
+        {"no database", false, 0x184, With({Reverb, Chorus, Pad, DuoProbed}), 9},
         {"known results taken over", true, 0x184, With({KnownReverb, KnownChorus, KnownPad, KnownDuo}), 4},
-        {"rescan existing", true, 0x184 | soRescanExisting, With({Reverb, KnownChorus, Pad, DuoProbed[0], DuoProbed[1]}), 8},
+        {"rescan existing", true, 0x184 | soRescanExisting, With({Reverb, KnownChorus, Pad, DuoProbed}), 8},
         {"rescan failed", true, 0x184 | soRescanFailed, With({KnownReverb, Chorus, KnownPad, KnownDuo}), 5},
-        {"both", true, 0x184 | soRescanExisting | soRescanFailed, With({Reverb, Chorus, Pad, DuoProbed[0], DuoProbed[1]}), 9},
+        {"both", true, 0x184 | soRescanExisting | soRescanFailed, With({Reverb, Chorus, Pad, DuoProbed}), 9},
     };
     for (const auto& C : Cases) {
         TScanTree T;
@@ -251,10 +253,14 @@ TEST(PluginScanner, ProgressTextsAndLogLinesFollowThePasses)
                            "Scanning Chorus [VST] 0/1",
                            "Scanning VST3 [VST3] 0/0",
                            "Scanning Pad [VST3] 0/1",
+                           "Storing plugin presets 0/0",
                        }));
     EXPECT_EQ(Log, (std::vector<std::pair<std::u16string, int32_t>>{
                        {u"Brivo", 1}, {u"Finished (Brivo)", -1}, {u"VST", 1},
-                       {u"Finished (VST)", -1}, {u"VST3", 1}, {u"Finished (VST3)", -1}}));
+                       {u"Finished (VST)", -1}, {u"VST3", 1}, {u"Finished (VST3)", -1},
+                       {u"Storing presets", 1}, {u"Store preset - class=VN name=\"Alpha\"", 0},
+                       {u"Store preset - class=VST name=\"Chorus\"", 0}, {u"Store preset - class=VST3 name=\"Pad\"", 0},
+                       {u"Finished storing presets", -1}}));
 }
 
 TEST(PluginScanner, OptionsTheScanDropsNeverReachTheProbes)
@@ -295,7 +301,7 @@ TEST(PluginScanner, TheDatabaseFoldersFollowAnExistingProgramFolder)
     T.File("Data/Patches/Plugin database/Installed/Plugin IDs/VST/12.NFO", "old");
     T.File("Data/Patches/Plugin database/Installed/Effects/VST/Reverb.BST");
     T.File("Data/Patches/Plugin database/Installed/Effects/VST/.Hidden.bst");
-    S.Scan(0x184);
+    S.Scan(0x184 & ~soStorePresets); // storing would make the installed folder anew
     EXPECT_TRUE(fs::is_directory(T.Path("Data/Patches/Plugin database/Installed/Plugin IDs")));
     EXPECT_TRUE(fs::is_empty(T.Path("Data/Patches/Plugin database/Installed/Plugin IDs")));
     EXPECT_EQ(S.ExistingPresetFiles.Count(), 2);
@@ -382,14 +388,6 @@ TEST(PluginScanner, AVerifyingScanStartsOnlyThePluginManager)
         // Not waited for, yet reaped.
         EXPECT_TRUE(EventuallyTrue([] { return ChildProcesses().empty(); })) << ChildProcesses();
     }
-}
-
-// The probe program and the test plugins, linked into the tree where a verifying scan finds them.
-void LayVerifyingTree(const TScanTree& T, std::initializer_list<const char*> VST2Plugins)
-{
-    T.Link("System/Tools/Bridge/64bit/PluginProbe", Utf16ToUtf8(ProbeProgramPath(Utf8ToUtf16(VN_PROGRAM_FOLDER))));
-    for (const char* Name : VST2Plugins)
-        T.Link(std::string("Plugins/VST/Fakes/") + Name + ".so", std::string(VN_TEST_VST_PLUGINS) + Name + ".so");
 }
 
 TEST(PluginScanner, AVerifyingScanSurvivesPluginsThatCrashOrHang)

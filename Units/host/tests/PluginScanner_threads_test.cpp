@@ -2,6 +2,7 @@
 // and the scanner destroyed while its thread scans a large tree.
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -13,11 +14,14 @@ namespace plugin_scanner_threads_test {
 
 using scan_tree::TScanTree;
 
+// Each file its own plugin: files of one name would combine into one result.
 void LayLargeTree(const TScanTree& T, int Folders, int FilesPerFolder)
 {
-    for (int F = 0; F < Folders; ++F)
+    for (int F = 0; F < Folders; ++F) {
+        const std::string Folder = "F" + std::to_string(F);
         for (int I = 0; I < FilesPerFolder; ++I)
-            T.Elf("Plugins/VST/F" + std::to_string(F) + "/P" + std::to_string(I) + ".so");
+            T.Elf("Plugins/VST/" + Folder + "/" + Folder + "P" + std::to_string(I) + ".so");
+    }
 }
 
 // Runs the calls handed to the GUI thread (this one) until Done, with a deadline far beyond any run.

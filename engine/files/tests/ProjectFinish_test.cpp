@@ -10,7 +10,7 @@
 #include "Units/base/MessageBoxHook.h"
 #include "engine/channels/ChannelKinds.h"
 #include "engine/files/MissingFilesBox.h"
-#include "engine/files/PluginRecord.h"
+#include "engine/files/frame/PluginRecord.h"
 #include "engine/files/StateChannelEventIDs.h"
 #include "engine/files/StateEventIDs.h"
 #include "engine/files/StateReadContext.h"

@@ -13,13 +13,14 @@
 #include "Units/base/MessageBoxHook.h"
 #include "Units/base/ProgramPaths.h"
 #include "Units/host/BrivoHost.h"
+#include "Units/host/tests/PluginScanTree.h"
 #include "Units/host/tests/plugins/TestPlug.h"
 #include "engine/channels/ChannelColors.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/tests/SampleLoadRig.h"
-#include "engine/files/PluginRecord.h"
-#include "engine/files/PluginStateFile.h"
+#include "engine/files/frame/PluginRecord.h"
+#include "engine/files/frame/PluginStateFile.h"
 #include "engine/files/StateChannelEventIDs.h"
 #include "engine/files/StateChannelRecords.h"
 #include "engine/files/StateEventIDs.h"
@@ -797,5 +798,42 @@ TEST(StateChannelEvents, ScannerFilesLoadAsPluginStates)
         ASSERT_TRUE(Target.BrivoPlug);
         EXPECT_EQ(KeeperOf(Target).State, Case.Scanned.StateData);
         EXPECT_EQ(Rig.Engine.EditorsShown, 1);
+    }
+}
+
+TEST(StateChannelEvents, PresetsAScanStoresOpenTheirPlugins)
+{
+    // A scan of a native generator and an unverified VST, which is stored as effect and generator.
+    scan_tree::TScanTree Tree;
+    Tree.File("Plugins/Brivo/Generators/Beta/Beta.dll");
+    Tree.Elf("Plugins/Brivo/Generators/Beta/Beta_x64.so");
+    Tree.Elf("Plugins/VST/Vexar.so");
+    auto Scanner = Tree.MakeScanner();
+    Scanner->Scan(soStorePresets | soCombinePlugins | soCombineVST2And3);
+    const std::string Installed = "Data/Patches/Plugin database/Installed/";
+    const struct {
+        std::string Preset;
+        bool Generator;
+        std::u16string Opened, Shown;
+    } Cases[] = {
+        {"Generators/Brivo/Beta.bst", true, u"Beta", u""}, // a name that is the plugin's own is not stored
+        {"Effects/VST/Vexar [64bit].bst", false, u"Brivo Wrapper", u"Vexar"},
+        {"Generators/VST/Vexar [64bit].bst", true, u"Brivo Wrapper", u"Vexar"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Preset);
+        TMemoryStream File;
+        File.LoadFromFile(Tree.Path16(Installed + Case.Preset));
+        TChanEvRig Rig;
+        TExPlugin& Target = Case.Generator ? static_cast<TExPlugin&>(Rig.Add(ChanType_Generator)) : Rig.AddSlot(1, 0);
+        EXPECT_EQ(Rig.Load(StreamBytes(File), sfPlugin, {nullptr, nullptr, &Target}), StateLoadOK);
+        EXPECT_EQ(Rig.Engine.Opened, std::vector<std::u16string>{Case.Opened});
+        EXPECT_EQ(Target.PluginName, Case.Shown);
+        ASSERT_TRUE(Target.BrivoPlug);
+        // The wrapper is told which plugin file to load.
+        const std::vector<uint8_t>& State = KeeperOf(Target).State;
+        const std::string Path = Tree.Path("Plugins/VST/Vexar.so");
+        const bool NamesFile = std::search(State.begin(), State.end(), Path.begin(), Path.end()) != State.end();
+        EXPECT_EQ(NamesFile, Case.Opened == u"Brivo Wrapper");
     }
 }

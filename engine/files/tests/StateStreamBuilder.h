@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Units/base/FileTools.h"
-#include "engine/files/ProjectFormat.h"
+#include "engine/files/frame/ProjectFormat.h"
 #include "platform/vcl/Classes.h"
 
 class TStateStreamBuilder {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/files/ProjectFormat.h"
+#include "engine/files/frame/ProjectFormat.h"
 #include "platform/vcl/Classes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)

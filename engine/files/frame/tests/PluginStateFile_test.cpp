@@ -1,4 +1,4 @@
-#include "engine/files/PluginStateFile.h"
+#include "engine/files/frame/PluginStateFile.h"
 
 #include <gtest/gtest.h>
 

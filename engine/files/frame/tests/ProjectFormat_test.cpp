@@ -1,4 +1,4 @@
-#include "engine/files/ProjectFormat.h"
+#include "engine/files/frame/ProjectFormat.h"
 
 #include <gtest/gtest.h>
 

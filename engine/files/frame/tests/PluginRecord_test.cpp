@@ -1,4 +1,4 @@
-#include "engine/files/PluginRecord.h"
+#include "engine/files/frame/PluginRecord.h"
 
 #include <gtest/gtest.h>
 

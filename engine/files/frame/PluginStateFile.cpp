@@ -1,8 +1,8 @@
-#include "engine/files/PluginStateFile.h"
+#include "engine/files/frame/PluginStateFile.h"
 
 #include "Units/base/AllTools_Text.h"
 #include "Units/base/StreamChunk.h"
-#include "engine/files/PluginRecord.h"
+#include "engine/files/frame/PluginRecord.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
