@@ -5,6 +5,8 @@
 #include "platform/win/GuiObjectCounts.h"
 #include "platform/win/PixelRegion.h"
 
+#include <vector>
+
 struct HBITMAP__ {
     std::vector<uint8_t> Memory;
     TDCSurface Surface;
@@ -24,6 +26,12 @@ struct HDC__ {
     HBITMAP Selected = nullptr; // a memory DC's bitmap
     HBITMAP Empty = nullptr;    // the bitmap a compatible DC starts with, freed with it
     HWND Window = nullptr;      // a window's DC, given back with ReleaseDC
+    struct TSaved {
+        bool HasClip;
+        wincore::TPixelRegion Clip;
+        TPoint WindowOrg;
+    };
+    std::vector<TSaved> Saved; // SaveDC's stack
     bool FromBeginPaint = false; // shown when the thread has handled its paints, not at release
     wincore::TLiveGdiObject Live;
 

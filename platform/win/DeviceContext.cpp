@@ -390,6 +390,31 @@ int32_t ExcludeClipRect(HDC DC, int32_t Left, int32_t Top, int32_t Right, int32_
     return DrawableKind(DC);
 }
 
+int32_t SaveDC(HDC DC)
+{
+    if (!DC)
+        return 0;
+    DC->Saved.push_back({DC->HasClip, DC->Clip, DC->WindowOrg});
+    return int32_t(DC->Saved.size());
+}
+
+bool RestoreDC(HDC DC, int32_t Level)
+{
+    if (!DC)
+        return false;
+    const int32_t Count = int32_t(DC->Saved.size());
+    const int32_t Target = Level < 0 ? Count + Level + 1 : Level;
+    if (Target < 1 || Target > Count)
+        return false;
+    const HDC__::TSaved State = DC->Saved[size_t(Target - 1)];
+    DC->Saved.resize(size_t(Target - 1));
+    DC->HasClip = State.HasClip;
+    DC->Clip = State.Clip;
+    DC->WindowOrg = State.WindowOrg;
+    DC->Refresh();
+    return true;
+}
+
 int32_t GetClipRgn(HDC DC, HRGN Rgn)
 {
     if (!DC || !Rgn)

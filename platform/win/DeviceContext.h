@@ -75,6 +75,11 @@ int32_t SelectClipRgn(HDC DC, HRGN Rgn); // nullptr: no clip region
 int32_t ExtSelectClipRgn(HDC DC, HRGN Rgn, int32_t Mode);
 int32_t IntersectClipRect(HDC DC, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom);
 int32_t ExcludeClipRect(HDC DC, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom);
+// The clip region and the window origin kept on the DC's stack: SaveDC answers the state's
+// level (from 1; 0 on error); RestoreDC takes a level, or -N for the Nth state from the top,
+// and drops the states above it.
+int32_t SaveDC(HDC DC);
+bool RestoreDC(HDC DC, int32_t Level);
 // 1 with the clip region copied into Rgn, 0 when the DC has none, -1 on error.
 int32_t GetClipRgn(HDC DC, HRGN Rgn);
 constexpr int32_t SYSRGN = 4;

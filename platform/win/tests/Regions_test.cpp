@@ -160,6 +160,15 @@ TEST(DeviceContexts, OriginAndClipsMeetInDrawing)
     HRGN Read = CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(GetClipRgn(M.DC, Read), 1);
     EXPECT_FALSE(PtInRegion(Read, 6, 6));
+
+    // A saved state comes back with its clip and origin; the states above it go.
+    EXPECT_EQ(SaveDC(M.DC), 1);
+    ExcludeClipRect(M.DC, 10, 5, 22, 17);
+    SetWindowOrgEx(M.DC, 0, 0, nullptr);
+    EXPECT_EQ(SaveDC(M.DC), 2);
+    EXPECT_TRUE(RestoreDC(M.DC, -2));
+    EXPECT_EQ(GetClipBox(M.DC), (TRect{14, 9, 22, 17}));
+    EXPECT_FALSE(RestoreDC(M.DC, 1)) << "level 1 went with its restore";
     SelectClipRgn(M.DC, nullptr);
     EXPECT_EQ(GetClipRgn(M.DC, Read), 0);
     EXPECT_EQ(GetClipBox(M.DC), (TRect{10, 5, 42, 37}));
