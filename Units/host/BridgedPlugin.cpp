@@ -192,7 +192,9 @@ void TBridgedPlugin::RetrieveProperties()
         NumInputChannels += int32_t(B.NumChannels);
     for (const TAudioChannelProperties& B : OutputProps)
         NumOutputChannels += int32_t(B.NumChannels);
-    SizeProcessShare();
+    // Share 5 moves when it grows: never under a block being processed.
+    if (!IsActive)
+        SizeProcessShare();
 }
 
 void TBridgedPlugin::RetrieveParamInfo(bool UpdateNow)

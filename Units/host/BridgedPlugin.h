@@ -115,6 +115,7 @@ private:
     void PluginParamChanged(int32_t Index, float Value) override;
     void RetrieveEditorProperties() override {}
     void SetPluginLatency(uint32_t Latency) override { PluginLatency = int32_t(Latency); }
+    // The base's, for the callbacks too.
     void DoStuffChanged(TStuffChangedSet Changed, bool Post) override;
 
     void HookBridge();
@@ -146,5 +147,6 @@ private:
     std::unique_ptr<TWrapperBridge> FBridge;
     std::unique_ptr<TBridgeProcessWatch> FWatch;
     std::atomic<bool> FProgramGone{false};
-    bool FAwaitingAck = false; // audio thread: share 5 stays the program's until it answers
+    // Set by the audio thread: share 5 stays the program's until it answers the late block.
+    std::atomic<bool> FAwaitingAck{false};
 };
