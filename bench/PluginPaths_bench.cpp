@@ -63,7 +63,7 @@ intptr_t BareHost(AEffect*, int32_t Opcode, int32_t, intptr_t, void*, float)
 void BM_ProcessReplacingDirect(benchmark::State& State)
 {
     void* Library = dlopen(PluginFile, RTLD_NOW | RTLD_LOCAL);
-    auto* Main = Library ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(Library, "VSTPluginMain")) : nullptr;
+    auto* Main = Library ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(FindVstEntryPoint(Library)) : nullptr;
     AEffect* E = Main ? Main(&BareHost) : nullptr;
     if (!E) {
         State.SkipWithError("plugin missing");
