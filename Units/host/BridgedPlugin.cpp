@@ -25,8 +25,6 @@ constexpr int BridgeEndTimeout = 1000;
 constexpr int32_t InfoFlagDpiAware = 8;
 // The base's switch that says a preset was copied.
 constexpr int32_t PropertyPresetCopied = 5;
-
-bool SameText(const char* A, const char* B) { return strcasecmp(A, B) == 0; }
 } // namespace
 
 TBridgedPlugin::TBridgedPlugin(TAudioPluginHostIf* SetHost, const TAudioPluginInfo& SetInfo,
@@ -454,7 +452,7 @@ bool TBridgedPlugin::IsEqual(const TAudioPluginInfo& anInfo)
         return false;
     switch (Info.Kind) {
     case 0:
-    case 4: return SameText(anInfo.Filename, Info.Filename);
+    case 4: return strcasecmp(anInfo.Filename, Info.Filename) == 0;
     case 1:
     case 5:
     case 7:

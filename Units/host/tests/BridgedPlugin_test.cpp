@@ -289,7 +289,7 @@ constexpr uint32_t FaultDeadline = 200;
 // A block waits its deadline at most; what the machine adds to it stays well below this.
 constexpr int64_t DeadlineSlackMs = 800;
 
-int64_t MsSince(std::chrono::steady_clock::time_point Start)
+int64_t ElapsedMs(std::chrono::steady_clock::time_point Start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start).count();
 }
@@ -322,11 +322,11 @@ TEST_P(BridgedPluginFault, CostsSilenceForItsSlotOnly)
     int Silent = 0, AfterEnd = 0;
     bool Resumed = false;
     const auto Started = std::chrono::steady_clock::now();
-    for (int Block = 0; AfterEnd < 3 && MsSince(Started) < 20000; ++Block) {
+    for (int Block = 0; AfterEnd < 3 && ElapsedMs(Started) < 20000; ++Block) {
         const TStereo In = Noise.Next();
         const auto Sent = std::chrono::steady_clock::now();
         const TStereo Out = RunBlock(*Faulty, In);
-        EXPECT_LE(MsSince(Sent), FaultDeadline + DeadlineSlackMs) << "block " << Block;
+        EXPECT_LE(ElapsedMs(Sent), FaultDeadline + DeadlineSlackMs) << "block " << Block;
         if (Block == 0 && C.Fault == FaultSleep)
             Faulty->SetParamValue(0, FaultParam(FaultNone), false, false);
         if (Out.IsSilent()) {
@@ -350,7 +350,7 @@ TEST_P(BridgedPluginFault, CostsSilenceForItsSlotOnly)
         // Later blocks do not wait.
         const auto Sent = std::chrono::steady_clock::now();
         EXPECT_TRUE(RunBlock(*Faulty, Noise.Next()).IsSilent());
-        EXPECT_LT(MsSince(Sent), int64_t(FaultDeadline));
+        EXPECT_LT(ElapsedMs(Sent), int64_t(FaultDeadline));
     }
     if (C.Stalls >= 0) {
         EXPECT_EQ(Host.Disabled[BridgedReasonStalled], C.Stalls);
