@@ -414,7 +414,6 @@ TEST_F(BridgedPlugin, ARealPluginMatchesItselfInProcess)
     TMemoryStream Lowered;
     Bridged.SaveRestore(Lowered, true);
 
-    float MostApart = 0;
     auto Level = [&](int32_t Blocks) {
         double InSum = 0, OutSum = 0;
         for (int32_t Block = 0; Block < Blocks; ++Block) {
@@ -422,12 +421,7 @@ TEST_F(BridgedPlugin, ARealPluginMatchesItselfInProcess)
             const TStereo Out = RunBlock(Bridged, In);
             ResetFPU();
             ResetMXCSR();
-            const TStereo LocalOut = RunBlock(Local, In, false);
-            // This plugin's filters come out an ulp apart here and there between the two
-            // processes.
-            for (int32_t I = 0; I < BridgedBlock; ++I)
-                MostApart = std::max({MostApart, std::abs(Out.L[size_t(I)] - LocalOut.L[size_t(I)]),
-                                      std::abs(Out.R[size_t(I)] - LocalOut.R[size_t(I)])});
+            EXPECT_TRUE(Out == RunBlock(Local, In, false)) << "block " << Block;
             // Past the filters' settling.
             if (Block >= Blocks / 2)
                 for (int32_t I = 0; I < BridgedBlock; ++I) {
@@ -439,14 +433,16 @@ TEST_F(BridgedPlugin, ARealPluginMatchesItselfInProcess)
     };
     EXPECT_NEAR(Level(80), -12.0, 0.1);
 
-    Neutral.SetPosition(0);
-    Bridged.SaveRestore(Neutral, false);
-    Bridged.RetrieveParamInfo(true);
+    // Each state on both sides, so that the two plugins go on alike.
+    const auto LoadBoth = [&](TMemoryStream& State) {
+        State.SetPosition(0);
+        Bridged.SaveRestore(State, false);
+        Bridged.RetrieveParamInfo(true);
+        ASSERT_TRUE(Local.LoadCompleteState(static_cast<const uint8_t*>(State.Memory()), size_t(State.GetSize())));
+    };
+    LoadBoth(Neutral);
     EXPECT_FLOAT_EQ(Bridged.GetParamValue(Master, false), 0.5f);
-    Lowered.SetPosition(0);
-    Bridged.SaveRestore(Lowered, false);
-    Bridged.RetrieveParamInfo(true);
+    LoadBoth(Lowered);
     EXPECT_FLOAT_EQ(Bridged.GetParamValue(Master, false), 0.25f);
     EXPECT_NEAR(Level(80), -12.0, 0.1);
-    EXPECT_LT(MostApart, 1e-6f);
 }
