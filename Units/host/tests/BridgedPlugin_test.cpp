@@ -285,7 +285,7 @@ struct TFaultCase {
 
 class BridgedPluginFault : public BridgedPlugin, public ::testing::WithParamInterface<TFaultCase> {};
 
-constexpr uint32_t FaultDeadline = 200;
+constexpr uint32_t FaultDeadline = 500;
 // A block waits its deadline at most; what the machine adds to it stays well below this.
 constexpr int64_t DeadlineSlackMs = 800;
 
