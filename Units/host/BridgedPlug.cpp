@@ -266,10 +266,16 @@ void TWrapperBridge::Send_LoadState(int64_t Kind, int64_t Size)
     Post(bcLoadState, WaitGUI, Kind, Size);
 }
 
-bool TWrapperBridge::WaitProcessAck(uint32_t Timeout)
+TSingleMessagePipe* TWrapperBridge::ProcessPipe() const
 {
     auto* S = static_cast<TBridgeMessageShare*>(Share(BridgeShareProcessCall));
-    auto* Pipe = static_cast<TSingleMessagePipe*>(S->Writer.get());
+    auto* Pipe = S ? static_cast<TSingleMessagePipe*>(S->Writer.get()) : nullptr;
+    return Pipe && Pipe->Events ? Pipe : nullptr;
+}
+
+bool TWrapperBridge::WaitProcessAck(uint32_t Timeout)
+{
+    TSingleMessagePipe* Pipe = ProcessPipe();
     const uint32_t Started = Now();
     // In slices, so that a peer that dies or goes silent releases the audio thread.
     for (;;) {
@@ -277,20 +283,18 @@ bool TWrapperBridge::WaitProcessAck(uint32_t Timeout)
         if (Timeout != INFINITE && Passed >= Timeout)
             return false;
         const uint32_t Slice = Timeout == INFINITE ? BridgeWaitSlice : std::min(Timeout - Passed, BridgeWaitSlice);
-        if (Pipe->Events->Wait(Slice) == WAIT_OBJECT_0)
+        const uint32_t Woken = Pipe->Events->Wait(Slice);
+        if (Woken == WAIT_OBJECT_0)
             return true;
-        if (!IsConnected() || IsPeerSilent())
+        if (Woken != WAIT_TIMEOUT || !IsConnected() || IsPeerSilent())
             return false;
     }
 }
 
 bool TWrapperBridge::Send_Process(uint32_t Timeout)
 {
-    auto* S = static_cast<TBridgeMessageShare*>(Share(BridgeShareProcessCall));
-    if (!IsConnected() || !S || !S->Writer)
-        return false;
-    auto* Pipe = static_cast<TSingleMessagePipe*>(S->Writer.get());
-    if (!Pipe->Events)
+    TSingleMessagePipe* Pipe = ProcessPipe();
+    if (!IsConnected() || !Pipe)
         return false;
     // An acknowledgement that came after the last call gave up belongs to that block.
     Pipe->Events->Wait(0);
@@ -300,6 +304,18 @@ bool TWrapperBridge::Send_Process(uint32_t Timeout)
     if (Pipe->Write(Msg, BridgeHeader::Size, 0) > 0)
         return true;
     return WaitProcessAck(Timeout);
+}
+
+bool TWrapperBridge::PollProcessAck()
+{
+    TSingleMessagePipe* Pipe = ProcessPipe();
+    return Pipe && Pipe->Events->Wait(0) == WAIT_OBJECT_0;
+}
+
+void TWrapperBridge::WakeProcessCall()
+{
+    if (TSingleMessagePipe* Pipe = ProcessPipe())
+        Pipe->BeforeClose();
 }
 
 void TWrapperBridge::Send_SetActive(bool IsActive, const TBridgeProcessProps& Info)

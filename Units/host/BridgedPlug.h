@@ -90,6 +90,10 @@ public:
     // Whether the block was acknowledged within Timeout ms; a late acknowledgement is taken by
     // the next call.
     bool Send_Process(uint32_t Timeout);
+    // Takes an acknowledgement that came after Send_Process gave up, without waiting.
+    bool PollProcessAck();
+    // Releases a Send_Process blocked now (or the next one) as unacknowledged: the program is gone.
+    void WakeProcessCall();
     void Send_SetActive(bool IsActive, const TBridgeProcessProps& Info);
     void Send_Invalidate();
     void Send_UpdateInfo(int64_t Flags);
@@ -129,6 +133,7 @@ protected:
 private:
     // A share 0 message for Command; null when disconnected or none is left.
     TBridgeMessage* NewCommand(uint32_t Command, uint32_t Flags);
+    TSingleMessagePipe* ProcessPipe() const;
     // Sends and lets the message go.
     void Post(uint32_t Command, uint32_t Flags, int64_t P0 = 0, int64_t P1 = 0);
     bool WaitProcessAck(uint32_t Timeout);
