@@ -79,8 +79,14 @@ TBridge::~TBridge()
 
 void TBridge::Start()
 {
+    // Memory first: a message share's threads may read any share's data once they run.
+    const auto IsData = [](const std::unique_ptr<TBridgeShare>& S) { return dynamic_cast<TBridgeDataShare*>(S.get()); };
     for (auto& Share : Shares)
-        Share->Start();
+        if (IsData(Share))
+            Share->Start();
+    for (auto& Share : Shares)
+        if (!IsData(Share))
+            Share->Start();
     auto* Info = static_cast<TBridgeDataShare*>(Shares[1].get());
     auto* Counter = reinterpret_cast<TBridgeInfo*>(Info->GetData());
     if (Counter)
