@@ -6,6 +6,7 @@
 #include "Units/base/Rounding.h"
 #include "Units/gui/BorderStyleFlags.h"
 #include "Units/gui/DIBmp.h"
+#include "Units/gui/PaintLists.h"
 #include "Units/gui/QuickControlCanvas.h"
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/QuickDispMetrics.h"
@@ -304,8 +305,15 @@ void TQuickCustomTabSelector::ArrangeTabs()
         OnArrange(*this);
     const TAlign A = Align();
     const bool FreeWidth = A == alNone || A == alLeft || A == alRight || A == alCustom;
-    if (FreeWidth && (FMaxWidth > 0 || !(FOptions & tsFillWidth)) && X > 0)
+    if (FreeWidth && (FMaxWidth > 0 || !(FOptions & tsFillWidth)) && X > 0) {
         SetBoundsNoAlign(*this, Left(), Top(), X - G + 2 * BorderStyleWidths[BorderStyle()], Height());
+        // Resized from within its own WM_SIZE the host's list still holds the old bounds, and
+        // the area given up is not repainted.
+        if (Parent()) {
+            InvalidatePaintList(*Parent());
+            Parent()->Invalidate();
+        }
+    }
 }
 
 TColor TQuickCustomTabSelector::GetBackColor()
