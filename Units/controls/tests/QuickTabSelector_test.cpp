@@ -299,3 +299,21 @@ TEST_F(TabStrip, FewerLinesKeepTheActiveTabWithoutAChangeEvent)
         EXPECT_FALSE(S.GetTabBtn(I)->Down()) << "and leaves every tab inactive";
     EXPECT_EQ(S.GetTabBtn(3), nullptr);
 }
+
+TEST_F(TabStrip, AClickOnASlantedTabsCutCornerGoesToItsNeighbour)
+{
+    auto& S = Kit.Place<TQuickTabSelector>({0, 0, 300, 24}, nullptr);
+    S.SetStyle(tsItalic);
+    S.SetBtnStyle(FS_Sober);
+    S.SetTabs(LinesOf(ThreeCaptions));
+    S.SetTabIndex(2);
+    const TQuickBtn& First = *S.GetTabBtn(0);
+    const TQuickBtn& Second = *S.GetTabBtn(1);
+    ASSERT_LT(Second.Left(), First.Left() + First.Width()) << "they overlap";
+    ASSERT_TRUE(First.PreciseHitTest());
+    // The top of the overlap is the first tab's slanted corner, its bottom the second's.
+    Kit.Click(S, {Second.Left() + 2, 2});
+    EXPECT_EQ(S.TabIndex(), 1);
+    Kit.Click(S, {Second.Left() + 2, S.Height() - 3});
+    EXPECT_EQ(S.TabIndex(), 0);
+}
