@@ -12,13 +12,13 @@ constexpr TColor PageColors[2] = {0x00A06030, 0x003070B0};
 
 // Two pages under a fading selector, each with a bevel on it, the first one shown.
 struct TTwoPages {
-    TTwoPages(TControlKit& Kit, TRect StripBounds, TRect PageBounds)
-        : Strip(Kit.Place<TQuickSheetSelector>(StripBounds, nullptr))
+    TTwoPages(TControlKit& Kit, TRect StripAt, TRect PageAt)
+        : Strip(Kit.Place<TQuickSheetSelector>(StripAt, nullptr))
     {
         Strip.SetOptions(tsShowPressed | tsStayDown | tsFadeAnim);
         Strip.SetBtnStyle(FS_Sober);
         for (int32_t I = 0; I < 2; ++I) {
-            auto& P = Kit.Place<TVectorSheet>(PageBounds, nullptr);
+            auto& P = Kit.Place<TVectorSheet>(PageAt, nullptr);
             P.SetColor(PageColors[I]);
             P.SetBorderStyle(bsNone);
             auto* Mark = new TVectorBevel(&P);

@@ -88,9 +88,11 @@ TEST_F(SheetSelector, OnlyTheActiveSheetShows)
     EXPECT_FALSE(B.Visible());
     EXPECT_FALSE(C.Visible());
 
-    int32_t Changes = 0;
+    int32_t Changes = 0, ShowingChanges = 0;
     S.OnChange = [&](TObject&) { ++Changes; };
+    A.OnVisibleChanged = [&](TObject&) { ++ShowingChanges; };
     Kit.Click(*S.GetTabBtn(2), {5, 5});
+    EXPECT_EQ(ShowingChanges, 1) << "the page left";
     EXPECT_EQ(S.ActiveSheet(), &C);
     EXPECT_TRUE(C.Visible());
     EXPECT_FALSE(A.Visible());
