@@ -56,7 +56,7 @@ protected:
     TControlKit Kit;
 };
 
-using Captions = std::vector<std::u16string>;
+using TabCaptionList = std::vector<std::u16string>;
 
 } // namespace
 
@@ -66,9 +66,9 @@ TEST_F(SheetSelector, SheetsTakeTheirPlaceBySheetIndex)
     Page(S, u"two", 2);
     Page(S, u"zero", 0);
     Page(S, u"one", 1);
-    EXPECT_EQ(TabCaptions(S), (Captions{u"zero", u"one", u"two"}));
+    EXPECT_EQ(TabCaptions(S), (TabCaptionList{u"zero", u"one", u"two"}));
     Page(S, u"also one", 1);
-    EXPECT_EQ(TabCaptions(S), (Captions{u"zero", u"also one", u"one", u"two"})) << "the later one first";
+    EXPECT_EQ(TabCaptions(S), (TabCaptionList{u"zero", u"also one", u"one", u"two"})) << "the later one first";
     auto& Plain = Page<TQuickSheet>(S, u"plain", 9);
     EXPECT_EQ(TabCaptions(S).back(), u"plain");
     Plain.SetCaption(u"renamed");
