@@ -156,11 +156,12 @@ void TQuickSheetSelector::SetActiveSheet(TQuickCustomControl* Value)
     int32_t A = 1;
     TQuickCustomControl* Previous = FActiveSheet;
     if (Previous) {
-        if (TQuickBtn* B = GetTabBtn(FSheets.IndexOf(Previous)))
-            UpdateTabBtn(*B, false);
         const int32_t Old = FSheets.IndexOf(Previous);
-        const int32_t New = Value && FSheets.IndexOf(Value) >= 0 ? FSheets.IndexOf(Value) : Old;
-        A = New > Old ? 1 : -1;
+        if (TQuickBtn* B = GetTabBtn(Old))
+            UpdateTabBtn(*B, false);
+        // A sheet outside the list counts as the active one.
+        const int32_t Found = Value ? FSheets.IndexOf(Value) : -1;
+        A = (Found >= 0 ? Found : Old) > Old ? 1 : -1;
         ShowSheet(*Previous, nullptr, A);
     }
     if (OnChanging)
