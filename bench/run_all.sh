@@ -159,6 +159,8 @@ CASES = {
     "tree_scroll_tick_vs_repaint_all_rows": ("BM_TreeSmoothScrollTick", "BM_TreeRepaintAllRows", "<=0.35"),
     "panel_scroll_line_500_vs_cairo_repaint": ("BM_PanelScrollLine/500", "BM_CairoRepaintVisible", "<=0.35"),
     "panel_scroll_line_5000_vs_500": ("BM_PanelScrollLine/5000", "BM_PanelScrollLine/500", "<=2"),
+    "sheet_slide_frame_vs_repaint": ("BM_SheetSlideFrame", "BM_SheetRepaint", "<=1.3"),
+    "sheet_snapshot_vs_repaint": ("BM_SheetSnapshot", "BM_SheetRepaint", "<=1.2"),
     "label drawn, bitmap DrawText / font cache DrawText": ("BM_DrawTextBitmap/iterations:20000/repeats:9_median",
                                                            "BM_DrawTextCacheDirect/iterations:20000/repeats:9_median", "<=1.05"),
     "label drawn, ours / cairo show_glyphs": ("BM_LabelOurs/iterations:10000", "BM_LabelCairo/iterations:10000", "<=1.25"),
