@@ -19,6 +19,9 @@ constexpr int32_t FormWidth = 440;
 constexpr int32_t RowHeight = 20;
 constexpr int32_t PanelCaptionHeight = 18;
 constexpr int32_t LabelWidth = 110;
+constexpr int32_t HiddenTop = 10000;
+constexpr TColor PanelColor = 0x3B3731;
+constexpr TColor TextColor = 0xD3CFC9;
 
 TStringList Lines(std::initializer_list<const char16_t*> Texts)
 {
@@ -34,13 +37,19 @@ template <class T> T* Make(TWinControl* Parent, const char16_t* Name, TRect Boun
     C->SetName(Name);
     C->SetParent(Parent);
     C->SetBoundsRect(Bounds);
+    C->QuickFont().SetName("P_Normal");
+    C->QuickFont().SetColor(TextColor);
     return C;
 }
 
-TVectorPanel* MakePanel(TWinControl* Parent, const char16_t* Name, const char16_t* Caption, int32_t Height)
+// Order: the form lines its top-aligned controls up by their tags.
+TVectorPanel* MakePanel(TWinControl* Parent, const char16_t* Name, const char16_t* Caption, int32_t Height,
+                        intptr_t Order)
 {
     TVectorPanel* P = Make<TVectorPanel>(Parent, Name, {0, 0, FormWidth, Height});
     P->SetCaption(Caption);
+    P->SetColor(PanelColor);
+    P->Tag = Order;
     P->SetAlign(alTop);
     P->SetCaptionHeight(PanelCaptionHeight);
     P->SetScrollOptions(P->ScrollOptions() | sbCollapsible | sbFullCaption);
@@ -50,6 +59,7 @@ TVectorPanel* MakePanel(TWinControl* Parent, const char16_t* Name, const char16_
 TQuickLabel* MakeLabel(TWinControl* Parent, const char16_t* Name, const char16_t* Caption, TRect Bounds)
 {
     TQuickLabel* L = Make<TQuickLabel>(Parent, Name, Bounds);
+    L->SetOptions(L->Options() | loTransparent | loVCenter);
     L->SetCaption(Caption);
     return L;
 }
@@ -60,6 +70,7 @@ TVectorCheckBox* MakeCheck(TWinControl* Parent, const char16_t* Name, const char
     TVectorCheckBox* B = Make<TVectorCheckBox>(Parent, Name, Bounds);
     B->SetCaption(Caption);
     B->Hint = Hint;
+    B->SetOptions2(B->Options2() | tbStayDown);  // a click toggles it
     B->SetChecked(Checked);
     return B;
 }
@@ -113,7 +124,7 @@ void TWAVRenderForm::DesignControls()
 
 void TWAVRenderForm::DesignTypeBox()
 {
-    TypeBox = MakePanel(this, u"TypeBox", u"Тип проекта", PanelHeight(3));
+    TypeBox = MakePanel(this, u"TypeBox", u"Тип проекта", PanelHeight(3), 1);
     ModeLabel = MakeLabel(TypeBox, u"ModeLabel", u"Режим", Row(0, 8, LabelWidth));
     ModeBox = MakeCombo(TypeBox, u"ModeBox", Lines({u"Песня", u"Паттерн"}), {}, u"", Row(0, 120, 180));
     LMLabel = MakeLabel(TypeBox, u"LMLabel", u"Хвост", Row(1, 8, LabelWidth));
@@ -126,7 +137,7 @@ void TWAVRenderForm::DesignTypeBox()
 
 void TWAVRenderForm::DesignFormatBox()
 {
-    FormatBox = MakePanel(this, u"FormatBox", u"Формат вывода", PanelHeight(5));
+    FormatBox = MakePanel(this, u"FormatBox", u"Формат вывода", PanelHeight(5), 2);
     const int32_t W = (FormWidth - 16) / 5;
     WAVBox = MakeCheck(FormatBox, u"WAVBox", u"WAV", u"", true, Row(0, 8, W));
     MP3Box = MakeCheck(FormatBox, u"MP3Box", u"MP3", u"", false, Row(0, 8 + W, W));
@@ -155,7 +166,7 @@ void TWAVRenderForm::DesignFormatBox()
 
 void TWAVRenderForm::DesignQualityBox()
 {
-    QualityBox = MakePanel(this, u"QualityBox", u"Качество", PanelHeight(5));
+    QualityBox = MakePanel(this, u"QualityBox", u"Качество", PanelHeight(5), 3);
     IPLabel = MakeLabel(QualityBox, u"IPLabel", u"Ресемплинг", Row(0, 8, LabelWidth));
     IPBox = MakeCombo(QualityBox, u"IPBox",
                       Lines({u"-Низкое качество / быстрый", u"2-точки линейный", u"6-точек Эрмита",
@@ -173,7 +184,7 @@ void TWAVRenderForm::DesignQualityBox()
 
 void TWAVRenderForm::DesignMiscBox()
 {
-    MiscBox = MakePanel(this, u"MiscBox", u"Прочее", PanelHeight(4));
+    MiscBox = MakePanel(this, u"MiscBox", u"Прочее", PanelHeight(4), 4);
     AcidBox = MakeCheck(MiscBox, u"AcidBox", u"Сохранить ACIDized ™", u"|Для файла будет использовано в Sony ACID™", true,
                         Row(0));
     SliceMarkersBox = MakeCheck(MiscBox, u"SliceMarkersBox", u"Сохранить фрагмент маркеров",
@@ -186,9 +197,12 @@ void TWAVRenderForm::DesignMiscBox()
 // What shows while rendering: the labels of a program without a web page.
 void TWAVRenderForm::DesignAdBox()
 {
-    AdBox = MakePanel(this, u"AdBox", u"Это рендеринг", PanelHeight(5));
+    AdBox = MakePanel(this, u"AdBox", u"Это рендеринг", PanelHeight(5), 5);
+    // Top-aligned controls shown later line up by their tops: these stay below the options.
+    AdBox->SetTop(HiddenTop);
     AdBox->SetVisible(false);
     WebPanel = Make<TVectorPanel>(AdBox, u"WebPanel", {4, PanelCaptionHeight + 2, FormWidth - 4, PanelHeight(5) - 4});
+    WebPanel->SetColor(PanelColor);
     NoInternetLabel1 = MakeLabel(WebPanel, u"NoInternetLabel1", u"Нет Интернета! :(", {8, 4, 300, 34});
     NoInternetLabel1->QuickFont().SetSize(21);
     NoInternetLabel2 = MakeLabel(WebPanel, u"NoInternetLabel2", u"Подключение к Интернету позволит:", {8, 38, 300, 56});
@@ -202,7 +216,9 @@ void TWAVRenderForm::DesignAdBox()
 void TWAVRenderForm::DesignButtons()
 {
     RenderGauge = Make<TQuickGauge>(this, u"RenderGauge", {0, 0, FormWidth, RowHeight});
+    RenderGauge->Tag = 6;
     RenderGauge->SetAlign(alTop);
+    RenderGauge->SetTop(HiddenTop + 1);
     RenderGauge->SetVisible(false);
     RenderGauge->Hint = u"|Рендеринг прогресса (тактов)";
     const auto Button = [this](const char16_t* Name, const char16_t* Caption, const char16_t* Hint, intptr_t Tag,
@@ -219,6 +235,7 @@ void TWAVRenderForm::DesignButtons()
     OkBtn->SetAlignWithMargins(true);
     OkBtn->Margins().SetBounds(4, 4, 4, 4);
     CancelBtn = Button(u"CancelBtn", u"Отменить", u"|^^Escape^Прервать рендеринг", 111, 90);
+    CancelBtn->SetAccelKey(27);
     CancelBtn->SetVisible(false);
     BackBtn = Button(u"BackBtn", u"Фоновый рендеринг", u"|Разрешить процессы для других приложений", 112, 150);
 }

@@ -3,6 +3,7 @@
 // application, a virtual animation clock, scripted clicks), its settings in a private store;
 // the main window's services it calls recorded.
 #include "Units/base/QuickRegIniFile.h"
+#include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/CommonQuickControls_Gauge.h"
 #include "Units/controls/MyTransBtn_VectorCheckBox.h"
 #include "Units/controls/tests/ControlKit.h"
@@ -14,6 +15,7 @@
 #include "engine/mixer/WAVRenderForm.h"
 #include "platform/vcl/Synchronize.h"
 #include "platform/win/Focus.h"
+#include "platform/win/InputFeed.h"
 #include "testing/TempFolder.h"
 #include "testing/TempVelvonaHome.h"
 
@@ -106,11 +108,23 @@ struct TRenderDialogRig {
         Kit.MouseMove(Button, Middle(Button));
         Kit.Click(Button, Middle(Button));
     }
-    // A scripted click on a check box: its state turns, then its click handler runs.
-    static void Tick(TVectorCheckBox& Box)
+    // The Escape key, through the application's loop, which hands keys to the dialog's buttons.
+    static void Escape()
     {
-        Box.SetChecked(!Box.Checked());
-        Box.Click();
+        FeedKey(VK_ESCAPE, true);
+        FeedKey(VK_ESCAPE, false);
+        Application->ProcessMessages();
+    }
+    // The user's click on a check box, its panel opened first.
+    void Tick(TVectorCheckBox& Box)
+    {
+        if (auto* Panel = dynamic_cast<TVectorPanel*>(Box.Parent()); Panel && Panel->Collapsed()) {
+            Panel->SetCollapsed(false);
+            Kit.Step(1000);
+        }
+        const bool Was = Box.Checked();
+        Press(Box);
+        EXPECT_NE(Box.Checked(), Was) << "the click reached " << Utf16ToUtf8(Box.Name());
     }
     // The GUI thread's turns until the render has ended and the dialog has gone, the clock
     // stepping a frame at a time; each step's gauge value is kept.

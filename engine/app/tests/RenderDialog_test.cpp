@@ -370,4 +370,21 @@ TEST(RenderDialog, BackgroundButtonRendersLowerAndMinimisesUntilTheEnd)
     EXPECT_EQ(Rig.Main.WindowState(), TWindowState::wsNormal);
 }
 
+
+TEST(RenderDialog, EscapeWhileRenderingCancels)
+{
+    TRenderDialogRig Rig;
+    TWAVRenderForm& F = Rig.Shown(Rig.OpenSong("Escaped.wav"));
+    {
+        TPICriticalSectionLock Hold(Rig.Engine.E.Mix().MixLock);  // no block rendered yet
+        Rig.Press(*F.OkBtn);
+        ASSERT_TRUE(Rig.Engine.E.Rendering());
+        Rig.Kit.Focus(F);
+        Rig.Escape();
+        EXPECT_LT(Rig.Engine.E.Routine().RenderState, 0) << "the render stops";
+        EXPECT_EQ(WAVRenderForm, &F);
+    }
+    Rig.RunToEnd();
+}
+
 } // namespace
