@@ -9,7 +9,7 @@
 
 namespace {
 
-std::u16string Number(int64_t Value) { return IntToStrPadded(Value, 1, u'0'); }
+std::u16string SummaryNumber(int64_t Value) { return IntToStrPadded(Value, 1, u'0'); }
 
 // An estimate in kb of a compressed stream at a bit rate.
 int64_t StreamKb(int64_t MS, int32_t Kbps) { return (MS * Kbps + 8191) / 8192; }
@@ -37,22 +37,22 @@ int64_t RenderDiskKb(const TSongState& Song, int32_t Ticks, const TRenderChoice&
 std::u16string SongTimeText(double MS)
 {
     const int64_t S = Round(MS / 1000);
-    return Number(S / 60) + u"'" + IntToStrPadded(S % 60, 2, u'0') + u"''";
+    return SummaryNumber(S / 60) + u"'" + IntToStrPadded(S % 60, 2, u'0') + u"''";
 }
 
 std::u16string RenderInfoText(const TSongState& Song, int32_t Ticks, const TRenderChoice& Choice)
 {
     const int32_t Bars = (Ticks - 1) / std::max(Song.TicksPerBar, 1) + 1;
-    return u"Length: " + Number(Bars) + u" " + u"bar" + (Bars > 1 ? u"s" : u"") + u"\t\t" + u"Total time: " +
+    return u"Length: " + SummaryNumber(Bars) + u" " + u"bar" + (Bars > 1 ? u"s" : u"") + u"\t\t" + u"Total time: " +
            SongTimeText(Song.TicksToMS(Ticks)) + u"\t\t" + u"Disk space: " +
-           Number(RenderDiskKb(Song, Ticks, Choice)) + u"Kb";
+           SummaryNumber(RenderDiskKb(Song, Ticks, Choice)) + u"Kb";
 }
 
 std::u16string RenderCaption(const std::u16string& FileName, const TRenderChoice& Choice, bool MixerRendering)
 {
     std::u16string Caption = u"Рендеринг ";
     if (MixerRendering)
-        return Caption + Number(Choice.Files) + u" " + u"mixer track" + (Choice.Files > 1 ? u"s" : u"");
+        return Caption + SummaryNumber(Choice.Files) + u" " + u"mixer track" + (Choice.Files > 1 ? u"s" : u"");
     Caption += u"в  \uE409";
     Caption += ExtractFileNameNoExt(FileName);
     const std::pair<bool, const char16_t*> Formats[] = {

@@ -38,7 +38,7 @@ constexpr intptr_t CancelTag = 111, BackgroundTag = 112;
 
 void GaugeTick(void* Form) { static_cast<TWAVRenderForm*>(Form)->UpdateGauge(); }
 
-std::u16string Number(int64_t Value) { return IntToStrPadded(Value, 1, u'0'); }
+std::u16string DialogNumber(int64_t Value) { return IntToStrPadded(Value, 1, u'0'); }
 
 } // namespace
 
@@ -57,7 +57,6 @@ TWAVRenderForm::TWAVRenderForm(TComponent* AOwner, const TRenderDialogObjects& O
     SetNoResize();
     WAVRenderForm = this;
 
-    SetBorderStyle(TFormBorderStyle::bsNone);
     QualityBox->SetCollapsed(true);
     MiscBox->SetCollapsed(true);
     IPBox->SetDefaultValue(F.Links.SettingsInterpolation());
@@ -264,9 +263,9 @@ void TWAVRenderForm::ModeBoxChange()
 
 void TWAVRenderForm::SliderChange()
 {
-    MP3BitrateLabel->SetCaption(Number(MP3BitRates[size_t(MP3BitrateSlider->Value())]) + u"kbps");
-    OggBitrateLabel->SetCaption(Number(OggBitRates[size_t(OggBitrateSlider->Value())]) + u"kbps");
-    FlacCompressionLevelLabel->SetCaption(u"level " + Number(FlacCompressionSlider->Value()));
+    MP3BitrateLabel->SetCaption(DialogNumber(MP3BitRates[size_t(MP3BitrateSlider->Value())]) + u"kbps");
+    OggBitrateLabel->SetCaption(DialogNumber(OggBitRates[size_t(OggBitrateSlider->Value())]) + u"kbps");
+    FlacCompressionLevelLabel->SetCaption(u"level " + DialogNumber(FlacCompressionSlider->Value()));
     UpdateRenderInfo(false);
 }
 
@@ -292,7 +291,7 @@ void TWAVRenderForm::UpdateRenderInfo(bool Prepare)
     F.Links.UpdatePlayRange();
     const int32_t TicksPerBar = std::max(Song.TicksPerBar, 1);
     RenderSongTicks = F.Routine.PlayRangeEnd - F.Routine.PlayRangeStart;
-    FMaxText = Number((F.Routine.PlayRangeEnd - 1) / TicksPerBar + 1);
+    FMaxText = DialogNumber((F.Routine.PlayRangeEnd - 1) / TicksPerBar + 1);
 
     const TRenderChoice C = Choice();
     SetCaption(RenderCaption(RenderFileName, C, MixerRendering));
@@ -353,7 +352,7 @@ void TWAVRenderForm::UpdateGauge()
     RenderGauge->FGlowPos = float(std::modf(GetTickCount() * 0.00025, &Whole));
     const int32_t Value = F.Routine.Voices.MixTick - F.Render.GaugeStartTick;
     const int32_t Bar = std::min(Song.GetSongPosTicksInt(), F.Routine.PlayRangeEnd - 1) / std::max(Song.TicksPerBar, 1) + 1;
-    const std::u16string ValueText = Number(Bar);
+    const std::u16string ValueText = DialogNumber(Bar);
     RenderGauge->SetValue(Value, ValueText);
     F.Links.TaskbarProgress(Value, RenderGauge->Max);
     const std::u16string Caption = u"Rendering: " + ValueText + u"/" + FMaxText;
