@@ -5,6 +5,7 @@
 // 5) against a render to WAV followed by lame -b 160, oggenc -b 160 and flac -5 on its file;
 // target within 1.1x. Stems: 16 sox-made WAV files as audio clips without effects, rendered to
 // a 16-bit WAV, against the sox process mixing the same files (sox -m); target within 2x.
+#include "GraphRenderSong.h"
 #include "RatioReporter.h"
 #include "RunProcess.h"
 #include "engine/app/EngineObjects.h"
@@ -36,7 +37,7 @@
 namespace {
 
 constexpr int32_t SongTicks = 768;
-constexpr int32_t Channels = 16;
+constexpr int32_t Channels = graphsong::Channels;
 const double SongSeconds = SongTicks * 196.875 / 44100;
 
 struct TBenchRender : TMixRoutineRig {
@@ -106,64 +107,6 @@ struct TBenchRender : TMixRoutineRig {
     TAudioOutput Output{Mix(), Routine, OutputLinks, Rack.SongRig.Posts};
     TRenderLinks RenderLinks;
     TOfflineRender Render{Routine, Mixer, Recording, Delays, Output, Rack.Rack, RenderLinks};
-};
-
-// The sampler song of TBenchRender built in the engine's graph: the same samples, notes, clips
-// and tracks.
-struct TGraphRender {
-    TGraphRender()
-    {
-        char Pattern[] = "/tmp/velvona-render-bench-XXXXXX";
-        Folder = mkdtemp(Pattern);
-        E.Hosting().Settings.MultithreadedMixer = false;  // as the rig, which has no threading map
-        E.MixerProcessing().RebuildMixerThreadingMap();
-        TChannelRack& Rack = E.Rack();
-        for (int32_t C = 0; C < Channels; ++C) {
-            TPublicChannel& S = C == 0 ? *Rack.ChanList.GetChannel(0) : InsertChannel(Rack, InsertAtEnd, false);
-            const double Amplitude = C == 0 ? 0.4 : 0.05, Period = 441.0 / (C == 0 ? 1 : 1 + C * 0.05);
-            SetSine(S, Amplitude, Period);
-            S.SetTargetFXTrack(1 + C % 8);
-        }
-        auto& Notes = E.Song().PatternTable[1].NoteRecChan;
-        Notes = std::make_unique<TNoteRecChannel>();
-        for (int32_t Beat = 0; Beat < 4; ++Beat)
-            Notes->AddNoteEvent(Beat * 96, PianoRollItemID, 48, 60 + 7 * (Beat & 1), 0, DefaultNoteLevels);
-        for (int32_t Bar = 0; Bar < 2; ++Bar) {
-            TPLEvent Clip{};
-            Clip.ID = PatternItemBaseID + (1 << 16);
-            Clip.Time = Bar * 384;
-            Clip.Length = 384;
-            Clip.NoteNum = int16_t(LastPLTrack - 1);
-            Clip.ClipStart = Clip.ClipEnd = -1;
-            E.Song().SongPlaylist.InsertTimedEvent(&Clip);
-        }
-    }
-    ~TGraphRender() { std::filesystem::remove_all(Folder); }
-    // A looped mono 16-bit sine of 441 frames.
-    static void SetSine(TPublicChannel& C, double Amplitude, double Period)
-    {
-        TChanWAVSample& S = *C.WAVSample;
-        S.SetFormat(1, WF_16I);
-        S.AllocWAVP(441, true);
-        auto* Data = reinterpret_cast<int16_t*>(S.WAVP);
-        for (int32_t I = 0; I < 441; ++I)
-            Data[I] = int16_t(std::lround(32767 * Amplitude * std::sin(2 * M_PI * I / Period)));
-        S.ComputeSolidLength();
-        S.Looped = true;
-        S.LoopRegion.SampleStart = 0;
-        S.LoopRegion.SampleEnd = 440;
-    }
-    void RenderToEnd(const TRenderOptions& Options)
-    {
-        E.StartRendering(Utf8ToUtf16(Folder + "/Song.wav"), Options);
-        while (E.Rendering()) {
-            CheckSynchronize();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    }
-
-    std::string Folder;
-    TEngineObjects E;
 };
 
 TRenderOptions WAVOptions()

@@ -21,6 +21,8 @@
 #include "engine/app/EngineOutputLinks.h"
 #include "engine/app/EnginePatternLinks.h"
 #include "engine/app/EnginePlaybackLinks.h"
+#include "engine/app/EngineRenderDialogLinks.h"
+#include "engine/app/EngineRenderLinks.h"
 #include "engine/app/EnginePluginLinks.h"
 #include "engine/app/EngineRoutineLinks.h"
 #include "engine/app/EngineSampleLinks.h"
@@ -90,7 +92,7 @@ struct TEngineObjects::TObjects {
     explicit TObjects(TEngineObjects& E)
         : MixLinks(E), OutputClock(E), SongTimeLinks(E), PluginLinks(E), ChannelLinks(E), PatternLinks(E),
           TrackLinks(E), VoiceLinks(E), RoutineLinks(E), DelayLinks(E), OutputLinks(E), SampleLinks(E), EventValueLinks(E),
-          StateEvents(E), FinishLinks(E), BrivoHostLinks(E), PlugListLinks(E)
+          StateEvents(E), FinishLinks(E), BrivoHostLinks(E), PlugListLinks(E), RenderDialogLinks(E)
     {
     }
 
@@ -108,7 +110,7 @@ struct TEngineObjects::TObjects {
     TEngineDelayLinks DelayLinks;
     TEngineOutputLinks OutputLinks;
     TFXTrackRecordingLinks RecordingLinks;  // the transport's and the playlist's parts come with them
-    TRenderLinks RenderLinks;
+    TEngineRenderLinks RenderLinks;
     TEngineSampleLinks SampleLinks;
     TEngineEventValueLinks EventValueLinks;
     TEngineStateEvents StateEvents;
@@ -119,6 +121,7 @@ struct TEngineObjects::TObjects {
     TEngineFinishLinks FinishLinks;
     TEngineBrivoHostLinks BrivoHostLinks;
     TEnginePlugListLinks PlugListLinks;
+    TEngineRenderDialogLinks RenderDialogLinks;
 
     std::unique_ptr<TMixResources> Mix;
     std::unique_ptr<TSongState> Song;
@@ -395,6 +398,7 @@ TASIOOutput& TEngineObjects::ASIO() { return *F->ASIO; }
 TPluginDevice& TEngineObjects::PluginDevice() { return *F->PluginDevice; }
 TFXTrackRecording& TEngineObjects::Recording() { return *F->Recording; }
 TOfflineRender& TEngineObjects::Render() { return *F->Render; }
+TRenderDialogLinks& TEngineObjects::RenderDialogLinks() { return F->RenderDialogLinks; }
 TStateModel& TEngineObjects::Model() { return *F->Model; }
 TTransport& TEngineObjects::Transport() { return *F->Transport; }
 TEngineGUIPosts& TEngineObjects::Posts() { return F->Posts; }

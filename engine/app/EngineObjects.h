@@ -26,6 +26,7 @@ class TMixerTracks;
 class TMixResources;
 class TMixRoutine;
 class TOfflineRender;
+class TRenderDialogLinks;
 class TPluginDevice;
 class TPluginHosting;
 class TSampleWork;
@@ -89,6 +90,8 @@ public:
     TPluginDevice& PluginDevice();
     TFXTrackRecording& Recording();
     TOfflineRender& Render();
+    // What the render dialog asks of the program.
+    TRenderDialogLinks& RenderDialogLinks();
     TStateModel& Model();
     TTransport& Transport();
     TEngineGUIPosts& Posts();
