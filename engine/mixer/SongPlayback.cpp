@@ -37,6 +37,7 @@ TSongPlayback::TSongPlayback(TVoiceEngine& Engine, TSongPlaybackLinks& Links) : 
     NoteChannels.reserve(StartedChannelCapacity);
     StartedPatterns.reserve(PatternCount);
     FCollected.reserve(CollectedValueCapacity);
+    SeekValues.reserve(CollectedValueCapacity);
 }
 
 void TSongPlayback::PlayEvents()
@@ -73,6 +74,21 @@ void TSongPlayback::PlayPlaylistEventsAt()
 
 void TSongPlayback::StartPatternFromPLEvent(const TPLEvent& Event, int32_t Track)
 {
+    const int32_t PatNum = StartPatternClip(Event, Track, Engine.MixTick);
+    const int32_t Offset = Event.ID == PatternNoteItemID ? 0 : std::max(Event.ClipStart, 0);
+    TPatInfo* Pat = PatNum > 0 ? &Engine.Song.PatternTable[size_t(PatNum)] : nullptr;
+    if (Offset > 0 && Pat && Pat->CtrlRecChan) {
+        Pat->CtrlRecChan->ReadMaxTime = Offset - 1;
+        FCollected.clear();
+        CollectEventValuesUntil(FCollected, *Pat->CtrlRecChan, Engine.MixTick);
+        for (const RecEventVal& V : FCollected)
+            if (!Links.IsControlTouched(V.SavedID))
+                SetValue(V.SavedID, V.SavedValue);
+    }
+}
+
+int32_t TSongPlayback::StartPatternClip(const TPLEvent& Event, int32_t Track, int32_t ClipMixTick)
+{
     TSongState& Song = Engine.Song;
     int32_t PatNum, Offset = 0, End = NoClipEndTime, SourceID;
     if (Event.ID == PatternNoteItemID) {
@@ -87,7 +103,7 @@ void TSongPlayback::StartPatternFromPLEvent(const TPLEvent& Event, int32_t Track
         SourceID = (Track << 16) + PLTrackItemBaseID;
     }
     if (PatNum < 1 || PatNum > LastPatNum)
-        return;
+        return 0;
     TPatInfo& Pat = Song.PatternTable[size_t(PatNum)];
     Pat.SourceID = SourceID;
     const bool AlreadyStarted =
@@ -95,22 +111,15 @@ void TSongPlayback::StartPatternFromPLEvent(const TPLEvent& Event, int32_t Track
     if (PatNum == Song.CurPatNum && Links.RecordingFlags() != 0 && AlreadyStarted &&
         (Song.RecNoteEvents.Count() > 0 || Song.RecCtrlEvents.Count() > 0))
         Links.CloseRecordedNotes();
-    Pat.ReadStartTickPos = Engine.MixTick - Offset - 1;
+    Pat.ReadStartTickPos = ClipMixTick - Offset - 1;
     Pat.ClipEndTime = End;
     if (Pat.CtrlRecChan)
         StartRecChannel(*Pat.CtrlRecChan, PatNum, CtrlChannels);
     if (Pat.NoteRecChan)
         StartRecChannel(*Pat.NoteRecChan, PatNum, NoteChannels);
-    if (Offset > 0 && Pat.CtrlRecChan) {
-        Pat.CtrlRecChan->ReadMaxTime = Offset - 1;
-        FCollected.clear();
-        CollectEventValuesUntil(FCollected, *Pat.CtrlRecChan, Engine.MixTick);
-        for (const RecEventVal& V : FCollected)
-            if (!Links.IsControlTouched(V.SavedID))
-                SetValue(V.SavedID, V.SavedValue);
-    }
     if (!AlreadyStarted && StartedPatterns.size() < StartedPatterns.capacity())
         StartedPatterns.push_back(PatNum);
+    return PatNum;
 }
 
 void TSongPlayback::StartRecChannel(TBrivoRecChannel& Channel, int32_t PatNum, std::vector<TBrivoRecChannel*>& List)
