@@ -93,6 +93,11 @@ public:
     bool StartOnInputOption = false;
     bool StartOnInputWhenRecording = false;
     bool LoopRecord = false;
+    // The record and view options of the main window's buttons.
+    bool BlendRecordOption = false;
+    bool AutoScrollOption = false;
+    bool TypingKeyboardToMIDI = true;
+    bool RecordWhenPlaying = false;
     bool PrecountOption = true;
     int32_t PrecountBars = 1;
     int32_t PrecountTicks = -1;

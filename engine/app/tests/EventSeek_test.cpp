@@ -63,4 +63,13 @@ TEST(EventSeek, AControlMovedByHandKeepsItsValueUntilTheStop)
     EXPECT_EQ(ValueOf(GlobalSwing), 60) << "the stop forgets the hand";
 }
 
+TEST(EventSeek, PatternModePlaysTheCurrentPatternFromThePosition)
+{
+    TAutomatedSong S;
+    S.E.Play(false);
+    S.E.Transport().SetSongPos(800, 0);
+    EXPECT_EQ(S.E.Routine().Playback.StartedPatterns, (std::vector<int32_t>{1}));
+    EXPECT_EQ(ValueOf(GlobalSwing), 60);
+}
+
 } // namespace
