@@ -180,13 +180,7 @@ void TTransport::ResetAllChannels(int32_t Mode, bool StopVoices)
         ResetAllPlugins(E.Hosting());
 }
 
-void TTransport::EndPlayingEventChannels()
-{
-    TSongPlayback& Playback = E.Routine().Playback;
-    Playback.CtrlChannels.clear();
-    Playback.NoteChannels.clear();
-    Playback.StartedPatterns.clear();
-}
+void TTransport::EndPlayingEventChannels() { E.Routine().Playback.EndAllChannels(); }
 
 void TTransport::PausePlaybackForChange()
 {

@@ -36,6 +36,7 @@ TSongPlayback::TSongPlayback(TVoiceEngine& Engine, TSongPlaybackLinks& Links) : 
     CtrlChannels.reserve(StartedChannelCapacity);
     NoteChannels.reserve(StartedChannelCapacity);
     StartedPatterns.reserve(PatternCount);
+    FStarted.assign(PatternCount, false);
     FCollected.reserve(CollectedValueCapacity);
     SeekValues.reserve(CollectedValueCapacity);
 }
@@ -106,31 +107,43 @@ int32_t TSongPlayback::StartPatternClip(const TPLEvent& Event, int32_t Track, in
         return 0;
     TPatInfo& Pat = Song.PatternTable[size_t(PatNum)];
     Pat.SourceID = SourceID;
-    const bool AlreadyStarted =
-        std::find(StartedPatterns.begin(), StartedPatterns.end(), PatNum) != StartedPatterns.end();
+    const bool AlreadyStarted = FStarted[size_t(PatNum)];
     if (PatNum == Song.CurPatNum && Links.RecordingFlags() != 0 && AlreadyStarted &&
         (Song.RecNoteEvents.Count() > 0 || Song.RecCtrlEvents.Count() > 0))
         Links.CloseRecordedNotes();
     Pat.ReadStartTickPos = ClipMixTick - Offset - 1;
     Pat.ClipEndTime = End;
     if (Pat.CtrlRecChan)
-        StartRecChannel(*Pat.CtrlRecChan, PatNum, CtrlChannels);
+        StartRecChannel(*Pat.CtrlRecChan, PatNum, CtrlChannels, AlreadyStarted);
     if (Pat.NoteRecChan)
-        StartRecChannel(*Pat.NoteRecChan, PatNum, NoteChannels);
-    if (!AlreadyStarted && StartedPatterns.size() < StartedPatterns.capacity())
+        StartRecChannel(*Pat.NoteRecChan, PatNum, NoteChannels, AlreadyStarted);
+    if (!AlreadyStarted && StartedPatterns.size() < StartedPatterns.capacity()) {
         StartedPatterns.push_back(PatNum);
+        FStarted[size_t(PatNum)] = true;
+    }
     return PatNum;
 }
 
-void TSongPlayback::StartRecChannel(TBrivoRecChannel& Channel, int32_t PatNum, std::vector<TBrivoRecChannel*>& List)
+// A pattern not started yet has none of its channels playing: no search then.
+void TSongPlayback::StartRecChannel(TBrivoRecChannel& Channel, int32_t PatNum, std::vector<TBrivoRecChannel*>& List,
+                                    bool MayBeListed)
 {
     const TPatInfo& Pat = Engine.Song.PatternTable[size_t(PatNum)];
     Channel.ReadPos = 0;
     Channel.FirstTime = TruncateClipNotes;
     Channel.StartHere(Pat.ReadStartTickPos, Pat.ClipEndTime);
     Channel.OwnerPatNum = PatNum;
-    if (std::find(List.begin(), List.end(), &Channel) == List.end() && List.size() < List.capacity())
+    if ((!MayBeListed || std::find(List.begin(), List.end(), &Channel) == List.end()) && List.size() < List.capacity())
         List.push_back(&Channel);
+}
+
+void TSongPlayback::EndAllChannels()
+{
+    CtrlChannels.clear();
+    NoteChannels.clear();
+    for (int32_t PatNum : StartedPatterns)
+        FStarted[size_t(PatNum)] = false;
+    StartedPatterns.clear();
 }
 
 void TSongPlayback::CollectEventValuesUntil(TRecEventArray& Values, TCtrlRecChannel& Channel, int32_t Time)

@@ -37,7 +37,10 @@ public:
     // The clip's pattern reads as if the clip had begun at mix tick ClipMixTick, without the
     // values before its start offset: the pattern's number, 0 when it names none.
     int32_t StartPatternClip(const TPLEvent& Event, int32_t Track, int32_t ClipMixTick);
-    void StartRecChannel(TBrivoRecChannel& Channel, int32_t PatNum, std::vector<TBrivoRecChannel*>& List);
+    void StartRecChannel(TBrivoRecChannel& Channel, int32_t PatNum, std::vector<TBrivoRecChannel*>& List,
+                         bool MayBeListed);
+    // Nothing plays any more: the channel lists and the started patterns emptied.
+    void EndAllChannels();
     void CollectEventValuesUntil(TRecEventArray& Values, TCtrlRecChannel& Channel, int32_t Time);
     void StopSourcePlayback(int32_t SourceID);
     // The swing delay of a note read at ReadTime on a channel with SwingMix.
@@ -70,4 +73,5 @@ private:
     void RemovePLVoice(int32_t Index);
 
     TRecEventArray FCollected;
+    std::vector<bool> FStarted;  // by pattern: in StartedPatterns
 };
