@@ -36,19 +36,19 @@ public:
     {
     }
 
+    // Latest first: a pattern clipped again later reads from its latest clip, so the earlier
+    // ones are passed over. The items at the tick itself start with the tick, as in steady
+    // playback.
     void StartSongItems()
     {
         TPLRecChannel& Playlist = Song.SongPlaylist;
-        for (int32_t I = 0; I < Playlist.Count(); ++I) {
+        Playlist.ReadPos = 0;
+        Playlist.MovePosToTime(Playlist.ReadPos, Tick);
+        for (int32_t I = Playlist.ReadPos - 1; I >= 0; --I) {
             const TPLEvent& Item = Playlist.PLEvent(I);
-            if (Item.Time >= Tick)
-                break;
             if (!IsEventMuted(Item))
                 StartItem(Item);
         }
-        // The items at the tick itself start with the tick, as in steady playback.
-        Playlist.ReadPos = 0;
-        Playlist.MovePosToTime(Playlist.ReadPos, Tick);
     }
 
     void StartCurrentPattern()
@@ -79,7 +79,8 @@ private:
             if (TrackCanPlay && Channel && Channel->ChanEnabled && int64_t(Item.Time) + Item.Length > Tick &&
                 SoundsNow())
                 Playback.Links.PlayPLClip(*Channel, Item, Tick - Item.Time);
-        } else if (IsPatternClipID(Item.ID) && (Item.ID == PatternNoteItemID || TrackCanPlay)) {
+        } else if (IsPatternClipID(Item.ID) && (Item.ID == PatternNoteItemID || TrackCanPlay) &&
+                   !Playback.IsPatternStarted(PatternOfClip(Item))) {
             Playback.StartPatternClip(Item, Track, ClipMixTick(Item.Time));
         }
     }

@@ -31,6 +31,11 @@ int32_t ClipEndAtTick(int32_t MixTick, int32_t ReadStartTickPos, int32_t ClipEnd
 
 } // namespace
 
+int32_t PatternOfClip(const TPLEvent& Event)
+{
+    return Event.ID == PatternNoteItemID ? Event.NoteNum : (Event.ID - PatternItemBaseID) >> 16;
+}
+
 TSongPlayback::TSongPlayback(TVoiceEngine& Engine, TSongPlaybackLinks& Links) : Engine(Engine), Links(Links)
 {
     CtrlChannels.reserve(StartedChannelCapacity);
@@ -91,12 +96,11 @@ void TSongPlayback::StartPatternFromPLEvent(const TPLEvent& Event, int32_t Track
 int32_t TSongPlayback::StartPatternClip(const TPLEvent& Event, int32_t Track, int32_t ClipMixTick)
 {
     TSongState& Song = Engine.Song;
-    int32_t PatNum, Offset = 0, End = NoClipEndTime, SourceID;
+    const int32_t PatNum = PatternOfClip(Event);
+    int32_t Offset = 0, End = NoClipEndTime, SourceID;
     if (Event.ID == PatternNoteItemID) {
-        PatNum = Event.NoteNum;
         SourceID = (PatNum << 16) + PatternItemBaseID;
     } else {
-        PatNum = (Event.ID - PatternItemBaseID) >> 16;
         if (Event.ClipStart >= 0) {
             Offset = Event.ClipStart;
             End = Event.ClipEnd;
@@ -135,6 +139,11 @@ void TSongPlayback::StartRecChannel(TBrivoRecChannel& Channel, int32_t PatNum, s
     Channel.OwnerPatNum = PatNum;
     if ((!MayBeListed || std::find(List.begin(), List.end(), &Channel) == List.end()) && List.size() < List.capacity())
         List.push_back(&Channel);
+}
+
+bool TSongPlayback::IsPatternStarted(int32_t PatNum) const
+{
+    return PatNum >= 0 && PatNum < PatternCount && FStarted[size_t(PatNum)];
 }
 
 void TSongPlayback::EndAllChannels()

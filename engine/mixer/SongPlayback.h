@@ -15,6 +15,9 @@ class TSongPlaybackLinks;
 class TVoiceEngine;
 struct TPatInfo;
 
+// The pattern a pattern item plays.
+int32_t PatternOfClip(const TPLEvent& Event);
+
 // The last value of an ID before a start offset (0x80000002: before the start).
 struct RecEventVal {
     int32_t SavedTime;
@@ -41,6 +44,7 @@ public:
                          bool MayBeListed);
     // Nothing plays any more: the channel lists and the started patterns emptied.
     void EndAllChannels();
+    bool IsPatternStarted(int32_t PatNum) const;
     void CollectEventValuesUntil(TRecEventArray& Values, TCtrlRecChannel& Channel, int32_t Time);
     void StopSourcePlayback(int32_t SourceID);
     // The swing delay of a note read at ReadTime on a channel with SwingMix.
