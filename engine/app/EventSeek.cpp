@@ -36,19 +36,19 @@ public:
     {
     }
 
-    // Latest first: a pattern clipped again later reads from its latest clip, so the earlier
-    // ones are passed over. The items at the tick itself start with the tick, as in steady
-    // playback.
+    // Patterns latest first: a pattern clipped again later reads from its latest clip, so the
+    // earlier ones are passed over. Clips under the tick in time order, so that a later clip
+    // cuts an earlier one as in playback. The items at the tick itself start with the tick.
     void StartSongItems()
     {
         TPLRecChannel& Playlist = Song.SongPlaylist;
         Playlist.ReadPos = 0;
         Playlist.MovePosToTime(Playlist.ReadPos, Tick);
-        for (int32_t I = Playlist.ReadPos - 1; I >= 0; --I) {
-            const TPLEvent& Item = Playlist.PLEvent(I);
-            if (!IsEventMuted(Item))
-                StartItem(Item);
-        }
+        for (int32_t I = Playlist.ReadPos - 1; I >= 0; --I)
+            StartPatternItem(Playlist.PLEvent(I));
+        if (SoundsNow())
+            for (int32_t I = 0; I < Playlist.ReadPos; ++I)
+                StartClipUnderTick(Playlist.PLEvent(I));
     }
 
     void StartCurrentPattern()
@@ -70,19 +70,28 @@ private:
     // The mix tick at which an item at Time began: the next tick plays Tick.
     int32_t ClipMixTick(int32_t Time) const { return ClockOffset + Time + 1; }
 
-    void StartItem(const TPLEvent& Item)
+    bool TrackCanPlay(int32_t Track) const
     {
+        return Track > 0 && Track <= LastPLTrack && Song.PLTrackTable[size_t(Track)].CanPlay();
+    }
+
+    void StartPatternItem(const TPLEvent& Item)
+    {
+        if (!IsPatternClipID(Item.ID) || IsEventMuted(Item) || Playback.IsPatternStarted(PatternOfClip(Item)))
+            return;
         const int32_t Track = Playback.Links.GetPLClipTrack(Item);
-        const bool TrackCanPlay = Track > 0 && Track <= LastPLTrack && Song.PLTrackTable[size_t(Track)].CanPlay();
-        if (IsChannelClipID(Item.ID)) {
-            TChannel* Channel = Playback.Links.ChannelAt(Item.ChanID());
-            if (TrackCanPlay && Channel && Channel->ChanEnabled && int64_t(Item.Time) + Item.Length > Tick &&
-                SoundsNow())
-                Playback.Links.PlayPLClip(*Channel, Item, Tick - Item.Time);
-        } else if (IsPatternClipID(Item.ID) && (Item.ID == PatternNoteItemID || TrackCanPlay) &&
-                   !Playback.IsPatternStarted(PatternOfClip(Item))) {
+        if (Item.ID == PatternNoteItemID || TrackCanPlay(Track))
             Playback.StartPatternClip(Item, Track, ClipMixTick(Item.Time));
-        }
+    }
+
+    void StartClipUnderTick(const TPLEvent& Item)
+    {
+        if (!IsChannelClipID(Item.ID) || IsEventMuted(Item) || int64_t(Item.Time) + Item.Length <= Tick ||
+            !TrackCanPlay(Playback.Links.GetPLClipTrack(Item)))
+            return;
+        TChannel* Channel = Playback.Links.ChannelAt(Item.ChanID());
+        if (Channel && Channel->ChanEnabled)
+            Playback.Links.PlayPLClip(*Channel, Item, Tick - Item.Time);
     }
 
     TEngineObjects& E;

@@ -182,8 +182,8 @@ bool TMixRoutine::LoopEnd()
         Jumped = SetSongPosWrapped(PendingJump);
         PendingJump = -1;
         Voices.Posts.PostVisualUpdate(Refresh_Jump);
-    } else if (!Voices.Rendering && !Links.IsPlayRangePending() && Song.SongMode && Song.SongPos >= PlayRangeEnd) {
-        // A loop marker loops the range's end; the loop end also stops at action markers.
+    } else if (!Voices.Rendering && !Links.IsPlayRangePending() && Song.SongMode) {
+        // A loop marker loops back from where its segment ends: the next marker or the range's end.
         const auto& Markers = Song.SongMarkers.Markers;
         for (auto M = Markers.rbegin(); M != Markers.rend(); ++M)
             if (M->Time < Song.SongPos) {

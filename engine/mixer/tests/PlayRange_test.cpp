@@ -85,6 +85,21 @@ TEST_F(PlayRange, ASkipMarkerJumpsAtTheSegmentEnd)
     EXPECT_EQ(Song().SongPos, 576);
 }
 
+TEST_F(PlayRange, ALoopMarkerLoopsUpToTheNextMarker)
+{
+    Marker(96, 1);
+    Marker(192, 0);
+    Play(true);
+    std::vector<int32_t> Seen;
+    for (int32_t I = 0; I < 2 * 192; ++I) {
+        Ticks(1);
+        Seen.push_back(Song().SongPos);
+    }
+    EXPECT_EQ(Seen[191], 191);
+    EXPECT_EQ(Seen[192], 96) << "back to the loop marker";
+    EXPECT_EQ(*std::max_element(Seen.begin(), Seen.end()), 191);
+}
+
 // The loop as repeated subtraction.
 double WrapBySubtraction(const TMixRoutine& R, double Pos, double Length)
 {
