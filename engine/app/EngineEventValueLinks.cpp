@@ -6,3 +6,5 @@
 
 void TEngineEventValueLinks::ReleaseChannelVoices(TChannel& Channel) { ::ReleaseChannelVoices(E.Voices(), &Channel); }
 void TEngineEventValueLinks::StartPlaybackOnInput() { E.Transport().StartPlaybackOnInput(); }
+
+void TEngineEventValueLinks::TouchEvent(int32_t ID, bool Held) { E.Transport().TouchEvent(ID, Held); }

@@ -1,5 +1,5 @@
 #pragma once
-// The event-value service's links: a disabled channel's voices. Controls, the hint bar, the
+// The event-value service's links: a disabled channel's voices, the controls set by hand. Controls, the hint bar, the
 // transport, recording and the name editor are windows not built here: the defaults stay.
 #include "engine/channels/EventValueLinks.h"
 
@@ -10,6 +10,7 @@ public:
     explicit TEngineEventValueLinks(TEngineObjects& E) : E(E) {}
     void ReleaseChannelVoices(TChannel& Channel) override;
     void StartPlaybackOnInput() override;
+    void TouchEvent(int32_t ID, bool Held) override;
 
 private:
     TEngineObjects& E;

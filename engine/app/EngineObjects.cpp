@@ -341,24 +341,7 @@ void TEngineObjects::Play(bool SongMode)
     F->Transport->SetTransportPlaying(Transport_Play, 0);
 }
 
-void TEngineObjects::UpdatePlayRange()
-{
-    TSongState& S = *F->Song;
-    TMixRoutine& R = *F->Routine;
-    int32_t End = 0;
-    if (S.SongMode) {
-        for (int32_t I = 0; I < S.SongPlaylist.Count(); ++I) {
-            const TPLEvent& E = S.SongPlaylist.PLEvent(I);
-            End = std::max(End, E.Time + E.Length);
-        }
-    } else {
-        End = S.PatternTable[size_t(S.CurPatNum)].PatLength;
-    }
-    const int32_t Bar = std::max(S.TicksPerBar, 1);
-    R.PlayRangeStart = 0;
-    R.PlayRangeEnd = std::max((End + Bar - 1) / Bar, 1) * Bar;
-    R.SongEndTick = S.SongMode ? R.PlayRangeEnd : 0x7FFFFFFF;
-}
+void TEngineObjects::UpdatePlayRange() { F->Transport->UpdatePlayRange(); }
 
 // Stopping a stopped engine is no panic here: loading and shutting down only need silence.
 void TEngineObjects::Stop()

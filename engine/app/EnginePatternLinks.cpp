@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EventSeek.h"
+#include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/MixVoice.h"
 #include "engine/mixer/VoiceEngine.h"
@@ -21,4 +23,11 @@ void TEnginePatternLinks::ForgetVoiceSourcePatterns()
     TVoiceEngine& Voices = E.Voices();
     for (int32_t I = 0; I < Voices.ActiveVoiceCount(); ++I)
         Voices.Voice(I)->SourceID = -1;
+}
+
+// A pattern that gains a channel while playing joins at the position.
+void TEnginePatternLinks::SeekAllEventChannels(int32_t Time)
+{
+    TPICriticalSectionLock Lock(E.Mix().MixLock);
+    ::SeekAllEventChannels(E, Time, false, true);
 }

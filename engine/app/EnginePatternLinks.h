@@ -14,7 +14,7 @@ public:
     void ForgetVoiceSourcePatterns() override;
     // Main window.
     bool IsUpdateSuspended() override { return false; }
-    void SeekAllEventChannels(int32_t) override {}
+    void SeekAllEventChannels(int32_t Time) override;
     void SelectPattern(int32_t) override {}
     void FocusChannelRackWhenVisible() override {}
     void RefreshPatternSelector() override {}

@@ -1,6 +1,7 @@
 #include "engine/app/EnginePlaybackLinks.h"
 
 #include "engine/app/EngineObjects.h"
+#include "engine/app/Transport.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/EventValues.h"
 #include "engine/channels/PLTracks.h"
@@ -40,3 +41,5 @@ void TEnginePlaybackLinks::SetPLClipSourceRange(TPLEvent& Clip, int32_t Start, i
     Clip.ClipStart = Start;
     Clip.ClipEnd = End;
 }
+
+bool TEnginePlaybackLinks::IsControlTouched(int32_t ID) { return E.Transport().IsEventTouched(ID); }

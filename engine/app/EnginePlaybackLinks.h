@@ -14,7 +14,7 @@ public:
     TChannel* ChannelAt(int32_t Index) override;
     int32_t SetEventValue(int32_t ID, int32_t Value, int32_t Flags) override;
     double GetEventValue(int32_t ID) override;
-    bool IsControlTouched(int32_t) override { return false; }
+    bool IsControlTouched(int32_t ID) override;
     void TouchedControlTime(int32_t, int32_t) override {}
     int32_t RecordingFlags() override { return 0; }
     void CloseRecordedNotes() override {}

@@ -2,6 +2,7 @@
 
 #include "Units/audio/Envelope.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EventSeek.h"
 #include "engine/app/RecordedNotes.h"
 #include "engine/app/Transport.h"
 #include "engine/mixer/ASIOOutput.h"
@@ -23,6 +24,8 @@ void TEngineRoutineLinks::PlaybackStopped()
 }
 
 void TEngineRoutineLinks::CloseRecordedNotes() { CloseOpenRecordedNotes(E.Song()); }
+
+void TEngineRoutineLinks::SeekAllEventChannels(int32_t SongPos) { ::SeekAllEventChannels(E, SongPos, false, true); }
 
 void TEngineRoutineLinks::AddSliceMarker(const std::u16string& Name) { E.Render().AddRegionMarker(Name); }
 void TEngineRoutineLinks::BeginRenderCapture() { E.Render().BeginRenderCapture(); }

@@ -20,7 +20,7 @@ public:
     bool IsRecording() override;
     void CloseRecordedNotes() override;
     void EndRecordOnInputWait() override {}
-    void SeekAllEventChannels(int32_t) override {}
+    void SeekAllEventChannels(int32_t SongPos) override;
     bool BarsByOverrideMarkers() override { return false; }
     void AddSliceMarker(const std::u16string& Name) override;
     void BeginRenderCapture() override;

@@ -28,6 +28,10 @@ public:
     virtual void ShortcutItemClick(int32_t /*Index*/) {}
     // An item of the main, editor or plugin menu is hovered (nullptr: none).
     virtual void MainMenuSelectItem(TMenuItem* /*Item*/) {}
+    // The help at a context; a one-click recording (Kind 1 into the playlist as an audio clip,
+    // 2 into the audio editor).
+    virtual void ShowHelpContext(int32_t /*Context*/) {}
+    virtual void OneClickRecord(int32_t /*Kind*/) {}
 };
 
 // The piano roll and playlist: the note colour menu's choice.

@@ -15,6 +15,8 @@
 #include "engine/mixer/PluginRacks.h"
 #include "platform/vcl/Synchronize.h"
 
+#include <algorithm>
+
 namespace {
 
 TTransportLinks NoTransportLinks;
@@ -198,7 +200,7 @@ void TTransport::SetSongMode(int32_t Mode, int32_t Flags)
         if (!(Flags & 1)) {
             ResetPlayPosToStart();
             if (Song.PlayState != PlayState_Stopped)
-                SeekEngine(SongPosTicks());
+                SetSongPos(SongPosTicks(), 0);
         }
         UpdatePlayIndicators();
     }
@@ -289,4 +291,21 @@ int32_t TTransport::ResetPlayPosToStart()
     SliderPos = PlayStartMarker >= 0 ? PlayStartMarker : E.Routine().PlayRangeStart;
     SetSongPosTicks(SliderPos);
     return SliderPos;
+}
+
+bool TTransport::IsEventTouched(int32_t ID)
+{
+    TPICriticalSectionLock Lock(RecordingLock);
+    return std::find(TouchedEvents.begin(), TouchedEvents.end(), ID) != TouchedEvents.end();
+}
+
+void TTransport::TouchEvent(int32_t ID, bool Held)
+{
+    if (E.Song().PlayState == PlayState_Stopped)
+        return;
+    TPICriticalSectionLock Lock(RecordingLock);
+    if (std::find(TouchedEvents.begin(), TouchedEvents.end(), ID) == TouchedEvents.end())
+        TouchedEvents.push_back(ID);
+    if (Held && std::find(TouchedEventsHeld.begin(), TouchedEventsHeld.end(), ID) == TouchedEventsHeld.end())
+        TouchedEventsHeld.push_back(ID);
 }

@@ -46,6 +46,15 @@ public:
     void StartPlaybackOnInput();
     int32_t ResetPlayPosToStart();
 
+    // Where playback is (SongPosition.cpp). SetSongPos's flags: 1 keep the voices, 2 a soft
+    // channel reset (1 and 2: no reset), 4 leave the position displays, 8 while a performance
+    // song plays only schedule the jump. Ticks below 0: that much count-in before 0.
+    void SetSongPos(double Ticks, int32_t Flags);
+    // The range the mode loops over; under the mixer lock.
+    void UpdatePlayRange();
+    // While playback starts at its position, before the play state says so.
+    bool PlaybackStarting() const { return FHoldPlayStartMarker; }
+
     // The play state and the count-in (TransportSupport.cpp).
     void SetPlayState(int32_t State);
     void SetPlayStateWithPrecount(int32_t State);
@@ -84,6 +93,11 @@ public:
     bool StartOnInputOption = false;
     bool StartOnInputWhenRecording = false;
     bool LoopRecord = false;
+    // The record and view options of the main window's buttons.
+    bool BlendRecordOption = false;
+    bool AutoScrollOption = false;
+    bool TypingKeyboardToMIDI = true;
+    bool RecordWhenPlaying = false;
     bool PrecountOption = true;
     int32_t PrecountBars = 1;
     int32_t PrecountTicks = -1;
@@ -101,9 +115,12 @@ public:
     // The hint of a pause, before the position.
     static constexpr const char16_t* PauseHint = u"Пауза на  ";
 
-    // Controls set by hand while playing, under the recording lock.
+    // Controls set by hand while playing, under the recording lock: playback leaves them alone
+    // until the stop.
     TPICriticalSection RecordingLock;
     std::vector<int32_t> TouchedEvents, TouchedEventsHeld;
+    bool IsEventTouched(int32_t ID);
+    void TouchEvent(int32_t ID, bool Held);
 
 private:
     void StartTransport(int32_t Flags);
@@ -112,9 +129,6 @@ private:
     void AfterStop();
     void UpdatePlayGlyph();
     void UpdatePlayIndicators();
-    // The least seek: the range of the mode, the position wrapped into it and the mix routine
-    // told of the jump. Under the mixer lock.
-    void SeekEngine(double Ticks);
 
     TEngineObjects& E;
     TTransportLinks* FLinks;

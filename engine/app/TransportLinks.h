@@ -27,6 +27,11 @@ public:
     virtual void MovePlayStartArrows(bool /*SongMode*/, int32_t /*Tick*/) {}
     virtual void UpdatePositionArrows() {}
     virtual void SetGoalArrow(int32_t /*Tick*/) {}
+    // The time selections that limit the play range: the playlist's, the newest piano roll's or
+    // event editor's, and the playlist's live loop (Start and Length).
+    virtual bool PlaylistTimeSelection(int32_t& /*Start*/, int32_t& /*End*/) { return false; }
+    virtual bool EditorTimeSelection(int32_t& /*Start*/, int32_t& /*End*/) { return false; }
+    virtual bool LiveLoopSelection(int32_t& /*Start*/, int32_t& /*Length*/) { return false; }
     // The rack's and piano rolls' indicator, and the playlist's.
     virtual void UpdatePlayIndicators(bool /*PatternLit*/, bool /*PlaylistLit*/) {}
     virtual void UpdateAudioClipEditing() {}

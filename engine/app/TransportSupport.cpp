@@ -101,29 +101,11 @@ void TTransport::StartPlayback()
     if (SongPosTicks() >= 0 && !E.Render().Rendering() && !Song.SongMode &&
         Song.PatternTable[size_t(Song.CurPatNum)].PatLength <= BarTicks && PlayRangeEnd < 0)
         SetSongPosTicks(double(Round(SongPosTicks()) / BarTicks * BarTicks));
+    UpdatePlayRange();
     FHoldPlayStartMarker = true;
-    SeekEngine(SongPosTicks());
+    SetSongPos(SongPosTicks(), 0);
     FHoldPlayStartMarker = false;
     SetPlayStateWithPrecount(PlayState_Playing);
-}
-
-void TTransport::SeekEngine(double Ticks)
-{
-    TSongState& Song = E.Song();
-    TMixRoutine& R = E.Routine();
-    E.UpdatePlayRange();
-    const double Wrapped = R.WrapSongPos(Ticks);
-    R.SetSongPosWrapped(Wrapped);
-    // The mix routine advances the position before it plays a tick: a whole tick is played next.
-    const int32_t Whole = int32_t(std::trunc(Wrapped));
-    Song.SongPos = Wrapped == Whole ? Whole - 1 : Whole;
-    SliderPos = Whole;
-    SetSongPosTicks(Wrapped);
-    SetPlayStartMarker(int32_t(Round(Wrapped)));
-    R.ApplyPlayRange();
-    R.AfterSongJump();
-    // Until the first tick plays, the position is the one set.
-    Song.LastSetPos = int32_t(Round(Wrapped));
 }
 
 void TTransport::SetPlayStartMarker(int32_t Tick)
@@ -198,13 +180,7 @@ void TTransport::ResetAllChannels(int32_t Mode, bool StopVoices)
         ResetAllPlugins(E.Hosting());
 }
 
-void TTransport::EndPlayingEventChannels()
-{
-    TSongPlayback& Playback = E.Routine().Playback;
-    Playback.CtrlChannels.clear();
-    Playback.NoteChannels.clear();
-    Playback.StartedPatterns.clear();
-}
+void TTransport::EndPlayingEventChannels() { E.Routine().Playback.EndAllChannels(); }
 
 void TTransport::PausePlaybackForChange()
 {

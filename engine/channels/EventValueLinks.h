@@ -63,6 +63,8 @@ public:
     // Transport and recording.
     virtual bool IsRecordingValues() { return false; }
     virtual void StartPlaybackOnInput() {}
+    // A value set by hand: playback leaves it alone until the stop (Held: also in the held list).
+    virtual void TouchEvent(int32_t /*ID*/, bool /*Held*/) {}
     virtual bool IsMultiLinkLearning() { return false; }
     // Under the mixer lock: appends ID to the multi-link list when absent and tells the main
     // window (visual message 4).

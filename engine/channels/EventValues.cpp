@@ -161,6 +161,7 @@ int32_t TEventValues::SetEventValue(int32_t ID, int32_t Value, int32_t Flags)
     if (Recordable && (Flags & EV_Tweak))
         RecordValue(ID, Value, Flags, RecordTime);
     if (Flags & EV_RecordedList) {
+        Links.TouchEvent(ID, !(Flags & EV_SongPosTime));
         TPICriticalSectionLock Notes(Song.NotesLock);
         AddOnce(RecordedIDs, ID);
         if (!(Flags & EV_SongPosTime))

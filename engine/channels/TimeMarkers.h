@@ -8,6 +8,9 @@
 #include <vector>
 
 constexpr int32_t TimeMarkerModeCount = 8;
+constexpr int32_t MarkerModeLoop = 1;
+constexpr int32_t MarkerModeSkip = 2;
+constexpr int32_t MarkerModePause = 3;
 constexpr int32_t MarkerModeLength = 6;
 constexpr int32_t MarkerModeBar = 7;
 
@@ -18,6 +21,12 @@ struct TTimeMarker {
     int32_t Width = 0;   // label width, set by the editor's marker layout
     int32_t ModeNum = 0; // number among the markers of its mode, in time order
 };
+
+// A skip or pause marker ends what plays before it; while rendering only a skip does.
+inline bool MarkerEndsSegment(int32_t Mode, bool Rendering)
+{
+    return Mode == MarkerModeSkip || (Mode == MarkerModePause && !Rendering);
+}
 
 struct TTimeMarkerChan {
     std::vector<TTimeMarker> Markers;

@@ -42,6 +42,7 @@ struct TMainWindowData;
 class TGUIRefresh;
 class TMainWindowOps;
 class TTransportButtons;
+class TTransportOptionButtons;
 
 constexpr int32_t MainToolbarCount = 11;
 // Tool bars 8 to 10 hold the shortcut items the user arranges.
@@ -126,7 +127,8 @@ public:
               *ViewTBLabelMenu = nullptr, *MakeThumbnailMenu = nullptr, *SaveStateMenu = nullptr,
               *EESaveStateMenu = nullptr, *EEPLTrackLiveMenu = nullptr, *MemShowSepMenu = nullptr,
               *MemShow1Menu = nullptr, *MemShow2Menu = nullptr, *LastTweaked1Menu = nullptr,
-              *LastTweaked2Menu = nullptr, *EnableSyncMenu = nullptr, *EnableRemoteMenu = nullptr;
+              *LastTweaked2Menu = nullptr, *EnableSyncMenu = nullptr, *EnableRemoteMenu = nullptr,
+              *RecMustPlayMenu = nullptr;
 
     // The time arrows' images, drawn with the skin.
     TDIBmpList* TimeArrowList = nullptr;
@@ -203,6 +205,7 @@ public:
     std::unique_ptr<TGUIRefresh> Refresh;
     // The transport's buttons, installed in the engine's transport.
     std::unique_ptr<TTransportButtons> TransportButtons;
+    std::unique_ptr<TTransportOptionButtons> TransportOptions;
 
     // A tile dragged out of the plugin picker, the main window's from now (MainFormPickerDrag.cpp):
     // its file dragged out of the program, then the tile freed.

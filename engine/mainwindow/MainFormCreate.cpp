@@ -33,6 +33,7 @@
 #include "engine/mainwindow/MainSkinImageWindows.h"
 #include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mainwindow/TransportButtons.h"
+#include "engine/mainwindow/TransportOptionButtons.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/StartLogEntry.h"
@@ -124,6 +125,7 @@ void TTamborelMainForm::FormCreate()
         };
         Refresh->EnableVisualTimer(true);
         TransportButtons = std::make_unique<TTransportButtons>(*this, EngineObjects->Transport());
+        TransportOptions = std::make_unique<TTransportOptionButtons>(*this, EngineObjects->Transport());
         EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) {
             ShowHintMsg(Hint);
         };

@@ -271,6 +271,8 @@ void TTamborelMainForm::CreateMenus()
         F->AutoCheck = true;
         F->Tag = 1 << I;
     }
+    RecMustPlayMenu = Item(this, RecMenu->Items(), u"RecMustPlayMenu", u"Записывать при старте воспроизведения");
+    RecMustPlayMenu->AutoCheck = true;
     CPUMeterMenu = Popup(this, u"CPUMeterMenu");
     for (const char16_t* Caption : {u"Медленно", u"Средне", u"Быстро"})
         Item(this, CPUMeterMenu->Items(), nullptr, Caption)->AutoCheck = true;

@@ -38,7 +38,6 @@ void StepBassSynthVoice(TMixVoice& V)
 }
 
 enum : int32_t { Refresh_SongEnd = 9, Refresh_Jump = 16, Refresh_PauseMarker = 19 };
-enum : int32_t { MarkerLoop = 1, MarkerSkip = 2, MarkerPause = 3 };
 constexpr int32_t PrecountBars = 16;
 
 TChanPlugin& ThreadedGenerator(TPluginHosting& Hosting, int32_t Index)
@@ -102,7 +101,7 @@ void TMixRoutine::StartTick()
     TSongState& Song = Voices.Song;
     PrevTickPos = TickPos;
     TickPos += Song.SamplesPerTick;
-    NextTickPos = AlignTicksTo8 ? int32_t(Round(TickPos * 0.125) * 8) : int32_t(Round(TickPos));
+    NextTickPos = RoundedTickPos();
     ++Voices.MixTick;
 
     if (Song.PlayState == PlayState_Precount) {
@@ -155,7 +154,7 @@ void TMixRoutine::VoiceHousekeeping()
 
 void TMixRoutine::SongPositionAtTick()
 {
-    if (Voices.Song.SongPos >= LoopEndTick && !LoopEnd())
+    if (Voices.Song.SongPos >= SegmentEnd && !LoopEnd())
         return;
     TempoAndFade();
     MetronomeAtTick();
@@ -183,12 +182,12 @@ bool TMixRoutine::LoopEnd()
         Jumped = SetSongPosWrapped(PendingJump);
         PendingJump = -1;
         Voices.Posts.PostVisualUpdate(Refresh_Jump);
-    } else if (!Voices.Rendering && !Links.IsPlayRangePending() && Song.SongMode && Song.SongPos >= PlayRangeEnd) {
-        // A loop marker loops the range's end; the loop end also stops at action markers.
+    } else if (!Voices.Rendering && !Links.IsPlayRangePending() && Song.SongMode) {
+        // A loop marker loops back from where its segment ends: the next marker or the range's end.
         const auto& Markers = Song.SongMarkers.Markers;
         for (auto M = Markers.rbegin(); M != Markers.rend(); ++M)
             if (M->Time < Song.SongPos) {
-                if (M->Mode == MarkerLoop)
+                if (M->Mode == MarkerModeLoop)
                     Jumped = SetSongPosWrapped(M->Time);
                 break;
             }
@@ -215,14 +214,11 @@ bool TMixRoutine::FollowMarkerActions(bool& Jumped)
     for (int32_t Pass = 0; Pass < Count; ++Pass) {
         int32_t Found = -1;
         for (int32_t I = 0; I < Count && Found < 0; ++I)
-            if (Markers[size_t(I)].Time == Song.SongPos &&
-                (Markers[size_t(I)].Mode == MarkerSkip || Markers[size_t(I)].Mode == MarkerPause))
+            if (Markers[size_t(I)].Time == Song.SongPos && MarkerEndsSegment(Markers[size_t(I)].Mode, Voices.Rendering))
                 Found = I;
         if (Found < 0)
             break;
-        if (Markers[size_t(Found)].Mode == MarkerPause) {
-            if (Voices.Rendering)
-                break;
+        if (Markers[size_t(Found)].Mode == MarkerModePause) {
             StopPos = Markers[size_t(Found)].Time;
             Voices.Posts.PostVisualUpdate(Refresh_PauseMarker);
             StopPlayback();
@@ -405,14 +401,33 @@ void TMixRoutine::StopPlayback()
 void TMixRoutine::AfterSongJump()
 {
     TSongState& Song = Voices.Song;
-    if (!Voices.Rendering) {
-        Song.AddPositionChange(SliceStart, SliceStart - Song.TicksToSamples(Song.SongPos));
-        Song.LastSetPos = Song.SongPos;
-    }
+    NotePositionJump(SliceStart, Song.SongPos);
     Links.EndRecordOnInputWait();
     --Voices.MixTick;
     Links.SeekAllEventChannels(Song.SongPos);
     ++Voices.MixTick;
+}
+
+void TMixRoutine::NotePositionJump(int32_t AtSample, double Ticks)
+{
+    TSongState& Song = Voices.Song;
+    if (Voices.Rendering)
+        return;
+    Song.AddPositionChange(AtSample, AtSample - Song.TicksToSamples(Ticks));
+    Song.LastSetPos = int32_t(Round(Ticks));
+}
+
+void TMixRoutine::ReseedTickCounters(double TicksAhead)
+{
+    const double SamplesPerTick = Voices.Song.SamplesPerTick;
+    TickPos = MixPos + TicksAhead * SamplesPerTick;
+    PrevTickPos = TickPos - SamplesPerTick;
+    NextTickPos = RoundedTickPos();
+}
+
+int32_t TMixRoutine::RoundedTickPos() const
+{
+    return AlignTicksTo8 ? int32_t(Round(TickPos * 0.125) * 8) : int32_t(Round(TickPos));
 }
 
 void TMixRoutine::ClearPositionChangeList() { Voices.Song.ClearPositionChanges(); }

@@ -36,10 +36,16 @@ public:
     bool SetSongPosWrapped(double Pos);
     void StopPlayback();
     void AfterSongJump();
+    // The song is at Ticks from output sample AtSample on (kept for the position readers).
+    void NotePositionJump(int32_t AtSample, double Ticks);
+    // The next tick begins TicksAhead ticks from the mix position.
+    void ReseedTickCounters(double TicksAhead);
     void ClearPositionChangeList();
 
-    // The play range (PlayRange.cpp): the whole song or pattern, from PlayRangeStart to
-    // PlayRangeEnd; the loop end is the range's end or the next marker with an action.
+    // The play range (PlayRange.cpp): from PlayRangeStart to PlayRangeEnd (0x7FFFFFFF: no end).
+    // The segment ends at the range's end, or earlier at the goal time's next bar-aligned moment
+    // or at a marker with an action. WrapSongPos brings a position past the end back into the
+    // loop.
     double WrapSongPos(double Pos) const;
     void ApplyPlayRange();
 
@@ -65,10 +71,14 @@ public:
     int32_t PrecountTicksLeft = -1;
     int32_t RenderState = RenderState_PreRoll;
     int32_t RenderTailMode = RenderTail_Cut;
-    int32_t LoopEndTick = 0x7FFFFFFF;
+    int32_t SegmentEnd = 0x7FFFFFFF;
     int32_t SongEndTick = 0x7FFFFFFF;
-    int32_t PendingJump = -1;
+    int32_t PendingJump = -1;  // the goal time: where the segment's end jumps to; -1 none
     int32_t PlayRangeStart = 0, PlayRangeEnd = 0x7FFFFFFF;
+    int32_t PlayLength = 0;     // the song's or the current pattern's length
+    int32_t SongLoopStart = 0;  // where a song inside the range loops back to
+    bool SongPosFree = true;    // false while a host drives the position
+    bool LiveLoopSelection = false;
     int32_t StopPos = 0;  // where a pause marker stopped playback
     bool MultithreadGen = false;
     bool MarkerActions = true;
@@ -86,6 +96,7 @@ public:
 
 private:
     void StartTick();
+    int32_t RoundedTickPos() const;
     void RemoveVoice(int32_t Index);
     void VoiceHousekeeping();
     void SongPositionAtTick();

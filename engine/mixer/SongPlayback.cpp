@@ -31,12 +31,19 @@ int32_t ClipEndAtTick(int32_t MixTick, int32_t ReadStartTickPos, int32_t ClipEnd
 
 } // namespace
 
+int32_t PatternOfClip(const TPLEvent& Event)
+{
+    return Event.ID == PatternNoteItemID ? Event.NoteNum : (Event.ID - PatternItemBaseID) >> 16;
+}
+
 TSongPlayback::TSongPlayback(TVoiceEngine& Engine, TSongPlaybackLinks& Links) : Engine(Engine), Links(Links)
 {
     CtrlChannels.reserve(StartedChannelCapacity);
     NoteChannels.reserve(StartedChannelCapacity);
     StartedPatterns.reserve(PatternCount);
+    FStarted.assign(PatternCount, false);
     FCollected.reserve(CollectedValueCapacity);
+    SeekValues.reserve(CollectedValueCapacity);
 }
 
 void TSongPlayback::PlayEvents()
@@ -73,13 +80,27 @@ void TSongPlayback::PlayPlaylistEventsAt()
 
 void TSongPlayback::StartPatternFromPLEvent(const TPLEvent& Event, int32_t Track)
 {
+    const int32_t PatNum = StartPatternClip(Event, Track, Engine.MixTick);
+    const int32_t Offset = Event.ID == PatternNoteItemID ? 0 : std::max(Event.ClipStart, 0);
+    TPatInfo* Pat = PatNum > 0 ? &Engine.Song.PatternTable[size_t(PatNum)] : nullptr;
+    if (Offset > 0 && Pat && Pat->CtrlRecChan) {
+        Pat->CtrlRecChan->ReadMaxTime = Offset - 1;
+        FCollected.clear();
+        CollectEventValuesUntil(FCollected, *Pat->CtrlRecChan, Engine.MixTick);
+        for (const RecEventVal& V : FCollected)
+            if (!Links.IsControlTouched(V.SavedID))
+                SetValue(V.SavedID, V.SavedValue);
+    }
+}
+
+int32_t TSongPlayback::StartPatternClip(const TPLEvent& Event, int32_t Track, int32_t ClipMixTick)
+{
     TSongState& Song = Engine.Song;
-    int32_t PatNum, Offset = 0, End = NoClipEndTime, SourceID;
+    const int32_t PatNum = PatternOfClip(Event);
+    int32_t Offset = 0, End = NoClipEndTime, SourceID;
     if (Event.ID == PatternNoteItemID) {
-        PatNum = Event.NoteNum;
         SourceID = (PatNum << 16) + PatternItemBaseID;
     } else {
-        PatNum = (Event.ID - PatternItemBaseID) >> 16;
         if (Event.ClipStart >= 0) {
             Offset = Event.ClipStart;
             End = Event.ClipEnd;
@@ -87,41 +108,51 @@ void TSongPlayback::StartPatternFromPLEvent(const TPLEvent& Event, int32_t Track
         SourceID = (Track << 16) + PLTrackItemBaseID;
     }
     if (PatNum < 1 || PatNum > LastPatNum)
-        return;
+        return 0;
     TPatInfo& Pat = Song.PatternTable[size_t(PatNum)];
     Pat.SourceID = SourceID;
-    const bool AlreadyStarted =
-        std::find(StartedPatterns.begin(), StartedPatterns.end(), PatNum) != StartedPatterns.end();
+    const bool AlreadyStarted = FStarted[size_t(PatNum)];
     if (PatNum == Song.CurPatNum && Links.RecordingFlags() != 0 && AlreadyStarted &&
         (Song.RecNoteEvents.Count() > 0 || Song.RecCtrlEvents.Count() > 0))
         Links.CloseRecordedNotes();
-    Pat.ReadStartTickPos = Engine.MixTick - Offset - 1;
+    Pat.ReadStartTickPos = ClipMixTick - Offset - 1;
     Pat.ClipEndTime = End;
     if (Pat.CtrlRecChan)
-        StartRecChannel(*Pat.CtrlRecChan, PatNum, CtrlChannels);
+        StartRecChannel(*Pat.CtrlRecChan, PatNum, CtrlChannels, AlreadyStarted);
     if (Pat.NoteRecChan)
-        StartRecChannel(*Pat.NoteRecChan, PatNum, NoteChannels);
-    if (Offset > 0 && Pat.CtrlRecChan) {
-        Pat.CtrlRecChan->ReadMaxTime = Offset - 1;
-        FCollected.clear();
-        CollectEventValuesUntil(FCollected, *Pat.CtrlRecChan, Engine.MixTick);
-        for (const RecEventVal& V : FCollected)
-            if (!Links.IsControlTouched(V.SavedID))
-                SetValue(V.SavedID, V.SavedValue);
-    }
-    if (!AlreadyStarted && StartedPatterns.size() < StartedPatterns.capacity())
+        StartRecChannel(*Pat.NoteRecChan, PatNum, NoteChannels, AlreadyStarted);
+    if (!AlreadyStarted && StartedPatterns.size() < StartedPatterns.capacity()) {
         StartedPatterns.push_back(PatNum);
+        FStarted[size_t(PatNum)] = true;
+    }
+    return PatNum;
 }
 
-void TSongPlayback::StartRecChannel(TBrivoRecChannel& Channel, int32_t PatNum, std::vector<TBrivoRecChannel*>& List)
+// A pattern not started yet has none of its channels playing: no search then.
+void TSongPlayback::StartRecChannel(TBrivoRecChannel& Channel, int32_t PatNum, std::vector<TBrivoRecChannel*>& List,
+                                    bool MayBeListed)
 {
     const TPatInfo& Pat = Engine.Song.PatternTable[size_t(PatNum)];
     Channel.ReadPos = 0;
     Channel.FirstTime = TruncateClipNotes;
     Channel.StartHere(Pat.ReadStartTickPos, Pat.ClipEndTime);
     Channel.OwnerPatNum = PatNum;
-    if (std::find(List.begin(), List.end(), &Channel) == List.end() && List.size() < List.capacity())
+    if ((!MayBeListed || std::find(List.begin(), List.end(), &Channel) == List.end()) && List.size() < List.capacity())
         List.push_back(&Channel);
+}
+
+bool TSongPlayback::IsPatternStarted(int32_t PatNum) const
+{
+    return PatNum >= 0 && PatNum < PatternCount && FStarted[size_t(PatNum)];
+}
+
+void TSongPlayback::EndAllChannels()
+{
+    CtrlChannels.clear();
+    NoteChannels.clear();
+    for (int32_t PatNum : StartedPatterns)
+        FStarted[size_t(PatNum)] = false;
+    StartedPatterns.clear();
 }
 
 void TSongPlayback::CollectEventValuesUntil(TRecEventArray& Values, TCtrlRecChannel& Channel, int32_t Time)

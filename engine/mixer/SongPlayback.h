@@ -5,6 +5,7 @@
 // under the mixer lock and the notes lock; the started lists are reserved ahead.
 #include "engine/channels/CtrlRecChannel.h"
 #include "engine/channels/NoteRecChannel.h"
+#include "platform/win/PICriticalSection.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,6 +14,9 @@ class TPLVoice;
 class TSongPlaybackLinks;
 class TVoiceEngine;
 struct TPatInfo;
+
+// The pattern a pattern item plays.
+int32_t PatternOfClip(const TPLEvent& Event);
 
 // The last value of an ID before a start offset (0x80000002: before the start).
 struct RecEventVal {
@@ -33,7 +37,14 @@ public:
     void PlayPlaylistEventsAt();
     // Track: the playlist track the item lies on (it names the item's source).
     void StartPatternFromPLEvent(const TPLEvent& Event, int32_t Track);
-    void StartRecChannel(TBrivoRecChannel& Channel, int32_t PatNum, std::vector<TBrivoRecChannel*>& List);
+    // The clip's pattern reads as if the clip had begun at mix tick ClipMixTick, without the
+    // values before its start offset: the pattern's number, 0 when it names none.
+    int32_t StartPatternClip(const TPLEvent& Event, int32_t Track, int32_t ClipMixTick);
+    void StartRecChannel(TBrivoRecChannel& Channel, int32_t PatNum, std::vector<TBrivoRecChannel*>& List,
+                         bool MayBeListed);
+    // Nothing plays any more: the channel lists and the started patterns emptied.
+    void EndAllChannels();
+    bool IsPatternStarted(int32_t PatNum) const;
     void CollectEventValuesUntil(TRecEventArray& Values, TCtrlRecChannel& Channel, int32_t Time);
     void StopSourcePlayback(int32_t SourceID);
     // The swing delay of a note read at ReadTime on a channel with SwingMix.
@@ -51,6 +62,10 @@ public:
     std::vector<TBrivoRecChannel*> CtrlChannels;
     std::vector<TBrivoRecChannel*> NoteChannels;
     std::vector<int32_t> StartedPatterns;
+    // The seek repositions the readers under it, after the mixer and recording locks, and
+    // collects the values up to its tick here (reserved ahead: it may run on the audio thread).
+    TPICriticalSection EventPosLock;
+    TRecEventArray SeekValues;
 
 private:
     void PlayCtrlChannels();
@@ -62,4 +77,5 @@ private:
     void RemovePLVoice(int32_t Index);
 
     TRecEventArray FCollected;
+    std::vector<bool> FStarted;  // by pattern: in StartedPatterns
 };

@@ -1,6 +1,6 @@
 // The demo song paused and resumed through the transport, mixed block by block as an output
 // would take them, under the real-time trap: what plays after the resume starts where an
-// uninterrupted play has it.
+// uninterrupted play has it; in pattern mode the current pattern plays and loops.
 #include "engine/app/Transport.h"
 #include "engine/app/tests/EngineRig.h"
 #include "engine/app/tests/SoundOnsets.h"
@@ -95,6 +95,31 @@ TEST(TransportPlayback, PauseAndResumePlayOnWhereTheSongWas)
         EXPECT_TRUE(std::any_of(Heard.begin(), Heard.end(), [&](size_t H) { return H + Slack >= At && H <= At + Slack; }))
             << "no onset after the resume at frame " << At;
     EXPECT_LE(Heard.size(), Expected.size() + 1) << "nothing played twice";
+}
+
+TEST(TransportPlayback, PatternModeLoopsTheCurrentPattern)
+{
+    vntest::TTempFolder Files;
+    demo::WriteSamples(Files);
+    TEngineRig Rig;
+    Rig.BuildDemo(Files);
+    TEngineObjects& E = Rig.E;
+    TTransport& T = E.Transport();
+    E.Song().PatternTable[1].PatLength = 384;
+    T.SetSongMode(0, 0);
+    T.SetTransportPlaying(Transport_Play, 0);
+    const size_t LoopFrames = size_t(std::lround(384 * E.Song().SamplesPerTick));
+    std::vector<float> Played;
+    while (Played.size() < 3 * LoopFrames)
+        MixOneBuffer(E, Played);
+    T.SetTransportPlaying(Transport_Stop, 0);
+
+    std::vector<size_t> PerLoop;
+    for (size_t Loop = 0; Loop < 3; ++Loop)
+        PerLoop.push_back(SoundOnsets(Played, Loop * LoopFrames, (Loop + 1) * LoopFrames, true).size());
+    EXPECT_GE(PerLoop[0], 3u) << "the pattern's beats sound";
+    EXPECT_EQ(PerLoop[1], PerLoop[0]) << "and again after the loop";
+    EXPECT_EQ(PerLoop[2], PerLoop[0]);
 }
 
 } // namespace
