@@ -37,6 +37,11 @@ struct TMixerOptions {
     bool Rec32Bit = true;
     int32_t SlotRowHeight = 22;
     float SplitterRatio = 0.33333334f;
+    // The mixer window's view.
+    int32_t FXViewMode = 0;  // 0..5
+    bool ShowStereo = true;
+    bool ShowSharedPanel = true;
+    bool LargeEQ = false;
 };
 
 // A selectable item of a device input or output list.
