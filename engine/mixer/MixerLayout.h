@@ -85,7 +85,8 @@ struct TMixerLayout {
     // Panels.
     std::array<int32_t, MixerDockPanels> PanelOrder{0, 1, 2};
     std::array<int32_t, MixerDockPanels> PanelContentWidth{};
-    std::array<int32_t, MixerDockPanels> PanelWidth{};  // -1: the middle one, which fills
+    // -1: the middle one, which fills (and every panel before the first layout).
+    std::array<int32_t, MixerDockPanels> PanelWidth{-1, -1, -1};
     std::array<std::vector<int32_t>, MixerDockPanels> PanelTracks;  // in placement order
     std::array<TMixerStripPlace, FXTrackCount> Strips;
 };

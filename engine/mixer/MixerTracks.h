@@ -147,6 +147,9 @@ public:
     // The track the current-track view processes as: the current track, 0 while that is the
     // view itself. The mixer window writes it under the mixer lock.
     int32_t MirroredFXTrack = 0;
+    // MirroredFXTrack for a new current track (the view itself mirrors the master), under the
+    // mixer lock.
+    void SetMirroredFXTrack(int32_t Current);
     int32_t MixProcessOrder[MixOrderLength] = {};
     bool RoutingBuilt = false;
     TMixerOptions Options;
