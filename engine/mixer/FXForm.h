@@ -8,11 +8,13 @@
 #include "engine/mixer/MixerTrackLinks.h"
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class TCustomVectorPanel;
+class TDIBmp;
 class TFXTrackStateFiles;
 class TMixerTrackBtn;
 class TMixerTracks;
@@ -139,6 +141,7 @@ private:
     void ApplyFontSizes();
     void ResizeFont(float& Current, float Size);
     void UpdateMeterHistories();
+    void RenderImageCaches();
     void PlaceWindowParts();
     void UpdateSharedPanel(int32_t Track);
     void SetControlsInPanel(int32_t Track, TWinControl* Panel);
@@ -160,4 +163,6 @@ private:
     float FSlotFontSize = 0, FNumberFontSize = 0, FNameFontSize = 0;
     int32_t FHistoryRowsPerPixel = 1;
     bool FRebuilding = false;
+    // The fader images for selected, enabled and disabled tracks, shared by every strip.
+    std::array<std::unique_ptr<TDIBmp>, 3> FFaderImages;
 };

@@ -8,6 +8,7 @@
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/gui/DIBmp.h"
 #include "Units/gui/NewCaption.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "engine/mixer/MixerTrackBtn.h"

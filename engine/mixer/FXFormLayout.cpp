@@ -8,6 +8,7 @@
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/gui/DIBmp.h"
 #include "Units/gui/NewCaption.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "engine/mixer/MixResources.h"
@@ -30,6 +31,9 @@ int32_t SplitterWidth() { return int32_t(Round(8 * WindowScale())) & ~1; }
 int32_t FXCaptionHeight() { return ScaledLength(24); }
 
 int32_t SharedPanelWidth() { return ScaledLength(200); }
+
+// Fader rails of selected, enabled and disabled tracks.
+constexpr std::array<TColor, 3> FaderRailColors{TColor(0x0036B684), TColor(0x008D8481), TColor(0x00655F58)};
 
 uint16_t UsedSlotMask(const TFXTrack& Track)
 {
@@ -157,6 +161,40 @@ void TFXForm::UpdateMeterHistories()
         FControls[size_t(T)].MeterHistory.assign(size_t(Rows), 0);
 }
 
+// Rendered once on the first placed strip, shared by all: knob and fader pictures only differ
+// by the rail colour.
+void TFXForm::RenderImageCaches()
+{
+    TFXTrackControls* First = nullptr;
+    for (int32_t Side : FLayout.PanelOrder)
+        for (int32_t T : FLayout.PanelTracks[size_t(Side)])
+            if (!First && T != CurrentFXTrackView)
+                First = &FControls[size_t(T)];
+    if (!First)
+        return;
+    for (size_t I = 0; I < FaderRailColors.size(); ++I) {
+        First->VolSlider->SetRailColor(FaderRailColors[I]);
+        First->VolSlider->CacheToImage(icAtRest);
+        FFaderImages[I].reset(First->VolSlider->ExtractImageCache(icAtRest));
+    }
+    First->PanWheel->CacheToImage(icAtRest);
+    if (First->SSWheel)
+        First->SSWheel->CacheToImage(icAtRest);
+    for (int32_t T = 0; T < FXTrackCount; ++T) {
+        TFXTrackControls& C = FControls[size_t(T)];
+        if (!C.BackBtn)
+            continue;
+        const TFXTrack& Track = FMixer.Track(T);
+        const size_t Image = Track.Selected ? 0 : Track.Enabled ? 1 : 2;
+        C.VolSlider->SetImageCache(FFaderImages[Image].get(), icAtRest);
+        if (&C != First) {
+            C.PanWheel->AssignImageCache(*First->PanWheel, icAtRest);
+            if (C.SSWheel && First->SSWheel)
+                C.SSWheel->AssignImageCache(*First->SSWheel, icAtRest);
+        }
+    }
+}
+
 void TFXForm::RebuildTracksPanels()
 {
     if (FRebuilding)
@@ -175,6 +213,7 @@ void TFXForm::RebuildTracksPanels()
         }
     FTracksPanel[1].Panel->SetHMax(FLayout.PanelContentWidth[1]);
     UpdateMeterHistories();
+    RenderImageCaches();
     for (int32_t T = 0; T < FXTrackCount; ++T)
         UpdateFXTrackPanel(T, 26);
     for (const TTracksPanel& P : FTracksPanel)

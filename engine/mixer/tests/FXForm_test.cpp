@@ -4,6 +4,8 @@
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/CommonQuickControls_Label.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
+#include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/tests/ControlKit.h"
 #include "engine/mixer/FXForm.h"
@@ -265,6 +267,29 @@ TEST_F(FXForm, EmptyRightPanelStaysCollapsedAfterDocking)
     EXPECT_EQ(Form->Layout().PanelWidth[2], 0);
     EXPECT_FALSE(Form->TracksPanel(2).Panel->Visible());
     EXPECT_TRUE(Form->Layout().Strips[12].Placed);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FXForm, KnobAndFaderPicturesAreShared)
+{
+    Form->SetCurrentFXTrack(5, 0);
+    Mixer.Track(6).Enabled = false;
+    Form->RebuildTracksPanels();
+    TDIBmp* Pan = Form->Controls(1).PanWheel->ImageCache();
+    ASSERT_NE(Pan, nullptr);
+    EXPECT_EQ(Form->Controls(40).PanWheel->ImageCache(), Pan);
+    EXPECT_EQ(Form->Controls(2).SSWheel->ImageCache(), Form->Controls(90).SSWheel->ImageCache());
+    TDIBmp* Selected = Form->Controls(5).VolSlider->ImageCache();
+    TDIBmp* Enabled = Form->Controls(7).VolSlider->ImageCache();
+    TDIBmp* Disabled = Form->Controls(6).VolSlider->ImageCache();
+    ASSERT_NE(Enabled, nullptr);
+    EXPECT_EQ(Form->Controls(8).VolSlider->ImageCache(), Enabled);
+    EXPECT_NE(Selected, Enabled);
+    EXPECT_NE(Disabled, Enabled);
+    EXPECT_NE(Disabled, Selected);
 }
 
 } // namespace
