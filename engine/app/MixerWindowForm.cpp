@@ -13,11 +13,23 @@
 
 namespace {
 
-// The window with what it needs of the program, leaving the track table's hooks as it goes.
+// Dropped state files open through the engine's state model; the main window's backup and
+// mixer displays are not built yet.
+class TProgramFXFormLinks : public TFXFormLinks {
+public:
+    explicit TProgramFXFormLinks(TEngineObjects& E) : FFiles(E.Model(), FStateLinks) {}
+    void LoadFXTrackState(int32_t Track, const std::u16string& FileName) override { FFiles.LoadFXTrackState(Track, FileName); }
+
+private:
+    TFXTrackStateLinks FStateLinks;
+    TFXTrackStateFiles FFiles;
+};
+
+// The window with its links, leaving the track table's hooks as it goes.
 class TProgramFXForm : public TFXForm {
 public:
-    TProgramFXForm(TComponent* Owner, TEngineObjects& E, std::unique_ptr<TFXTrackStateFiles> Files)
-        : TFXForm(Owner, E.Mixer(), *Files, WindowLinks), FE(E), FFiles(std::move(Files))
+    TProgramFXForm(TComponent* Owner, TEngineObjects& E, std::unique_ptr<TProgramFXFormLinks> Links)
+        : TFXForm(Owner, E.Mixer(), *Links), FE(E), FLinks(std::move(Links))
     {
         FE.TrackLinks().Window = this;
     }
@@ -25,12 +37,8 @@ public:
 
 private:
     TEngineObjects& FE;
-    std::unique_ptr<TFXTrackStateFiles> FFiles;
-    // The main window's backup and mixer displays are not built yet.
-    static inline TFXFormLinks WindowLinks;
+    std::unique_ptr<TProgramFXFormLinks> FLinks;
 };
-
-TFXTrackStateLinks StateLinks;
 
 TWinControl* WorkPanelOfMainForm()
 {
@@ -47,8 +55,7 @@ TWinControl* WorkPanelOfMainForm()
 void InstallMixerWindow()
 {
     SetAppFormMaker(TAppForm::FX, [](TComponent* Owner) -> TCustomForm* {
-        auto* Form = new TProgramFXForm(Owner, *EngineObjects,
-                                        std::make_unique<TFXTrackStateFiles>(EngineObjects->Model(), StateLinks));
+        auto* Form = new TProgramFXForm(Owner, *EngineObjects, std::make_unique<TProgramFXFormLinks>(*EngineObjects));
         if (TWinControl* Parent = WorkPanelOfMainForm())
             Form->SetParent(Parent);
         return Form;

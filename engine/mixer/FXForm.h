@@ -15,7 +15,6 @@
 
 class TCustomVectorPanel;
 class TDIBmp;
-class TFXTrackStateFiles;
 class TMixerTrackBtn;
 class TMixerTracks;
 class TNewCaption;
@@ -36,6 +35,8 @@ public:
     virtual void AutoSaveProject(int32_t /*Mode*/) {}
     // The main window's controls that show mixer state (latencies, the current track).
     virtual void RefreshMixerDependents() {}
+    // A mixer-track state file opened into Track.
+    virtual void LoadFXTrackState(int32_t /*Track*/, const std::u16string& /*FileName*/) {}
 };
 
 // One strip's controls.
@@ -69,7 +70,7 @@ std::u16string FXDelayLabelText(float DelayMS, int32_t Rate);
 
 class TFXForm : public TChildVectorForm, public TMixerTrackLinks {
 public:
-    TFXForm(TComponent* AOwner, TMixerTracks& Mixer, TFXTrackStateFiles& StateFiles, TFXFormLinks& Links);
+    TFXForm(TComponent* AOwner, TMixerTracks& Mixer, TFXFormLinks& Links);
     ~TFXForm() override;
 
     // The current track. Flags bit 0 scrolls its strip into view, bit 1 (with bit 0) jumps there
@@ -147,7 +148,6 @@ private:
     void SetControlsInPanel(int32_t Track, TWinControl* Panel);
 
     TMixerTracks& FMixer;
-    TFXTrackStateFiles& FStateFiles;
     TFXFormLinks& FLinks;
     TMixerLayout FLayout;
     std::array<TFXTrackControls, FXTrackCount> FControls{};

@@ -69,8 +69,8 @@ void TFXTrackControls::Invalidate()
         BackBtn->Invalidate();
 }
 
-TFXForm::TFXForm(TComponent* AOwner, TMixerTracks& Mixer, TFXTrackStateFiles& StateFiles, TFXFormLinks& Links)
-    : TChildVectorForm(AOwner), FMixer(Mixer), FStateFiles(StateFiles), FLinks(Links)
+TFXForm::TFXForm(TComponent* AOwner, TMixerTracks& Mixer, TFXFormLinks& Links)
+    : TChildVectorForm(AOwner), FMixer(Mixer), FLinks(Links)
 {
     SetName(u"FXForm");
     SetBorderStyle(vfbsSizable);

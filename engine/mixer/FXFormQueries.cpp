@@ -1,7 +1,6 @@
 #include "engine/mixer/FXForm.h"
 
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
-#include "engine/mixer/FXTrackStateFiles.h"
 #include "engine/mixer/MixerTrackBtn.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PluginHosting.h"
@@ -85,6 +84,6 @@ int32_t TFXForm::DropFiles(const TStringList& FileList, TPoint DropPoint, int32_
     if (TPluginRack* Slot = GetPluginAt(DropPoint, 3))
         FMixer.Hosting.PresetLinks->LoadPluginState(*Slot, FileName);
     else
-        FStateFiles.LoadFXTrackState(CurrentFXTrack(), FileName);
+        FLinks.LoadFXTrackState(CurrentFXTrack(), FileName);
     return 1;
 }

@@ -19,7 +19,10 @@ namespace {
 
 class TRecordingFXFormLinks : public TFXFormLinks {
 public:
+    explicit TRecordingFXFormLinks(TFXTrackStateFiles& Files) : Files(Files) {}
     void AutoSaveProject(int32_t Mode) override { AutoSaves.push_back(Mode); }
+    void LoadFXTrackState(int32_t Track, const std::u16string& FileName) override { Files.LoadFXTrackState(Track, FileName); }
+    TFXTrackStateFiles& Files;
     std::vector<int32_t> AutoSaves;
 };
 
@@ -28,7 +31,7 @@ protected:
     FXForm()
     {
         Mixer.CreateFXTracks();
-        Form = &Kit.Place<TFXForm>({0, 0, 980, 600}, nullptr, Mixer, Files, Links);
+        Form = &Kit.Place<TFXForm>({0, 0, 980, 600}, nullptr, Mixer, Links);
     }
 
     TPluginRack& Slot(int32_t Track, int32_t Index) { return *Mixer.Track(Track).PluginsT[Index]; }
@@ -47,7 +50,7 @@ protected:
     TMixerTracks Mixer{Rig.Hosting, TrackLinks};
     TFXTrackStateLinks StateLinks;
     TFXTrackStateFiles Files{Rig.Model, StateLinks};
-    TRecordingFXFormLinks Links;
+    TRecordingFXFormLinks Links{Files};
     TControlKit Kit;
     TFXForm* Form = nullptr;
 };
