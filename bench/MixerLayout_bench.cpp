@@ -28,6 +28,7 @@ struct TMixerWindowRig {
     {
         Mixer.CreateFXTracks();
         Form = &Host.Place<TFXForm>({0, 0, FormW, FormH}, nullptr, Mixer, Links);
+        Form->Show();
     }
     TRecordingMixEngineLinks EngineLinks;
     TRecordingGUIPosts Posts;
@@ -71,11 +72,20 @@ void BM_SetBoundsAlone(benchmark::State& State)
         SwitchMode(R, 3 + K);
         for (int32_t T = 0; T < FXTrackCount; ++T) {
             TFXTrackControls& C = R.Form->Controls(T);
-            for (TControl* Control : std::initializer_list<TControl*>{
-                     C.BackBtn, C.VolSlider, C.PanWheel, C.SSWheel, C.RecBtn, C.PluginsBtn, C.MuteBtn, C.DelBtn,
-                     C.FlipYBtn, C.RevSBtn})
+            const auto Keep = [&](TControl* Control) {
                 if (Control)
                     Modes[K].push_back({Control, Control->BoundsRect()});
+            };
+            Keep(C.BackBtn);
+            Keep(C.VolSlider);
+            Keep(C.PanWheel);
+            Keep(C.SSWheel);
+            Keep(C.RecBtn);
+            Keep(C.PluginsBtn);
+            Keep(C.MuteBtn);
+            Keep(C.DelBtn);
+            Keep(C.FlipYBtn);
+            Keep(C.RevSBtn);
         }
     }
     int32_t K = 0;

@@ -89,8 +89,9 @@ public:
     // Flags bit 0: the strips' slot lists; bit 1: the shared panel's.
     TPluginRack* GetPluginAt(TPoint P, int32_t Flags);
     TPluginRack* FocusCurrentFXTrackPlugin(int32_t Step);
-    // 1 when the first file was a track or slot state and was loaded, else 0.
-    int32_t DropFiles(const TStringList& FileList, TPoint DropPoint, int32_t Effect);
+    // DropPoint in the form's coordinates; true when the first file was a track or slot state
+    // and was loaded.
+    bool DropFiles(TStringList& FileList, TPoint DropPoint, int32_t& Effect) override;
 
     // Menus.
     void FXViewModeSelectChange();

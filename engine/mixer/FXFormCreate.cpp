@@ -36,12 +36,17 @@ TStringList ViewModeItems()
     return Items;
 }
 
-TCustomVectorPanel* MakePanel(TWinControl& Parent, const std::u16string& Name, TColor Color)
+// Files dropped on the panel go to the form.
+TCustomVectorPanel* MakePanel(TCustomWPForm& Form, TWinControl& Parent, const std::u16string& Name, TColor Color)
 {
     auto* Panel = new TVectorPanel(&Parent);
     Panel->SetName(Name);
     Panel->SetParent(&Parent);
     Panel->SetColor(Color);
+    Panel->SetOnDropFiles([&Form, Panel](TObject&, TStringList& Files, TPoint At) {
+        int32_t Effect = 1;
+        Form.DropFiles(Files, Form.ScreenToClient(Panel->ClientToScreen(At)), Effect);
+    });
     return Panel;
 }
 
@@ -106,13 +111,13 @@ void TFXForm::CreateFormControls()
     const char16_t* CableNames[MixerDockPanels] = {u"CablesPanelL", u"CablesPanelM", u"CablesPanelR"};
     for (int32_t Side = 0; Side < MixerDockPanels; ++Side) {
         TTracksPanel& P = FTracksPanel[size_t(Side)];
-        P.Panel = MakePanel(*this, PanelNames[Side], FXPanelColor);
+        P.Panel = MakePanel(*this, *this, PanelNames[Side], FXPanelColor);
         P.CablesPanel = new TQuickPaintBox(P.Panel);
         P.CablesPanel->SetName(CableNames[Side]);
         P.CablesPanel->SetParent(P.Panel);
     }
 
-    FSharedPanel = MakePanel(*this, u"SharedPanel", FXPanelColor);
+    FSharedPanel = MakePanel(*this, *this, u"SharedPanel", FXPanelColor);
     FMixInSelect = new TQuickCombo(FSharedPanel);
     FMixInSelect->SetName(u"MixInSelect");
     FMixInSelect->SetParent(FSharedPanel);
@@ -128,7 +133,7 @@ void TFXForm::CreateFormControls()
     FDelayPostBtn = new TQuickBtn(FSharedPanel);
     FDelayPostBtn->SetName(u"DelayPostBtn");
     FDelayPostBtn->SetParent(FSharedPanel);
-    FPluginsPanel = MakePanel(*FSharedPanel, u"PluginsPanel", FXPanelColor);
+    FPluginsPanel = MakePanel(*this, *FSharedPanel, u"PluginsPanel", FXPanelColor);
 }
 
 template <class T> void TFXForm::MakeStripControl(T*& Control, int32_t Track, bool Wanted)

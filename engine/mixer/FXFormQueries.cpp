@@ -72,10 +72,11 @@ TPluginRack* TFXForm::FocusCurrentFXTrackPlugin(int32_t Step)
     return nullptr;
 }
 
-int32_t TFXForm::DropFiles(const TStringList& FileList, TPoint DropPoint, int32_t /*Effect*/)
+bool TFXForm::DropFiles(TStringList& FileList, TPoint At, int32_t& /*Effect*/)
 {
     if (FileList.Count() == 0 || UpperCase(ExtractFileExt(FileList.Strings(0))) != u".BST")
-        return 0;
+        return false;
+    const TPoint DropPoint = ClientToScreen(At);
     const std::u16string& FileName = FileList.Strings(0);
     FLinks.AutoSaveProject(1);
     const int32_t Track = GetFXTrackAt(DropPoint);
@@ -85,5 +86,5 @@ int32_t TFXForm::DropFiles(const TStringList& FileList, TPoint DropPoint, int32_
         FMixer.Hosting.PresetLinks->LoadPluginState(*Slot, FileName);
     else
         FLinks.LoadFXTrackState(CurrentFXTrack(), FileName);
-    return 1;
+    return true;
 }

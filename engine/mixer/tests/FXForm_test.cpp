@@ -12,6 +12,7 @@
 #include "engine/mixer/FXTrackStateFiles.h"
 #include "engine/mixer/MixerTrackBtn.h"
 #include "engine/mixer/MixerTracks.h"
+#include "platform/win/DragDrop.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@ protected:
     {
         Mixer.CreateFXTracks();
         Form = &Kit.Place<TFXForm>({0, 0, 980, 600}, nullptr, Mixer, Links);
+        Form->Show();
+        Kit.Pump();
     }
 
     TPluginRack& Slot(int32_t Track, int32_t Index) { return *Mixer.Track(Track).PluginsT[Index]; }
@@ -43,6 +46,11 @@ protected:
     TPoint StripPoint(int32_t Track, TPoint At)
     {
         return Form->Controls(Track).BackBtn->ClientToScreen(At);
+    }
+    bool Drop(TStringList& Files, TPoint Screen)
+    {
+        int32_t Effect = 1;
+        return Form->DropFiles(Files, Form->ScreenToClient(Screen), Effect);
     }
 
     TPresetRig Rig;
@@ -213,7 +221,7 @@ TEST_F(FXForm, DropsTakeStateFilesOnly)
 {
     TStringList Other;
     Other.Add(Rig.File("take.wav"));
-    EXPECT_EQ(Form->DropFiles(Other, StripPoint(7, {3, 3}), 1), 0);
+    EXPECT_FALSE(Drop(Other, StripPoint(7, {3, 3})));
     EXPECT_TRUE(Links.AutoSaves.empty());
 
     // A track state dropped on a strip opens into that track, which becomes current.
@@ -222,7 +230,7 @@ TEST_F(FXForm, DropsTakeStateFilesOnly)
     ASSERT_EQ(Files.SaveFXTrackState(3, State), 0);
     TStringList Dropped;
     Dropped.Add(State);
-    EXPECT_EQ(Form->DropFiles(Dropped, StripPoint(7, {3, 3}), 1), 1);
+    EXPECT_TRUE(Drop(Dropped, StripPoint(7, {3, 3})));
     EXPECT_EQ(Links.AutoSaves, std::vector<int32_t>{1});
     EXPECT_EQ(Mixer.CurrentFXTrack, 7);
     EXPECT_EQ(Mixer.Track(7).Name, u"Vocals");
@@ -232,8 +240,23 @@ TEST_F(FXForm, DropsTakeStateFilesOnly)
     TStringList Upper;
     Upper.Add(Rig.File("PRESET.BST"));
     const TPoint Row2 = Form->PluginsPanel().ClientToScreen({3, 2 * Mixer.Options.SlotRowHeight + 1});
-    EXPECT_EQ(Form->DropFiles(Upper, Row2, 1), 1);
+    EXPECT_TRUE(Drop(Upper, Row2));
     EXPECT_EQ(Rig.Links.Loads, std::vector<std::u16string>{Rig.File("PRESET.BST")});
+}
+
+// A drag from outside the program lands on the strip's panel and opens into that strip's track.
+TEST_F(FXForm, DraggedStateLandsOnTheStripUnderIt)
+{
+    Mixer.Track(3).Name = u"Bass";
+    const std::u16string State = Rig.File("bass.bst");
+    ASSERT_EQ(Files.SaveFXTrackState(3, State), 0);
+    const TDragData Data{{State}, std::nullopt, {}};
+    const std::vector<TDragStep> Steps{{TDragStep::Move, StripPoint(9, {4, 40}), MK_LBUTTON, 0},
+                                       {TDragStep::Release, {}, 0, 0}};
+    EXPECT_EQ(FeedIncomingDrag(Data, DROPEFFECT_COPY, Steps), DROPEFFECT_COPY);
+    Kit.Pump();
+    EXPECT_EQ(Mixer.CurrentFXTrack, 9);
+    EXPECT_EQ(Mixer.Track(9).Name, u"Bass");
 }
 
 TEST_F(FXForm, ModeSwitchesReuseControlsAndFonts)
