@@ -7,7 +7,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
+#include "Units/controls/CommonQuickControls_VectorWheel.h"
+#include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/tests/ControlHost.h"
+#include "Units/gui/PaintLists.h"
 #include "bench/RatioReporter.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/FXForm.h"
@@ -63,7 +68,7 @@ void BM_RebuildAfterModeSwitch(benchmark::State& State)
 }
 BENCHMARK(BM_RebuildAfterModeSwitch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Every control of every strip given the bounds it already has in the other mode.
+// Every control of every strip given the bounds it has in the other mode, and nothing else.
 void BM_SetBoundsAlone(benchmark::State& State)
 {
     TMixerWindowRig R;
@@ -91,8 +96,13 @@ void BM_SetBoundsAlone(benchmark::State& State)
     int32_t K = 0;
     for (auto _ : State) {
         K ^= 1;
+        // Painting suspended as the rebuild suspends it.
+        for (int32_t Side = 0; Side < MixerDockPanels; ++Side)
+            DisableAlignAndPaint(*R.Form->TracksPanel(Side).Panel);
         for (const auto& [Control, Bounds] : Modes[K])
             Control->SetBoundsRect(Bounds);
+        for (int32_t Side = 0; Side < MixerDockPanels; ++Side)
+            EnableAlignAndPaint(*R.Form->TracksPanel(Side).Panel);
     }
 }
 BENCHMARK(BM_SetBoundsAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

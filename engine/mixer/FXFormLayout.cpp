@@ -10,6 +10,7 @@
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/NewCaption.h"
+#include "Units/gui/PaintLists.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixerTrackBtn.h"
@@ -201,7 +202,7 @@ void TFXForm::RebuildTracksPanels()
         return;
     FRebuilding = true;
     for (const TTracksPanel& P : FTracksPanel)
-        P.Panel->DisableAlign();
+        DisableAlignAndPaint(*P.Panel);
     FLayout = ComputeMixerLayout(LayoutInput());
     ApplyFontSizes();
     for (int32_t Side = 0; Side < MixerDockPanels; ++Side)
@@ -217,7 +218,7 @@ void TFXForm::RebuildTracksPanels()
     for (int32_t T = 0; T < FXTrackCount; ++T)
         UpdateFXTrackPanel(T, 26);
     for (const TTracksPanel& P : FTracksPanel)
-        P.Panel->EnableAlign();
+        EnableAlignAndPaint(*P.Panel);
     FRebuilding = false;
     PlaceWindowParts();
 }
