@@ -138,7 +138,8 @@ private:
     void CreateFormControls();
     TMixerLayoutInput LayoutInput() const;
     void CreateStripControls(int32_t Track, const TMixerStripPlace& Place);
-    template <class T> void MakeStripControl(T*& Control, int32_t Track, bool Wanted);
+    // True when it was made now; freed when not Wanted.
+    template <class T> bool MakeStripControl(T*& Control, int32_t Track, bool Wanted);
     void PlaceStrip(int32_t Track, const TMixerStripPlace& Place);
     void ApplyFontSizes();
     void ResizeFont(float& Current, float Size);

@@ -136,44 +136,67 @@ void TFXForm::CreateFormControls()
     FPluginsPanel = MakePanel(*this, *FSharedPanel, u"PluginsPanel", FXPanelColor);
 }
 
-template <class T> void TFXForm::MakeStripControl(T*& Control, int32_t Track, bool Wanted)
+template <class T> bool TFXForm::MakeStripControl(T*& Control, int32_t Track, bool Wanted)
 {
     if (!Wanted) {
         FreeControl(Control);
-        return;
+        return false;
     }
     if (Control)
-        return;
+        return false;
     Control = new T(this);
     Control->Tag = Track;
     ++ControlsCreated;
+    return true;
 }
+
+namespace {
+
+void SetGlyphButton(TQuickBtn& Btn, const char16_t* Glyph, const char16_t* Hint)
+{
+    Btn.SetCaption(Glyph);
+    Btn.QuickFont().SetName("P_QVGlyphs");
+    Btn.Hint = Hint;
+}
+
+} // namespace
 
 void TFXForm::CreateStripControls(int32_t Track, const TMixerStripPlace& Place)
 {
     TFXTrackControls& C = FControls[size_t(Track)];
-    const bool First = !C.BackBtn;
     const bool Insert = Track != CurrentFXTrackView;
     MakeStripControl(C.BackBtn, Track, true);
-    MakeStripControl(C.VolSlider, Track, true);
-    MakeStripControl(C.PanWheel, Track, true);
-    MakeStripControl(C.MuteBtn, Track, true);
-    MakeStripControl(C.RecBtn, Track, true);
-    MakeStripControl(C.PluginsBtn, Track, true);
+    if (MakeStripControl(C.VolSlider, Track, true)) {
+        C.VolSlider->Hint = u"|^b^aVolume";
+        C.VolSlider->SetMinMax(0, 0);
+        C.VolSlider->SetMinMax(1, FXMaxLevel);
+        C.VolSlider->SetDefaultValue(FXUnityLevel);
+    }
+    if (MakeStripControl(C.PanWheel, Track, true)) {
+        C.PanWheel->Hint = u"|^b^aPanning";
+        C.PanWheel->SetMinMax(0, -6400);
+        C.PanWheel->SetMinMax(1, 6400);
+        C.PanWheel->SetDefaultValue(0);
+    }
+    if (MakeStripControl(C.MuteBtn, Track, true))
+        C.MuteBtn->Hint = u"|^dMute / solo";
+    if (MakeStripControl(C.RecBtn, Track, true))
+        SetGlyphButton(*C.RecBtn, u"\uF095", u"|^dЗаписать в браузер");
+    if (MakeStripControl(C.PluginsBtn, Track, true))
+        SetGlyphButton(*C.PluginsBtn, u"\uF08D", u"|^dEnable effect slots / view editors");
     MakeStripControl(C.SendBtn, Track, Insert);
-    MakeStripControl(C.DelBtn, Track, Place.HasDelBtn);
-    MakeStripControl(C.SSWheel, Track, Place.HasStereo);
-    MakeStripControl(C.RevSBtn, Track, Place.HasStereo);
-    MakeStripControl(C.FlipYBtn, Track, Place.HasStereo);
-    if (!First)
-        return;
-    C.VolSlider->Hint = u"|^b^aVolume";
-    C.VolSlider->SetMinMax(0, 0);
-    C.VolSlider->SetMinMax(1, FXMaxLevel);
-    C.VolSlider->SetDefaultValue(FXUnityLevel);
-    C.PanWheel->Hint = u"|^b^aPanning";
-    C.PanWheel->SetMinMax(0, -6400);
-    C.PanWheel->SetMinMax(1, 6400);
-    C.PanWheel->SetDefaultValue(0);
-    C.MuteBtn->Hint = u"|^dMute / solo";
+    if (MakeStripControl(C.DelBtn, Track, Place.HasDelBtn))
+        SetGlyphButton(*C.DelBtn, u"\uF094", u"|Компенсация задержки трека");
+    if (MakeStripControl(C.SSWheel, Track, Place.HasStereo)) {
+        C.SSWheel->Hint = u"|^b^aРазделение стерео";
+        C.SSWheel->SetMinMax(0, -64);
+        C.SSWheel->SetMinMax(1, 64);
+        C.SSWheel->SetDefaultValue(0);
+    }
+    if (MakeStripControl(C.RevSBtn, Track, Place.HasStereo)) {
+        SetGlyphButton(*C.RevSBtn, u"\uF093", u"|Свап левый и правый канал ");
+        C.RevSBtn->Tag = Track + 0x10000;
+    }
+    if (MakeStripControl(C.FlipYBtn, Track, Place.HasStereo))
+        SetGlyphButton(*C.FlipYBtn, u"\uF092", u"|Reverse polarity");
 }

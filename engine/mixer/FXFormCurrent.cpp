@@ -210,8 +210,10 @@ void TFXForm::UpdateFXTrackPanel(int32_t Track, int32_t /*Flags*/)
         C.PanWheel->SetValue(T.Pan);
     if (C.SSWheel)
         C.SSWheel->SetValue(T.StereoSep);
-    if (C.RecBtn)
+    if (C.RecBtn) {
         C.RecBtn->SetChecked(T.RecEnabled);
+        C.RecBtn->SetCaption(T.RecEnabled ? u"\uF096" : u"\uF095");
+    }
     if (C.PluginsBtn) {
         int32_t Used = 0;
         for (TPluginRack* Slot : T.PluginsT)
