@@ -27,7 +27,7 @@ double WindowScale() { return MainDispMetrics ? MainDispMetrics->PPIScaling : 1.
 
 int32_t ScaledLength(double X) { return int32_t(std::floor(X * WindowScale())); }
 
-int32_t SplitterWidth() { return int32_t(Round(8 * WindowScale())) & ~1; }
+int32_t FXSplitterWidth() { return int32_t(Round(8 * WindowScale())) & ~1; }
 
 int32_t FXCaptionHeight() { return ScaledLength(24); }
 
@@ -113,6 +113,8 @@ void TFXForm::SetControlsInPanel(int32_t Track, TWinControl* Panel)
                                                               C.FlipYBtn, C.RevSBtn})
         if (Control && Control->Parent() != Panel)
             Control->SetParent(Panel);
+    // Until the strip painter colours it, the body takes its panel's colour.
+    C.BackBtn->BottomColor = OpaqueFromTColor(uint32_t(Panel->Color()));
 }
 
 void TFXForm::PlaceStrip(int32_t Track, const TMixerStripPlace& Place)
@@ -227,7 +229,7 @@ void TFXForm::PlaceWindowParts()
 {
     const TMixerOptions& O = FMixer.Options;
     const int32_t Top = FXCaptionHeight(), PanelsHeight = std::max(ClientHeight() - Top, 0);
-    const int32_t Margin = ScaledLength(6), Splitter = SplitterWidth();
+    const int32_t Margin = ScaledLength(6), Splitter = FXSplitterWidth();
     const int32_t Shared = O.ShowSharedPanel ? SharedPanelWidth() : 0;
     int32_t Left = 0, Right = ClientWidth();
     if (O.ShowSharedPanel) {

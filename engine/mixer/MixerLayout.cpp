@@ -353,12 +353,6 @@ std::u16string MixerStripText(int32_t Track, int32_t ViewMode)
     return Text;
 }
 
-float MixerCableWidth(double Scale, int32_t ViewMode)
-{
-    const float Width = std::max(float(1.075 * Scale), 1.4f);
-    return ViewMode >= 2 ? Width * 1.15f : Width;
-}
-
 TMixerLayout ComputeMixerLayout(const TMixerLayoutInput& In)
 {
     const TLayoutScale L(In.Scale);
@@ -375,7 +369,6 @@ TMixerLayout ComputeMixerLayout(const TMixerLayoutInput& In)
             const int32_t Gap = In.Tracks[size_t(T)].Separator && !First ? Out.SeparatorGap : 0;
             X += Gap;
             Out.Strips[size_t(T)].Panel = Panel;
-            Out.Strips[size_t(T)].FirstInPanel = First;
             Placer.Place(T, X, Gap, SplitDone);
             SplitDone = true;
             First = false;

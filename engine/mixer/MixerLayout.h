@@ -50,7 +50,6 @@ struct TMixerLayoutInput {
 struct TMixerStripPlace {
     bool Placed = false;
     int32_t Panel = 1;
-    bool FirstInPanel = false;
     int32_t LeftGap = 0;
     TRect Bounds;  // the strip control
     std::u16string Text;
@@ -95,9 +94,6 @@ TMixerLayout ComputeMixerLayout(const TMixerLayoutInput& In);
 
 // The strip's number text: "M" and "C" (mode 4 "Master" and "Current") for tracks 0 and 104.
 std::u16string MixerStripText(int32_t Track, int32_t ViewMode);
-
-// The cable line width, shared with the cables' painting.
-float MixerCableWidth(double Scale, int32_t ViewMode);
 
 struct TMixerSizeLimits {
     int32_t MinWidth = 0, MinHeight = 0, MaxWidth = 8192, MaxHeight = 8192;
