@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr char16_t Key[] = u"Software\\Quorvane\\Velvona 12";
+constexpr char16_t MixerSettingsKey[] = u"Software\\Quorvane\\Velvona 12";
 
 void ExpectSameView(const TMixerOptions& A, const TMixerOptions& B)
 {
@@ -29,7 +29,7 @@ void ExpectSameView(const TMixerOptions& A, const TMixerOptions& B)
 TEST(MixerViewSettings, DefaultsWhenMissingOrOutOfRange)
 {
     vntest::TTempVelvonaHome Home(vntest::TTempVelvonaHome::Memory);
-    TQuickRegIniFile Settings(Key);
+    TQuickRegIniFile Settings(MixerSettingsKey);
     TMixerOptions Options;
     Options.FXViewMode = 4;
     Options.ShowStereo = false;
@@ -63,10 +63,10 @@ TEST(MixerViewSettings, AllElevenRoundTrip)
     Written.LinesBetweenTracks = false;
     Written.ColorfulMixer = 3;
     {
-        TQuickRegIniFile Settings(Key);
+        TQuickRegIniFile Settings(MixerSettingsKey);
         SaveMixerViewSettings(Settings, Written);
     }
-    TQuickRegIniFile Settings(Key);
+    TQuickRegIniFile Settings(MixerSettingsKey);
     EXPECT_EQ(Settings.ReadInteger(u"General", u"TracksRight", -1), 1);
     EXPECT_EQ(Settings.ReadInteger(u"General", u"ViewPPanel", -1), 0);
     TMixerOptions Read;
