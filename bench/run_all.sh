@@ -141,6 +141,8 @@ CASES = {
     "1000_labels_vs_pango": ("BM_QuickLabels/repeats:5_median", "BM_PangoLabels/repeats:5_median", "<=1"),
     "200_buttons_vs_cairo_pango": ("BM_QuickButtonsRepaint/repeats:5_median", "BM_CairoPangoButtons/repeats:5_median", "<=1.5"),
     "20_buttons_tick_vs_full_repaint": ("BM_QuickButtonsAnimTick/repeats:5_median", "BM_QuickButtonsRepaint/repeats:5_median", "<=0.15"),
+    # The rebuild also renders the knob and fader pictures; a switch must stay under 30 ms.
+    "mixer_rebuild_after_mode_switch_vs_set_bounds": ("BM_RebuildAfterModeSwitch/repeats:5_median", "BM_SetBoundsAlone/repeats:5_median", "<=4"),
     "rack_steps_advance_vs_cairo_blits": ("BM_RackStepsAdvance/repeats:5_median", "BM_CairoStepBlits/repeats:5_median", "<=2"),
     "knob_48px_frame_vs_cairo": ("BM_Knob48", "BM_CairoKnob48", "<=1.5"),
     "mixer_knob_64px_frame_vs_cairo": ("BM_MixerKnob64", "BM_CairoMixerKnob64", "<=2"),

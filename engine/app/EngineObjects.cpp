@@ -372,6 +372,7 @@ TChannelRack& TEngineObjects::Rack() { return *F->Rack; }
 TChannelSteps& TEngineObjects::Steps() { return *F->Steps; }
 TPluginHosting& TEngineObjects::Hosting() { return *F->Hosting; }
 TMixerTracks& TEngineObjects::Mixer() { return *F->Mixer; }
+TEngineTrackLinks& TEngineObjects::TrackLinks() { return F->TrackLinks; }
 TVoiceEngine& TEngineObjects::Voices() { return *F->Voices; }
 TMixerProcessing& TEngineObjects::MixerProcessing() { return *F->MixerProc; }
 TDelayCompensation& TEngineObjects::Delays() { return *F->Delays; }

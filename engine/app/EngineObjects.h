@@ -18,6 +18,7 @@ class TChannelSteps;
 class TDelayCompensation;
 class TEngineBrivoHost;
 class TEngineMIDILinks;
+class TEngineTrackLinks;
 class TEngineGUIPosts;
 class TFXTrackRecording;
 class TLFMsgHandler_MW;
@@ -81,6 +82,7 @@ public:
     TChannelSteps& Steps();
     TPluginHosting& Hosting();
     TMixerTracks& Mixer();
+    TEngineTrackLinks& TrackLinks();  // the track table's, which the mixer window joins
     TVoiceEngine& Voices();
     TMixerProcessing& MixerProcessing();
     TDelayCompensation& Delays();

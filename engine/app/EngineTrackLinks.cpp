@@ -16,6 +16,30 @@ TPublicChannel& ChannelOf(TEngineObjects& E, int32_t Index) { return *E.Rack().C
 
 } // namespace
 
+void TEngineTrackLinks::RefreshStrip(int32_t Track)
+{
+    if (Window)
+        Window->RefreshStrip(Track);
+}
+
+void TEngineTrackLinks::RefreshMixerControls()
+{
+    if (Window)
+        Window->RefreshMixerControls();
+}
+
+void TEngineTrackLinks::UpdateAll()
+{
+    if (Window)
+        Window->UpdateAll();
+}
+
+void TEngineTrackLinks::ScrollToTrack(int32_t Track)
+{
+    if (Window)
+        Window->ScrollToTrack(Track);
+}
+
 int32_t TEngineTrackLinks::ChannelCount() { return E.Rack().ChanList.Count(); }
 int32_t TEngineTrackLinks::ChannelTargetFXTrack(int32_t C) { return ChannelOf(E, C).TargetFXTrack(); }
 void TEngineTrackLinks::SetChannelTargetFXTrack(int32_t C, int32_t Track) { ChannelOf(E, C).SetTargetFXTrack(Track); }

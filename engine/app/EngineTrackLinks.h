@@ -1,8 +1,8 @@
 #pragma once
 // The mixer track table's links: the rack's channels and their target tracks, the voices, the
 // output device with its main volume and track lists, delay compensation and the recording
-// arm. The mixer window, the controller surfaces and the project browser are not built here:
-// those calls do nothing.
+// arm; the mixer window's calls go to the window while one is installed. The controller
+// surfaces and the project browser are not built here: those calls do nothing.
 #include "engine/mixer/MixerTrackLinks.h"
 
 class TEngineObjects;
@@ -10,6 +10,10 @@ class TEngineObjects;
 class TEngineTrackLinks : public TMixerTrackLinks {
 public:
     explicit TEngineTrackLinks(TEngineObjects& E) : E(E) {}
+    void RefreshStrip(int32_t Track) override;
+    void RefreshMixerControls() override;
+    void UpdateAll() override;
+    void ScrollToTrack(int32_t Track) override;
     int32_t ChannelCount() override;
     int32_t ChannelTargetFXTrack(int32_t Channel) override;
     void SetChannelTargetFXTrack(int32_t Channel, int32_t Track) override;
@@ -27,6 +31,9 @@ public:
     void ClearASIOTrackLists() override;
     void UpdateFXTrackDelays() override;
     void SetFXTrackArmed(int32_t Track, bool Armed) override;
+
+    // The mixer window, nullptr while none is shown.
+    TMixerTrackLinks* Window = nullptr;
 
 private:
     TEngineObjects& E;

@@ -166,9 +166,10 @@ void CreateMainForms()
 
 void DestroyAppForms()
 {
-    for (TCustomForm*& Form : Forms) {
-        delete Form;
-        Form = nullptr;
+    // The main window last: a window inside its work panel goes with it.
+    for (auto Form = Forms.rbegin(); Form != Forms.rend(); ++Form) {
+        delete *Form;
+        *Form = nullptr;
     }
     timeEndPeriod(1);
     if (OwnsApplication) {

@@ -2,12 +2,14 @@
 #include <type_traits>
 
 #include "engine/app/EngineStart.h"
+#include "engine/app/MixerWindowForm.h"
 #include "engine/mainwindow/MainForm.h"
 
 extern "C" __attribute__((visibility("default"))) int32_t CreateBrivoInstance(TEngineHostRecord* Host,
                                                                              TBrivoComInstance** Instance)
 {
     InstallMainWindow();
+    InstallMixerWindow();
     return StartBrivoInstance(Host, Instance);
 }
 

@@ -4,10 +4,12 @@
 #include "engine/app/EngineStart.h"
 #include "engine/app/Transport.h"
 #include "engine/app/TransportLinks.h"
+#include "engine/mixer/MixerTracks.h"
 
 namespace {
 
-// The transport's part goes to the engine's transport; the rest does nothing yet.
+// The transport's part goes to the engine's transport, the mixer's to the mixer window through
+// the track table's window hooks; the rest does nothing yet.
 class TTransportRefreshLinks final : public TGUIRefreshLinks {
 public:
     void SetTransportPlaying(int32_t State, int32_t Flags) override
@@ -29,6 +31,15 @@ public:
     {
         if (EngineObjects)
             EngineObjects->Transport().UpdateRecordingState();
+    }
+    void UpdatePluginSlots() override { RefreshMixerWindow(); }
+    void UpdateMixerWindow() override { RefreshMixerWindow(); }
+
+private:
+    static void RefreshMixerWindow()
+    {
+        if (EngineObjects)
+            EngineObjects->Mixer().Links.RefreshMixerControls();
     }
 };
 

@@ -142,6 +142,13 @@ void TMixerTracks::SetFXTrackEnabled(int32_t Index, int32_t Value)
     Links.TracksChangedOnControllers();
 }
 
+void TMixerTracks::SetMirroredFXTrack(int32_t Current)
+{
+    Hosting.Mix.EnterMixLock();
+    MirroredFXTrack = Current == CurrentFXTrackView ? MasterFXTrack : Current;
+    Hosting.Mix.LeaveMixLock();
+}
+
 void TMixerTracks::SetFXTrackEffectsEnabled(int32_t Index, bool Value)
 {
     TFXTrack& T = Track(Index);

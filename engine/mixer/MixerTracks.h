@@ -37,6 +37,11 @@ struct TMixerOptions {
     bool Rec32Bit = true;
     int32_t SlotRowHeight = 22;
     float SplitterRatio = 0.33333334f;
+    // The mixer window's view.
+    int32_t FXViewMode = 0;  // 0..5
+    bool ShowStereo = true;
+    bool ShowSharedPanel = true;
+    bool LargeEQ = false;
 };
 
 // A selectable item of a device input or output list.
@@ -142,6 +147,9 @@ public:
     // The track the current-track view processes as: the current track, 0 while that is the
     // view itself. The mixer window writes it under the mixer lock.
     int32_t MirroredFXTrack = 0;
+    // MirroredFXTrack for a new current track (the view itself mirrors the master), under the
+    // mixer lock.
+    void SetMirroredFXTrack(int32_t Current);
     int32_t MixProcessOrder[MixOrderLength] = {};
     bool RoutingBuilt = false;
     TMixerOptions Options;

@@ -42,3 +42,35 @@ TEST(MixerRoutingThreads, SoloAndSendsChangeWhileTheMixReadsThem)
 }
 
 } // namespace
+
+namespace {
+
+// The current track changes on the GUI thread while the mix reads the mirror under the lock:
+// it only ever sees a track the view can mirror, never the view itself.
+TEST(MixerRoutingThreads, MirroredTrackChangesUnderTheLock)
+{
+    TMixerTrackRig R;
+    TMixerTracks& M = R.Mixer;
+    std::atomic<bool> Stop{false}, SawView{false};
+    std::atomic<int32_t> Reads{0};
+    std::thread Audio([&] {
+        vntest::AudioThreadScope Trap;
+        while (!Stop.load()) {
+            TPICriticalSectionLock Lock(R.Rig.Mix.MixLock);
+            if (M.MirroredFXTrack == CurrentFXTrackView)
+                SawView = true;
+            Reads.fetch_add(1);
+        }
+    });
+    for (int32_t Round = 0; Round < 400 || Reads.load() < 20; ++Round)
+        M.SetMirroredFXTrack(Round % 2 ? CurrentFXTrackView : Round % FXTrackCount);
+    Stop = true;
+    Audio.join();
+    EXPECT_FALSE(SawView.load());
+    M.SetMirroredFXTrack(CurrentFXTrackView);
+    EXPECT_EQ(M.MirroredFXTrack, MasterFXTrack);
+    M.SetMirroredFXTrack(17);
+    EXPECT_EQ(M.MirroredFXTrack, 17);
+}
+
+} // namespace

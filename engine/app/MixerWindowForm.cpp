@@ -1,0 +1,72 @@
+#include "engine/app/MixerWindowForm.h"
+
+#include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
+#include "engine/app/EngineTrackLinks.h"
+#include "engine/app/MainForms.h"
+#include "engine/mixer/FXForm.h"
+#include "engine/mixer/FXTrackStateFiles.h"
+#include "engine/mixer/MixerTracks.h"
+#include "engine/mixer/MixerViewSettings.h"
+#include "platform/vcl/Forms.h"
+
+#include <memory>
+
+namespace {
+
+// Dropped state files open through the engine's state model; the main window's backup and
+// mixer displays are not built yet.
+class TProgramFXFormLinks : public TFXFormLinks {
+public:
+    explicit TProgramFXFormLinks(TEngineObjects& E) : FFiles(E.Model(), FStateLinks) {}
+    void LoadFXTrackState(int32_t Track, const std::u16string& FileName) override { FFiles.LoadFXTrackState(Track, FileName); }
+
+private:
+    TFXTrackStateLinks FStateLinks;
+    TFXTrackStateFiles FFiles;
+};
+
+// The window with its links, leaving the track table's hooks as it goes.
+class TProgramFXForm : public TFXForm {
+public:
+    TProgramFXForm(TComponent* Owner, TEngineObjects& E, std::unique_ptr<TProgramFXFormLinks> Links)
+        : TFXForm(Owner, E.Mixer(), *Links), FE(E), FLinks(std::move(Links))
+    {
+        FE.TrackLinks().Window = this;
+    }
+    // The program's settings outlive its windows.
+    ~TProgramFXForm() override
+    {
+        FE.TrackLinks().Window = nullptr;
+        if (AppSettingsFile)
+            SaveMixerViewSettings(*AppSettingsFile, FE.Mixer().Options);
+    }
+
+private:
+    TEngineObjects& FE;
+    std::unique_ptr<TProgramFXFormLinks> FLinks;
+};
+
+TWinControl* WorkPanelOfMainForm()
+{
+    TCustomForm* Main = AppForm(TAppForm::MainForm);
+    if (!Main)
+        return nullptr;
+    if (auto* Panel = dynamic_cast<TWinControl*>(Main->FindComponent(u"WorkPanel")))
+        return Panel;
+    return Main;
+}
+
+} // namespace
+
+void InstallMixerWindow()
+{
+    SetAppFormMaker(TAppForm::FX, [](TComponent* Owner) -> TCustomForm* {
+        if (AppSettingsFile)
+            LoadMixerViewSettings(*AppSettingsFile, EngineObjects->Mixer().Options);
+        auto* Form = new TProgramFXForm(Owner, *EngineObjects, std::make_unique<TProgramFXFormLinks>(*EngineObjects));
+        if (TWinControl* Parent = WorkPanelOfMainForm())
+            Form->SetParent(Parent);
+        return Form;
+    });
+}

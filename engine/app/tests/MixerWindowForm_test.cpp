@@ -1,0 +1,65 @@
+#include "engine/app/MixerWindowForm.h"
+
+#include <gtest/gtest.h>
+
+#include "Units/base/QuickRegIniFile.h"
+#include "Units/controls/CommonQuickControls2_Combo.h"
+#include "Units/controls/CommonQuickControls2_VectorPanel.h"
+#include "engine/app/BrivoInstance.h"
+#include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
+#include "engine/app/MainForms.h"
+#include "engine/mixer/FXForm.h"
+#include "engine/mixer/MixerTrackBtn.h"
+#include "engine/mixer/MixerTracks.h"
+#include "testing/ScopedOverride.h"
+#include "testing/TempFolder.h"
+#include "testing/TempVelvonaHome.h"
+
+namespace {
+
+struct TQuietHost final : TEngineHostRecord {
+    void HostNotify(int32_t, int32_t, int32_t) override {}
+    void HostMIDIOut(int32_t, int32_t) override {}
+};
+
+// A hosted start makes the program's mixer window on the engine's track table; the table's
+// window hooks reach it until the instance ends.
+TEST(MixerWindowForm, TheProgramsMixerWindowTakesTheTrackHooks)
+{
+    vntest::TTempVelvonaHome Home;
+    vntest::TTempFolder Temp;
+    vntest::TScopedEnv TempDir{"TMPDIR", Temp.Folder.c_str()};
+    vntest::TScopedEnv Audio{"VELVONA_AUDIO", "null"};
+    {
+        TQuickRegIniFile Settings(u"Software\\Quorvane\\Velvona 12");
+        Settings.WriteInteger(u"General", u"FXViewMode", 4);
+    }
+    InstallMixerWindow();
+    TQuietHost Host;
+    Host.Flags = hfHosted | 0x100;
+    TBrivoComInstance* Instance = nullptr;
+    ASSERT_EQ(StartBrivoInstance(&Host, &Instance), 0);
+    auto* Form = dynamic_cast<TFXForm*>(AppForm(TAppForm::FX));
+    ASSERT_NE(Form, nullptr);
+    EXPECT_NE(Form->Parent(), nullptr);
+    EXPECT_EQ(Form->FXViewModeSelect().Value(), 4);
+    EXPECT_EQ(Form->Controls(0).BackBtn->Caption(), u"Master");
+
+    TMixerTracks& Mixer = EngineObjects->Mixer();
+    Mixer.Track(12).DockSide = 0;
+    Mixer.CurrentFXTrack = 12;
+    Mixer.Links.UpdateAll();
+    EXPECT_EQ(Form->Controls(12).BackBtn->Parent(), Form->TracksPanel(0).Panel);
+    EXPECT_EQ(Mixer.MirroredFXTrack, 12);
+    EXPECT_TRUE(Mixer.Track(12).Selected);
+
+    Mixer.Options.ShowCables = false;
+    Instance->DestroyObject();
+    SetAppFormMaker(TAppForm::FX, nullptr);
+    TQuickRegIniFile Settings(u"Software\\Quorvane\\Velvona 12");
+    EXPECT_EQ(Settings.ReadInteger(u"General", u"ViewCables", -1), 0);
+    EXPECT_EQ(Settings.ReadInteger(u"General", u"FXViewMode", -1), 4);
+}
+
+} // namespace

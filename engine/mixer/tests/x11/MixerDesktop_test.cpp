@@ -1,0 +1,107 @@
+// The mixer window at 1920 x 1080 on the desktop: the user turns the view-mode selector through
+// the six modes (each mode's screen kept in the build tree), and a state file dragged in from
+// another program opens into the track of the strip it is dropped on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "../PresetRig.h"
+#include "Units/controls/CommonQuickControls2_Combo.h"
+#include "engine/mixer/FXForm.h"
+#include "engine/mixer/FXTrackStateFiles.h"
+#include "engine/mixer/MixerTrackBtn.h"
+#include "engine/mixer/MixerTracks.h"
+#include "platform/win/CodePage.h"
+#include "testing/OutsideTools.h"
+// Last: it brings Xlib's macros.
+#include "Units/controls/tests/x11/DesktopKit.h"
+
+namespace {
+
+class TStateDropLinks : public TFXFormLinks {
+public:
+    explicit TStateDropLinks(TFXTrackStateFiles& Files) : Files(Files) {}
+    void LoadFXTrackState(int32_t Track, const std::u16string& FileName) override { Files.LoadFXTrackState(Track, FileName); }
+    TFXTrackStateFiles& Files;
+};
+
+class MixerDesktop : public ::testing::Test {
+protected:
+    MixerDesktop() { Mixer.CreateFXTracks(); }
+
+    // The window over the whole screen, shown on the server.
+    bool ShowWindow()
+    {
+        Host.emplace(TRect{0, 0, 1920, 1080});
+        Form = &Host->Place<TFXForm>({0, 0, 1920, 1080}, nullptr, Mixer, Links);
+        Form->Show();
+        return x11test::PumpUntil(
+            [&] { return X11Session()->Backend->Settle() && X11Session()->Backend->XWindowOf(Host->Form().Handle()); });
+    }
+    static x11test::TSession* X11Session()
+    {
+        std::string Failure;
+        return x11test::Session(Failure);
+    }
+    static std::string OnScreen(TControl& Control, TPoint At)
+    {
+        const TPoint P = Control.ClientToScreen(At);
+        return std::to_string(P.X) + " " + std::to_string(P.Y);
+    }
+
+    TPresetRig Rig;
+    TMixerTrackLinks TrackLinks;
+    TMixerTracks Mixer{Rig.Hosting, TrackLinks};
+    TFXTrackStateLinks StateLinks;
+    TFXTrackStateFiles Files{Rig.Model, StateLinks};
+    TStateDropLinks Links{Files};
+    std::optional<TControlHost> Host;
+    TFXForm* Form = nullptr;
+};
+
+TEST_F(MixerDesktop, TheSelectorsWheelTurnsThroughTheSixModes)
+{
+    VN_REQUIRE_X11("xdotool", "xwd", "convert");
+    ASSERT_TRUE(ShowWindow());
+    const std::string Shots = std::string(VN_BUILD_TREE) + "mixer_x11/";
+    std::filesystem::create_directories(Shots);
+    TQuickCombo& Combo = Form->FXViewModeSelect();
+    const std::string Over = OnScreen(Combo, {Combo.Width() / 2, Combo.Height() / 2});
+    for (int32_t Mode = 0; Mode < 6; ++Mode) {
+        if (Mode > 0)
+            ASSERT_TRUE(x11test::PumpUntil([&] {
+                x11test::RunOnDisplay("xdotool mousemove " + Over + " click 5");
+                return x11test::PumpUntil([&] { return Mixer.Options.FXViewMode == Mode; }, 1000);
+            })) << Mode;
+        EXPECT_EQ(Form->Layout().StripWidth, Form->Controls(1).BackBtn->Width()) << Mode;
+        EXPECT_EQ(Form->Controls(0).BackBtn->Caption(), Mode == 4 ? u"Master" : u"M");
+        x11test::PumpUntil([] { return X11Session()->Backend->Settle(); });
+        x11test::RunOnDisplay("xwd -root -silent | convert xwd:- png:" + Shots + "mode" + std::to_string(Mode) + ".png");
+        EXPECT_TRUE(std::filesystem::exists(Shots + "mode" + std::to_string(Mode) + ".png")) << Mode;
+    }
+}
+
+TEST_F(MixerDesktop, AStateDraggedFromAnotherProgramOpensIntoTheStripsTrack)
+{
+    VN_REQUIRE_X11("xdotool");
+    Mixer.Track(3).Name = u"Keys";
+    const std::u16string State = Rig.File("keys.bst");
+    ASSERT_EQ(Files.SaveFXTrackState(3, State), 0);
+    ASSERT_TRUE(ShowWindow());
+    x11test::TOtherProgram Peer({"/usr/bin/python3", VN_DRAG_PEER, "1500", "600", "300", "300", "file://" + Utf16ToUtf8(State)});
+    ASSERT_TRUE(Peer.AwaitLine([](const std::string& L) { return L == "ready"; })) << "the GTK 3 peer did not start";
+    const std::string Target = OnScreen(*Form->Controls(9).BackBtn, {5, 60});
+    // Our window answers the drag's moves while the pointer travels: it pumps meanwhile.
+    std::thread Mover([&] {
+        x11test::RunOnDisplay("xdotool mousemove 1600 700 mousedown 1 mousemove 1620 720 sleep 0.2 mousemove 900 500 "
+                              "sleep 0.2 mousemove " + Target + " sleep 0.3 mouseup 1");
+    });
+    EXPECT_TRUE(x11test::PumpUntil([&] { return Mixer.Track(9).Name == u"Keys"; }, 8000));
+    Mover.join();
+    EXPECT_EQ(Mixer.CurrentFXTrack, 9);
+}
+
+} // namespace
