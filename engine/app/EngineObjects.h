@@ -30,6 +30,7 @@ class TPluginDevice;
 class TPluginHosting;
 class TSampleWork;
 class TSongPatterns;
+class TStepLinks;
 class TSongState;
 class TTransport;
 class TVelMap;
@@ -78,6 +79,7 @@ public:
     TSongPatterns& Patterns();
     TChannelRack& Rack();
     TChannelSteps& Steps();
+    TStepLinks& StepLinks();
     TPluginHosting& Hosting();
     TMixerTracks& Mixer();
     TVoiceEngine& Voices();

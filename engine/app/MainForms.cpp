@@ -130,7 +130,8 @@ TCustomForm* CreateAppForm(TAppForm Kind)
 {
     const TAppFormMaker& Maker = Makers()[size_t(Kind)];
     TCustomForm* Form = Application->CreateForm([&](TComponent* Owner) -> TCustomForm* {
-        return Maker ? Maker(Owner) : new TPlaceholderForm(Owner, Designs[size_t(Kind)]);
+        TCustomForm* Made = Maker ? Maker(Owner) : nullptr;
+        return Made ? Made : new TPlaceholderForm(Owner, Designs[size_t(Kind)]);
     });
     Forms[size_t(Kind)] = Form;
     return Form;
@@ -166,9 +167,11 @@ void CreateMainForms()
 
 void DestroyAppForms()
 {
-    for (TCustomForm*& Form : Forms) {
-        delete Form;
-        Form = nullptr;
+    // The last made first: a form inside the main window's work area goes before the main
+    // window, which would free it as its child.
+    for (auto Form = Forms.rbegin(); Form != Forms.rend(); ++Form) {
+        delete *Form;
+        *Form = nullptr;
     }
     timeEndPeriod(1);
     if (OwnsApplication) {

@@ -6,7 +6,11 @@
 #include "Units/base/Rounding.h"
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
+#include "Units/controls/CommonQuickControls_Label.h"
 #include "Units/controls/CommonQuickControls_PaintBox.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
+#include "Units/controls/MyTransBtn_SysBtn.h"
+#include "Units/controls/MyTransBtn_VectorCheckBox.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/NumB.h"
 #include "Units/gui/NewCaption.h"
@@ -17,7 +21,9 @@
 #include "engine/channels/ChannelSelectBtn.h"
 #include "engine/channels/ChannelSetBtn.h"
 #include "engine/channels/ChannelSteps.h"
+#include "engine/channels/EventControls.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/SetEventValue.h"
 #include "engine/channels/SongState.h"
 #include "engine/channels/StepSeqFormLinks.h"
 #include "platform/win/DragDrop.h"
@@ -43,6 +49,9 @@ TMenuItem* RackMenuItem(TComponent* Owner, TMenuItem& Parent, const char16_t* Na
     Parent.Add(I);
     return I;
 }
+
+constexpr int32_t SwingSliderFlags =
+    EV_Write | EV_ShowHint | EV_PassOn | EV_Tweak | EV_Modified | EV_RecordedList | EV_InitValue;
 
 } // namespace
 
@@ -90,6 +99,21 @@ void TStepSeqForm::CreateDesign()
     IntSSBtn->Hint = u"|Интерактивный степсеквенсор / обзор в пианоролле";
     IntSSBtn->SetStayDown(true);
     IntSSBtn->SetDown(true);
+    // The swing controls and the options button keep to the header's right end.
+    Tool_DefaultBox = RackControl<TVectorCheckBox>(this, TopPanel, u"Tool_DefaultBox", {590, 4, 606, 20});
+    Tool_DefaultBox->SetCaption(u"Свинг");
+    Tool_DefaultBox->Hint = u"|Включить свинг для этого паттерна";
+    ShuffleLabel = RackControl<TQuickLabel>(this, TopPanel, u"ShuffleLabel", {608, 4, 640, 20});
+    ShuffleLabel->SetCaption(u"Свинг");
+    ShuffleSlider = RackControl<TVectorSlider>(this, TopPanel, u"ShuffleSlider", {642, 4, 694, 20});
+    ShuffleSlider->Hint = u"|^?49^^b^aОсновной свинг";
+    TakeEventRange(*ShuffleSlider, GlobalSwing);
+    MenuBtn = RackControl<TSysBtn>(this, TopPanel, u"MenuBtn", {696, 2, 716, 22});
+    MenuBtn->Hint = u"|Опции канала";
+    for (TControl* C : {static_cast<TControl*>(Tool_DefaultBox), static_cast<TControl*>(ShuffleLabel),
+                        static_cast<TControl*>(ShuffleSlider), static_cast<TControl*>(MenuBtn)})
+        C->SetAnchors(akTop | akRight);
+    FilterLabel = RackControl<TQuickLabel>(this, TopPanel, u"FilterLabel", {40, 4, 58, 20});
     FilterSelect = RackControl<TQuickCombo>(this, TopPanel, u"FilterSelect", {60, 2, 180, 22});
     FilterSelect->Hint = u"|^d^^PgUp/PgDn^Канальный фильтр отображения";
     SSGroupMenu = new TQuickPopupMenu(this);
@@ -114,6 +138,9 @@ void TStepSeqForm::CreateDesign()
 
 void TStepSeqForm::HookEvents()
 {
+    ShuffleSlider->OnChange = [this](TObject&) {
+        SetEventValue(int32_t(ShuffleSlider->Tag), ShuffleSlider->Value(), SwingSliderFlags);
+    };
     IntSSBtn->OnClick = [this](TObject&) {
         FModel.Rack.StepView.InteractiveSteps = IntSSBtn->Down();
         if (FModel.Rack.ChanList.Count() == 0)
@@ -220,6 +247,15 @@ TRackRow& TStepSeqForm::MakeRow(TPublicChannel& C)
                                                [this](int32_t Track) { FModel.Main.MakeMixerTrackCurrent(Track); }));
     return *FRows.back();
 }
+
+void TStepSeqForm::RepaintChannelLamp(int32_t Chan)
+{
+    if (Chan >= 0 && Chan < FModel.Rack.ChanList.Count())
+        if (TRackRow* Row = RowOf(*FModel.Rack.ChanList.GetChannel(Chan)))
+            Row->SelectBtn->Invalidate();
+}
+
+uint32_t TStepSeqForm::RackBackColor() const { return uint32_t(BackWP->Color()); }
 
 void TStepSeqForm::StopScrolling() { BackWP->CancelInertia(); }
 

@@ -22,7 +22,11 @@ class TNewCaption;
 class TNumBar;
 class TQuickBtn;
 class TQuickCombo;
+class TQuickLabel;
 class TQuickPaintBox;
+class TSysBtn;
+class TVectorCheckBox;
+class TVectorSlider;
 class TQuickPopupMenu;
 class TMenuItem;
 class TStepLinks;
@@ -114,6 +118,12 @@ public:
     void ScrollRackTo(TPublicChannel& C, int32_t Margin) override;
     void RefreshRow(TPublicChannel& C) override;
 
+    // The channel's activity light.
+    void RepaintChannelLamp(int32_t Chan);
+    // The rack's part of the skin images: the rows' background (TColor) and a step cell.
+    uint32_t RackBackColor() const;
+    TPoint StepCellSize() const { return {Layout.StepWidth, GridHeight}; }
+
     // The row of a channel; nullptr before its first layout.
     TRackRow* RowOf(const TPublicChannel& C);
     const TDispMetrics& Metrics() const;
@@ -122,6 +132,11 @@ public:
     TNewCaption* TopPanel = nullptr;
     TQuickBtn* SSPlayBtn = nullptr;
     TQuickBtn* IntSSBtn = nullptr;
+    TVectorCheckBox* Tool_DefaultBox = nullptr;
+    TQuickLabel* ShuffleLabel = nullptr;
+    TVectorSlider* ShuffleSlider = nullptr;
+    TSysBtn* MenuBtn = nullptr;
+    TQuickLabel* FilterLabel = nullptr;
     TQuickCombo* FilterSelect = nullptr;
     TQuickPopupMenu* SSGroupMenu = nullptr;
     TMenuItem *SSFilterAddMenu = nullptr, *SSFilterDelMenu = nullptr, *SSFilterRenameMenu = nullptr;

@@ -4,10 +4,12 @@
 #include "engine/app/EngineStart.h"
 #include "engine/app/Transport.h"
 #include "engine/app/TransportLinks.h"
+#include "engine/channels/StepSeqForm.h"
 
 namespace {
 
-// The transport's part goes to the engine's transport; the rest does nothing yet.
+// The transport's part goes to the engine's transport and the channel lamps to the rack; the
+// rest does nothing yet.
 class TTransportRefreshLinks final : public TGUIRefreshLinks {
 public:
     void SetTransportPlaying(int32_t State, int32_t Flags) override
@@ -29,6 +31,11 @@ public:
     {
         if (EngineObjects)
             EngineObjects->Transport().UpdateRecordingState();
+    }
+    void RepaintChannelLamp(int32_t Channel) override
+    {
+        if (StepSeqForm)
+            StepSeqForm->RepaintChannelLamp(Channel);
     }
 };
 

@@ -17,6 +17,7 @@
 #include "engine/channels/EventControls.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "Units/controls/CommonQuickControls_Label.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "platform/vcl/Screen.h"
 #include "platform/win/DragDrop.h"
@@ -239,15 +240,17 @@ TEST_F(TRackInput, HeaderRightDragChangesTheHeightThreeTimesTheMovement)
     MakeForm(2);
     Form->SetMinMax({0, 0, 0, 0});
     const int32_t H = Form->Height();
-    Kit.MouseDown(*Form->TopPanel, {200, 10}, VK_RBUTTON);
+    // On the caption after the play button.
+    const int32_t X = Form->SSPlayBtn->Left() + Form->SSPlayBtn->Width() + 2;
+    Kit.MouseDown(*Form->TopPanel, {X, 10}, VK_RBUTTON);
     EXPECT_EQ(Form->CurrentAction, RackHeightDragAction);
-    Kit.MouseMove(*Form->TopPanel, {200, 5});
+    Kit.MouseMove(*Form->TopPanel, {X, 5});
     EXPECT_EQ(Form->Height(), H + 15);
-    Kit.MouseMove(*Form->TopPanel, {200, 14});
+    Kit.MouseMove(*Form->TopPanel, {X, 14});
     EXPECT_EQ(Form->Height(), H - 12);
-    Kit.MouseUp(*Form->TopPanel, {200, 14}, VK_RBUTTON);
+    Kit.MouseUp(*Form->TopPanel, {X, 14}, VK_RBUTTON);
     EXPECT_EQ(Form->CurrentAction, 0);
-    Kit.MouseMove(*Form->TopPanel, {200, 0});
+    Kit.MouseMove(*Form->TopPanel, {X, 0});
     EXPECT_EQ(Form->Height(), H - 12);
 }
 
@@ -349,6 +352,16 @@ TEST_F(TRackRows, HeightLimitFollowsTheRowsWithTheLinkedSetting)
     H = 400;
     Form->StopAtBottom(250, H);
     EXPECT_EQ(H, 400);
+}
+
+TEST_F(TRackInput, TheSwingSliderSetsTheSongsSwing)
+{
+    MakeForm(2);
+    EXPECT_EQ(Form->ShuffleSlider->Tag, GlobalSwing);
+    EXPECT_EQ(Form->ShuffleSlider->Max(), 128);
+    Form->ShuffleSlider->SetValue(64);
+    Form->ShuffleSlider->OnChange(*Form->ShuffleSlider);
+    EXPECT_EQ(F.SongRig.Song.SwingAmount, 64);
 }
 
 using TRackSteps = TStepSeqFormFixture;
