@@ -65,11 +65,13 @@ TRackRow::~TRackRow()
     delete MuteBtn;
 }
 
+std::array<TControl*, 8> TRackRow::Controls() const
+{
+    return {MuteBtn, PanKnob, VolKnob, TrackSelector, KindIcon, SetBtn, SelectBtn, Grid};
+}
+
 void TRackRow::Hide()
 {
-    for (TControl* C : {static_cast<TControl*>(MuteBtn), static_cast<TControl*>(PanKnob),
-                        static_cast<TControl*>(VolKnob), static_cast<TControl*>(TrackSelector),
-                        static_cast<TControl*>(KindIcon), static_cast<TControl*>(SetBtn),
-                        static_cast<TControl*>(SelectBtn), static_cast<TControl*>(Grid)})
+    for (TControl* C : Controls())
         C->SetVisible(false);
 }

@@ -2,12 +2,14 @@
 // The controls of one channel rack row, made on the rack's rows panel and freed with the row:
 // mute button, pan and volume knobs, mixer-track selector, the channel-kind icon, name and
 // select buttons and the step grid. GUI thread.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 class TChannelMuteBtn;
+class TControl;
 class TChannelSelectBtn;
 class TChannelSetBtn;
 class TPublicChannel;
@@ -32,6 +34,8 @@ struct TRackRow {
     TRackRow(const TRackRow&) = delete;
     TRackRow& operator=(const TRackRow&) = delete;
 
+    // Every control of the row, in column order.
+    std::array<TControl*, 8> Controls() const;
     void Hide();
 
     TPublicChannel& Channel;

@@ -55,11 +55,13 @@ constexpr int32_t SwingSliderFlags =
 
 } // namespace
 
-TStepSeqForm::TStepSeqForm(TComponent* AOwner, const TStepSeqModel& Model)
+TStepSeqForm::TStepSeqForm(TComponent* AOwner, TWinControl* Parent, const TStepSeqModel& Model)
     : TChildVectorForm(AOwner),
       GridRack{Model.Steps, Model.StepLinks, Layout, *this},
       FModel(Model)
 {
+    if (Parent)
+        SetParent(Parent);
     SetName(u"StepSeqForm");
     SetCaption(u"Стойка каналов");
     SetBorderStyle(vfbsSizable);

@@ -50,7 +50,8 @@ inline constexpr int32_t RackHeightDragAction = 10;
 
 class TStepSeqForm : public TChildVectorForm, public TRackRowHooks, public TChanListLinks {
 public:
-    TStepSeqForm(TComponent* AOwner, const TStepSeqModel& Model);
+    // A child window of Parent (nullptr: a top-level window), made so before its handle.
+    TStepSeqForm(TComponent* AOwner, TWinControl* Parent, const TStepSeqModel& Model);
     ~TStepSeqForm() override;
 
     // Layout (StepSeqFormLayout.cpp).

@@ -13,7 +13,11 @@
 #include "engine/channels/SongState.h"
 #include "engine/channels/StepSeqForm.h"
 #include "engine/mainwindow/GUIRefresh.h"
+#include "engine/channels/tests/SampleLoadRig.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
+#include "platform/vcl/Application.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/DragDrop.h"
 
 namespace main_form_test {
 
@@ -52,6 +56,33 @@ TEST(RackWindow, TheRefreshsFramesLightThePlayStep)
     Start.Main().Refresh->VisualTimerTimer();
     EXPECT_EQ(StepSeqForm->LastLedStep, 3);
     EXPECT_EQ(StepSeqForm->RowOf(C)->Grid->LocatorPos, 3);
+}
+
+TEST(RackWindow, SamplesDroppedOnARowLoadIntoItAndNewChannelsAfterIt)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    ASSERT_NE(StepSeqForm, nullptr);
+    TChannelRack& Rack = EngineObjects->Rack();
+    while (Rack.ChanList.Count() < 2)
+        InsertChannel(Rack, InsertAtEnd, true);
+    TPublicChannel* Second = Rack.ChanList.GetChannel(1);
+    TDragData Data;
+    for (const char* Name : {"kick.wav", "snare.wav", "hat.wav"}) {
+        const std::string Path = Env.Temp.Folder + "/" + Name;
+        WriteTestWAV(Path, 44100, 441, [](int32_t I) { return (I % 40) / 40.0 - 0.5; });
+        Data.Files.push_back(Utf8ToUtf16(Path));
+    }
+    TChannelSetBtn& Btn = *StepSeqForm->RowOf(*Rack.ChanList.GetChannel(0))->SetBtn;
+    const TPoint At = Btn.ClientToScreen({20, Btn.Height() / 2});
+    EXPECT_EQ(FeedIncomingDrag(Data, DROPEFFECT_COPY, {{TDragStep::Move, At}, {TDragStep::Release, At}}),
+              DWORD(DROPEFFECT_COPY));
+    Application->ProcessMessages();
+    ASSERT_EQ(Rack.ChanList.Count(), 4);
+    for (int32_t I = 0; I < 3; ++I)
+        EXPECT_EQ(Rack.ChanList.GetChannel(I)->WAVSample->SampleFileName, Data.Files[size_t(I)]) << I;
+    EXPECT_EQ(Rack.ChanList.GetChannel(3), Second);
+    EXPECT_NE(StepSeqForm->RowOf(*Rack.ChanList.GetChannel(2)), nullptr);
 }
 
 } // namespace main_form_test
