@@ -74,6 +74,8 @@ void TStepSeqForm::PlaceRow(TRackRow& Row, int32_t Y)
     PlaceCentred(*Row.MuteBtn, C.Mute, Y, Scaled(12), Scaled(16), H);
     PlaceCentred(*Row.PanKnob, C.Pan, Y, Scaled(16), Scaled(16), H);
     PlaceCentred(*Row.VolKnob, C.Vol, Y, Scaled(16), Scaled(16), H);
+    Row.KindIcon->SetVisible(false);
+    Row.TrackSelector->SetVisible(false);
     if (Channel.IsRoutedToMixer()) {
         if (FModel.Main.ShowMixerTracks())
             PlaceCentred(*Row.TrackSelector, C.Track, Y, Scaled(41), Scaled(24), H);
@@ -111,7 +113,6 @@ void TStepSeqForm::RearrangeChannels(bool DoChanChanged)
         Row.SelectBtn->Tag = I;
         Row.Grid->Tag = I;
         Row.SetBtn->Hint = C.SetBtnHint();
-        Row.Hide();
     }
     // Rows of channels gone.
     std::erase_if(FRows, [&Rack](const std::unique_ptr<TRackRow>& Row) {
@@ -123,10 +124,17 @@ void TStepSeqForm::RearrangeChannels(bool DoChanChanged)
     const int32_t ZipLimit = TopPanel->Width() - Scaled(29);
     const int32_t ZipStep = Scaled(84) + Scaled(10), ZipHeight = Scaled(20);
     int32_t ZipX = -1; // the next folded button's x on the open line, -1 none open
+    // Rows shown again keep their controls visible: hiding and showing each would repaint it twice.
+    for (auto& Row : FRows)
+        if (!Row->Channel.IsInChanFilter())
+            Row->Hide();
     for (int32_t I = 0; I < Rack.FilteredChanList.Count(); ++I) {
         TPublicChannel& C = *Rack.FilteredChanList.GetChannel(I);
         TRackRow& Row = *RowOf(C);
         if (C.Zipped) {
+            for (TControl* Control : Row.Controls())
+                if (Control != Row.SetBtn)
+                    Control->SetVisible(false);
             int32_t X = ZipX < 0 ? RackColumns.SetBtn + Origin.X : ZipX;
             if (ZipX >= 0 && X + Scaled(84) > ZipLimit) {
                 Y += ZipHeight + Scaled(3);
