@@ -144,6 +144,8 @@ CASES = {
     # The rebuild also renders the knob and fader pictures; a switch must stay under 30 ms.
     "mixer_rebuild_after_mode_switch_vs_set_bounds": ("BM_RebuildAfterModeSwitch/repeats:5_median", "BM_SetBoundsAlone/repeats:5_median", "<=4"),
     "rack_steps_advance_vs_cairo_blits": ("BM_RackStepsAdvance/repeats:5_median", "BM_CairoStepBlits/repeats:5_median", "<=2"),
+    "rack_scroll_steps_vs_cairo_blits": ("BM_RackScrollSteps/repeats:5_median", "BM_CairoVisibleStepBlits/repeats:5_median", "<=1.5"),
+    "rack_rearrange_vs_setbounds": ("BM_RearrangeChannels/repeats:5_median", "BM_SetBoundsAlone/repeats:5_median", "<=2"),
     "knob_48px_frame_vs_cairo": ("BM_Knob48", "BM_CairoKnob48", "<=1.5"),
     "mixer_knob_64px_frame_vs_cairo": ("BM_MixerKnob64", "BM_CairoMixerKnob64", "<=2"),
     "form_200_knobs_vs_cairo": ("BM_Form200", "BM_CairoForm200", "<=1.5"),

@@ -3,6 +3,7 @@
 #include "engine/app/EngineBassSynth.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/channels/Channel.h"
+#include "engine/channels/StepSeqForm.h"
 #include "engine/mixer/MixVoice.h"
 #include "engine/mixer/VoiceBulkOps.h"
 #include "engine/mixer/VoiceEngine.h"
@@ -23,4 +24,22 @@ void TEngineChannelLinks::InvalidateArpSteps(TChannel& Channel, int32_t Color)
 std::unique_ptr<TChannelBassSynth> TEngineChannelLinks::CreateBassSynth(TChannel&)
 {
     return std::make_unique<TEngineBassSynth>();
+}
+
+void TEngineChannelLinks::RearrangeRack(TPublicChannel* ScrollTo)
+{
+    if (StepSeqForm)
+        StepSeqForm->RearrangeRack(ScrollTo);
+}
+
+void TEngineChannelLinks::ScrollRackTo(TPublicChannel& Channel, int32_t Margin)
+{
+    if (StepSeqForm)
+        StepSeqForm->ScrollRackTo(Channel, Margin);
+}
+
+void TEngineChannelLinks::RefreshRow(TPublicChannel& Channel)
+{
+    if (StepSeqForm)
+        StepSeqForm->RefreshRow(Channel);
 }

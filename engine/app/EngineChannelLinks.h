@@ -1,7 +1,7 @@
 #pragma once
-// The channels' links: their voices (ended, or their arpeggio steps read again) and their bass
-// synths. The rack, the editors, the piano roll, the browser and the outer host are not built
-// here: those calls do nothing.
+// The channels' links: their voices (ended, or their arpeggio steps read again), their bass
+// synths and the rack window's rows while it exists. The editors, the piano roll, the browser
+// and the outer host are not built here: those calls do nothing.
 #include "engine/channels/ChannelLinks.h"
 
 class TEngineObjects;
@@ -12,6 +12,9 @@ public:
     void KillChannelVoices(TChannel& Channel) override;
     void InvalidateArpSteps(TChannel& Channel, int32_t Color) override;
     std::unique_ptr<TChannelBassSynth> CreateBassSynth(TChannel&) override;
+    void RearrangeRack(TPublicChannel* ScrollTo) override;
+    void ScrollRackTo(TPublicChannel& Channel, int32_t Margin) override;
+    void RefreshRow(TPublicChannel& Channel) override;
 
 private:
     TEngineObjects& E;

@@ -370,6 +370,7 @@ TSongState& TEngineObjects::Song() { return *F->Song; }
 TSongPatterns& TEngineObjects::Patterns() { return *F->Patterns; }
 TChannelRack& TEngineObjects::Rack() { return *F->Rack; }
 TChannelSteps& TEngineObjects::Steps() { return *F->Steps; }
+TStepLinks& TEngineObjects::StepLinks() { return F->StepLinks; }
 TPluginHosting& TEngineObjects::Hosting() { return *F->Hosting; }
 TMixerTracks& TEngineObjects::Mixer() { return *F->Mixer; }
 TEngineTrackLinks& TEngineObjects::TrackLinks() { return F->TrackLinks; }

@@ -32,6 +32,7 @@ class TPluginDevice;
 class TPluginHosting;
 class TSampleWork;
 class TSongPatterns;
+class TStepLinks;
 class TSongState;
 class TTransport;
 class TVelMap;
@@ -80,6 +81,7 @@ public:
     TSongPatterns& Patterns();
     TChannelRack& Rack();
     TChannelSteps& Steps();
+    TStepLinks& StepLinks();
     TPluginHosting& Hosting();
     TMixerTracks& Mixer();
     TEngineTrackLinks& TrackLinks();  // the track table's, which the mixer window joins

@@ -3,6 +3,7 @@
 #include "engine/app/EngineObjects.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/StepSeqForm.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/PluginRacks.h"
 
@@ -26,3 +27,9 @@ void TEngineSongTimeLinks::UpdateChannelPitchLevels()
 }
 
 void TEngineSongTimeLinks::UpdateChannelTickTimes() { E.Rack().UpdateAllChannelTimes(); }
+
+void TEngineSongTimeLinks::SetStepSeqPosition(int32_t Tick)
+{
+    if (StepSeqForm)
+        StepSeqForm->SetStepSeqPosition(Tick);
+}

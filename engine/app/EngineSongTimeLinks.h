@@ -38,7 +38,7 @@ public:
     bool IsSongPosWheelDragged() override { return false; }
     void SetSongPosWheel(int32_t, bool) override {}
     void MoveEditorPositionArrows(int32_t) override {}
-    void SetStepSeqPosition(int32_t) override {}
+    void SetStepSeqPosition(int32_t Tick) override;
     // MIDI outputs and the song's MIDI capture.
     bool SendsMIDISongPos() override { return false; }
     void SendMIDISongPosBytes(const std::array<uint8_t, 3>&) override {}

@@ -130,7 +130,8 @@ TCustomForm* CreateAppForm(TAppForm Kind)
 {
     const TAppFormMaker& Maker = Makers()[size_t(Kind)];
     TCustomForm* Form = Application->CreateForm([&](TComponent* Owner) -> TCustomForm* {
-        return Maker ? Maker(Owner) : new TPlaceholderForm(Owner, Designs[size_t(Kind)]);
+        TCustomForm* Made = Maker ? Maker(Owner) : nullptr;
+        return Made ? Made : new TPlaceholderForm(Owner, Designs[size_t(Kind)]);
     });
     Forms[size_t(Kind)] = Form;
     return Form;
@@ -166,7 +167,8 @@ void CreateMainForms()
 
 void DestroyAppForms()
 {
-    // The main window last: a window inside its work panel goes with it.
+    // The last made first: a form inside the main window's work area goes before the main
+    // window, which would free it as its child.
     for (auto Form = Forms.rbegin(); Form != Forms.rend(); ++Form) {
         delete *Form;
         *Form = nullptr;

@@ -13,6 +13,7 @@ class TCustomForm;
 enum class TAppForm : uint8_t { MainForm, StepSeq, FX, MIDI, SampleList, EventEdit, HintBar };
 constexpr int32_t AppFormCount = 7;
 
+// A maker that answers nullptr (it cannot make its form now) leaves the placeholder.
 using TAppFormMaker = std::function<TCustomForm*(TComponent* Owner)>;
 // nullptr: the placeholder again.
 void SetAppFormMaker(TAppForm Kind, TAppFormMaker Maker);
@@ -34,7 +35,8 @@ void SetMainFormsSave(std::function<void()> Save);
 void SaveMainForms();
 // The forms, the close question and, standalone, the main window shown.
 void CreateMainForms();
-// Every form the application owns, then the application when the start-up made it.
+// Every form the application owns, the last made first, then the application when the start-up
+// made it.
 void DestroyAppForms();
 
 // Answers whether the project may be closed: 2 (cancel) keeps it open. No project is ever

@@ -1,5 +1,6 @@
 #include "engine/channels/EventControls.h"
 
+#include "Units/controls/CommonQuickControls_Selector.h"
 #include "engine/channels/ChannelKinds.h"
 
 #include <algorithm>
@@ -178,4 +179,15 @@ bool GlobalEventControl(int32_t ID, TEventControl& C)
     case GlobalTempo: C = {10000, 522000, 140000, 0, u"Tempo"}; return true;
     default: return false;
     }
+}
+
+void TakeEventRange(TCustomSelector& Control, int32_t EventID)
+{
+    TEventControl C;
+    GlobalEventControl(EventID, C);
+    Control.Tag = EventID;
+    Control.SetMin(C.Min);
+    Control.SetMax(C.Max);
+    Control.SetDefaultValue(C.Default);
+    Control.SetValue(C.Default);
 }

@@ -4,6 +4,8 @@
 // windows' controls take their ranges from it.
 #include <cstdint>
 
+class TCustomSelector;
+
 struct TEventControl {
     int32_t Min = 0, Max = 0, Default = 0;
     int32_t Items = 0;  // a selector's item count; 0 for knobs and sliders
@@ -16,6 +18,8 @@ struct TEventControl {
 bool ChannelEventControl(int32_t Item, int32_t ChanType, int32_t PitchRange, int32_t ChordCount, TEventControl& C);
 // Main volume, swing, main pitch and tempo; false for any other ID.
 bool GlobalEventControl(int32_t ID, TEventControl& C);
+// The range and default of the global event the control sets; its Tag is that event.
+void TakeEventRange(TCustomSelector& Control, int32_t EventID);
 
 // Channel item layout.
 enum : int32_t {

@@ -4,12 +4,13 @@
 #include "engine/app/EngineStart.h"
 #include "engine/app/Transport.h"
 #include "engine/app/TransportLinks.h"
+#include "engine/channels/StepSeqForm.h"
 #include "engine/mixer/MixerTracks.h"
 
 namespace {
 
 // The transport's part goes to the engine's transport, the mixer's to the mixer window through
-// the track table's window hooks; the rest does nothing yet.
+// the track table's window hooks and the channel lamps to the rack; the rest does nothing yet.
 class TTransportRefreshLinks final : public TGUIRefreshLinks {
 public:
     void SetTransportPlaying(int32_t State, int32_t Flags) override
@@ -34,6 +35,11 @@ public:
     }
     void UpdatePluginSlots() override { RefreshMixerWindow(); }
     void UpdateMixerWindow() override { RefreshMixerWindow(); }
+    void RepaintChannelLamp(int32_t Channel) override
+    {
+        if (StepSeqForm)
+            StepSeqForm->RepaintChannelLamp(Channel);
+    }
 
 private:
     static void RefreshMixerWindow()

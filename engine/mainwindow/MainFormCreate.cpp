@@ -26,7 +26,9 @@
 #include "engine/app/MainForms.h"
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/RunningInstance.h"
+#include "engine/app/StepSeqWindow.h"
 #include "engine/app/VisualUpdates.h"
+#include "engine/channels/StepSeqForm.h"
 #include "engine/mainwindow/GUIRefresh.h"
 #include "engine/mainwindow/GUIRefreshLinks.h"
 #include "engine/mainwindow/MainCursors.h"
@@ -117,6 +119,8 @@ void TTamborelMainForm::FormCreate()
         Refresh->OnFrame = [](int32_t IntervalMS) {
             if (TVNHintBarForm* Bar = HintBar())
                 Bar->Animate(IntervalMS);
+            if (StepSeqForm)
+                StepSeqForm->UpdateLeds();
         };
         // Locked tool bars make the hint bar click-through too.
         TBLockMenu->OnClick = [](TObject&) {
@@ -299,5 +303,6 @@ void InstallMainWindow()
 {
     SetAppFormMaker(TAppForm::MainForm, [](TComponent* Owner) { return new TTamborelMainForm(Owner); });
     InstallHintBar();
+    InstallStepSeqWindow();
     InstallMainWindowInit();
 }

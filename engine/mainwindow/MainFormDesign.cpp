@@ -112,18 +112,6 @@ const TBtnDesign Buttons[] = {
     {&F::ParamCtrlBigBtn, &F::ShortcutToolBar3, u"ParamCtrlBigBtn", u"7", u"|Управление параметром", 520, false},
 };
 
-// The range and default of the global event the control sets; its Tag is that event.
-void TakeEventRange(TCustomSelector& Control, int32_t EventID)
-{
-    TEventControl C;
-    GlobalEventControl(EventID, C);
-    Control.Tag = EventID;
-    Control.SetMin(C.Min);
-    Control.SetMax(C.Max);
-    Control.SetDefaultValue(C.Default);
-    Control.SetValue(C.Default);
-}
-
 TMenuItem* Item(TComponent* Owner, TMenuItem& Parent, const char16_t* Name, const std::u16string& Caption)
 {
     auto* I = new TQuickMenuItem(Owner);

@@ -3,6 +3,7 @@
 #include "Units/gui/BmpLists.h"
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "engine/channels/StepSeqForm.h"
 #include "engine/mainwindow/MainForm.h"
 
 TMainSkinImageWindows::TMainSkinImageWindows(TTamborelMainForm& Main) : FMain(Main), FBefore(SkinImageWindows)
@@ -19,3 +20,12 @@ const TDispMetrics& TMainSkinImageWindows::MainContext()
 }
 
 TDIBmpList& TMainSkinImageWindows::TimeArrowList() { return *FMain.TimeArrowList; }
+
+uint32_t TMainSkinImageWindows::RackBackColor() { return StepSeqForm ? StepSeqForm->RackBackColor() : 0x0046413C; }
+
+const TDispMetrics& TMainSkinImageWindows::RackContext()
+{
+    return StepSeqForm ? StepSeqForm->Metrics() : MainContext();
+}
+
+TPoint TMainSkinImageWindows::StepCellSize() { return StepSeqForm ? StepSeqForm->StepCellSize() : TPoint{0, 0}; }

@@ -12,9 +12,10 @@ public:
     explicit TMainSkinImageWindows(TTamborelMainForm& Main);
     ~TMainSkinImageWindows() override;
 
-    uint32_t RackBackColor() override { return 0x0046413C; }
-    const TDispMetrics& RackContext() override { return MainContext(); }
-    TPoint StepCellSize() override { return {0, 0}; }
+    // The rack's own answers once it exists.
+    uint32_t RackBackColor() override;
+    const TDispMetrics& RackContext() override;
+    TPoint StepCellSize() override;
     bool HasPlaylist() override { return false; }
     const TDispMetrics& PlaylistContext() override { return MainContext(); }
     void EEAutoModeChanged() override {}

@@ -53,6 +53,7 @@ public:
             Instance->DestroyObject();
         SetAppFormMaker(TAppForm::MainForm, nullptr);
         SetAppFormMaker(TAppForm::HintBar, nullptr);
+        SetAppFormMaker(TAppForm::StepSeq, nullptr);
         TakePresentedMsgBoxes();
     }
     TTamborelMainForm& Main() { return *dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)); }

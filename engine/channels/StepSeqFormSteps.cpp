@@ -1,0 +1,112 @@
+// The rack's step scrolling, the steps shown and the play position's LEDs.
+#include "engine/channels/StepSeqForm.h"
+
+#include <algorithm>
+
+#include "Units/controls/CommonQuickControls2_VectorPanel.h"
+#include "Units/controls/CommonQuickControls_PaintBox.h"
+#include "Units/controls/NumB.h"
+#include "Units/gui/DIBmp.h"
+#include "Units/gui/ProceduralSkinImages.h"
+#include "Units/gui/QuickDispMetrics.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/ChannelSteps.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/channels/SongState.h"
+#include "engine/channels/StepLinks.h"
+#include "engine/channels/StepSeqFormLinks.h"
+
+namespace {
+
+constexpr uint32_t LedOffColor = 0xFF2A2F33, LedOnColor = 0xFF9AF26A;
+
+} // namespace
+
+void TStepSeqForm::SetnStepsShown(int32_t N)
+{
+    TStepView& View = FModel.Rack.StepView;
+    View.nStepsShown = std::max(1, N);
+    const bool Interactive = View.InteractiveSteps;
+    TimeScroller->SetMin(0);
+    TimeScroller->SetMax(std::max(0, CurrentSSLength() - View.nStepsShown));
+    TimeScroller->SetVisible(Interactive && TimeScroller->Max() > 0);
+    PosLEDPanel->SetVisible(Interactive);
+    if (View.FirstStepShown > TimeScroller->Max())
+        TimeScroller->SetPosition(TimeScroller->Max());
+}
+
+void TStepSeqForm::SetStepSeqPosition(int32_t Tick)
+{
+    const int32_t PerStep = std::max(1, FModel.Rack.Song.TicksPerStep);
+    Layout.PlayStep = Tick < 0 ? -1 : Tick / PerStep;
+    if (!FModel.Rack.StepView.InteractiveSteps)
+        InvalidatePlayPosLeds(Layout, FModel.Rack, Tick);
+}
+
+void TStepSeqForm::TimeScrollerChange()
+{
+    TChannelRack& Rack = FModel.Rack;
+    const int32_t Width = GridWidth();
+    SetFirstStepShown(Layout, Rack, TimeScroller->Position(), Width - 2 * GridMargin - StepButtonWidth() + BaseStepWidth);
+    for (auto& Row : FRows)
+        if (Row->Grid->Visible())
+            Row->Grid->Invalidate();
+    PosLEDPanel->Invalidate();
+    const TStepView& View = Rack.StepView;
+    FModel.StepLinks.ShowHintMsg(FModel.Steps.StepPosText(View.FirstStepShown) + u" по " +
+                                 FModel.Steps.StepPosText(View.FirstStepShown + View.nStepsShown - 1));
+}
+
+void TStepSeqForm::MoveTimeScroller(int32_t Position)
+{
+    TimeScroller->SetPosition(Position);
+    if (TimeScroller->Position() != FModel.Rack.StepView.FirstStepShown)
+        TimeScrollerChange();
+}
+
+void TStepSeqForm::UpdateLeds()
+{
+    const int32_t Play = Layout.PlayStep;
+    const TStepView& View = FModel.Rack.StepView;
+    if (FModel.Main.AutoScrollOn() && Play >= 0 && TimeScroller->Visible() && GetCaptureControl() != TimeScroller) {
+        const int32_t Wanted =
+            std::clamp(Play - View.nStepsShown / 2, TimeScroller->Min(), std::max(TimeScroller->Min(), TimeScroller->Max()));
+        if (Wanted != TimeScroller->Position()) {
+            MoveTimeScroller(Wanted);
+            LastLedStep = Play;
+            return;
+        }
+    }
+    for (auto& Row : FRows)
+        if (Row->Grid->Visible())
+            Row->Grid->UpdateCurrentPos();
+    InvalidatePosLed(LastLedStep);
+    InvalidatePosLed(Play);
+    LastLedStep = Play;
+}
+
+void TStepSeqForm::InvalidatePosLed(int32_t Pos)
+{
+    const TStepView& View = FModel.Rack.StepView;
+    if (!View.InteractiveSteps || Pos < View.FirstStepShown || Pos >= View.FirstStepShown + View.nStepsShown)
+        return;
+    const int32_t X = GridMargin + (Pos - View.FirstStepShown) * Layout.StepWidth;
+    const int32_t Half = std::max(1, Metrics().HalfPixelSizeRI);
+    PosLEDPanel->InvalidateRect({X, Half, X + StepButtonWidth(), PosLEDPanel->Height() - Half});
+}
+
+void TStepSeqForm::PaintPosLEDs()
+{
+    TDIB* DIB = PosLEDPanel->QuickCanvas().FDIB;
+    if (!DIB)
+        return;
+    const TStepView& View = FModel.Rack.StepView;
+    const int32_t Half = std::max(1, Metrics().HalfPixelSizeRI);
+    const int32_t LedWidth = StepLEDWidth > 0 ? StepLEDWidth : StepButtonWidth() - 2 * Half;
+    for (int32_t I = 0; I < View.nStepsShown; ++I) {
+        const int32_t Pos = View.FirstStepShown + I;
+        const int32_t X = GridMargin + I * Layout.StepWidth + (StepButtonWidth() - LedWidth) / 2;
+        DIB->FillRect({X, Half, X + LedWidth, PosLEDPanel->Height() - Half},
+                     Pos == Layout.PlayStep ? LedOnColor : LedOffColor, 256);
+    }
+}

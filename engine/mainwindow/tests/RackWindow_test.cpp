@@ -1,0 +1,88 @@
+// The channel rack window as the program makes it: inside the work area, following the
+// channels, the play position and the frames of the refresh.
+#include <gtest/gtest.h>
+
+#include "Units/gui/ProceduralSkinImages.h"
+#include "Units/gui/WPControl.h"
+#include "engine/app/EngineObjects.h"
+#include "engine/channels/ChanListEditing.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/ChannelSetBtn.h"
+#include "engine/channels/ChannelSteps.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/channels/SongState.h"
+#include "engine/channels/StepSeqForm.h"
+#include "engine/mainwindow/GUIRefresh.h"
+#include "engine/channels/tests/SampleLoadRig.h"
+#include "engine/mainwindow/tests/MainWindowStart.h"
+#include "platform/vcl/Application.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/DragDrop.h"
+
+namespace main_form_test {
+
+TEST(RackWindow, TheProgramMakesItInTheWorkAreaAndItsRowsFollowTheChannels)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    ASSERT_NE(StepSeqForm, nullptr);
+    EXPECT_EQ(AppForm(TAppForm::StepSeq), StepSeqForm);
+    EXPECT_EQ(StepSeqForm->Parent(), Start.Main().WorkPanel);
+    EXPECT_TRUE(StepSeqForm->Visible());
+    // The skin's step cells are the rack's.
+    ASSERT_NE(StepButtonStrip, nullptr);
+    EXPECT_EQ(StepButtonStrip->Width(), 6 * StepSeqForm->Layout.StepWidth);
+
+    TChannelRack& Rack = EngineObjects->Rack();
+    TPublicChannel& C = InsertChannel(Rack, InsertAtEnd, true);
+    TRackRow* Row = StepSeqForm->RowOf(C);
+    ASSERT_NE(Row, nullptr) << "the channel's links lay the rack out";
+    EXPECT_TRUE(Row->SetBtn->Visible());
+    EXPECT_EQ(Row->SetBtn->Tag, C.ChanIndex);
+}
+
+TEST(RackWindow, TheRefreshsFramesLightThePlayStep)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    ASSERT_NE(StepSeqForm, nullptr);
+    TSongState& Song = EngineObjects->Song();
+    TPublicChannel& C = InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
+    EngineObjects->Steps().PRSetBit(C, 3, 1);
+    Song.SongMode = false;
+    Song.StoppedPos = 3 * Song.TicksPerStep;
+    Song.UpdatePositionDisplays();
+    EXPECT_EQ(StepSeqForm->Layout.PlayStep, 3);
+    Start.Main().Refresh->VisualTimerTimer();
+    EXPECT_EQ(StepSeqForm->LastLedStep, 3);
+    EXPECT_EQ(StepSeqForm->RowOf(C)->Grid->LocatorPos, 3);
+}
+
+TEST(RackWindow, SamplesDroppedOnARowLoadIntoItAndNewChannelsAfterIt)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    ASSERT_NE(StepSeqForm, nullptr);
+    TChannelRack& Rack = EngineObjects->Rack();
+    while (Rack.ChanList.Count() < 2)
+        InsertChannel(Rack, InsertAtEnd, true);
+    TPublicChannel* Second = Rack.ChanList.GetChannel(1);
+    TDragData Data;
+    for (const char* Name : {"kick.wav", "snare.wav", "hat.wav"}) {
+        const std::string Path = Env.Temp.Folder + "/" + Name;
+        WriteTestWAV(Path, 44100, 441, [](int32_t I) { return (I % 40) / 40.0 - 0.5; });
+        Data.Files.push_back(Utf8ToUtf16(Path));
+    }
+    TChannelSetBtn& Btn = *StepSeqForm->RowOf(*Rack.ChanList.GetChannel(0))->SetBtn;
+    const TPoint At = Btn.ClientToScreen({20, Btn.Height() / 2});
+    EXPECT_EQ(FeedIncomingDrag(Data, DROPEFFECT_COPY, {{TDragStep::Move, At}, {TDragStep::Release, At}}),
+              DWORD(DROPEFFECT_COPY));
+    Application->ProcessMessages();
+    ASSERT_EQ(Rack.ChanList.Count(), 4);
+    for (int32_t I = 0; I < 3; ++I)
+        EXPECT_EQ(Rack.ChanList.GetChannel(I)->WAVSample->SampleFileName, Data.Files[size_t(I)]) << I;
+    EXPECT_EQ(Rack.ChanList.GetChannel(3), Second);
+    EXPECT_NE(StepSeqForm->RowOf(*Rack.ChanList.GetChannel(2)), nullptr);
+}
+
+} // namespace main_form_test
