@@ -7,6 +7,7 @@ namespace {
 struct TCaret {
     HWND Owner = nullptr; // nullptr: the thread has no caret
     int32_t HideCount = 0;
+    TPoint Pos{0, 0};
 };
 thread_local TCaret ThreadCaret;
 
@@ -18,7 +19,7 @@ bool CreateCaret(HWND Wnd)
 {
     if (!IsWindow(Wnd))
         return false;
-    ThreadCaret = {Wnd, 1};
+    ThreadCaret = {Wnd, 1, {0, 0}};
     return true;
 }
 
@@ -43,5 +44,21 @@ bool ShowCaret(HWND Wnd)
     if (!OwnsCaret(Wnd) || ThreadCaret.HideCount == 0)
         return false;
     --ThreadCaret.HideCount;
+    return true;
+}
+
+bool SetCaretPos(int32_t X, int32_t Y)
+{
+    if (!ThreadCaret.Owner)
+        return false;
+    ThreadCaret.Pos = {X, Y};
+    return true;
+}
+
+bool GetCaretPos(TPoint& Point)
+{
+    if (!ThreadCaret.Owner)
+        return false;
+    Point = ThreadCaret.Pos;
     return true;
 }

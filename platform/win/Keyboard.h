@@ -49,6 +49,11 @@ constexpr int16_t APPCOMMAND_MEDIA_NEXTTRACK = 11;
 constexpr int16_t APPCOMMAND_MEDIA_PREVIOUSTRACK = 12;
 constexpr int16_t APPCOMMAND_MEDIA_STOP = 13;
 constexpr int16_t APPCOMMAND_MEDIA_PLAY_PAUSE = 14;
+constexpr int16_t APPCOMMAND_UNDO = 34;
+constexpr int16_t APPCOMMAND_REDO = 35;
+constexpr int16_t APPCOMMAND_COPY = 36;
+constexpr int16_t APPCOMMAND_CUT = 37;
+constexpr int16_t APPCOMMAND_PASTE = 38;
 constexpr uint16_t FAPPCOMMAND_KEY = 0;
 inline int16_t GET_APPCOMMAND_LPARAM(LPARAM L) { return int16_t(uint16_t(uint32_t(L) >> 16) & ~0xF000); }
 
