@@ -1,6 +1,7 @@
 #include "platform/win/Caret.h"
 
 #include "platform/win/Messages.h"
+#include "platform/win/WindowBackend.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ bool SetCaretPos(int32_t X, int32_t Y)
     if (!ThreadCaret.Owner)
         return false;
     ThreadCaret.Pos = {X, Y};
+    WindowBackend().CaretPlaced(ThreadCaret.Owner, ThreadCaret.Pos);
     return true;
 }
 

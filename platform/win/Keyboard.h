@@ -18,6 +18,8 @@ constexpr uint16_t VK_RETURN = 0x0D;
 constexpr uint16_t VK_ESCAPE = 0x1B;
 constexpr uint16_t VK_CAPITAL = 0x14;
 constexpr uint16_t VK_SPACE = 0x20;
+// A key the input method took: its character comes as the method composes it.
+constexpr uint16_t VK_PROCESSKEY = 0xE5;
 constexpr uint16_t VK_PRIOR = 0x21; // Page Up
 constexpr uint16_t VK_NEXT = 0x22;  // Page Down
 constexpr uint16_t VK_END = 0x23;
