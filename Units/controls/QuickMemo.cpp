@@ -14,6 +14,7 @@
 #include "platform/vcl/StringList.h"
 #include "platform/win/CodePage.h"
 
+// The star needs a font with it; the default font here has none.
 char16_t QuickMemoPasswordChar = u'*';
 
 namespace {
@@ -92,6 +93,7 @@ TQuickCustomMemo::TQuickCustomMemo(TComponent* AOwner) : TVectorPanel(AOwner)
     FUndoLines.Cursor = NoMaxLength;
     UpdateDrawFlags();
     SetCursor(crIBeam);
+    ApplyTouchSettings();
 }
 
 TQuickCustomMemo::~TQuickCustomMemo()

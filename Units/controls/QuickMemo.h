@@ -193,6 +193,7 @@ protected:
 
 private:
     void SetCurAccessMode(TQuickMemoAccessMode M);
+    void ApplyTouchSettings();
     void FilterInsertedText(std::u16string& S) const;
     void ClipToMaxLength();
     void ClampLines();

@@ -52,6 +52,14 @@ void TQuickCustomMemo::SetCurAccessMode(TQuickMemoAccessMode M)
         FCaretPos.X = NoCaretPos;
     SetCursor(M == qmViewOnly ? crDefault : crIBeam);
     UpdateDrawFlags();
+    ApplyTouchSettings();
+}
+
+void TQuickCustomMemo::ApplyTouchSettings()
+{
+    Touch.InteractiveGestureOptions = FCurAccessMode == qmViewOnly ? igoPanSingleFingerVertical : 0;
+    Touch.InteractiveGestures = igZoom | igPan;
+    Touch.TabletOptions = toPressAndHold;
 }
 
 void TQuickCustomMemo::EditClick()
