@@ -8,9 +8,11 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Units/controls/QuickMemo.h"
+#include "Units/gui/QuickFontPresets.h"
 #include "Units/gui/tests/VirtualAnimClock.h"
 #include "bench/PaintHost.h"
 #include "bench/RatioReporter.h"
@@ -31,6 +33,14 @@ std::u16string Lines(int32_t Count)
     return S;
 }
 
+// The same lines for pango, broken as its paragraphs are.
+std::string PangoText(int32_t Count)
+{
+    std::string S = Utf16ToUtf8(Lines(Count));
+    std::replace(S.begin(), S.end(), '\r', '\n');
+    return S;
+}
+
 // A shown memo on a host window with the text, its cursor in the middle.
 struct TMemoBench {
     explicit TMemoBench(int32_t LineCount) : Form(MemoW, MemoH, 0xFF202830)
@@ -40,6 +50,7 @@ struct TMemoBench {
         Memo->SetBounds(0, 0, MemoW, MemoH);
         Memo->QuickFont().SetName("P_Normal");
         Form.Show();
+        Memo->HandleNeeded();
         Memo->SetText(Lines(LineCount));
         Memo->SetCursorPos(int32_t(Memo->Text().size() / 2));
         Memo->SetFocus();
@@ -67,8 +78,7 @@ void BM_MemoKeystroke(benchmark::State& State)
 
 void BM_PangoSetAndMeasure(benchmark::State& State)
 {
-    const std::u16string Text = Lines(int32_t(State.range(0)));
-    std::string Utf8[2] = {Utf16ToUtf8(Text), Utf16ToUtf8(Text)};
+    std::string Utf8[2] = {PangoText(int32_t(State.range(0))), PangoText(int32_t(State.range(0)))};
     Utf8[1][Utf8[1].size() / 2] = 'x';
     cairo_surface_t* Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, MemoW, MemoH);
     cairo_t* Cr = cairo_create(Surface);
@@ -106,7 +116,7 @@ void BM_MemoScreen(benchmark::State& State)
 // The lines one memo screen shows, laid out and drawn by pango.
 void BM_PangoScreen(benchmark::State& State)
 {
-    const std::string Screen = Utf16ToUtf8(Lines(MemoH / 14 + 2));
+    const std::string Screen = PangoText(MemoH / 14 + 2);
     cairo_surface_t* Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, MemoW, MemoH);
     cairo_t* Cr = cairo_create(Surface);
     PangoLayout* Layout = pango_cairo_create_layout(Cr);
@@ -132,7 +142,9 @@ void BM_PangoScreen(benchmark::State& State)
 }
 
 BENCHMARK(BM_MemoKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PangoSetAndMeasure)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PangoSetAndMeasure)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Pango takes minutes a round here: one round.
+BENCHMARK(BM_PangoSetAndMeasure)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoScreen)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PangoScreen)->Unit(benchmark::kMillisecond);
 
@@ -141,12 +153,16 @@ BENCHMARK(BM_PangoScreen)->Unit(benchmark::kMillisecond);
 int main(int Argc, char** Argv)
 {
     benchmark::Initialize(&Argc, Argv);
+    InitQuickFontUnit();
     TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    for (const char* N : {"1000", "10000", "100000"})
+    for (const char* N : {"1000", "10000"})
         Reporter.PrintRatio((std::string("memo_keystroke_") + N + "_vs_pango").c_str(),
                             std::string("BM_MemoKeystroke/") + N, std::string("BM_PangoSetAndMeasure/") + N);
+    Reporter.PrintRatio("memo_keystroke_100000_vs_pango", "BM_MemoKeystroke/100000",
+                        "BM_PangoSetAndMeasure/100000/iterations:1");
     Reporter.PrintRatio("memo_screen_100k_vs_100_lines", "BM_MemoScreen/100000", "BM_MemoScreen/100");
     Reporter.PrintRatio("memo_screen_100k_vs_pango", "BM_MemoScreen/100000", "BM_PangoScreen");
+    DoneQuickFontUnit();
     benchmark::Shutdown();
 }

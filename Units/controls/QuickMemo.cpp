@@ -286,13 +286,37 @@ void TQuickCustomMemo::LoadFromFile(const std::u16string& FileName)
     SetText(Joined);
 }
 
+void TQuickCustomMemo::MaskPassword(std::u16string& S) const
+{
+    if (FOptions & qmPassword)
+        for (char16_t& C : S)
+            if (C > u' ')
+                C = QuickMemoPasswordChar;
+}
+
+std::u16string TQuickCustomMemo::GetDisplayRange(int32_t From, int32_t To)
+{
+    // Only the owner's event needs the whole text; the rest is per character.
+    if (OnGetDisplayText || ((FOptions & qmSingleLine) && (FOptions & qmNumerical))) {
+        const std::u16string S = GetDisplayText(true);
+        From = std::clamp(From, 0, Length(S));
+        return S.substr(size_t(From), size_t(std::clamp(To, From, Length(S)) - From));
+    }
+    const int32_t L = Length(FLines.Text);
+    From = std::clamp(From, 0, L + 1);
+    To = std::clamp(To, From, L + 1);
+    std::u16string S = FLines.Text.substr(size_t(std::min(From, L)), size_t(std::min(To, L) - std::min(From, L)));
+    MaskPassword(S);
+    if (To > L)
+        S += CR;
+    return S;
+}
+
 std::u16string TQuickCustomMemo::GetDisplayText(bool ForDrawing)
 {
     std::u16string S = FLines.Text;
     if (FOptions & qmPassword) {
-        for (char16_t& C : S)
-            if (C > u' ')
-                C = QuickMemoPasswordChar;
+        MaskPassword(S);
     } else if ((FOptions & qmSingleLine) && (FOptions & qmNumerical) && ForDrawing && ReadsAsNumber(S)) {
         if (const size_t i = S.find(NumberDecimalSeparator); i != std::u16string::npos)
             S.insert(i, 1, SecondaryStyleCode);

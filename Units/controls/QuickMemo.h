@@ -121,6 +121,8 @@ public:
     void LoadFromFile(const std::u16string& FileName);
     // The text as layout (ForDrawing false) and painter see it, always ending in one CR.
     std::u16string GetDisplayText(bool ForDrawing);
+    // Characters From up to To of GetDisplayText(true), without making the rest.
+    std::u16string GetDisplayRange(int32_t From, int32_t To);
 
     // Editing primitives, each refused outside qmFull.
     void DeleteSelection();
@@ -197,6 +199,7 @@ private:
     void FilterInsertedText(std::u16string& S) const;
     void ClipToMaxLength();
     void ClampLines();
+    void MaskPassword(std::u16string& S) const;
     void MoveCursorByKey(uint16_t Key, TShiftState Shift, int32_t& C);
     void DeleteByKey(uint16_t Key, TShiftState Shift);
     bool DialogKey(uint16_t Key);

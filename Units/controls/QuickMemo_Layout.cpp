@@ -219,9 +219,9 @@ void TQuickCustomMemo::AutoSize(int32_t MinW, int32_t MinH, int32_t MaxW, int32_
 
 std::u16string TQuickCustomMemo::GetVisibleText(int32_t Top, int32_t Bottom, float& YOffset)
 {
-    const std::u16string S = GetDisplayText(true);
     if (FBlockCache.empty())
-        return S;
+        return GetDisplayText(true);
+    const int32_t Size = int32_t(FCharPosT.size()) - 1; // the display text's length
     const int32_t Last = int32_t(FBlockCache.size()) - 1;
     const int32_t F = std::min(Last, RoundI(double(Top - FLineHeight) / FBlockCacheH));
     int32_t Start = 1;
@@ -232,10 +232,8 @@ std::u16string TQuickCustomMemo::GetVisibleText(int32_t Top, int32_t Bottom, flo
         Header = FBlockCache[size_t(F)].Header;
     }
     const int32_t L = std::max(0, RoundI(double(Bottom + FLineHeight) / FBlockCacheH) + 1);
-    const int32_t End = L > Last ? int32_t(S.size()) : FBlockCache[size_t(L)].CharPos;
-    const int32_t From = std::clamp(Start - 1, 0, int32_t(S.size()));
-    const int32_t To = std::clamp(End - 1, From, int32_t(S.size()));
-    return Header + S.substr(size_t(From), size_t(To - From));
+    const int32_t End = L > Last ? Size : FBlockCache[size_t(L)].CharPos;
+    return Header + GetDisplayRange(Start - 1, End - 1);
 }
 
 void TQuickCustomMemo::Paint()
