@@ -112,6 +112,11 @@ bool GetClipboardText(std::u16string& Text)
     return true;
 }
 
+bool IsClipboardTextAvailable()
+{
+    return IsClipboardFormatAvailable(CF_UNICODETEXT);
+}
+
 std::u16string FloatToClipboardText(double Value)
 {
     char Buf[40];

@@ -16,6 +16,7 @@ bool WriteStreamToClipboard(UINT Format, TCustomMemoryStream& Stream);
 
 bool SetClipboardText(std::u16string_view Text);
 bool GetClipboardText(std::u16string& Text); // false when the clipboard holds no text
+bool IsClipboardTextAvailable();
 
 // General format, 15 significant digits, "." as decimal separator.
 void CopyFloatToClipboard(double Value);

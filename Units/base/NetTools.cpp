@@ -5,6 +5,7 @@
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/http/HttpClient.h"
@@ -262,4 +263,38 @@ void OpenWebPage(const std::u16string& URL)
 void OpenWebPageA(const std::string& URL)
 {
     ShellOpenA(URL, SW_SHOWMAXIMIZED);
+}
+
+bool StartProgram(const std::string& Program)
+{
+    if (Program.empty() || Program[0] == '-')
+        return false;
+    std::string Name = Program;
+    char* Argv[] = {Name.data(), nullptr};
+    pid_t Child;
+    if (posix_spawnp(&Child, Name.c_str(), nullptr, nullptr, Argv, environ) != 0)
+        return false;
+    // Reaped when it ends, so that no finished program lingers as a zombie.
+    std::thread([Child] {
+        int Status = 0;
+        while (waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+bool ProgramInstalled(const std::string& Program)
+{
+    const char* Path = getenv("PATH");
+    if (!Path || Program.empty() || Program.find('/') != std::string::npos)
+        return false;
+    std::string_view Rest = Path;
+    while (!Rest.empty()) {
+        const size_t Colon = Rest.find(':');
+        const std::string Folder(Rest.substr(0, Colon));
+        Rest = Colon == std::string_view::npos ? std::string_view() : Rest.substr(Colon + 1);
+        if (!Folder.empty() && access((Folder + "/" + Program).c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
 }

@@ -29,4 +29,9 @@ std::u16string UnquoteText(std::u16string_view Text, char16_t Quote, bool Undoub
 bool ShellOpen(const std::u16string& Target, int32_t ShowCmd);
 bool ShellOpenA(const std::string& Target, int32_t ShowCmd);
 void OpenWebPage(const std::u16string& URL);
+// Starts a desktop program (found on PATH, no arguments) and returns without waiting for it;
+// false when it could not start.
+bool StartProgram(const std::string& Program);
+// An executable of that name is on PATH.
+bool ProgramInstalled(const std::string& Program);
 void OpenWebPageA(const std::string& URL);

@@ -555,10 +555,14 @@ void TQuickWinControl::RemoveFocus()
 {
     if (!Focused())
         return;
-    if (TCustomFormBase* Form = GetParentForm(this))
+    if (TCustomFormBase* Form = GetParentForm(this)) {
         Form->SetActiveControl(nullptr);
-    else
+        // The form itself keeps the keys, as a form without an active control does.
+        if (Focused())
+            ::SetFocus(Form->Handle());
+    } else {
         ::SetFocus(nullptr);
+    }
 }
 
 void TQuickWinControl::WndProc(TMessage& Message)

@@ -1,5 +1,13 @@
 #include "platform/vcl/StringList.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "platform/vcl/Classes.h"
+#include "platform/win/CodePage.h"
+
 void TStringList::CheckIndex(int32_t Index, int32_t Limit) const
 {
     if (Index < 0 || Index >= Limit)
@@ -46,4 +54,54 @@ void TStringList::Delete(int32_t Index)
 {
     CheckIndex(Index, Count());
     FItems.erase(FItems.begin() + Index);
+}
+
+namespace {
+
+std::u16string Utf16BytesToText(std::string_view Bytes, bool BigEndian)
+{
+    std::u16string Text(Bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const auto a = uint8_t(Bytes[2 * i]), b = uint8_t(Bytes[2 * i + 1]);
+        Text[i] = char16_t(BigEndian ? (a << 8) | b : (b << 8) | a);
+    }
+    return Text;
+}
+
+std::u16string DecodeTextFile(std::string_view Bytes)
+{
+    if (Bytes.starts_with("\xEF\xBB\xBF"))
+        return Utf8ToUtf16(Bytes.substr(3));
+    if (Bytes.starts_with("\xFF\xFE"))
+        return Utf16BytesToText(Bytes.substr(2), false);
+    if (Bytes.starts_with("\xFE\xFF"))
+        return Utf16BytesToText(Bytes.substr(2), true);
+    return IsValidUtf8(Bytes) ? Utf8ToUtf16(Bytes) : Cp1252ToUtf16(Bytes);
+}
+
+} // namespace
+
+void TStringList::LoadFromFile(const std::u16string& FileName)
+{
+    std::string Bytes;
+    {
+        TFileStream File(FileName, fmOpenRead);
+        const int64_t Size = File.Seek(0, TSeekOrigin::soEnd);
+        File.Seek(0, TSeekOrigin::soBeginning);
+        if (Size > std::numeric_limits<int32_t>::max())
+            throw EFOpenError("File too large to read as text: " + Utf16ToUtf8(FileName));
+        Bytes.resize(size_t(std::max<int64_t>(Size, 0)));
+        if (!Bytes.empty() && File.Read(Bytes.data(), int32_t(Bytes.size())) != int32_t(Bytes.size()))
+            throw EFOpenError("Cannot read file " + Utf16ToUtf8(FileName));
+    }
+    const std::u16string Text = DecodeTextFile(Bytes);
+    Clear();
+    size_t Start = 0;
+    while (Start < Text.size()) {
+        size_t End = Text.find_first_of(u"\r\n", Start);
+        if (End == std::u16string::npos)
+            End = Text.size();
+        Add(Text.substr(Start, End - Start));
+        Start = End + (End + 1 < Text.size() && Text[End] == u'\r' && Text[End + 1] == u'\n' ? 2 : 1);
+    }
 }

@@ -27,6 +27,10 @@ public:
     void InsertObject(int32_t Index, const std::u16string& S, void* AObject);
     void Delete(int32_t Index);
     void Clear() { FItems.clear(); }
+    // Replaces the lines by a text file's: the encoding from a byte-order mark (UTF-8, UTF-16 LE
+    // or BE), else UTF-8 when the bytes are valid UTF-8, else Windows-1252; lines end at CR LF,
+    // LF or CR, and a break at the very end opens no empty line. EFOpenError when unreadable.
+    void LoadFromFile(const std::u16string& FileName);
 
     TDuplicates Duplicates = dupIgnore;
 

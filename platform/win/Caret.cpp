@@ -1,12 +1,14 @@
 #include "platform/win/Caret.h"
 
 #include "platform/win/Messages.h"
+#include "platform/win/WindowBackend.h"
 
 namespace {
 
 struct TCaret {
     HWND Owner = nullptr; // nullptr: the thread has no caret
     int32_t HideCount = 0;
+    TPoint Pos{0, 0};
 };
 thread_local TCaret ThreadCaret;
 
@@ -18,7 +20,7 @@ bool CreateCaret(HWND Wnd)
 {
     if (!IsWindow(Wnd))
         return false;
-    ThreadCaret = {Wnd, 1};
+    ThreadCaret = {Wnd, 1, {0, 0}};
     return true;
 }
 
@@ -43,5 +45,22 @@ bool ShowCaret(HWND Wnd)
     if (!OwnsCaret(Wnd) || ThreadCaret.HideCount == 0)
         return false;
     --ThreadCaret.HideCount;
+    return true;
+}
+
+bool SetCaretPos(int32_t X, int32_t Y)
+{
+    if (!ThreadCaret.Owner)
+        return false;
+    ThreadCaret.Pos = {X, Y};
+    WindowBackend().CaretPlaced(ThreadCaret.Owner, ThreadCaret.Pos);
+    return true;
+}
+
+bool GetCaretPos(TPoint& Point)
+{
+    if (!ThreadCaret.Owner)
+        return false;
+    Point = ThreadCaret.Pos;
     return true;
 }

@@ -18,6 +18,8 @@ constexpr uint16_t VK_RETURN = 0x0D;
 constexpr uint16_t VK_ESCAPE = 0x1B;
 constexpr uint16_t VK_CAPITAL = 0x14;
 constexpr uint16_t VK_SPACE = 0x20;
+// A key the input method took: its character comes as the method composes it.
+constexpr uint16_t VK_PROCESSKEY = 0xE5;
 constexpr uint16_t VK_PRIOR = 0x21; // Page Up
 constexpr uint16_t VK_NEXT = 0x22;  // Page Down
 constexpr uint16_t VK_END = 0x23;
@@ -49,6 +51,11 @@ constexpr int16_t APPCOMMAND_MEDIA_NEXTTRACK = 11;
 constexpr int16_t APPCOMMAND_MEDIA_PREVIOUSTRACK = 12;
 constexpr int16_t APPCOMMAND_MEDIA_STOP = 13;
 constexpr int16_t APPCOMMAND_MEDIA_PLAY_PAUSE = 14;
+constexpr int16_t APPCOMMAND_UNDO = 34;
+constexpr int16_t APPCOMMAND_REDO = 35;
+constexpr int16_t APPCOMMAND_COPY = 36;
+constexpr int16_t APPCOMMAND_CUT = 37;
+constexpr int16_t APPCOMMAND_PASTE = 38;
 constexpr uint16_t FAPPCOMMAND_KEY = 0;
 inline int16_t GET_APPCOMMAND_LPARAM(LPARAM L) { return int16_t(uint16_t(uint32_t(L) >> 16) & ~0xF000); }
 

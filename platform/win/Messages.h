@@ -13,6 +13,12 @@ constexpr UINT WM_QUIT = 0x0012;
 // A block of bytes for the window: LParam points to a COPYDATASTRUCT, valid during the call.
 constexpr UINT WM_COPYDATA = 0x004A;
 constexpr UINT WM_TIMER = 0x0113;
+// The edit commands a window forwards to its focused text control.
+constexpr UINT WM_CUT = 0x0300;
+constexpr UINT WM_COPY = 0x0301;
+constexpr UINT WM_PASTE = 0x0302;
+constexpr UINT WM_CLEAR = 0x0303;
+constexpr UINT WM_UNDO = 0x0304;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 

@@ -129,6 +129,9 @@ public:
     // The character the desktop's keyboard map gives a key the core does not translate itself,
     // with KeyState as ToAscii takes it; 0 for none.
     virtual char16_t KeyCharacter(uint16_t /*VirtualKey*/, const std::array<uint8_t, 256>& /*KeyState*/) { return 0; }
+    // The thread's caret moved to a point of Wnd's client area: input methods show their text
+    // there.
+    virtual void CaretPlaced(HWND /*Wnd*/, TPoint /*ClientPoint*/) {}
 };
 
 class TRealClock;

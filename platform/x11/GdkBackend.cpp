@@ -383,10 +383,40 @@ void TGdkBackend::ForgetWindow(HWND Wnd)
         auto Found = FNative.find(Wnd);
         if (Found == FNative.end())
             return;
-        if (Found->second->Window)
+        if (Found->second->Window) {
+            if (FTranslator)
+                FTranslator->InputMethod().ForgetWindow(Found->second->Window);
             gdk_window_destroy(Found->second->Window);
+        }
         FNative.erase(Found);
     });
+}
+
+void TGdkBackend::CaretPlaced(HWND Wnd, TPoint ClientPoint)
+{
+    const HWND Top = GetAncestorRoot(Wnd);
+    TPoint Screen = ClientPoint;
+    TRect Frame;
+    if (!Top || !ClientToScreen(Wnd, Screen) || !GetWindowRect(Top, Frame))
+        return;
+    const GdkRectangle Caret{Screen.X - Frame.Left, Screen.Y - Frame.Top, 1, 1};
+    FDisplay->Post([this, Top, Caret] {
+        const auto Found = FNative.find(Top);
+        if (Found != FNative.end() && Found->second->Window && FTranslator)
+            FTranslator->InputMethod().PlaceCursor(Found->second->Window, Caret);
+    });
+}
+
+TRect TGdkBackend::InputMethodCursor()
+{
+    return FDisplay
+        ->Ask<TRect>([this] {
+            if (!FTranslator)
+                return TRect{0, 0, 0, 0};
+            const GdkRectangle& R = FTranslator->InputMethod().CursorLocation();
+            return TRect{R.x, R.y, R.x + R.width, R.y + R.height};
+        })
+        .value_or(TRect{0, 0, 0, 0});
 }
 
 void TGdkBackend::PresentWindow(HWND Wnd, const TPresentation& P)

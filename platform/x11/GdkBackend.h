@@ -56,6 +56,9 @@ public:
     void ShowCursor(HCURSOR Cursor, bool Showing) override;
     void CaptureChanged(HWND Wnd) override;
     char16_t KeyCharacter(uint16_t VirtualKey, const std::array<uint8_t, 256>& KeyState) override;
+    void CaretPlaced(HWND Wnd, TPoint ClientPoint) override;
+    // Where the input method was last told the caret is (its window's coordinates).
+    TRect InputMethodCursor();
 
     // The X window showing a top-level window, 0 when it has none (yet); for plugin editors.
     unsigned long XWindowOf(HWND Wnd);

@@ -41,6 +41,35 @@ struct TPending {
     }
 };
 
+// Desktop programs break lines with LF; ours with CR LF (or a lone CR).
+std::string DesktopLineBreaks(const std::string& Text)
+{
+    std::string Out;
+    Out.reserve(Text.size());
+    for (size_t I = 0; I < Text.size(); ++I) {
+        if (Text[I] != '\r') {
+            Out += Text[I];
+            continue;
+        }
+        Out += '\n';
+        if (I + 1 < Text.size() && Text[I + 1] == '\n')
+            ++I;
+    }
+    return Out;
+}
+
+std::string WindowsLineBreaks(const char* Bytes, size_t Size)
+{
+    std::string Out;
+    Out.reserve(Size + Size / 16);
+    for (size_t I = 0; I < Size; ++I) {
+        if (Bytes[I] == '\n' && (I == 0 || Bytes[I - 1] != '\r'))
+            Out += '\r';
+        Out += Bytes[I];
+    }
+    return Out;
+}
+
 } // namespace
 
 std::vector<std::string> TargetsOf(UINT Format)
@@ -68,7 +97,7 @@ std::vector<uint8_t> ToTargetBytes(UINT Format, const std::vector<uint8_t>& Bloc
             break; // the closing zero
         Text += Unit;
     }
-    const std::string Utf8 = Utf16ToUtf8(Text);
+    const std::string Utf8 = DesktopLineBreaks(Utf16ToUtf8(Text));
     return std::vector<uint8_t>(Utf8.begin(), Utf8.end());
 }
 
@@ -82,7 +111,7 @@ std::optional<std::vector<uint8_t>> FromTargetBytes(UINT Format, const std::vect
     }
     if (Format != CF_UNICODETEXT)
         return Bytes;
-    const std::u16string Text = Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()));
+    const std::u16string Text = Utf8ToUtf16(WindowsLineBreaks(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()));
     std::vector<uint8_t> Block;
     for (char16_t Unit : Text) {
         Block.push_back(uint8_t(Unit));

@@ -19,7 +19,8 @@ class TGdkDisplayThread;
 // The targets a format goes out as; the first is the one asked for coming in. Empty for a
 // format the desktop has no name for.
 std::vector<std::string> TargetsOf(UINT Format);
-// The block as the core keeps it from the bytes of that format's first target, and back.
+// The block as the core keeps it from the bytes of that format's first target, and back; text
+// goes out with LF line breaks and comes in with CR LF.
 std::vector<uint8_t> ToTargetBytes(UINT Format, const std::vector<uint8_t>& Block);
 std::optional<std::vector<uint8_t>> FromTargetBytes(UINT Format, const std::vector<uint8_t>& Bytes);
 

@@ -9,6 +9,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Focus.h"
 #include "platform/win/InputFeed.h"
+#include "platform/win/Keyboard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/MouseInput.h"
 #include "platform/win/Touch.h"
@@ -216,15 +217,27 @@ void TEventTranslator::Scroll(GdkEvent* Event)
 
 void TEventTranslator::Key(GdkEvent* Event)
 {
-    const GdkEventKey& K = Event->key;
+    GdkEventKey& K = Event->key;
     const bool Down = Event->type == GDK_KEY_PRESS;
     const uint16_t Key = VirtualKeyOf(K.keyval);
     const uint8_t Scan = uint8_t(K.hardware_keycode > 8 ? K.hardware_keycode - 8 : 0);
     const bool Commanding = K.state & (GDK_CONTROL_MASK | GDK_MOD1_MASK);
     const gunichar Char = gdk_keyval_to_unicode(K.keyval);
-    std::u16string Text;
-    if (Down && Char >= 0x20 && Char != 0x7F && !Commanding && !CoreTranslates(Key))
-        AppendUtf16(Text, Char);
+    std::u16string Plain;
+    if (Down && Char >= 0x20 && Char != 0x7F && !Commanding)
+        AppendUtf16(Plain, Char);
+    std::u16string Committed;
+    // The input method also commits plain keys as they are: only what it composed is its own.
+    if (FInputMethod.Filter(K, Committed) && !(Down && Committed == Plain)) {
+        FFeeder.Post([Key, Down, Scan, Committed] {
+            if (Key)
+                FeedKey(Down ? VK_PROCESSKEY : Key, Down, Scan);
+            if (!Committed.empty())
+                FeedText(Committed);
+        });
+        return;
+    }
+    const std::u16string Text = CoreTranslates(Key) ? std::u16string() : Plain;
     FFeeder.Post([Key, Down, Scan, Text] {
         if (Key)
             FeedKey(Key, Down, Scan);

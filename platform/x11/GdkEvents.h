@@ -1,13 +1,15 @@
 #pragma once
 // Desktop input, translated on the display thread and fed to the window core on the feeding
 // thread: pointer moves and buttons, wheel notches (smooth scrolling summed into units of
-// 120), keys with their characters, focus as activation, and touch frames.
+// 120), keys with their characters (through the input method), focus as activation, and touch
+// frames.
 #include <optional>
 #include <set>
 
 #include <gdk/gdk.h>
 
 #include "platform/win/WinTypes.h"
+#include "platform/x11/GdkInputMethod.h"
 
 namespace gdkdesk {
 
@@ -29,6 +31,7 @@ public:
     bool Translate(GdkEvent* Event);
     // Whether a window manager runs: it hears when the user last acted.
     void SetManaged(bool Managed) { FManaged = Managed; }
+    TGdkInputMethod& InputMethod() { return FInputMethod; }
 
 private:
     void Scroll(GdkEvent* Event);
@@ -41,6 +44,7 @@ private:
     double FWheel = 0, FHorizontalWheel = 0; // smooth-scroll remainders, in notches
     std::set<HWND> FFocused;
     bool FManaged = false;
+    TGdkInputMethod FInputMethod;
     unsigned FFocusCheck = 0; // the idle source that checks where the focus went, 0 for none
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // A glyph set that draws nothing and records every text call, installed in place of the font
 // cache for one test. Fonts that use it must go before the scope does.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
         Texts.emplace_back(P.s);
         // Measuring: the text takes MeasuredW (or WidthPerChar a character) x MeasuredH from
         // the rectangle's corner.
+        if (P.CharPos && WidthPerChar > 0) {
+            LayOutFixedCells(P);
+            return;
+        }
         if ((P.Format & 0x300000) && (MeasuredW >= 0 || WidthPerChar > 0)) {
             P.Right = P.Left + (WidthPerChar > 0 ? WidthPerChar * double(Texts.back().size()) : MeasuredW);
             P.Bottom = P.Top + MeasuredH;
@@ -37,6 +42,33 @@ public:
     }
     void GetMetrics(TQuickFontMetrics& M) override { M = Metrics; }
     void RemoveFromCache() override {}
+
+    // Cells of WidthPerChar on lines of Metrics.AdvanceY from the rectangle's corner: a CR ends
+    // its line, and with a wrapping format (0x400, 0x800) a cell past the right edge starts the
+    // next; the closing entry's y is the bottom of the last line.
+    void LayOutFixedCells(TQFTextParams& P)
+    {
+        const std::u16string& S = Texts.back();
+        const bool Wrap = P.Format & 0xC00;
+        const double W = WidthPerChar, H = Metrics.AdvanceY;
+        double x = P.Left, y = P.Top, Right = P.Left;
+        bool LineOpen = false;
+        for (size_t i = 0; i < S.size(); ++i) {
+            if (S[i] == u'\r') {
+                P.CharPos[i] = {float(x), float(x), float(y)};
+                x = P.Left, y += H, LineOpen = false;
+                continue;
+            }
+            if (Wrap && x + W > P.Right && x > P.Left)
+                x = P.Left, y += H;
+            P.CharPos[i] = {float(x), float(x + W), float(y)};
+            x += W, Right = std::max(Right, x), LineOpen = true;
+        }
+        const double Bottom = LineOpen || S.empty() ? y + H : y;
+        P.CharPos[S.size()] = {float(P.Left), float(P.Left), float(Bottom)};
+        P.Right = Right;
+        P.Bottom = Bottom;
+    }
 
     std::vector<TRecordedTextCall> Calls;
     std::vector<std::u16string> Texts;

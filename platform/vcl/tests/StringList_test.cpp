@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/Classes.h"
+#include "platform/win/CodePage.h"
+#include "testing/TempFolder.h"
+
 TEST(StringList, ObjectsRideWithTheirTexts)
 {
     TStringList L;
@@ -43,4 +51,44 @@ TEST(StringList, AsciiCase)
 {
     EXPECT_EQ(UpperCase(u"abz-ÄäQ"), u"ABZ-ÄäQ");
     EXPECT_EQ(LowerCase(u"ABZ-ÄäQ"), u"abz-Ääq");
+}
+
+TEST(StringList, LoadFromFileReadsEveryEncodingAndLineBreak)
+{
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        std::vector<std::u16string> Lines;
+    };
+    const TCase Cases[] = {
+        {"utf8", "gr\xC3\xBC\xC3\x9F\nzwei", {u"grüß", u"zwei"}},
+        {"utf8 bom", "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F\r\n", {u"grüß"}},
+        {"utf16 le", std::string("\xFF\xFE\xFC\x00\r\x00\n\x00x\x00", 10), {u"ü", u"x"}},
+        {"utf16 be", std::string("\xFE\xFF\x26\x05\x00\r\x00y", 8), {u"★", u"y"}},
+        {"crlf and lone cr", "a\r\nb\rc\n\nd", {u"a", u"b", u"c", u"", u"d"}},
+        {"windows-1252", "caf\xE9 \x80", {u"café €"}},
+        {"empty", "", {}},
+    };
+    vntest::TTempFolder Folder;
+    for (const TCase& C : Cases) {
+        const std::string Path = Folder.Path("text");
+        std::ofstream(Path, std::ios::binary) << C.Bytes;
+        TStringList L;
+        L.Add(u"old");
+        L.LoadFromFile(Utf8ToUtf16(Path));
+        std::vector<std::u16string> Lines;
+        for (int32_t i = 0; i < L.Count(); ++i)
+            Lines.push_back(L.Strings(i));
+        EXPECT_EQ(Lines, C.Lines) << C.Name;
+    }
+}
+
+TEST(StringList, LoadFromFileOfAMissingFileRaisesAndKeepsTheLines)
+{
+    vntest::TTempFolder Folder;
+    TStringList L;
+    L.Add(u"kept");
+    EXPECT_THROW(L.LoadFromFile(Folder.Path16("missing")), EFOpenError);
+    ASSERT_EQ(L.Count(), 1);
+    EXPECT_EQ(L.Strings(0), u"kept");
 }

@@ -34,3 +34,22 @@ TEST(Caret, HidingNestsAndBelongsToTheCaretsWindow)
     EXPECT_TRUE(DestroyCaret());
     EXPECT_FALSE(HideCaret(nullptr));
 }
+
+TEST(Caret, PositionBelongsToTheCaretAndStartsAtTheOrigin)
+{
+    TLog Log;
+    TRecordedWindow W(Log, {WS_POPUP | WS_VISIBLE});
+    TPoint P{7, 7};
+    EXPECT_FALSE(SetCaretPos(3, 4));
+    EXPECT_FALSE(GetCaretPos(P));
+    ASSERT_TRUE(CreateCaret(W.Wnd));
+    ASSERT_TRUE(GetCaretPos(P));
+    EXPECT_EQ(P, (TPoint{0, 0}));
+    EXPECT_TRUE(SetCaretPos(12, -5));
+    ASSERT_TRUE(GetCaretPos(P));
+    EXPECT_EQ(P, (TPoint{12, -5}));
+    ASSERT_TRUE(CreateCaret(W.Wnd));
+    GetCaretPos(P);
+    EXPECT_EQ(P, (TPoint{0, 0}));
+    DestroyCaret();
+}

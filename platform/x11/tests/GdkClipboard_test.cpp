@@ -70,6 +70,8 @@ TEST(GdkClipboard, TextGoesOutAsUtf8WithoutItsClosingZeroAndComesBackWithIt)
 {
     EXPECT_EQ(gdkdesk::ToTargetBytes(CF_UNICODETEXT, BlockOf(u"é")), (std::vector<uint8_t>{0xC3, 0xA9}));
     EXPECT_EQ(gdkdesk::FromTargetBytes(CF_UNICODETEXT, {0xC3, 0xA9}), BlockOf(u"é"));
+    EXPECT_EQ(gdkdesk::ToTargetBytes(CF_UNICODETEXT, BlockOf(u"a\r\nb\rc\n")), (std::vector<uint8_t>{'a', '\n', 'b', '\n', 'c', '\n'}));
+    EXPECT_EQ(gdkdesk::FromTargetBytes(CF_UNICODETEXT, {'a', '\n', 'b', '\r', '\n'}), BlockOf(u"a\r\nb\r\n"));
     EXPECT_TRUE(gdkdesk::TargetsOf(CF_WAVE).empty());
     EXPECT_FALSE(gdkdesk::FromTargetBytes(CF_DIB, {'B', 'M'}).has_value());
 }

@@ -79,6 +79,7 @@ public:
     void DragEnded() override { FDesktop->DragEnded(); }
     void ShowCursor(HCURSOR Cursor, bool Showing) override { FDesktop->ShowCursor(Cursor, Showing); }
     void CaptureChanged(HWND Wnd) override { FDesktop->CaptureChanged(Wnd); }
+    void CaretPlaced(HWND Wnd, TPoint ClientPoint) override { FDesktop->CaretPlaced(Wnd, ClientPoint); }
     char16_t KeyCharacter(uint16_t Key, const std::array<uint8_t, 256>& State) override
     {
         return FDesktop->KeyCharacter(Key, State);
