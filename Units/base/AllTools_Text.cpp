@@ -111,6 +111,8 @@ bool ForceDirs(const std::u16string& Path)
     return std::filesystem::is_directory(P, E);
 }
 
+std::u16string ExtractFileName(std::u16string_view Path) { return std::u16string(FileNamePart(Path)); }
+
 std::u16string ExtractFileNameNoExt(std::u16string_view Path)
 {
     const std::u16string_view Name = FileNamePart(Path);

@@ -2,6 +2,13 @@
 
 #include "engine/app/EngineObjects.h"
 #include "engine/mixer/DelayCompensation.h"
+#include "engine/mixer/MixerTracks.h"
 
-void TEngineFinishLinks::UpdateFXTrackDelays() { E.Delays().UpdateFXTrackDelays(); }
+void TEngineFinishLinks::UpdateFXTrackDelays()
+{
+    // The sends the project set take effect first: the delays follow the routes.
+    E.Mixer().RebuildMixerRouting();
+    E.Mixer().RefreshRouteTables();
+    E.Delays().UpdateFXTrackDelays();
+}
 void TEngineFinishLinks::UpdateOutputLatency() { E.Delays().UpdateTotalOutputLatency(); }

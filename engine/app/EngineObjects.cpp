@@ -29,7 +29,9 @@
 #include "engine/app/EnginePlugListLinks.h"
 #include "Units/host/engine/PlugListForm.h"
 #include "engine/app/EngineSongTimeLinks.h"
+#include "engine/app/EngineProjectReset.h"
 #include "engine/app/EngineStateEvents.h"
+#include "engine/app/ProjectState.h"
 #include "engine/app/EngineTrackLinks.h"
 #include "engine/app/EngineVoiceLinks.h"
 #include "engine/app/Transport.h"
@@ -92,7 +94,7 @@ struct TEngineObjects::TObjects {
     explicit TObjects(TEngineObjects& E)
         : MixLinks(E), OutputClock(E), SongTimeLinks(E), PluginLinks(E), ChannelLinks(E), PatternLinks(E),
           TrackLinks(E), VoiceLinks(E), RoutineLinks(E), DelayLinks(E), OutputLinks(E), SampleLinks(E), EventValueLinks(E),
-          StateEvents(E), FinishLinks(E), BrivoHostLinks(E), PlugListLinks(E), RenderDialogLinks(E)
+          StateEvents(E), MainWindowLinks(E), Project(MainWindowLinks, Posts), FinishLinks(E), BrivoHostLinks(E), PlugListLinks(E), RenderDialogLinks(E)
     {
     }
 
@@ -114,7 +116,8 @@ struct TEngineObjects::TObjects {
     TEngineSampleLinks SampleLinks;
     TEngineEventValueLinks EventValueLinks;
     TEngineStateEvents StateEvents;
-    TStateMainWindowLinks MainWindowLinks;
+    TEngineMainWindowLinks MainWindowLinks;
+    TProjectState Project;
     TStateEditorLinks EditorLinks;
     TStateSettingsLinks SettingsLinks;
     TIdleStepLinks StepLinks;
@@ -157,6 +160,7 @@ struct TEngineObjects::TObjects {
 TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
 {
     TObjects& O = *F;
+    O.Posts.MarkProjectChanged = [&Project = O.Project] { Project.SetProjectChanged(1); };
     // The engine-wide containers: the song's event channels and lists.
     O.Mix = std::make_unique<TMixResources>(O.MixLinks, O.Posts, O.Scope);
     O.Song = std::make_unique<TSongState>(*O.Mix, O.SongTimeLinks, O.OutputClock, O.OutputClock);
@@ -389,6 +393,8 @@ TTransport& TEngineObjects::Transport() { return *F->Transport; }
 TEngineGUIPosts& TEngineObjects::Posts() { return F->Posts; }
 TLFMsgHandler_MW& TEngineObjects::VisMsgQueue() { return F->Posts.VisMsgQueue; }
 TVisualUpdates& TEngineObjects::VisualUpdates() { return F->Posts; }
+TProjectState& TEngineObjects::Project() { return F->Project; }
+TEngineMainWindowLinks& TEngineObjects::MainWindowLinks() { return F->MainWindowLinks; }
 TRWLockRecord& TEngineObjects::MIDIOutLock() { return *F->MIDIOutLock; }
 TEngineMIDILinks& TEngineObjects::MIDI() { return *F->MIDILinks; }
 TSampleWork& TEngineObjects::SampleWork() { return *F->SampleWork; }

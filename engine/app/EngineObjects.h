@@ -34,6 +34,8 @@ class TSampleWork;
 class TSongPatterns;
 class TStepLinks;
 class TSongState;
+class TProjectState;
+class TEngineMainWindowLinks;
 class TTransport;
 class TVelMap;
 class TVisualUpdates;
@@ -102,6 +104,10 @@ public:
     TLFMsgHandler_MW& VisMsgQueue();
     // Refresh requests and the queue the main window drains.
     TVisualUpdates& VisualUpdates();
+    // The project's names, recent files and changed mark.
+    TProjectState& Project();
+    // What the state reader asks of the main window; the window installs its part.
+    TEngineMainWindowLinks& MainWindowLinks();
     TRWLockRecord& MIDIOutLock();
     TEngineMIDILinks& MIDI();  // the MIDI outputs, their sender and the plugins' MIDI out
     TSampleWork& SampleWork();  // every file into a channel goes through it

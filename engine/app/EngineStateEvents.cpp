@@ -6,6 +6,7 @@
 #include "engine/channels/ChannelSample.h"
 #include "engine/channels/ChannelSampleLoad.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/StepSeqForm.h"
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/VoiceBulkOps.h"
@@ -15,10 +16,15 @@ TPublicChannel& TEngineStateEvents::InsertChannel(TChannelRack& Rack) { return :
 void TEngineStateEvents::ClearChannels(TChannelRack& Rack)
 {
     KillAllVoices(E.Voices());
-    TPICriticalSectionLock Lock(Rack.Hosting.Mix.MixLock);
-    Rack.ChanList.SetCount(0);
-    Rack.RebuildChannelTypeLists();
-    Rack.OwnedChannels.clear();
+    {
+        TPICriticalSectionLock Lock(Rack.Hosting.Mix.MixLock);
+        Rack.ChanList.SetCount(0);
+        Rack.RebuildChannelTypeLists();
+        Rack.OwnedChannels.clear();
+    }
+    // The rack window's rows of the channels gone go with them, before any paint.
+    if (StepSeqForm)
+        StepSeqForm->RearrangeChannels(false);
 }
 
 void TEngineStateEvents::LoadChannelSample(TPublicChannel& Chan, const std::u16string& FileName)

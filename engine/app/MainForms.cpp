@@ -1,5 +1,7 @@
 #include "engine/app/MainForms.h"
 
+#include "engine/app/ProjectState.h"
+
 #include <array>
 #include <string>
 
@@ -7,6 +9,7 @@
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/LayoutSection.h"
+#include "engine/app/ProjectState.h"
 #include "engine/app/RunningInstance.h"
 #include "engine/app/SplashWindow.h"
 #include "platform/vcl/Application.h"
@@ -68,6 +71,12 @@ std::function<void()>& FormsSave()
     return Save;
 }
 
+std::function<int32_t()>& CloseQuery()
+{
+    static std::function<int32_t()> Query;
+    return Query;
+}
+
 std::array<TAppFormMaker, AppFormCount>& Makers()
 {
     static std::array<TAppFormMaker, AppFormCount> M;
@@ -79,7 +88,9 @@ bool OwnsApplication = false;
 
 void HookMainForm(TCustomForm& Main)
 {
-    Main.SetCaption(u"Velvona");
+    // The main window's own caption (its project's) stays.
+    if (Main.Caption().empty())
+        Main.SetCaption(u"Velvona");
     Main.OnCloseQuery = [&Main](TObject&, bool& CanClose) {
         if (Hosted) {
             Main.Hide();
@@ -156,6 +167,8 @@ void CreateMainForms()
         EngineObjects->OpenAudioOutput();
     if (!Hosted)
         Main.Show();
+    // What the start-up set is the new project's state, no unsaved work.
+    EngineObjects->Project().SetProjectChanged(0);
     StartupDone = true;
     // Only now may a second start hand this window its file.
     Main.HandleNeeded();
@@ -180,4 +193,6 @@ void DestroyAppForms()
     }
 }
 
-int32_t CheckIfSaved() { return 7; }
+void SetProjectCloseQuery(std::function<int32_t()> Query) { CloseQuery() = std::move(Query); }
+
+int32_t CheckIfSaved() { return CloseQuery() ? CloseQuery()() : 7; }

@@ -39,6 +39,9 @@ void CreateMainForms();
 // made it.
 void DestroyAppForms();
 
-// Answers whether the project may be closed: 2 (cancel) keeps it open. No project is ever
-// changed yet, so the answer is always no (7): close without saving.
+// Answers whether the project may be closed: 2 (cancel) keeps it open. The main window's
+// project commands answer it (their save question); without them the answer is no (7): close
+// without saving.
 int32_t CheckIfSaved();
+// nullptr: none again.
+void SetProjectCloseQuery(std::function<int32_t()> Query);

@@ -49,7 +49,10 @@ void TVisualUpdates::ShowHintMsg(const std::u16string& Text)
 void TVisualUpdates::SetProjectChanged()
 {
     Texts.SetProjectChanged();
-    PostVisualUpdate(7);
+    if (MarkProjectChanged)
+        MarkProjectChanged();
+    else
+        PostVisualUpdate(7);
 }
 
 void TVisualUpdates::MarkHandled(int32_t Kind)

@@ -56,6 +56,9 @@ public:
 
     // The GUI thread's handler of a kind; the main window's refresh installs it.
     std::function<void(int32_t)> HandleVisualUpdate;
+    // The project's changed mark (set to 1), which posts kind 7 when it changes; without one
+    // every change posts kind 7.
+    std::function<void()> MarkProjectChanged;
     // The GUI thread's display of a hint; the main window installs it.
     std::function<void(const std::u16string&)> DisplayHint;
 

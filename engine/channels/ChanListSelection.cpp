@@ -107,3 +107,11 @@ void UnmuteAllChannels(TChannelRack& Rack)
     for (int32_t I = 0; I < Rack.ChanList.Count(); ++I)
         Rack.ChanList.GetChannel(I)->SetMuteButton(true);
 }
+
+void SelectChannelAlone(TChannelRack& Rack, TPublicChannel& Channel)
+{
+    for (int32_t I = 0; I < Rack.ChanList.Count(); ++I) {
+        TPublicChannel& Other = *Rack.ChanList.GetChannel(I);
+        Other.Select(&Other == &Channel);
+    }
+}

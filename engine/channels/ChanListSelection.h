@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class TChannelRack;
+class TPublicChannel;
 
 // A mute or slot-enable button's click: a recorded tweak of the enabled item.
 inline constexpr int32_t MuteButtonFlags =
@@ -15,3 +16,5 @@ inline constexpr int32_t MuteButtonFlags =
 void SoloChannelAt(TChannelRack& Rack, int32_t Chan);
 void ToggleChannelMuteAt(TChannelRack& Rack, int32_t Chan);
 void UnmuteAllChannels(TChannelRack& Rack);
+// Channel selected, every other one not.
+void SelectChannelAlone(TChannelRack& Rack, TPublicChannel& Channel);

@@ -1,5 +1,7 @@
 #include "engine/channels/StepSeqForm.h"
 
+#include "engine/channels/ChanListSelection.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -261,13 +263,7 @@ uint32_t TStepSeqForm::RackBackColor() const { return uint32_t(BackWP->Color());
 
 void TStepSeqForm::StopScrolling() { BackWP->CancelInertia(); }
 
-void TStepSeqForm::SelectOnly(TPublicChannel& C)
-{
-    for (int32_t I = 0; I < FModel.Rack.ChanList.Count(); ++I) {
-        TPublicChannel& Other = *FModel.Rack.ChanList.GetChannel(I);
-        Other.Select(&Other == &C);
-    }
-}
+void TStepSeqForm::SelectOnly(TPublicChannel& C) { SelectChannelAlone(FModel.Rack, C); }
 
 void TStepSeqForm::SelectFilterGroup()
 {

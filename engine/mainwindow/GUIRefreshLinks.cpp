@@ -2,9 +2,12 @@
 
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
+#include "engine/app/MainForms.h"
 #include "engine/app/Transport.h"
 #include "engine/app/TransportLinks.h"
 #include "engine/channels/StepSeqForm.h"
+#include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/ProjectCommands.h"
 #include "engine/mixer/MixerTracks.h"
 
 namespace {
@@ -32,6 +35,11 @@ public:
     {
         if (EngineObjects)
             EngineObjects->Transport().UpdateRecordingState();
+    }
+    void UpdateMRU() override
+    {
+        if (auto* Main = dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)); Main && Main->ProjectCommands)
+            Main->ProjectCommands->UpdateMRU();
     }
     void UpdatePluginSlots() override { RefreshMixerWindow(); }
     void UpdateMixerWindow() override { RefreshMixerWindow(); }

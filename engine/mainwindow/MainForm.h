@@ -43,6 +43,7 @@ class TGUIRefresh;
 class TMainWindowOps;
 class TTransportButtons;
 class TTransportOptionButtons;
+class TProjectCommands;
 
 constexpr int32_t MainToolbarCount = 11;
 // Tool bars 8 to 10 hold the shortcut items the user arranges.
@@ -129,6 +130,9 @@ public:
               *MemShow1Menu = nullptr, *MemShow2Menu = nullptr, *LastTweaked1Menu = nullptr,
               *LastTweaked2Menu = nullptr, *EnableSyncMenu = nullptr, *EnableRemoteMenu = nullptr,
               *RecMustPlayMenu = nullptr;
+    // The File menu's project commands; the recent files go between LastFilesMenu and ExitSepMenu.
+    TMenuItem *NewMenu = nullptr, *OpenMenu = nullptr, *SaveMenu = nullptr, *SaveAsMenu = nullptr,
+              *SaveNewMenu = nullptr, *LastFilesMenu = nullptr, *ExitSepMenu = nullptr, *ExitMenu = nullptr;
 
     // The time arrows' images, drawn with the skin.
     TDIBmpList* TimeArrowList = nullptr;
@@ -206,6 +210,7 @@ public:
     // The transport's buttons, installed in the engine's transport.
     std::unique_ptr<TTransportButtons> TransportButtons;
     std::unique_ptr<TTransportOptionButtons> TransportOptions;
+    std::unique_ptr<TProjectCommands> ProjectCommands;
 
     // A tile dragged out of the plugin picker, the main window's from now (MainFormPickerDrag.cpp):
     // its file dragged out of the program, then the tile freed.

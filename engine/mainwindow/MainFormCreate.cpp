@@ -36,6 +36,7 @@
 #include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mainwindow/TransportButtons.h"
 #include "engine/mainwindow/TransportOptionButtons.h"
+#include "engine/mainwindow/ProjectCommands.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/StartLogEntry.h"
@@ -130,6 +131,7 @@ void TTamborelMainForm::FormCreate()
         Refresh->EnableVisualTimer(true);
         TransportButtons = std::make_unique<TTransportButtons>(*this, EngineObjects->Transport());
         TransportOptions = std::make_unique<TTransportOptionButtons>(*this, EngineObjects->Transport());
+        ProjectCommands = std::make_unique<TProjectCommands>(*this, *EngineObjects);
         EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) {
             ShowHintMsg(Hint);
         };

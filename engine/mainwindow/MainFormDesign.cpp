@@ -235,7 +235,16 @@ void TTamborelMainForm::CreateMenus()
     TBLockMenu->AutoCheck = true;
     MakeThumbnailMenu = Item(this, *ViewMenu, u"MakeThumbnailMenu", u"Создать миниатюру");
     TMenuItem* FileMenu = Root.Items(0);
+    NewMenu = Item(this, *FileMenu, u"NewMenu", u"&Новый");
+    OpenMenu = Item(this, *FileMenu, u"OpenMenu", u"&Открыть...");
+    SaveMenu = Item(this, *FileMenu, u"SaveMenu", u"&Сохранить");
+    SaveAsMenu = Item(this, *FileMenu, u"SaveAsMenu", u"Сохранить &как...");
+    SaveNewMenu = Item(this, *FileMenu, u"SaveNewMenu", u"Сохранить новую &версию");
     SaveStateMenu = Item(this, *FileMenu, u"SaveStateMenu", u"Сохранить состояние...");
+    LastFilesMenu = Item(this, *FileMenu, u"LastFilesMenu", u"-");
+    LastFilesMenu->SetVisible(false);
+    ExitSepMenu = Item(this, *FileMenu, u"ExitSepMenu", u"-");
+    ExitMenu = Item(this, *FileMenu, u"ExitMenu", u"В&ыход");
     TMenuItem* OptionsMenu = Root.Items(3);
     EnableSyncMenu = Item(this, *OptionsMenu, u"EnableSyncMenu", u"Разрешить MIDI-синхронизацию");
     EnableSyncMenu->AutoCheck = true;

@@ -6,6 +6,7 @@
 #include "engine/app/EnginePlugListLinks.h"
 #include "engine/app/MainForms.h"
 #include "engine/mainwindow/PickerDrag.h"
+#include "engine/mainwindow/ProjectCommands.h"
 #include "platform/vcl/Forms.h"
 
 bool DraggingOutOfProgram = false;
@@ -15,6 +16,10 @@ void TTamborelMainForm::WndProc(TMessage& Message)
     if (Message.Msg == WM_PickerStartDrag) {
         WMStartDrag(std::unique_ptr<TPlugItem>(reinterpret_cast<TPlugItem*>(Message.WParam)),
                     PointFromLParam(Message.LParam));
+        return;
+    }
+    if (Message.Msg == WM_ReopenRecentFile && ProjectCommands) {
+        ProjectCommands->WMReopen(int32_t(Message.WParam));
         return;
     }
     TVectorForm::WndProc(Message);

@@ -71,11 +71,12 @@ TEST_F(MixerDesktop, TheSelectorsWheelTurnsThroughTheSixModes)
     TQuickCombo& Combo = Form->FXViewModeSelect();
     const std::string Over = OnScreen(Combo, {Combo.Width() / 2, Combo.Height() / 2});
     for (int32_t Mode = 0; Mode < 6; ++Mode) {
-        if (Mode > 0)
+        if (Mode > 0) {
             ASSERT_TRUE(x11test::PumpUntil([&] {
                 x11test::RunOnDisplay("xdotool mousemove " + Over + " click 5");
                 return x11test::PumpUntil([&] { return Mixer.Options.FXViewMode == Mode; }, 1000);
             })) << Mode;
+        }
         EXPECT_EQ(Form->Layout().StripWidth, Form->Controls(1).BackBtn->Width()) << Mode;
         EXPECT_EQ(Form->Controls(0).BackBtn->Caption(), Mode == 4 ? u"Master" : u"M");
         x11test::PumpUntil([] { return X11Session()->Backend->Settle(); });

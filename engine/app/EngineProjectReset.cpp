@@ -1,0 +1,22 @@
+#include "engine/app/EngineProjectReset.h"
+
+#include "engine/app/EngineObjects.h"
+#include "engine/mixer/MixResources.h"
+#include "engine/mixer/MixerTracks.h"
+
+void TEngineMainWindowLinks::ResetProject()
+{
+    TStateMainWindowLinks::ResetProject();
+    TMixResources& Mix = E.Mix();
+    Mix.EnterMixLock();
+    E.Mixer().ResetFXTracks();
+    Mix.LeaveMixLock();
+    if (ResetWindows)
+        ResetWindows();
+}
+
+void TEngineMainWindowLinks::ShowProjectInfo()
+{
+    if (ShowInfo)
+        ShowInfo();
+}

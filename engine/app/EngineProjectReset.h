@@ -1,0 +1,27 @@
+#pragma once
+// The program's half of a project reset, run by the state reader before every project load
+// once its model is empty: the mixer's 105 tracks back to their defaults, their plugins
+// closed and each routed to the master; then what the windows keep of the old project.
+#include <functional>
+
+#include "engine/files/StateMainWindowLinks.h"
+
+class TEngineObjects;
+
+class TEngineMainWindowLinks final : public TStateMainWindowLinks {
+public:
+    explicit TEngineMainWindowLinks(TEngineObjects& E) : E(E) {}
+    void ResetProject() override;
+    void ShowProjectInfo() override;
+    double Now() override { return Clock ? Clock() : TStateMainWindowLinks::Now(); }
+
+    // The days clock of the project's times; none: the system's.
+    std::function<double()> Clock;
+
+    // The main window's part (record button, editors, info window); it installs them.
+    std::function<void()> ResetWindows;
+    std::function<void()> ShowInfo;
+
+private:
+    TEngineObjects& E;
+};

@@ -1,0 +1,70 @@
+#pragma once
+// The main window's project commands: the save-changes question, opening a file by its kind,
+// new projects, the recent files and their menu, the window caption, and saving (save, save
+// as, save new version, the host's save, save-as into the render dialog). Open and save never
+// report a success they did not have: a failed or cancelled save keeps the project changed
+// and the question answered "cancel". GUI thread only.
+#include <cstdint>
+#include <string>
+
+#include "engine/mainwindow/ProjectFileDialogs.h"
+
+class TEngineObjects;
+class TProjectState;
+class TTamborelMainForm;
+
+// The main window's message that reopens recent file WParam.
+constexpr uint32_t WM_ReopenRecentFile = 1367;
+
+// CheckIfSaved's answers.
+constexpr int32_t ProjectSaved = 6, ProjectNotSaved = 7, ProjectCloseCancelled = 2;
+
+class TProjectCommands {
+public:
+    TProjectCommands(TTamborelMainForm& Form, TEngineObjects& Engine);
+    ~TProjectCommands();
+    TProjectCommands(const TProjectCommands&) = delete;
+    TProjectCommands& operator=(const TProjectCommands&) = delete;
+
+    // Asks to save a changed project: ProjectSaved, ProjectNotSaved (also with nothing to
+    // save) or ProjectCloseCancelled (also when the save failed or its dialog was cancelled).
+    int32_t CheckIfSaved();
+    void OpenProject(const std::u16string& FileName);
+    // ProjectCloseCancelled when cancelled or failed, else CheckIfSaved's answer.
+    int32_t NewProject(const std::u16string& FileName);
+    void NewMenuClick();
+    void OpenMenuClick(bool FromMenu);
+    void WMReopen(int32_t Index);
+    // Rebuilds the recent-files items between LastFilesMenu and ExitSepMenu.
+    void UpdateMRU();
+
+    void SetCurrentFileName(const std::u16string& FileName, const std::u16string& ZipName);
+    void UpdateProgTitle();
+    void SetFormCaption(const std::u16string& Title);
+
+    bool ConfirmSaveLocation(const std::u16string& FileName);
+    // True only when the file was written (the old one stays whole otherwise).
+    bool WriteProjectFile(const std::u16string& FileName);
+    // The host's save: the current names stay.
+    bool SaveProject(const std::u16string& FileName);
+    // False when the render dialog was cancelled. Flags bit 0: render at once.
+    bool RenderProjectAs(const std::u16string& FileName, int32_t Flags);
+    // True when the project was saved.
+    bool SaveAsAny(int32_t FilterIndex);
+    bool SaveAsMenuClick();
+    bool SaveMenuClick(bool NewVersion);
+
+    TProjectFileDialog OpenDialog, SaveDialog;
+    // Whether the last save dialog was confirmed (a save without one counts as confirmed).
+    bool SaveDialogResult = true;
+
+private:
+    bool LoadProjectFile(const std::u16string& FileName);
+    // The render dialog with the box of the save filter's index ticked.
+    bool ShowRenderDialog(const std::u16string& FileName, int32_t FilterIndex, bool RenderNow);
+    void ResetWindows();
+
+    TTamborelMainForm& Form;
+    TEngineObjects& Engine;
+    TProjectState& Project;
+};

@@ -1,0 +1,316 @@
+// The project commands in the started program: the save question never drops a changed
+// project unasked, open and save by file kind, new versions, recent files and the caption.
+#include "engine/mainwindow/ProjectCommands.h"
+
+#include "Units/base/AllTools_Text.h"
+#include "Units/base/ProgramPaths.h"
+#include "Units/gui/MsgBoxRecorder.h"
+#include "engine/app/EngineObjects.h"
+#include "engine/app/EngineProjectReset.h"
+#include "engine/app/MainForms.h"
+#include "engine/app/ProjectState.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/SongState.h"
+#include "engine/files/StateFileSave.h"
+#include "engine/files/StateModel.h"
+#include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/tests/MainWindowStart.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Menus.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+
+#include <sys/resource.h>
+
+namespace {
+
+using main_form_test::TMainWindowStart;
+using main_form_test::TStartEnvironment;
+
+// Answers the dialogs from a script: a name confirms, nullopt cancels; none left cancels.
+struct TScriptedDialogs final : TProjectFileDialogs {
+    std::deque<std::optional<std::u16string>> Opens, Saves;
+    int32_t SavesShown = 0;
+    static bool Answer(std::deque<std::optional<std::u16string>>& Script, TProjectFileDialog& D)
+    {
+        if (Script.empty())
+            return false;
+        const std::optional<std::u16string> Name = Script.front();
+        Script.pop_front();
+        if (Name)
+            D.FileName = *Name;
+        return Name.has_value();
+    }
+    bool ExecuteOpen(TProjectFileDialog& D) override { return Answer(Opens, D); }
+    bool ExecuteSave(TProjectFileDialog& D) override
+    {
+        ++SavesShown;
+        return Answer(Saves, D);
+    }
+};
+
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t Bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &Saved);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit Limit{Bytes, Saved.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &Limit);
+    }
+    ~TFileSizeLimit() { Restore(); }
+    void Restore() { setrlimit(RLIMIT_FSIZE, &Saved); }
+
+private:
+    rlimit Saved{};
+};
+
+std::string ReadBytes(const std::string& Path)
+{
+    std::ifstream F(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(F), {}};
+}
+
+struct TProjectRig {
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TScriptedDialogs Dialogs;
+    TProjectRig() { InstallProjectFileDialogs(&Dialogs); }
+    ~TProjectRig() { InstallProjectFileDialogs(nullptr); }
+    TProjectCommands& Commands() { return *Start.Main().ProjectCommands; }
+    TProjectState& Project() { return EngineObjects->Project(); }
+    // An edit the project keeps, as the engine reports it.
+    void Edit(int32_t Mark)
+    {
+        Genre() = Utf8ToUtf16(std::to_string(Mark));
+        EngineObjects->Posts().SetProjectChanged();
+    }
+    static std::u16string& Genre() { return EngineObjects->Model().Settings.Info.Genre; }
+    std::u16string Saved(const std::string& Name, int32_t Mark)
+    {
+        Edit(Mark);
+        Dialogs.Saves.push_back(Env.Temp.Path16(Name));
+        EXPECT_TRUE(Commands().SaveAsMenuClick());
+        return Env.Temp.Path16(Name);
+    }
+    int32_t ChannelCount() { return EngineObjects->Rack().ChanList.Count(); }
+};
+
+TEST(ProjectCommands, ASavedProjectReopensWithEqualBytesAndItsNameInTheCaption)
+{
+    TProjectRig Rig;
+    EngineObjects->MainWindowLinks().Clock = [] { return 46000.5; };  // held still: equal times
+    TTamborelMainForm& Main = Rig.Start.Main();
+    EXPECT_EQ(Main.Caption(), u"Velvona 12") << "untitled gives no title";
+    const std::u16string Song = Rig.Saved("Song.vnp", 128);
+    EXPECT_EQ(Rig.Project().ProjectChanged(), 0);
+    EXPECT_EQ(Main.Caption(), u"Song.vnp - Velvona 12");
+    const std::string First = ReadBytes(Utf16ToUtf8(Song));
+
+    Rig.Commands().NewProject({});
+    EXPECT_EQ(Main.Caption(), u"Velvona 12");
+    Rig.Commands().OpenProject(Song);
+    EXPECT_EQ(TProjectRig::Genre(), u"128");
+    EXPECT_EQ(Main.Caption(), u"Song.vnp - Velvona 12");
+    EXPECT_TRUE(Rig.Commands().SaveMenuClick(false));
+    EXPECT_EQ(ReadBytes(Utf16ToUtf8(Song)), First);
+}
+
+// Every way a changed project is left asks first, and only a save that happened lets it go.
+TEST(ProjectCommands, AChangedProjectIsNeverDroppedUnasked)
+{
+    enum TAnswer { Cancel, No, Yes, YesUntitled, YesFailing };
+    struct TWay {
+        const char* Name;
+        std::function<void(TProjectRig&, const std::u16string& Other)> Leave;
+    };
+    const TWay Ways[] = {
+        {"new", [](TProjectRig& R, const std::u16string&) { R.Commands().NewMenuClick(); }},
+        {"open", [](TProjectRig& R, const std::u16string& Other) {
+             R.Dialogs.Opens.push_back(Other);
+             R.Commands().OpenMenuClick(true);
+         }},
+        {"recent", [](TProjectRig& R, const std::u16string& Other) {
+             R.Project().RecentFiles[3] = Other;
+             SendMessage(R.Start.Main().Handle(), WM_ReopenRecentFile, 3, 0);
+         }},
+        {"close", [](TProjectRig&, const std::u16string&) { (void)CheckIfSaved(); }},
+    };
+    for (const TWay& Way : Ways)
+        for (TAnswer A : {Cancel, No, Yes, YesUntitled, YesFailing}) {
+            SCOPED_TRACE(std::string(Way.Name) + " answer " + std::to_string(int(A)));
+            TProjectRig Rig;
+            const std::u16string Other = Rig.Saved("Other.vnp", 100);
+            std::u16string Song;
+            if (A == YesUntitled)
+                Rig.Commands().NewProject({});
+            else
+                Song = Rig.Saved("Song.vnp", 120);
+            const std::string Before = Song.empty() ? "" : ReadBytes(Utf16ToUtf8(Song));
+            // Files may not grow past 1 KiB meanwhile: the save's write fails.
+            TFileSizeLimit Limit(A == YesFailing ? 1024 : RLIM_INFINITY);
+            Rig.Edit(133);
+            ScriptMsgBoxAnswers({{A == Cancel ? IDCANCEL : A == No ? IDNO : IDYES}});
+            if (A == YesUntitled)
+                Rig.Dialogs.Saves.push_back(std::nullopt);
+            TakePresentedMsgBoxes();
+            Way.Leave(Rig, Other);
+            Limit.Restore();
+
+            const std::vector<TMsgBoxContent> Boxes = TakePresentedMsgBoxes();
+            ASSERT_FALSE(Boxes.empty());
+            EXPECT_EQ(Boxes[0].Flags, 35u);
+            const bool Stays = A == Cancel || A == YesUntitled || A == YesFailing;
+            EXPECT_EQ(Rig.Project().ProjectChanged(), Stays ? 1 : 0);
+            if (Stays && std::string(Way.Name) != "close") {
+                EXPECT_EQ(TProjectRig::Genre(), u"133") << "the changed project is still loaded";
+            }
+            if (A == YesUntitled) {
+                EXPECT_EQ(Rig.Dialogs.SavesShown, 2) << "Save As asked for a name";
+            }
+            if (A == YesFailing) {
+                ASSERT_EQ(Boxes.size(), 2u);
+                EXPECT_EQ(Boxes[1].Body, u"Could not save to the file |" + Song + u"|.");
+                EXPECT_EQ(ReadBytes(Utf16ToUtf8(Song)), Before);
+            }
+            if (A == Yes) {
+                EXPECT_NE(ReadBytes(Utf16ToUtf8(Song)), Before) << "saved before going on";
+            }
+        }
+}
+
+TEST(ProjectCommands, OpeningGoesByTheFilesKind)
+{
+    TProjectRig Rig;
+    const std::u16string Song = Rig.Saved("Song.vnp", 128);
+    const int32_t Channels = Rig.ChannelCount();
+    TakePresentedMsgBoxes();
+
+    Rig.Commands().OpenProject(Rig.Env.Temp.Path16("Gone.vnp"));
+    std::vector<TMsgBoxContent> Boxes = TakePresentedMsgBoxes();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Body, u"The file doesn't exist or has been moved.");
+    EXPECT_EQ(Boxes[0].Flags, 16u);
+
+    for (const char* Name : {"Groove.dqg", "Beat.RBS"}) {
+        std::ofstream(Rig.Env.Temp.Path(Name)) << "x";
+        Rig.Commands().OpenProject(Rig.Env.Temp.Path16(Name));
+        EXPECT_EQ(Rig.ChannelCount(), Channels) << Name;
+        EXPECT_EQ(Rig.Project().ProjectZipName, Song) << Name;
+    }
+
+    std::ofstream(Rig.Env.Temp.Path("Damaged.vnp")) << "not a project";
+    Rig.Commands().OpenProject(Rig.Env.Temp.Path16("Damaged.vnp"));
+    Boxes = TakePresentedMsgBoxes();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Body, u"An error occurred while reading the VNP file.\r\rIt may be corrupted, or some "
+                             u"plugin caused an error while opening.");
+    EXPECT_EQ(Rig.Project().ProjectFileName, Song) << "the previous name is kept";
+
+    const std::string Backup = Utf16ToUtf8(ProgramFolder) + "Data/Backup/ProjectCommandsTest.vnp";
+    std::filesystem::create_directories(std::filesystem::path(Backup).parent_path());
+    std::filesystem::copy_file(Utf16ToUtf8(Song), Backup, std::filesystem::copy_options::overwrite_existing);
+    Rig.Commands().OpenProject(Utf8ToUtf16(Backup));
+    EXPECT_TRUE(Rig.Project().IsUntitled()) << "a restored backup is never saved over";
+    std::filesystem::remove(Backup);
+
+    Rig.Project().OpeningProject = true;
+    Rig.Commands().OpenProject(Song);
+    EXPECT_TRUE(Rig.Project().IsUntitled()) << "a second open is refused";
+}
+
+TEST(ProjectCommands, SaveNewVersionNumbersTheName)
+{
+    struct TCase {
+        const char* Current;
+        const char* Taken;
+        const char* Written;
+    };
+    const TCase Cases[] = {
+        {"song.vnp", nullptr, "song_2.vnp"},
+        {"song.vnp", "song_2.vnp", "song_3.vnp"},
+        {"song_2.vnp", nullptr, "song_3.vnp"},
+        {"mix_.vnp", nullptr, "mix_1.vnp"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Current);
+        TProjectRig Rig;
+        Rig.Saved(C.Current, 128);
+        if (C.Taken)
+            std::ofstream(Rig.Env.Temp.Path(C.Taken)) << "x";
+        EXPECT_TRUE(Rig.Commands().SaveMenuClick(true));
+        EXPECT_EQ(Rig.Project().ProjectFileName, Rig.Env.Temp.Path16(C.Written));
+        EXPECT_TRUE(std::filesystem::exists(Rig.Env.Temp.Path(C.Written)));
+    }
+}
+
+TEST(ProjectCommands, SavingIntoTheBackupFolderAsksFirst)
+{
+    TProjectRig Rig;
+    Rig.Edit(128);
+    const std::u16string Backup = ProgramFolder + u"Data/Backup/ProjectCommandsSave.vnp";
+    TakePresentedMsgBoxes();
+    ScriptMsgBoxAnswers({{IDCANCEL}});
+    Rig.Dialogs.Saves.push_back(Backup);
+    EXPECT_FALSE(Rig.Commands().SaveAsMenuClick());
+    const std::vector<TMsgBoxContent> Boxes = TakePresentedMsgBoxes();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Flags, 49u);
+    EXPECT_EQ(Rig.Project().ProjectChanged(), 1);
+    EXPECT_FALSE(std::filesystem::exists(Utf16ToUtf8(Backup)));
+}
+
+TEST(ProjectCommands, RecentFilesKeepTenNewestFirstWithTheirShortcuts)
+{
+    TProjectRig Rig;
+    for (int32_t I = 1; I <= 11; ++I)
+        Rig.Saved("Song" + std::to_string(I) + ".vnp", 100 + I);
+    const auto& Recent = Rig.Project().RecentFiles;
+    EXPECT_EQ(Recent[0], Rig.Env.Temp.Path16("Song11.vnp"));
+    EXPECT_EQ(Recent[9], Rig.Env.Temp.Path16("Song2.vnp")) << "the oldest fell off";
+    Rig.Saved("Song5.vnp", 105);
+    EXPECT_EQ(Recent[0], Rig.Env.Temp.Path16("Song5.vnp"));
+    EXPECT_EQ(Recent[9], Rig.Env.Temp.Path16("Song2.vnp")) << "an entry moved up, none fell off";
+
+    Application->ProcessMessages();  // the menu follows on the refresh
+    TTamborelMainForm& Main = Rig.Start.Main();
+    TMenuItem* File = Main.LastFilesMenu->Parent();
+    const int32_t First = File->IndexOf(Main.LastFilesMenu) + 1;
+    ASSERT_EQ(File->IndexOf(Main.ExitSepMenu) - First, 10);
+    EXPECT_TRUE(Main.LastFilesMenu->Visible());
+    EXPECT_EQ(File->Items(First)->Caption, u"Song5.vnp");
+    EXPECT_EQ(File->Items(First + 9)->ShortCut, ShortCut('0', {ssCtrl}));
+
+    File->Items(First + 2)->Click();  // posts the reopen
+    Application->ProcessMessages();
+    EXPECT_EQ(Rig.Project().ProjectFileName, Rig.Env.Temp.Path16("Song10.vnp"));
+    EXPECT_EQ(TProjectRig::Genre(), u"110");
+}
+
+TEST(ProjectState, APauseOfTenMinutesIsNoWorkingTime)
+{
+    TProjectRig Rig;
+    TProjectState& P = Rig.Project();
+    uint32_t Tick = 1000;
+    P.TickCount = [&Tick] { return Tick; };
+    P.ResetProjectWorkTime();
+    const double Start = EngineObjects->Model().MainWindow.WorkStart;
+    Tick += WorkPauseMS - 1;
+    P.UpdateProjectWorkTime();
+    EXPECT_EQ(EngineObjects->Model().MainWindow.WorkStart, Start) << "a shorter pause counts";
+    Tick += WorkPauseMS;
+    P.UpdateProjectWorkTime();
+    EXPECT_NEAR(EngineObjects->Model().MainWindow.WorkStart - Start, double(WorkPauseMS) / 86400000, 1e-9);
+}
+
+} // namespace
