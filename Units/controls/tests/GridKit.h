@@ -2,6 +2,7 @@
 // String grids on the memo kit (fixed text cells, keys through the program's key chain): a grid
 // as a form leaves it, with columns 50 pixels wide and rows of 16, white, a tab stop, and the
 // record of its events.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,14 +58,27 @@ public:
     std::vector<std::string> Log;
 };
 
+// A vector control's own paint alone (no children) in a bitmap of its size over Background.
+template <class T> std::unique_ptr<TDIB> PaintAlone(T& Control, uint32_t Background = 0)
+{
+    auto DIB = std::make_unique<TDIB>(Control.Width(), Control.Height(), 32, true);
+    DIB->FillRect({0, 0, DIB->Width(), DIB->Height()}, Background, 256);
+    Control.QuickCanvas().FDIB = DIB.get();
+    Control.Paint();
+    Control.QuickCanvas().FDIB = nullptr;
+    return DIB;
+}
+
 class TGridKit : public TMemoKit {
 public:
-    // A grid at (10, 10) of the host, 200 x 100, with every cell's text.
+    // A grid at (10, 10) of the host, 200 x 100, with every cell's text; nothing recorded yet.
     TGridProbe& PlaceGrid(int32_t Cols = 3, int32_t Rows = 5, TRect Bounds = {10, 10, 210, 110})
     {
         TGridProbe& G = Place<TGridProbe>(Bounds, Cols, Rows);
         G.FillCells();
         G.TakeLog();
+        RecordedFont().Calls.clear();
+        RecordedFont().Texts.clear();
         return G;
     }
 };
