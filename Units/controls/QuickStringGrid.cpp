@@ -144,6 +144,8 @@ void TQuickStringGrid::SetSelectedCell(TPoint P)
 
 void TQuickStringGrid::SetRowCount(int32_t V)
 {
+    // An open edit goes into its cell while that cell still counts.
+    EndEdit();
     while (int32_t(Data.size()) < V)
         Data.push_back(std::make_unique<TStringList>());
     FRowCount = V;
@@ -153,6 +155,7 @@ void TQuickStringGrid::SetRowCount(int32_t V)
 
 void TQuickStringGrid::SetColCount(int32_t V)
 {
+    EndEdit();
     FColCount = V;
     FColWidths.resize(size_t(V), 0);
     ReapplySelection();
