@@ -17,8 +17,8 @@ protected:
 
 // On white, the default selection colour $FF0080FF mixed at 160 gives the alternate colour
 // (95, 175, 255); without the focus the highlight is 192/256 of the way there.
-constexpr uint32_t White = 0xFFFFFFFF;
-constexpr uint32_t WhiteMarked = 0xFFFBFBFB;
+constexpr uint32_t GridWhite = 0xFFFFFFFF;
+constexpr uint32_t GridWhiteMarked = 0xFFFBFBFB;
 constexpr uint32_t HighlightUnfocused = 0xFF87C3FF;
 constexpr uint32_t HighlightUnfocusedMarked = 0xFF83BFFB;
 constexpr uint32_t HighlightFocused = 0xFF5FAFFF;
@@ -58,12 +58,12 @@ TEST_F(QuickStringGridPaint, TheSelectedCellOrRowIsHighlightedAndOddRowsOrColumn
         std::vector<std::pair<TPoint, uint32_t>> Cells;
     };
     const TCase Cases[] = {
-        {0, {1, 2}, {{{1, 2}, HighlightUnfocused}, {{0, 2}, White}, {{2, 2}, White}, {{1, 3}, White}}},
-        {goRowSelect, {1, 2}, {{{0, 2}, HighlightUnfocused}, {{2, 2}, HighlightUnfocused}, {{1, 3}, White}}},
-        {goMarkRows, {0, 2}, {{{1, 1}, WhiteMarked}, {{1, 2}, White}, {{1, 3}, WhiteMarked}, {{2, 4}, White}}},
-        {goMarkRows | goRowSelect, {0, 3}, {{{2, 3}, HighlightUnfocusedMarked}, {{2, 2}, White}}},
-        {goMarkCols, {0, 2}, {{{1, 1}, WhiteMarked}, {{0, 1}, White}, {{2, 4}, White}}},
-        {goMarkRows | goMarkCols, {0, 2}, {{{1, 3}, White}, {{0, 3}, WhiteMarked}, {{1, 2}, WhiteMarked}}},
+        {0, {1, 2}, {{{1, 2}, HighlightUnfocused}, {{0, 2}, GridWhite}, {{2, 2}, GridWhite}, {{1, 3}, GridWhite}}},
+        {goRowSelect, {1, 2}, {{{0, 2}, HighlightUnfocused}, {{2, 2}, HighlightUnfocused}, {{1, 3}, GridWhite}}},
+        {goMarkRows, {0, 2}, {{{1, 1}, GridWhiteMarked}, {{1, 2}, GridWhite}, {{1, 3}, GridWhiteMarked}, {{2, 4}, GridWhite}}},
+        {goMarkRows | goRowSelect, {0, 3}, {{{2, 3}, HighlightUnfocusedMarked}, {{2, 2}, GridWhite}}},
+        {goMarkCols, {0, 2}, {{{1, 1}, GridWhiteMarked}, {{0, 1}, GridWhite}, {{2, 4}, GridWhite}}},
+        {goMarkRows | goMarkCols, {0, 2}, {{{1, 3}, GridWhite}, {{0, 3}, GridWhiteMarked}, {{1, 2}, GridWhiteMarked}}},
     };
     for (const TCase& C : Cases) {
         G.SetOptions(C.Options);
@@ -166,5 +166,5 @@ TEST_F(QuickStringGridPaint, AHeaderOverNoRowsPaintsEmptyCells)
     EXPECT_EQ(Header->ReadPixel(10, 8), 0xEB583B1Du);
     EXPECT_EQ(Header->ReadPixel(160, 8), 0u) << "right of the columns nothing";
     const auto Shown = Kit.Shown(G);
-    EXPECT_EQ(Shown->ReadPixel(60, 40), White) << "the grid below is its background";
+    EXPECT_EQ(Shown->ReadPixel(60, 40), GridWhite) << "the grid below is its background";
 }

@@ -14,7 +14,7 @@ protected:
     TGridKit Kit;
 };
 
-std::string Sel(const TQuickStringGrid& G) { return TGridProbe::CellName(G.SelectedCell()); }
+std::string SelName(const TQuickStringGrid& G) { return TGridProbe::CellName(G.SelectedCell()); }
 
 } // namespace
 
@@ -22,7 +22,7 @@ TEST_F(QuickStringGrid, KeysMoveTheSelectionWithinTheDataCells)
 {
     TGridProbe& G = Kit.PlaceGrid(3, 10);
     Kit.Focus(G);
-    ASSERT_EQ(Sel(G), "0,1");
+    ASSERT_EQ(SelName(G), "0,1");
     struct TStep {
         uint16_t Key;
         const char* Cell;
@@ -34,7 +34,7 @@ TEST_F(QuickStringGrid, KeysMoveTheSelectionWithinTheDataCells)
     };
     for (const TStep& S : Steps) {
         Kit.Press(S.Key);
-        EXPECT_EQ(Sel(G), S.Cell) << "after key " << S.Key;
+        EXPECT_EQ(SelName(G), S.Cell) << "after key " << S.Key;
     }
     EXPECT_EQ(G.TakeLog(), (std::vector<std::string>{"sel 0,5", "sel 0,9", "sel 0,5", "sel 0,1", "sel 1,1",
                                                       "sel 2,1", "sel 2,2", "sel 2,9", "sel 0,1"}))
@@ -46,28 +46,28 @@ TEST_F(QuickStringGrid, HomeAndEndOfThreeColumnsAndFiveRows)
     TGridProbe& G = Kit.PlaceGrid(3, 5);
     Kit.Focus(G);
     Kit.Press(VK_END);
-    EXPECT_EQ(Sel(G), "2,4");
+    EXPECT_EQ(SelName(G), "2,4");
     Kit.Press(VK_HOME);
-    EXPECT_EQ(Sel(G), "0,1");
+    EXPECT_EQ(SelName(G), "0,1");
 }
 
 TEST_F(QuickStringGrid, ClicksSelectTheCellUnderThePoint)
 {
     TGridProbe& G = Kit.PlaceGrid(3, 5);
     Kit.Click(G, G.CellCentre(1, 3));
-    EXPECT_EQ(Sel(G), "1,3");
+    EXPECT_EQ(SelName(G), "1,3");
     EXPECT_TRUE(G.Focused()) << "a click focuses the grid";
     Kit.Step(1000);
     Kit.Click(G, {190, G.CellCentre(0, 2).Y});
-    EXPECT_EQ(Sel(G), "2,2") << "right of the last column is the last column";
+    EXPECT_EQ(SelName(G), "2,2") << "right of the last column is the last column";
     Kit.Step(1000);
     Kit.Click(*G.Header(), {20, 8});
-    EXPECT_EQ(Sel(G), "0,1") << "the header of an unscrolled grid gives the first data row";
+    EXPECT_EQ(SelName(G), "0,1") << "the header of an unscrolled grid gives the first data row";
     Kit.Step(1000);
     Kit.Drag(G, G.CellCentre(0, 1), G.CellCentre(1, 3));
-    EXPECT_EQ(Sel(G), "1,3") << "a left drag selects along";
+    EXPECT_EQ(SelName(G), "1,3") << "a left drag selects along";
     Kit.MouseMove(G, G.CellCentre(2, 4));
-    EXPECT_EQ(Sel(G), "1,3") << "not after the release";
+    EXPECT_EQ(SelName(G), "1,3") << "not after the release";
 }
 
 TEST_F(QuickStringGrid, TheSelectedRowScrollsIntoViewBelowTheHeader)
@@ -97,9 +97,9 @@ TEST_F(QuickStringGrid, TheWheelStepsRowsAndAPanScrolls)
 {
     TGridProbe& G = Kit.PlaceGrid(3, 40);
     Kit.Wheel(G, G.CellCentre(0, 2), -240);
-    EXPECT_EQ(Sel(G), "0,2") << "one row a wheel message, whatever its size";
+    EXPECT_EQ(SelName(G), "0,2") << "one row a wheel message, whatever its size";
     Kit.Wheel(G, G.CellCentre(0, 2), 120);
-    EXPECT_EQ(Sel(G), "0,1");
+    EXPECT_EQ(SelName(G), "0,1");
 
     bool Handled = false;
     G.DoGesture({igiPan, {50, 80}, gfBegin, 0, 0, {}}, Handled);
@@ -108,7 +108,7 @@ TEST_F(QuickStringGrid, TheWheelStepsRowsAndAPanScrolls)
     Kit.Step(1000);
     EXPECT_EQ(G.VPos(), 50);
     G.DoGesture({igiPan, {50, 30}, gfEnd, 0, 0, {}}, Handled);
-    EXPECT_EQ(Sel(G), "0,1") << "panning selects nothing";
+    EXPECT_EQ(SelName(G), "0,1") << "panning selects nothing";
 }
 
 TEST_F(QuickStringGrid, FewerRowsKeepTheirTextsAndClampTheSelection)
@@ -116,7 +116,7 @@ TEST_F(QuickStringGrid, FewerRowsKeepTheirTextsAndClampTheSelection)
     TGridProbe& G = Kit.PlaceGrid(3, 10);
     G.SetRow(8);
     G.SetRowCount(3);
-    EXPECT_EQ(Sel(G), "0,2");
+    EXPECT_EQ(SelName(G), "0,2");
     EXPECT_EQ(G.VMax(), 3 * GridRowH);
     G.SetCells(1, 5, u"lost");
     G.SetRowCount(10);
@@ -150,9 +150,9 @@ TEST_F(QuickStringGrid, FixedRowsAreZeroOrOneWithOneHeader)
     EXPECT_EQ(Headers(), 0);
     EXPECT_EQ(G.Header(), nullptr);
     G.SetRow(0);
-    EXPECT_EQ(Sel(G), "0,0") << "row 0 is a data row without the header";
+    EXPECT_EQ(SelName(G), "0,0") << "row 0 is a data row without the header";
     G.SetFixedRows(1);
-    EXPECT_EQ(Sel(G), "0,1");
+    EXPECT_EQ(SelName(G), "0,1");
     EXPECT_EQ(G.Header()->Height(), GridRowH);
     G.SetRowHeight(20);
     EXPECT_EQ(G.Header()->Height(), 20);
@@ -163,7 +163,7 @@ TEST_F(QuickStringGrid, WithoutColumnsOrRowsTheSelectionStillClamps)
 {
     TGridProbe& G = Kit.PlaceGrid(3, 5);
     G.SetColCount(0);
-    EXPECT_EQ(Sel(G), "0,1");
+    EXPECT_EQ(SelName(G), "0,1");
     EXPECT_EQ(G.CellRect(0, 1), TRect{});
     EXPECT_EQ(G.MouseCoord(20, 20).X, -1);
     G.SetOptions(goEditing);
