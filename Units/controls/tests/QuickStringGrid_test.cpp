@@ -186,3 +186,15 @@ TEST_F(QuickStringGrid, AutoColWidthFillsWhatTheOtherColumnsLeave)
     EXPECT_EQ(G.ColWidths(4), 0) << "grown with empty widths";
     EXPECT_EQ(G.ColWidths(5), 7);
 }
+
+TEST_F(QuickStringGrid, ScalingScalesRowsHeaderMarginAndColumns)
+{
+    TGridProbe& G = Kit.PlaceGrid(2, 5);
+    G.ChangeScale(3, 2);
+    EXPECT_EQ(G.RowHeight(), 24);
+    EXPECT_EQ(G.Header()->Height(), 24);
+    EXPECT_EQ(G.LeftMargin(), 4);
+    EXPECT_EQ(G.ColWidths(0), 75);
+    EXPECT_EQ(G.ColWidths(1), 75);
+    EXPECT_EQ(G.MouseCoord(80, 24 * 3 + 2), (TPoint{1, 3}));
+}
