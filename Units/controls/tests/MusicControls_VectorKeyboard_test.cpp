@@ -40,11 +40,11 @@ struct TVectorRig {
     }
 };
 
-uint32_t Pixel(uint32_t TColour) { return OpaqueFromTColor(TColour); }
+uint32_t KbPixel(uint32_t TColour) { return OpaqueFromTColor(TColour); }
 
-int32_t Luminance(uint32_t Pixel) { return int32_t(ColorLuminance(SwapRB(Pixel))); }
+int32_t KbLuminance(uint32_t Pixel) { return int32_t(ColorLuminance(SwapRB(Pixel))); }
 
-std::string Hex(uint32_t V)
+std::string KbHex(uint32_t V)
 {
     char B[16];
     std::snprintf(B, sizeof B, "%08X", V);
@@ -145,8 +145,12 @@ TEST(VectorKeyboard, DerivedColoursMatchTheWorkedOutOnes)
         {0x202020, 0xE0E0E0, 0xFF8000, 0x808080},
         {0x7090B0, 0x102030, 0x10F0F0, 0xF01010},
     };
+    struct TLoading : TQuickVectorMIDIKb {
+        using TQuickVectorMIDIKb::TQuickVectorMIDIKb;
+        using TQuickVectorMIDIKb::Loaded;
+    };
     TControlKit Kit;
-    auto& K = Kit.Place<TQuickVectorMIDIKb>({0, 0, 300, 64}, nullptr);
+    auto& K = Kit.Place<TLoading>({0, 0, 300, 64}, nullptr);
     EXPECT_EQ(K.WhiteColor(), 0xDAD3CF);
     EXPECT_EQ(K.BlackColor(), 0x31302F);
     EXPECT_EQ(K.ColorT[1], 0) << "derived only when asked";
@@ -156,10 +160,13 @@ TEST(VectorKeyboard, DerivedColoursMatchTheWorkedOutOnes)
         K.PressedColor = C.Pressed;
         K.MiddleColor = C.Middle;
         K.SetBlackColor(C.Black);
-        K.SetWhiteColor(C.White);
+        if (&C == Cases)
+            K.Loaded(); // the defaults, derived as a form finishes loading
+        else
+            K.SetWhiteColor(C.White);
         Lines += std::to_string(C.White) + " " + std::to_string(C.Black) + " " + std::to_string(C.Pressed) + " " +
                  std::to_string(C.Middle) + "\n";
-        Ours.push_back(Hex(K.ColorT[1]) + " " + Hex(K.ColorT[2]) + " " + Hex(K.ColorT[4]) + " " + Hex(K.ColorT[5]));
+        Ours.push_back(KbHex(K.ColorT[1]) + " " + KbHex(K.ColorT[2]) + " " + KbHex(K.ColorT[4]) + " " + KbHex(K.ColorT[5]));
     }
     vntest::TTempFolder Folder;
     std::ofstream(Folder.Path("cases.txt")) << Lines;
@@ -184,18 +191,18 @@ TEST(VectorKeyboard, WhiteKeysShadedAndKeysOutsideTheLayerDimmed)
     const uint32_t White = uint32_t(V.K.WhiteColor()), Back = 0x00302010;
     const uint32_t Flat = ShadeColor(White, -26);
     // C 60: flat below its top edge; D 62: darker at the top than at the bottom.
-    EXPECT_EQ(D->ReadPixel(95, 30), Pixel(Flat));
-    EXPECT_EQ(D->ReadPixel(95, 62), Pixel(Flat));
-    EXPECT_EQ(D->ReadPixel(95, 18), Pixel(ShadeColor(Flat, -32))) << "the top edge under the gutter";
-    EXPECT_LT(Luminance(D->ReadPixel(110, 50 - 30)), Luminance(D->ReadPixel(110, 62)));
-    EXPECT_TRUE(NearColor(D->ReadPixel(110, 63), Pixel(White), 6)) << std::hex << D->ReadPixel(110, 63);
+    EXPECT_EQ(D->ReadPixel(95, 30), KbPixel(Flat));
+    EXPECT_EQ(D->ReadPixel(95, 62), KbPixel(Flat));
+    EXPECT_EQ(D->ReadPixel(95, 18), KbPixel(ShadeColor(Flat, -32))) << "the top edge under the gutter";
+    EXPECT_LT(KbLuminance(D->ReadPixel(110, 50 - 30)), KbLuminance(D->ReadPixel(110, 62)));
+    EXPECT_TRUE(NearColor(D->ReadPixel(110, 63), KbPixel(White), 6)) << std::hex << D->ReadPixel(110, 63);
     // C 48 lies outside the layer: faded toward the control's colour, as is the gutter there.
-    EXPECT_EQ(D->ReadPixel(4, 40), Pixel(MixColors(Back, Flat, 176)));
-    const uint32_t Gutter = Pixel(ShadeColor(White, -26));
+    EXPECT_EQ(D->ReadPixel(4, 40), KbPixel(MixColors(Back, Flat, 176)));
+    const uint32_t Gutter = KbPixel(ShadeColor(White, -26));
     EXPECT_EQ(D->ReadPixel(150, 2), Gutter) << "inside the layer";
     TDIB Dimmed(1, 1, 32, true);
     Dimmed.FillRect({0, 0, 1, 1}, Gutter, 256);
-    Dimmed.FillRect({0, 0, 1, 1}, Pixel(Back), 176);
+    Dimmed.FillRect({0, 0, 1, 1}, KbPixel(Back), 176);
     EXPECT_EQ(D->ReadPixel(40, 2), Dimmed.ReadPixel(0, 0));
     // A black key outside the layer is covered in the control's colour.
     const TRect B49 = V.Key(49);
@@ -209,11 +216,11 @@ TEST(VectorKeyboard, APressedBlackKeyHasNoShadowAndABrighterGloss)
     const auto D = TControlKit::Render(V.K);
     const TRect Up = V.Key(63), Down = V.Key(61);
     const int32_t Row = Up.Bottom - 1; // the shadow's row under an unpressed key's front
-    EXPECT_LT(Luminance(D->ReadPixel(Up.Left + 3, Row)), Luminance(D->ReadPixel(Up.Left - 2, Row)) - 10);
+    EXPECT_LT(KbLuminance(D->ReadPixel(Up.Left + 3, Row)), KbLuminance(D->ReadPixel(Up.Left - 2, Row)) - 10);
     EXPECT_TRUE(NearColor(D->ReadPixel(Down.Left + 3, Row), D->ReadPixel(Down.Left - 2, Row), 1));
     // The gloss over the body: from the same point of each key against its plain body lower down.
     const auto Gloss = [&](const TRect& R) {
-        return Luminance(D->ReadPixel(R.Left + 2, R.Top + 12)) - Luminance(D->ReadPixel(R.Right - 4, R.Top + 24));
+        return KbLuminance(D->ReadPixel(R.Left + 2, R.Top + 12)) - KbLuminance(D->ReadPixel(R.Right - 4, R.Top + 24));
     };
     EXPECT_GT(Gloss(Down), Gloss(Up));
     EXPECT_GT(Gloss(Up), 0);
@@ -240,10 +247,10 @@ TEST(VectorKeyboard, LabelsThatDoNotFitAreLeftOut)
         V.K.SetLayerKey(0, C.Min);
         V.K.SetLayerKey(1, C.Max);
         const auto D = TControlKit::Render(V.K);
-        const uint32_t Gutter = Pixel(ShadeColor(uint32_t(V.K.WhiteColor()), -26));
+        const uint32_t Gutter = KbPixel(ShadeColor(uint32_t(V.K.WhiteColor()), -26));
         TDIB Dimmed(1, 1, 32, true);
         Dimmed.FillRect({0, 0, 1, 1}, Gutter, 256);
-        Dimmed.FillRect({0, 0, 1, 1}, Pixel(0x00302010), 176);
+        Dimmed.FillRect({0, 0, 1, 1}, KbPixel(0x00302010), 176);
         const int32_t X1 = V.Key(C.Keys.Left).Left, X2 = std::min(V.Key(C.Keys.Right).Right, X1 + 8);
         EXPECT_EQ(!PlainGutter(*D, X1, X2, {Gutter, Dimmed.ReadPixel(0, 0)}), C.Labelled);
     }
