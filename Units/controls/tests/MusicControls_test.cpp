@@ -10,6 +10,7 @@
 #include "Units/gui/tests/DIBTestHelpers.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/TouchTools.h"
+#include "platform/vcl/SystemColors.h"
 
 namespace {
 
@@ -279,6 +280,9 @@ TEST(MIDIKeyboard, PaintsTheStripItsPressedKeysAndTheGutter)
     EXPECT_EQ(StorePixel(*DIB, 150, 15), 0xFF000000u);      // the line between gutter and keys
     EXPECT_EQ(StorePixel(*DIB, 150, 2) & 0xFFFFFF, 0x604020u) << "the gutter in the control's colour";
     EXPECT_EQ(StorePixel(*DIB, 90, 2), 0xFF000000u) << "the octave mark before C";
+    K.SetColor(clWindow);
+    EXPECT_EQ(StorePixel(*TControlKit::Render(K), 150, 2), OpaqueFromTColor(ColorToRGB(clWindow)))
+        << "a system colour resolved";
     K.SetKbBmpList(nullptr);
 }
 
