@@ -165,6 +165,8 @@ CASES = {
     "form_200_faders_shared_handle_vs_cairo": ("BM_Form200SharedHandle", "BM_CairoForm200", "<=0.8"),
     "form_200_faders_shared_handle_vs_drawn": ("BM_Form200SharedHandle", "BM_Form200", "<=0.5"),
     "fader_move_vs_cairo": ("BM_FaderMove", "BM_CairoFader24", "<=2"),
+    "vector_keyboard_1001x64_paint_vs_cairo_pango": ("BM_VectorKeyboardPaint/repeats:5_median", "BM_CairoPangoKeyboard/repeats:5_median", "<=1.5"),
+    "vector_keyboard_note_on_repaint_vs_full_paint": ("BM_NoteOnRepaint/repeats:5_median", "BM_VectorKeyboardPaint/repeats:5_median", "<=0.1"),
     "scroller_throw_tick_vs_cairo": ("BM_ScrollerThrowTick", "BM_CairoThrowTick", "<=2"),
     # Pixels move and only the uncovered rows are drawn.
     "tree_scroll_tick_vs_repaint_all_rows": ("BM_TreeSmoothScrollTick", "BM_TreeRepaintAllRows", "<=0.35"),

@@ -12,6 +12,7 @@
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/TouchTools.h"
 #include "platform/vcl/ControlMessages.h"
+#include "platform/vcl/SystemColors.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DeviceContext.h"
 
@@ -581,7 +582,7 @@ void TQuickMIDIKbEx::Paint()
     if (!FBmpList || !DIB)
         return;
     const bool Vertical = FBmpList->Vertical();
-    const uint32_t Back = OpaqueFromTColor(uint32_t(Color()));
+    const uint32_t Back = OpaqueFromTColor(ColorToRGB(Color()));
     constexpr uint32_t Black = 0xFF000000;
     const TRect G = Vertical ? TRect{0, 0, YOfs - 1, Height()} : TRect{0, 0, Width(), YOfs - 1};
     DIB->FillRect(G, Back, 256);
@@ -590,7 +591,7 @@ void TQuickMIDIKbEx::Paint()
         GetKeyRect(FLayerMinKey, Lo);
         GetKeyRect(FLayerMaxKey, B);
         B = Vertical ? TRect{-1, B.Top - 1, YOfs + 1, Lo.Bottom} : TRect{Lo.Left - 1, -1, B.Right, YOfs};
-        DIB->FramedRect(B, Black, OpaqueFromTColor(MixColors(uint32_t(Color()), 0x3D98FF, 128)), 256, 1);
+        DIB->FramedRect(B, Black, OpaqueFromTColor(MixColors(ColorToRGB(Color()), 0x3D98FF, 128)), 256, 1);
     }
     if (Options & kbUseMiddleNote) {
         TRect M;

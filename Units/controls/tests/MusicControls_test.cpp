@@ -8,7 +8,9 @@
 #include "Units/controls/tests/ControlKit.h"
 #include "Units/controls/tests/TouchScreen.h"
 #include "Units/gui/tests/DIBTestHelpers.h"
+#include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/TouchTools.h"
+#include "platform/vcl/SystemColors.h"
 
 namespace {
 
@@ -278,5 +280,44 @@ TEST(MIDIKeyboard, PaintsTheStripItsPressedKeysAndTheGutter)
     EXPECT_EQ(StorePixel(*DIB, 150, 15), 0xFF000000u);      // the line between gutter and keys
     EXPECT_EQ(StorePixel(*DIB, 150, 2) & 0xFFFFFF, 0x604020u) << "the gutter in the control's colour";
     EXPECT_EQ(StorePixel(*DIB, 90, 2), 0xFF000000u) << "the octave mark before C";
+    K.SetColor(clWindow);
+    EXPECT_EQ(StorePixel(*TControlKit::Render(K), 150, 2), OpaqueFromTColor(ColorToRGB(clWindow)))
+        << "a system colour resolved";
+    K.SetKbBmpList(nullptr);
+}
+
+TEST(MIDIKeyboard, ChangeScaleStretchesAListOfAnotherResolution)
+{
+    struct TScaledKb : TQuickMIDIKb {
+        using TQuickMIDIKb::TQuickMIDIKb;
+        using TQuickMIDIKb::ChangeScale;
+    };
+    TControlKit Kit;
+    TKbDIBmpList List(nullptr);
+    TDIBmp Glyph; // at 96 pixels per inch
+    Glyph.SetSize(182, 60, 32);
+    List.SetGlyph(Glyph);
+    List.DefaultWidth = 91;
+    List.DefaultHeight = 60;
+    List.SetHotSpots_Classic(13, 8, 40, 1, 1);
+    auto& K = Kit.Place<TScaledKb>({0, 0, 300, 60}, nullptr);
+    K.SetKbBmpList(&List);
+    K.SetMinKey(12);
+    K.YOfs = 5;
+    // The control's context as on a 192-PPI monitor, for this test only.
+    TDispMetrics& Metrics = *GetDispMetrics(K);
+    const TDispMetrics Saved = Metrics;
+    Metrics.SetPPI(192);
+    K.ChangeScale(2, 1);
+    EXPECT_EQ(K.XOfs, 182);
+    EXPECT_EQ(K.YOfs, 10);
+    EXPECT_EQ(List.Glyph()->Width(), 364);
+    EXPECT_EQ(List.KeyRectT[1], (TRect{16, 0, 32, 80}));
+    EXPECT_EQ(List.KeyRectT[11], (TRect{156, 0, 182, 120}));
+    // Now at the control's resolution: the offsets follow, the hot spots stay.
+    K.ChangeScale(1, 2);
+    EXPECT_EQ(K.XOfs, 91);
+    EXPECT_EQ(List.KeyRectT[1], (TRect{16, 0, 32, 80}));
+    Metrics = Saved;
     K.SetKbBmpList(nullptr);
 }
