@@ -137,8 +137,9 @@ TEST_F(QuickStringGridPaint, OwnerDrawingGetsEveryCellWithItsRectangleAndState)
     G.OnDrawCell = [&](TObject&, TQuickControlCanvasEx& Canvas, int32_t C, int32_t R, const TRect& Rect,
                        TQuickGridDrawState State) {
         EXPECT_NE(Canvas.FDIB, nullptr);
-        if (Canvas.FDIB && R > 0)
+        if (Canvas.FDIB && R > 0) {
             EXPECT_EQ(Canvas.FDIB->ClipR(), Rect) << "clipped to the cell";
+        }
         Drawn.push_back({C, R, Rect, State});
     };
     PaintAlone(G);

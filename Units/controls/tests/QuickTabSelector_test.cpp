@@ -152,7 +152,7 @@ TEST_F(TabStrip, EveryStyleShapesItsCornersWidthsAndOverlaps)
             SCOPED_TRACE(testing::Message() << "style " << int(C.Style) << (BottomUp ? " hanging" : ""));
             auto& S = Strip(0);
             S.SetStyle(C.Style);
-            S.SetOptions(BottomUp ? tsBottomUp : 0);
+            S.SetOptions(BottomUp ? uint32_t(tsBottomUp) : 0u);
             S.ArrangeTabs();
             EXPECT_EQ(Lefts(S), C.Lefts);
             EXPECT_EQ(Widths(S), C.Widths);
@@ -163,7 +163,7 @@ TEST_F(TabStrip, EveryStyleShapesItsCornersWidthsAndOverlaps)
                 EXPECT_EQ(S.GetTabBtn(I)->Corners().Styles, Want) << "tab " << I;
                 EXPECT_EQ(S.GetTabBtn(I)->PreciseHitTest(), C.Precise[size_t(I)]) << "tab " << I;
             }
-            S.SetOptions(tsRoughHitTest | (BottomUp ? tsBottomUp : 0));
+            S.SetOptions(tsRoughHitTest | (BottomUp ? uint32_t(tsBottomUp) : 0u));
             S.ArrangeTabs();
             EXPECT_FALSE(S.GetTabBtn(2)->PreciseHitTest()) << "rough hit testing";
             S.SetVisible(false);
