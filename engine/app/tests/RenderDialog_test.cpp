@@ -324,6 +324,8 @@ TEST(RenderDialog, ClosingWhileRenderingCancelsAndFinishesWhatWasWritten)
 {
     VN_REQUIRE_TOOLS("sndfile-info");
     TRenderDialogRig Rig;
+    constexpr int32_t RangeTicks = 100 * demo::SongTicks;  // long enough never to end before the close
+    Rig.Links.RangeTicks = RangeTicks;
     TWAVRenderForm& F = Rig.Shown(Rig.OpenSong("Cut.wav"));
     Rig.Press(*F.OkBtn);
     // Closed between two blocks, once something was written.
@@ -333,11 +335,11 @@ TEST(RenderDialog, ClosingWhileRenderingCancelsAndFinishesWhatWasWritten)
         if (Rig.Engine.E.Render().RenderedFrames > 0) {
             F.Close();
             Closed = true;
+            // Checked while the render thread waits for the lock: it has not ended yet.
+            EXPECT_EQ(WAVRenderForm, &F) << "the dialog stays open until the render has ended";
+            EXPECT_TRUE(F.Visible());
         }
     }
-    TControlKit::Pump();
-    EXPECT_EQ(WAVRenderForm, &F) << "the dialog stays open until the render has ended";
-    EXPECT_TRUE(F.Visible());
     Rig.RunToEnd();
     const std::string Info = vntest::ToolOutput("sndfile-info '" + Rig.Files.Path("Cut.wav") + "'");
     EXPECT_NE(Info.find("Channels      : 2"), std::string::npos) << Info;
@@ -345,7 +347,7 @@ TEST(RenderDialog, ClosingWhileRenderingCancelsAndFinishesWhatWasWritten)
     ASSERT_NE(At, std::string::npos) << Info;
     const int32_t Frames = std::stoi(Info.substr(At + 14));
     EXPECT_GT(Frames, 0);
-    EXPECT_LE(Frames, demo::SongTicks * 197 + RenderBlockFrames);
+    EXPECT_LT(Frames, RangeTicks * 197) << "cancelled before the end";
 }
 
 TEST(RenderDialog, BackgroundButtonRendersLowerAndMinimisesUntilTheEnd)
