@@ -4,6 +4,7 @@
 
 #include "platform/vcl/CanvasText.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win/Monitors.h"
 
 int32_t TListColumn::Limited(int32_t Value) const
 {
@@ -18,7 +19,7 @@ void TListColumn::SetWidth(int32_t Value)
     if (Value == FWidth)
         return;
     FWidth = Value;
-    FOwner.ItemsChanged();
+    FOwner.ColumnsChanged();
 }
 
 void TListColumn::SetMinWidth(int32_t Value)
@@ -36,14 +37,14 @@ void TListColumn::SetMaxWidth(int32_t Value)
 TListColumn& TListColumns::Add()
 {
     FColumns.push_back(std::unique_ptr<TListColumn>(new TListColumn(FOwner, Count())));
-    FOwner.ItemsChanged();
+    FOwner.ColumnsChanged();
     return *FColumns.back();
 }
 
 void TListColumns::Clear()
 {
     FColumns.clear();
-    FOwner.ItemsChanged();
+    FOwner.ColumnsChanged();
 }
 
 void TListItem::SetChecked(bool Value)
@@ -83,7 +84,8 @@ void TListItems::Clear()
 void TListItems::BeginUpdate() { FOwner.BeginUpdate(); }
 void TListItems::EndUpdate() { FOwner.EndUpdate(); }
 
-TListView::TListView(TComponent* AOwner) : TCustomControl(AOwner), FColumns(*this), FItems(*this)
+TListView::TListView(TComponent* AOwner)
+    : TCustomControl(AOwner), FColumns(*this), FItems(*this), FBarSize(GetSystemMetrics(SM_CXVSCROLL))
 {
     ControlStyle |= csOpaque;
     SetColor(clWindow);
@@ -109,6 +111,13 @@ void TListView::ItemsChanged()
 {
     if (!Updating())
         Invalidate();
+}
+
+void TListView::ColumnsChanged()
+{
+    if (!Updating())
+        SetLeftOffset(FLeftOffset);
+    ItemsChanged();
 }
 
 void TListView::ItemChecked(TListItem& Item)
@@ -152,12 +161,20 @@ void TListView::SetItemIndex(int32_t Index)
     SetSelected(Index >= 0 && Index < FItems.Count() ? &FItems[Index] : nullptr);
 }
 
-int32_t TListView::HeaderHeight() const { return TextLineHeight(Font()) + 6; }
-int32_t TListView::RowHeight() const { return std::max(TextLineHeight(Font()) + 3, 1); }
+int32_t TListView::LineHeight() const
+{
+    if (FLineHeight < 0)
+        FLineHeight = TextLineHeight(Font());
+    return FLineHeight;
+}
+
+int32_t TListView::HeaderHeight() const { return LineHeight() + 6; }
+int32_t TListView::RowHeight() const { return std::max(LineHeight() + 3, 1); }
 
 int32_t TListView::VisibleRowCount()
 {
-    return std::max(0, (ClientHeight() - HeaderHeight()) / RowHeight());
+    const TRect View = ViewRect();
+    return std::max(0, (View.Bottom - View.Top - HeaderHeight()) / RowHeight());
 }
 
 void TListView::SetTopIndex(int32_t Value)
@@ -181,13 +198,14 @@ void TListView::MakeVisible(const TListItem& Item)
 void TListView::Resize()
 {
     SetTopIndex(FTopIndex);
+    SetLeftOffset(FLeftOffset);
     TCustomControl::Resize();
 }
 
 TRect TListView::ItemRect(const TListItem& Item)
 {
     const int32_t Top = HeaderHeight() + (Item.Index() - FTopIndex) * RowHeight();
-    return {0, Top, ClientWidth(), Top + RowHeight()};
+    return {0, Top, ViewRect().Right, Top + RowHeight()};
 }
 
 TRect TListView::CheckBoxRect(const TListItem& Item)
@@ -195,12 +213,13 @@ TRect TListView::CheckBoxRect(const TListItem& Item)
     const TRect Row = ItemRect(Item);
     const int32_t Size = std::max(5, RowHeight() - 4);
     const int32_t Top = Row.Top + (RowHeight() - Size) / 2;
-    return {3, Top, 3 + Size, Top + Size};
+    return {3 - FLeftOffset, Top, 3 - FLeftOffset + Size, Top + Size};
 }
 
 TListItem* TListView::ItemAt(int32_t X, int32_t Y)
 {
-    if (Y < HeaderHeight() || X < 0 || X >= ClientWidth())
+    const TRect View = ViewRect();
+    if (Y < HeaderHeight() || Y >= View.Bottom || X < 0 || X >= View.Right)
         return nullptr;
     const int32_t Index = FTopIndex + (Y - HeaderHeight()) / RowHeight();
     return Index < FItems.Count() ? &FItems[Index] : nullptr;
@@ -225,6 +244,7 @@ void TListView::EndUpdate()
 {
     if (FUpdateCount > 0 && --FUpdateCount == 0) {
         SetTopIndex(FTopIndex);
+        SetLeftOffset(FLeftOffset);
         Invalidate();
     }
 }
@@ -234,6 +254,7 @@ void TListView::ChangeScale(int32_t M, int32_t D)
     TCustomControl::ChangeScale(M, D);
     if (M == D)
         return;
+    FBarSize = ScaleLength(FBarSize, M, D);
     for (int32_t I = 0; I < FColumns.Count(); ++I) {
         TListColumn& C = FColumns[I];
         C.FMinWidth = ScaleLength(C.FMinWidth, M, D);

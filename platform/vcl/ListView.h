@@ -3,7 +3,8 @@
 // maximum), items with a caption, sub-items, data and a check box, one selected item, sorting
 // through a compare handler, custom colours per item, keys, the wheel and double clicks, and an
 // update bracket in which nothing is drawn and no event fires. The model is in ListView.cpp,
-// the mouse and keys in ListView_Input.cpp, the painting in ListView_Paint.cpp.
+// the mouse and keys in ListView_Input.cpp, the painting in ListView_Paint.cpp, the scroll bars
+// in ListView_ScrollBars.cpp.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -120,8 +121,20 @@ public:
     // The first row shown, kept so that the last row fills the view where it can.
     int32_t TopIndex() const { return FTopIndex; }
     void SetTopIndex(int32_t Value);
+    // Pixels the columns are scrolled to the left, kept so that the last column ends in view
+    // where it can.
+    int32_t LeftOffset() const { return FLeftOffset; }
+    void SetLeftOffset(int32_t Value);
     // Rows that fit wholly below the header.
     int32_t VisibleRowCount();
+    // The client area less the scroll bars; the header and the rows are in it.
+    TRect ViewRect();
+    // Each bar and its thumb in client coordinates; empty while the bar is not needed.
+    TRect VertBarRect();
+    TRect HorzBarRect();
+    TRect VertThumbRect();
+    TRect HorzThumbRect();
+    int32_t ColumnsWidth() const;
     // Scrolls the least that shows the item's row whole.
     void MakeVisible(const TListItem& Item);
     int32_t HeaderHeight() const;
@@ -165,14 +178,23 @@ private:
     friend class TListColumn;
     friend class TListColumns;
     void ItemsChanged();
+    // The columns' widths changed: the scroll stays within them.
+    void ColumnsChanged();
     void ItemChecked(TListItem& Item);
     void ItemRemoved(const TListItem& Item);
     void Renumber();
+    void NeededBars(bool& Vert, bool& Horz);
+    // The thumb of a bar along its track: where it starts and its length.
+    void ThumbSpan(int32_t Track, int32_t Shown, int32_t Total, int32_t Value, int32_t& Start, int32_t& Length) const;
+    // Pressed on a bar: a thumb drag starts, or a page is scrolled; false off the bars.
+    bool BarMouseDown(TPoint P);
+    void BarDragTo(TPoint P);
+    void PaintScrollBars();
     // The column whose right edge is within reach of X on the header, or -1.
     int32_t DividerAt(int32_t X) const;
     int32_t ColumnAt(int32_t X) const;
     void MoveSelection(int32_t Index);
-    void PaintHeader(const TRect& Client);
+    void PaintHeader(const TRect& View);
     void PaintItem(TListItem& Item, const TRect& Row);
     void PaintCheckBox(const TRect& Box, bool Checked, TColor Ink);
 
@@ -181,7 +203,16 @@ private:
     TListItem* FSelected = nullptr;
     bool FCheckboxes = false;
     int32_t FTopIndex = 0;
+    int32_t FLeftOffset = 0;
+    // The font's line height, measured again after a font change; -1 until then.
+    mutable int32_t FLineHeight = -1;
+    int32_t LineHeight() const;
     int32_t FUpdateCount = 0;
+    int32_t FBarSize;
+    // A thumb drag: which bar, where it began and the scroll position then.
+    enum class TBarDrag : uint8_t { None, Vert, Horz } FBarDrag = TBarDrag::None;
+    int32_t FBarDragStart = 0;
+    int32_t FBarDragValue = 0;
     // A divider drag: the column, where it began and the width then.
     int32_t FSizingColumn = -1;
     int32_t FSizingStartX = 0;

@@ -41,6 +41,10 @@ void TListView::WndProc(TMessage& Message)
         TCustomControl::WndProc(Message);
         ItemsChanged();
         return;
+    case CM_FONTCHANGED:
+        FLineHeight = -1;
+        SetTopIndex(FTopIndex);
+        break;
     default: break;
     }
     TCustomControl::WndProc(Message);
@@ -50,12 +54,14 @@ void TListView::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int
 {
     if (CanFocus() && !Focused())
         SetFocus();
-    if (Button == TMouseButton::mbLeft && Y < HeaderHeight()) {
-        FSizingColumn = DividerAt(X);
+    if (Button == TMouseButton::mbLeft && BarMouseDown({X, Y})) {
+        // On a scroll bar: no item or column is hit.
+    } else if (Button == TMouseButton::mbLeft && Y < HeaderHeight()) {
+        FSizingColumn = DividerAt(X + FLeftOffset);
         if (FSizingColumn >= 0) {
             FSizingStartX = X;
             FSizingStartWidth = FColumns[FSizingColumn].Width();
-        } else if (int32_t Column = ColumnAt(X); Column >= 0 && OnColumnClick && !Updating())
+        } else if (int32_t Column = ColumnAt(X + FLeftOffset); Column >= 0 && OnColumnClick && !Updating())
             OnColumnClick(*this, FColumns[Column]);
     } else if (Button == TMouseButton::mbLeft || Button == TMouseButton::mbRight) {
         if (TListItem* Item = ItemAt(X, Y)) {
@@ -70,17 +76,21 @@ void TListView::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int
 
 void TListView::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
 {
-    if (FSizingColumn >= 0 && FSizingColumn < FColumns.Count())
+    if (FBarDrag != TBarDrag::None)
+        BarDragTo({X, Y});
+    else if (FSizingColumn >= 0 && FSizingColumn < FColumns.Count())
         FColumns[FSizingColumn].SetWidth(FSizingStartWidth + X - FSizingStartX);
     else
-        SetCursor(Y < HeaderHeight() && DividerAt(X) >= 0 ? crSizeWE : crDefault);
+        SetCursor(Y < HeaderHeight() && X < ViewRect().Right && DividerAt(X + FLeftOffset) >= 0 ? crSizeWE : crDefault);
     TCustomControl::MouseMove(Shift, X, Y);
 }
 
 void TListView::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
-    if (Button == TMouseButton::mbLeft)
+    if (Button == TMouseButton::mbLeft) {
         FSizingColumn = -1;
+        FBarDrag = TBarDrag::None;
+    }
     TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 

@@ -13,21 +13,23 @@ void TListView::Paint()
 {
     if (Updating())
         return;
-    const TRect Client = GetClientRect();
+    const TRect View = ViewRect();
     Canvas()->Brush.Color = Color();
-    Canvas()->FillRect(Client);
+    Canvas()->FillRect(View);
     for (int32_t I = FTopIndex; I < FItems.Count(); ++I) {
         const TRect Row = ItemRect(FItems[I]);
-        if (Row.Top >= Client.Bottom)
+        if (Row.Top >= View.Bottom)
             break;
         PaintItem(FItems[I], Row);
     }
-    PaintHeader(Client);
+    PaintHeader(View);
+    // Last: rows and columns reaching under the bars are covered.
+    PaintScrollBars();
 }
 
-void TListView::PaintHeader(const TRect& Client)
+void TListView::PaintHeader(const TRect& View)
 {
-    const TRect Header{Client.Left, Client.Top, Client.Right, Client.Top + HeaderHeight()};
+    const TRect Header{View.Left, View.Top, View.Right, View.Top + HeaderHeight()};
     Canvas()->Brush.Color = clBtnFace;
     Canvas()->FillRect(Header);
     Canvas()->Pen.Color = clBtnShadow;
@@ -35,7 +37,7 @@ void TListView::PaintHeader(const TRect& Client)
     Canvas()->LineTo(Header.Right, Header.Bottom - 1);
     Canvas()->Font() = Font();
     Canvas()->Font().Color = uint32_t(clBtnText);
-    int32_t Left = 0;
+    int32_t Left = -FLeftOffset;
     for (int32_t I = 0; I < FColumns.Count(); ++I) {
         const int32_t Right = Left + FColumns[I].Width();
         CanvasTextRect(*Canvas(), {Left + CellPadding, Header.Top, Right - CellPadding, Header.Bottom - 1},
@@ -65,7 +67,7 @@ void TListView::PaintItem(TListItem& Item, const TRect& Row)
         Canvas()->Font().Color = uint32_t(Focused() ? clHighlightText : clWindowText);
     }
     Canvas()->FillRect(Row);
-    int32_t Left = 0;
+    int32_t Left = -FLeftOffset;
     for (int32_t I = 0; I < FColumns.Count(); ++I) {
         const int32_t Right = Left + FColumns[I].Width();
         int32_t TextLeft = Left + CellPadding;

@@ -189,6 +189,51 @@ TEST_F(ListViews, KeysMoveTheSelectionAndScrollItIntoView)
     EXPECT_EQ(List->TopIndex(), 27 - Rows);
 }
 
+TEST_F(ListViews, ScrollBarsShowWhatDoesNotFitAndTheirThumbsAndTracksScroll)
+{
+    AddItems(3);
+    EXPECT_EQ(List->VertBarRect(), TRect{});
+    EXPECT_EQ(List->HorzBarRect(), TRect{});
+    AddItems(27);
+    const TRect VBar = List->VertBarRect();
+    ASSERT_EQ(VBar.Left, List->ClientWidth() - VBar.Right + VBar.Left);
+    EXPECT_EQ(List->ItemRect(List->Items()[0]).Right, VBar.Left) << "rows end at the bar";
+    EXPECT_EQ(List->HorzBarRect(), TRect{}) << "the columns fit";
+    const int32_t Rows = List->VisibleRowCount();
+
+    auto Drag = [&](TPoint From, TPoint To) {
+        FeedMouseMove(At(From));
+        FeedMouseButton(VK_LBUTTON, true);
+        FeedMouseMove(At(To));
+        FeedMouseButton(VK_LBUTTON, false);
+        PumpControls();
+        HeadlessBackend()->AdvanceClock(1000);
+    };
+    TRect Thumb = List->VertThumbRect();
+    const int32_t X = (VBar.Left + VBar.Right) / 2;
+    Drag({X, Thumb.Top + 2}, {X, VBar.Bottom + 20}); // past the end, within the form
+    EXPECT_EQ(List->TopIndex(), 30 - Rows);
+    EXPECT_EQ(List->VertThumbRect().Bottom, VBar.Bottom);
+    Click(At({X, VBar.Top + 1}));
+    EXPECT_EQ(List->TopIndex(), 30 - 2 * Rows) << "a click on the track pages";
+    EXPECT_EQ(List->Selected(), nullptr) << "the bar hits no item";
+
+    // Wider columns: the horizontal bar takes the bottom, and the header hits the column
+    // scrolled under the pointer.
+    List->Columns()[1].SetWidth(500);
+    const TRect HBar = List->HorzBarRect();
+    ASSERT_GT(HBar.Bottom, HBar.Top);
+    EXPECT_EQ(HBar.Bottom, List->ClientHeight());
+    Thumb = List->HorzThumbRect();
+    const int32_t Y = (HBar.Top + HBar.Bottom) / 2;
+    Drag({Thumb.Left + 2, Y}, {HBar.Right + 20, Y});
+    EXPECT_EQ(List->LeftOffset(), 25 + 500 + 50 - HBar.Right);
+    Click(At({List->ViewRect().Right - 5, List->HeaderHeight() / 2}));
+    EXPECT_EQ(Log, (std::vector<std::string>{"column 2"}));
+    List->Columns()[1].SetWidth(150);
+    EXPECT_EQ(List->LeftOffset(), 0) << "kept within the columns left";
+}
+
 TEST_F(ListViews, ADoubleClickFiresOnTheItemUnderIt)
 {
     AddItems(4);
