@@ -59,6 +59,13 @@ void TEdit::SetSelLength(int32_t Value)
 
 void TEdit::SetFocus() { FField->SetFocus(); }
 
+void TEdit::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
+{
+    if (FField->CanFocus() && !Focused())
+        FField->SetFocus();
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
 void TEdit::Paint()
 {
     const TRect R = GetClientRect();

@@ -35,6 +35,8 @@ public:
 
 protected:
     void Paint() override;
+    // A press on the frame focuses the field too.
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
 
 private:
     TQuickEdit* FField;

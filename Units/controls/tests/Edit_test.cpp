@@ -39,8 +39,8 @@ std::u16string ClipboardNow()
 TEST_F(Edits, TypingSelectingCuttingAndPastingChangeTheTextOnceEach)
 {
     TEdit& E = PlaceEdit();
-    Kit.Click(E, {100, 10});
-    EXPECT_TRUE(E.Focused()) << "a click gives the field the focus";
+    Kit.Click(E, {1, 1});
+    EXPECT_TRUE(E.Focused()) << "a click on the frame gives the field the focus";
     Kit.Type(u"hello");
     EXPECT_EQ(E.Text(), u"hello");
     EXPECT_EQ(Changes, 5);
@@ -116,4 +116,12 @@ TEST_F(Edits, TheEditShowsTheWindowColourInsideItsFrame)
     auto Pixel = [&](int32_t X, int32_t Y) { return Shown->ReadPixel(X, Y) | 0xFF000000u; };
     EXPECT_EQ(Pixel(0, 10), 0xFFA0A0A0u);
     EXPECT_EQ(Pixel(100, 10), 0xFFFFFFFFu);
+}
+
+TEST_F(Edits, TheFrameAndTheFieldScaleWithTheForm)
+{
+    TEdit& E = PlaceEdit();
+    E.ChangeScale(144, 96);
+    EXPECT_EQ(E.BoundsRect(), (TRect{15, 15, 315, 46}));
+    EXPECT_EQ(E.Field().BoundsRect(), (TRect{3, 3, 297, 28}));
 }
