@@ -14,7 +14,6 @@ namespace {
 constexpr uint32_t CenteredLine = 24;
 constexpr uint32_t EndEllipsis = 0x40;
 constexpr uint32_t NoAccelerator = 0x8000;
-constexpr uint32_t MeasureOnly = 0x100000;
 
 // The font file the cache looks the face up by: the face name as the files of the usual
 // faces are named, the bold cut with "bd".
@@ -63,20 +62,6 @@ uint32_t AlignmentFormat(TAlignment Alignment)
 }
 
 } // namespace
-
-int32_t TextWidthIn(const TFont& Font, const std::u16string& Text)
-{
-    TFontHold Hold(Font);
-    if (!Hold || Text.empty())
-        return 0;
-    TQFTextParams Params;
-    Params.s = Text.c_str();
-    Params.Right = 1e6;
-    Params.Bottom = 1e6;
-    Params.Format = MeasureOnly | NoAccelerator | CenteredLine;
-    Hold->DrawText(Params);
-    return int32_t(std::ceil(Params.Right - Params.Left));
-}
 
 int32_t TextLineHeight(const TFont& Font)
 {

@@ -1,6 +1,6 @@
 #pragma once
-// Text of the standard controls: one line in a control font, measured and drawn through the
-// font cache straight into the pixels a canvas's device context may touch.
+// Text of the standard controls: one line in a control font, drawn through the font cache
+// straight into the pixels a canvas's device context may touch.
 #include <cstdint>
 #include <string>
 
@@ -8,8 +8,7 @@
 
 class TCanvas;
 
-// The width of Text in Font, and the height of its line.
-int32_t TextWidthIn(const TFont& Font, const std::u16string& Text);
+// The height of a line in Font.
 int32_t TextLineHeight(const TFont& Font);
 // One line in R of the canvas, in the canvas's font and its colour (0x00BBGGRR or a system
 // colour), placed by Alignment and centred vertically; what does not fit ends in an ellipsis.

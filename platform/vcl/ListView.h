@@ -64,7 +64,6 @@ public:
     bool Selected() const;
     void SetSelected(bool Value);
     int32_t Index() const { return FIndex; }
-    TListView& ListView() const { return FOwner; }
 
 private:
     friend class TListItems;
