@@ -209,7 +209,7 @@ private:
     int32_t FUpdateCount = 0;
     int32_t FBarSize;
     // A thumb drag: which bar, where it began and the scroll position then.
-    enum class TBarDrag : uint8_t { None, Vert, Horz } FBarDrag = TBarDrag::None;
+    enum class TBarDrag : uint8_t { Idle, Vert, Horz } FBarDrag = TBarDrag::Idle;
     int32_t FBarDragStart = 0;
     int32_t FBarDragValue = 0;
     // A divider drag: the column, where it began and the width then.

@@ -76,7 +76,7 @@ void TListView::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int
 
 void TListView::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
 {
-    if (FBarDrag != TBarDrag::None)
+    if (FBarDrag != TBarDrag::Idle)
         BarDragTo({X, Y});
     else if (FSizingColumn >= 0 && FSizingColumn < FColumns.Count())
         FColumns[FSizingColumn].SetWidth(FSizingStartWidth + X - FSizingStartX);
@@ -89,7 +89,7 @@ void TListView::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32
 {
     if (Button == TMouseButton::mbLeft) {
         FSizingColumn = -1;
-        FBarDrag = TBarDrag::None;
+        FBarDrag = TBarDrag::Idle;
     }
     TCustomControl::MouseUp(Button, Shift, X, Y);
 }

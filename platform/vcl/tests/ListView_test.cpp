@@ -91,6 +91,7 @@ TEST_F(ListViews, ColumnWidthsStayWithinTheirLimitsWhenSetAndWhenADividerIsDragg
     auto DragDivider = [&](int32_t FromX, int32_t ToX) {
         FeedMouseMove(At({FromX, Y}));
         FeedMouseButton(VK_LBUTTON, true);
+        PumpControls();
         FeedMouseMove(At({(FromX + ToX) / 2, Y}));
         FeedMouseMove(At({ToX, Y}));
         FeedMouseButton(VK_LBUTTON, false);
@@ -204,6 +205,7 @@ TEST_F(ListViews, ScrollBarsShowWhatDoesNotFitAndTheirThumbsAndTracksScroll)
     auto Drag = [&](TPoint From, TPoint To) {
         FeedMouseMove(At(From));
         FeedMouseButton(VK_LBUTTON, true);
+        PumpControls(); // the press takes the capture
         FeedMouseMove(At(To));
         FeedMouseButton(VK_LBUTTON, false);
         PumpControls();
@@ -211,7 +213,7 @@ TEST_F(ListViews, ScrollBarsShowWhatDoesNotFitAndTheirThumbsAndTracksScroll)
     };
     TRect Thumb = List->VertThumbRect();
     const int32_t X = (VBar.Left + VBar.Right) / 2;
-    Drag({X, Thumb.Top + 2}, {X, VBar.Bottom + 20}); // past the end, within the form
+    Drag({X, Thumb.Top + 2}, {X, VBar.Bottom + 100}); // past the end and the form
     EXPECT_EQ(List->TopIndex(), 30 - Rows);
     EXPECT_EQ(List->VertThumbRect().Bottom, VBar.Bottom);
     Click(At({X, VBar.Top + 1}));
@@ -226,7 +228,7 @@ TEST_F(ListViews, ScrollBarsShowWhatDoesNotFitAndTheirThumbsAndTracksScroll)
     EXPECT_EQ(HBar.Bottom, List->ClientHeight());
     Thumb = List->HorzThumbRect();
     const int32_t Y = (HBar.Top + HBar.Bottom) / 2;
-    Drag({Thumb.Left + 2, Y}, {HBar.Right + 20, Y});
+    Drag({Thumb.Left + 2, Y}, {HBar.Right + 100, Y});
     EXPECT_EQ(List->LeftOffset(), 25 + 500 + 50 - HBar.Right);
     Click(At({List->ViewRect().Right - 5, List->HeaderHeight() / 2}));
     EXPECT_EQ(Log, (std::vector<std::string>{"column 2"}));
