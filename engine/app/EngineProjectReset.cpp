@@ -1,12 +1,14 @@
 #include "engine/app/EngineProjectReset.h"
 
 #include "engine/app/EngineObjects.h"
+#include "engine/app/ProjectState.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixerTracks.h"
 
 void TEngineMainWindowLinks::ResetProject()
 {
     TStateMainWindowLinks::ResetProject();
+    E.Project().ResetProjectWorkTime();
     TMixResources& Mix = E.Mix();
     Mix.EnterMixLock();
     E.Mixer().ResetFXTracks();

@@ -15,7 +15,7 @@ constexpr int32_t RefreshMRU = 4, RefreshProjectChanged = 7;
 } // namespace
 
 TProjectState::TProjectState(TStateMainWindowLinks& SetTimes, TEngineGUIPosts& SetPosts)
-    : TickCount([] { return uint32_t(GetTickCount()); }), Times(SetTimes), Posts(SetPosts)
+    : TickCount([] { return uint32_t(GetTickCount()); }), Times(SetTimes), Posts(SetPosts), FLastEditTick(TickCount())
 {
 }
 

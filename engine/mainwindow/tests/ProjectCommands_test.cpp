@@ -109,7 +109,10 @@ struct TProjectRig {
 TEST(ProjectCommands, ASavedProjectReopensWithEqualBytesAndItsNameInTheCaption)
 {
     TProjectRig Rig;
-    EngineObjects->MainWindowLinks().Clock = [] { return 46000.5; };  // held still: equal times
+    // Both clocks held still: the project's times are the same in every save.
+    EngineObjects->MainWindowLinks().Clock = [] { return 46000.5; };
+    Rig.Project().TickCount = [] { return 1000u; };
+    Rig.Project().ResetProjectWorkTime();
     TTamborelMainForm& Main = Rig.Start.Main();
     EXPECT_EQ(Main.Caption(), u"Velvona 12") << "untitled gives no title";
     const std::u16string Song = Rig.Saved("Song.vnp", 128);
