@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "Units/base/CaseInsensitivePath.h"
 #include "Units/base/FileFolderTools.h"
 #include "Units/base/SpecialFolders.h"
 #include "Units/host/VST3BStream.h"
@@ -115,8 +116,9 @@ void TVST3Plugin::SetPreset(int32_t Index, bool)
     const std::u16string_view Prefix = PresetFolderKinds[File.Tag].Prefix;
     if (Relative.starts_with(Prefix))
         Relative.erase(0, Prefix.size());
-    const std::u16string Path = FilePresetFolder(File.Tag) + Relative + u".vstpreset";
-    if (!SafeFileExists(Path))
+    // The listing took the extension in any case.
+    const std::u16string Path = FindFileIgnoringCase(FilePresetFolder(File.Tag) + Relative + u".vstpreset");
+    if (Path.empty())
         return;
     TFileStream Stream(Path, fmOpenRead | fmShareDenyNone);
     LoadVstPreset(Stream);

@@ -87,7 +87,11 @@ public:
         Put(info->category, Classes[index].Category);
         Put(info->name, Classes[index].Name);
         Put(info->subCategories, Classes[index].SubCategories);
+#ifdef PLUG_SIDES
+        Put(info->vendor, "Side/Works"); // a character no folder name may hold
+#else
         Put(info->vendor, "Testbench");
+#endif
         Put(info->version, "1.0.0");
         return kResultOk;
     }
