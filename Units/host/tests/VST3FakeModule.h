@@ -64,6 +64,7 @@ public:
     {
         FakeProc<void (*)(const TFakeConfig*)>(Handle, kTestVST3ConfigureName)(&Config);
     }
+    int64_t ProcessedItems() { return FakeProc<int64_t (*)()>(Handle, kTestVST3ProcessedItemsName)(); }
     int32_t AliveObjects() { return FakeProc<int32_t (*)()>(Handle, kTestVST3AliveObjectsName)(); }
     void Close()
     {

@@ -78,6 +78,13 @@ public:
         ++Alive();
     }
 
+    // Notes and parameter points the processor was handed, in this process or module.
+    static std::atomic<int64_t>& ProcessedItems()
+    {
+        static std::atomic<int64_t> Count{0};
+        return Count;
+    }
+
     // Objects of the fake not yet destroyed, in this process or module.
     static std::atomic<int32_t>& Alive()
     {
@@ -219,6 +226,7 @@ public:
     tresult process(ProcessData& data) override
     {
         EchoParam(data);
+        CountItems(data);
         if (Recorder && !Config.QuietProcess)
             RecordBlock(data);
         return kResultOk;
@@ -371,6 +379,13 @@ private:
             if (IParamValueQueue* Out = data.outputParameterChanges->addParameterData(FakeEchoParam, Index))
                 Out->addPoint(Offset, Value, Index);
         }
+    }
+    static void CountItems(ProcessData& data)
+    {
+        int64_t Items = data.inputEvents ? data.inputEvents->getEventCount() : 0;
+        for (int32_t I = 0; data.inputParameterChanges && I < data.inputParameterChanges->getParameterCount(); ++I)
+            Items += data.inputParameterChanges->getParameterData(I)->getPointCount();
+        ProcessedItems() += Items;
     }
     // "process N", then a line per note, parameter queue and the context.
     void RecordBlock(ProcessData& data) const

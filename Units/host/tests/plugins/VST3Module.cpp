@@ -154,3 +154,4 @@ VN_VST_EXPORT void TestVST3SetExitCounter(int32_t* Counter) { ExitCounter = Coun
 VN_VST_EXPORT void TestVST3Configure(const TFakeConfig* SetConfig) { Config = *SetConfig; }
 VN_VST_EXPORT void TestVST3SetRecorder(TFakeRecorder SetRecorder) { Recorder = SetRecorder; }
 VN_VST_EXPORT int32_t TestVST3AliveObjects() { return TFakeSide::Alive(); }
+VN_VST_EXPORT int64_t TestVST3ProcessedItems() { return TFakeSide::ProcessedItems(); }
