@@ -14,6 +14,7 @@
 #include "Units/host/VST3Plugin.h"
 #include "Units/host/tests/VST3FakeCalls.h"
 #include "Units/host/tests/plugins/VST3Module.h"
+#include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
 
 namespace vst3test {
@@ -132,6 +133,27 @@ inline TFakeCallList TakeCalls()
     TFakeCallList Calls;
     Calls.swap(FakeCalls());
     return Calls;
+}
+
+// A ".vstpreset" file of the fake's component class holding only a component state.
+inline std::string ComponentPresetFile(const std::string& ComponentState)
+{
+    std::string File = "VST3";
+    File.append("\1\0\0\0", 4);
+    File += TUIDToText(GUIDToTUID(FakeComponentClass).data());
+    const uint64_t ListAt = 48 + ComponentState.size();
+    uint8_t Number[8];
+    PutLE64(Number, ListAt);
+    File.append(reinterpret_cast<char*>(Number), 8);
+    File += ComponentState;
+    File += "List";
+    File.append("\1\0\0\0", 4);
+    File += "Comp";
+    PutLE64(Number, 48);
+    File.append(reinterpret_cast<char*>(Number), 8);
+    PutLE64(Number, ComponentState.size());
+    File.append(reinterpret_cast<char*>(Number), 8);
+    return File;
 }
 
 } // namespace vst3test

@@ -9,7 +9,6 @@
 #include "Units/host/VST3Plugin.h"
 #include "Units/host/VST3UnitHandler.h"
 #include "Units/host/tests/VST3FakeModule.h"
-#include "platform/win/ByteOrder.h"
 #include "testing/ScopedOverride.h"
 #include "testing/TempFolder.h"
 
@@ -17,27 +16,6 @@ namespace {
 
 using namespace vst3test;
 namespace fs = std::filesystem;
-
-// A ".vstpreset" file of the fake's component class holding only a component state.
-std::string ComponentPresetFile(const std::string& ComponentState)
-{
-    std::string File = "VST3";
-    File.append("\1\0\0\0", 4);
-    File += TUIDToText(GUIDToTUID(FakeComponentClass).data());
-    const uint64_t ListAt = 48 + ComponentState.size();
-    uint8_t Number[8];
-    PutLE64(Number, ListAt);
-    File.append(reinterpret_cast<char*>(Number), 8);
-    File += ComponentState;
-    File += "List";
-    File.append("\1\0\0\0", 4);
-    File += "Comp";
-    PutLE64(Number, 48);
-    File.append(reinterpret_cast<char*>(Number), 8);
-    PutLE64(Number, ComponentState.size());
-    File.append(reinterpret_cast<char*>(Number), 8);
-    return File;
-}
 
 void WriteFile(const fs::path& Path, const std::string& Bytes)
 {

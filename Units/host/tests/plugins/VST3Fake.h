@@ -4,6 +4,7 @@
 // connection point) or both at once. Every call is told to a recorder as "Side.call args", the
 // state calls with the bytes they read; the references the fake takes of host objects are
 // released again on terminate, disconnect and the next handler.
+#include <algorithm>
 #include <atomic>
 #include <cfenv>
 #include <cstdio>
@@ -225,6 +226,7 @@ public:
     }
     tresult process(ProcessData& data) override
     {
+        PassThrough(data);
         EchoParam(data);
         CountItems(data);
         if (Recorder && !Config.QuietProcess)
@@ -235,7 +237,7 @@ public:
 
     tresult setComponentState(IBStream* state) override
     {
-        return RecordState("setComponentState", state, Config.ControllerStateResult);
+        return RecordState("setComponentState", state, Config.ControllerStateResult, false);
     }
     int32_t getParameterCount() override { return int32_t(std::size(FakeParams)); }
     tresult getParameterInfo(int32_t paramIndex, ParameterInfo& info) override
@@ -380,6 +382,16 @@ private:
                 Out->addPoint(Offset, Value, Index);
         }
     }
+    // The first input bus to the first output bus, as far as both have channels.
+    static void PassThrough(ProcessData& data)
+    {
+        if (data.numInputs < 1 || data.numOutputs < 1 || !data.inputs[0].channelBuffers32 || !data.outputs[0].channelBuffers32)
+            return;
+        const int32_t Channels = std::min(data.inputs[0].numChannels, data.outputs[0].numChannels);
+        for (int32_t C = 0; C < Channels; ++C)
+            std::memcpy(data.outputs[0].channelBuffers32[C], data.inputs[0].channelBuffers32[C],
+                        size_t(data.numSamples) * sizeof(float));
+    }
     static void CountItems(ProcessData& data)
     {
         int64_t Items = data.inputEvents ? data.inputEvents->getEventCount() : 0;
@@ -420,7 +432,8 @@ private:
             Record(Text);
         }
     }
-    tresult RecordState(const char* Call, IBStream* State, tresult Answer)
+    // Keep: the bytes become the side's own state when it takes them.
+    tresult RecordState(const char* Call, IBStream* State, tresult Answer, bool Keep = true)
     {
         std::string Bytes;
         char Chunk[64];
@@ -429,7 +442,7 @@ private:
             Bytes.append(Chunk, size_t(Got));
         Bytes.append(Chunk, size_t(Got));
         Record(std::string(Call) + " " + Bytes);
-        if (Answer == kResultOk)
+        if (Keep && Answer == kResultOk)
             this->State = Bytes;
         return Answer;
     }
