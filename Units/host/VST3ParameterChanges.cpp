@@ -1,33 +1,31 @@
 #include "Units/host/VST3ParameterChanges.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
-// The digits of Value, most significant first, into Digits; answers their count.
-int32_t DecimalDigits(uint32_t Value, char (&Digits)[10])
+int32_t DecimalDigitCount(uint32_t Value)
 {
-    char Reversed[10];
-    int32_t Count = 0;
-    do {
-        Reversed[Count++] = char('0' + Value % 10);
-        Value /= 10;
-    } while (Value);
-    for (int32_t I = 0; I < Count; ++I)
-        Digits[I] = Reversed[Count - 1 - I];
+    int32_t Count = 1;
+    for (uint64_t Limit = 10; Value >= Limit; Limit *= 10)
+        ++Count;
     return Count;
 }
 
+constexpr uint64_t PowersOfTen[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
 } // namespace
 
+// The shorter text scaled to the longer one's length compares as the texts do; where they are
+// then equal, the shorter is a prefix and sorts first.
 bool ParamIDTextLess(ParamID A, ParamID B)
 {
-    char DA[10], DB[10];
-    const int32_t LA = DecimalDigits(A, DA), LB = DecimalDigits(B, DB);
-    const int32_t Common = std::min(LA, LB);
-    const int Order = std::memcmp(DA, DB, size_t(Common));
-    return Order < 0 || (Order == 0 && LA < LB);
+    const int32_t LA = DecimalDigitCount(A), LB = DecimalDigitCount(B);
+    if (LA == LB)
+        return A < B;
+    if (LA < LB)
+        return uint64_t(A) * PowersOfTen[LB - LA] <= B;
+    return A < uint64_t(B) * PowersOfTen[LA - LB];
 }
 
 tresult TVST3ParamValueQueue::queryInterface(const TUID iid, void** obj)
