@@ -204,13 +204,14 @@ uint32_t TVST3Plugin::LatencySamples() { return AudioProcessor ? AudioProcessor-
 
 int32_t TVST3Plugin::IndexOfParamID(ParamID ID)
 {
-    if (LastParamIndex >= 0 && ID == LastParamID)
-        return LastParamIndex;
+    const uint64_t Last = LastParamIDAndIndex.load(std::memory_order_relaxed);
+    const int32_t LastIndex = int32_t(uint32_t(Last));
+    if (LastIndex >= 0 && ParamID(Last >> 32) == ID)
+        return LastIndex;
     for (size_t I = 0; I < Parameters.size(); ++I)
         if (Parameters[I].id == ID) {
-            LastParamID = ID;
-            LastParamIndex = int32_t(I);
-            return LastParamIndex;
+            LastParamIDAndIndex.store(uint64_t(ID) << 32 | uint32_t(I), std::memory_order_relaxed);
+            return int32_t(I);
         }
     return -1;
 }
@@ -286,7 +287,7 @@ void TVST3Plugin::RetrieveProperties()
     for (int32_t I = 0; I < NumParams; ++I)
         EditController->getParameterInfo(I, Parameters[size_t(I)]);
     EditorParamChanges.assign(size_t(NumParams), TEditorParamValue{});
-    LastParamIndex = -1;
+    LastParamIDAndIndex.store(uint32_t(-1), std::memory_order_relaxed);
 
     const int32_t OldInputs = NumInputs, OldOutputs = NumOutputs;
     InputProps.clear();

@@ -2,6 +2,7 @@
 // One audio class of a VST3 module hosted behind the hosted-plugin base: its module record, the
 // host objects the plugin talks to, the plugin's sides (component, processor, controller and
 // their companions), and what it says of its buses, parameters and abilities.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -131,8 +132,9 @@ public:
     std::vector<ParameterInfo> Parameters;
     std::vector<AudioBusBuffers> InputBuffers;
     std::vector<AudioBusBuffers> OutputBuffers;
-    ParamID LastParamID = 0;
-    int32_t LastParamIndex = -1; // -1: nothing remembered
+    // The one-entry cache of IndexOfParamID: the ID in the high half, the index in the low one
+    // (-1: nothing remembered), in one word, because MIDI on the audio thread looks IDs up too.
+    std::atomic<uint64_t> LastParamIDAndIndex{uint32_t(-1)};
     int32_t PitchBendRange = 2; // semitones
     std::vector<TEditorParamValue> EditorParamChanges;
     std::vector<TVST3PresetInfo> Presets;
