@@ -41,6 +41,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Plugin->IsValid) << Plugin->LastErrorMessage();
+        TestMilliseconds = 1000;
         Plugin->SetActive(true);
         TakeCalls();
     }
@@ -150,11 +151,12 @@ TEST_F(VST3Processing, TheContextTellsClockSignatureBarAndPlaying)
         bool Playing;
         const char* Call;
     } Cases[] = {
-        {0, 882, 16, 4, 0, false, "Component.context 2BF00 clock 0 sig 4/4 bar 0"},
-        {1000, 882, 16, 4, 9.5, true, "Component.context 2BF06 clock 764 sig 4/4 bar 8"},
-        {1000, 0, 14, 4, 7.25, false, "Component.context 2BF00 clock 0 sig 4/4 bar 7"},
-        {882, 882, 12, 4, 2.9, false, "Component.context 2BF00 clock 882 sig 3/4 bar 0"},
+        {0, 882, 16, 4, 0, false, "Component.context 2BF00 clock 0 sig 4/4 bar 0 time 250000000"},
+        {1000, 882, 16, 4, 9.5, true, "Component.context 2BF06 clock 764 sig 4/4 bar 8 time 250000000"},
+        {1000, 0, 14, 4, 7.25, false, "Component.context 2BF00 clock 0 sig 4/4 bar 7 time 250000000"},
+        {882, 882, 12, 4, 2.9, false, "Component.context 2BF00 clock 882 sig 3/4 bar 0 time 250000000"},
     };
+    TestMilliseconds = 1250; // a quarter of a second after processing began
     for (const auto& C : Cases) {
         Plugin->SongPosition = C.Position;
         Plugin->IsPlaying = C.Playing;
@@ -256,4 +258,21 @@ TEST_F(VST3Processing, BlocksAfterWarmUpNeitherAllocateNorLock)
             ProcessBlock();
         }
     }
+}
+
+TEST_F(VST3Processing, BusesSwitchOnlyWhenTheirStateChangesAndAFlushRestartsTheComponent)
+{
+    Plugin->ActivateIO(false, 1, true);
+    Plugin->ActivateIO(false, 1, true);
+    Plugin->ActivateIO(true, 0, true); // already on
+    Plugin->ActivateIO(true, 5, false); // no such bus
+    EXPECT_EQ(TakeCalls(), TFakeCallList{"Component.activateBus 0 1 1 1"});
+    EXPECT_TRUE(Plugin->OutputSettings[1].IsActive);
+
+    Plugin->Flush();
+    EXPECT_EQ(TakeCalls(), (TFakeCallList{"Component.setActive 0", "Component.setActive 1"}));
+    Plugin->SetActive(false);
+    TakeCalls();
+    Plugin->Flush();
+    EXPECT_EQ(TakeCalls(), TFakeCallList{});
 }

@@ -427,8 +427,9 @@ private:
         }
         if (const ProcessContext* C = data.processContext) {
             char Text[160];
-            std::snprintf(Text, sizeof Text, "context %X clock %d sig %d/%d bar %g", C->state, C->samplesToNextClock,
-                          C->timeSigNumerator, C->timeSigDenominator, C->barPositionMusic);
+            std::snprintf(Text, sizeof Text, "context %X clock %d sig %d/%d bar %g time %lld", C->state,
+                          C->samplesToNextClock, C->timeSigNumerator, C->timeSigDenominator, C->barPositionMusic,
+                          static_cast<long long>(C->systemTime));
             Record(Text);
         }
     }
