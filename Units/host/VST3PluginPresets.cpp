@@ -1,7 +1,6 @@
 // The VST3 plugin's preset list: its own programs, then the ".vstpreset" files of the user's,
 // the user's factory and the shared factory folders.
 #include <algorithm>
-#include <memory>
 
 #include "Units/base/CaseInsensitivePath.h"
 #include "Units/base/FileFolderTools.h"

@@ -1,6 +1,5 @@
 // The VST3 plugin's state: copy and paste, and the record the owner keeps in its projects
 // (a version, then chunks of options, component state and controller state).
-#include <cstring>
 
 #include "Units/base/StreamChunk.h"
 #include "Units/host/VST3BStream.h"
@@ -203,25 +202,23 @@ void TVST3Plugin::RestoreSavedState(TStream& S)
         };
         if (HaveOptions)
             SetProperties(2, Options[0] & 1);
+        const auto RestoreComponent = [&] {
+            Rewind(Comp);
+            Component->setState(Comp);
+            if (EditController && !SingleComponentEffect) {
+                Rewind(Comp);
+                EditController->setComponentState(Comp);
+            }
+            return kResultOk;
+        };
+        const auto RestoreController = [&] {
+            Rewind(Ctrl);
+            return EditController->setState(Ctrl);
+        };
         tresult Answer;
-        if (Comp && Component && !CallPluginState(
-                        [&] {
-                            Rewind(Comp);
-                            Component->setState(Comp);
-                            if (EditController && !SingleComponentEffect) {
-                                Rewind(Comp);
-                                EditController->setComponentState(Comp);
-                            }
-                            return kResultOk;
-                        },
-                        Answer))
+        if (Comp && Component && !CallPluginState(RestoreComponent, Answer))
             Report(u"component");
-        if (Ctrl && EditController && !CallPluginState(
-                                          [&] {
-                                              Rewind(Ctrl);
-                                              return EditController->setState(Ctrl);
-                                          },
-                                          Answer))
+        if (Ctrl && EditController && !CallPluginState(RestoreController, Answer))
             Report(u"controller");
     }
     ReleaseCopy(Comp);
