@@ -37,6 +37,7 @@ CASES = {
     "AIFFMarkers": ("BM_LoadAIFF_65535Markers", "BM_LoadAIFF_NoMarkers", "<=2"),
     "bridge_request_reply_vs_socketpair": ("BM_BridgeRequestReply/real_time", "BM_SocketPairRequestReply/real_time", "<=2"),
     "VSTPlugin_inprocess_vs_direct": ("BM_VSTPluginInProcess/real_time", "BM_ProcessReplacingDirect/real_time", "<=1.05"),
+    "VST3Plugin_block_vs_direct_process": ("BM_VST3HostBlock", "BM_VST3DirectProcess", "<=1.3"),
     "BridgedPlugin_roundtrip_vs_futex_pingpong": ("BM_BridgedPlugin/real_time", "BM_FutexPingPong/real_time", "<=1.5"),
     "PluginScan_fast_vs_find": ("BM_FastScan/real_time", "BM_FindSharedObjects/real_time", "<=3"),
     "EventStream_vs_bytecopy": ("BM_EventStreamWriteRead", "BM_ByteCopyReference", "<=2"),

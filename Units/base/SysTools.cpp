@@ -57,10 +57,16 @@ void SetFPUControlWord(uint16_t CW)
     LoadFPUControlWord(CW);
 }
 
+// Hot paths reset per call; clearing and loading stall, and are seldom needed.
 void ResetFPU()
 {
-    asm volatile("fnclex");
-    LoadFPUControlWord(FPUControlWord.load(std::memory_order_relaxed));
+    uint16_t Status;
+    asm volatile("fnstsw %0" : "=a"(Status));
+    if (Status & 0xFF) // exception, stack-fault or summary flags
+        asm volatile("fnclex");
+    const uint16_t Wanted = FPUControlWord.load(std::memory_order_relaxed);
+    if ((GetFPUControlWord() | 0x40) != (Wanted | 0x40))
+        LoadFPUControlWord(Wanted);
 }
 
 void SetFPURoundNearest()

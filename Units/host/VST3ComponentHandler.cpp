@@ -4,6 +4,13 @@
 
 tresult TVST3ComponentHandler::queryInterface(const TUID iid, void** obj) { return Plugin->QueryInterface(iid, obj); }
 
+tresult TVST3ComponentHandler::performEdit(ParamID id, ParamValue valueNormalized)
+{
+    if (Initialized)
+        Plugin->PerformEdit(id, valueNormalized);
+    return kResultOk;
+}
+
 tresult TVST3ComponentHandler::restartComponent(int32_t flags)
 {
     if (!Initialized)

@@ -12,8 +12,7 @@ public:
 
     tresult queryInterface(const TUID iid, void** obj) override;
     tresult beginEdit(ParamID) override { return kResultOk; }
-    // Edits from the plugin's editor are not taken yet.
-    tresult performEdit(ParamID, ParamValue) override { return kNotImplemented; }
+    tresult performEdit(ParamID id, ParamValue valueNormalized) override;
     tresult endEdit(ParamID) override { return kResultOk; }
     tresult restartComponent(int32_t flags) override;
 

@@ -7,15 +7,21 @@
 #include <memory>
 
 #include "Units/host/BaseAudioPluginEditor.h"
+#include "Units/host/VST3BStream.h"
+#include "Units/host/VST3EventList.h"
 #include "Units/host/VST3ComponentHandler.h"
 #include "Units/host/VST3HostInstance.h"
 #include "Units/host/VST3InstanceInfo.h"
 #include "Units/host/VST3ModuleEntry.h"
+#include "Units/host/VST3Text.h"
 #include "Units/host/VST3UnitHandler.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FloatState.h"
 
 namespace {
+
+// Notes of one block past this many are dropped.
+constexpr size_t EventRoom = 1024;
 
 // Another interface of one of the plugin's sides, with its own reference, or nil.
 template <class T> T* AskVST3Side(FUnknown* Side, const TGUID& IID)
@@ -47,7 +53,8 @@ template <size_t N> std::string VST3FieldText(const char (&Field)[N]) { return s
 } // namespace
 
 TVST3Plugin::TVST3Plugin(TAudioPluginHostIf* SetHost, const TAudioPluginInfo* SetInfo, const TAudioProps& Props)
-    : TBaseAudioPlugin(SetHost, SetInfo, Props)
+    : TBaseAudioPlugin(SetHost, SetInfo, Props), InputEvents(new TVST3EventList(EventRoom)),
+      OutputEvents(new TVST3EventList(EventRoom))
 {
     TKeepFloatState KeepFloat;
     const bool Loaded = UseModule();
@@ -60,6 +67,7 @@ TVST3Plugin::TVST3Plugin(TAudioPluginHostIf* SetHost, const TAudioPluginInfo* Se
     ComponentHandler->Initialized = true;
     IsValid = true;
     RetrieveProperties();
+    ReserveParamChanges();
 }
 
 TVST3Plugin::~TVST3Plugin()
@@ -72,6 +80,10 @@ TVST3Plugin::~TVST3Plugin()
     ReleaseVST3Side(HostInstance);
     ReleaseVST3Side(ComponentHandler);
     ReleaseVST3Side(UnitHandler);
+    ReleaseVST3Side(InputEvents);
+    ReleaseVST3Side(OutputEvents);
+    ReleaseVST3Side(CopiedPreset_Comp);
+    ReleaseVST3Side(CopiedPreset_Ctrl);
     AddToLog(u"Finished (TVST3Plugin.Destroy)", false, -1, false);
 }
 
@@ -156,6 +168,7 @@ void TVST3Plugin::ReadClassInfo()
         if (Factory2->getClassInfo2(I, &Class) == kResultOk && std::memcmp(Class.cid, ClassID.data(), sizeof(TUID)) == 0) {
             PluginSdkVersion = VST3FieldText(Class.sdkVersion);
             PluginCategory = VST3FieldText(Class.subCategories);
+            FVendorName = VST3FieldText(Class.vendor);
             return;
         }
     }
@@ -191,13 +204,14 @@ uint32_t TVST3Plugin::LatencySamples() { return AudioProcessor ? AudioProcessor-
 
 int32_t TVST3Plugin::IndexOfParamID(ParamID ID)
 {
-    if (LastParamIndex >= 0 && ID == LastParamID)
-        return LastParamIndex;
+    const uint64_t Last = LastParamIDAndIndex.load(std::memory_order_relaxed);
+    const int32_t LastIndex = int32_t(uint32_t(Last));
+    if (LastIndex >= 0 && ParamID(Last >> 32) == ID)
+        return LastIndex;
     for (size_t I = 0; I < Parameters.size(); ++I)
         if (Parameters[I].id == ID) {
-            LastParamID = ID;
-            LastParamIndex = int32_t(I);
-            return LastParamIndex;
+            LastParamIDAndIndex.store(uint64_t(ID) << 32 | uint32_t(I), std::memory_order_relaxed);
+            return int32_t(I);
         }
     return -1;
 }
@@ -229,9 +243,7 @@ std::vector<TVST3Bus> ReadVST3Buses(IComponent* Component, MediaType Type, BusDi
 
 void PutVST3BusName(char (&Name)[AudioBusNameSize], const BusInfo& Info)
 {
-    const char16_t* End = std::char_traits<char16_t>::find(Info.name, 128, u'\0');
-    const size_t Length = End ? size_t(End - Info.name) : 128;
-    const std::string Text = UnicodeToAnsi(std::u16string_view(Info.name, Length)).substr(0, AudioBusNameSize - 1);
+    const std::string Text = UnicodeToAnsi(VST3TextView(Info.name)).substr(0, AudioBusNameSize - 1);
     std::memset(Name, 0, sizeof Name);
     std::memcpy(Name, Text.data(), Text.size());
 }
@@ -275,7 +287,7 @@ void TVST3Plugin::RetrieveProperties()
     for (int32_t I = 0; I < NumParams; ++I)
         EditController->getParameterInfo(I, Parameters[size_t(I)]);
     EditorParamChanges.assign(size_t(NumParams), TEditorParamValue{});
-    LastParamIndex = -1;
+    LastParamIDAndIndex.store(uint32_t(-1), std::memory_order_relaxed);
 
     const int32_t OldInputs = NumInputs, OldOutputs = NumOutputs;
     InputProps.clear();
@@ -301,6 +313,7 @@ void TVST3Plugin::RetrieveProperties()
     NumOutputEventBusses = int32_t(OutputEventBusses.size());
 
     PluginLatency = int32_t(LatencySamples());
+    ReadPresets();
     WantEvents = true;
     if (AudioProcessor) {
         if (AudioProcessor->canProcessSampleSize(kSample32) == kResultOk)

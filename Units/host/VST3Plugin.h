@@ -2,14 +2,19 @@
 // One audio class of a VST3 module hosted behind the hosted-plugin base: its module record, the
 // host objects the plugin talks to, the plugin's sides (component, processor, controller and
 // their companions), and what it says of its buses, parameters and abilities.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Units/host/BaseAudioPlugin.h"
+#include "Units/host/VST3ParameterChanges.h"
 #include "platform/vst/VST3HostIntf.h"
+#include "platform/win/PICriticalSection.h"
 
+class TVST3BStream;
 class TVST3ComponentHandler;
+class TVST3EventList;
 class TVST3HostInstance;
 class TVST3InstanceInfo;
 class TVST3UnitHandler;
@@ -19,6 +24,18 @@ class TVST3UnitHandler;
 struct TEditorParamValue {
     int32_t changed = 0;
     double value = 0; // normalized
+};
+
+// One of the plugin's own programs.
+struct TVST3PresetInfo {
+    int32_t ListID;
+    int32_t Index;
+};
+
+// A preset file: prefix + path below its folder without the extension, and which folder.
+struct TVST3FilePreset {
+    std::u16string Text;
+    int32_t Tag; // 0 user, 1 user factory, 2 shared factory
 };
 
 class TVST3Plugin : public TBaseAudioPlugin {
@@ -45,6 +62,58 @@ public:
     void ListShellPlugins() override {}
     std::string GetKeyName(int32_t) override { return {}; }
 
+    // Activation and processing.
+    void SetActive(bool NewValue) override;
+    void ActivatePlugin(bool On);
+    void SetSampleRate(int32_t NewSampleRate) override;
+    void SetBlockSize(int32_t NewBlockSize) override;
+    void SetProcessingMode(int32_t NewValue) override;
+    void SetupProcessing();
+    void Flush() override;
+    void ActivateIO(bool IsInput, int32_t Index, bool IsActive) override;
+    void SetIOLatency(int32_t Input, int32_t Output) override;
+    void SetPitchBendRange(int32_t Range) override;
+    int32_t GetPitchBendRange() override { return PitchBendRange; }
+    void ProcessSeparated(PSeparatedBufferArray Src, PSeparatedBufferArray Dest, int32_t NumSamples) override;
+
+    // Notes, MIDI and parameter values on their way to the plugin.
+    void ProcessNoteOn(int32_t BusIndex, int64_t NoteID, float Note, float Pitch, uint8_t Velocity, uint8_t Channel,
+                       int32_t Length, TNoteFlags Flags, int32_t SampleOffset, TVoiceCallbackIf* SetCallback) override;
+    void ProcessNoteOff(int32_t BusIndex, int64_t NoteID, float Note, uint8_t Velocity, uint8_t Channel,
+                        TNoteFlags Flags, int32_t SampleOffset) override;
+    void ProcessMidiEvent(int32_t BusIndex, int32_t MIDIMsg, int32_t SampleOffset) override;
+    void SetPitchBend(int32_t BusIndex, int32_t Channel, int32_t NewValue, int32_t SampleOffset) override;
+    // The one way values reach the processor (for the next block) and the controller (at the
+    // next Idle). A negative ParamID or ParamIndex is found from the other.
+    void QueueParamChange(int64_t ParamID, int32_t ParamIndex, int32_t SampleOffset, double Value, bool ToProcessor);
+
+    // Parameters.
+    std::string GetParamName(int32_t Index) override;
+    std::string GetParamLabel(int32_t Index) override;
+    float GetParamValue(int32_t Index, bool CanBeCached) override;
+    std::u16string GetParamValueStr(int32_t Index, bool CanAdapt) override;
+    void SetParamValue(int32_t Index, float NewValue, bool UpdateEditors, bool Automate) override;
+    // The plugin's editor moved a parameter.
+    void PerformEdit(ParamID ID, ParamValue Value);
+    void Idle() override;
+
+    // Presets.
+    void ReadPresets();
+    void ReadFilePresets();
+    int32_t GetPreset() override { return CurrentPreset; }
+    std::u16string GetPresetName(int32_t Index, bool IncludeCategory) override;
+    void SetPreset(int32_t Index, bool Automate) override;
+    void SetPresetName(int32_t Index, std::u16string& s, bool CallPresetsChanged) override;
+    void LoadVstPreset(TStream& Stream) override;
+
+    // Copy and paste, and the state kept in the owner's projects.
+    void CopyPreset() override;
+    void PastePreset() override;
+    void SaveRestore(TStream& S, bool Save) override;
+
+    // Milliseconds of a steady clock; tests put their own in.
+    static uint32_t (*SystemMilliseconds)();
+
     TVST3HostInstance* HostInstance = nullptr;
     TVST3ComponentHandler* ComponentHandler = nullptr;
     TVST3UnitHandler* UnitHandler = nullptr;
@@ -63,10 +132,26 @@ public:
     std::vector<ParameterInfo> Parameters;
     std::vector<AudioBusBuffers> InputBuffers;
     std::vector<AudioBusBuffers> OutputBuffers;
-    ParamID LastParamID = 0;
-    int32_t LastParamIndex = -1; // -1: nothing remembered
+    // The one-entry cache of IndexOfParamID: the ID in the high half, the index in the low one
+    // (-1: nothing remembered), in one word, because MIDI on the audio thread looks IDs up too.
+    std::atomic<uint64_t> LastParamIDAndIndex{uint32_t(-1)};
     int32_t PitchBendRange = 2; // semitones
     std::vector<TEditorParamValue> EditorParamChanges;
+    std::vector<TVST3PresetInfo> Presets;
+    std::vector<TVST3FilePreset> FilePresets;
+    int32_t InternalPresetCount = 0;
+    int32_t CurrentPreset = 0;
+    TVST3EventList* InputEvents;
+    TVST3EventList* OutputEvents;
+    TVST3ParamChangePair ParamChanges[2]; // input (to the plugin), output (from it)
+    uint32_t ProcessStartTime = 0;
+    TPICriticalSection MidiBufferCS; // guards InputEvents
+    TVST3BStream* CopiedPreset_Ctrl = nullptr;
+    TVST3BStream* CopiedPreset_Comp = nullptr;
+    bool BeenIdled = false;
+    std::u16string FilePreset_UserPath;
+    std::u16string FilePreset_UserFactoryPath;
+    std::u16string FilePreset_SharedFactoryPath;
 
 private:
     bool UseModule();
@@ -74,4 +159,14 @@ private:
     void ReadClassInfo();
     // The audio or event buses of one direction, as the component describes them.
     template <class TBusProps> std::vector<TBusProps> ReadBuses(MediaType Type, BusDirection Dir, bool Activate);
+    int32_t ProcessMode() const;
+    // Room in the parameter lists for every parameter, made ahead of processing.
+    void ReserveParamChanges();
+    void FillProcessContext(ProcessContext& Context);
+    // The MIDI mapping's parameter of a controller, queued for the processor.
+    void QueueMappedController(int32_t BusIndex, int32_t Channel, CtrlNumber Controller, double Value,
+                               int32_t SampleOffset);
+    void ShowStateError(const std::u16string& Text);
+    const std::u16string& FilePresetFolder(int32_t Tag) const;
+    void RestoreSavedState(TStream& S);
 };

@@ -11,8 +11,8 @@ public:
 
     tresult queryInterface(const TUID iid, void** obj) override;
     tresult notifyUnitSelection(UnitID) override { return kResultOk; }
-    // The plugin's own presets are not listed yet, so there is nothing to read again.
-    tresult notifyProgramListChange(ProgramListID, int32_t) override { return kResultOk; }
+    // The preset list is read again.
+    tresult notifyProgramListChange(ProgramListID, int32_t) override;
 
 private:
     TVST3Plugin* Plugin;

@@ -7,8 +7,10 @@
 
 #include "Units/base/SysTools.h"
 #include "Units/host/BridgeProgramInput.h"
+#include "Units/host/VST3Plugin.h"
 #include "Units/host/VSTPlug.h"
 #include "Units/host/qvbridge/BridgePluginInfo.h"
+#include "platform/vcl/Classes.h"
 #include "platform/win/ByteOrder.h"
 
 namespace {
@@ -16,6 +18,8 @@ namespace {
 // Plugin classes of the load information.
 constexpr int32_t KindVSTEffect = 0;
 constexpr int32_t KindVSTGenerator = 4;
+constexpr int32_t KindVST3Effect = 7;
+constexpr int32_t KindVST3Generator = 8;
 // The sub-plugin of a shell is wanted: the load information's VSTPluginID names it.
 constexpr int32_t LoadFlagShellSubPlugin = 2;
 constexpr int32_t MaxBridgedChannels = 256;
@@ -104,14 +108,18 @@ void TBridgedPluginServer::LoadPlugin(TBridgeMessage& Msg)
         Bridge.LogProtocolError(Error);
         return;
     }
-    if (Info.Kind != KindVSTEffect && Info.Kind != KindVSTGenerator) {
+    const bool IsVST3 = Info.Kind == KindVST3Effect || Info.Kind == KindVST3Generator;
+    if (Info.Kind != KindVSTEffect && Info.Kind != KindVSTGenerator && !IsVST3) {
         Log("Cannot load plugins of class " + std::to_string(Info.Kind) + " here");
         return;
     }
     const int32_t Magic = (Info.Flags & LoadFlagShellSubPlugin) ? int32_t(Info.VSTPluginID) : 0;
     std::unique_ptr<TBaseAudioPlugin> Made;
     try {
-        Made = std::make_unique<TVSTPlugin>(&Host, Info, Props, Magic);
+        if (IsVST3)
+            Made = std::make_unique<TVST3Plugin>(&Host, &Info, Props);
+        else
+            Made = std::make_unique<TVSTPlugin>(&Host, Info, Props, Magic);
     } catch (const std::exception& E) {
         Log(std::string("Plugin failed to load: ") + E.what());
         return;
@@ -144,12 +152,11 @@ void TBridgedPluginServer::SaveState(TBridgeMessage& Msg)
 {
     const int64_t Kind = Msg.Param(0);
     Msg.SetParam(0, 0);
-    auto* VST = dynamic_cast<TVSTPlugin*>(Plugin.get());
-    if (!VST || Kind != BridgeStateComplete) {
+    std::vector<uint8_t> State;
+    if (Kind != BridgeStateComplete || !SavePluginState(State)) {
         Log("State kind " + std::to_string(Kind) + " cannot be saved here");
         return;
     }
-    const std::vector<uint8_t> State = VST->SaveCompleteState();
     Bridge.ResizeShareIfNecessary(BridgeShareLoad, int64_t(State.size()), false);
     uint8_t* To = Bridge.GetData(BridgeShareLoad);
     if (!To || Bridge.GetShareBlockSize(BridgeShareLoad) < int64_t(State.size()))
@@ -162,7 +169,9 @@ void TBridgedPluginServer::LoadState(TBridgeMessage& Msg)
 {
     const int64_t Kind = Msg.Param(0), Size = Msg.Param(1);
     auto* VST = dynamic_cast<TVSTPlugin*>(Plugin.get());
-    if (!VST || Kind != BridgeStateComplete) {
+    auto* VST3 = dynamic_cast<TVST3Plugin*>(Plugin.get());
+    const bool Loadable = Kind == BridgeStateComplete ? VST || VST3 : Kind == BridgeStateLoadVST3Preset && VST3;
+    if (!Loadable) {
         Log("State kind " + std::to_string(Kind) + " cannot be loaded here");
         return;
     }
@@ -172,8 +181,32 @@ void TBridgedPluginServer::LoadState(TBridgeMessage& Msg)
                                 std::to_string(Bridge.GetShareBlockSize(BridgeShareLoad)));
         return;
     }
+    if (VST3) {
+        TReadMemoryStream Stream(From, Size);
+        if (Kind == BridgeStateComplete)
+            VST3->SaveRestore(Stream, false);
+        else
+            VST3->LoadVstPreset(Stream);
+        return;
+    }
     if (!VST->LoadCompleteState(From, size_t(Size)))
         Log("The plugin refused a state of " + std::to_string(Size) + " bytes");
+}
+
+bool TBridgedPluginServer::SavePluginState(std::vector<uint8_t>& State)
+{
+    if (auto* VST = dynamic_cast<TVSTPlugin*>(Plugin.get())) {
+        State = VST->SaveCompleteState();
+        return true;
+    }
+    auto* VST3 = dynamic_cast<TVST3Plugin*>(Plugin.get());
+    if (!VST3)
+        return false;
+    TMemoryStream Stream;
+    VST3->SaveRestore(Stream, true);
+    const auto* Bytes = static_cast<const uint8_t*>(Stream.Memory());
+    State.assign(Bytes, Bytes + Stream.GetSize());
+    return true;
 }
 
 void TBridgedPluginServer::SetActive(TBridgeMessage& Msg)

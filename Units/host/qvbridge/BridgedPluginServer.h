@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Units/host/BaseAudioPlugin.h"
 #include "Units/host/BridgedPlug.h"
@@ -26,6 +27,8 @@ private:
     void LoadPlugin(TBridgeMessage& Msg);
     void UnloadPlugin();
     void SaveState(TBridgeMessage& Msg);
+    // The plugin's whole state, as its kind saves it; false for a kind that cannot.
+    bool SavePluginState(std::vector<uint8_t>& State);
     void LoadState(TBridgeMessage& Msg);
     void SetActive(TBridgeMessage& Msg);
     void VendorSpecific(TBridgeMessage& Msg);

@@ -17,112 +17,14 @@
 #include "Units/host/VST3InstanceInfo.h"
 #include "Units/host/VST3Plugin.h"
 #include "Units/host/VST3UnitHandler.h"
-#include "Units/host/tests/VST3FakeCalls.h"
+#include "Units/host/tests/VST3FakeModule.h"
 #include "Units/host/tests/plugins/VST3Module.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 
 namespace {
 
-
-const std::string SidesBundle = std::string(VN_TEST_VST3_PLUGINS) + "Sides.vst3";
-const std::string SidesLibrary = Utf16ToUtf8(VST3BundleLibrary(Utf8ToUtf16(SidesBundle)));
-
-bool SidesLoaded()
-{
-    void* Handle = dlopen(SidesLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (Handle)
-        dlclose(Handle);
-    return Handle != nullptr;
-}
-
-template <class T> T FakeProc(void* Handle, const char* Name)
-{
-    auto P = reinterpret_cast<T>(dlsym(Handle, Name));
-    if (!P)
-        throw std::runtime_error(std::string("the fake module lacks ") + Name);
-    return P;
-}
-
-// The fake's module, opened before a plugin loads it so that its recorder, answers and exit
-// counter are set; closed again, the plugins alone keep it loaded.
-class TFakeModule {
-public:
-    explicit TFakeModule(const TFakeConfig& Config = {}) : Handle(dlopen(SidesLibrary.c_str(), RTLD_NOW | RTLD_LOCAL))
-    {
-        FakeCalls().clear();
-        FakeProc<void (*)(TFakeRecorder)>(Handle, kTestVST3SetRecorderName)(RecordFakeCall);
-        FakeProc<void (*)(int32_t*)>(Handle, kTestVST3SetExitCounterName)(&Exits);
-        Configure(Config);
-    }
-    ~TFakeModule()
-    {
-        Close();
-        // A module some plugin still holds must not call into this test's objects any more.
-        if (void* Left = dlopen(SidesLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-            FakeProc<void (*)(TFakeRecorder)>(Left, kTestVST3SetRecorderName)(nullptr);
-            FakeProc<void (*)(int32_t*)>(Left, kTestVST3SetExitCounterName)(nullptr);
-            dlclose(Left);
-        }
-    }
-    TFakeModule(const TFakeModule&) = delete;
-    TFakeModule& operator=(const TFakeModule&) = delete;
-
-    void Configure(const TFakeConfig& Config)
-    {
-        FakeProc<void (*)(const TFakeConfig*)>(Handle, kTestVST3ConfigureName)(&Config);
-    }
-    int32_t AliveObjects() { return FakeProc<int32_t (*)()>(Handle, kTestVST3AliveObjectsName)(); }
-    void Close()
-    {
-        if (Handle)
-            dlclose(Handle);
-        Handle = nullptr;
-    }
-
-    int32_t Exits = 0;
-
-private:
-    void* Handle;
-};
-
-// What the plugin told its owner.
-class TVST3TestHost : public TBaseAudioPluginHost {
-public:
-    void OnIOChanged() override { Events.push_back("IOChanged"); }
-    void OnLatencyChanged(bool CanSetActive) override { Events.push_back("LatencyChanged " + std::to_string(CanSetActive)); }
-    void OnStuffChanged(TStuffChangedSet Changed, bool Post) override
-    {
-        Events.push_back("StuffChanged " + std::to_string(Changed) + " " + std::to_string(Post));
-    }
-    void AddToLog(const std::u16string& Text, bool, int32_t IncLevel, bool) override
-    {
-        Log.push_back(Utf16ToUtf8(Text) + " " + std::to_string(IncLevel));
-    }
-    std::vector<std::string> Events, Log;
-};
-
-TAudioPluginInfo FakeInfo(const TGUID& Class, int32_t Kind = 7, const std::string& File = SidesBundle)
-{
-    TAudioPluginInfo Info;
-    Info.Kind = Kind;
-    Info.GUID = Class;
-    SetAudioPluginText(Info.Filename, File);
-    return Info;
-}
-
-std::unique_ptr<TVST3Plugin> MakePlugin(TAudioPluginHostIf* Host, const TAudioPluginInfo& Info)
-{
-    return std::make_unique<TVST3Plugin>(Host, &Info, TAudioProps{44100, 512, 120, {}});
-}
-
-// The calls recorded since the last look.
-TFakeCallList TakeCalls()
-{
-    TFakeCallList Calls;
-    Calls.swap(FakeCalls());
-    return Calls;
-}
+using namespace vst3test;
 
 const TFakeCallList BusActivations(const std::string& Side)
 {

@@ -87,7 +87,11 @@ public:
         Put(info->category, Classes[index].Category);
         Put(info->name, Classes[index].Name);
         Put(info->subCategories, Classes[index].SubCategories);
+#ifdef PLUG_SIDES
+        Put(info->vendor, "Side/Works"); // a character no folder name may hold
+#else
         Put(info->vendor, "Testbench");
+#endif
         Put(info->version, "1.0.0");
         return kResultOk;
     }
@@ -150,3 +154,4 @@ VN_VST_EXPORT void TestVST3SetExitCounter(int32_t* Counter) { ExitCounter = Coun
 VN_VST_EXPORT void TestVST3Configure(const TFakeConfig* SetConfig) { Config = *SetConfig; }
 VN_VST_EXPORT void TestVST3SetRecorder(TFakeRecorder SetRecorder) { Recorder = SetRecorder; }
 VN_VST_EXPORT int32_t TestVST3AliveObjects() { return TFakeSide::Alive(); }
+VN_VST_EXPORT int64_t TestVST3ProcessedItems() { return TFakeSide::ProcessedItems(); }

@@ -24,8 +24,10 @@ inline constexpr char kTestModuleEntryCountName[] = "TestModuleEntryCount";
 inline constexpr char kTestModuleExitCountName[] = "TestModuleExitCount";
 
 // The fake's module (PLUG_SIDES): where ModuleExit also counts, the answers its sides give
-// (TFakeConfig), the recorder of their calls, and how many of them are alive.
+// (TFakeConfig), the recorder of their calls, how many of them are alive, and how many notes
+// and parameter points their processors were handed.
 inline constexpr char kTestVST3SetExitCounterName[] = "TestVST3SetExitCounter";
 inline constexpr char kTestVST3ConfigureName[] = "TestVST3Configure";
 inline constexpr char kTestVST3SetRecorderName[] = "TestVST3SetRecorder";
 inline constexpr char kTestVST3AliveObjectsName[] = "TestVST3AliveObjects";
+inline constexpr char kTestVST3ProcessedItemsName[] = "TestVST3ProcessedItems";

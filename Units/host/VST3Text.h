@@ -1,0 +1,12 @@
+#pragma once
+// A fixed-size UTF-16 text of a VST3 plugin's, which need not end in a zero.
+#include <string>
+#include <string_view>
+
+#include "platform/vst/VST3ComponentIntf.h"
+
+inline std::u16string_view VST3TextView(const String128& Text)
+{
+    const char16_t* End = std::char_traits<char16_t>::find(Text, 128, u'\0');
+    return std::u16string_view(Text, End ? size_t(End - Text) : 128);
+}
