@@ -157,8 +157,6 @@ private:
     bool UseModule();
     bool CreateSides();
     void ReadClassInfo();
-    // The audio or event buses of one direction, as the component describes them.
-    template <class TBusProps> std::vector<TBusProps> ReadBuses(MediaType Type, BusDirection Dir, bool Activate);
     int32_t ProcessMode() const;
     // Room in the parameter lists for every parameter, made ahead of processing.
     void ReserveParamChanges();
