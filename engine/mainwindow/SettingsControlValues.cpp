@@ -27,7 +27,7 @@ const std::array<const char16_t*, 53> SettingsControlNames = {
 };
 
 std::u16string TOptionButtonValue::GetName() const { return FButton.Name(); }
-bool TOptionButtonValue::GetChecked() const { return FButton.Checked(); }
+bool TOptionButtonValue::GetChecked() const { return FOption; }
 
 void TOptionButtonValue::SetChecked(bool Value)
 {

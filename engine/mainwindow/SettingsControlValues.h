@@ -14,7 +14,7 @@
 class TComponent;
 class TCustomQuickBtn;
 
-// A switch button: its checked state and the option it shows, set together without its click.
+// A switch button: the option it shows is its value; both are set together without its click.
 class TOptionButtonValue final : public TValueControl, public TValueCheckBox {
 public:
     TOptionButtonValue(TCustomQuickBtn& Button, bool& Option) : FButton(Button), FOption(Option) {}
