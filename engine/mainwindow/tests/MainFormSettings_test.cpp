@@ -25,7 +25,7 @@ using namespace main_form_test;
 
 namespace {
 
-const std::u16string AppKey = u"Software\\Quorvane\\Velvona 12";
+const std::u16string SettingsAppKey = u"Software\\Quorvane\\Velvona 12";
 
 // What the settings ask of the settings window's commands, with whether the main window
 // showed at the time.
@@ -37,7 +37,7 @@ public:
     {
         Calls.push_back(Utf16ToUtf8(Name));
         if (Calls.size() == 1)
-            RunCounterStoredAtFirstClick = TQuickRegIniFile(AppKey).ReadString(u"General", u"Run counter", u"none");
+            RunCounterStoredAtFirstClick = TQuickRegIniFile(SettingsAppKey).ReadString(u"General", u"Run counter", u"none");
     }
     void LaunchExternalTool(int32_t Index) override
     {
@@ -81,14 +81,14 @@ std::string ExpectedFirstStore(const std::string& Device, bool Plugin)
     return Text;
 }
 
-void Store(const std::u16string& Section, const std::u16string& Name, const std::u16string& Value)
+void StoreAppValue(const std::u16string& Section, const std::u16string& Name, const std::u16string& Value)
 {
-    TQuickRegIniFile(AppKey).WriteString(Section, Name, Value);
+    TQuickRegIniFile(SettingsAppKey).WriteString(Section, Name, Value);
 }
 
-std::u16string Stored(const std::u16string& Section, const std::u16string& Name)
+std::u16string StoredAppValue(const std::u16string& Section, const std::u16string& Name)
 {
-    return TQuickRegIniFile(AppKey).ReadString(Section, Name, u"(none)");
+    return TQuickRegIniFile(SettingsAppKey).ReadString(Section, Name, u"(none)");
 }
 
 struct TSettingsEnvironment : TStartEnvironment {
@@ -107,7 +107,7 @@ TEST(MainFormSettings, AFirstStartStoresTheDefaultsAndASecondOnlyCountsOn)
         TMainWindowStart Start;
         const TAppSettings& S = *AppSettings;
         EXPECT_EQ(S.RunCounter, 0);
-        EXPECT_EQ(Stored(u"General", u"Run counter"), u"1");
+        EXPECT_EQ(StoredAppValue(u"General", u"Run counter"), u"1");
         EXPECT_TRUE(S.RecentFiles.empty());
         EXPECT_TRUE(S.CurrentTemplateFile.ends_with(u"Minimal/Basic with limiter/Basic with limiter.vnp"));
         EXPECT_EQ(EngineObjects->Mix().MixSampleRate, 44100);
@@ -154,27 +154,27 @@ TEST(MainFormSettings, RecentFilesCloseUpAndNoStaleSlotSurvives)
     const std::u16string A = Utf8ToUtf16(Env.Temp.Folder) + u"/a.vnp", C = Utf8ToUtf16(Env.Temp.Folder) + u"/c.vnp";
     for (const std::u16string& File : {A, C})
         std::ofstream(Utf16ToUtf8(File)) << "x";
-    Store(u"MRU", u"0", A);
-    Store(u"MRU", u"1", Utf8ToUtf16(Env.Temp.Folder) + u"/gone.vnp");
-    Store(u"MRU", u"3", C);
+    StoreAppValue(u"MRU", u"0", A);
+    StoreAppValue(u"MRU", u"1", Utf8ToUtf16(Env.Temp.Folder) + u"/gone.vnp");
+    StoreAppValue(u"MRU", u"3", C);
     {
         TMainWindowStart Start;
         EXPECT_EQ(AppSettings->RecentFiles, (std::vector<std::u16string>{A, C}));
     }
-    EXPECT_EQ(TQuickRegIniFile(AppKey).ReadSection(u"MRU"), (std::vector<std::u16string>{u"0", u"1"}));
-    EXPECT_EQ(Stored(u"MRU", u"1"), C);
+    EXPECT_EQ(TQuickRegIniFile(SettingsAppKey).ReadSection(u"MRU"), (std::vector<std::u16string>{u"0", u"1"}));
+    EXPECT_EQ(StoredAppValue(u"MRU", u"1"), C);
 }
 
 TEST(MainFormSettings, BadValuesGiveTheDefaults)
 {
     TSettingsEnvironment Env;
-    Store(u"Devices\\Audio output", u"Sample rate", u"abc");
-    Store(u"Devices\\Audio output", u"Buffer length (DS)", u"");
-    Store(u"General", u"Enable MIDI input", u"abc");
-    Store(u"General", u"Scope Mode", u"abc");
-    Store(u"General", u"BackPicFileName", u"");
-    Store(u"General\\TamborelMainForm", u"FXViewMode", u"9");
-    Store(u"General\\FXForm", u"ColorfulMixerLvl", u"-1");
+    StoreAppValue(u"Devices\\Audio output", u"Sample rate", u"abc");
+    StoreAppValue(u"Devices\\Audio output", u"Buffer length (DS)", u"");
+    StoreAppValue(u"General", u"Enable MIDI input", u"abc");
+    StoreAppValue(u"General", u"Scope Mode", u"abc");
+    StoreAppValue(u"General", u"BackPicFileName", u"");
+    StoreAppValue(u"General\\TamborelMainForm", u"FXViewMode", u"9");
+    StoreAppValue(u"General\\FXForm", u"ColorfulMixerLvl", u"-1");
     TMainWindowStart Start;
     EXPECT_EQ(EngineObjects->Mix().MixSampleRate, 44100);
     EXPECT_EQ(Start.Output().DS.DSBufferLength, 4096);
@@ -191,8 +191,8 @@ TEST(MainFormSettings, TheStoredRateIsAppliedBeforeTheOutputOpens)
     TSettingsEnvironment Env;
     const std::string WAV = Env.Temp.Folder + "/out.wav";
     vntest::TScopedEnv Audio{"VELVONA_AUDIO", ("wav:" + WAV).c_str()};
-    Store(u"Devices\\Audio output", u"Sample rate", u"48000");
-    Store(u"Devices\\Audio output", u"Buffer length (DS)", u"2048");
+    StoreAppValue(u"Devices\\Audio output", u"Sample rate", u"48000");
+    StoreAppValue(u"Devices\\Audio output", u"Buffer length (DS)", u"2048");
     {
         TMainWindowStart Start;
         EXPECT_EQ(EngineObjects->Mix().MixSampleRate, 48000);
@@ -210,10 +210,10 @@ TEST(MainFormSettings, TheStoredRateIsAppliedBeforeTheOutputOpens)
 TEST(MainFormSettings, SearchPathRowsRoundTrip)
 {
     TSettingsEnvironment Env;
-    Store(u"Search paths", u"0", u"/home/me/Samples,\"My samples\"");
-    Store(u"Search paths", u"1", u"\" \",x");
-    Store(u"Search paths", u"2", u"/b,\" \"");
-    Store(u"Search paths", u"4", u"");
+    StoreAppValue(u"Search paths", u"0", u"/home/me/Samples,\"My samples\"");
+    StoreAppValue(u"Search paths", u"1", u"\" \",x");
+    StoreAppValue(u"Search paths", u"2", u"/b,\" \"");
+    StoreAppValue(u"Search paths", u"4", u"");
     {
         TMainWindowStart Start;
         const std::vector<TSearchPathRow>& Rows = AppSettings->SearchDirRows;
@@ -226,9 +226,9 @@ TEST(MainFormSettings, SearchPathRowsRoundTrip)
         EXPECT_NE(std::find(Env.Links.Calls.begin(), Env.Links.Calls.end(), "BuildSampleSearchPaths"),
                   Env.Links.Calls.end());
     }
-    EXPECT_EQ(TQuickRegIniFile(AppKey).ReadSection(u"Search paths"), (std::vector<std::u16string>{u"0", u"2"}));
-    EXPECT_EQ(Stored(u"Search paths", u"0"), u"/home/me/Samples,\"My samples\"");
-    EXPECT_EQ(Stored(u"Search paths", u"2"), u"/b,");
+    EXPECT_EQ(TQuickRegIniFile(SettingsAppKey).ReadSection(u"Search paths"), (std::vector<std::u16string>{u"0", u"2"}));
+    EXPECT_EQ(StoredAppValue(u"Search paths", u"0"), u"/home/me/Samples,\"My samples\"");
+    EXPECT_EQ(StoredAppValue(u"Search paths", u"2"), u"/b,");
 }
 
 TEST(MainFormSettings, AToolMarkedToStartStartsBeforeTheWindowsShow)
@@ -254,14 +254,14 @@ TEST(MainFormSettings, AToolMarkedToStartStartsBeforeTheWindowsShow)
 TEST(MainFormSettings, StoredControlValuesSurviveAndOptionButtonsFollow)
 {
     TSettingsEnvironment Env;
-    Store(u"General\\MIDIForm", u"SplashBox", u"0");
-    Store(u"General\\MIDIForm", u"UndoCapacitySelect", u"3");
-    Store(u"General\\MIDIForm", u"PollBox", u"0");
-    Store(u"General\\MIDIForm", u"SmootherUpdateBox", u"1");
-    Store(u"General\\TamborelMainForm", u"PrecountBtn", u"0");
-    Store(u"General\\TamborelMainForm", u"MetronomeBtn", u"1");
-    Store(u"General\\TamborelMainForm", u"KbToMIDIBtn", u"0");
-    Store(u"General\\TamborelMainForm", u"EnableGroupsBtn", u"1");
+    StoreAppValue(u"General\\MIDIForm", u"SplashBox", u"0");
+    StoreAppValue(u"General\\MIDIForm", u"UndoCapacitySelect", u"3");
+    StoreAppValue(u"General\\MIDIForm", u"PollBox", u"0");
+    StoreAppValue(u"General\\MIDIForm", u"SmootherUpdateBox", u"1");
+    StoreAppValue(u"General\\TamborelMainForm", u"PrecountBtn", u"0");
+    StoreAppValue(u"General\\TamborelMainForm", u"MetronomeBtn", u"1");
+    StoreAppValue(u"General\\TamborelMainForm", u"KbToMIDIBtn", u"0");
+    StoreAppValue(u"General\\TamborelMainForm", u"EnableGroupsBtn", u"1");
     {
         TMainWindowStart Start;
         TTransport& T = EngineObjects->Transport();
@@ -276,11 +276,11 @@ TEST(MainFormSettings, StoredControlValuesSurviveAndOptionButtonsFollow)
                                               "HPPowerPlanBox"};
         EXPECT_EQ(std::vector<std::string>(Calls.begin(), Calls.begin() + 5), Clicks);
     }
-    EXPECT_EQ(Stored(u"General\\MIDIForm", u"SplashBox"), u"0");
-    EXPECT_EQ(Stored(u"General\\MIDIForm", u"UndoCapacitySelect"), u"3");
-    EXPECT_EQ(Stored(u"General\\TamborelMainForm", u"EnableGroupsBtn"), u"1");
-    EXPECT_EQ(Stored(u"General\\TamborelMainForm", u"PrecountBtn"), u"0");
-    EXPECT_EQ(Stored(u"General\\MIDIForm", u"AutoZipBox"), u"(none)");
+    EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"SplashBox"), u"0");
+    EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"UndoCapacitySelect"), u"3");
+    EXPECT_EQ(StoredAppValue(u"General\\TamborelMainForm", u"EnableGroupsBtn"), u"1");
+    EXPECT_EQ(StoredAppValue(u"General\\TamborelMainForm", u"PrecountBtn"), u"0");
+    EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"AutoZipBox"), u"(none)");
 }
 
 TEST(MainFormSettings, TheRecordHintListsWhatRecordingTakes)
@@ -301,11 +301,11 @@ TEST(MainFormSettings, TheRecordHintListsWhatRecordingTakes)
 TEST(MainFormSettings, TheOptionGroupAppliesOnReadingOnly)
 {
     TSettingsEnvironment Env;
-    Store(u"General\\TamborelMainForm", u"RecordingFilter2", u"0");
-    Store(u"General\\TamborelMainForm", u"LockToolbars", u"1");
-    Store(u"General\\TamborelMainForm", u"FXViewMode", u"3");
-    Store(u"General\\FXForm", u"ViewWave", u"1");
-    Store(u"General\\FXForm", u"ViewSS", u"0");
+    StoreAppValue(u"General\\TamborelMainForm", u"RecordingFilter2", u"0");
+    StoreAppValue(u"General\\TamborelMainForm", u"LockToolbars", u"1");
+    StoreAppValue(u"General\\TamborelMainForm", u"FXViewMode", u"3");
+    StoreAppValue(u"General\\FXForm", u"ViewWave", u"1");
+    StoreAppValue(u"General\\FXForm", u"ViewSS", u"0");
     InstallMixerWindow();
     int32_t LockClicks = 0;
     {
@@ -324,7 +324,7 @@ TEST(MainFormSettings, TheOptionGroupAppliesOnReadingOnly)
         int32_t ViewChanges = 0;
         Mixer->FXViewModeSelect().OnChange = [&ViewChanges](TObject&) { ++ViewChanges; };
         const bool TypingToMIDI = EngineObjects->Transport().TypingKeyboardToMIDI;
-        TQuickRegIniFile Ini(AppKey);
+        TQuickRegIniFile Ini(SettingsAppKey);
         TransferGeneralSettings(Main, *AppSettings, Ini, true);
         EXPECT_EQ(LockClicks, 0);
         EXPECT_EQ(ViewChanges, 0);
@@ -332,7 +332,7 @@ TEST(MainFormSettings, TheOptionGroupAppliesOnReadingOnly)
         Main.TBLockMenu->OnClick = nullptr;
     }
     SetAppFormMaker(TAppForm::FX, nullptr);
-    EXPECT_EQ(Stored(u"General\\TamborelMainForm", u"RecordingFilter2"), u"0");
-    EXPECT_EQ(Stored(u"General\\TamborelMainForm", u"FXViewMode"), u"3");
-    EXPECT_EQ(Stored(u"General\\FXForm", u"ViewWave"), u"1");
+    EXPECT_EQ(StoredAppValue(u"General\\TamborelMainForm", u"RecordingFilter2"), u"0");
+    EXPECT_EQ(StoredAppValue(u"General\\TamborelMainForm", u"FXViewMode"), u"3");
+    EXPECT_EQ(StoredAppValue(u"General\\FXForm", u"ViewWave"), u"1");
 }
