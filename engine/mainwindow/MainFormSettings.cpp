@@ -212,6 +212,9 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
     S.SearchPathsList.clear();
     S.SearchDirRows = ReadSearchPathRows(Ini);
     Links.BuildSampleSearchPaths();
+    for (TQuickControlBar* Site : DockSites)
+        SnapToolbarHeights(*Site);
+    ResizeToolbars();
     LoadWindowLayout(*this, Ini);
     Links.UpdatePathLabels();
     // No project opens from the template yet: the program starts with the empty one.
