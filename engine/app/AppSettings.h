@@ -44,7 +44,7 @@ struct TAppSettings {
     // The stored skin name, written back while no skin list chose one.
     std::u16string Skin;
     // The output's largest block: eight buffer lengths.
-    int64_t DSLargestBlock = 4096 * 8;
+    int32_t DSLargestBlock = 4096 * 8;
 
     // The piano roll's and the editor's options.
     bool GhostChannels = true, EditableGhosts = false, BlackKeys = true, KeyDetection = false, NotePropLength = true;

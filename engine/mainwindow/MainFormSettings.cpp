@@ -38,13 +38,15 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Registry.h"
 
 namespace {
 
 constexpr char16_t GeneralSection[] = u"General";
 constexpr char16_t SettingsFormSection[] = u"General\\MIDIForm";
-// Rates beyond these make no output and overflow the engine's derived lengths.
+// Rates and lengths beyond these make no output or overflow the engine's derived lengths.
 constexpr int32_t MinStoredSampleRate = 1, MaxStoredSampleRate = 1000000;
+constexpr int32_t MaxStoredBufferLength = 1 << 20;
 
 // Sections of the values a plugin build keeps apart from the program's.
 std::u16string PluginPrefix() { return PluginMode ? u"Plugin version specific\\" : u""; }
@@ -111,8 +113,9 @@ void ReadAudioOutputValues(TAppSettings& S, TQuickRegIniFile& Ini, TSettingsCont
         Rate = 44100;
     EngineObjects->Mix().SetMixSampleRate(Rate);
     TDSOutput& DS = EngineObjects->Output().DS;
-    DS.DSBufferLength = Ini.ReadInteger(Section, u"Buffer length (DS)", 4096);
-    S.DSLargestBlock = int64_t(DS.DSBufferLength) * 8;
+    const int32_t Length = Ini.ReadInteger(Section, u"Buffer length (DS)", 4096);
+    DS.DSBufferLength = Length >= 1 && Length <= MaxStoredBufferLength ? Length : 4096;
+    S.DSLargestBlock = DS.DSBufferLength * 8;
     DS.DSPollMode = Controls.State(u"PollBox").value_or(DS.DSPollMode);
     DS.DSHardwareBuffer = Controls.State(u"HardBufBox").value_or(DS.DSHardwareBuffer);
     DS.DS32BitBuffer = Controls.State(u"DS_32BitBufBox").value_or(DS.DS32BitBuffer);
@@ -228,6 +231,8 @@ void TTamborelMainForm::WriteIniFile()
     TAppSettings& S = *Settings;
     TQuickRegIniFile& Ini = *AppSettingsFile;
     const std::u16string P = PluginPrefix();
+    // The store file is replaced once, not once a value.
+    const TRegistryWriteBatch Batch;
 
     SaveWindowLayout(*this, Ini);
     TransferGeneralSettings(*this, S, Ini, true);

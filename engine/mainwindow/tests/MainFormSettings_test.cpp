@@ -21,9 +21,10 @@
 #include "platform/vcl/Menus.h"
 #include "platform/win/CodePage.h"
 
-using namespace main_form_test;
-
 namespace {
+
+using main_form_test::TMainWindowStart;
+using main_form_test::TStartEnvironment;
 
 const std::u16string SettingsAppKey = u"Software\\Quorvane\\Velvona 12";
 
@@ -169,9 +170,10 @@ TEST(MainFormSettings, BadValuesGiveTheDefaults)
 {
     TSettingsEnvironment Env;
     StoreAppValue(u"Devices\\Audio output", u"Sample rate", u"abc");
-    StoreAppValue(u"Devices\\Audio output", u"Buffer length (DS)", u"");
+    StoreAppValue(u"Devices\\Audio output", u"Buffer length (DS)", u"2147483647");
     StoreAppValue(u"General", u"Enable MIDI input", u"abc");
     StoreAppValue(u"General", u"Scope Mode", u"abc");
+    StoreAppValue(u"General", u"Template", u"");
     StoreAppValue(u"General", u"BackPicFileName", u"");
     StoreAppValue(u"General\\TamborelMainForm", u"FXViewMode", u"9");
     StoreAppValue(u"General\\FXForm", u"ColorfulMixerLvl", u"-1");
@@ -180,6 +182,7 @@ TEST(MainFormSettings, BadValuesGiveTheDefaults)
     EXPECT_EQ(Start.Output().DS.DSBufferLength, 4096);
     EXPECT_TRUE(Start.Main().EnableRemoteMenu->Checked());
     EXPECT_EQ(AppSettings->ScopeMode, 1);
+    EXPECT_TRUE(AppSettings->CurrentTemplateFile.ends_with(u"Basic with limiter.vnp"));
     EXPECT_TRUE(AppSettings->BackPicFileName.ends_with(u"Artwork/Wallpapers/VELVONA dark.png"));
     EXPECT_EQ(EngineObjects->Mixer().Options.FXViewMode, 0);
     EXPECT_EQ(EngineObjects->Mixer().Options.ColorfulMixer, 1);
