@@ -97,6 +97,14 @@ double TQuickRegIniFile::ReadDateTime(const std::u16string& Section, const std::
     return ReadFloat(Section, Ident, Default);
 }
 
+std::vector<std::u16string> TQuickRegIniFile::ReadSection(const std::u16string& Section)
+{
+    TRegistry R;
+    if (!OpenSection(R, Section, false))
+        return {};
+    return R.GetValueNames();
+}
+
 void TQuickRegIniFile::WriteString(const std::u16string& Section, const std::u16string& Ident, const std::u16string& Value)
 {
     TRegistry R;

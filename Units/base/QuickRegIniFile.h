@@ -5,6 +5,7 @@
 // HKEY_CURRENT_USER instead of the file key.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/Registry.h"
 
@@ -22,6 +23,8 @@ public:
     bool ReadBool(const std::u16string& Section, const std::u16string& Ident, bool Default);
     double ReadFloat(const std::u16string& Section, const std::u16string& Ident, double Default);
     double ReadDateTime(const std::u16string& Section, const std::u16string& Ident, double Default);
+    // The names of the section's values; none when it is missing.
+    std::vector<std::u16string> ReadSection(const std::u16string& Section);
 
     // These make the section when missing; a failure raises ERegistryException.
     void WriteString(const std::u16string& Section, const std::u16string& Ident, const std::u16string& Value);

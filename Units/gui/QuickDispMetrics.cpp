@@ -94,6 +94,11 @@ int32_t GetPPIStepIndex(int32_t PPI)
     return Index;
 }
 
+int32_t PPIOfStepIndex(int32_t Index)
+{
+    return PPISteps[size_t(std::clamp<int32_t>(Index, 0, int32_t(PPISteps.size()) - 1))];
+}
+
 int32_t GetNearestPPIStepIndex(int32_t PPI)
 {
     int32_t Best = 1;

@@ -54,6 +54,8 @@ extern std::function<void()> CreateGlyphCursorsHook;
 // 1..9 in the steps 96, 120, 144, 168, 192, 240, 288, 336, 384.
 int32_t GetPPIStepIndex(int32_t PPI);        // the largest step at most PPI; 0 below 96
 int32_t GetNearestPPIStepIndex(int32_t PPI); // a tie goes to the lower step
+// The step of a scaling selector's index, clamped to 0..9; 0 is automatic.
+int32_t PPIOfStepIndex(int32_t Index);
 
 // Values below 96 mean automatic.
 void ApplyPPISettings(int32_t Main, int32_t Popups, int32_t Toolbars, int32_t Rounded, int32_t TruePPI);

@@ -32,6 +32,15 @@ public:
     // 2 into the audio editor).
     virtual void ShowHelpContext(int32_t /*Context*/) {}
     virtual void OneClickRecord(int32_t /*Kind*/) {}
+    // What the settings' reading asks of the window's commands: a control's click handling run
+    // by its component name, the tools menu and list built, a tool started, the sample search
+    // paths built from the folder grid, the path labels updated.
+    virtual void ControlClick(const std::u16string& /*Name*/) {}
+    virtual void BuildToolsMenu() {}
+    virtual void Tools_Update() {}
+    virtual void LaunchExternalTool(int32_t /*Index*/) {}
+    virtual void BuildSampleSearchPaths() {}
+    virtual void UpdatePathLabels() {}
 };
 
 // The piano roll and playlist: the note colour menu's choice.
@@ -41,11 +50,13 @@ public:
     virtual void NoteColorMenuClick(int32_t /*Group*/) {}
 };
 
-// Controller links: the general link settings of the last tweaked parameter (Tag -32 or -31).
+// Controller links: the general link settings of the last tweaked parameter (Tag -32 or -31);
+// the MIDI devices' settings written and the devices freed as the program closes.
 class TControllerLinkLinks {
 public:
     virtual ~TControllerLinkLinks() = default;
     virtual void LastTweakedLinkMenuClick(int32_t /*Tag*/) {}
+    virtual void SaveAndFreeMIDIDevices() {}
 };
 
 // The browser: its news panel setting and its refresh.

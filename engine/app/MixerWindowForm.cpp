@@ -7,7 +7,6 @@
 #include "engine/mixer/FXForm.h"
 #include "engine/mixer/FXTrackStateFiles.h"
 #include "engine/mixer/MixerTracks.h"
-#include "engine/mixer/MixerViewSettings.h"
 #include "platform/vcl/Forms.h"
 
 #include <memory>
@@ -34,13 +33,7 @@ public:
     {
         FE.TrackLinks().Window = this;
     }
-    // The program's settings outlive its windows.
-    ~TProgramFXForm() override
-    {
-        FE.TrackLinks().Window = nullptr;
-        if (AppSettingsFile)
-            SaveMixerViewSettings(*AppSettingsFile, FE.Mixer().Options);
-    }
+    ~TProgramFXForm() override { FE.TrackLinks().Window = nullptr; }
 
 private:
     TEngineObjects& FE;
@@ -62,8 +55,6 @@ TWinControl* WorkPanelOfMainForm()
 void InstallMixerWindow()
 {
     SetAppFormMaker(TAppForm::FX, [](TComponent* Owner) -> TCustomForm* {
-        if (AppSettingsFile)
-            LoadMixerViewSettings(*AppSettingsFile, EngineObjects->Mixer().Options);
         auto* Form = new TProgramFXForm(Owner, *EngineObjects, std::make_unique<TProgramFXFormLinks>(*EngineObjects));
         if (TWinControl* Parent = WorkPanelOfMainForm())
             Form->SetParent(Parent);

@@ -39,6 +39,7 @@ class TDIBmpList;
 struct TPlugItem;
 class TMainSkinImageWindows;
 struct TMainWindowData;
+struct TAppSettings;
 class TGUIRefresh;
 class TMainWindowOps;
 class TTransportButtons;
@@ -177,6 +178,11 @@ public:
     // The one-time set-up before a project opens (MainFormInitThings.cpp).
     void InitThings();
     std::unique_ptr<TMainWindowData> InitData;
+    // The settings read once every form is made, InitThings among their steps, and written at
+    // the close (MainFormSettings.cpp).
+    void ReadSettingsFromRegistry();
+    void WriteIniFile();
+    std::unique_ptr<TAppSettings> Settings;
 
     // The hint in the info label (MainFormHints.cpp). ShowHintMsg is true when anything was done;
     // the direct form also repaints the label at once, for operations that keep the GUI thread.

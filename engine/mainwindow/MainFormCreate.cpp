@@ -22,6 +22,7 @@
 #include "Units/gui/NewMenu.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
+#include "engine/app/AppSettings.h"
 #include "engine/app/LayoutSection.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/MainWindowLinks.h"

@@ -126,17 +126,13 @@ void InstallMainWindowInit()
 {
     SetMainFormsInit([] {
         if (auto* Main = dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm))) {
-            Main->InitThings();
-            // The defaults first, so that whatever this screen's layout lacks has a sensible place.
-            Main->ArrangeWindows(-1, 0);
-            ReadFormPlacement(*Main, *AppSettingsFile, Utf16ToUtf8(LayoutSection));
-            LoadWindowLayout(*Main, *AppSettingsFile);
+            Main->ReadSettingsFromRegistry();
         } else {
             EngineObjects->OpenAudioOutput();
         }
     });
     SetMainFormsSave([] {
-        if (auto* Main = dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)); Main && AppSettingsFile)
-            SaveWindowLayout(*Main, *AppSettingsFile);
+        if (auto* Main = dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)))
+            Main->WriteIniFile();
     });
 }

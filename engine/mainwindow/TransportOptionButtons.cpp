@@ -12,6 +12,7 @@
 #include "engine/app/Transport.h"
 #include "engine/app/TransportLinks.h"
 #include "engine/channels/SetEventValue.h"
+#include "engine/mainwindow/GeneralOptions.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
@@ -169,6 +170,7 @@ void TTransportOptionButtons::RecBtnMouseUp(TMouseButton Button, TShiftState Shi
     case Answer_Help: Settings.ShowHelpContext(RecordHelpContext); break;
     default: break;  // closed, or suppressed (512)
     }
+    UpdateRecordButtonHint(Form);
 }
 
 void TTransportOptionButtons::RecMenuPopup()
@@ -185,6 +187,7 @@ void TTransportOptionButtons::RecfilterMenuClick(TObject& Sender)
     const auto& Item = static_cast<TMenuItem&>(Sender);
     const int32_t Bit = int32_t(Item.Tag);
     Transport.SetRecordFilter(Item.Checked() ? Transport.RecordFilter | Bit : Transport.RecordFilter & ~Bit);
+    UpdateRecordButtonHint(Form);
 }
 
 void TTransportOptionButtons::RecToSSMenuClick() { Transport.RecordWhenPlaying = Form.RecMustPlayMenu->Checked(); }

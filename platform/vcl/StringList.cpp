@@ -105,3 +105,83 @@ void TStringList::LoadFromFile(const std::u16string& FileName)
         Start = End + (End + 1 < Text.size() && Text[End] == u'\r' && Text[End + 1] == u'\n' ? 2 : 1);
     }
 }
+
+namespace {
+
+bool IsCommaTextBlank(char16_t C) { return C >= 1 && C <= u' '; }
+
+bool NeedsQuotes(const std::u16string& S)
+{
+    for (char16_t C : S)
+        if (C <= u' ' || C == u',' || C == u'"')
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::u16string TStringList::CommaText() const
+{
+    if (Count() == 1 && FItems[0].FString.empty())
+        return u"\"\"";
+    std::u16string Text;
+    for (int32_t I = 0; I < Count(); ++I) {
+        if (I > 0)
+            Text += u',';
+        const std::u16string& S = FItems[size_t(I)].FString;
+        if (!NeedsQuotes(S)) {
+            Text += S;
+            continue;
+        }
+        Text += u'"';
+        for (char16_t C : S) {
+            if (C == u'"')
+                Text += u'"';
+            Text += C;
+        }
+        Text += u'"';
+    }
+    return Text;
+}
+
+void TStringList::SetCommaText(const std::u16string& Text)
+{
+    Clear();
+    size_t P = 0;
+    const auto SkipBlanks = [&] {
+        while (P < Text.size() && IsCommaTextBlank(Text[P]))
+            ++P;
+    };
+    SkipBlanks();
+    while (P < Text.size()) {
+        std::u16string S;
+        if (Text[P] == u'"') {
+            ++P;
+            while (P < Text.size()) {
+                if (Text[P] == u'"') {
+                    if (P + 1 < Text.size() && Text[P + 1] == u'"') {
+                        S += u'"';
+                        P += 2;
+                        continue;
+                    }
+                    ++P;
+                    break;
+                }
+                S += Text[P++];
+            }
+        } else {
+            const size_t Start = P;
+            while (P < Text.size() && Text[P] > u' ' && Text[P] != u',')
+                ++P;
+            S = Text.substr(Start, P - Start);
+        }
+        Add(S);
+        SkipBlanks();
+        if (P < Text.size() && Text[P] == u',') {
+            if (P + 1 == Text.size())
+                Add(u"");
+            ++P;
+            SkipBlanks();
+        }
+    }
+}

@@ -31,6 +31,10 @@ public:
     // or BE), else UTF-8 when the bytes are valid UTF-8, else Windows-1252; lines end at CR LF,
     // LF or CR, and a break at the very end opens no empty line. EFOpenError when unreadable.
     void LoadFromFile(const std::u16string& FileName);
+    // The lines joined by commas, a line with blanks, commas or quotes in double quotes; set:
+    // split at commas and blanks outside quotes ("" inside quotes is one quote).
+    std::u16string CommaText() const;
+    void SetCommaText(const std::u16string& Text);
 
     TDuplicates Duplicates = dupIgnore;
 

@@ -59,6 +59,9 @@ TEST(QuickRegIniFile, EntriesAsStoredAndReadBack)
     EXPECT_EQ(Ini.ReadDateTime(u"Times", u"Noon", 0), 1.5);
     EXPECT_EQ(Ini.ReadFloat(u"Times", u"Missing", 2.5), 2.5);
 
+    EXPECT_EQ(Ini.ReadSection(u"Times"), std::vector<std::u16string>{u"Noon"});
+    EXPECT_TRUE(Ini.ReadSection(u"No Section").empty());
+
     // Sections from the root, erasing, deleting.
     Ini.WriteString(u"\\Software\\Quorvane\\Shared", u"X", u"y");
     EXPECT_EQ(Raw(u"Software\\Quorvane\\Shared", u"X").first, REG_SZ);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Units/base/QuickRegIniFile.h"
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "engine/app/BrivoInstance.h"
@@ -31,10 +30,6 @@ TEST(MixerWindowForm, TheProgramsMixerWindowTakesTheTrackHooks)
     vntest::TTempFolder Temp;
     vntest::TScopedEnv TempDir{"TMPDIR", Temp.Folder.c_str()};
     vntest::TScopedEnv Audio{"VELVONA_AUDIO", "null"};
-    {
-        TQuickRegIniFile Settings(u"Software\\Quorvane\\Velvona 12");
-        Settings.WriteInteger(u"General", u"FXViewMode", 4);
-    }
     InstallMixerWindow();
     TQuietHost Host;
     Host.Flags = hfHosted | 0x100;
@@ -43,23 +38,19 @@ TEST(MixerWindowForm, TheProgramsMixerWindowTakesTheTrackHooks)
     auto* Form = dynamic_cast<TFXForm*>(AppForm(TAppForm::FX));
     ASSERT_NE(Form, nullptr);
     EXPECT_NE(Form->Parent(), nullptr);
-    EXPECT_EQ(Form->FXViewModeSelect().Value(), 4);
-    EXPECT_EQ(Form->Controls(0).BackBtn->Caption(), u"Master");
 
     TMixerTracks& Mixer = EngineObjects->Mixer();
+    Mixer.Options.FXViewMode = 4;
     Mixer.Track(12).DockSide = 0;
     Mixer.CurrentFXTrack = 12;
     Mixer.Links.UpdateAll();
+    EXPECT_EQ(Form->Controls(0).BackBtn->Caption(), u"Master");
     EXPECT_EQ(Form->Controls(12).BackBtn->Parent(), Form->TracksPanel(0).Panel);
     EXPECT_EQ(Mixer.MirroredFXTrack, 12);
     EXPECT_TRUE(Mixer.Track(12).Selected);
 
-    Mixer.Options.ShowCables = false;
     Instance->DestroyObject();
     SetAppFormMaker(TAppForm::FX, nullptr);
-    TQuickRegIniFile Settings(u"Software\\Quorvane\\Velvona 12");
-    EXPECT_EQ(Settings.ReadInteger(u"General", u"ViewCables", -1), 0);
-    EXPECT_EQ(Settings.ReadInteger(u"General", u"FXViewMode", -1), 4);
 }
 
 } // namespace

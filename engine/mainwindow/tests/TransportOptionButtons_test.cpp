@@ -2,6 +2,8 @@
 // song-position slider in the started program, clicked as a mouse click would.
 #include "engine/mainwindow/TransportOptionButtons.h"
 
+#include "engine/mainwindow/GeneralOptions.h"
+
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/gui/MsgBoxRecorder.h"
@@ -11,6 +13,7 @@
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/Transport.h"
 #include "engine/channels/SongState.h"
+#include "engine/mainwindow/GeneralOptions.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/mixer/MixRoutine.h"
@@ -75,6 +78,7 @@ TEST(TransportOptionButtons, RecordingWhenPlayingAndTheFilterMenu)
     EXPECT_TRUE(Main.RecMenu->Items().Items(1)->Checked());
     Main.RecMenu->Items().Items(1)->Click();
     EXPECT_EQ(T.RecordFilter, 13) << "notes off";
+    EXPECT_EQ(Main.RecBtn->Hint, u"|^?169^^d^^R ^Record (automation, audio, clips)");
     Main.RecMustPlayMenu->Click();
     EXPECT_TRUE(T.RecordWhenPlaying);
 
@@ -109,6 +113,7 @@ TEST(TransportOptionButtons, TheRecordQuestionsAnswers)
         ScriptMsgBoxAnswers({{C.Answer}});
         Main.RecBtn->OnMouseUp(*Main.RecBtn, TMouseButton::mbLeft, 0, 0, 0);
         EXPECT_EQ(T.RecordFilter, C.Filter);
+        EXPECT_EQ(Main.RecBtn->Hint, RecordButtonHint(C.Filter));
         EXPECT_EQ(Settings.OneClick, C.OneClick);
         EXPECT_EQ(Settings.Help, C.Help);
         EXPECT_EQ(Main.RecBtn->Down(), C.ArmedAfter);

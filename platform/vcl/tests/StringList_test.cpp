@@ -92,3 +92,46 @@ TEST(StringList, LoadFromFileOfAMissingFileRaisesAndKeepsTheLines)
     ASSERT_EQ(L.Count(), 1);
     EXPECT_EQ(L.Strings(0), u"kept");
 }
+
+TEST(StringList, CommaTextSplitsAtCommasAndBlanksOutsideQuotes)
+{
+    struct TCase {
+        std::u16string Text;
+        std::vector<std::u16string> Lines;
+    };
+    const TCase Cases[] = {
+        {u",a", {u"", u"a"}},
+        {u",", {u"", u""}},
+        {u"a b,c", {u"a", u"b", u"c"}},
+        {u"\"a b\",\"say \"\"hi\"\"\"", {u"a b", u"say \"hi\""}},
+        {u"\" \",x", {u" ", u"x"}},
+        {u"  a ,  b", {u"a", u"b"}},
+        {u"\"open", {u"open"}},
+        {u"", {}},
+    };
+    for (const TCase& C : Cases) {
+        TStringList L;
+        L.SetCommaText(C.Text);
+        std::vector<std::u16string> Lines;
+        for (int32_t I = 0; I < L.Count(); ++I)
+            Lines.push_back(L.Strings(I));
+        EXPECT_EQ(Lines, C.Lines) << Utf16ToUtf8(C.Text);
+    }
+}
+
+TEST(StringList, CommaTextQuotesWhatWouldSplitAndReadsBack)
+{
+    TStringList L;
+    for (const char16_t* S : {u"", u"/home/me/Samples", u"My samples", u" ", u"a,b", u"q\"q"})
+        L.Add(S);
+    EXPECT_EQ(L.CommaText(), u",/home/me/Samples,\"My samples\",\" \",\"a,b\",\"q\"\"q\"");
+    TStringList Back;
+    Back.SetCommaText(L.CommaText());
+    ASSERT_EQ(Back.Count(), L.Count());
+    for (int32_t I = 0; I < L.Count(); ++I)
+        EXPECT_EQ(Back.Strings(I), L.Strings(I));
+
+    TStringList One;
+    One.Add(u"");
+    EXPECT_EQ(One.CommaText(), u"\"\"");
+}
