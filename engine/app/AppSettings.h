@@ -34,9 +34,7 @@ struct TAppSettings {
     bool ScopeLong = false;
     int32_t ScopeMode = 1;
 
-    std::vector<std::u16string> RecentFiles;  // most recent first
     TStringList BackupFiles;                  // newest first
-    std::u16string CurrentTemplateFile;
     TExternalTools ExternalTools;
     std::vector<std::u16string> SearchPathsList;
     // The settings window's folder grid, until that window holds it.

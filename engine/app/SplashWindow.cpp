@@ -29,6 +29,8 @@ TAboutForm::TAboutForm(TComponent* AOwner) : TDragThumbForm(AOwner)
     OnAnim = [this](TObject&) { SplashAnim(*this); };
 }
 
+TAboutForm::~TAboutForm() { EndThread(); }
+
 void SplashAnim(TAboutForm& Form)
 {
     const double t = Form.MotionStep;

@@ -7,6 +7,8 @@
 class TAboutForm : public TDragThumbForm {
 public:
     explicit TAboutForm(TComponent* AOwner);
+    // The animation thread ends while the splash is whole: its steps read the splash's fields.
+    ~TAboutForm() override;
     // The screen point the picture is centred on.
     double StartX = 0, StartY = 0;
 };

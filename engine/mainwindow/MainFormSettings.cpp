@@ -19,6 +19,7 @@
 #include "engine/app/LayoutSection.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/MainWindowLinks.h"
+#include "engine/app/ProjectState.h"
 #include "engine/app/RecentFiles.h"
 #include "engine/app/Transport.h"
 #include "engine/channels/ChannelRack.h"
@@ -186,12 +187,13 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
     EnableSyncMenu->SetChecked(Ini.ReadBool(P + GeneralSection, u"Enable MIDI sync", false));
     EnableRemoteMenu->SetChecked(Ini.ReadBool(P + GeneralSection, u"Enable MIDI input", !PluginMode));
 
-    S.RecentFiles = ReadRecentFiles(Ini, P + u"MRU");
+    TProjectState& Project = EngineObjects->Project();
+    Project.RecentFiles = ReadRecentFiles(Ini, P + u"MRU");
     GUIRefreshLinks().UpdateMRU();
     ListBackupFiles(ProgramFolder + u"Data/Backup/", S.BackupFiles);
-    S.CurrentTemplateFile = Ini.ReadString(P + GeneralSection, u"Template", u"");
-    if (!SafeFileExists(S.CurrentTemplateFile))
-        S.CurrentTemplateFile = DefaultTemplateFile();
+    Project.CurrentTemplateFile = Ini.ReadString(P + GeneralSection, u"Template", u"");
+    if (!SafeFileExists(Project.CurrentTemplateFile))
+        Project.CurrentTemplateFile = DefaultTemplateFile();
 
     TransferGeneralSettings(*this, S, Ini, false);
     if (auto* Mixer = dynamic_cast<TFXForm*>(AppForm(TAppForm::FX)))
@@ -248,7 +250,7 @@ void TTamborelMainForm::WriteIniFile()
 
     SettingsControls(S).Write(Ini);
     Ini.WriteInteger(SettingsFormSection, u"SyncType", S.SyncType);
-    Ini.WriteString(P + GeneralSection, u"Template", S.CurrentTemplateFile);
+    Ini.WriteString(P + GeneralSection, u"Template", EngineObjects->Project().CurrentTemplateFile);
     Ini.WriteString(GeneralSection, u"Skin", ChosenSkin(*this, S));
     WriteSearchPathRows(Ini, S.SearchDirRows);
     WriteDisplayScaling(CurrentDisplayScalingChoice());
@@ -258,6 +260,6 @@ void TTamborelMainForm::WriteIniFile()
     const std::u16string Output = AudioOutputSection();
     Ini.WriteInteger(Output, u"Sample rate", EngineObjects->Mix().MixSampleRate);
     Ini.WriteInteger(Output, u"Buffer length (DS)", EngineObjects->Output().DS.DSBufferLength);
-    WriteRecentFiles(Ini, P + u"MRU", S.RecentFiles);
+    WriteRecentFiles(Ini, P + u"MRU", EngineObjects->Project().RecentFiles);
     WriteExternalTools(S.ExternalTools);
 }

@@ -273,10 +273,12 @@ TEST(RenderDialog, StartRendersTheChosenFormatsWatchedOnTheGauge)
 {
     VN_REQUIRE_TOOLS("sndfile-info", "flac");
     TRenderDialogRig Rig;
+    constexpr int32_t RangeTicks = 20 * demo::SongTicks;  // long enough for the clock to tick during it
+    Rig.Links.RangeTicks = RangeTicks;
     TWAVRenderForm& F = Rig.Shown(Rig.OpenSong("Song.wav"));
     Rig.Tick(*F.FlacBox);
     const int32_t Max = F.RenderGauge->Max;
-    EXPECT_EQ(Max, demo::SongTicks);
+    EXPECT_EQ(Max, RangeTicks);
     {
         TPICriticalSectionLock Hold(Rig.Engine.E.Mix().MixLock);  // the render waits for its first block
         Rig.Press(*F.OkBtn);
@@ -294,11 +296,11 @@ TEST(RenderDialog, StartRendersTheChosenFormatsWatchedOnTheGauge)
     ASSERT_GE(Rig.Links.Progress.size(), 2u) << "the clock ticked while rendering";
     const auto& Last = Rig.Links.Progress[Rig.Links.Progress.size() - 2];
     EXPECT_GT(Last.first, 0);
-    EXPECT_LE(Last.first, Max + 2 * 384) << "the song and a tail at most";
+    EXPECT_LE(Last.first, Max + 2 * 384) << "the range and a tail at most";
     EXPECT_EQ(Last.second, Max);
     EXPECT_EQ(Rig.Links.Progress.back(), std::make_pair(0, 0)) << "the task bar is cleared at the end";
     const std::u16string Caption = Rig.Main.Caption();
-    EXPECT_TRUE(Caption == u"Rendering: 1/2" || Caption == u"Rendering: 2/2") << Utf16ToUtf8(Caption);
+    EXPECT_TRUE(Caption.starts_with(u"Rendering: ") && Caption.ends_with(u"/40")) << Utf16ToUtf8(Caption);  // 40 bars
 
     const std::string Info = vntest::ToolOutput("sndfile-info '" + Rig.Files.Path("Song.wav") + "'");
     EXPECT_NE(Info.find("Channels      : 2"), std::string::npos) << Info;

@@ -9,6 +9,8 @@
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "engine/app/AppSettings.h"
+#include "engine/app/ProjectState.h"
+#include "engine/app/RecentFiles.h"
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/MixerWindowForm.h"
 #include "engine/app/Transport.h"
@@ -109,8 +111,8 @@ TEST(MainFormSettings, AFirstStartStoresTheDefaultsAndASecondOnlyCountsOn)
         const TAppSettings& S = *AppSettings;
         EXPECT_EQ(S.RunCounter, 0);
         EXPECT_EQ(StoredAppValue(u"General", u"Run counter"), u"1");
-        EXPECT_TRUE(S.RecentFiles.empty());
-        EXPECT_TRUE(S.CurrentTemplateFile.ends_with(u"Minimal/Basic with limiter/Basic with limiter.vnp"));
+        EXPECT_EQ(EngineObjects->Project().RecentFiles, TRecentFiles{});
+        EXPECT_TRUE(EngineObjects->Project().CurrentTemplateFile.ends_with(u"Minimal/Basic with limiter/Basic with limiter.vnp"));
         EXPECT_EQ(EngineObjects->Mix().MixSampleRate, 44100);
         EXPECT_EQ(Start.Output().DS.DSBufferLength, 4096);
         EXPECT_EQ(S.DSLargestBlock, 32768);
@@ -142,7 +144,7 @@ TEST(MainFormSettings, ThePluginBuildKeepsItsOwnDeviceMIDIAndFileValues)
         EXPECT_EQ(Env.Links.Calls[0], "SlaveTempoBox");
         EXPECT_EQ(Env.Links.RunCounterStoredAtFirstClick, u"none");
         EXPECT_FALSE(Start.Main().EnableRemoteMenu->Checked());
-        EXPECT_TRUE(AppSettings->CurrentTemplateFile.ends_with(u"Other/Patch bank/Patch bank.vnp"));
+        EXPECT_TRUE(EngineObjects->Project().CurrentTemplateFile.ends_with(u"Other/Patch bank/Patch bank.vnp"));
     }
     EXPECT_EQ(StoreWithoutLayout(Env.Home.Folder), ExpectedFirstStore("", true));
 }
@@ -160,7 +162,7 @@ TEST(MainFormSettings, RecentFilesCloseUpAndNoStaleSlotSurvives)
     StoreAppValue(u"MRU", u"3", C);
     {
         TMainWindowStart Start;
-        EXPECT_EQ(AppSettings->RecentFiles, (std::vector<std::u16string>{A, C}));
+        EXPECT_EQ(EngineObjects->Project().RecentFiles, (TRecentFiles{A, C}));
     }
     EXPECT_EQ(TQuickRegIniFile(SettingsAppKey).ReadSection(u"MRU"), (std::vector<std::u16string>{u"0", u"1"}));
     EXPECT_EQ(StoredAppValue(u"MRU", u"1"), C);
@@ -182,7 +184,7 @@ TEST(MainFormSettings, BadValuesGiveTheDefaults)
     EXPECT_EQ(Start.Output().DS.DSBufferLength, 4096);
     EXPECT_TRUE(Start.Main().EnableRemoteMenu->Checked());
     EXPECT_EQ(AppSettings->ScopeMode, 1);
-    EXPECT_TRUE(AppSettings->CurrentTemplateFile.ends_with(u"Basic with limiter.vnp"));
+    EXPECT_TRUE(EngineObjects->Project().CurrentTemplateFile.ends_with(u"Basic with limiter.vnp"));
     EXPECT_TRUE(AppSettings->BackPicFileName.ends_with(u"Artwork/Wallpapers/VELVONA dark.png"));
     EXPECT_EQ(EngineObjects->Mixer().Options.FXViewMode, 0);
     EXPECT_EQ(EngineObjects->Mixer().Options.ColorfulMixer, 1);
