@@ -6,6 +6,7 @@
 #include "Units/base/WindowTools.h"
 #include "Units/controls/ControlsContext.h"
 #include "Units/controls/ControlsStartup.h"
+#include "Units/controls/MsgForm.h"
 #include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/AnimationSettings.h"
 #include "Units/gui/GenericAnim.h"
@@ -35,6 +36,7 @@ void StartGUIUnits()
     InitGenericAnimUnit();
     InitJpegUnit();
     InitQuickControls();
+    InstallMsgForm();
     FontCache_SetThreadBankSource(AcquireProcessThreadBank);
     // An error a message loop caught is shown as the program's own boxes are.
     ShowErrorBox = [](const std::u16string& Caption, const std::u16string& Text) {
