@@ -231,8 +231,13 @@ void TNameEditForm::BuildIconMenu()
         Item->Tag = Heading ? -1 : Row.I;
         if (Row.I == -1)
             Item->Break = mbBarBreak;
-        if (!Heading)
+        if (!Heading) {
             Item->Hint = Utf8ToUtf16(Row.N);
+            Item->OnMeasureItem = [](TObject&, TCanvas&, int32_t& W, int32_t& H) { IconMeasure(W, H); };
+            Item->OnAdvancedDrawItem = [](TObject& Sender, TCanvas&, TRect R, TOwnerDrawState State) {
+                IconDraw(static_cast<TMenuItem&>(Sender), R, State & odSelected);
+            };
+        }
     }
 }
 
@@ -248,6 +253,12 @@ void TNameEditForm::BuildColMenu()
         Item->Tag = Tag;
         Item->Hint = Hint;
         Item->Flags |= qmfNoAnim;
+        Item->OnMeasureItem = [this](TObject& Sender, TCanvas&, int32_t& W, int32_t& H) {
+            SwatchMeasure(static_cast<TMenuItem&>(Sender), W, H);
+        };
+        Item->OnAdvancedDrawItem = [this](TObject& Sender, TCanvas&, TRect R, TOwnerDrawState State) {
+            SwatchDraw(static_cast<TMenuItem&>(Sender), R, State & odSelected);
+        };
         return Item;
     };
     Add(-intptr_t(BrightenColor(NewCaption->ActiveColor() & 0xFFFFFF, 16)), u"Свой цвет...  ");

@@ -64,6 +64,12 @@ public:
     void IconBtnBeforePopup(TPoint& P);
     void PresetsMenuOpenWindow(TQuickPopupMenuWindow& Window);
     void FormActivate();
+    // The menus' own items (NameEditMenuItems.cpp), measured and drawn in the menu window being
+    // laid out or painted.
+    void SwatchMeasure(TMenuItem& Item, int32_t& W, int32_t& H);
+    void SwatchDraw(TMenuItem& Item, TRect R, bool Selected);
+    static void IconMeasure(int32_t& W, int32_t& H);
+    static void IconDraw(TMenuItem& Item, const TRect& R, bool Selected);
 
 private:
     void DesignControls();

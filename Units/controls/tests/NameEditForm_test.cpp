@@ -3,7 +3,9 @@
 // and its place on the screen.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <functional>
 
 #include "Units/base/AllTools_Color.h"
@@ -14,6 +16,7 @@
 #include "Units/controls/QuickMemo.h"
 #include "Units/controls/tests/MemoKit.h"
 #include "Units/gui/QuickPopup.h"
+#include "Units/gui/QuickPopup_Window.h"
 #include "Units/gui/tests/MenuScript.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Screen.h"
@@ -298,4 +301,39 @@ TEST_F(NameEditTest, ThePlaceIsClampedToTheWorkArea)
         int32_t Color = 1, Icon = 1;
         EditNameColorIcon(C.X, C.Y, u"Rename", Name, Color, Icon, 0, 0);
     }
+}
+
+// The colour menu's first columns as the user sees them: the custom colour's plus, the random
+// and recent colours in a column as high as a palette column, the first palette column with the
+// selected swatch ringed.
+TEST_F(NameEditTest, ColourMenuFirstColumnsLookAsReviewed)
+{
+    for (int32_t C : {0x3050A0, 0x20A040})
+        RememberRecentColor(C);
+    std::u16string Name = u"n";
+    int32_t Color = 0x101010, Icon = NoNameColor;
+    std::unique_ptr<TDIB> Picture;
+    Answer(Name, Color, Icon, [&](TNameEditForm& F) {
+        TQuickPopupMenuWindow* Window = nullptr;
+        const TOnOpenWindow Own = F.ColMenu->OnOpenWindow;
+        F.ColMenu->OnOpenWindow = [&](TObject& Sender, TQuickPopupMenuWindow& W) {
+            Own(Sender, W);
+            Window = &W;
+        };
+        TMenuScript Script;
+        Script.Key(VK_DOWN).Key(VK_RIGHT).Key(VK_DOWN).Then([&] {
+            ASSERT_NE(Window, nullptr);
+            UpdateWindow(Window->Handle());
+            const auto S = HeadlessBackend()->Shown(Window->Handle());
+            ASSERT_TRUE(S);
+            const int32_t W = std::min(S->Width, 60);
+            Picture = std::make_unique<TDIB>(W, S->Height, 32, true);
+            for (int32_t y = 0; y < S->Height; ++y)
+                std::memcpy(Picture->GetScanLine(y), &S->Pixels[size_t(y) * S->Width], size_t(W) * 4);
+        }).Key(VK_ESCAPE);
+        F.ColorBtn->SwitchPopup(false);
+        F.ModalResult = mrCancel;
+    });
+    ASSERT_TRUE(Picture);
+    ExpectDIBGolden(*Picture, VN_TEST_DATA "/NameEditColourMenu.png", 0);
 }
