@@ -92,6 +92,7 @@ void TMsgForm::DesignControls()
     BottomPanel->SetParent(this);
     BottomPanel->SetAlign(alBottom);
     BottomPanel->SetHeight(58);
+    BottomPanel->SetParentColor(true); // the buttons take the form's colour from it
     BottomPanel->SetStyle(psNoPaint);
     BottomPanel->SetBorderStyle(bsNone);
 

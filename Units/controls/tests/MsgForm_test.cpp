@@ -3,7 +3,9 @@
 // global commands, and the presenter the message-box calls go through.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <functional>
 #include <sstream>
 
@@ -247,4 +249,32 @@ TEST_F(MsgFormTest, LayoutMatchesTheWorkedOutLayouts)
     std::stringstream Expected;
     Expected << In.rdbuf();
     EXPECT_EQ(Ours.str(), Expected.str());
+}
+
+// The Yes/No warning as the user sees it, with the real fonts: icon, text, the buttons at the
+// bottom right.
+TEST(MsgFormLook, YesNoWarningLooksAsReviewed)
+{
+    TControlKit Kit(TKitFonts::Real);
+    SetMsgBoxPresenter(PresentMsgForm);
+    std::unique_ptr<TDIB> Picture;
+    QueueCall([&] {
+        TMsgForm* F = ShownMsgForm();
+        ASSERT_NE(F, nullptr);
+        F->AbortFX_Active();
+        F->AbortFX_Show();
+        UpdateWindow(F->Handle());
+        TControlKit::Pump();
+        const auto S = HeadlessBackend()->Shown(F->Handle());
+        ASSERT_TRUE(S);
+        Picture = std::make_unique<TDIB>(S->Width, S->Height, 32, true);
+        for (int32_t y = 0; y < S->Height; ++y)
+            std::memcpy(Picture->GetScanLine(y), &S->Pixels[size_t(y) * S->Width], size_t(S->Width) * 4);
+        F->ModalResult = IDNO;
+    });
+    EXPECT_EQ(ShowMsgBox(u"Warning|Save the changes to the project before closing?", MB_YESNO | MB_ICONEXCLAMATION),
+              IDNO);
+    SetMsgBoxPresenter(nullptr);
+    ASSERT_TRUE(Picture);
+    ExpectDIBGolden(*Picture, VN_TEST_DATA "/MsgBoxYesNoWarning.png", 0);
 }

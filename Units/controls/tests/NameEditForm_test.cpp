@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "Units/base/AllTools_Color.h"
+#include "Units/base/mt19937.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/MyTransBtn_SysBtn.h"
 #include "Units/controls/NameEditForm.h"
@@ -310,6 +311,7 @@ TEST_F(NameEditTest, ColourMenuFirstColumnsLookAsReviewed)
 {
     for (int32_t C : {0x3050A0, 0x20A040})
         RememberRecentColor(C);
+    GlobalRandom().init_genrand(20261218); // the random swatch's colour
     std::u16string Name = u"n";
     int32_t Color = 0x101010, Icon = NoNameColor;
     std::unique_ptr<TDIB> Picture;
