@@ -107,6 +107,7 @@ void TNameEditForm::DesignControls()
     ColorBtn->SetStyle(FS_SoberLight);
     ColorBtn->SetCorner(FrameTopLeft, BC_Arrow_Out_H);
     ColorBtn->SetCorner(FrameBottomLeft, BC_Arrow_Out_H);
+    ColorBtn->SetParentFont(false);
     ColorBtn->QuickFont().SetName("Brivo fonts");
     ColorBtn->SetBeforePopup([this](TObject&, TPoint& P) { ColorBtnBeforePopup(P); });
     ColorBtn->OnMouseDown = [this](TObject&, TMouseButton Button, TShiftState, int32_t, int32_t) {
@@ -121,6 +122,7 @@ void TNameEditForm::DesignControls()
     SearchLabel->SetAlignWithMargins(true);
     SearchLabel->Margins().SetBounds(2, 2, 0, 22);
     SearchLabel->SetCaption(u"\uF05B");
+    SearchLabel->SetParentFont(false);
     SearchLabel->QuickFont().SetName("P_QVGlyphs");
     SearchLabel->SetOptions(SearchLabel->Options() | loAutoWidth | loNoClicks);
 
@@ -139,6 +141,7 @@ void TNameEditForm::DesignControls()
     IconBtn->SetFXType(FX_Blend);
     IconBtn->SetFXWhen(FX_OnOver);
     IconBtn->SetAllCorners(BC_Bean);
+    IconBtn->SetParentFont(false);
     IconBtn->QuickFont().SetName("P_QVGlyphs");
     IconBtn->SetBeforePopup([this](TObject&, TPoint& P) { IconBtnBeforePopup(P); });
 
@@ -155,8 +158,20 @@ void TNameEditForm::DesignControls()
     OkBtn->SetAlign(alLeft);
     OkBtn->SetBounds(0, 0, 21, 21);
     OkBtn->Hint = u"|Принять";
+    OkBtn->SetAlignWithMargins(true);
+    OkBtn->Margins().SetBounds(0, 1, 0, 1);
     OkBtn->SetCaption(u"b");
-    OkBtn->QuickFont().SetName("qvglyphsex");
+    OkBtn->SetParentFont(false);
+    OkBtn->QuickFont().SetName("P_QVGlyphs");
+    OkBtn->SetOptions(OkBtn->Options() | tbTransparent);
+    OkBtn->SetStyle(FS_SoberOutlineTransparent);
+    OkBtn->SetFXType(FX_Blend);
+    OkBtn->SetFXWhen(FX_OnOver);
+    OkBtn->SetAllCorners(BC_Bean);
+    OkBtn->SetCursor(crHandPoint);
+    // The close button follows OK and the presets on the left; the caption's text starts after it.
+    CloseBtn->Control().SetAlign(alLeft);
+    CloseBtn->Control().SetLeft(2 * 21 + 1);
     OkBtn->SetAccelKey(13);
     OkBtn->SetSysCommand(TSysCommand::scModalOk);
 
@@ -170,6 +185,8 @@ void TNameEditForm::DesignControls()
     NameEdit->SetOptions(NameEdit->Options() | qmSingleLine | qmNoUnfocus);
     NameEdit->SetBorderStyle(bsNone);
     NameEdit->SetTransparent(true);
+    NameEdit->SetAlpha(0);
+    NameEdit->SetParentFont(false);
     NameEdit->QuickFont().SetName("P_Large");
 }
 
