@@ -20,6 +20,7 @@
 #include "Units/gui/QuickPopup_Window.h"
 #include "Units/gui/TouchTools.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ColorDialog.h"
 #include "platform/vcl/Screen.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/CodePage.h"
@@ -41,12 +42,12 @@ TQuickMenuItem* AddItem(TQuickPopupMenu& Menu, const std::u16string& Caption, TN
     return TQuickMenuItem::InsertNewItem(Menu.Items(), -1, Caption, std::move(OnClick));
 }
 
-// The colour's six hexadecimal digits, as its hint shows them.
-std::u16string HexDigits(uint32_t C)
+// The colour's last Count hexadecimal digits, as the hints and the custom colours show them.
+std::u16string HexDigits(uint32_t C, int32_t Count)
 {
     static constexpr char16_t Digits[] = u"0123456789ABCDEF";
-    std::u16string S(6, u'0');
-    for (int32_t I = 5; I >= 0; --I, C >>= 4)
+    std::u16string S(size_t(Count), u'0');
+    for (int32_t I = Count - 1; I >= 0; --I, C >>= 4)
         S[size_t(I)] = Digits[C & 0xF];
     return S;
 }
@@ -263,8 +264,9 @@ void TNameEditForm::BuildColMenu()
     const auto Add = [this](intptr_t Tag, const std::u16string& Hint) {
         TQuickMenuItem* Item = AddItem(*ColMenu, u"", [this](TObject& Sender) {
             const intptr_t Tag = static_cast<TMenuItem&>(Sender).Tag;
-            // The custom colour's dialog is not there yet: its item keeps the colour.
-            if (Tag >= 0)
+            if (Tag < 0)
+                CustomColorDialog();
+            else
                 SetCurrentColor(int32_t(Tag));
         });
         Item->Tag = Tag;
@@ -287,7 +289,7 @@ void TNameEditForm::BuildColMenu()
     }
     for (int32_t J = 0; J < PaletteSize; ++J) {
         const uint32_t C = PaletteColor(J);
-        TQuickMenuItem* Item = Add(intptr_t(C), u"Цвет  " + HexDigits(C));
+        TQuickMenuItem* Item = Add(intptr_t(C), u"Цвет  " + HexDigits(C, 6));
         if (J % PaletteColumn == 0)
             Item->Break = mbBarBreak;
     }
@@ -365,8 +367,26 @@ void TNameEditForm::ColorBtnBeforePopup(TPoint& P)
 
 void TNameEditForm::ColorBtnMouseDown(TMouseButton Button)
 {
-    if (Button == TMouseButton::mbRight)
+    if (Button == TMouseButton::mbMiddle)
+        CustomColorDialog();
+    else if (Button == TMouseButton::mbRight)
         SetCurrentColor(RandomMenuColor());
+}
+
+void TNameEditForm::CustomColorDialog()
+{
+    TColorDialog Dialog(this);
+    Dialog.Options = cdFullOpen;
+    Dialog.Color = TColor(CurrentColor());
+    float H, S, L;
+    ColorToHSL(uint32_t(CurrentColor()), H, S, L);
+    for (int32_t K = 0; K < 16; ++K) {
+        const float Hue = H + float(K) / 16;
+        const uint32_t C = HSLToColor(Hue - std::floor(Hue), S, L);
+        Dialog.CustomColors.Add(u"Color" + std::u16string(1, char16_t(u'A' + K)) + u"=" + HexDigits(C, 8));
+    }
+    if (Dialog.Execute())
+        SetCurrentColor(int32_t(Dialog.Color));
 }
 
 void TNameEditForm::ColMenuSelectItem(TMenuItem* Item)

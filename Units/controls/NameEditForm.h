@@ -52,6 +52,9 @@ public:
     void BuildPresetsMenu();
     // A random colour among the two oldest recent ones and the palette.
     int32_t RandomMenuColor() const;
+    // The toolkit's colour dialog, fully open at the colour in force, with sixteen custom colours
+    // around its hue; a picked colour comes into force.
+    void CustomColorDialog();
 
     void NameEditKeyDown(uint16_t& Key);
     void ColorBtnBeforePopup(TPoint& P);

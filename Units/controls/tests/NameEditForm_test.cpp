@@ -3,6 +3,8 @@
 // and its place on the screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "Units/gui/QuickPopup_Window.h"
 #include "Units/gui/tests/MenuScript.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ColorDialog.h"
 #include "platform/vcl/Screen.h"
 #include "platform/vcl/Synchronize.h"
 #include "platform/win/CodePage.h"
@@ -338,4 +341,51 @@ TEST_F(NameEditTest, ColourMenuFirstColumnsLookAsReviewed)
     });
     ASSERT_TRUE(Picture);
     ExpectDIBGolden(*Picture, VN_TEST_DATA "/NameEditColourMenu.png", 0);
+}
+
+// The custom colour: the middle button or the menu's first swatch opens the toolkit's colour
+// dialog at the colour in force, with sixteen custom colours stepping round its hue.
+TEST_F(NameEditTest, CustomColourDialogStartsAtTheColourAndAroundItsHue)
+{
+    std::vector<std::u16string> Custom;
+    TColorDialogOptions Options = 0;
+    TColor Started = 0;
+    int32_t Answers = 0;
+    SetColorChooser([&](TColorDialog& D) {
+        Options = D.Options;
+        Started = D.Color;
+        Custom.clear();
+        for (int32_t I = 0; I < D.CustomColors.Count(); ++I)
+            Custom.push_back(D.CustomColors.Strings(I));
+        D.Color = 0x00FF00;
+        return ++Answers == 1; // the second one is cancelled
+    });
+    std::u16string Name = u"n";
+    int32_t Color = 0x3050A0, Icon = 0;
+    int32_t AfterMiddle = 0, AfterMenu = 0;
+    Answer(Name, Color, Icon, [&](TNameEditForm& F) {
+        F.ColorBtn->OnMouseDown(*F.ColorBtn, TMouseButton::mbMiddle, {}, 3, 3);
+        AfterMiddle = F.CurrentColor();
+        F.ColMenu->Items().Items(0)->Click(); // the custom swatch
+        AfterMenu = F.CurrentColor();
+        F.ModalResult = mrCancel;
+    });
+    SetColorChooser(nullptr);
+    EXPECT_EQ(Answers, 2);
+    EXPECT_EQ(AfterMiddle, 0x00FF00);
+    EXPECT_EQ(AfterMenu, 0x00FF00); // cancelled: kept
+    EXPECT_TRUE(Options & cdFullOpen);
+    EXPECT_EQ(Started, 0x00FF00); // the second dialog started at the colour then in force
+    ASSERT_EQ(Custom.size(), 16u);
+    float H, S, L;
+    ColorToHSL(0x00FF00, H, S, L);
+    const auto Entry = [](char16_t Letter, uint32_t C) {
+        char Hex[9];
+        std::snprintf(Hex, sizeof Hex, "%08X", C);
+        return u"Color" + std::u16string(1, Letter) + u"=" + Utf8ToUtf16(Hex);
+    };
+    EXPECT_EQ(Custom[0], Entry(u'A', HSLToColor(H, S, L)));
+    const float Half = H + 0.5f;
+    EXPECT_EQ(Custom[8], Entry(u'I', HSLToColor(Half - std::floor(Half), S, L)));
+    EXPECT_EQ(Custom[15].substr(0, 7), u"ColorP=");
 }
