@@ -259,6 +259,12 @@ void TMsgForm::ArrangeControls()
 int32_t TMsgForm::Execute()
 {
     ArrangeControls();
+    // The bottom row comes first in the tab order: its first button has the focus.
+    for (int32_t I = 0; I < BottomPanel->ControlCount(); ++I)
+        if (auto* B = dynamic_cast<TQuickFocusBtn*>(BottomPanel->Controls(I))) {
+            SetActiveControl(B);
+            break;
+        }
     const TRect Work = Screen->WorkAreaRect();
     SetBounds(Work.Left + (Work.Right - Work.Left - this->Width()) / 2,
               Work.Top + (Work.Bottom - Work.Top - this->Height()) / 2, this->Width(), this->Height());

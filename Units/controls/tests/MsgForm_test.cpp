@@ -278,3 +278,15 @@ TEST(MsgFormLook, YesNoWarningLooksAsReviewed)
     ASSERT_TRUE(Picture);
     ExpectDIBGolden(*Picture, VN_TEST_DATA "/MsgBoxYesNoWarning.png", 0);
 }
+
+// The first button has the focus: Tab moves it to the next, Return clicks the focused one.
+TEST_F(MsgFormTest, TabAndReturnWorkTheFocusedButton)
+{
+    EXPECT_EQ(AnswerShownBox(u"Q|Sure?", MB_YESNO,
+                             [&](TMsgForm& F) {
+                                 EXPECT_EQ(GetFocus(), Buttons(F)[0]->Handle());
+                                 KeyThroughLoop(VK_TAB);
+                                 KeyThroughLoop(VK_RETURN);
+                             }),
+              IDNO);
+}
