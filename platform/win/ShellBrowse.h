@@ -2,7 +2,8 @@
 // The system's folder browser: a chooser run modally in a nested loop of the caller, behind a
 // hidden window of the core that stands for it (its caption, place, status text, OK state and
 // selection are set through messages to it, as the caller's callback does). The browser itself
-// is installed: tests script one, which can offer items without a file-system path as well.
+// is installed: the desktop backend's shows a folder chooser, tests script one (which can
+// offer items without a file-system path as well).
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,11 +57,16 @@ public:
     const TBrowseInfo& Info;
     HWND Window() const { return FWindow; }
     std::u16string Caption() const;
-    std::u16string Status;
+    std::u16string StatusText;
     std::u16string Selection;
     bool OkEnabled = true;
     // The user moved to Item: the callback hears it.
     void Select(const TShellItem& Item);
+    // The same from any thread, to the session's window: handled on its thread, nothing once
+    // the window has gone.
+    static void PostSelect(HWND Window, const TShellItem& Item);
+    // After each change the caller made through the window's messages (status, OK, selection).
+    std::function<void()> OnChange;
 
 private:
     HWND FWindow;
@@ -69,8 +75,11 @@ private:
 // Runs the browser until the user chooses an item (nullptr: cancelled). It starts with the
 // session's window made and the callback told, and runs on the caller's thread.
 using TFolderBrowser = std::function<std::unique_ptr<TShellItem>(TBrowseSession& Session)>;
-// nullptr: every browse is cancelled.
+// nullptr: the desktop's chooser where the desktop backend installed one, else every browse
+// is cancelled.
 void SetFolderBrowser(TFolderBrowser Browser);
+// The desktop backend's chooser, used while no browser is set.
+void SetDesktopFolderBrowser(TFolderBrowser Browser);
 
 std::unique_ptr<TShellItem> SHBrowseForFolderW(const TBrowseInfo& Info);
 // False for an item without a path (nothing is written then).

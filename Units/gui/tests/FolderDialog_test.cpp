@@ -32,7 +32,7 @@ protected:
     {
         SetFolderBrowser([this, Script](TBrowseSession& S) {
             Caption = S.Caption();
-            Status = S.Status;
+            Status = S.StatusText;
             Selection = S.Selection;
             Ok = S.OkEnabled;
             Root = S.Info.Root ? S.Info.Root->Path : u"(whole)";
@@ -84,10 +84,10 @@ TEST_F(FolderDialogTest, TheSelectionDrivesOkAndTheStatusText)
     Browse([&](TBrowseSession& S) {
         S.Select(TShellItem{u"", u"Control Panel"});
         OkOnVirtual = S.OkEnabled;
-        StatusOnVirtual = S.Status;
+        StatusOnVirtual = S.StatusText;
         S.Select(TShellItem{u"/data/loops", u"loops"});
         OkBack = S.OkEnabled;
-        StatusBack = S.Status;
+        StatusBack = S.StatusText;
         return nullptr; // cancelled
     });
     EXPECT_FALSE(D.Execute());

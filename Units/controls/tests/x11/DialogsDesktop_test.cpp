@@ -1,8 +1,12 @@
-// The message box and the rename dialog on the desktop backend, worked by keys and the pointer
-// that xdotool gives the x11 tests' own server.
+// The message box, the rename dialog and the folder chooser on the desktop backend, worked by
+// keys and the pointer that xdotool gives the x11 tests' own server.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Units/controls/ControlsStartup.h"
@@ -13,6 +17,7 @@
 #include "Units/controls/NameEditForm.h"
 #include "Units/controls/NameEditTables.h"
 #include "Units/controls/tests/x11/DesktopKit.h"
+#include "Units/gui/FolderDialog.h"
 #include "Units/gui/QuickPopup.h"
 #include "Units/gui/tests/FontUnitScope.h"
 #include "platform/vcl/Application.h"
@@ -20,6 +25,7 @@
 #include "platform/win/Focus.h"
 #include "platform/win/WindowTree.h"
 #include "testing/OutsideTools.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -155,4 +161,39 @@ TEST(DialogsDesktop, ANameTypedIsAcceptedWithReturn)
     EXPECT_TRUE(EditNameColorIcon(200, 300, u"Rename", Name, Color, Icon, 0, 0));
     EXPECT_EQ(Name, u"Bass");
     ClearRecentNames();
+}
+
+// The folder dialog on the desktop is GTK's chooser: it comes with the title, and a path typed
+// after Ctrl+L comes back as the chosen folder.
+TEST(DialogsDesktop, TheFolderChooserTakesATypedPath)
+{
+    VN_REQUIRE_X11("xdotool");
+    vntest::TTempFolder Folder;
+    std::filesystem::create_directories(Folder.Path("Start"));
+    std::filesystem::create_directories(Folder.Path("Chosen"));
+    TFontUnitScope Fonts;
+    TDesktopKit Kit(*X11);
+    ASSERT_TRUE(Kit.Shown());
+    TFolderDialog D(nullptr);
+    D.SetTitle(u"Pick the samples");
+    D.SetDirectory(Folder.Path16("Start"));
+    std::atomic<bool> Ended{false};
+    // The GUI thread waits in the chooser's loop: the user's keys come from a thread of their own.
+    std::thread User([&] {
+        x11test::RunOnDisplay("timeout 10 xdotool search --sync --name 'Pick the samples' windowfocus --sync sleep 0.5 key ctrl+l "
+                              "sleep 0.3 type --delay 20 '" + Folder.Path("Chosen") + "'");
+        x11test::RunOnDisplay("sleep 0.5; xdotool key Return");
+        for (int32_t Turn = 0; Turn < 100 && !Ended; ++Turn)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!Ended)
+            x11test::RunOnDisplay("xdotool key Escape"); // a chooser still open: the test fails, not hangs
+    });
+    const bool Chosen = D.Execute();
+    Ended = true;
+    User.join();
+    EXPECT_TRUE(Chosen);
+    std::u16string Got = D.Directory();
+    if (Got.ends_with(u'/'))
+        Got.pop_back();
+    EXPECT_EQ(Got, Folder.Path16("Chosen"));
 }
