@@ -1,6 +1,6 @@
 #pragma once
 // The event-value service's links: a disabled channel's voices, the controls set by hand. Controls, the hint bar, the
-// transport, recording and the name editor are windows not built here: the defaults stay.
+// transport and recording are windows not built here: the defaults stay; names go to the rename dialog.
 #include "engine/channels/EventValueLinks.h"
 
 class TEngineObjects;
@@ -11,6 +11,7 @@ public:
     void ReleaseChannelVoices(TChannel& Channel) override;
     void StartPlaybackOnInput() override;
     void TouchEvent(int32_t ID, bool Held) override;
+    bool EditName(const std::u16string& Title, std::u16string& Text) override;
 
 private:
     TEngineObjects& E;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "Units/controls/NameEditForm.h"
+#include "Units/controls/NameEditTables.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EventSeek.h"
 #include "engine/mixer/MixResources.h"
@@ -30,4 +32,19 @@ void TEnginePatternLinks::SeekAllEventChannels(int32_t Time)
 {
     TPICriticalSectionLock Lock(E.Mix().MixLock);
     ::SeekAllEventChannels(E, Time, false, true);
+}
+
+bool TEnginePatternLinks::EditNameColor(int32_t X, int32_t Y, const std::u16string& Title, std::u16string& Name,
+                                        int32_t& Color, const std::u16string& PresetsFile)
+{
+    NamePresetsFile = PresetsFile;
+    return ::EditNameColor(X, Y, Title, Name, Color, 0, PE_Presets);
+}
+
+bool TEnginePatternLinks::EditNameColorIcon(int32_t X, int32_t Y, const std::u16string& Title, std::u16string& Name,
+                                            int32_t& Color, int32_t& Icon, int32_t TextHeight, int32_t Options,
+                                            const std::u16string& PresetsFile)
+{
+    NamePresetsFile = PresetsFile;
+    return ::EditNameColorIcon(X, Y, Title, Name, Color, Icon, TextHeight, Options);
 }

@@ -43,16 +43,10 @@ public:
     void SetPLTrackNameAndColor(int32_t, const std::u16string&, int32_t) override {}
     int32_t PLClipColor(const TPLEvent&) override { return DefaultClipColor; }
     std::u16string PLClipName(const TPLEvent&) override { return {}; }
-    bool EditNameColor(int32_t, int32_t, const std::u16string&, std::u16string&, int32_t&,
-                       const std::u16string&) override
-    {
-        return false;
-    }
-    bool EditNameColorIcon(int32_t, int32_t, const std::u16string&, std::u16string&, int32_t&, int32_t&, int32_t,
-                           int32_t, const std::u16string&) override
-    {
-        return false;
-    }
+    bool EditNameColor(int32_t X, int32_t Y, const std::u16string& Title, std::u16string& Name, int32_t& Color,
+                       const std::u16string& PresetsFile) override;
+    bool EditNameColorIcon(int32_t X, int32_t Y, const std::u16string& Title, std::u16string& Name, int32_t& Color,
+                           int32_t& Icon, int32_t TextHeight, int32_t Options, const std::u16string& PresetsFile) override;
 
 private:
     TEngineObjects& E;

@@ -2,6 +2,8 @@
 
 #include "Units/host/PluginLocator.h"
 #include "Units/host/PluginScannerEntry.h"
+#include "Units/controls/NameEditForm.h"
+#include "Units/controls/NameEditTables.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
@@ -28,4 +30,12 @@ std::string TEnginePluginLinks::LocatePluginFile(const std::string& Reference, b
     TPluginLocator Locator(*PluginScanner);
     Locator.OnProgress = [this](const std::u16string& Text) { ShowHint(Text); };
     return UnicodeToAnsi(Locator.LocatePlugin(AnsiToUnicode(Reference), Is64Bit, PlugClass));
+}
+
+bool TEnginePluginLinks::RenameDialog(int32_t X, int32_t Y, const std::u16string& Caption, std::u16string& Name,
+                                      int32_t& Color, int32_t& IconIndex, const std::u16string& PresetsFile,
+                                      int32_t Options)
+{
+    NamePresetsFile = PresetsFile;
+    return EditNameColorIcon(X, Y, Caption, Name, Color, IconIndex, 0, Options);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The plugin slots' links: voices, the mix routine's generator jobs, the mixer's threading map,
-// the channels event IDs name and the plugin files projects name. Browser, menus, editor windows and dialogs keep the
-// headless defaults until their windows exist.
+// the channels event IDs name, the plugin files projects name and the rename dialog. Browser, menus, editor windows
+// and the other dialogs keep the headless defaults until their windows exist.
 #include "engine/mixer/PluginLinks.h"
 
 class TEngineObjects;
@@ -16,6 +16,8 @@ public:
     TChanPlugin* Channel(int32_t Index) override;
     // Through the engine's plugin scanner, which remembers where the last plugin was found.
     std::string LocatePluginFile(const std::string& Reference, bool Is64Bit, int32_t PlugClass) override;
+    bool RenameDialog(int32_t X, int32_t Y, const std::u16string& Caption, std::u16string& Name, int32_t& Color,
+                      int32_t& IconIndex, const std::u16string& PresetsFile, int32_t Options) override;
 
 private:
     TEngineObjects& E;

@@ -6,6 +6,8 @@
 #include "Units/base/WindowTools.h"
 #include "Units/controls/ControlsContext.h"
 #include "Units/controls/ControlsStartup.h"
+#include "Units/controls/MsgForm.h"
+#include "Units/controls/NameEditForm.h"
 #include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/AnimationSettings.h"
 #include "Units/gui/GenericAnim.h"
@@ -35,6 +37,8 @@ void StartGUIUnits()
     InitGenericAnimUnit();
     InitJpegUnit();
     InitQuickControls();
+    InstallMsgForm();
+    InstallNameEditDialog();
     FontCache_SetThreadBankSource(AcquireProcessThreadBank);
     // An error a message loop caught is shown as the program's own boxes are.
     ShowErrorBox = [](const std::u16string& Caption, const std::u16string& Text) {
@@ -47,6 +51,7 @@ void StopGUIUnits()
     // The controls' end: a locked drag lets the cursor go and their timer goes while the timer
     // queues still run.
     ResetControlsContext();
+    RemoveNameEditDialog();
     DoneQuickControls();
     ShowErrorBox = nullptr;
     FontCache_SetThreadBankSource(nullptr);

@@ -16,6 +16,7 @@
 #include "platform/x11/GdkDragSource.h"
 #include "platform/x11/GdkDropTarget.h"
 #include "platform/x11/GdkEvents.h"
+#include "platform/x11/GdkFolderChooser.h"
 #include "platform/x11/GdkKeys.h"
 #include "platform/x11/GdkSurfaces.h"
 #include "platform/x11/InputFeeder.h"
@@ -126,6 +127,7 @@ std::unique_ptr<TGdkBackend> TGdkBackend::Open(std::string& Failure)
         Failure = "The display does not answer";
         return nullptr;
     }
+    SetDesktopFolderBrowser([Self](TBrowseSession& Session) { return RunFolderChooser(*Self->FDisplay, Session); });
     return Backend;
 }
 
@@ -137,6 +139,7 @@ TGdkBackend::TGdkBackend()
 
 TGdkBackend::~TGdkBackend()
 {
+    SetDesktopFolderBrowser(nullptr);
     FClock.StopTimers(); // the timer callbacks end before the display goes
     if (FDisplay->Started())
         FDisplay->Ask<bool>([this] {

@@ -9,6 +9,7 @@
 #include "Units/base/CPUFeatures.h"
 #include "Units/base/CommandLine.h"
 #include "Units/base/ProgramPaths.h"
+#include "Units/gui/EditName.h"
 #include "Units/gui/MsgBoxRecorder.h"
 #include "Units/host/QVBridgeIntf.h"
 #include "engine/app/BrivoInstance.h"
@@ -111,6 +112,7 @@ TEST(EngineStart, HostedStartsAtOnceWithTheMainWindowHidden)
     EXPECT_TRUE(Hosted);
     EXPECT_FALSE(PluginMode);
     EXPECT_TRUE(StartupDone);
+    EXPECT_TRUE(EditNameHook); // the rename dialog answers the name prompts
     EXPECT_EQ(EngineHost, &Host);
     EXPECT_EQ(Instance->MIDIChanMap[15], 15);
     const HWND Main = MainFormHandle();
@@ -125,6 +127,7 @@ TEST(EngineStart, HostedStartsAtOnceWithTheMainWindowHidden)
     TBrivoComInstance* Refused = nullptr;
     EXPECT_EQ(StartBrivoInstance(&Second, &Refused), 3);
     EXPECT_EQ(Refused, nullptr);
+    // Without a desktop the boxes stay recorded: no window waits for an answer nobody gives.
     EXPECT_EQ(Scope.Boxes(), std::vector<std::u16string>{u"Error|Another instance of Velvona is already opened."});
 
     EXPECT_TRUE(Instance->ShowMainWindow(1));
@@ -147,6 +150,7 @@ TEST(EngineStart, HostedStartsAtOnceWithTheMainWindowHidden)
     const std::string Temp = Utf16ToUtf8(RunTempFolder);
     Instance->DestroyObject();
     EXPECT_FALSE(ShowErrorBox);
+    EXPECT_FALSE(EditNameHook);
     EXPECT_EQ(BrivoInstanceA, nullptr);
     EXPECT_EQ(BrivoInstanceW, nullptr);
     EXPECT_EQ(EngineInstanceCount, 0);

@@ -1,0 +1,199 @@
+// The message box, the rename dialog and the folder chooser on the desktop backend, worked by
+// keys and the pointer that xdotool gives the x11 tests' own server.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Units/controls/ControlsStartup.h"
+#include "Units/controls/MsgForm.h"
+#include "Units/controls/CommonQuickControls2_VectorPanel.h"
+#include "Units/controls/MyTransBtn_FocusBtn.h"
+#include "Units/controls/MyTransBtn_VectorCheckBox.h"
+#include "Units/controls/NameEditForm.h"
+#include "Units/controls/NameEditTables.h"
+#include "Units/controls/tests/x11/DesktopKit.h"
+#include "Units/gui/FolderDialog.h"
+#include "Units/gui/QuickPopup.h"
+#include "Units/gui/tests/FontUnitScope.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Synchronize.h"
+#include "platform/win/Focus.h"
+#include "platform/win/WindowTree.h"
+#include "testing/OutsideTools.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+// The modal dialog in front (Xlib has a type of the screen's name).
+template <class T = TCustomForm> T* ShownDialog()
+{
+    return dynamic_cast<T*>(TWinControl::FromHandle(GetActiveWindow()));
+}
+
+// The server's keyboard focus on window Id, and the activation that follows handled, before any
+// key: a key typed meanwhile would meet the focus as activation leaves it.
+void FocusOnServer(unsigned long Id)
+{
+    x11test::RunOnDisplay("xdotool windowfocus --sync " + std::to_string(Id));
+    x11test::PumpUntil([] { return false; }, 300);
+}
+
+// xdotool's words, then what came of them handled by the program's own loop (its dialog keys)
+// until the dialog has closed or a while has passed.
+void UserThroughLoop(const std::string& Words, TCustomForm& F)
+{
+    x11test::RunOnDisplay("xdotool " + Words);
+    for (int32_t Turn = 0; Turn < 10 && F.ModalResult == mrNone; ++Turn) {
+        x11test::WaitUntil([] { return false; }, 50);
+        Application->ProcessMessages();
+    }
+}
+
+// A dialog the steps did not close ends as aborted, so that the test fails instead of waiting.
+void EndIfStillOpen(TCustomForm& F)
+{
+    if (F.ModalResult == mrNone)
+        F.ModalResult = mrAbort;
+}
+
+// The screen point of a control's middle.
+std::string MiddleOnScreen(TControl& C)
+{
+    TPoint P{C.Width() / 2, C.Height() / 2};
+    P = C.ClientToScreen(P);
+    return std::to_string(P.X) + " " + std::to_string(P.Y);
+}
+
+// Steps of xdotool's words given to the dialog in front, once the server shows its window and it
+// has the focus, each handled before the next (the focus moves through the display thread).
+void GiveShownDialog(std::vector<std::string> Steps)
+{
+    QueueCall([Steps] {
+        TCustomForm* F = ShownDialog();
+        ASSERT_NE(F, nullptr);
+        const unsigned long Id = x11test::AwaitXWindow(F->Handle());
+        ASSERT_NE(Id, 0u);
+        FocusOnServer(Id);
+        for (const std::string& Words : Steps)
+            UserThroughLoop(Words, *F);
+        EndIfStillOpen(*F);
+    });
+}
+
+// The dialogs' caption buttons and menus, as the GUI's start makes them.
+struct TDialogUnits {
+    TDialogUnits()
+    {
+        InitQuickControls();
+        InitQuickPopupUnit();
+    }
+    ~TDialogUnits()
+    {
+        DoneQuickPopupUnit();
+        DoneQuickControls();
+    }
+};
+
+TControl* ButtonOf(TMsgForm& F, int32_t Index)
+{
+    for (int32_t I = 0; I < F.BottomPanel->ControlCount(); ++I)
+        if (auto* B = dynamic_cast<TQuickFocusBtn*>(F.BottomPanel->Controls(I)); B && Index-- == 0)
+            return &B->Btn();
+    return nullptr;
+}
+
+std::string TopWindows() { return x11test::RunOnDisplay("xwininfo -root -children | grep -c '^ *0x'"); }
+
+} // namespace
+
+TEST(DialogsDesktop, AYesNoBoxAnswersTheKeysAndATickIsRemembered)
+{
+    VN_REQUIRE_X11("xdotool", "xwininfo");
+    TFontUnitScope Fonts;
+    TDesktopKit Kit(*X11);
+    TDialogUnits Units;
+    ASSERT_TRUE(Kit.Shown());
+    SetMsgBoxPresenter(PresentMsgForm);
+    GiveShownDialog({"key Tab", "key Return"});
+    EXPECT_EQ(ShowMsgBox(u"Q|Sure?", MB_YESNO), IDNO);
+    GiveShownDialog({"key Escape"});
+    EXPECT_EQ(ShowMsgBox(u"Q|Sure?", MB_YESNO), IDCANCEL);
+
+    DSTITFSection = u"Desktop";
+    DSTITFIdent = u"Tick";
+    QueueCall([] {
+        auto* F = ShownDialog<TMsgForm>();
+        ASSERT_NE(F, nullptr);
+        const unsigned long Id = x11test::AwaitXWindow(F->Handle());
+        FocusOnServer(Id);
+        UserThroughLoop("mousemove " + MiddleOnScreen(*F->DSTITFBox) + " sleep 0.2 click 1", *F);
+        EXPECT_TRUE(F->DSTITFBox->Checked());
+        UserThroughLoop("mousemove " + MiddleOnScreen(*ButtonOf(*F, 0)) +
+                            " sleep 0.2 click 1",
+                        *F);
+        EndIfStillOpen(*F);
+    });
+    EXPECT_EQ(ShowMsgBox(u"Q|Delete?", MB_YESNO | MBF_DONTSHOWAGAIN), IDYES);
+    x11test::PumpUntil([] { return false; }, 300);
+    const std::string Before = TopWindows();
+    DSTITFIdent = u"Tick";
+    EXPECT_EQ(ShowMsgBox(u"Q|Delete?", MB_YESNO | MBF_DONTSHOWAGAIN), MsgBoxNotShown);
+    EXPECT_EQ(TopWindows(), Before); // no box came
+    SetMsgBoxPresenter(nullptr);
+    DSTITFIdent.clear();
+}
+
+TEST(DialogsDesktop, ANameTypedIsAcceptedWithReturn)
+{
+    VN_REQUIRE_X11("xdotool");
+    TFontUnitScope Fonts;
+    TDesktopKit Kit(*X11);
+    TDialogUnits Units;
+    ASSERT_TRUE(Kit.Shown());
+    GiveShownDialog({"type --delay 40 Bass", "key Return"});
+    std::u16string Name = u"Channel";
+    int32_t Color = 0x3050A0, Icon = 0;
+    EXPECT_TRUE(EditNameColorIcon(200, 300, u"Rename", Name, Color, Icon, 0, 0));
+    EXPECT_EQ(Name, u"Bass");
+    ClearRecentNames();
+}
+
+// The folder dialog on the desktop is GTK's chooser: it comes with the title, and a path typed
+// after Ctrl+L comes back as the chosen folder.
+TEST(DialogsDesktop, TheFolderChooserTakesATypedPath)
+{
+    VN_REQUIRE_X11("xdotool");
+    vntest::TTempFolder Folder;
+    std::filesystem::create_directories(Folder.Path("Start"));
+    std::filesystem::create_directories(Folder.Path("Chosen"));
+    TFontUnitScope Fonts;
+    TDesktopKit Kit(*X11);
+    ASSERT_TRUE(Kit.Shown());
+    TFolderDialog D(nullptr);
+    D.SetTitle(u"Pick the samples");
+    D.SetDirectory(Folder.Path16("Start"));
+    std::atomic<bool> Ended{false};
+    // The GUI thread waits in the chooser's loop: the user's keys come from a thread of their own.
+    std::thread User([&] {
+        x11test::RunOnDisplay("timeout 10 xdotool search --sync --name 'Pick the samples' windowfocus --sync sleep 0.5 key ctrl+l "
+                              "sleep 0.3 type --delay 20 '" + Folder.Path("Chosen") + "'");
+        x11test::RunOnDisplay("sleep 0.5; xdotool key Return");
+        for (int32_t Turn = 0; Turn < 100 && !Ended; ++Turn)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!Ended)
+            x11test::RunOnDisplay("xdotool key Escape"); // a chooser still open: the test fails, not hangs
+    });
+    const bool Chosen = D.Execute();
+    Ended = true;
+    User.join();
+    EXPECT_TRUE(Chosen);
+    std::u16string Got = D.Directory();
+    if (Got.ends_with(u'/'))
+        Got.pop_back();
+    EXPECT_EQ(Got, Folder.Path16("Chosen"));
+}
