@@ -137,6 +137,7 @@ void TTamborelMainForm::FormCreate()
 
     Application->OnHint = [](TObject&) { MainWindowLinks().Settings->DisplayHint(Application->Hint()); };
     AutoScrollStart = !(GetKeyState(VK_SCROLL) & 1);
+    InstallKeyboard();
 
     CreateMainCursors();
     InitColorShade(ColorShade, 0xDADADA, 86);

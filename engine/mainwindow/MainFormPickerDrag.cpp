@@ -17,7 +17,8 @@ void TTamborelMainForm::WndProc(TMessage& Message)
                     PointFromLParam(Message.LParam));
         return;
     }
-    TVectorForm::WndProc(Message);
+    if (!HandleOutsideMessage(Message))
+        TVectorForm::WndProc(Message);
 }
 
 void TTamborelMainForm::WMStartDrag(std::unique_ptr<TPlugItem> Item, TPoint Offset)

@@ -113,6 +113,19 @@ int16_t GetKeyState(int32_t VirtualKey)
     return int16_t((S & Down ? 0xFF80 : 0) | (S & Toggled));
 }
 
+void GetKeyboardState(std::array<uint8_t, 256>& State)
+{
+    std::lock_guard<std::mutex> Guard(Keys().Lock);
+    State = Keys().Taken;
+}
+
+void SetKeyboardState(const std::array<uint8_t, 256>& State)
+{
+    std::lock_guard<std::mutex> Guard(Keys().Lock);
+    for (size_t I = 0; I < State.size(); ++I)
+        Keys().Taken[I] = State[I] & (Down | Toggled);
+}
+
 bool TranslateMessage(const TMsg& Msg)
 {
     if (Msg.message != WM_KEYDOWN && Msg.message != WM_SYSKEYDOWN)
