@@ -15,10 +15,14 @@ TPublicChannel& TEngineStateEvents::InsertChannel(TChannelRack& Rack) { return :
 void TEngineStateEvents::ClearChannels(TChannelRack& Rack)
 {
     KillAllVoices(E.Voices());
-    TPICriticalSectionLock Lock(Rack.Hosting.Mix.MixLock);
-    Rack.ChanList.SetCount(0);
-    Rack.RebuildChannelTypeLists();
-    Rack.OwnedChannels.clear();
+    {
+        TPICriticalSectionLock Lock(Rack.Hosting.Mix.MixLock);
+        Rack.ChanList.SetCount(0);
+        Rack.RebuildChannelTypeLists();
+        Rack.OwnedChannels.clear();
+    }
+    // The rack window's rows of the freed channels go with them.
+    Rack.Links.RearrangeRack(nullptr);
 }
 
 void TEngineStateEvents::LoadChannelSample(TPublicChannel& Chan, const std::u16string& FileName)
