@@ -226,7 +226,7 @@ public:
     void FormKeyDown(TObject& Sender, uint16_t& Key, TShiftState Shift);
     void FormKeyUp(TObject& Sender, uint16_t& Key, TShiftState Shift);
     void InstallKeyboard();
-    // The on-screen Ctrl, Alt and Shift buttons (tags 500 to 502) flip their key's state.
+    // The on-screen Ctrl, Alt and Shift buttons flip their key's state.
     void CtrlKeyBtnClick(TObject& Sender);
     void UpdateModifierButtons();
 

@@ -36,7 +36,6 @@ enum : uint16_t {
     KeyPlay = 250,
 };
 constexpr uint32_t FirstTypedScanCode = 2, LastTypedScanCode = 53;
-constexpr int32_t FirstModifierTag = 500;
 
 bool KeyIsRepeat() { return LastKeyData & (LPARAM(1) << 30); }
 
@@ -204,16 +203,18 @@ void TTamborelMainForm::KeyUp(uint16_t& Key, TShiftState Shift)
         TVectorForm::KeyUp(Key, Shift);
 }
 
+// The buttons' tags name them in stored layouts, so the key goes by which button it is.
 void TTamborelMainForm::CtrlKeyBtnClick(TObject& Sender)
 {
-    const uint16_t Keys[] = {VK_CONTROL, VK_MENU, VK_SHIFT};
-    const intptr_t Index = static_cast<TComponent&>(Sender).Tag - FirstModifierTag;
-    if (Index < 0 || Index > 2)
-        return;
-    std::array<uint8_t, 256> State;
-    GetKeyboardState(State);
-    State[Keys[Index]] ^= 0x80;
-    SetKeyboardState(State);
+    const std::pair<TObject*, uint16_t> Buttons[] = {{CtrlKeyBtn, VK_CONTROL}, {AltKeyBtn, VK_MENU},
+                                                      {ShiftKeyBtn, VK_SHIFT}};
+    for (const auto& [Button, Key] : Buttons)
+        if (Button == &Sender) {
+            std::array<uint8_t, 256> State;
+            GetKeyboardState(State);
+            State[Key] ^= 0x80;
+            SetKeyboardState(State);
+        }
     UpdateModifierButtons();
 }
 
