@@ -44,6 +44,7 @@ class TMainWindowOps;
 class TTransportButtons;
 class TTransportOptionButtons;
 class IDropTarget;
+class TRackMainLinks;
 
 constexpr int32_t MainToolbarCount = 11;
 // Tool bars 8 to 10 hold the shortcut items the user arranges.
@@ -207,6 +208,8 @@ public:
     // The transport's buttons, installed in the engine's transport.
     std::unique_ptr<TTransportButtons> TransportButtons;
     std::unique_ptr<TTransportOptionButtons> TransportOptions;
+    // What the channel rack hands over: its keys and files dropped outside its rows.
+    std::unique_ptr<TRackMainLinks> RackLinks;
 
     // A tile dragged out of the plugin picker, the main window's from now (MainFormPickerDrag.cpp):
     // its file dragged out of the program, then the tile freed.

@@ -37,6 +37,7 @@
 #include "engine/mainwindow/TransportButtons.h"
 #include "engine/mainwindow/TransportOptionButtons.h"
 #include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/RackMainLinks.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/StartLogEntry.h"
 #include "engine/mainwindow/VNHintBar.h"
@@ -130,6 +131,7 @@ void TTamborelMainForm::FormCreate()
         Refresh->EnableVisualTimer(true);
         TransportButtons = std::make_unique<TTransportButtons>(*this, EngineObjects->Transport());
         TransportOptions = std::make_unique<TTransportOptionButtons>(*this, EngineObjects->Transport());
+        RackLinks = std::make_unique<TRackMainLinks>(*this);
         EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) {
             ShowHintMsg(Hint);
         };

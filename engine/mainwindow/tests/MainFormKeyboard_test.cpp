@@ -1,11 +1,15 @@
 // The main window's shortcut table with keys as the user types them.
 #include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "engine/app/StepSeqWindow.h"
 #include "engine/app/Transport.h"
+#include "engine/channels/StepSeqFormLinks.h"
 #include "engine/channels/SongState.h"
 #include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/mainwindow/tests/RecordingCommandLinks.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/KeyChain.h"
+#include "platform/vcl/StringList.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Input.h"
 #include "platform/win/InputFeed.h"
@@ -151,6 +155,21 @@ TEST_F(MainFormKeyboard, PositionKeysWaitWhileTheSongPositionIsNotFree)
     Tap('L');
     EXPECT_NE(Main.PatBtn->Down(), PatternMode);
     EXPECT_TRUE(Passed.empty());
+}
+
+TEST_F(MainFormKeyboard, TheRackHandsOverItsKeysAndDrops)
+{
+    // As the rack's own key handling leaves it: a first press.
+    LastKeyData = 1;
+    uint16_t Space = VK_SPACE;
+    StepSeqMainLinks().KeyDown(Space, 0);
+    EXPECT_EQ(Space, 0);
+    EXPECT_EQ(Song.PlayState, PlayState_Playing);
+
+    TStringList Files;
+    Files.Add(u"/nowhere/missing.vnp");
+    EXPECT_FALSE(StepSeqMainLinks().DropFiles(Files, Main.ClientToScreen({5, 5})))
+        << "a project that cannot be read is not taken";
 }
 
 TEST_F(MainFormKeyboard, TheOnScreenModifiersFlipTheKeyState)
