@@ -218,7 +218,9 @@ TEST(MainFormDisplayChange, AnotherScreenGetsItsOwnLayoutBack)
         Application->ProcessMessages();
     };
 
-    // The large screen keeps the monitor bar at the bottom; this one at the top.
+    // This screen keeps the monitor bar at the top, the large one at the bottom.
+    ASSERT_EQ(Main.MonitorToolBar->Parent(), Main.TopDockSite);
+    SaveWindowLayout(Main, *AppSettingsFile);
     SetScreen(3840, 2160);
     Main.MonitorToolBar->ManualDock(Main.BottomDockSite, Main.MonitorToolBar->BoundsRect());
     SaveWindowLayout(Main, *AppSettingsFile);
