@@ -79,6 +79,7 @@ void TTamborelMainForm::CreateParams(TCreateParams& Params)
 {
     TVectorForm::CreateParams(Params);
     Params.WinClassName = MainWindowClass;
+    Params.Style |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 }
 
 void TTamborelMainForm::FormCreate()

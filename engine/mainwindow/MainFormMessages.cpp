@@ -4,6 +4,7 @@
 #include "engine/mainwindow/MainForm.h"
 
 #include "Units/base/GenericTransport.h"
+#include "Units/gui/WPControl.h"
 #include "engine/app/AppReadiness.h"
 #include "engine/app/BrivoInstance.h"
 #include "engine/app/EngineObjects.h"
@@ -18,6 +19,7 @@
 #include "engine/mainwindow/GlobalCommands.h"
 #include "engine/mainwindow/MainWindowLayout.h"
 #include "platform/midi/MIDIPorts.h"
+#include "platform/vcl/ControlMessages.h"
 #include "platform/win/Input.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Monitors.h"
@@ -26,6 +28,8 @@
 namespace {
 
 constexpr int32_t AskCurrentValue = 0x7FFFFFFF;
+// A plugin's MIDI message for the host, posted from the plugin's thread.
+constexpr UINT WM_PluginMIDIMsg = 1371;
 enum : uintptr_t { CopyData_ChannelSample = 1, CopyData_OpenProject = 10, CopyData_BrowseTo = 11 };
 
 TPublicChannel* FirstSelectedChannel()
@@ -86,6 +90,24 @@ bool TTamborelMainForm::HandleOutsideMessage(TMessage& Message)
     case WM_DWMCOMPOSITIONCHANGED:
         GlobalCommandLinks().ApplySmoothUpdates();
         return false;
+    case CM_DIALOGKEY:
+        // Tab moves the focus as in any form; the other dialog keys are the work area's windows'.
+        if (Message.WParam == VK_TAB || !WorkPanel)
+            return false;
+        Message.Result = 0;
+        for (int32_t I = 0; I < WorkPanel->ControlCount() && Message.Result == 0; ++I)
+            Message.Result = WorkPanel->Controls(I)->Perform(Message.Msg, Message.WParam, Message.LParam);
+        return true;
+    case CM_CHILDKEY:
+        if (Message.WParam != VK_ESCAPE || !Message.LParam)
+            return false;
+        reinterpret_cast<TControl*>(Message.LParam)->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+        Message.Result = 1;
+        return true;
+    case WM_PluginMIDIMsg:
+        if (BrivoInstanceW)
+            BrivoInstanceW->MIDIOut(int32_t(Message.WParam));
+        return true;
     default: return false;
     }
 }

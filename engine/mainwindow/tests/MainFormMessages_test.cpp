@@ -22,6 +22,8 @@
 #include "engine/mainwindow/tests/RecordingCommandLinks.h"
 #include "platform/midi/MIDIPorts.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ControlMessages.h"
+#include "platform/vcl/WinControl.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/WindowSockets.h"
 #include "testing/OutsideTools.h"
@@ -204,6 +206,39 @@ TEST_F(MainFormMessages, DeviceCompositionAndTabletChanges)
     ASSERT_EQ(After.size(), Before.size() + 1);
     // A desktop without a tablet mode.
     EXPECT_EQ(After.back(), "Tablet mode changed - slate: no / docked: no");
+}
+
+// A window of the work area that keeps the keys and dialog keys it gets.
+class TKeyWindow : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    std::vector<std::pair<UINT, WPARAM>> Seen;
+    LRESULT DialogAnswer = 0;
+
+protected:
+    void WndProc(TMessage& Message) override
+    {
+        if (Message.Msg == WM_KEYDOWN || Message.Msg == CM_DIALOGKEY) {
+            Seen.emplace_back(Message.Msg, Message.WParam);
+            Message.Result = Message.Msg == CM_DIALOGKEY ? DialogAnswer : 0;
+            return;
+        }
+        TCustomControl::WndProc(Message);
+    }
+};
+
+TEST_F(MainFormMessages, EscapeGoesBackToTheChildAndDialogKeysToTheWorkArea)
+{
+    auto* Window = new TKeyWindow(&Main);
+    Window->SetParent(Main.WorkPanel);
+    Window->DialogAnswer = 1;
+    EXPECT_EQ(Main.Perform(CM_CHILDKEY, VK_ESCAPE, LPARAM(Window)), 1);
+    EXPECT_EQ(Main.Perform(CM_CHILDKEY, VK_RETURN, LPARAM(Window)), 0);
+    EXPECT_EQ(Main.Perform(CM_DIALOGKEY, VK_RETURN, 0), 1);
+    Main.Perform(CM_DIALOGKEY, VK_TAB, 0);
+    EXPECT_EQ(Window->Seen, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, VK_ESCAPE}, {CM_DIALOGKEY, VK_RETURN}}))
+        << "Tab is the form's own";
+    delete Window;
 }
 
 TEST(MainFormDisplayChange, AnotherScreenGetsItsOwnLayoutBack)
