@@ -27,9 +27,9 @@ namespace {
 
 constexpr uint32_t KeyShift = 0x01, KeyCtrl = 0x04;
 
-TTamborelMainForm* MainWindow() { return dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)); }
+TTamborelMainForm* CommandMainForm() { return dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)); }
 
-bool SongPosFree() { return !EngineObjects || EngineObjects->Transport().Links().SongPosFree(); }
+bool CommandSongPosFree() { return !EngineObjects || EngineObjects->Transport().Links().SongPosFree(); }
 
 // The command again in the window's own terms, when it did not take it as it was.
 bool AskAgainAs(int32_t Command, int32_t Value, int32_t& NewCommand, int32_t& NewValue)
@@ -135,12 +135,12 @@ void RunGlobalAction(TTamborelMainForm& Main, int32_t Command, int32_t Value, TP
     case 3: Links.MoveSongPosByBars(Value); break;
     case 5:
     case 6:
-        if (Press && SongPosFree())
+        if (Press && CommandSongPosFree())
             Links.JumpToMarker(Command == 5 ? -1 : 1, false);
         break;
     case 35:
     case 36:
-        if (SongPosFree())
+        if (CommandSongPosFree())
             Links.JumpToMarker(Value, Command == 36);
         break;
     case 10:
@@ -289,7 +289,7 @@ int32_t ExecuteGlobalCommand(int32_t Command, int32_t Value, TPMEFlags Flags, in
         return Taken;
     if (!(Scope & GC_GlobalAction))
         return GC_NotTaken;
-    TTamborelMainForm* Main = MainWindow();
+    TTamborelMainForm* Main = CommandMainForm();
     if (Main && EngineObjects) {
         RunGlobalAction(*Main, Command, Value, Flags);
         EngineObjects->Transport().Links().NotifyControllersStateChanged();
@@ -304,7 +304,7 @@ int32_t ExecuteGlobalCommandLocal(int32_t Command, int32_t Value, TPMEFlags Flag
 
 void PostTransportCommand(int32_t Command, int32_t Value)
 {
-    if (TTamborelMainForm* Main = MainWindow())
+    if (TTamborelMainForm* Main = CommandMainForm())
         PostMessage(Main->Handle(), TransportMsg, WPARAM(uint32_t(Command)), LPARAM(uint32_t(Value)));
 }
 
@@ -313,7 +313,7 @@ TPMEFlags GetCommandFlags() { return IsAppReady() ? PME_System | PME_System_Safe
 TCustomForm* GetFocusedForm()
 {
     TCustomForm* Active = Screen->ActiveForm();
-    TTamborelMainForm* Main = MainWindow();
+    TTamborelMainForm* Main = CommandMainForm();
     if (!Main || Active != Main)
         return Active;
     TWinControl* Focused = Main->ActiveControl();
@@ -325,7 +325,7 @@ int32_t JogSongPos(int32_t Direction, int32_t Value)
 {
     if (EngineObjects && EngineObjects->Transport().Links().StepEditMode())
         return Value > 0 ? GlobalCommandLinks().MoveStepEditPos(Direction, 1) : Direction;
-    if (Value == 1 || !SongPosFree())
+    if (Value == 1 || !CommandSongPosFree())
         return Direction;
     MoveSongPosContinuous(Direction == 0x7FFFFFFF ? Direction : Direction * 16, Value);
     return 0;
@@ -333,7 +333,7 @@ int32_t JogSongPos(int32_t Direction, int32_t Value)
 
 void MoveSongPosContinuous(int32_t Speed, int32_t State)
 {
-    TTamborelMainForm* Main = MainWindow();
+    TTamborelMainForm* Main = CommandMainForm();
     if (!Main || !Main->SongPosSlider)
         return;
     if (State < 2)

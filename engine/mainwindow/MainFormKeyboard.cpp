@@ -14,6 +14,7 @@
 #include "platform/vcl/KeyChain.h"
 #include "platform/win/Input.h"
 #include "platform/win/Keyboard.h"
+#include "platform/win/KeyboardState.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool KeyIsRepeat() { return LastKeyData & (LPARAM(1) << 30); }
 
 uint32_t ScanCodeOf(LPARAM KeyData) { return uint32_t(KeyData >> 16) & 0xFF; }
 
-TTransport& Transport() { return EngineObjects->Transport(); }
+TTransport& KeyTransport() { return EngineObjects->Transport(); }
 
 void SelectPatternBy(TTamborelMainForm& Main, int32_t Pattern)
 {
@@ -88,13 +89,13 @@ bool GlobalKey(TTamborelMainForm& Main, uint16_t Key, TShiftState Shift)
         if (!Once)
             return true;
         if (!Main.StartBtn->Down())
-            Transport().SetTransportPlaying(Transport_Play, 0);
+            KeyTransport().SetTransportPlaying(Transport_Play, 0);
         else if ((Shift & ssCtrl) || Key == VK_PAUSE)
-            Transport().SetTransportPlaying(Transport_Pause, 0);
+            KeyTransport().SetTransportPlaying(Transport_Pause, 0);
         else {
             if (Shift & ssShift)
-                Transport().SetPlayStartMarker(-1);
-            Transport().SetTransportPlaying(Transport_Stop, 0);
+                KeyTransport().SetPlayStartMarker(-1);
+            KeyTransport().SetTransportPlaying(Transport_Stop, 0);
         }
         return true;
     case 'R':
@@ -127,7 +128,7 @@ bool PositionKey(TTamborelMainForm& Main, uint16_t Key, TShiftState Shift)
     case KeyNumpad0:
         if (Once) {
             const double Factor = (Shift & ssAlt) ? 2 : 4;
-            Transport().SetTempoNudge(Ctrl ? 1 / Factor : Factor);
+            KeyTransport().SetTempoNudge(Ctrl ? 1 / Factor : Factor);
         }
         return true;
     case KeyMultiply:
@@ -144,7 +145,7 @@ bool PositionKey(TTamborelMainForm& Main, uint16_t Key, TShiftState Shift)
     }
 }
 
-bool SongPosFree() { return Transport().Links().SongPosFree(); }
+bool KeysMayMovePosition() { return KeyTransport().Links().SongPosFree(); }
 
 } // namespace
 
@@ -177,14 +178,14 @@ void TTamborelMainForm::FormKeyDown(TObject&, uint16_t& Key, TShiftState Shift)
         Key = 0;
         return;
     }
-    if (BrowserKey(Key) || GlobalKey(*this, Key, Shift) || (SongPosFree() && PositionKey(*this, Key, Shift)))
+    if (BrowserKey(Key) || GlobalKey(*this, Key, Shift) || (KeysMayMovePosition() && PositionKey(*this, Key, Shift)))
         Key = 0;
 }
 
 void TTamborelMainForm::FormKeyUp(TObject&, uint16_t& Key, TShiftState)
 {
-    if (Key == KeyNumpad0 && EngineObjects && SongPosFree()) {
-        Transport().SetTempoNudge(1);
+    if (Key == KeyNumpad0 && EngineObjects && KeysMayMovePosition()) {
+        KeyTransport().SetTempoNudge(1);
         Key = 0;
     }
 }

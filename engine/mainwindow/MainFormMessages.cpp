@@ -24,6 +24,7 @@
 #include "platform/win/Keyboard.h"
 #include "platform/win/Monitors.h"
 #include "platform/win/RegisteredMessages.h"
+#include "platform/win/SystemNotices.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TPublicChannel* FirstSelectedChannel()
 
 std::u16string WithoutFolder(const std::u16string& Path) { return Path.substr(Path.find_last_of(u"/\\") + 1); }
 
-const char* YesNo(bool Value) { return Value ? "yes" : "no"; }
+const char* TabletYesNo(bool Value) { return Value ? "yes" : "no"; }
 
 } // namespace
 
@@ -196,8 +197,8 @@ void TTamborelMainForm::WMSettingChange(const char16_t* Setting)
     const bool Slate = GetSystemMetrics(SM_CONVERTIBLESLATEMODE) == 0;
     const bool Docked = GetSystemMetrics(SM_SYSTEMDOCKED) != 0;
     if (EngineObjects)
-        EngineObjects->VisualUpdates().AppendDebugLogLine(std::string("Tablet mode changed - slate: ") + YesNo(Slate) +
-                                                          " / docked: " + YesNo(Docked));
+        EngineObjects->VisualUpdates().AppendDebugLogLine(std::string("Tablet mode changed - slate: ") +
+                                                          TabletYesNo(Slate) + " / docked: " + TabletYesNo(Docked));
 }
 
 void TTamborelMainForm::WMDisplayChange()

@@ -4,6 +4,7 @@
 
 #include "platform/win/Focus.h"
 #include "platform/win/InputFeed.h"
+#include "platform/win/KeyboardState.h"
 #include "platform/win/MouseInput.h"
 #include "platform/win/WindowRecords.h"
 

@@ -17,7 +17,6 @@ constexpr uint16_t VK_TAB = 0x09;
 constexpr uint16_t VK_RETURN = 0x0D;
 constexpr uint16_t VK_ESCAPE = 0x1B;
 constexpr uint16_t VK_CAPITAL = 0x14;
-constexpr uint16_t VK_PAUSE = 0x13;
 constexpr uint16_t VK_SPACE = 0x20;
 // A key the input method took: its character comes as the method composes it.
 constexpr uint16_t VK_PROCESSKEY = 0xE5;
@@ -62,10 +61,6 @@ inline int16_t GET_APPCOMMAND_LPARAM(LPARAM L) { return int16_t(uint16_t(uint32_
 
 // The key's state as of the last message this thread took: bit 15 down, bit 0 toggled.
 int16_t GetKeyState(int32_t VirtualKey);
-// The key state GetKeyState reads, by virtual key (bit 7 down, bit 0 toggled), and its
-// replacement: an on-screen modifier button makes the next key behave as if it were held.
-void GetKeyboardState(std::array<uint8_t, 256>& State);
-void SetKeyboardState(const std::array<uint8_t, 256>& State);
 // WM_KEYDOWN of a key with a character posts WM_CHAR (WM_SYSCHAR for WM_SYSKEYDOWN); true
 // when it did.
 bool TranslateMessage(const TMsg& Msg);

@@ -10,12 +10,8 @@ constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
-// A system setting changed: LParam points to the setting's name (UTF-16), or is 0.
-constexpr UINT WM_SETTINGCHANGE = 0x001A;
 // A block of bytes for the window: LParam points to a COPYDATASTRUCT, valid during the call.
 constexpr UINT WM_COPYDATA = 0x004A;
-// The displays changed (monitors, their sizes); every top-level window hears it.
-constexpr UINT WM_DISPLAYCHANGE = 0x007E;
 constexpr UINT WM_TIMER = 0x0113;
 // The edit commands a window forwards to its focused text control.
 constexpr UINT WM_CUT = 0x0300;
@@ -23,8 +19,6 @@ constexpr UINT WM_COPY = 0x0301;
 constexpr UINT WM_PASTE = 0x0302;
 constexpr UINT WM_CLEAR = 0x0303;
 constexpr UINT WM_UNDO = 0x0304;
-// The compositor started or stopped; every top-level window hears it.
-constexpr UINT WM_DWMCOMPOSITIONCHANGED = 0x031E;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 

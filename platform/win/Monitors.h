@@ -60,7 +60,6 @@ constexpr int32_t SM_TABLETPC = 86;
 constexpr int32_t SM_DIGITIZER = 94;
 constexpr int32_t SM_MAXIMUMTOUCHES = 95;
 constexpr int32_t SM_CONVERTIBLESLATEMODE = 0x2003;
-constexpr int32_t SM_SYSTEMDOCKED = 0x2004;
 
 constexpr uint32_t NID_INTEGRATED_TOUCH = 0x01;
 constexpr uint32_t NID_EXTERNAL_TOUCH = 0x02;

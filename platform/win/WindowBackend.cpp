@@ -2,9 +2,8 @@
 
 #include <utility>
 
-#include "platform/win/DisplayNotices.h"
-#include "platform/win/Messages.h"
 #include "platform/win/RealClock.h"
+#include "platform/win/SystemNotices.h"
 #include "platform/win/TimerQueues.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-#include "platform/win/DisplayNotices.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Monitors.h"
+#include "platform/win/SystemNotices.h"
 #include "platform/win/WindowTree.h"
 #include "platform/x11/GdkDisplayFacts.h"
 #include "platform/x11/GdkCursors.h"

@@ -25,6 +25,7 @@
 #include "platform/vcl/ControlMessages.h"
 #include "platform/vcl/WinControl.h"
 #include "platform/win/Keyboard.h"
+#include "platform/win/SystemNotices.h"
 #include "platform/win/WindowSockets.h"
 #include "testing/OutsideTools.h"
 

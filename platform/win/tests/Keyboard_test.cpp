@@ -1,5 +1,6 @@
 // Characters of keys as ToAscii answers them without a desktop: the core's own table.
 #include "platform/win/Keyboard.h"
+#include "platform/win/KeyboardState.h"
 
 #include <gtest/gtest.h>
 

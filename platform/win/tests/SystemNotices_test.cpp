@@ -1,6 +1,6 @@
 // The top-level windows hear of display and compositor changes; child and message-only windows
 // do not, and nothing is posted when nothing changed.
-#include "platform/win/DisplayNotices.h"
+#include "platform/win/SystemNotices.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 using namespace wintest;
 
-TEST(DisplayNotices, MonitorAndCompositorChangesReachTheTopLevelWindows)
+TEST(SystemNotices, MonitorAndCompositorChangesReachTheTopLevelWindows)
 {
     const std::vector<TMonitorDesc> Saved = Headless().Monitors();
     const bool WasComposited = Headless().Composited();

@@ -1,4 +1,4 @@
-#include "platform/win/DisplayNotices.h"
+#include "platform/win/SystemNotices.h"
 
 #include <mutex>
 #include <vector>
