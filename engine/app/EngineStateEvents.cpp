@@ -1,5 +1,8 @@
 #include "engine/app/EngineStateEvents.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/app/EngineObjects.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelRack.h"
@@ -15,13 +18,15 @@ TPublicChannel& TEngineStateEvents::InsertChannel(TChannelRack& Rack) { return :
 void TEngineStateEvents::ClearChannels(TChannelRack& Rack)
 {
     KillAllVoices(E.Voices());
+    std::vector<std::unique_ptr<TPublicChannel>> Gone;
     {
         TPICriticalSectionLock Lock(Rack.Hosting.Mix.MixLock);
         Rack.ChanList.SetCount(0);
         Rack.RebuildChannelTypeLists();
-        Rack.OwnedChannels.clear();
+        Rack.RebuildFilteredChanList();
+        Gone.swap(Rack.OwnedChannels);
     }
-    // The rack window's rows of the freed channels go with them.
+    // The rack window's rows go before their channels: freeing a channel may let the window paint.
     Rack.Links.RearrangeRack(nullptr);
 }
 
