@@ -73,7 +73,12 @@ int32_t TBrivoInstanceW::ShowMainWindow(int32_t Value)
     return AsLongBool(Main->Visible());
 }
 
-int32_t TBrivoInstanceW::OpenProject(const char16_t*, int32_t) { return 0; }
+// The project read in place of the current one; the full opening with its questions and
+// recent files comes with the opening commands.
+int32_t TBrivoInstanceW::OpenProject(const char16_t* FileName, int32_t)
+{
+    return AsLongBool(EngineObjects && FileName && EngineObjects->LoadProject(FileName) == 0);
+}
 void TBrivoInstanceW::SaveRestoreState(IStream*&, int32_t) {}
 int32_t TBrivoInstanceW::RenderAs(const char16_t*, int32_t) { return 0; }
 int32_t TBrivoInstanceW::RemoteControl(int32_t, int32_t, int32_t) { return 0; }

@@ -1,12 +1,14 @@
 #include "engine/app/EngineStateEvents.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/app/EngineObjects.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSample.h"
 #include "engine/channels/ChannelSampleLoad.h"
 #include "engine/channels/PublicChannel.h"
-#include "engine/channels/StepSeqForm.h"
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/VoiceBulkOps.h"
@@ -16,15 +18,16 @@ TPublicChannel& TEngineStateEvents::InsertChannel(TChannelRack& Rack) { return :
 void TEngineStateEvents::ClearChannels(TChannelRack& Rack)
 {
     KillAllVoices(E.Voices());
+    std::vector<std::unique_ptr<TPublicChannel>> Gone;
     {
         TPICriticalSectionLock Lock(Rack.Hosting.Mix.MixLock);
         Rack.ChanList.SetCount(0);
         Rack.RebuildChannelTypeLists();
-        Rack.OwnedChannels.clear();
+        Rack.RebuildFilteredChanList();
+        Gone.swap(Rack.OwnedChannels);
     }
-    // The rack window's rows of the channels gone go with them, before any paint.
-    if (StepSeqForm)
-        StepSeqForm->RearrangeChannels(false);
+    // The rack window's rows go before their channels: freeing a channel may let the window paint.
+    Rack.Links.RearrangeRack(nullptr);
 }
 
 void TEngineStateEvents::LoadChannelSample(TPublicChannel& Chan, const std::u16string& FileName)

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
@@ -114,10 +116,14 @@ void TStepSeqForm::RearrangeChannels(bool DoChanChanged)
         Row.Grid->Tag = I;
         Row.SetBtn->Hint = C.SetBtnHint();
     }
-    // Rows of channels gone.
-    std::erase_if(FRows, [&Rack](const std::unique_ptr<TRackRow>& Row) {
-        return Rack.ChanList.IndexOf(&Row->Channel) < 0;
-    });
+    // Rows of channels gone. Their controls are destroyed once the list holds only live rows:
+    // destroying a window may run the refresh, which walks the rows.
+    std::vector<std::unique_ptr<TRackRow>> GoneRows;
+    for (std::unique_ptr<TRackRow>& Row : FRows)
+        if (Rack.ChanList.IndexOf(&Row->Channel) < 0)
+            GoneRows.push_back(std::move(Row));
+    std::erase(FRows, nullptr);
+    GoneRows.clear();
 
     const TPoint Origin = BackWP->Origin();
     int32_t Y = Origin.Y;

@@ -45,6 +45,8 @@ class TMainWindowOps;
 class TTransportButtons;
 class TTransportOptionButtons;
 class TProjectCommands;
+class IDropTarget;
+class TRackMainLinks;
 
 constexpr int32_t MainToolbarCount = 11;
 // Tool bars 8 to 10 hold the shortcut items the user arranges.
@@ -217,16 +219,42 @@ public:
     std::unique_ptr<TTransportButtons> TransportButtons;
     std::unique_ptr<TTransportOptionButtons> TransportOptions;
     std::unique_ptr<TProjectCommands> ProjectCommands;
+    // What the channel rack hands over: its keys and files dropped outside its rows.
+    std::unique_ptr<TRackMainLinks> RackLinks;
 
     // A tile dragged out of the plugin picker, the main window's from now (MainFormPickerDrag.cpp):
     // its file dragged out of the program, then the tile freed.
     void WMStartDrag(std::unique_ptr<TPlugItem> Item, TPoint Offset);
+
+    // Messages from other programs, a second start and the system (MainFormMessages.cpp); true
+    // when handled, with the message's result set.
+    bool HandleOutsideMessage(TMessage& Message);
+    void WMCopyData(const COPYDATASTRUCT& Data);
+    // False for a command the inherited handling gets.
+    bool WMAppCommand(int32_t Command);
+    void WMSettingChange(const char16_t* Setting);
+    void WMDisplayChange();
+
+    // The global shortcut table (MainFormKeyboard.cpp): a handled key is set to 0. Other windows
+    // forward their keys here too.
+    void FormKeyDown(TObject& Sender, uint16_t& Key, TShiftState Shift);
+    void FormKeyUp(TObject& Sender, uint16_t& Key, TShiftState Shift);
+    void InstallKeyboard();
+    // The on-screen Ctrl, Alt and Shift buttons flip their key's state.
+    void CtrlKeyBtnClick(TObject& Sender);
+    void UpdateModifierButtons();
+
+    // Files dropped on the window (MainFormDrops.cpp): only the first counts. Effect 2 a move.
+    bool DropFiles(const std::vector<std::u16string>& Files, TPoint DropPoint, uint32_t Effect);
 
 protected:
     void CreateParams(TCreateParams& Params) override;
     void WndProc(TMessage& Message) override;
     // The wallpaper is painted once the window shows.
     void DoShow() override;
+    void CreateWnd() override;
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyUp(uint16_t& Key, TShiftState Shift) override;
 
 private:
     void CreateDesign();
@@ -250,6 +278,7 @@ private:
     int64_t ShownLoadPeriod = 0, ShownLoadBusy = 0;
     // The work panel's size the wallpaper was painted for; a resize to another paints anew.
     TPoint PaintedSize{-1, -1};
+    std::shared_ptr<IDropTarget> FDropTarget;
 };
 
 // The gauges' share of orange-red, 0..256: from 80 % load, and from two thirds of the memory.

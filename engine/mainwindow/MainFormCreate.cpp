@@ -39,6 +39,7 @@
 #include "engine/mainwindow/TransportOptionButtons.h"
 #include "engine/mainwindow/ProjectCommands.h"
 #include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/RackMainLinks.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/StartLogEntry.h"
 #include "engine/mainwindow/VNHintBar.h"
@@ -80,6 +81,7 @@ void TTamborelMainForm::CreateParams(TCreateParams& Params)
 {
     TVectorForm::CreateParams(Params);
     Params.WinClassName = MainWindowClass;
+    Params.Style |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 }
 
 void TTamborelMainForm::FormCreate()
@@ -133,6 +135,7 @@ void TTamborelMainForm::FormCreate()
         TransportButtons = std::make_unique<TTransportButtons>(*this, EngineObjects->Transport());
         TransportOptions = std::make_unique<TTransportOptionButtons>(*this, EngineObjects->Transport());
         ProjectCommands = std::make_unique<TProjectCommands>(*this, *EngineObjects);
+        RackLinks = std::make_unique<TRackMainLinks>(*this);
         EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) {
             ShowHintMsg(Hint);
         };
@@ -140,6 +143,7 @@ void TTamborelMainForm::FormCreate()
 
     Application->OnHint = [](TObject&) { MainWindowLinks().Settings->DisplayHint(Application->Hint()); };
     AutoScrollStart = !(GetKeyState(VK_SCROLL) & 1);
+    InstallKeyboard();
 
     CreateMainCursors();
     InitColorShade(ColorShade, 0xDADADA, 86);

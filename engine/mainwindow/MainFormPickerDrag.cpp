@@ -22,7 +22,8 @@ void TTamborelMainForm::WndProc(TMessage& Message)
         ProjectCommands->WMReopen(int32_t(Message.WParam));
         return;
     }
-    TVectorForm::WndProc(Message);
+    if (!HandleOutsideMessage(Message))
+        TVectorForm::WndProc(Message);
 }
 
 void TTamborelMainForm::WMStartDrag(std::unique_ptr<TPlugItem> Item, TPoint Offset)

@@ -4,6 +4,7 @@
 
 #include "platform/win/Focus.h"
 #include "platform/win/InputFeed.h"
+#include "platform/win/KeyboardState.h"
 #include "platform/win/MouseInput.h"
 #include "platform/win/WindowRecords.h"
 
@@ -111,6 +112,19 @@ int16_t GetKeyState(int32_t VirtualKey)
     std::lock_guard<std::mutex> Guard(Keys().Lock);
     uint8_t S = Keys().Taken[VirtualKey & 0xFF];
     return int16_t((S & Down ? 0xFF80 : 0) | (S & Toggled));
+}
+
+void GetKeyboardState(std::array<uint8_t, 256>& State)
+{
+    std::lock_guard<std::mutex> Guard(Keys().Lock);
+    State = Keys().Taken;
+}
+
+void SetKeyboardState(const std::array<uint8_t, 256>& State)
+{
+    std::lock_guard<std::mutex> Guard(Keys().Lock);
+    for (size_t I = 0; I < State.size(); ++I)
+        Keys().Taken[I] = State[I] & (Down | Toggled);
 }
 
 bool TranslateMessage(const TMsg& Msg)

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/win/RealClock.h"
+#include "platform/win/SystemNotices.h"
 #include "platform/win/TimerQueues.h"
 
 namespace {
@@ -151,9 +152,13 @@ uint64_t THeadlessBackend::PerformanceCounter()
 
 void THeadlessBackend::SetMonitors(std::vector<TMonitorDesc> Monitors)
 {
-    std::lock_guard<std::mutex> Guard(FLock);
-    if (!Monitors.empty())
-        FMonitors = std::move(Monitors);
+    {
+        std::lock_guard<std::mutex> Guard(FLock);
+        if (Monitors.empty() || Monitors == FMonitors)
+            return;
+        FMonitors = Monitors;
+    }
+    PostDisplayChange(Monitors.front().Area);
 }
 
 void THeadlessBackend::SetDigitizer(uint32_t Flags, uint32_t MaximumTouches)
@@ -171,8 +176,13 @@ void THeadlessBackend::SetCursorShadow(bool On)
 
 void THeadlessBackend::SetComposited(bool On)
 {
-    std::lock_guard<std::mutex> Guard(FLock);
-    FComposited = On;
+    {
+        std::lock_guard<std::mutex> Guard(FLock);
+        if (FComposited == On)
+            return;
+        FComposited = On;
+    }
+    PostToTopLevelWindows(WM_DWMCOMPOSITIONCHANGED, 0, 0);
 }
 
 void THeadlessBackend::SetDisplayFrequency(uint32_t Hertz)

@@ -9,6 +9,7 @@
 #include "platform/win/Keyboard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Monitors.h"
+#include "platform/win/SystemNotices.h"
 #include "platform/win/WindowTree.h"
 #include "platform/x11/GdkDisplayFacts.h"
 #include "platform/x11/GdkCursors.h"
@@ -185,11 +186,22 @@ void TGdkBackend::RefreshDisplayFacts()
     TDisplayFacts Facts = ReadDisplayFacts();
     if (FTranslator)
         FTranslator->SetManaged(Facts.Managed);
-    std::lock_guard<std::mutex> Guard(FFactsLock);
-    FMonitors = std::move(Facts.Monitors);
-    FRefreshHertz = Facts.RefreshHertz;
-    FTouches = Facts.Touches;
-    FComposited = Facts.Composited;
+    bool DisplaysChanged = false, CompositionChanged = false;
+    {
+        std::lock_guard<std::mutex> Guard(FFactsLock);
+        // The first reading is the start's, not a change.
+        DisplaysChanged = FFactsRead && Facts.Monitors != FMonitors;
+        CompositionChanged = FFactsRead && Facts.Composited != FComposited;
+        FFactsRead = true;
+        FMonitors = Facts.Monitors;
+        FRefreshHertz = Facts.RefreshHertz;
+        FTouches = Facts.Touches;
+        FComposited = Facts.Composited;
+    }
+    if (DisplaysChanged && !Facts.Monitors.empty())
+        PostDisplayChange(Facts.Monitors.front().Area);
+    if (CompositionChanged)
+        PostToTopLevelWindows(WM_DWMCOMPOSITIONCHANGED, 0, 0);
 }
 
 bool TGdkBackend::DisplayFrequency(uint32_t& Hertz)

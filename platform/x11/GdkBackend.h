@@ -103,6 +103,7 @@ private:
     uint32_t FRefreshHertz = 0;
     uint32_t FTouches = 0;
     bool FComposited = false;
+    bool FFactsRead = false;
 
     TRealClock FClock;
 };

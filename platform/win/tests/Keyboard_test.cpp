@@ -1,5 +1,6 @@
 // Characters of keys as ToAscii answers them without a desktop: the core's own table.
 #include "platform/win/Keyboard.h"
+#include "platform/win/KeyboardState.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,22 @@ std::array<uint8_t, 256> State(std::initializer_list<uint16_t> Down, bool CapsLo
     if (CapsLock)
         S[VK_CAPITAL] |= 1;
     return S;
+}
+
+TEST(Keyboard, TheKeyStateIsReplacedWhole)
+{
+    std::array<uint8_t, 256> State;
+    GetKeyboardState(State);
+    const std::array<uint8_t, 256> Saved = State;
+    State[0x10] ^= 0x80;
+    State[0x41] = 0xFF; // only the down and toggled bits are kept
+    SetKeyboardState(State);
+    EXPECT_EQ(GetKeyState(0x10) < 0, !(Saved[0x10] & 0x80));
+    EXPECT_EQ(uint16_t(GetKeyState(0x41)), 0xFF81u);
+    std::array<uint8_t, 256> Read;
+    GetKeyboardState(Read);
+    EXPECT_EQ(Read[0x41], 0x81);
+    SetKeyboardState(Saved);
 }
 
 } // namespace

@@ -20,6 +20,11 @@
 #include "platform/win/WindowTree.h"
 #include "testing/OutsideTools.h"
 
+// Test binaries of other folders compile this file too; their own data folder is elsewhere.
+#ifndef VN_X11_SESSION_DATA
+#define VN_X11_SESSION_DATA VN_TEST_DATA
+#endif
+
 namespace x11test {
 
 namespace {
@@ -172,7 +177,7 @@ bool TServers::StartServer(TScreens Kind, std::string& Why)
     } else {
         // Without a console of its own: it shares the current one and never switches it.
         ServerLog = "/tmp/velvona-x11-test-" + std::to_string(getpid()) + ".log";
-        Server = Spawn({"Xorg", "-displayfd", Fd, "-config", std::string(VN_TEST_DATA) + "/two_monitors.conf",
+        Server = Spawn({"Xorg", "-displayfd", Fd, "-config", std::string(VN_X11_SESSION_DATA) + "/two_monitors.conf",
                         "-noreset", "-nolisten", "tcp", "+extension", "RANDR", "-dpi", "96", "-sharevts",
                         "-novtswitch", "-logfile", ServerLog});
     }

@@ -1,0 +1,24 @@
+#include "engine/mainwindow/RackMainLinks.h"
+
+#include "engine/app/StepSeqWindow.h"
+#include "engine/mainwindow/MainForm.h"
+#include "platform/vcl/StringList.h"
+#include "platform/win/DragDrop.h"
+
+TRackMainLinks::TRackMainLinks(TTamborelMainForm& Form) : Form(Form) { InstallStepSeqMainLinks(this); }
+
+TRackMainLinks::~TRackMainLinks()
+{
+    if (&StepSeqMainLinks() == this)
+        InstallStepSeqMainLinks(nullptr);
+}
+
+void TRackMainLinks::KeyDown(uint16_t& Key, TShiftState Shift) { Form.FormKeyDown(Form, Key, Shift); }
+
+bool TRackMainLinks::DropFiles(TStringList& Files, TPoint Screen)
+{
+    std::vector<std::u16string> Names;
+    for (int32_t I = 0; I < Files.Count(); ++I)
+        Names.push_back(Files.Strings(I));
+    return Form.DropFiles(Names, Form.ScreenToClient(Screen), DROPEFFECT_COPY);
+}

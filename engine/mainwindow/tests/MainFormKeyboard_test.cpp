@@ -1,0 +1,186 @@
+// The main window's shortcut table with keys as the user types them.
+#include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "engine/app/StepSeqWindow.h"
+#include "engine/app/Transport.h"
+#include "engine/channels/StepSeqFormLinks.h"
+#include "engine/channels/SongState.h"
+#include "engine/mainwindow/MainWindowOps.h"
+#include "engine/mainwindow/tests/MainWindowStart.h"
+#include "engine/mainwindow/tests/RecordingCommandLinks.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/KeyChain.h"
+#include "platform/vcl/StringList.h"
+#include "platform/win/Focus.h"
+#include "platform/win/Input.h"
+#include "platform/win/InputFeed.h"
+#include "platform/win/Keyboard.h"
+
+#include <gtest/gtest.h>
+
+namespace main_form_test {
+namespace {
+
+constexpr uint16_t Numpad0 = 96, NumpadMultiply = 106;
+constexpr uint8_t ScanCodeOfR = 19;
+
+struct TKeyboardFixture : ::testing::Test {
+    TKeyboardFixture()
+    {
+        SetFocus(Main.Handle());
+        // What the table leaves to the window's own handlers, the modifiers aside.
+        Main.OnKeyDown = [this](TObject&, uint16_t& Key, TShiftState) {
+            if (Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU)
+                Passed.push_back(Key);
+        };
+        Main.OnKeyUp = [this](TObject&, uint16_t& Key, TShiftState) {
+            if (Key == Numpad0)
+                Passed.push_back(Key);
+        };
+    }
+    ~TKeyboardFixture() override { Main.OnKeyDown = Main.OnKeyUp = nullptr; }
+
+    static void Key(uint16_t VirtualKey, bool Down, uint8_t ScanCode = 0)
+    {
+        FeedKey(VirtualKey, Down, ScanCode);
+        Application->ProcessMessages();
+    }
+    static void Tap(uint16_t VirtualKey, uint8_t ScanCode = 0)
+    {
+        Key(VirtualKey, true, ScanCode);
+        Key(VirtualKey, false, ScanCode);
+    }
+    // The key with the modifier held.
+    static void TapWith(uint16_t Modifier, uint16_t VirtualKey, uint8_t ScanCode = 0)
+    {
+        Key(Modifier, true);
+        Tap(VirtualKey, ScanCode);
+        Key(Modifier, false);
+    }
+    void SetSongPosFree(bool Free)
+    {
+        Main.Ops->SetSongPosUnlocked(Free);
+        Main.Ops->UpdateSongPosFree();
+    }
+
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TRecordingCommandLinks Links;
+    TTamborelMainForm& Main = Start.Main();
+    TSongState& Song = EngineObjects->Song();
+    TTransport& Transport = EngineObjects->Transport();
+    std::vector<uint16_t> Passed;
+};
+
+using MainFormKeyboard = TKeyboardFixture;
+
+TEST_F(MainFormKeyboard, HeldSpaceTogglesOnceAndShiftSpaceStopsAtTheRangeStart)
+{
+    Key(VK_SPACE, true);
+    Key(VK_SPACE, true); // auto-repeats
+    Key(VK_SPACE, true);
+    Key(VK_SPACE, false);
+    EXPECT_EQ(Song.PlayState, PlayState_Playing);
+    EXPECT_TRUE(Passed.empty()) << "the repeats are consumed too";
+
+    Transport.SetPlayStartMarker(200);
+    TapWith(VK_SHIFT, VK_SPACE);
+    EXPECT_EQ(Song.PlayState, PlayState_Stopped);
+    EXPECT_EQ(Transport.PlayStartMarker, -1);
+    EXPECT_EQ(Transport.SongPosTicks(), 0);
+
+    Tap(VK_SPACE);
+    TapWith(VK_CONTROL, VK_SPACE);
+    EXPECT_EQ(Song.PlayState, PlayState_Stopped) << "paused";
+    EXPECT_FALSE(Main.StartBtn->Down());
+}
+
+TEST_F(MainFormKeyboard, TheTypingKeyboardTakesPlainLettersOnly)
+{
+    Links.TypingOn = true;
+    Tap('R', ScanCodeOfR);
+    EXPECT_EQ(Links.Take(), (std::vector<std::string>{"TypedKeyDown 19"}));
+    EXPECT_FALSE(Main.RecBtn->Down()) << "nothing else saw the letter";
+
+    TapWith(VK_CONTROL, 'R', ScanCodeOfR);
+    EXPECT_TRUE(Links.Take().empty());
+    EXPECT_TRUE(Main.RecBtn->Down()) << "with Ctrl the shortcut table has it";
+
+    Links.TypingOn = false;
+    Tap('R', ScanCodeOfR);
+    EXPECT_FALSE(Main.RecBtn->Down());
+    EXPECT_TRUE(Links.Take().empty());
+}
+
+TEST_F(MainFormKeyboard, NumpadZeroNudgesTheTempoUntilReleased)
+{
+    const struct {
+        std::vector<uint16_t> Held;
+        double Nudge;
+    } Cases[] = {{{}, 4}, {{VK_MENU}, 2}, {{VK_CONTROL}, 0.25}, {{VK_CONTROL, VK_MENU}, 0.5}};
+    for (const auto& C : Cases) {
+        for (uint16_t M : C.Held)
+            Key(M, true);
+        Key(Numpad0, true);
+        Key(Numpad0, true);
+        EXPECT_DOUBLE_EQ(Song.TempoNudge, C.Nudge) << C.Held.size();
+        Key(Numpad0, false);
+        EXPECT_DOUBLE_EQ(Song.TempoNudge, 1.0);
+        for (uint16_t M : C.Held)
+            Key(M, false);
+    }
+    EXPECT_TRUE(Passed.empty());
+}
+
+TEST_F(MainFormKeyboard, PositionKeysWaitWhileTheSongPositionIsNotFree)
+{
+    const bool PatternMode = Main.PatBtn->Down();
+    Tap(NumpadMultiply);
+    TapWith(VK_CONTROL, NumpadMultiply);
+    TapWith(VK_MENU, NumpadMultiply);
+    EXPECT_EQ(Links.Take(), (std::vector<std::string>{"MoveSongPosByBars 1", "MoveSongPosByBars 4", "JumpToMarker 1"}));
+    EXPECT_TRUE(Passed.empty());
+
+    SetSongPosFree(false);
+    Tap('L');
+    Tap(Numpad0);
+    Tap(NumpadMultiply);
+    EXPECT_EQ(Main.PatBtn->Down(), PatternMode);
+    EXPECT_DOUBLE_EQ(Song.TempoNudge, 1.0);
+    EXPECT_TRUE(Links.Take().empty());
+    EXPECT_EQ(Passed, (std::vector<uint16_t>{'L', Numpad0, Numpad0, NumpadMultiply}))
+        << "neither acted on nor consumed, numpad 0's release included";
+
+    SetSongPosFree(true);
+    Passed.clear();
+    Tap('L');
+    EXPECT_NE(Main.PatBtn->Down(), PatternMode);
+    EXPECT_TRUE(Passed.empty());
+}
+
+TEST_F(MainFormKeyboard, TheRackHandsOverItsKeysAndDrops)
+{
+    // As the rack's own key handling leaves it: a first press.
+    LastKeyData = 1;
+    uint16_t Space = VK_SPACE;
+    StepSeqMainLinks().KeyDown(Space, 0);
+    EXPECT_EQ(Space, 0);
+    EXPECT_EQ(Song.PlayState, PlayState_Playing);
+
+    TStringList Files;
+    Files.Add(u"/nowhere/missing.vnp");
+    EXPECT_FALSE(StepSeqMainLinks().DropFiles(Files, Main.ClientToScreen({5, 5})))
+        << "a project that cannot be read is not taken";
+}
+
+TEST_F(MainFormKeyboard, TheOnScreenModifiersFlipTheKeyState)
+{
+    ASSERT_NE(Main.ShiftKeyBtn, nullptr);
+    Main.ShiftKeyBtn->Click();
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+    EXPECT_TRUE(!Main.ShiftKeyBtn->Visible() || Main.ShiftKeyBtn->Down());
+    Main.ShiftKeyBtn->Click();
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
+} // namespace
+} // namespace main_form_test
