@@ -117,6 +117,8 @@ std::u16string ExtractFileNameNoExt(std::u16string_view Path)
     return std::u16string(Name.substr(0, std::min(Name.size(), Name.rfind(u'.'))));
 }
 
+std::u16string ExtractFileName(std::u16string_view Path) { return std::u16string(FileNamePart(Path)); }
+
 std::u16string ExtractFileNameLower(std::u16string_view Path) { return LowerCase(FileNamePart(Path)); }
 
 // ---------------------------------------------------------------- key and list texts
