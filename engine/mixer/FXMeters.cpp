@@ -74,13 +74,14 @@ float TFXMeters::Curve(float V) const { return std::log(1 + K * V) / std::log(1 
 
 float TFXMeters::MeterLevelToY(int32_t Kind, float V) const
 {
-    return float(MeterHeight[size_t(Kind)]) - Curve(V) * float(MeterScaleHeight[size_t(Kind)]);
+    const double Curved = std::log1p(double(K) * V) / std::log1p(double(K));
+    return float(MeterHeight[size_t(Kind)] - Curved * MeterScaleHeight[size_t(Kind)]);
 }
 
 float TFXMeters::MeterYToLevel(int32_t Kind, float Y) const
 {
-    const float Exponent = (float(MeterHeight[size_t(Kind)]) - Y) / float(std::max(MeterScaleHeight[size_t(Kind)], 1));
-    return (std::pow(1 + K, Exponent) - 1) / K;
+    const double Exponent = (MeterHeight[size_t(Kind)] - double(Y)) / std::max(MeterScaleHeight[size_t(Kind)], 1);
+    return float((std::pow(1.0 + K, Exponent) - 1) / K);
 }
 
 void TFXMeters::UpdateFXMeters(const TFXTrack* Tracks)
