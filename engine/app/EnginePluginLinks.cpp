@@ -3,6 +3,7 @@
 #include "Units/host/PluginLocator.h"
 #include "Units/host/PluginScannerEntry.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineTrackLinks.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/mixer/MixRoutine.h"
@@ -18,6 +19,7 @@ void TEnginePluginLinks::RebuildMixerThreadingMap()
     if (TMixerProcessing* Tracks = E.Routine().Mixer)
         Tracks->RebuildMixerThreadingMap();
 }
+void TEnginePluginLinks::RefreshSlotButtons(int32_t Track, int32_t Index) { E.TrackLinks().RefreshSlotButtons(Track, Index); }
 int32_t TEnginePluginLinks::ChannelCount() { return E.Rack().ChanList.Count(); }
 TChanPlugin* TEnginePluginLinks::Channel(int32_t Index) { return E.Rack().ChanList.GetChannel(Index); }
 

@@ -134,9 +134,11 @@ public:
     void RefreshMixerControls() override;
     void UpdateAll() override;
     void ScrollToTrack(int32_t Track) override { AutoScrollFXTrack(Track); }
+    void RepaintSlotList(int32_t Track) override;
+    void RefreshSlotButtons(int32_t Track, int32_t Slot) override;
 
-    // The refresh clock's call: the meters, then the main window's mixer displays.
-    void UpdateMixerControls();
+    // Each display frame: the meters, then the main window's mixer displays.
+    void UpdateMixerControls() override;
     // Repaints the meters whose marks moved (every one while they show histories).
     void InvalidateFXMeters();
     // While hidden, meters are not repainted; showing resets them.
@@ -178,6 +180,11 @@ public:
     int32_t FontResizes = 0;
     // Meter repaints asked for, for the promise that only moved meters repaint.
     int32_t MeterInvalidations = 0;
+
+protected:
+    // Shown meters start from silence and repaint while the window shows.
+    void DoShow() override;
+    void DoHide() override;
 
 private:
     void CreateFormControls();

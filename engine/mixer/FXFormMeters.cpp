@@ -53,3 +53,15 @@ void TFXForm::SetMetersVisible(bool Value)
         if (C.BackBtn)
             C.BackBtn->InvalidateRect(C.MeterR);
 }
+
+void TFXForm::DoShow()
+{
+    SetMetersVisible(true);
+    TChildVectorForm::DoShow();
+}
+
+void TFXForm::DoHide()
+{
+    SetMetersVisible(false);
+    TChildVectorForm::DoHide();
+}

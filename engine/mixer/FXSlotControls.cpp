@@ -7,6 +7,7 @@
 #include "Units/gui/QuickFont.h"
 #include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/MixResources.h"
+#include "engine/mixer/MixerTrackBtn.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PlugNameBtn.h"
 #include "engine/mixer/PluginHosting.h"
@@ -153,4 +154,18 @@ void TFXForm::InvalidatePluginSlotButtons(const TPluginRack& Slot)
     for (const TFXSlotControls& Row : FFXSlotControls)
         if (Row.NameBtn && Row.NameBtn->Slot() == &Slot)
             Row.NameBtn->Invalidate();
+}
+
+void TFXForm::RepaintSlotList(int32_t Track)
+{
+    if (TMixerTrackBtn* Strip = FControls[size_t(Track)].BackBtn)
+        Strip->InvalidatePlugList();
+}
+
+void TFXForm::RefreshSlotButtons(int32_t Track, int32_t Slot)
+{
+    UpdateFXSlotRow(Track, Slot);
+    if (const TPluginRack* Plugin = FMixer.Track(Track).PluginsT[Slot])
+        InvalidatePluginSlotButtons(*Plugin);
+    RepaintSlotList(Track);
 }
