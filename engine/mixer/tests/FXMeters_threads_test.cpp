@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int32_t BlockFrames = 64;
-constexpr int32_t Refreshes = 10000;
+constexpr int32_t MeterRefreshes = 10000;
 
 void PrepareMeter(TAudioMeter& Meter, int32_t HistoryLength)
 {
@@ -57,7 +57,7 @@ TEST(FXMeterThreads, AudioWritesWhileTheWindowReads)
     });
     TDIB Target(8, Height, 32, true);
     int32_t Moved = 0;
-    for (int32_t R = 0; R < Refreshes; ++R) {
+    for (int32_t R = 0; R < MeterRefreshes; ++R) {
         M.UpdateFXMeters(Tracks.data());
         for (int32_t T = 0; T < FXTrackCount; ++T) {
             if (ShowsHistory(T))
