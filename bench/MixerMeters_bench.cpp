@@ -1,16 +1,25 @@
 // The mixer window at 2560 x 1440 in the first compact mode with all 105 strips shown and every
 // meter moving (a sine level per track): one refresh is UpdateMixerControls, the paint of the
 // meters that moved and the present. Against cairo drawing the same 210 bars from the same two
-// image parts into an ARGB32 surface. Also a full repaint of the window.
+// image parts into an ARGB32 surface. Also a full repaint of the window, and the refresh on an
+// Xvfb of its own through the desktop backend, its presents a second against the headless ones.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "Units/controls/tests/ControlHost.h"
 #include "Units/gui/DIBmp.h"
 #include "bench/RatioReporter.h"
+#include "bench/XvfbServer.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/FXForm.h"
 #include "engine/mixer/MasterScopeView.h"
@@ -21,6 +30,8 @@
 #include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/PluginLinks.h"
 #include "platform/win/Messages.h"
+#include "platform/win/WindowBackend.h"
+#include "platform/x11/GdkBackend.h"
 
 namespace {
 
@@ -76,22 +87,35 @@ struct TMeterBenchRig {
     TFXForm* Form = nullptr;
 };
 
-void BM_MixerMeterRefresh(benchmark::State& State)
+gdkdesk::TGdkBackend* Desktop = nullptr;
+// Refreshes a wall-clock second, headless and on the desktop.
+double HeadlessRate = 0, DesktopRate = 0;
+
+void RunRefreshes(benchmark::State& State, double& Rate)
 {
     TMeterBenchRig R;
     int32_t Frame = 0;
     const int32_t Before = R.Form->MeterInvalidations;
+    const auto Start = std::chrono::steady_clock::now();
     for (auto _ : State) {
         R.MoveLevels(++Frame);
         R.Form->UpdateMixerControls();
         PumpMessages();
+        if (Desktop)
+            Desktop->Settle();
     }
+    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    Rate = Seconds > 0 ? double(State.iterations()) / Seconds : 0;
     if (R.Form->MeterInvalidations - Before < int32_t(State.iterations()) * (FXTrackCount - 5))
         State.SkipWithError("not every meter moved");
     State.counters["refreshes/s"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
     State.counters["strips shown"] = R.Shown();
 }
+
+void BM_MixerMeterRefresh(benchmark::State& State) { RunRefreshes(State, HeadlessRate); }
 BENCHMARK(BM_MixerMeterRefresh)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_MixerMeterRefreshDesktop(benchmark::State& State) { RunRefreshes(State, DesktopRate); }
 
 void BM_MixerFullRepaint(benchmark::State& State)
 {
@@ -117,7 +141,7 @@ void BM_CairoMeterBars(benchmark::State& State)
     };
     std::vector<TPlace> Meters;
     for (int32_t T = 0; T < FXTrackCount; ++T) {
-        const TMixerTrackBtn* S = R.Form->Controls(T).BackBtn;
+        TMixerTrackBtn* S = R.Form->Controls(T).BackBtn;
         if (!S || !S->Parent() || T == CurrentFXTrackView)
             continue;
         const TPoint At = R.Form->ScreenToClient(S->ClientToScreen({R.Form->Controls(T).MeterR.Left, R.Form->Controls(T).MeterR.Top}));
@@ -133,7 +157,7 @@ void BM_CairoMeterBars(benchmark::State& State)
         for (const TPlace& M : Meters)
             for (int32_t C = 0; C < 2; ++C) {
                 const float Level = R.Mixer.Track(M.Track).AudioMeter.BlockPH[C];
-                const double Top = std::clamp(std::ceil(R.Form->Meters().MeterLevelToY(NormalMeter, Level)), 0.0, double(H));
+                const double Top = std::clamp(std::ceil(double(R.Form->Meters().MeterLevelToY(NormalMeter, Level))), 0.0, double(H));
                 const double X = M.X + C * Q;
                 cairo_set_source_surface(Cr, Parts, X - C * Q, M.Y);
                 cairo_rectangle(Cr, X, M.Y, Q, Top);
@@ -153,6 +177,37 @@ BENCHMARK(BM_CairoMeterBars)->Unit(benchmark::kMillisecond)->Repetitions(5)->Rep
 
 } // namespace
 
+// The refresh again on an Xvfb of the window's size through the desktop backend.
+void RunOnDesktop()
+{
+    std::string Name, Failure;
+    const pid_t Server = StartXvfbServer(Name, "2560x1440x24");
+    if (Name.empty()) {
+        std::printf("no Xvfb: the desktop refresh needs an X server of its own\n");
+        return;
+    }
+    setenv("DISPLAY", Name.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    if (std::unique_ptr<gdkdesk::TGdkBackend> Backend = gdkdesk::TGdkBackend::Open(Failure)) {
+        Desktop = Backend.get();
+        SetWindowBackend(std::move(Backend));
+        benchmark::ClearRegisteredBenchmarks();
+        benchmark::RegisterBenchmark("BM_MixerMeterRefreshDesktop", BM_MixerMeterRefreshDesktop)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RunSpecifiedBenchmarks();
+        SetWindowBackend(std::make_unique<THeadlessBackend>());
+        Desktop = nullptr;
+        std::printf("presents/s: desktop %.0f, headless %.0f\n", DesktopRate, HeadlessRate);
+        if (HeadlessRate > 0)
+            std::printf("ratio mixer_meter_desktop_vs_headless_presents: %.2f\n", DesktopRate / HeadlessRate);
+    } else {
+        std::printf("the desktop backend could not open %s: %s\n", Name.c_str(), Failure.c_str());
+    }
+    kill(Server, SIGTERM);
+    waitpid(Server, nullptr, 0);
+}
+
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
@@ -164,6 +219,7 @@ int main(int argc, char** argv)
     Reporter.Times["one second"] = 1000;
     Reporter.PrintRatio("mixer_meter_refreshes_per_second", "one second", "BM_MixerMeterRefresh/repeats:5_median", 0);
     Reporter.PrintRatio("mixer_full_repaints_per_second", "one second", "BM_MixerFullRepaint/repeats:5_median", 0);
+    RunOnDesktop();
     benchmark::Shutdown();
     return 0;
 }

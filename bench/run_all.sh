@@ -152,6 +152,8 @@ CASES = {
     "mixer_meter_refresh_vs_cairo_bars": ("BM_MixerMeterRefresh/repeats:5_median", "BM_CairoMeterBars/repeats:5_median", "<=2"),
     "mixer_meter_refreshes_per_second": ("BM_MixerMeterRefresh/repeats:5_median", "", ">=120"),
     "mixer_full_repaints_per_second": ("BM_MixerFullRepaint/repeats:5_median", "", ">=30"),
+    # The same refresh presented on an Xvfb through the desktop backend, a second's worth.
+    "mixer_meter_desktop_vs_headless_presents": ("BM_MixerMeterRefreshDesktop", "BM_MixerMeterRefresh/repeats:5_median", ">=0.9"),
     "rack_steps_advance_vs_cairo_blits": ("BM_RackStepsAdvance/repeats:5_median", "BM_CairoStepBlits/repeats:5_median", "<=2"),
     "rack_scroll_steps_vs_cairo_blits": ("BM_RackScrollSteps/repeats:5_median", "BM_CairoVisibleStepBlits/repeats:5_median", "<=1.5"),
     "rack_rearrange_vs_setbounds": ("BM_RearrangeChannels/repeats:5_median", "BM_SetBoundsAlone/repeats:5_median", "<=2"),
