@@ -109,10 +109,12 @@ TEST_F(FXMeters, BarsLightUpToTheLevel)
         SCOPED_TRACE(C.Level);
         const auto DIB = Drawn(C.Level, 0);
         for (int32_t Y = 0; Y < TestMeterHeight; ++Y) {
-            if (Y < C.FirstLit - 1)
+            if (Y < C.FirstLit - 1) {
                 ASSERT_EQ(DIB->ReadPixel(2, Y), Unlit(Y)) << Y;
-            if (Y >= C.FirstLit)
+            }
+            if (Y >= C.FirstLit) {
                 ASSERT_EQ(DIB->ReadPixel(2, Y), Lit(Y)) << Y;
+            }
         }
     }
     // Above the scale's top the bar is full and clips.
