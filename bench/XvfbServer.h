@@ -1,10 +1,11 @@
 #pragma once
-// An Xvfb of a benchmark's own (1920 x 1080 x 24); its pid to stop at the end, 0 without one.
+// An Xvfb of a benchmark's own (1920 x 1080 x 24 unless Screen says); its pid to stop at the end,
+// 0 without one.
 #include <string>
 #include <sys/types.h>
 #include <unistd.h>
 
-inline pid_t StartXvfbServer(std::string& Display)
+inline pid_t StartXvfbServer(std::string& Display, const char* Screen = "1920x1080x24")
 {
     int Pipe[2];
     if (pipe(Pipe) != 0)
@@ -13,7 +14,7 @@ inline pid_t StartXvfbServer(std::string& Display)
     if (Pid == 0) {
         close(Pipe[0]);
         const std::string Fd = std::to_string(Pipe[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", nullptr);
+        execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", Screen, "-nolisten", "tcp", nullptr);
         _exit(127);
     }
     close(Pipe[1]);

@@ -151,6 +151,12 @@ CASES = {
     "20_buttons_tick_vs_full_repaint": ("BM_QuickButtonsAnimTick/repeats:5_median", "BM_QuickButtonsRepaint/repeats:5_median", "<=0.15"),
     # The rebuild also renders the knob and fader pictures; a switch must stay under 30 ms.
     "mixer_rebuild_after_mode_switch_vs_set_bounds": ("BM_RebuildAfterModeSwitch/repeats:5_median", "BM_SetBoundsAlone/repeats:5_median", "<=4"),
+    # One refresh: the meters mapped, the moved ones painted and presented (>= 120 a second).
+    "mixer_meter_refresh_vs_cairo_bars": ("BM_MixerMeterRefresh/repeats:5_median", "BM_CairoMeterBars/repeats:5_median", "<=2"),
+    "mixer_meter_refreshes_per_second": ("BM_MixerMeterRefresh/repeats:5_median", "", ">=120"),
+    "mixer_full_repaints_per_second": ("BM_MixerFullRepaint/repeats:5_median", "", ">=30"),
+    # The same refresh presented on an Xvfb through the desktop backend, a second's worth.
+    "mixer_meter_desktop_vs_headless_presents": ("BM_MixerMeterRefreshDesktop", "BM_MixerMeterRefresh/repeats:5_median", ">=0.9"),
     "rack_steps_advance_vs_cairo_blits": ("BM_RackStepsAdvance/repeats:5_median", "BM_CairoStepBlits/repeats:5_median", "<=2"),
     "rack_scroll_steps_vs_cairo_blits": ("BM_RackScrollSteps/repeats:5_median", "BM_CairoVisibleStepBlits/repeats:5_median", "<=1.5"),
     "rack_rearrange_vs_setbounds": ("BM_RearrangeChannels/repeats:5_median", "BM_SetBoundsAlone/repeats:5_median", "<=2"),

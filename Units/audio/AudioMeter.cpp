@@ -27,7 +27,8 @@ void TAudioMeter::Reset()
     OutPL = OutPR = OutHL = OutHR = 0;
     if (HistoryLength > 0) {
         HistoryPos = HistoryLastPos = 0;
-        std::fill(History.begin(), History.end(), std::array<float, 2>{0, 0});
+        for (auto& Entry : History)
+            Entry = {0.0f, 0.0f};
     }
 }
 
@@ -35,7 +36,7 @@ void TAudioMeter::SetHistoryLength(int32_t Value)
 {
     HistoryPos = HistoryLastPos = 0;
     HistoryLength = std::max(Value, 0);
-    History.assign(size_t(HistoryLength), {0, 0});
+    History.assign(size_t(HistoryLength), {0.0f, 0.0f});
 }
 
 void TAudioMeter::Process_32FS(const float* SourceBuffer, int32_t Length)
@@ -58,8 +59,9 @@ void TAudioMeter::Process_32FS(const float* SourceBuffer, int32_t Length)
 
         BlockPos = BlockLength;
         if (HistoryLength > 0) {
-            HistoryPos = (HistoryPos + 1) % HistoryLength;
-            History[size_t(HistoryPos)] = {Vol[2], Vol[3]};
+            const int32_t Next = (HistoryPos.load() + 1) % HistoryLength;
+            History[size_t(Next)] = {Vol[2], Vol[3]};
+            HistoryPos.store(Next, std::memory_order_release);
         }
         for (int c = 0; c < 2; c++) {
             // A new hold at least as high as the shown one restarts its time; else the shown one stays.

@@ -5,6 +5,7 @@
 #include "Units/controls/NameEditForm.h"
 #include "Units/controls/NameEditTables.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineTrackLinks.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/mixer/MixRoutine.h"
@@ -20,6 +21,7 @@ void TEnginePluginLinks::RebuildMixerThreadingMap()
     if (TMixerProcessing* Tracks = E.Routine().Mixer)
         Tracks->RebuildMixerThreadingMap();
 }
+void TEnginePluginLinks::RefreshSlotButtons(int32_t Track, int32_t Index) { E.TrackLinks().RefreshSlotButtons(Track, Index); }
 int32_t TEnginePluginLinks::ChannelCount() { return E.Rack().ChanList.Count(); }
 TChanPlugin* TEnginePluginLinks::Channel(int32_t Index) { return E.Rack().ChanList.GetChannel(Index); }
 

@@ -13,6 +13,8 @@ public:
     void RebuildThreadedGenIndex() override;
     void RebuildMixerThreadingMap() override;
     int32_t ChannelCount() override;
+    // To the mixer window, while one is shown.
+    void RefreshSlotButtons(int32_t Track, int32_t Index) override;
     TChanPlugin* Channel(int32_t Index) override;
     // Through the engine's plugin scanner, which remembers where the last plugin was found.
     std::string LocatePluginFile(const std::string& Reference, bool Is64Bit, int32_t PlugClass) override;

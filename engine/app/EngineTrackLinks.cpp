@@ -22,6 +22,24 @@ void TEngineTrackLinks::RefreshStrip(int32_t Track)
         Window->RefreshStrip(Track);
 }
 
+void TEngineTrackLinks::UpdateMixerControls()
+{
+    if (Window)
+        Window->UpdateMixerControls();
+}
+
+void TEngineTrackLinks::RepaintSlotList(int32_t Track)
+{
+    if (Window)
+        Window->RepaintSlotList(Track);
+}
+
+void TEngineTrackLinks::RefreshSlotButtons(int32_t Track, int32_t Slot)
+{
+    if (Window)
+        Window->RefreshSlotButtons(Track, Slot);
+}
+
 void TEngineTrackLinks::RefreshMixerControls()
 {
     if (Window)

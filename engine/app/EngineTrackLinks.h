@@ -13,7 +13,10 @@ public:
     void RefreshStrip(int32_t Track) override;
     void RefreshMixerControls() override;
     void UpdateAll() override;
+    void UpdateMixerControls() override;
     void ScrollToTrack(int32_t Track) override;
+    void RepaintSlotList(int32_t Track) override;
+    void RefreshSlotButtons(int32_t Track, int32_t Slot) override;
     int32_t ChannelCount() override;
     int32_t ChannelTargetFXTrack(int32_t Channel) override;
     void SetChannelTargetFXTrack(int32_t Channel, int32_t Track) override;

@@ -43,6 +43,11 @@ public:
     }
     void UpdatePluginSlots() override { RefreshMixerWindow(); }
     void UpdateMixerWindow() override { RefreshMixerWindow(); }
+    void UpdateFXMeters() override
+    {
+        if (EngineObjects)
+            EngineObjects->Mixer().Links.UpdateMixerControls();
+    }
     void RepaintChannelLamp(int32_t Channel) override
     {
         if (StepSeqForm)

@@ -4,6 +4,7 @@
 // docking, and which strip or slot lies under a point. The track table's window hooks land
 // here. GUI thread.
 #include "Units/gui/ChildVectorForm.h"
+#include "engine/mixer/FXMeters.h"
 #include "engine/mixer/MixerLayout.h"
 #include "engine/mixer/MixerTrackLinks.h"
 
@@ -18,9 +19,11 @@ class TDIBmp;
 class TMixerTrackBtn;
 class TMixerTracks;
 class TNewCaption;
+class TPlugNameBtn;
 class TPluginRack;
 class TQuickBtn;
 class TQuickCombo;
+class TQuickFont;
 class TQuickLabel;
 class TQuickPaintBox;
 class TStringList;
@@ -37,12 +40,26 @@ public:
     virtual void RefreshMixerDependents() {}
     // A mixer-track state file opened into Track.
     virtual void LoadFXTrackState(int32_t /*Track*/, const std::u16string& /*FileName*/) {}
+    // The main window's plugin menu for Slot, and the window's effects menu, at a screen point.
+    virtual void PopupPluginMenu(TPluginRack& /*Slot*/, TPoint /*Screen*/) {}
+    virtual void PopupEffectsMenu(TPoint /*Screen*/) {}
 };
+
+// One row of the shared panel's slot list.
+struct TFXSlotControls {
+    TQuickBtn* MenuBtn = nullptr;
+    TQuickBtn* EnableBtn = nullptr;
+    TPlugNameBtn* NameBtn = nullptr;
+    TVectorWheel* MixWheel = nullptr;
+};
+
+// The fonts the strips paint with.
+enum TStripFont : int32_t { sfNumber, sfCurrentNumber, sfName, sfSlot, sfGlyph, sfIcon, StripFontCount };
 
 // One strip's controls.
 struct TFXTrackControls {
     TRect MeterR;  // in the strip's coordinates
-    std::vector<uint32_t> MeterHistory;
+    TMeterMarks Marks;
     TVectorSlider* VolSlider = nullptr;
     TVectorWheel* PanWheel = nullptr;
     TVectorWheel* SSWheel = nullptr;
@@ -64,6 +81,9 @@ struct TTracksPanel {
     TCustomVectorPanel* Panel = nullptr;
     TQuickPaintBox* CablesPanel = nullptr;
 };
+
+// "|^d" and the slot's number, or its latency in samples and ms.
+std::u16string FXSlotHint(int32_t Slot, int32_t Latency, int32_t SampleRate);
 
 // "(нет) ", or the delay in ms and in samples at Rate.
 std::u16string FXDelayLabelText(float DelayMS, int32_t Rate);
@@ -114,6 +134,31 @@ public:
     void RefreshMixerControls() override;
     void UpdateAll() override;
     void ScrollToTrack(int32_t Track) override { AutoScrollFXTrack(Track); }
+    void RepaintSlotList(int32_t Track) override;
+    void RefreshSlotButtons(int32_t Track, int32_t Slot) override;
+
+    // Each display frame: the meters, then the main window's mixer displays.
+    void UpdateMixerControls() override;
+    // Repaints the meters whose marks moved (every one while they show histories).
+    void InvalidateFXMeters();
+    // While hidden, meters are not repainted; showing resets them.
+    void SetMetersVisible(bool Value);
+    TFXMeters& Meters() { return FMeters; }
+    TMixerTracks& Mixer() { return FMixer; }
+    TFXFormLinks& Links() { return FLinks; }
+    TFXSlotControls& SlotControls(int32_t Slot) { return FFXSlotControls[size_t(Slot)]; }
+    // Points the shared panel's row of Slot at the current track's slot; other tracks' are left.
+    void UpdateFXSlotRow(int32_t Track, int32_t Slot);
+    void UpdateFXSlotRows();
+    // Repaints the name buttons showing Slot.
+    void InvalidatePluginSlotButtons(const TPluginRack& Slot);
+    TQuickFont& StripFont(TStripFont Which) { return *FStripFonts[size_t(Which)]; }
+
+    // The strip's body colour (pixel form) on a panel of PanelColor.
+    uint32_t StripBottomColor(int32_t Track, uint32_t PanelColor) const;
+    static std::u16string PluginsBtnHint(int32_t Used);
+    static std::u16string DelBtnHint(float DelayMS);
+    static std::u16string RecBtnHint(const TFXTrack& T);
 
     // Refreshes the strip from the track record (the values through their events with Flags);
     // painting and colours are the strip painter's.
@@ -133,9 +178,18 @@ public:
     // Counts for the rebuild's promises: controls are made once, fonts resized only on change.
     int32_t ControlsCreated = 0;
     int32_t FontResizes = 0;
+    // Meter repaints asked for, for the promise that only moved meters repaint.
+    int32_t MeterInvalidations = 0;
+
+protected:
+    // Shown meters start from silence and repaint while the window shows.
+    void DoShow() override;
+    void DoHide() override;
 
 private:
     void CreateFormControls();
+    void CreateFXSlotControls();
+    void PlaceFXSlotControls();
     TMixerLayoutInput LayoutInput() const;
     void CreateStripControls(int32_t Track, const TMixerStripPlace& Place);
     // True when it was made now; freed when not Wanted.
@@ -144,6 +198,8 @@ private:
     void ApplyFontSizes();
     void ResizeFont(float& Current, float Size);
     void UpdateMeterHistories();
+    void BuildMeters();
+    int32_t MeterKindOf(int32_t Track) const { return Track == CurrentFXTrackView ? CurrentMeter : NormalMeter; }
     void RenderImageCaches();
     void PlaceWindowParts();
     void UpdateSharedPanel(int32_t Track);
@@ -152,8 +208,11 @@ private:
     TMixerTracks& FMixer;
     TFXFormLinks& FLinks;
     TMixerLayout FLayout;
+    TFXMeters FMeters;
+    bool FMetersVisible = false;
     std::array<TFXTrackControls, FXTrackCount> FControls{};
     std::array<TTracksPanel, MixerDockPanels> FTracksPanel{};
+    std::array<TFXSlotControls, FXSlotCount> FFXSlotControls{};
     TNewCaption* FNewCaption = nullptr;
     TQuickCombo* FViewModeSelect = nullptr;
     TCustomVectorPanel* FSharedPanel = nullptr;
@@ -163,6 +222,7 @@ private:
     TQuickLabel* FDelayLabel = nullptr;
     TQuickBtn* FDelayPostBtn = nullptr;
     float FSlotFontSize = 0, FNumberFontSize = 0, FNameFontSize = 0;
+    std::array<std::unique_ptr<TQuickFont>, StripFontCount> FStripFonts;
     int32_t FHistoryRowsPerPixel = 1;
     bool FRebuilding = false;
     // The fader images for selected, enabled and disabled tracks, shared by every strip.

@@ -10,6 +10,7 @@
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/NewCaption.h"
+#include "Units/gui/QuickFont.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "engine/mixer/MixerTrackBtn.h"
 #include "engine/mixer/MixerTracks.h"
@@ -83,6 +84,12 @@ TFXForm::TFXForm(TComponent* AOwner, TMixerTracks& Mixer, TFXFormLinks& Links)
     SetBounds(0, 0, 980, 600);
     const float InvScale = MainDispMetrics ? MainDispMetrics->DivPPIScaling : 1;
     FHistoryRowsPerPixel = std::clamp(int32_t(Round(2 * InvScale)), 1, 2);
+    const std::array<const char*, StripFontCount> FontNames{"P_Normal", "P_NormalBold", "P_Normal", "P_Tiny", "P_QVGlyphs",
+                                                            "P_QVGlyphs"};
+    for (size_t F = 0; F < FontNames.size(); ++F) {
+        FStripFonts[F] = std::make_unique<TQuickFont>();
+        FStripFonts[F]->SetName(FontNames[F]);
+    }
     CreateFormControls();
     OnResize = [this](TObject&) { AdjustPanels(); };
     AdjustPanels();
@@ -134,6 +141,7 @@ void TFXForm::CreateFormControls()
     FDelayPostBtn->SetName(u"DelayPostBtn");
     FDelayPostBtn->SetParent(FSharedPanel);
     FPluginsPanel = MakePanel(*this, *FSharedPanel, u"PluginsPanel", FXPanelColor);
+    CreateFXSlotControls();
 }
 
 template <class T> bool TFXForm::MakeStripControl(T*& Control, int32_t Track, bool Wanted)
@@ -165,7 +173,8 @@ void TFXForm::CreateStripControls(int32_t Track, const TMixerStripPlace& Place)
 {
     TFXTrackControls& C = FControls[size_t(Track)];
     const bool Insert = Track != CurrentFXTrackView;
-    MakeStripControl(C.BackBtn, Track, true);
+    if (MakeStripControl(C.BackBtn, Track, true))
+        C.BackBtn->FXForm = this;
     if (MakeStripControl(C.VolSlider, Track, true)) {
         C.VolSlider->Hint = u"|^b^aVolume";
         C.VolSlider->SetMinMax(0, 0);

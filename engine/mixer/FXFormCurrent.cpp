@@ -63,6 +63,7 @@ void TFXForm::SetCurrentFXTrack(int32_t Value, int32_t Flags)
     FMixer.SetMirroredFXTrack(Value);
     UpdateFXTrackPanel(Value, 26);
     UpdateSharedPanel(Value);
+    UpdateFXSlotRows();
     FLinks.RefreshMixerDependents();
 }
 
@@ -193,36 +194,4 @@ void TFXForm::StripLinesMenuClick()
 {
     FMixer.Options.LinesBetweenTracks = !FMixer.Options.LinesBetweenTracks;
     AdjustPanels();
-}
-
-void TFXForm::UpdateFXTrackPanel(int32_t Track, int32_t /*Flags*/)
-{
-    TFXTrackControls& C = FControls[size_t(Track)];
-    if (!C.BackBtn)
-        return;
-    const TFXTrack& T = FMixer.Track(Track);
-    C.Invalidate();
-    if (C.MuteBtn)
-        C.MuteBtn->SetChecked(T.Enabled);
-    if (C.VolSlider)
-        C.VolSlider->SetValue(T.Vol);
-    if (C.PanWheel)
-        C.PanWheel->SetValue(T.Pan);
-    if (C.SSWheel)
-        C.SSWheel->SetValue(T.StereoSep);
-    if (C.RecBtn) {
-        C.RecBtn->SetChecked(T.RecEnabled);
-        C.RecBtn->SetCaption(T.RecEnabled ? u"\uF096" : u"\uF095");
-    }
-    if (C.PluginsBtn) {
-        int32_t Used = 0;
-        for (TPluginRack* Slot : T.PluginsT)
-            Used += Slot && Slot->IsValid();
-        C.PluginsBtn->SetEnabled(Used > 0);
-        C.PluginsBtn->SetChecked(Used > 0 && T.EnablePlugins);
-    }
-    if (C.DelBtn) {
-        C.DelBtn->SetEnabled(!FMixer.Options.AutoPDC);
-        C.DelBtn->SetChecked(T.DelayMS != 0);
-    }
 }

@@ -11,6 +11,7 @@
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/NewCaption.h"
 #include "Units/gui/PaintLists.h"
+#include "Units/gui/QuickFont.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixerTrackBtn.h"
@@ -103,6 +104,12 @@ void TFXForm::ApplyFontSizes()
     ResizeFont(FSlotFontSize, float(FLayout.SlotFontSize));
     ResizeFont(FNumberFontSize, float(FLayout.NumberFontSize));
     ResizeFont(FNameFontSize, float(FLayout.NameFontSize));
+    const bool Wide = FLayout.MeterWidth[NormalMeter] > 0 && FMixer.Options.FXViewMode >= 2;
+    const std::array<float, StripFontCount> Sizes{FNumberFontSize, FNumberFontSize, FNameFontSize, FSlotFontSize,
+                                                  float(ScaledLength(14)), float(ScaledLength(Wide ? 32 : 16))};
+    for (size_t F = 0; F < Sizes.size(); ++F)
+        if (FStripFonts[F]->Size() != Sizes[F] && Sizes[F] > 0)
+            FStripFonts[F]->SetSize(Sizes[F]);
 }
 
 void TFXForm::SetControlsInPanel(int32_t Track, TWinControl* Panel)
@@ -161,7 +168,7 @@ void TFXForm::UpdateMeterHistories()
     }
     FMixer.Hosting.Mix.LeaveMixLock();
     for (int32_t T = 0; T <= LastInsertFXTrack; ++T)
-        FControls[size_t(T)].MeterHistory.assign(size_t(Rows), 0);
+        FControls[size_t(T)].Marks.MeterHistory.assign(size_t(Rows), {0.0f, 0.0f});
 }
 
 // Rendered once on the first placed strip, shared by all: knob and fader pictures only differ
@@ -216,9 +223,14 @@ void TFXForm::RebuildTracksPanels()
         }
     FTracksPanel[1].Panel->SetHMax(FLayout.PanelContentWidth[1]);
     UpdateMeterHistories();
+    BuildMeters();
     RenderImageCaches();
-    for (int32_t T = 0; T < FXTrackCount; ++T)
+    for (int32_t T = 0; T < FXTrackCount; ++T) {
+        TFXTrackControls& C = FControls[size_t(T)];
+        if (C.BackBtn)
+            FMeters.UpdateMeterPositions(T, MeterKindOf(T), C.MeterR.Bottom - C.MeterR.Top, C.Marks);
         UpdateFXTrackPanel(T, 26);
+    }
     for (const TTracksPanel& P : FTracksPanel)
         EnableAlignAndPaint(*P.Panel);
     FRebuilding = false;
@@ -263,6 +275,7 @@ void TFXForm::PlaceWindowParts()
     FMixInSelect->SetBounds(Margin, Margin, Shared - 2 * Margin, Row);
     FMixOutSelect->SetBounds(Margin, Margin + Row, Shared - 2 * Margin, Row);
     FPluginsPanel->SetBounds(Margin, Margin + 2 * Row + Margin, Shared - 2 * Margin, FXSlotCount * O.SlotRowHeight);
+    PlaceFXSlotControls();
     FDelayLabel->SetBounds(Margin, PanelsHeight - Row - Margin, Shared / 2, Row);
     FDelayPostBtn->SetBounds(Shared / 2 + Margin, PanelsHeight - Row - Margin, Shared / 2 - 2 * Margin, Row);
 

@@ -4,6 +4,7 @@
 // TFXTrackState (moving tracks moves it); the buffer lock and the view on the mix block stay
 // with the index.
 #include "Units/audio/AudioMeter.h"
+#include "Units/base/Relaxed.h"
 #include "Units/audio/DelayLine.h"
 #include "Units/audio/FilterEx.h"
 #include "Units/audio/SoundProcs.h"
@@ -32,25 +33,6 @@ inline constexpr int32_t FXUnityLevel = 12800;
 inline constexpr int32_t FXMaxLevel = 16000;
 
 enum : int32_t { FXTrackMaster = 0, FXTrackInsert = 1, FXTrackCurrentView = 3 };
-
-// A flag or counter another thread writes without the mixer lock; copied as a plain value when
-// tracks move (under the mixer lock).
-template <class T>
-class TRelaxed {
-public:
-    TRelaxed(T V = T()) : FValue(V) {}
-    TRelaxed(const TRelaxed& Other) : FValue(Other.load()) {}
-    TRelaxed& operator=(const TRelaxed& Other) { store(Other.load()); return *this; }
-    TRelaxed& operator=(T V) { store(V); return *this; }
-    operator T() const { return load(); }
-    T load(std::memory_order Order = std::memory_order_relaxed) const { return FValue.load(Order); }
-    void store(T V, std::memory_order Order = std::memory_order_relaxed) { FValue.store(V, Order); }
-    // For code that takes the atomic itself.
-    std::atomic<T>& Atomic() { return FValue; }
-
-private:
-    std::atomic<T> FValue;
-};
 
 struct TFXRouteSend {
     int32_t Vol_I = 0;  // 0..16000, 12800 unity; a send at 0 still orders its tracks

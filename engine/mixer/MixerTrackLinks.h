@@ -18,7 +18,10 @@ public:
     virtual void RefreshMixerControls() {}  // every strip and the shared panel
     virtual void RepaintCables() {}
     virtual void RepaintSlotList(int32_t /*Track*/) {}
+    // A slot's name, colour or editor changed: its row and buttons show it again.
+    virtual void RefreshSlotButtons(int32_t /*Track*/, int32_t /*Slot*/) {}
     virtual void UpdateAll() {}  // the window rebuilt
+    virtual void UpdateMixerControls() {}  // each display frame: the meters
     virtual void ScrollToTrack(int32_t /*Track*/) {}
     virtual void TracksChangedOnControllers() {}
 

@@ -42,6 +42,8 @@ struct TMixerOptions {
     bool ShowStereo = true;
     bool ShowSharedPanel = true;
     bool LargeEQ = false;
+    // The settings' alternative peak-meter scale: a flatter meter curve.
+    bool AlternativeMeterScale = false;
 };
 
 // A selectable item of a device input or output list.

@@ -3,10 +3,7 @@
 #include "Units/base/MessageBoxHook.h"
 #include "Units/base/NetTools.h"
 #include "engine/mixer/MixResources.h"
-
-namespace {
-constexpr int32_t SW_SHOWMAXIMIZED = 3;
-}
+#include "platform/win/WindowTree.h"
 
 TPluginHosting::TPluginHosting(TMixResources& SetMix, TEngineGUIPosts& SetPosts, TPluginLinks& SetLinks)
     : Mix(SetMix), Posts(SetPosts), Links(SetLinks)

@@ -11,6 +11,8 @@
 #include "engine/mixer/FXForm.h"
 #include "engine/mixer/MixerTrackBtn.h"
 #include "engine/mixer/MixerTracks.h"
+#include "engine/mixer/PlugNameBtn.h"
+#include "engine/mixer/PluginRacks.h"
 #include "testing/ScopedOverride.h"
 #include "testing/TempFolder.h"
 #include "testing/TempVelvonaHome.h"
@@ -23,7 +25,7 @@ struct TQuietHost final : TEngineHostRecord {
 };
 
 // A hosted start makes the program's mixer window on the engine's track table; the table's
-// window hooks reach it until the instance ends.
+// window hooks, the display frames and the slots' changes reach it until the instance ends.
 TEST(MixerWindowForm, TheProgramsMixerWindowTakesTheTrackHooks)
 {
     vntest::TTempVelvonaHome Home;
@@ -48,6 +50,19 @@ TEST(MixerWindowForm, TheProgramsMixerWindowTakesTheTrackHooks)
     EXPECT_EQ(Form->Controls(12).BackBtn->Parent(), Form->TracksPanel(0).Panel);
     EXPECT_EQ(Mixer.MirroredFXTrack, 12);
     EXPECT_TRUE(Mixer.Track(12).Selected);
+
+    // Each display frame repaints the meters that moved; a renamed slot shows in its row.
+    Form->SetMetersVisible(true);
+    Mixer.Links.UpdateMixerControls();
+    const int32_t Repaints = Form->MeterInvalidations;
+    for (auto& V : Mixer.Track(12).AudioMeter.BlockPH)
+        V = 0.5f;
+    Mixer.Links.UpdateMixerControls();
+    EXPECT_EQ(Form->MeterInvalidations, Repaints + 1);
+    TPluginRack& Slot = *Mixer.Track(12).PluginsT[2];
+    Slot.Latency = 441;
+    Slot.ShowEditor(0);
+    EXPECT_EQ(Form->SlotControls(2).NameBtn->Hint.find(u"|^d^h441 samples"), 0u);
 
     Instance->DestroyObject();
     SetAppFormMaker(TAppForm::FX, nullptr);

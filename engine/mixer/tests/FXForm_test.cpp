@@ -1,6 +1,6 @@
 // The mixer window on a plain form of the headless window core: the current track and its mirror,
 // the selection, groups and docking, the strip and slot under a point, and dropped state files.
-#include "PresetRig.h"
+#include "FXFormFixture.h"
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/CommonQuickControls_Label.h"
@@ -18,50 +18,7 @@
 
 namespace {
 
-class TRecordingFXFormLinks : public TFXFormLinks {
-public:
-    explicit TRecordingFXFormLinks(TFXTrackStateFiles& Files) : Files(Files) {}
-    void AutoSaveProject(int32_t Mode) override { AutoSaves.push_back(Mode); }
-    void LoadFXTrackState(int32_t Track, const std::u16string& FileName) override { Files.LoadFXTrackState(Track, FileName); }
-    TFXTrackStateFiles& Files;
-    std::vector<int32_t> AutoSaves;
-};
-
-class FXForm : public ::testing::Test {
-protected:
-    FXForm()
-    {
-        Mixer.CreateFXTracks();
-        Form = &Kit.Place<TFXForm>({0, 0, 980, 600}, nullptr, Mixer, Links);
-        Form->Show();
-        Kit.Pump();
-    }
-
-    TPluginRack& Slot(int32_t Track, int32_t Index) { return *Mixer.Track(Track).PluginsT[Index]; }
-    void GivePlugin(int32_t Track, int32_t Index, const std::u16string& Name)
-    {
-        GivePresetKeeper(Slot(Track, Index), Name, 4);
-        Slot(Track, Index).IsFX = true;
-    }
-    TPoint StripPoint(int32_t Track, TPoint At)
-    {
-        return Form->Controls(Track).BackBtn->ClientToScreen(At);
-    }
-    bool Drop(TStringList& Files, TPoint Screen)
-    {
-        int32_t Effect = 1;
-        return Form->DropFiles(Files, Form->ScreenToClient(Screen), Effect);
-    }
-
-    TPresetRig Rig;
-    TMixerTrackLinks TrackLinks;
-    TMixerTracks Mixer{Rig.Hosting, TrackLinks};
-    TFXTrackStateLinks StateLinks;
-    TFXTrackStateFiles Files{Rig.Model, StateLinks};
-    TRecordingFXFormLinks Links{Files};
-    TControlKit Kit;
-    TFXForm* Form = nullptr;
-};
+class FXForm : public TFXFormFixture {};
 
 TEST(FXDelayLabel, NoneOrMillisecondsAndSamples)
 {

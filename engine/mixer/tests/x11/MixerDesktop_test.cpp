@@ -1,9 +1,11 @@
 // The mixer window at 1920 x 1080 on the desktop: the user turns the view-mode selector through
-// the six modes (each mode's screen kept in the build tree), and a state file dragged in from
-// another program opens into the track of the strip it is dropped on.
+// the six modes (each mode's screen kept in the build tree), a state file dragged in from
+// another program opens into the track of the strip it is dropped on, the strips show as they
+// paint headless, and a Ctrl-drag across strips selects them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "engine/mixer/FXTrackStateFiles.h"
 #include "engine/mixer/MixerTrackBtn.h"
 #include "engine/mixer/MixerTracks.h"
+#include "Units/gui/DIBmp.h"
 #include "platform/win/CodePage.h"
 #include "testing/OutsideTools.h"
 // Last: it brings Xlib's macros.
@@ -45,6 +48,23 @@ protected:
     {
         std::string Failure;
         return x11test::Session(Failure);
+    }
+    // The strip's header, name and meter (nothing lies on them) on the screen, and painted alone.
+    TRect StripTopOnScreen(int32_t Track)
+    {
+        TMixerTrackBtn& Strip = *Form->Controls(Track).BackBtn;
+        const TPoint P = Strip.ClientToScreen({0, 0});
+        return {P.X, P.Y, P.X + Strip.Width(), P.Y + Form->Controls(Track).MeterR.Bottom + 1};
+    }
+    std::unique_ptr<TDIB> StripTopPainted(int32_t Track)
+    {
+        TMixerTrackBtn& Strip = *Form->Controls(Track).BackBtn;
+        TDIB Whole(Strip.Width(), Strip.Height(), 32, true);
+        Strip.SetPaintDIB(Whole, 0, 0);
+        const TRect A = StripTopOnScreen(Track);
+        auto Top = std::make_unique<TDIB>(A.Right - A.Left, A.Bottom - A.Top, 32, true);
+        Whole.DrawPart(*Top, 0, 0, TRect{0, 0, Top->Width(), Top->Height()});
+        return Top;
     }
     static std::string OnScreen(TControl& Control, TPoint At)
     {
@@ -103,6 +123,40 @@ TEST_F(MixerDesktop, AStateDraggedFromAnotherProgramOpensIntoTheStripsTrack)
     EXPECT_TRUE(x11test::PumpUntil([&] { return Mixer.Track(9).Name == u"Keys"; }, 8000));
     Mover.join();
     EXPECT_EQ(Mixer.CurrentFXTrack, 9);
+}
+
+TEST_F(MixerDesktop, StripsShowAsTheyPaintHeadless)
+{
+    VN_REQUIRE_X11("xwd", "convert");
+    Mixer.Track(5).Name = u"Bass";
+    Mixer.Track(6).RecEnabled = true;
+    Mixer.Track(7).Enabled = false;
+    for (auto& V : Mixer.Track(8).AudioMeter.BlockPH)
+        V = 0.7f;
+    ASSERT_TRUE(ShowWindow());
+    Form->SetCurrentFXTrack(5, 0);
+    Form->UpdateMixerControls();
+    for (int32_t T : {5, 6, 7, 8})
+        EXPECT_TRUE(ShownAsHeadless(StripTopOnScreen(T), *StripTopPainted(T))) << T;
+}
+
+TEST_F(MixerDesktop, ACtrlDragAcrossStripsSelectsThem)
+{
+    VN_REQUIRE_X11("xdotool");
+    ASSERT_TRUE(ShowWindow());
+    TMixerTrackBtn& From = *Form->Controls(8).BackBtn;
+    const int32_t NameY = (From.LabelR.Top + From.LabelR.Bottom) / 2, W = Form->Layout().StripWidth;
+    const std::string Start = OnScreen(From, {W / 2, NameY}), End = OnScreen(From, {W / 2 + 3 * W, NameY});
+    std::thread Drag([&] {
+        x11test::RunOnDisplay("xdotool mousemove " + Start + " keydown ctrl mousedown 1 sleep 0.1 mousemove " + End +
+                              " sleep 0.1 mouseup 1 keyup ctrl");
+    });
+    EXPECT_TRUE(x11test::PumpUntil([&] { return Mixer.Track(11).Selected; }, 8000));
+    Drag.join();
+    x11test::PumpUntil([] { return X11Session()->Backend->Settle(); });
+    for (int32_t T = 0; T < FXTrackCount; ++T)
+        EXPECT_EQ(Mixer.Track(T).Selected, T >= 8 && T <= 11) << T;
+    EXPECT_EQ(Mixer.CurrentFXTrack, 8);
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// The mixer window on a plain form of the headless window core, with the track table and a
+// state-file model behind it; the links record what the window asks of the main window.
+#include "PresetRig.h"
+#include "Units/controls/tests/ControlKit.h"
+#include "engine/mixer/FXForm.h"
+#include "engine/mixer/FXTrackStateFiles.h"
+#include "engine/mixer/MixerTrackBtn.h"
+#include "engine/mixer/MixerTracks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class TRecordingFXFormLinks : public TFXFormLinks {
+public:
+    explicit TRecordingFXFormLinks(TFXTrackStateFiles& Files) : Files(Files) {}
+    void AutoSaveProject(int32_t Mode) override { AutoSaves.push_back(Mode); }
+    void LoadFXTrackState(int32_t Track, const std::u16string& FileName) override { Files.LoadFXTrackState(Track, FileName); }
+    void RefreshMixerDependents() override { ++Refreshes; }
+    void PopupPluginMenu(TPluginRack& Slot, TPoint Screen) override { PluginMenus.push_back({&Slot, Screen}); }
+    void PopupEffectsMenu(TPoint Screen) override { EffectsMenus.push_back(Screen); }
+    struct TPluginMenuCall {
+        TPluginRack* Slot;
+        TPoint At;
+    };
+    TFXTrackStateFiles& Files;
+    std::vector<int32_t> AutoSaves;
+    int32_t Refreshes = 0;
+    std::vector<TPluginMenuCall> PluginMenus;
+    std::vector<TPoint> EffectsMenus;
+};
+
+class TFXFormFixture : public ::testing::Test {
+protected:
+    explicit TFXFormFixture(TKitFonts Fonts = TKitFonts::Recording) : Kit(Fonts)
+    {
+        Mixer.CreateFXTracks();
+        Form = &Kit.Place<TFXForm>({0, 0, 980, 600}, nullptr, Mixer, Links);
+        Form->Show();
+        Kit.Pump();
+    }
+
+    TPluginRack& Slot(int32_t Track, int32_t Index) { return *Mixer.Track(Track).PluginsT[Index]; }
+    void GivePlugin(int32_t Track, int32_t Index, const std::u16string& Name)
+    {
+        GivePresetKeeper(Slot(Track, Index), Name, 4);
+        Slot(Track, Index).IsFX = true;
+    }
+    TPoint StripPoint(int32_t Track, TPoint At)
+    {
+        return Form->Controls(Track).BackBtn->ClientToScreen(At);
+    }
+    bool Drop(TStringList& Files, TPoint Screen)
+    {
+        int32_t Effect = 1;
+        return Form->DropFiles(Files, Form->ScreenToClient(Screen), Effect);
+    }
+
+    TPresetRig Rig;
+    TMixerTrackLinks TrackLinks;
+    TMixerTracks Mixer{Rig.Hosting, TrackLinks};
+    TFXTrackStateLinks StateLinks;
+    TFXTrackStateFiles Files{Rig.Model, StateLinks};
+    TRecordingFXFormLinks Links{Files};
+    TControlKit Kit;
+    TFXForm* Form = nullptr;
+};
