@@ -23,6 +23,10 @@
 #include "Units/audio/WaveShapes.h"
 #include "Units/audio/VolPan.h"
 #include "Units/base/MessageBoxHook.h"
+#include "Units/controls/NameEditForm.h"
+#include "Units/controls/tests/ControlKit.h"
+#include "platform/vcl/Screen.h"
+#include "platform/vcl/Synchronize.h"
 #include "engine/mixer/tests/PluginSlotRig.h"
 #include "testing/OutsideTools.h"
 #include "testing/TempFolder.h"
@@ -513,10 +517,19 @@ TEST_F(BrivoHostServices, NotificationsGainsAndTimesReachTheEngine)
     EXPECT_EQ(Call(C, {16}).Result, 13);
     EXPECT_DOUBLE_EQ(Call(C, {17}).DResult, 12.625);
 
-    // Without a rename window the prompt is cancelled and the text stays.
+    // The rename dialog cancelled: the text and colour stay.
+    TControlKit Kit; // starts the controls the dialog is made of
+    bool Shown = false;
+    QueueCall([&] {
+        auto* F = dynamic_cast<TNameEditForm*>(Screen->ActiveForm());
+        ASSERT_NE(F, nullptr);
+        Shown = true;
+        F->ModalResult = mrCancel;
+    });
     char Text[256] = "Old";
     int32_t Color = 0x123456;
     EXPECT_FALSE(Call(C, {27, {10, 20, Ptr("Name"), Ptr(Text), Ptr(&Color)}}).Result);
+    EXPECT_TRUE(Shown);
     EXPECT_STREQ(Text, "Old");
     EXPECT_EQ(Color, 0x123456);
 }
