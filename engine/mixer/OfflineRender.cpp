@@ -506,6 +506,9 @@ void TOfflineRender::EndRendering()
     SetThreadExecutionState(ES_CONTINUOUS);
     FLinks.RestoreApplication();
     FLinks.ShowRenderRunning(false);
+    // The device released for the render is taken back only from "none".
+    if (FOutput.OutputDeviceKind == OutputKind_Rendering)
+        FOutput.OutputDeviceKind = OutputKind_None;
     FOutput.ReacquireAudioDevice();
     FLinks.RefreshMixerWindow();
     FOptions.SaveSliceMarkers = false;
