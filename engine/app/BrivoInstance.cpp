@@ -28,6 +28,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/vcl/Synchronize.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Messages.h"
 
@@ -116,9 +117,16 @@ int32_t TBrivoInstanceW::Dispatcher(int32_t ID, int32_t, int32_t Value)
     }
 }
 
+// Our windows cannot be dispatched by a host's own loop: everything pending on this thread
+// (messages, due timers and animation frames, paints, calls handed over) is handled first,
+// without waiting.
 void TBrivoInstanceW::Idle()
 {
-    if (!Application || GetCaptureControl())
+    if (!Application)
+        return;
+    Application->ProcessMessages();
+    CheckSynchronize();
+    if (GetCaptureControl())
         return;
     TPoint At;
     if (!GetCursorPos(At))
