@@ -46,7 +46,7 @@ void NumberChannels(uint8_t (&Map)[16])
 int32_t AsLongBool(bool Value) { return Value ? -1 : 0; }
 
 constexpr int32_t Refresh_ReopenAudioOutput = 6;
-constexpr int32_t Refresh_RequestedPlayState = 9;
+constexpr int32_t Refresh_HostPlayRequest = 9;
 constexpr int32_t VisMsg_SampleRate = 2;
 // The host's room for a name, less the terminator.
 constexpr size_t HostNameLength = 255;
@@ -69,6 +69,8 @@ bool ReplacesProject(const std::u16string& Ext) { return Ext != u".BST" && Ext !
 
 std::u16string UpperExt(const char16_t* FileName) { return UpperCase(ExtractFileExt(FileName ? FileName : u"")); }
 
+// CheckIfSaved's answer that keeps the project open.
+constexpr int32_t SaveQuestionCancelled = 2;
 
 } // namespace
 
@@ -153,7 +155,7 @@ int32_t TBrivoInstanceW::OpenProject(const char16_t* FileName, int32_t Flags)
     const std::u16string Ext = UpperExt(FileName);
     if (!IsHostOpenKind(Ext) || !IsAppReady())
         return 0;
-    if ((Flags & 1) && ReplacesProject(Ext) && CheckIfSaved() == 2)
+    if ((Flags & 1) && ReplacesProject(Ext) && CheckIfSaved() == SaveQuestionCancelled)
         return 0;
     const THostProjectCommands& Commands = HostProjectCommands();
     if (!Commands.OpenProject)
@@ -234,7 +236,7 @@ void TBrivoInstanceW::SetPlaying(int32_t Playing)
     TVisualUpdates& Updates = EngineObjects->VisualUpdates();
     Updates.RequestedPausePos.store(-1);
     Updates.RequestedPlayState.store(Playing);
-    Updates.RunOnGUIThread(Refresh_RequestedPlayState);
+    Updates.RunOnGUIThread(Refresh_HostPlayRequest);
 }
 
 void TBrivoInstanceW::SetSongMixingTime_A(double Time, int32_t Playing, int32_t Flags)
