@@ -199,6 +199,7 @@ CASES = {
     "WAV render through the engine's graph over the rig's, mix thread (target <= 1.05)": ("BM_RenderWAVGraph/0/real_time", "BM_RenderWAV/0/real_time", "<=1.05"),
     "WAV render through the engine's graph over the rig's, workers (target <= 1.05)": ("BM_RenderWAVGraph/1/real_time", "BM_RenderWAV/1/real_time", "<=1.05"),
     "WAV render through the dialog over the render without a window (target <= 1.05)": ("BM_RenderThroughDialog/real_time", "BM_RenderWithoutWindow/real_time", "<=1.05"),
+    "hosted 256-frame blocks' throughput over the offline render's (target >= 0.95)": ("BM_OfflineRender/real_time", "BM_HostedBlocks/real_time", ">=0.95"),
     # One thread's time over the threaded mixer's: the workers must help.
     "mixer speed-up (one thread / threaded)": ("BM_MixerOneThread/real_time", "BM_MixerThreaded/real_time", ">=1"),
     # Spawn to the first frame of the program against a minimal GTK 3 program's window.

@@ -2,6 +2,7 @@
 
 #include "Units/base/MessageBoxHook.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
 #include "engine/app/Transport.h"
 #include "engine/mixer/ASIOOutput.h"
 #include "engine/mixer/DelayCompensation.h"
@@ -33,6 +34,13 @@ void TEngineOutputLinks::CloseASIO() { E.ASIO().CloseASIO(); }
 void TEngineOutputLinks::SetupASIOBuffers(bool KeepBuffers) { E.ASIO().SetupASIOBuffers(KeepBuffers); }
 bool TEngineOutputLinks::ASIORendersInBufferSwitch() { return E.ASIO().ASIORenderInCallback.load(); }
 void TEngineOutputLinks::SilenceASIOBuffers() { E.ASIO().SilenceASIOOutputs(); }
+bool TEngineOutputLinks::PluginMode() { return ::PluginMode; }
+
+std::string TEngineOutputLinks::HostAudioDeviceName()
+{
+    return EngineHost && EngineHost->AudioDeviceName ? EngineHost->AudioDeviceName : "";
+}
+
 bool TEngineOutputLinks::LinkToHost(std::string& ErrorText) { return E.PluginDevice().LinkPluginOutput(ErrorText); }
 void TEngineOutputLinks::SetPluginOutputActive(bool Active) { E.PluginDevice().SetPluginOutputActive(Active); }
 void TEngineOutputLinks::SetPluginOutputLength() { E.PluginDevice().SetPluginOutputLength(); }

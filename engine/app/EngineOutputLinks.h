@@ -11,8 +11,9 @@ class TEngineObjects;
 class TEngineOutputLinks : public TAudioOutputLinks {
 public:
     explicit TEngineOutputLinks(TEngineObjects& E) : E(E) {}
-    bool PluginMode() override { return false; }
-    std::string HostAudioDeviceName() override { return {}; }
+    // The started program's: plugin mode and the host's device name from the host record.
+    bool PluginMode() override;
+    std::string HostAudioDeviceName() override;
     void ShowErrorBox(const std::string& Text) override;
     void ClearScope() override {}
     void SwitchScopeTimer() override {}

@@ -2,6 +2,7 @@
 // The program's half of a project reset, run by the state reader before every project load
 // once its model is empty: the mixer's 105 tracks back to their defaults, their plugins
 // closed and each routed to the master; then what the windows keep of the old project.
+#include <atomic>
 #include <functional>
 
 #include "engine/files/StateMainWindowLinks.h"
@@ -14,6 +15,11 @@ public:
     void ResetProject() override;
     void ShowProjectInfo() override;
     double Now() override { return Clock ? Clock() : TStateMainWindowLinks::Now(); }
+    bool TempoFollowsHost() override { return SlaveTempo.load(); }
+
+    // The settings window's slave-tempo option, on from the start in plugin mode; a host's
+    // threads read it.
+    std::atomic<bool> SlaveTempo{false};
 
     // The days clock of the project's times; none: the system's.
     std::function<double()> Clock;

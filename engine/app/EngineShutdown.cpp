@@ -11,7 +11,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/PublicWindows.h"
 
-bool ShuttingDown = false;
+std::atomic<bool> ShuttingDown{false};
 
 void CloseEverything()
 {
@@ -53,6 +53,7 @@ void ShutdownEngine()
     StopGUIUnits();
     FreeEngineGlobals();
     EngineHost = nullptr;
+    PluginMode = false;
     StartupDone = false;
     ShuttingDown = false;
     SetMsgBoxPresenter(nullptr);

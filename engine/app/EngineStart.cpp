@@ -18,6 +18,7 @@
 #include "engine/app/BrivoInstance.h"
 #include "engine/app/CloseSignals.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineProjectReset.h"
 #include "engine/app/GUIUnits.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/RunningInstance.h"
@@ -112,6 +113,7 @@ int32_t InitEngineInstance()
     StartTime = timeGetTime();
     EngineObjects = new TEngineObjects();
     EngineObjects->Random().Randomize();
+    EngineObjects->MainWindowLinks().SlaveTempo = PluginMode;
     return BrivoStarted;
 }
 

@@ -27,8 +27,9 @@ public:
     std::array<std::u16string, RecentFileCount> RecentFiles;
     // What "New" opens; empty: the empty project.
     std::u16string CurrentTemplateFile;
-    bool OpeningProject = false;
-    bool ClosingDown = false;
+    // Read on a host's threads too.
+    std::atomic<bool> OpeningProject{false};
+    std::atomic<bool> ClosingDown{false};
     // Off while "New" loads its template: the names change without a recent file.
     bool RecentFilesFollow = true;
 

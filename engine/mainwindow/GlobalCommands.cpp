@@ -11,7 +11,7 @@
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/QuickPopup.h"
 #include "Units/gui/VectorForm.h"
-#include "engine/app/AppReadiness.h"
+#include "engine/app/AppReady.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/MainForms.h"

@@ -5,7 +5,7 @@
 
 #include "Units/base/GenericTransport.h"
 #include "Units/gui/WPControl.h"
-#include "engine/app/AppReadiness.h"
+#include "engine/app/AppReady.h"
 #include "engine/app/BrivoInstance.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"

@@ -9,6 +9,7 @@
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineProjectReset.h"
 #include "engine/app/EngineRenderDialogLinks.h"
+#include "engine/app/HostProjectCommands.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/ProjectState.h"
 #include "engine/channels/ChanListSelection.h"
@@ -75,6 +76,10 @@ TProjectCommands::TProjectCommands(TTamborelMainForm& SetForm, TEngineObjects& S
     SaveDialog.FilterIndex = 1;
     OpenDialog.FilterIndex = OpenFilterAllSupported;
     SetProjectCloseQuery([this] { return CheckIfSaved(); });
+    SetHostProjectCommands({[this](const std::u16string& F) { OpenProject(F); },
+                            [this](const std::u16string& F) { return SaveProject(F); },
+                            [this](const std::u16string& F, int32_t Flags) { return RenderProjectAs(F, Flags); },
+                            [this](const std::u16string& F, const std::u16string& Z) { SetCurrentFileName(F, Z); }});
     Engine.MainWindowLinks().ResetWindows = [this] { ResetWindows(); };
     if (Project.ProjectZipName.empty())
         Project.SetUntitledFileName();
@@ -91,6 +96,7 @@ TProjectCommands::TProjectCommands(TTamborelMainForm& SetForm, TEngineObjects& S
 TProjectCommands::~TProjectCommands()
 {
     Engine.MainWindowLinks().ResetWindows = nullptr;
+    SetHostProjectCommands({});
     SetProjectCloseQuery(nullptr);
 }
 

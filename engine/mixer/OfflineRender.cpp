@@ -119,6 +119,7 @@ void TOfflineRender::StartRendering(const std::u16string& FileName, const TRende
         StartMIDIFile();
     PrepareEngine();
 
+    FRunning.store(true, std::memory_order_release);
     RenderThread = std::make_unique<TRenderThread>(*this, FOutput.MixerThreadPriority);
     RenderThread->Resume();
 }
@@ -472,7 +473,10 @@ void TOfflineRender::RenderThreadDone(bool Failed, const std::u16string& Failure
             HintMessageBox(u"Warning|Export failed: \r\r" + Shown, RenderWarningIcon);
     });
     // The thread cannot free itself while it runs: the GUI thread does once it has ended.
-    QueueCall([this] { RenderThread.reset(); });
+    QueueCall([this] {
+        RenderThread.reset();
+        FRunning.store(false, std::memory_order_release);
+    });
 }
 
 void TOfflineRender::AbortRenderStart()
@@ -502,6 +506,9 @@ void TOfflineRender::EndRendering()
     SetThreadExecutionState(ES_CONTINUOUS);
     FLinks.RestoreApplication();
     FLinks.ShowRenderRunning(false);
+    // The device released for the render is taken back only from "none".
+    if (FOutput.OutputDeviceKind == OutputKind_Rendering)
+        FOutput.OutputDeviceKind = OutputKind_None;
     FOutput.ReacquireAudioDevice();
     FLinks.RefreshMixerWindow();
     FOptions.SaveSliceMarkers = false;

@@ -12,6 +12,7 @@
 #include "engine/mixer/RenderLinks.h"
 #include "engine/mixer/RenderOptions.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,7 +50,8 @@ public:
     // Cancels a render in progress and waits until it has ended as it would have.
     void StopRendering();
     // From the start until the render thread is gone.
-    bool Rendering() const { return RenderThread != nullptr; }
+    // Any thread: a host's requests are refused while it is true.
+    bool Rendering() const { return FRunning.load(std::memory_order_acquire); }
     void EndRendering();
 
     // The mix routine, on the render thread under the mixer lock.
@@ -120,4 +122,5 @@ private:
     std::vector<int32_t> OldMaxPoly;
 
     std::unique_ptr<TRenderThread> RenderThread;
+    std::atomic<bool> FRunning{false};
 };

@@ -31,6 +31,7 @@ public:
     int32_t HostOutputCount = 1;
     bool HostInterleaved = true;
     int32_t HostBlockLength = 512;
+    int32_t OutputLatency = 0;  // samples; with it the host's block times are used
     std::atomic<bool> PluginOutputActive{false};
     std::vector<int32_t> UnusedHostOutputs;  // buffer numbers (pair x 2) no track writes
 

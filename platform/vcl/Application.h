@@ -2,6 +2,7 @@
 // The application: a hidden window that owns the forms' windows, the main form, the message
 // loop with its idle turn (which also runs the calls other threads handed to this one), the
 // program's activation, the hint text, and help requests.
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -114,7 +115,7 @@ private:
     HWND FHandle = nullptr;
     TCustomForm* FMainForm = nullptr;
     bool FTerminated = false;
-    int32_t FModalLevel = 0;
+    std::atomic<int32_t> FModalLevel{0};  // read on a host's threads too
     bool FActive = false;
     std::u16string FHint;
     TControl* FHintControl = nullptr;
