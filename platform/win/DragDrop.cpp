@@ -1,10 +1,12 @@
 #include "platform/win/DragDrop.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <set>
 
+#include "platform/win/Messages.h"
 #include "platform/win/MouseInput.h"
 #include "platform/win/WindowTree.h"
 
@@ -78,7 +80,7 @@ public:
         DWORD Effect = FAllowed;
         if (FEntered && Now == FCurrent) {
             if (Now.Target)
-                Now.Target->DragOver(Keys, At, Effect);
+                OnTargetThread(Now, [&] { Now.Target->DragOver(Keys, At, Effect); }, Effect);
             else
                 Effect = Answer(Now, At, Keys, false);
         } else {
@@ -86,7 +88,7 @@ public:
             FCurrent = Now;
             FEntered = true;
             if (Now.Target)
-                Now.Target->DragEnter(FData, Keys, At, Effect);
+                OnTargetThread(Now, [&] { Now.Target->DragEnter(FData, Keys, At, Effect); }, Effect);
             else
                 Effect = Answer(Now, At, Keys, false);
         }
@@ -95,8 +97,10 @@ public:
 
     void Leave()
     {
-        if (FEntered && FCurrent.Target)
-            FCurrent.Target->DragLeave();
+        if (FEntered && FCurrent.Target) {
+            DWORD Ignored = 0;
+            OnTargetThread(FCurrent, [this] { FCurrent.Target->DragLeave(); }, Ignored);
+        }
         FEntered = false;
         FCurrent = {};
     }
@@ -111,7 +115,7 @@ public:
         FEntered = false;
         DWORD Effect = FAllowed;
         if (Target.Target)
-            Target.Target->Drop(FData, Keys, At, Effect);
+            OnTargetThread(Target, [&] { Target.Target->Drop(FData, Keys, At, Effect); }, Effect);
         else
             Effect = Answer(Target, At, Keys, true);
         if (!Target.Outside && !Target.Target && Effect)
@@ -120,6 +124,14 @@ public:
     }
 
 private:
+    // A target runs on its window's thread, as that window's messages do; a window gone
+    // meanwhile takes nothing.
+    static void OnTargetThread(const TTargetAt& T, const std::function<void()>& Call, DWORD& Effect)
+    {
+        if (!RunOnWindowThread(T.Wnd, Call))
+            Effect = DROPEFFECT_NONE;
+    }
+
     // Targets without an interface here: another program, or a window taking files (a copy).
     DWORD Answer(const TTargetAt& T, TPoint At, DWORD Keys, bool Drop) const
     {

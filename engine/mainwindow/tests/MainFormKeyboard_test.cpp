@@ -1,5 +1,6 @@
 // The main window's shortcut table with keys as the user types them.
 #include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/gui/MsgBoxRecorder.h"
 #include "engine/app/StepSeqWindow.h"
 #include "engine/app/Transport.h"
 #include "engine/channels/StepSeqFormLinks.h"
@@ -166,10 +167,15 @@ TEST_F(MainFormKeyboard, TheRackHandsOverItsKeysAndDrops)
     EXPECT_EQ(Space, 0);
     EXPECT_EQ(Song.PlayState, PlayState_Playing);
 
-    TStringList Files;
-    Files.Add(u"/nowhere/missing.vnp");
-    EXPECT_FALSE(StepSeqMainLinks().DropFiles(Files, Main.ClientToScreen({5, 5})))
-        << "a project that cannot be read is not taken";
+    // A project is handed to the opening, which tells what is wrong with it; other kinds are
+    // not taken.
+    TStringList Project, Text;
+    Project.Add(u"/nowhere/missing.vnp");
+    Text.Add(u"/nowhere/notes.txt");
+    TakePresentedMsgBoxes();
+    EXPECT_TRUE(StepSeqMainLinks().DropFiles(Project, Main.ClientToScreen({5, 5})));
+    EXPECT_EQ(TakePresentedMsgBoxes().size(), 1u);
+    EXPECT_FALSE(StepSeqMainLinks().DropFiles(Text, Main.ClientToScreen({5, 5})));
 }
 
 TEST_F(MainFormKeyboard, TheOnScreenModifiersFlipTheKeyState)

@@ -11,7 +11,9 @@
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickDock_ControlBar.h"
 #include "Units/controls/QuickDock_ToolBar.h"
+#include "Units/gui/MsgBoxRecorder.h"
 #include "engine/app/BrivoInstance.h"
+#include "engine/app/ProjectState.h"
 #include "engine/app/RunningInstance.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
@@ -137,7 +139,12 @@ TEST_F(MainFormMessages, ASecondStartsProjectOpensOnlyWhenTheProgramIsReady)
     Application->ModalFinished();
     EXPECT_EQ(FirstName(), u"Changed") << "refused while a dialog is open";
 
+    // The changed project is offered for saving first; declined, the handed one opens.
+    EngineObjects->Project().SetProjectChanged(1);
+    TakePresentedMsgBoxes();
+    ScriptMsgBoxAnswers({{IDNO}});
     EXPECT_EQ(SendCopyData(CopyDataOpenFile, File.c_str(), Bytes), 1);
+    EXPECT_EQ(TakePresentedMsgBoxes().size(), 1u);
     ASSERT_GT(Channels.Count(), 0);
     EXPECT_EQ(FirstName(), u"Kept");
     Application->ProcessMessages();

@@ -11,6 +11,7 @@
 #include "engine/app/BrivoIntf.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
+#include "engine/app/ProjectState.h"
 #include "engine/app/MainForms.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
@@ -83,6 +84,7 @@ TEST(MainWindowInputDesktop, AProjectDroppedByAnotherProgramOpens)
     Channels.GetChannel(0)->SetName(u"Dropped");
     ASSERT_EQ(EngineObjects->SaveProject(Utf8ToUtf16(File)), 0);
     Channels.GetChannel(0)->SetName(u"Before");
+    EngineObjects->Project().SetProjectChanged(0); // nothing to save: the drop opens at once
     ASSERT_TRUE(PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Start.Main().Handle()); }));
 
     TOtherProgram Peer({"/usr/bin/python3", std::string(VN_TEST_DATA) + "/../../../../platform/x11/tests/data/drag_peer.py",
