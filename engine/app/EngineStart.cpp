@@ -20,6 +20,7 @@
 #include "engine/app/EngineObjects.h"
 #include "engine/app/GUIUnits.h"
 #include "engine/app/MainForms.h"
+#include "engine/app/RunCounter.h"
 #include "engine/app/RunningInstance.h"
 #include "engine/app/SetupActions.h"
 #include "engine/app/SkinFolders.h"
@@ -107,6 +108,7 @@ int32_t InitEngineInstance()
 
     DSTITFSection = AppKey + u"\\DSTITF";
     AppSettingsFile = new TQuickRegIniFile(AppKey);
+    CountThisRun(*AppSettingsFile);
     WindowsSection = u"Windows";
     DevicesSection = u"Devices";
     StartTime = timeGetTime();

@@ -131,6 +131,7 @@ void InstallMainWindowInit()
             Main->ArrangeWindows(-1, 0);
             ReadFormPlacement(*Main, *AppSettingsFile, Utf16ToUtf8(LayoutSection));
             LoadWindowLayout(*Main, *AppSettingsFile);
+            Main->HookApplicationEvents();
         } else {
             EngineObjects->OpenAudioOutput();
         }

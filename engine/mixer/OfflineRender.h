@@ -32,6 +32,8 @@ class TRenderTrackFiles;
 inline constexpr int32_t RenderState_Finished = -1;
 enum : uint8_t { MIDIExport_Off = 0, MIDIExport_Asked = 1, MIDIExport_Capturing = 2 };
 inline constexpr int32_t RenderBlockFrames = 4096;
+// How the last render ended, for an opener that answers for it (a render from the command line).
+enum class TRenderEnd : uint8_t { None, Completed, Failed, Cancelled, Refused };
 
 class TOfflineRender {
 public:
@@ -50,6 +52,7 @@ public:
     void StopRendering();
     // From the start until the render thread is gone.
     bool Rendering() const { return RenderThread != nullptr; }
+    TRenderEnd LastEnd() const { return FLastEnd; }
     void EndRendering();
 
     // The mix routine, on the render thread under the mixer lock.
@@ -120,4 +123,5 @@ private:
     std::vector<int32_t> OldMaxPoly;
 
     std::unique_ptr<TRenderThread> RenderThread;
+    TRenderEnd FLastEnd = TRenderEnd::None;
 };
