@@ -16,6 +16,7 @@
 #include "engine/app/EngineShutdown.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/RunCounter.h"
+#include "engine/app/Transport.h"
 #include "engine/channels/TypedNotes.h"
 #include "engine/mainwindow/AppEventLinks.h"
 #include "engine/mainwindow/MainForm.h"
@@ -207,6 +208,8 @@ void TTamborelMainForm::RenderFromCommandLine(const std::u16string& FileName)
     const bool Headless = HeadlessBackend() != nullptr;
     if (Headless)
         QueueCall(CloseRefusedRenderDialog);
+    // The project is its song, whichever mode the program started in.
+    EngineObjects->Transport().SetSongMode(1, 0);
     ProjectCommands->RenderProjectAs(FileName, 1);
     if (!Headless)
         return;
