@@ -22,7 +22,8 @@ namespace newstuff {
 
 constexpr double Tempo = 125;
 constexpr int32_t Bars = 8, TicksPerBeat = 96, TicksPerBar = 4 * TicksPerBeat, NoteTicks = 24;
-constexpr int32_t RootKey = 60;
+// The note that plays a sample at its own pitch (C5).
+constexpr int32_t RootKey = 72;
 constexpr int32_t ChordsFromBar = 4;
 constexpr std::array<const char*, 5> Samples{"Kick.wav", "Snare.wav", "Hat.wav", "Bass.wav", "Chord.wav"};
 enum TDemoChannel : int32_t { Kick, Snare, Hat, Bass, Chord };
@@ -60,7 +61,7 @@ inline void AddPlaylistItem(TSongState& Song, int32_t Pattern, int32_t Bar)
     P.ID = PatternItemBaseID + (Pattern << 16);
     P.Time = Bar * TicksPerBar;
     P.Length = TicksPerBar;
-    P.NoteNum = int16_t(LastPLTrack - (Pattern - 1));
+    P.NoteNum = int16_t(LastPLTrack - Pattern);  // playlist track Pattern
     P.GroupNum = int16_t(Pattern);
     P.ClipStart = P.ClipEnd = -1;
     Song.SongPlaylist.InsertTimedEvent(&P);
