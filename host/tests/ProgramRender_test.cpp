@@ -22,9 +22,20 @@ long FramesOf(const std::string& File)
     return std::regex_search(Info, Match, std::regex("Frames +: +([0-9]+)")) ? std::stol(Match[1]) : -1;
 }
 
+// What the independent mix (tests/data/DemoMix.py) says of a render: its residual in dB.
+double ResidualOf(const TUserFolders& Folders, const std::string& Render)
+{
+    const std::string Samples = (fs::path(VN_PROGRAM).parent_path() / "Data/Patches/Demo").string();
+    fs::create_directories(Folders.Path("mix"));
+    std::smatch Match;
+    const std::string Said = vntest::ToolOutput("python3 '" VN_TEST_DATA "/DemoMix.py' '" + Samples + "' '" + Render +
+                                                "' '" + Folders.Path("mix") + "'");
+    return std::regex_search(Said, Match, std::regex("residual_db (-?[0-9.]+)")) ? std::stod(Match[1]) : 0;
+}
+
 TEST(ProgramRender, TheRenderSwitchWritesTheSongAndEnds)
 {
-    VN_REQUIRE_TOOLS("sndfile-info");
+    VN_REQUIRE_TOOLS("sndfile-info", "python3", "sox");
     TUserFolders Folders;
     TProgramRun Run(Folders, {DemoProject(), "--render", "out.wav"}, Folders.Path("work"), NoDisplay);
     ASSERT_EQ(Run.Wait(180000), 0) << Run.Errors();
@@ -32,6 +43,8 @@ TEST(ProgramRender, TheRenderSwitchWritesTheSongAndEnds)
     const long SongFrames = 8 * 4 * 60 * 44100 / 125, Frames = FramesOf(Folders.Path("work/out.wav"));
     EXPECT_GE(Frames, SongFrames);
     EXPECT_LT(Frames, SongFrames + 44100 / 2);
+    // Every note where the demo has it, at its sample's pitch, all at the one default level.
+    EXPECT_LT(ResidualOf(Folders, Folders.Path("work/out.wav")), -40);
     EXPECT_TRUE(Folders.TempEmpty());
 }
 
