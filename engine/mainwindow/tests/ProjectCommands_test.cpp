@@ -110,6 +110,8 @@ TEST(ProjectCommands, ASavedProjectReopensWithEqualBytesAndItsNameInTheCaption)
 {
     TProjectRig Rig;
     EngineObjects->MainWindowLinks().Clock = [] { return 46000.5; };  // held still: equal times
+    // The edits' clock too: a pause it saw since the start would move the work time.
+    Rig.Project().TickCount = [] { return 0u; };
     TTamborelMainForm& Main = Rig.Start.Main();
     EXPECT_EQ(Main.Caption(), u"Velvona 12") << "untitled gives no title";
     const std::u16string Song = Rig.Saved("Song.vnp", 128);
