@@ -1,5 +1,5 @@
 // The program: loads the engine library from its own folder and runs it standalone on this
-// thread; the exit code is the engine's result.
+// thread; the exit code is the engine's result, or the one it left once started.
 #include <dlfcn.h>
 #include <signal.h>
 
@@ -12,11 +12,16 @@
 
 namespace {
 
-// A standalone host hears nothing back.
+// A standalone host hears nothing back but the exit code the engine leaves for it.
 class TProgramHost final : public TEngineHostRecord {
 public:
-    void HostNotify(int32_t, int32_t, int32_t) override {}
+    void HostNotify(int32_t ID, int32_t, int32_t Value) override
+    {
+        if (ID == HostNotifyExitCode)
+            ExitCode = Value;
+    }
     void HostMIDIOut(int32_t, int32_t) override {}
+    int32_t ExitCode = 0;
 };
 
 } // namespace
@@ -53,5 +58,5 @@ int main()
     // The window system's threads end now, while everything they reach at their end still
     // exists; left to the exit they would outlive the window table.
     EndWindowSystem();
-    return Result;
+    return Result == BrivoStarted ? Host.ExitCode : Result;
 }

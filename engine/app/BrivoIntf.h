@@ -15,6 +15,8 @@ constexpr uint32_t hfPluginMode = 1 << 1;
 constexpr uint32_t hfNoSplash = 1 << 2;
 constexpr uint32_t hfNoStartSound = 1 << 3;
 
+constexpr int32_t HostNotifyExitCode = 2;
+
 // Results of CreateBrivoInstance.
 constexpr int32_t BrivoStarted = 0;
 constexpr int32_t BrivoRefused = 1;    // processor too old, or a set-up action ran instead
@@ -26,7 +28,8 @@ constexpr int32_t BrivoWrongVersion = 4;
 // callbacks are called with the record itself as the object.
 class TEngineHostRecord {
 public:
-    // ID 0: the channel list changed; ID 1: the main window was shown (Value 1) or hidden (0).
+    // ID 0: the channel list changed; ID 1: the main window was shown (Value 1) or hidden (0);
+    // ID 2 (standalone): the program ends with exit code Value (a render it was asked for failed).
     virtual void HostNotify(int32_t ID, int32_t Index, int32_t Value) = 0;
     // A packed short MIDI message (port in the high byte) at a sample offset of the block.
     virtual void HostMIDIOut(int32_t Msg, int32_t Offset) = 0;

@@ -13,6 +13,7 @@
 
 #include "Units/base/AllTools_Color.h"
 #include "Units/gui/VectorForm.h"
+#include "platform/win/Messages.h"
 
 class TQuickControlBar;
 class TQuickToolBar;
@@ -134,6 +135,8 @@ public:
               *LastTweaked2Menu = nullptr, *EnableSyncMenu = nullptr, *EnableRemoteMenu = nullptr,
               *RecMustPlayMenu = nullptr;
     // The File menu's project commands; the recent files go between LastFilesMenu and ExitSepMenu.
+    // The screenshot item, shown by the command line's "--bmp".
+    TMenuItem* WPToPRMenu = nullptr;
     TMenuItem *NewMenu = nullptr, *OpenMenu = nullptr, *SaveMenu = nullptr, *SaveAsMenu = nullptr,
               *SaveNewMenu = nullptr, *LastFilesMenu = nullptr, *ExitSepMenu = nullptr, *ExitMenu = nullptr;
 
@@ -222,6 +225,23 @@ public:
     // What the channel rack hands over: its keys and files dropped outside its rows.
     std::unique_ptr<TRackMainLinks> RackLinks;
 
+    // The application's events (MainFormAppEvents.cpp): hooked when the program runs on its
+    // own; in plugin mode activation runs once instead, for the first-time set-up.
+    void HookApplicationEvents();
+    void UnhookApplicationEvents();
+    void AppActivate();
+    void AppDeactivate();
+    void AppMinimize();
+    void AppModalBegin();
+    void AppGetActiveFormHandle(HWND& Handle);
+    void AppMessage(TMsg& Msg, bool& Handled);
+    void AppIdle();
+    // The command line's files and switches, the first run's demo and the device prompt.
+    void ProcessFirstTimeStuff();
+    bool FirstTimeStuffPending = true;
+    // Armed by the refresh, consumed by idle time: the work area's right edge repainted.
+    int32_t EdgeRepaintPending = 0;
+
     // A tile dragged out of the plugin picker, the main window's from now (MainFormPickerDrag.cpp):
     // its file dragged out of the program, then the tile freed.
     void WMStartDrag(std::unique_ptr<TPlugItem> Item, TPoint Offset);
@@ -272,6 +292,8 @@ private:
     // Paints the procedural wallpaper into WorkPanel's bitmap.
     void PaintWorkBackground();
     void PlaceOnWorkArea();
+    void UpdateModifierKeyButtons();
+    void RenderFromCommandLine(const std::u16string& FileName);
 
     std::unique_ptr<TMainSkinImageWindows> FSkinImageWindows;
     // The output's load totals at the last update: they only grow.

@@ -73,6 +73,7 @@ TTamborelMainForm::TTamborelMainForm(TComponent* AOwner) : TVectorForm(AOwner)
 
 TTamborelMainForm::~TTamborelMainForm()
 {
+    UnhookApplicationEvents();
     if (EngineObjects)
         EngineObjects->VisualUpdates().DisplayHint = nullptr;
 }

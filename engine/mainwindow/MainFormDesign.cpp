@@ -234,6 +234,8 @@ void TTamborelMainForm::CreateMenus()
     TBLockMenu = Item(this, *ViewTBMenu, u"TBLockMenu", u"Заблокировать перемещение панелей");
     TBLockMenu->AutoCheck = true;
     MakeThumbnailMenu = Item(this, *ViewMenu, u"MakeThumbnailMenu", u"Создать миниатюру");
+    WPToPRMenu = Item(this, *ViewMenu, u"WPToPRMenu", u"Скриншот");
+    WPToPRMenu->SetVisible(false);
     TMenuItem* FileMenu = Root.Items(0);
     NewMenu = Item(this, *FileMenu, u"NewMenu", u"&Новый");
     OpenMenu = Item(this, *FileMenu, u"OpenMenu", u"&Открыть...");

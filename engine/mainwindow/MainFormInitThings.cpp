@@ -127,6 +127,7 @@ void InstallMainWindowInit()
     SetMainFormsInit([] {
         if (auto* Main = dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm))) {
             Main->ReadSettingsFromRegistry();
+            Main->HookApplicationEvents();
         } else {
             EngineObjects->OpenAudioOutput();
         }

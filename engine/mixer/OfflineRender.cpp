@@ -90,6 +90,7 @@ void TOfflineRender::StartRendering(const std::u16string& FileName, const TRende
 {
     if (RenderThread)
         return;
+    FLastEnd = TRenderEnd::None;
     FOptions = Options;
     if (!FOptions.MP3 && !FOptions.OGG && !FOptions.FLAC && !FOptions.MID)
         FOptions.WAV = true;
@@ -113,6 +114,7 @@ void TOfflineRender::StartRendering(const std::u16string& FileName, const TRende
 
     if (!OpenOutputs() || !OpenEncoders()) {
         AbortRenderStart();
+        FLastEnd = TRenderEnd::Refused;
         return;
     }
     if (FFiles.MIDStream)
@@ -429,8 +431,10 @@ void TOfflineRender::AddMIDIOutEvent(const TChannel& Channel, uint8_t Status, ui
 void TOfflineRender::Cancel()
 {
     TPICriticalSectionLock Lock(FMixer.Hosting.Mix.MixLock);
-    if (RenderThread)
-        FRoutine.RenderState = RenderState_Finished;
+    if (!RenderThread)
+        return;
+    FRoutine.RenderState = RenderState_Finished;
+    FLastEnd = TRenderEnd::Cancelled;
 }
 
 bool TOfflineRender::TailsWritten() const
@@ -468,6 +472,10 @@ void TOfflineRender::RenderThreadDone(bool Failed, const std::u16string& Failure
 {
     SynchronizeCall([&] {
         const std::u16string Shown = WithTargetNames(FFiles, Failure);
+        if (Failed)
+            FLastEnd = TRenderEnd::Failed;
+        else if (FLastEnd != TRenderEnd::Cancelled)
+            FLastEnd = TRenderEnd::Completed;
         EndRendering();
         if (Failed)
             HintMessageBox(u"Warning|Export failed: \r\r" + Shown, RenderWarningIcon);

@@ -33,6 +33,8 @@ class TRenderTrackFiles;
 inline constexpr int32_t RenderState_Finished = -1;
 enum : uint8_t { MIDIExport_Off = 0, MIDIExport_Asked = 1, MIDIExport_Capturing = 2 };
 inline constexpr int32_t RenderBlockFrames = 4096;
+// How the last render ended, for an opener that answers for it (a render from the command line).
+enum class TRenderEnd : uint8_t { None, Completed, Failed, Cancelled, Refused };
 
 class TOfflineRender {
 public:
@@ -52,6 +54,7 @@ public:
     // From the start until the render thread is gone.
     // Any thread: a host's requests are refused while it is true.
     bool Rendering() const { return FRunning.load(std::memory_order_acquire); }
+    TRenderEnd LastEnd() const { return FLastEnd; }
     void EndRendering();
 
     // The mix routine, on the render thread under the mixer lock.
@@ -123,4 +126,5 @@ private:
 
     std::unique_ptr<TRenderThread> RenderThread;
     std::atomic<bool> FRunning{false};
+    TRenderEnd FLastEnd = TRenderEnd::None;
 };

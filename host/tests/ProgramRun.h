@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -51,16 +52,22 @@ public:
     TProgramRun(const TUserFolders& Folders, const std::vector<std::string>& Args, const std::string& Folder,
                 const std::vector<std::string>& Extra = {})
     {
-        std::vector<std::string> Env;
+        // Extra's entries win over the defaults and over this process's own.
+        std::vector<std::string> Env(Extra.begin(), Extra.end());
+        const auto Unset = [&Env](const std::string& Entry) {
+            const std::string Name = Entry.substr(0, Entry.find('=') + 1);
+            return std::none_of(Env.begin(), Env.end(), [&Name](const std::string& E) { return E.starts_with(Name); });
+        };
         for (char** E = environ; *E; ++E) {
             const std::string Entry = *E;
-            if (!Entry.starts_with("VELVONA_") && !Entry.starts_with("TMPDIR=") && !Entry.starts_with("XDG_RUNTIME_DIR="))
+            if (!Entry.starts_with("VELVONA_") && !Entry.starts_with("TMPDIR=") && !Entry.starts_with("XDG_RUNTIME_DIR=") &&
+                Unset(Entry))
                 Env.push_back(Entry);
         }
         for (const std::string& E : {"VELVONA_HOME=" + Folders.Path("home/"), "TMPDIR=" + Folders.Path("tmp"),
                                      "XDG_RUNTIME_DIR=" + Folders.Path("run"), std::string("VELVONA_AUDIO=null")})
-            Env.push_back(E);
-        Env.insert(Env.end(), Extra.begin(), Extra.end());
+            if (Unset(E))
+                Env.push_back(E);
         std::vector<std::string> Argv{VN_PROGRAM};
         Argv.insert(Argv.end(), Args.begin(), Args.end());
         std::vector<char*> A, V;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct TWindowMirror {
     uint32_t Style = 0;
     uint32_t ExStyle = 0;
     HWND Owner = nullptr;
+    std::u16string Title; // the window's text, which the desktop shows
 };
 
 // What a top-level or popup window shows: its whole back buffer (premultiplied BGRA,

@@ -134,6 +134,12 @@ void PlaceInZOrderLocked(HWND Wnd, TWindow& W, HWND InsertAfter)
     }
 }
 
+// Under the table's lock.
+TWindowMirror MirrorOf(const TWindow& W)
+{
+    return TWindowMirror{W.Rect, (W.Style & WS_VISIBLE) != 0, W.Style, W.ExStyle, W.OwnerWnd, W.Text};
+}
+
 void Mirror(HWND Wnd)
 {
     TWindowMirror M;
@@ -142,8 +148,7 @@ void Mirror(HWND Wnd)
         auto Found = Table().Windows.find(Wnd);
         if (Found == Table().Windows.end() || !IsTopLevel(*Found->second))
             return;
-        const TWindow& W = *Found->second;
-        M = TWindowMirror{W.Rect, (W.Style & WS_VISIBLE) != 0, W.Style, W.ExStyle, W.OwnerWnd};
+        M = MirrorOf(*Found->second);
     }
     WindowBackend().MirrorWindow(Wnd, M);
     TopLevelChanged(Wnd);
@@ -567,8 +572,16 @@ bool SetWindowText(HWND Wnd, const std::u16string& Text)
     std::shared_ptr<TWindow> W = FindWindow(Wnd);
     if (!W)
         return false;
-    TLock Guard(Table().Lock);
-    W->Text = Text;
+    TWindowMirror M;
+    {
+        TLock Guard(Table().Lock);
+        W->Text = Text;
+        if (!IsTopLevel(*W))
+            return true;
+        M = MirrorOf(*W);
+    }
+    // A top-level window's text is its title on the desktop.
+    WindowBackend().MirrorWindow(Wnd, M);
     return true;
 }
 

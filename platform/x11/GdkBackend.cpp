@@ -6,6 +6,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include "platform/win/CodePage.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Monitors.h"
@@ -337,6 +338,8 @@ void TGdkBackend::ApplyMirror(HWND Wnd, const TWindowMirror& M)
         }
     }
     GdkWindow* W = N.Window;
+    if (Fresh || M.Title != N.Mirror.Title)
+        gdk_window_set_title(W, Utf16ToUtf8(M.Title).c_str());
     if (Fresh || M.Rect != N.Mirror.Rect) {
         gdk_window_move_resize(W, M.Rect.Left, M.Rect.Top, std::max(M.Rect.Right - M.Rect.Left, 1),
                                std::max(M.Rect.Bottom - M.Rect.Top, 1));

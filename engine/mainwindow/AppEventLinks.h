@@ -1,0 +1,40 @@
+#pragma once
+// What the application's event handlers of the main window ask of windows built later: the
+// project information window, the settings window's audio page and release option, the hint
+// bar's popup, the browser's animated hint and the typing keyboard. Each does nothing here,
+// as with that part absent; its own window installs the real one (tests install recorders).
+// GUI thread only.
+#include <cstdint>
+#include <string>
+
+#include "platform/win/WinTypes.h"
+
+class TAppEventLinks {
+public:
+    virtual ~TAppEventLinks() = default;
+
+    // The project information window: its window while it exists, else nullptr.
+    virtual HWND InfoFormHandle() { return nullptr; }
+    // Focused when it exists and shows.
+    virtual void FocusInfoForm() {}
+    virtual void CloseInfoForm() {}
+
+    // The settings window: the release option ("Авто-выкл": the device is freed while the
+    // program is inactive), the audio output box's text, and the window opened on a page.
+    virtual bool ReleaseDeviceWhenInactive() { return false; }
+    virtual std::u16string AudioOutSelectText() { return {}; }
+    virtual void ShowSheetIndex(int32_t /*Index*/, bool /*Toggle*/) {}
+
+    virtual void CloseHintBarPopup() {}
+    // The browser's animated hint.
+    virtual void CancelHotHint() {}
+
+    // The computer keyboard playing notes (its option above 0), and a key's release passed to
+    // it with the key message's data word: true when a note ended.
+    virtual bool TypingKeyboardOn() { return false; }
+    virtual bool TypingKeyboardKeyUp(uint32_t /*KeyData*/) { return false; }
+};
+
+// The links in use, the do-nothing one at first; installing nullptr puts that back.
+TAppEventLinks& AppEventLinks();
+void InstallAppEventLinks(TAppEventLinks* Links);
