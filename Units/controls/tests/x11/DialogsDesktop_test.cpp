@@ -179,14 +179,16 @@ TEST(DialogsDesktop, TheFolderChooserTakesATypedPath)
     D.SetDirectory(Folder.Path16("Start"));
     std::atomic<bool> Ended{false};
     // The GUI thread waits in the chooser's loop: the user's keys come from a thread of their own.
+    // Only the shown window: the hidden one standing for the chooser in the window core has its title too.
     std::thread User([&] {
-        x11test::RunOnDisplay("timeout 10 xdotool search --sync --name 'Pick the samples' windowfocus --sync sleep 0.5 key ctrl+l "
+        x11test::RunOnDisplay("timeout 10 xdotool search --sync --onlyvisible --name 'Pick the samples' windowfocus --sync sleep 0.5 key ctrl+l "
                               "sleep 0.3 type --delay 20 '" + Folder.Path("Chosen") + "'");
         x11test::RunOnDisplay("sleep 0.5; xdotool key Return");
         for (int32_t Turn = 0; Turn < 100 && !Ended; ++Turn)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!Ended)
-            x11test::RunOnDisplay("xdotool key Escape"); // a chooser still open: the test fails, not hangs
+        // A chooser still open: the test fails, not hangs, even when the focus went elsewhere.
+        for (int32_t Turn = 0; Turn < 20 && !Ended; ++Turn)
+            x11test::RunOnDisplay("timeout 5 xdotool search --onlyvisible --name 'Pick the samples' windowfocus --sync key Escape; sleep 0.5");
     });
     const bool Chosen = D.Execute();
     Ended = true;
