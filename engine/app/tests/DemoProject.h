@@ -3,39 +3,16 @@
 // the render rig: a sine sampler on steps and notes (track 1, sending to a bus with a gain
 // effect on track 5), a bass synth pattern behind a 512-sample latency effect (track 2), an
 // audio clip in the playlist (track 4), two song markers; its samples are files.
-#include "engine/channels/ChannelSampleLoad.h"
-#include "engine/channels/PublicChannel.h"
-#include "engine/channels/SongState.h"
-#include "engine/channels/tests/SampleLoadRig.h"
+#include "engine/app/tests/DemoSamples.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PluginRacks.h"
 #include "engine/mixer/tests/MixerProcRig.h"
 
-#include <cmath>
-#include <numbers>
-#include <string>
-
 namespace demo {
 
-constexpr int32_t SineTrack = 1, BassTrack = 2, ClipTrack = 4, BusTrack = 5;
 constexpr int32_t LatencyFrames = 512;
 constexpr int32_t BusGain = 40000;  // of 65536
 constexpr int32_t SongTicks = 768;
-
-inline std::string SineFile(const vntest::TTempFolder& F) { return F.Path("Sine.wav"); }
-inline std::string ClipFile(const vntest::TTempFolder& F) { return F.Path("Clip.wav"); }
-
-inline void WriteSamples(const vntest::TTempFolder& F)
-{
-    WriteTestWAV(SineFile(F), 44100, 441, [](int32_t I) { return 0.4 * std::sin(2 * std::numbers::pi * I / 441); });
-    WriteTestWAV(ClipFile(F), 44100, 22050, [](int32_t I) { return 0.25 * std::sin(I * 0.05); });
-}
-
-inline void LoadSample(TSampleWork& Work, TPublicChannel& C, const std::string& File, int32_t Track)
-{
-    LoadPublicChannelSample(Work, C, Utf8ToUtf16(File), 0);
-    C.SetTargetFXTrack(Track);
-}
 
 // Pattern 1: four sampler notes a beat apart, sampler steps on the off-beats, two bass notes;
 // the pattern twice from the start on playlist track 1, and the audio clip in bar 2.

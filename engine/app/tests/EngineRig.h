@@ -79,21 +79,9 @@ struct TEngineRig {
         demo::BuildSong(E.Song(), Sampler, Bass, Clip);
         demo::BuildMixer(E.Mixer());
     }
-    // One sampler note on the sine's track from the song's first tick, in a clip of pattern 1.
     void BuildSineNote(const vntest::TTempFolder& Files)
     {
-        TPublicChannel& Sampler = *E.Rack().ChanList.GetChannel(0);
-        demo::LoadSample(E.SampleWork(), Sampler, demo::SineFile(Files), demo::SineTrack);
-        auto& Notes = E.Song().PatternTable[1].NoteRecChan;
-        Notes = std::make_unique<TNoteRecChannel>();
-        Notes->AddNoteEvent(0, Sampler.RECEventID + PianoRollItemID, 96, 60, 0, DefaultNoteLevels);
-        TPLEvent Clip{};
-        Clip.ID = PatternItemBaseID + (1 << 16);
-        Clip.Length = 384;
-        Clip.NoteNum = int16_t(LastPLTrack - 1);
-        Clip.GroupNum = 1;
-        Clip.ClipStart = Clip.ClipEnd = -1;
-        E.Song().SongPlaylist.InsertTimedEvent(&Clip);
+        demo::BuildSineNote(E.SampleWork(), E.Song(), *E.Rack().ChanList.GetChannel(0), Files);
     }
     void RenderToEnd(const std::u16string& File, const TRenderOptions& Options)
     {

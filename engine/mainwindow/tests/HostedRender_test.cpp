@@ -4,6 +4,7 @@
 
 #include "Units/base/mt19937.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/tests/DemoSamples.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSampleLoad.h"
 #include "engine/channels/PublicChannel.h"
@@ -44,20 +45,8 @@ void BuildSineSong(const vntest::TTempFolder& Files)
     TEngineObjects& E = *EngineObjects;
     E.Hosting().Settings.MultithreadedMixer = false;
     E.MixerProcessing().RebuildMixerThreadingMap();
-    WriteTestWAV(Files.Path("Sine.wav"), 44100, 441, [](int32_t I) { return 0.4 * std::sin(2 * std::numbers::pi * I / 441); });
-    TPublicChannel& Sampler = *E.Rack().ChanList.GetChannel(0);
-    LoadPublicChannelSample(E.SampleWork(), Sampler, Files.Path16("Sine.wav"), 0);
-    Sampler.SetTargetFXTrack(1);
-    auto& Notes = E.Song().PatternTable[1].NoteRecChan;
-    Notes = std::make_unique<TNoteRecChannel>();
-    Notes->AddNoteEvent(0, Sampler.RECEventID + PianoRollItemID, 96, 60, 0, DefaultNoteLevels);
-    TPLEvent Clip{};
-    Clip.ID = PatternItemBaseID + (1 << 16);
-    Clip.Length = 384;
-    Clip.NoteNum = int16_t(LastPLTrack - 1);
-    Clip.GroupNum = 1;
-    Clip.ClipStart = Clip.ClipEnd = -1;
-    E.Song().SongPlaylist.InsertTimedEvent(&Clip);
+    demo::WriteSamples(Files);
+    demo::BuildSineNote(E.SampleWork(), E.Song(), *E.Rack().ChanList.GetChannel(0), Files);
 }
 
 std::vector<uint8_t> WholeFile(const std::string& Path)
