@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "host/tests/ProgramRun.h"
+#include "host/tests/x11/DesktopWindows.h"
 #include "platform/x11/tests/X11Session.h"
 #include "testing/GoldenPng.h"
 #include "testing/JackTestServer.h"
@@ -19,43 +20,11 @@ using namespace programtest;
 
 std::string DemoProject() { return (fs::path(VN_PROGRAM).parent_path() / "Data/Projects/NewStuff.vnp").string(); }
 
-// The id and title of the window wmctrl lists for a process; id 0 when it has none.
-std::pair<unsigned long, std::string> TitledWindowOf(pid_t Pid)
-{
-    std::istringstream Lines(x11test::RunOnDisplay("wmctrl -l -p"));
-    std::string Line;
-    while (std::getline(Lines, Line)) {
-        std::istringstream Fields(Line);
-        std::string Id, Desktop, Host, Title;
-        pid_t Owner = 0;
-        if (Fields >> Id >> Desktop >> Owner >> Host && Owner == Pid) {
-            std::getline(Fields, Title);
-            return {std::stoul(Id, nullptr, 16), Title};
-        }
-    }
-    return {0, {}};
-}
-
-// What xwininfo says of a window's place.
-TRect AreaOf(const std::string& Said)
-{
-    std::istringstream Info(Said);
-    std::string Line;
-    int32_t X = 0, Y = 0, W = 0, H = 0;
-    while (std::getline(Info, Line)) {
-        std::sscanf(Line.c_str(), "  Absolute upper-left X: %d", &X);
-        std::sscanf(Line.c_str(), "  Absolute upper-left Y: %d", &Y);
-        std::sscanf(Line.c_str(), "  Width: %d", &W);
-        std::sscanf(Line.c_str(), "  Height: %d", &H);
-    }
-    return {X, Y, X + W, Y + H};
-}
-
 // The window's part on the screen.
 TRect WindowArea(unsigned long Window)
 {
-    const TRect W = AreaOf(x11test::RunOnWindow("xwininfo -id", Window));
-    const TRect Screen = AreaOf(x11test::RunOnDisplay("xwininfo -root"));
+    const TRect W = XWindowRect(Window);
+    const TRect Screen = XWinInfoArea(x11test::RunOnDisplay("xwininfo -root"));
     return {std::max(W.Left, Screen.Left), std::max(W.Top, Screen.Top), std::min(W.Right, Screen.Right),
             std::min(W.Bottom, Screen.Bottom)};
 }
