@@ -183,7 +183,7 @@ void TFolderDialog::PlaceDialog()
     if (!FHandle)
         return;
     const TRect Dialog = WindowRect(FHandle);
-    const int32_t W = Dialog.Right - Dialog.Left, H = Dialog.Bottom - Dialog.Top;
+    const int32_t W = Dialog.Right - Dialog.Left;
     const HWND ParentWnd = FParent && FParent->HandleAllocated() ? FParent->Handle() : nullptr;
     TPoint At{0, 0};
     if (Options & bfParentCenter) {

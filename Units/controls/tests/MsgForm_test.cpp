@@ -98,8 +98,9 @@ TEST_F(MsgFormTest, FlagsChooseButtonsIconAndCheckBoxCaption)
             EXPECT_EQ(F.IconLabel->Caption(), C.Icon);
             EXPECT_EQ(F.IconLabel->QuickFont().Height(), (C.Flags & 0xF0) == MB_ICONHAND ? 56.0f : 96.0f);
             EXPECT_EQ(F.DSTITFBox->Visible(), !C.CheckCaption.empty());
-            if (!C.CheckCaption.empty())
+            if (!C.CheckCaption.empty()) {
                 EXPECT_EQ(F.DSTITFBox->Caption(), C.CheckCaption);
+            }
             EXPECT_EQ(F.Caption(), u"Title");
             EXPECT_EQ(F.MsgMemo->Text(), u"Body");
             F.ModalResult = 2;

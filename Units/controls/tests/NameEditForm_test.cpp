@@ -297,8 +297,9 @@ TEST_F(NameEditTest, ThePlaceIsClampedToTheWorkArea)
             EXPECT_GE(F.Top(), Work.Top);
             EXPECT_LE(F.Left() + F.Width(), Work.Right);
             EXPECT_LE(F.Top() + F.Height(), Work.Bottom);
-            if (C.X == 300)
+            if (C.X == 300) {
                 EXPECT_EQ(F.Left(), 300);
+            }
             F.ModalResult = mrCancel;
         });
         std::u16string Name = u"n";

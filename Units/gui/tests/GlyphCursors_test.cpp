@@ -170,8 +170,9 @@ TEST_F(GlyphCursorsTest, HotSpotsSitOnTheTipOrTheCentre)
         const int32_t x = int32_t(Info.xHotspot), y = int32_t(Info.yHotspot);
         EXPECT_GE(CursorAlphaAt(Info.Color, x, y), 128u);
         EXPECT_LE(y - Body.Top, 2);
-        if (Glyph != u'P' && Glyph != u'U') // these two point up from their middle
+        if (Glyph != u'P' && Glyph != u'U') { // these two point up from their middle
             EXPECT_LE(x - Body.Left, 2);
+        }
     }
     // Centred cursors: the hot spot in the middle of the outline.
     for (const char16_t Glyph : std::u16string(u"uAMGHONJIlmvCDEF")) {
@@ -203,8 +204,9 @@ TEST_F(GlyphCursorsTest, FreeingGivesTheSystemsCursorsBack)
     std::map<int32_t, HCURSOR> Made;
     for (const int32_t Number : CursorTableNumbers()) {
         Made[Number] = Screen->Cursors(Number);
-        if (GlyphOfCursor(Number))
+        if (GlyphOfCursor(Number)) {
             EXPECT_NE(Made[Number], System[Number]) << Number;
+        }
     }
     // Making them again replaces and destroys the ones before.
     CreateGlyphCursors();

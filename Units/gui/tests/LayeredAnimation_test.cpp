@@ -97,8 +97,9 @@ TEST(LayeredAnimation, OddAndEvenBlurBoxesKeepThePictureCentred)
             PaintLayeredAnim(D, Mode, s, {0, 0});
             const TPointA<double> C = AlphaCentre(D);
             EXPECT_NEAR(C.X, 30, 0.1);
-            if (Mode == LAM_Zoom || Mode == LAM_AltZoom)
+            if (Mode == LAM_Zoom || Mode == LAM_AltZoom) {
                 EXPECT_NEAR(C.Y, 20, 0.1);
+            }
         }
 }
 

@@ -279,8 +279,9 @@ TEST_P(TRackLayout, ColumnsRowsAndFoldedLinesFollowTheRules)
         const bool Folded = RackLayoutRows[I] == 'F';
         EXPECT_EQ(R.Grid->Visible(), !Folded) << I;
         EXPECT_EQ(R.MuteBtn->Visible(), !Folded) << I;
-        if (!Folded)
+        if (!Folded) {
             EXPECT_EQ(R.Grid->BoundsRect(), G.Grids[size_t(I)]) << I;
+        }
     }
     EXPECT_EQ(Form->RowsHeight(), G.RowsHeight);
     EXPECT_EQ(Form->MinMax().Left, G.MinWidth);

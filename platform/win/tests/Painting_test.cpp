@@ -224,8 +224,9 @@ TEST(Painting, AVerticalScrollMovesRowsEitherWayInsideARectangle)
             for (int32_t X = 0; X < 64; ++X) {
                 const bool Moved = X >= 10 && X < 40 && Y - DY >= 4 && Y - DY < 44 && Y >= 4 && Y < 44;
                 const bool Left = X >= 10 && X < 40 && Y >= 4 && Y < 44 && !Moved; // the uncovered strip
-                if (!Left)
+                if (!Left) {
                     ASSERT_EQ(ShownPixel(W.Wnd, X, Y), Moved ? Pattern(X, Y - DY) : Pattern(X, Y)) << DY << ": " << X << "," << Y;
+                }
             }
     }
 }
