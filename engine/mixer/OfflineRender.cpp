@@ -338,6 +338,10 @@ void TOfflineRender::PrepareEngine()
     OldUseMetronome = FRoutine.MetronomeOn;
     FRoutine.MetronomeOn = false;
 
+    // A pattern plays once into the file: its range's end is where the render stops.
+    OldSongEndTick = FRoutine.SongEndTick;
+    if (!Song.SongMode)
+        FRoutine.SongEndTick = FRoutine.PlayRangeEnd;
     const int32_t SongStart = FRoutine.PlayRangeStart, SongEnd = FRoutine.SongEndTick;
     if (FOptions.TailMode == RenderTail_Wrap) {
         // The last bar is played without capturing, so that what rings past the end is in the
@@ -545,6 +549,7 @@ void TOfflineRender::RestoreEngine()
     OldMaxPoly.clear();
     FLinks.SetRememberSeekTime(OldRemSeekTime);
     FRoutine.AlignTicksTo8 = OldAlignTicks;
+    FRoutine.SongEndTick = OldSongEndTick;
     FLinks.SetSynced(OldSynced);
     FRoutine.StopPlayback();
     FMixer.Hosting.Song.Playing = false;

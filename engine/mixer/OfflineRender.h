@@ -121,6 +121,7 @@ private:
     // What the render changed, given back at its end.
     bool OldUseMetronome = false, OldMIDIIn = false, OldRemSeekTime = false, OldAlignTicks = false;
     int32_t OldSynced = 0, OldMixSliceLength = 0, OldLoopTickPos = -1, OldMix_IP = 0, OldRecordingState = 0;
+    int32_t OldSongEndTick = 0;
     uint32_t OldPriorityClass = 0;
     std::vector<int32_t> OldMaxPoly;
 

@@ -7,6 +7,7 @@
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSample.h"
+#include "engine/channels/SongState.h"
 #include "engine/files/StateReader.h"
 #include "engine/mixer/MixerProcessing.h"
 #include "engine/mixer/OfflineRender.h"
@@ -138,6 +139,39 @@ TEST(EngineRender, AFreshEngineRendersAsARenderAfterAnother)
     ASSERT_GT(Frames[0].size(), 2u * 2000);
     EXPECT_NE(Frames[0][2], 0.0f);
     ExpectSameSamples(Frames);
+}
+
+TEST(EngineRender, APatternModeRenderPlaysItsPatternOnce)
+{
+    // The render dialog renders in the transport's mode; a pattern is as long in the file as the
+    // song that plays it once, and pattern playback loops again afterwards.
+    vntest::TTempFolder Files;
+    demo::WriteSamples(Files);
+    TEngineRig Rig;
+    Rig.BuildSineNote(Files);
+    TSongState& Song = Rig.E.Song();
+    Song.CurPatNum = 1;
+    Song.PatternTable[1].PatLength = 384;
+    {
+        TPICriticalSectionLock Lock(Rig.E.Mix().MixLock);
+        Song.SongMode = false;
+        Rig.E.UpdatePlayRange();
+    }
+    const int32_t LoopingEnd = Rig.E.Routine().SongEndTick;
+    Rig.E.Render().StartRendering(Files.Path16("Pattern.wav"), FloatWAV());
+    Rig.AwaitRenderEnd(std::chrono::seconds(30));
+    if (Rig.E.Rendering()) {
+        Rig.E.Render().StopRendering();
+        FAIL() << "the pattern render never ended";
+    }
+    EXPECT_EQ(Rig.E.Routine().SongEndTick, LoopingEnd);
+    Rig.RenderToEnd(Files.Path16("Song.wav"), FloatWAV());
+    const auto Pattern = UntaggedChunks(FileBytes(Files.Path("Pattern.wav")));
+    const auto Whole = UntaggedChunks(FileBytes(Files.Path("Song.wav")));
+    ASSERT_GE(Pattern.size(), 2u);
+    ASSERT_GE(Whole.size(), 2u);
+    EXPECT_GT(Pattern[1].second.size(), 0u);
+    EXPECT_EQ(Pattern[1].second.size(), Whole[1].second.size());
 }
 
 TEST(EngineRender, ABassSynthProjectRendersTheSameTwiceInOneEngine)

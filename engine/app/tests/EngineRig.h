@@ -86,7 +86,11 @@ struct TEngineRig {
     void RenderToEnd(const std::u16string& File, const TRenderOptions& Options)
     {
         E.StartRendering(File, Options);
-        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        AwaitRenderEnd();
+    }
+    void AwaitRenderEnd(std::chrono::seconds Limit = std::chrono::minutes(2))
+    {
+        const auto Deadline = std::chrono::steady_clock::now() + Limit;
         while (E.Rendering() && std::chrono::steady_clock::now() < Deadline) {
             CheckSynchronize();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
