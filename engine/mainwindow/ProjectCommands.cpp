@@ -80,7 +80,7 @@ std::u16string Replace(std::u16string Text, std::u16string_view Mark, const std:
 } // namespace
 
 TProjectCommands::TProjectCommands(TTamborelMainForm& SetForm, TEngineObjects& SetEngine)
-    : Form(SetForm), Engine(SetEngine), Project(SetEngine.Project())
+    : AutoSave(SetForm, SetEngine), Form(SetForm), Engine(SetEngine), Project(SetEngine.Project())
 {
     SaveDialog.FilterIndex = 1;
     OpenDialog.FilterIndex = OpenFilterAllSupported;
@@ -90,6 +90,7 @@ TProjectCommands::TProjectCommands(TTamborelMainForm& SetForm, TEngineObjects& S
                             [this](const std::u16string& F, int32_t Flags) { return RenderProjectAs(F, Flags); },
                             [this](const std::u16string& F, const std::u16string& Z) { SetCurrentFileName(F, Z); }});
     Engine.MainWindowLinks().ResetWindows = [this] { ResetWindows(); };
+    Engine.MainWindowLinks().AutoSaveProject = [this](int32_t Trigger) { AutoSave.AutoSaveProject(Trigger); };
     if (Project.ProjectZipName.empty())
         Project.SetUntitledFileName();
     Form.NewMenu->OnClick = [this](TObject&) { NewMenuClick(); };
@@ -98,6 +99,7 @@ TProjectCommands::TProjectCommands(TTamborelMainForm& SetForm, TEngineObjects& S
     Form.SaveNewMenu->OnClick = [this](TObject&) { SaveMenuClick(true); };
     Form.SaveAsMenu->OnClick = [this](TObject&) { SaveAsMenuClick(); };
     Form.ExitMenu->OnClick = [this](TObject&) { Form.Close(); };
+    Form.RevAutoSaveMenu->OnClick = [this](TObject&) { RevAutoSaveMenuClick(); };
     ZipMaster.OnItemProgress = [this](int64_t Item, int64_t Total) { Form.Ops->ZipMasterProgress(Item, Total); };
     UpdateMRU();
     UpdateProgTitle();
@@ -106,6 +108,7 @@ TProjectCommands::TProjectCommands(TTamborelMainForm& SetForm, TEngineObjects& S
 TProjectCommands::~TProjectCommands()
 {
     Engine.MainWindowLinks().ResetWindows = nullptr;
+    Engine.MainWindowLinks().AutoSaveProject = nullptr;
     SetHostProjectCommands({});
     SetProjectCloseQuery(nullptr);
 }
@@ -307,6 +310,7 @@ bool TProjectCommands::WriteProjectFile(const std::u16string& FileName)
         return false;
     Form.ShowHintMsg(u"Saved to " + ExtractFileName(FileName));
     Project.SetProjectChanged(0);
+    AutoSave.UpdateAutoSaveTimer();
     return true;
 }
 
@@ -335,6 +339,7 @@ std::u16string TProjectCommands::SaveAsZip(const std::u16string& FileName, bool 
         Result.clear();
     } else {
         Project.SetProjectChanged(0);
+        AutoSave.UpdateAutoSaveTimer();
     }
     Form.ShowHintMsg(u"");
     return Result;
@@ -401,6 +406,16 @@ bool TProjectCommands::SaveMenuClick(bool NewVersion)
         SetCurrentFileName(Name, Name);
     }
     return WriteProjectFile(Project.ProjectFileName);
+}
+
+void TProjectCommands::RevAutoSaveMenuClick()
+{
+    const std::u16string Backup = GetLastBackupProject();
+    if (Backup.empty() || CheckIfSaved() == ProjectCloseCancelled)
+        return;
+    OpenProject(Backup);
+    Project.SetUntitledFileName();
+    UpdateProgTitle();
 }
 
 void TProjectCommands::ResetWindows()

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/mainwindow/ProjectCommandsAutoSave.h"
 #include "engine/mainwindow/ProjectFileDialogs.h"
 #include "platform/zip/ZipMaster.h"
 
@@ -58,9 +59,12 @@ public:
     bool SaveAsAny(int32_t FilterIndex);
     bool SaveAsMenuClick();
     bool SaveMenuClick(bool NewVersion);
+    // Opens the newest project of the backup list as an untitled project.
+    void RevAutoSaveMenuClick();
 
     TProjectFileDialog OpenDialog, SaveDialog;
     TZipMaster ZipMaster;
+    TAutoSave AutoSave;
     // Whether the last save dialog was confirmed (a save without one counts as confirmed).
     bool SaveDialogResult = true;
 
