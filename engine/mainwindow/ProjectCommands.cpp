@@ -170,7 +170,6 @@ std::u16string TProjectCommands::UnzipProject(const std::u16string& FileName)
 {
     DeleteDirTree(RunZipFolder);
     Form.ShowHintMsgDirect(u"Unzipping: " + ExtractFileNameLower(FileName));
-    ZipMaster.NotMainThread = true;
     ZipMaster.ZipFileName = FileName;
     ZipMaster.ExtrBaseDir = RunZipFolder;
     Form.Ops->ZipProgressDone = 0;

@@ -26,8 +26,6 @@ public:
     std::vector<std::u16string> FSpecArgs;
     // Without AddHiddenFiles, files whose name starts with "." stay out.
     uint32_t AddOptions = 0;
-    // Work on a thread other than the GUI's: no messages are processed meanwhile.
-    bool NotMainThread = false;
     // Bytes of one item done, and the total of the operation.
     std::function<void(int64_t ItemSize, int64_t TotalSize)> OnItemProgress;
 
