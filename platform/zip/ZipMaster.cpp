@@ -57,7 +57,7 @@ fs::path SafeEntryPath(const std::string& Name)
     return Path.lexically_normal();
 }
 
-struct TEntry {
+struct TZipEntry {
     zip_uint64_t Index;
     fs::path Path;
     zip_uint64_t Size;
@@ -65,9 +65,9 @@ struct TEntry {
 };
 
 // Every entry checked before the first byte is written.
-std::vector<TEntry> CheckedEntries(zip_t* Archive, int64_t& Total)
+std::vector<TZipEntry> CheckedEntries(zip_t* Archive, int64_t& Total)
 {
-    std::vector<TEntry> Entries;
+    std::vector<TZipEntry> Entries;
     const zip_int64_t Count = zip_get_num_entries(Archive, 0);
     for (zip_int64_t I = 0; I < Count; ++I) {
         zip_stat_t Stat;
@@ -84,7 +84,7 @@ std::vector<TEntry> CheckedEntries(zip_t* Archive, int64_t& Total)
 }
 
 // O_NOFOLLOW and O_EXCL: nothing already in the folder is followed or written through.
-void WriteEntry(zip_t* Archive, const TEntry& Entry, const fs::path& Target, int64_t Total,
+void WriteZipEntry(zip_t* Archive, const TZipEntry& Entry, const fs::path& Target, int64_t Total,
                 const std::function<void(int64_t, int64_t)>& Progress)
 {
     std::unique_ptr<zip_file_t, TEntryCloser> In(zip_fopen_index(Archive, Entry.Index, 0));
@@ -134,17 +134,17 @@ void TZipMaster::Extract()
     if (!Archive)
         throw EZipMaster(ArchiveError(Code));
     int64_t Total = 0;
-    const std::vector<TEntry> Entries = CheckedEntries(Archive.get(), Total);
+    const std::vector<TZipEntry> Entries = CheckedEntries(Archive.get(), Total);
     const fs::path Base = Utf16ToUtf8(ExtrBaseDir);
     std::error_code Error;
     fs::create_directories(Base, Error);
-    for (const TEntry& Entry : Entries) {
+    for (const TZipEntry& Entry : Entries) {
         const fs::path Target = Base / Entry.Path;
         fs::create_directories(Entry.Folder ? Target : Target.parent_path(), Error);
         if (Error)
             throw EZipMaster("cannot make the folder of \"" + Entry.Path.string() + "\"");
         if (!Entry.Folder)
-            WriteEntry(Archive.get(), Entry, Target, Total, OnItemProgress);
+            WriteZipEntry(Archive.get(), Entry, Target, Total, OnItemProgress);
     }
 }
 
