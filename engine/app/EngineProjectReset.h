@@ -27,6 +27,8 @@ public:
     // The main window's part (record button, editors, info window); it installs them.
     std::function<void()> ResetWindows;
     std::function<void()> ShowInfo;
+    // Autosave before a risky operation (trigger 1) or when due (0).
+    std::function<void(int32_t)> AutoSaveProject;
 
 private:
     TEngineObjects& E;

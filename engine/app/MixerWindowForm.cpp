@@ -1,6 +1,7 @@
 #include "engine/app/MixerWindowForm.h"
 
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineProjectReset.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/EngineTrackLinks.h"
 #include "engine/app/MainForms.h"
@@ -13,14 +14,20 @@
 
 namespace {
 
-// Dropped state files open through the engine's state model; the main window's backup and
-// mixer displays are not built yet.
+// Dropped state files open through the engine's state model, after the main window's backup;
+// the main window's mixer displays are not built yet.
 class TProgramFXFormLinks : public TFXFormLinks {
 public:
-    explicit TProgramFXFormLinks(TEngineObjects& E) : FFiles(E.Model(), FStateLinks) {}
+    explicit TProgramFXFormLinks(TEngineObjects& E) : E(E), FFiles(E.Model(), FStateLinks) {}
+    void AutoSaveProject(int32_t Trigger) override
+    {
+        if (E.MainWindowLinks().AutoSaveProject)
+            E.MainWindowLinks().AutoSaveProject(Trigger);
+    }
     void LoadFXTrackState(int32_t Track, const std::u16string& FileName) override { FFiles.LoadFXTrackState(Track, FileName); }
 
 private:
+    TEngineObjects& E;
     TFXTrackStateLinks FStateLinks;
     TFXTrackStateFiles FFiles;
 };

@@ -1,14 +1,16 @@
 #include "engine/files/ProjectBackup.h"
 
-#include <algorithm>
-#include <ctime>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <tuple>
 #include <vector>
 
+#include "Units/base/AllTools_Text.h"
+#include "Units/base/FileFolderTools.h"
 #include "Units/base/ProgramPaths.h"
+#include "platform/vcl/StringList.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileWrite.h"
 
@@ -16,59 +18,57 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char OverwrittenMark[] = " (overwritten ";
-
-std::string NowAsDate()
+std::tm SystemLocalTime()
 {
     const std::time_t Now = std::time(nullptr);
     std::tm Local{};
     localtime_r(&Now, &Local);
-    char Text[32];
-    std::strftime(Text, sizeof Text, "%Y-%m-%d %H-%M-%S", &Local);
-    return Text;
+    return Local;
 }
 
-// A name not yet taken in the folder.
-fs::path FreeBackupPath(const std::u16string& FileName)
-{
-    const std::string Date = NowAsDate();
-    fs::path Path = Utf16ToUtf8(BackupFileName(FileName, Date));
-    for (int32_t N = 2; fs::exists(Path); ++N)
-        Path = Utf16ToUtf8(BackupFileName(FileName, Date + " " + std::to_string(N)));
-    return Path;
-}
-
-// Oldest first beyond the newest BackupHistoryLength.
-void TrimBackupHistory(const fs::path& Folder)
-{
-    std::error_code Ignored;
-    std::vector<fs::directory_entry> Backups;
-    for (const auto& Entry : fs::directory_iterator(Folder, Ignored))
-        if (Entry.is_regular_file(Ignored) && Entry.path().filename().string().find(OverwrittenMark) != std::string::npos)
-            Backups.push_back(Entry);
-    if (Backups.size() <= size_t(BackupHistoryLength))
-        return;
-    // Newest first; copies of one second are told apart by their counters.
-    auto Age = [](const fs::directory_entry& E) {
-        std::error_code Ignored;
-        const std::string Name = E.path().filename().string();
-        return std::tuple(E.last_write_time(Ignored), Name.size(), Name);
-    };
-    std::sort(Backups.begin(), Backups.end(),
-              [&](const fs::directory_entry& A, const fs::directory_entry& B) { return Age(A) > Age(B); });
-    for (size_t I = size_t(BackupHistoryLength); I < Backups.size(); ++I)
-        fs::remove(Backups[I].path(), Ignored);
-}
+TStringList OwnBackupList;
+TStringList* InstalledBackupList = &OwnBackupList;
 
 } // namespace
 
+std::function<std::tm()> BackupLocalTime = SystemLocalTime;
+
 std::u16string BackupFolder() { return ProgramFolder + u"Data/Backup/"; }
 
-std::u16string BackupFileName(const std::u16string& FileName, const std::string& Date)
+std::u16string GetBackupFileName(const std::u16string& FileName, const std::u16string& Kind)
 {
-    const fs::path Source = Utf16ToUtf8(FileName);
-    const std::string Name = Source.stem().string() + OverwrittenMark + Date + ")" + Source.extension().string();
-    return BackupFolder() + Utf8ToUtf16(Name);
+    const std::tm Local = BackupLocalTime();
+    char Stamp[16];
+    std::snprintf(Stamp, sizeof Stamp, "%dh%02d", Local.tm_hour, Local.tm_min);
+    return MakeUniqueFileName(BackupFolder() + ExtractFileNameNoExt(FileName) + u" (" + Kind + u" at " + Utf8ToUtf16(Stamp) + u")" + ExtractFileExt(FileName));
+}
+
+void InstallBackupList(TStringList* List) { InstalledBackupList = List ? List : &OwnBackupList; }
+
+TStringList& BackupList() { return *InstalledBackupList; }
+
+void AddBackupFile(const std::u16string& Path)
+{
+    TStringList& List = BackupList();
+    while (List.Count() >= BackupHistoryLength) {
+        const fs::path Oldest = Utf16ToUtf8(List.Strings(List.Count() - 1));
+        std::error_code Ignored;
+        if (!fs::remove(Oldest, Ignored) && fs::exists(Oldest, Ignored)) {
+            fs::permissions(Oldest, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, Ignored);
+            fs::remove(Oldest, Ignored);
+        }
+        List.Delete(List.Count() - 1);
+    }
+    List.Insert(0, Path);
+}
+
+std::u16string GetLastBackupProject()
+{
+    const TStringList& List = BackupList();
+    for (int32_t I = 0; I < List.Count(); ++I)
+        if (UpperCase(ExtractFileExt(List.Strings(I))) == u".VNP")
+            return List.Strings(I);
+    return {};
 }
 
 bool BackupBeforeOverwrite(const std::u16string& FileName)
@@ -82,10 +82,10 @@ bool BackupBeforeOverwrite(const std::u16string& FileName)
     if (In.bad())
         return false;
     std::error_code Error;
-    const fs::path Folder = Utf16ToUtf8(BackupFolder());
-    fs::create_directories(Folder, Error);
-    if (Error || !SaveFileThroughTemp(FreeBackupPath(FileName).string(), Bytes.data(), Bytes.size()))
+    fs::create_directories(Utf16ToUtf8(BackupFolder()), Error);
+    const std::u16string Copy = GetBackupFileName(FileName, BackupKindOverwritten);
+    if (Error || !SaveFileThroughTemp(Utf16ToUtf8(Copy), Bytes.data(), Bytes.size()))
         return false;
-    TrimBackupHistory(Folder);
+    AddBackupFile(Copy);
     return true;
 }

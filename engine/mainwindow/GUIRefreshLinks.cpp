@@ -41,6 +41,11 @@ public:
         if (auto* Main = dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)); Main && Main->ProjectCommands)
             Main->ProjectCommands->UpdateMRU();
     }
+    void UpdateAutoSaveTimer() override
+    {
+        if (auto* Main = dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)); Main && Main->ProjectCommands)
+            Main->ProjectCommands->AutoSave.UpdateAutoSaveTimer();
+    }
     void UpdatePluginSlots() override { RefreshMixerWindow(); }
     void UpdateMixerWindow() override { RefreshMixerWindow(); }
     void UpdateFXMeters() override

@@ -138,7 +138,7 @@ public:
     // The screenshot item, shown by the command line's "--bmp".
     TMenuItem* WPToPRMenu = nullptr;
     TMenuItem *NewMenu = nullptr, *OpenMenu = nullptr, *SaveMenu = nullptr, *SaveAsMenu = nullptr,
-              *SaveNewMenu = nullptr, *LastFilesMenu = nullptr, *ExitSepMenu = nullptr, *ExitMenu = nullptr;
+              *SaveNewMenu = nullptr, *RevAutoSaveMenu = nullptr, *LastFilesMenu = nullptr, *ExitSepMenu = nullptr, *ExitMenu = nullptr;
 
     // The time arrows' images, drawn with the skin.
     TDIBmpList* TimeArrowList = nullptr;

@@ -243,6 +243,7 @@ void TTamborelMainForm::CreateMenus()
     SaveAsMenu = Item(this, *FileMenu, u"SaveAsMenu", u"Сохранить &как...");
     SaveNewMenu = Item(this, *FileMenu, u"SaveNewMenu", u"Сохранить новую &версию");
     SaveStateMenu = Item(this, *FileMenu, u"SaveStateMenu", u"Сохранить состояние...");
+    RevAutoSaveMenu = Item(this, *FileMenu, u"RevAutoSaveMenu", u"Возврат к последней резервной копии");
     LastFilesMenu = Item(this, *FileMenu, u"LastFilesMenu", u"-");
     LastFilesMenu->SetVisible(false);
     ExitSepMenu = Item(this, *FileMenu, u"ExitSepMenu", u"-");

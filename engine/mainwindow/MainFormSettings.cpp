@@ -31,6 +31,7 @@
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/MainWindowLayout.h"
 #include "engine/mainwindow/MainWindowOps.h"
+#include "engine/mainwindow/ProjectCommands.h"
 #include "engine/mainwindow/SettingsControlValues.h"
 #include "engine/mainwindow/TransportOptionButtons.h"
 #include "engine/mixer/AudioOutput.h"
@@ -176,6 +177,8 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
     Ini.WriteInteger(GeneralSection, u"Run counter", S.RunCounter + 1);
 
     Controls.Read(Ini);
+    if (const auto Mode = S.KeptControlValues.find(u"AutoSaveBox"); Mode != S.KeptControlValues.end() && ProjectCommands)
+        ProjectCommands->AutoSave.SetAutoSaveInterval(Mode->second);
     S.SyncType = Ini.ReadInteger(SettingsFormSection, u"SyncType", S.SyncType);
     S.MTCOffset = Ini.ReadInteger(SettingsFormSection, u"MTC offset", 0);
     S.BrivoTracksPath = Ini.ReadString(GeneralSection, u"BrivoTracks path", u"");

@@ -8,17 +8,22 @@
 #include "Units/gui/QuickPopup.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineProjectReset.h"
+#include "engine/app/EngineStart.h"
 #include "engine/app/EngineRenderDialogLinks.h"
 #include "engine/app/HostProjectCommands.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/ProjectState.h"
 #include "engine/channels/ChanListSelection.h"
 #include "engine/channels/ChannelSampleLoad.h"
+#include "engine/channels/DataFileLocating.h"
 #include "engine/channels/StepSeqForm.h"
+#include "engine/files/ProjectBackup.h"
 #include "engine/files/StateFileSave.h"
 #include "engine/files/StateModel.h"
 #include "engine/files/StateReader.h"
 #include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/MainWindowOps.h"
+#include "engine/mainwindow/ProjectCommandsZip.h"
 #include "engine/mainwindow/VNHintBar.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/WAVRenderForm.h"
@@ -26,9 +31,12 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/MouseInput.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -40,13 +48,14 @@ const char16_t MissingFileText[] = u"Error|The file doesn't exist or has been mo
 const char16_t ReadErrorText[] =
     u"Error|An error occurred while reading the VNP file.\r\rIt may be corrupted, or some plugin caused an "
     u"error while opening.";
+const char16_t NoZippedProjectText[] = u"Error|Could not find any VNP project file in this zipped archive.";
+const char16_t ArchiveErrorText[] = u"Error|An error occurred while archiving the project files.\r\rError message: ";
+const char16_t MoveErrorText[] = u"Error|An error occurred while moving the temporary file.";
 const char16_t NoEmptyProjectText[] = u"Error|Could not find default empty project.";
 const char16_t BackupFolderText[] =
     u"Warning|You are about to save a file in the application's backup & autosave folder.\r\rThis folder is "
     u"designed for temporary files only, and is periodically cleaned up. Your file will be lost!\r\r|If you have "
     u"been restoring a file from the backup folder, please save it somewhere else.|";
-
-std::u16string BackupFolder() { return ProgramFolder + u"Data/Backup/"; }
 
 bool InBackupFolder(const std::u16string& FileName)
 {
@@ -71,7 +80,7 @@ std::u16string Replace(std::u16string Text, std::u16string_view Mark, const std:
 } // namespace
 
 TProjectCommands::TProjectCommands(TTamborelMainForm& SetForm, TEngineObjects& SetEngine)
-    : Form(SetForm), Engine(SetEngine), Project(SetEngine.Project())
+    : AutoSave(SetForm, SetEngine), Form(SetForm), Engine(SetEngine), Project(SetEngine.Project())
 {
     SaveDialog.FilterIndex = 1;
     OpenDialog.FilterIndex = OpenFilterAllSupported;
@@ -81,6 +90,7 @@ TProjectCommands::TProjectCommands(TTamborelMainForm& SetForm, TEngineObjects& S
                             [this](const std::u16string& F, int32_t Flags) { return RenderProjectAs(F, Flags); },
                             [this](const std::u16string& F, const std::u16string& Z) { SetCurrentFileName(F, Z); }});
     Engine.MainWindowLinks().ResetWindows = [this] { ResetWindows(); };
+    Engine.MainWindowLinks().AutoSaveProject = [this](int32_t Trigger) { AutoSave.AutoSaveProject(Trigger); };
     if (Project.ProjectZipName.empty())
         Project.SetUntitledFileName();
     Form.NewMenu->OnClick = [this](TObject&) { NewMenuClick(); };
@@ -89,6 +99,8 @@ TProjectCommands::TProjectCommands(TTamborelMainForm& SetForm, TEngineObjects& S
     Form.SaveNewMenu->OnClick = [this](TObject&) { SaveMenuClick(true); };
     Form.SaveAsMenu->OnClick = [this](TObject&) { SaveAsMenuClick(); };
     Form.ExitMenu->OnClick = [this](TObject&) { Form.Close(); };
+    Form.RevAutoSaveMenu->OnClick = [this](TObject&) { RevAutoSaveMenuClick(); };
+    ZipMaster.OnItemProgress = [this](int64_t Item, int64_t Total) { Form.Ops->ZipMasterProgress(Item, Total); };
     UpdateMRU();
     UpdateProgTitle();
 }
@@ -96,6 +108,7 @@ TProjectCommands::TProjectCommands(TTamborelMainForm& SetForm, TEngineObjects& S
 TProjectCommands::~TProjectCommands()
 {
     Engine.MainWindowLinks().ResetWindows = nullptr;
+    Engine.MainWindowLinks().AutoSaveProject = nullptr;
     SetHostProjectCommands({});
     SetProjectCloseQuery(nullptr);
 }
@@ -130,13 +143,16 @@ void TProjectCommands::OpenProject(const std::u16string& FileName)
         RearrangeRack();
         return;
     }
-    if (Ext != u".VNP")
+    if (Ext != u".VNP" && Ext != u".ZIP")
         return;
     Form.TaskbarProgressState(1);
     ChangeHintBarDemand(true);
-    if (LoadProjectFile(FileName)) {
+    Project.OpeningProject = true;
+    const std::u16string Name = Ext == u".ZIP" ? UnzipProject(FileName) : FileName;
+    Project.OpeningProject = false;
+    if (!Name.empty() && LoadProjectFile(Name)) {
         RearrangeRack();
-        SetCurrentFileName(FileName, FileName);
+        SetCurrentFileName(Name, FileName);
         if (Form.Visible())
             Form.Repaint();
         Form.ShowHintMsg(u"Project loaded...");
@@ -150,14 +166,40 @@ void TProjectCommands::OpenProject(const std::u16string& FileName)
     Project.SetProjectChanged(0);
 }
 
+std::u16string TProjectCommands::UnzipProject(const std::u16string& FileName)
+{
+    DeleteDirTree(RunZipFolder);
+    Form.ShowHintMsgDirect(u"Unzipping: " + ExtractFileNameLower(FileName));
+    ZipMaster.ZipFileName = FileName;
+    ZipMaster.ExtrBaseDir = RunZipFolder;
+    Form.Ops->ZipProgressDone = 0;
+    try {
+        ZipMaster.Extract();
+    } catch (const EZipMaster&) {
+        // A damaged or unsafe archive is a project that cannot be read, not a silent nothing.
+        ShowMsgBox(ReadErrorText, ErrorFlags);
+        return {};
+    }
+    const std::u16string Found = FindUnzippedProject(RunZipFolder);
+    if (Found.empty())
+        ShowMsgBox(NoZippedProjectText, ErrorFlags);
+    // A mobile-edition song goes the way of an opened ".vnm", which loads nothing yet.
+    if (UpperCase(ExtractFileExt(Found)) == u".VNM")
+        return {};
+    return Found;
+}
+
 bool TProjectCommands::LoadProjectFile(const std::u16string& FileName)
 {
-    const std::u16string OldFileName = Project.ProjectFileName;
+    const std::u16string OldFileName = Project.ProjectFileName, OldFolder = DataFilePaths.ProjectFolder;
     Project.ProjectFileName = FileName;
+    // Samples that moved with the project (an unpacked zip) are found beside it.
+    DataFilePaths.ProjectFolder = FileName.substr(0, FileName.size() - ExtractFileName(FileName).size());
     if (Engine.LoadProject(FileName) == StateLoadOK)
         return true;
     ShowMsgBox(ReadErrorText, ErrorFlags);
     Project.ProjectFileName = OldFileName;
+    DataFilePaths.ProjectFolder = OldFolder;
     return false;
 }
 
@@ -253,17 +295,53 @@ bool TProjectCommands::ConfirmSaveLocation(const std::u16string& FileName)
     return !InBackupFolder(FileName) || ShowMsgBox(BackupFolderText, BackupWarningFlags) == IDOK;
 }
 
+bool TProjectCommands::WriteProjectStream(const std::u16string& FileName)
+{
+    if (SaveStateFile(FileName, sfProject, TStateTarget{}, true, Engine.Model()) == 0)
+        return true;
+    ShowMsgBox(u"Error|Could not save to the file |" + FileName + u"|.", ErrorFlags);
+    return false;
+}
+
 bool TProjectCommands::WriteProjectFile(const std::u16string& FileName)
 {
-    if (!ConfirmSaveLocation(FileName))
+    if (!ConfirmSaveLocation(FileName) || !WriteProjectStream(FileName))
         return false;
-    if (SaveStateFile(FileName, sfProject, TStateTarget{}, true, Engine.Model()) != 0) {
-        ShowMsgBox(u"Error|Could not save to the file |" + FileName + u"|.", ErrorFlags);
-        return false;
-    }
     Form.ShowHintMsg(u"Saved to " + ExtractFileName(FileName));
     Project.SetProjectChanged(0);
+    AutoSave.UpdateAutoSaveTimer();
     return true;
+}
+
+std::u16string TProjectCommands::SaveAsZip(const std::u16string& FileName, bool SaveSamples)
+{
+    const std::u16string Temp = FileName + u"~";
+    ZipMaster.AddOptions = ZipMaster.AddOptions | TZipAddOption::AddHiddenFiles;
+    const std::u16string Inner = RunZipFolder + ExtractFileName(Project.ProjectFileName);
+    // The project counts as saved only once the zip stands at its name.
+    if (!WriteProjectStream(Inner))
+        return {};
+    ZipMaster.ZipFileName = Temp;
+    std::error_code Ignored;
+    std::filesystem::remove(Utf16ToUtf8(Temp), Ignored);
+    ZipMaster.FSpecArgs = {Inner};
+    if (SaveSamples)
+        CollectSampleFiles(Engine.Rack(), ZipMaster.FSpecArgs);
+    Form.Ops->ZipProgressDone = 0;
+    ZipMaster.Add();
+    std::u16string Result = Inner;
+    if (ZipMaster.ErrCode != 0) {
+        ShowMsgBox(ArchiveErrorText + ZipMaster.ErrMessage, ErrorFlags);
+        Result.clear();
+    } else if (!ReplaceWithTemp(FileName, Temp)) {
+        ShowMsgBox(MoveErrorText, ErrorFlags);
+        Result.clear();
+    } else {
+        Project.SetProjectChanged(0);
+        AutoSave.UpdateAutoSaveTimer();
+    }
+    Form.ShowHintMsg(u"");
+    return Result;
 }
 
 bool TProjectCommands::SaveProject(const std::u16string& FileName) { return WriteProjectFile(FileName); }
@@ -299,9 +377,14 @@ bool TProjectCommands::SaveAsAny(int32_t FilterIndex)
             return false;
         SetCurrentFileName(Name, Name);
         return true;
-    case 2:
-        // Zipped projects come with the zip layer; nothing is written meanwhile.
-        return false;
+    case 2: {
+        Application->ProcessMessages();
+        const std::u16string Inner = SaveAsZip(Name, true);
+        if (Inner.empty())
+            return false;
+        SetCurrentFileName(Inner, Name);
+        return true;
+    }
     default: ShowRenderDialog(Name, SaveDialog.FilterIndex, false); return false;
     }
 }
@@ -322,6 +405,16 @@ bool TProjectCommands::SaveMenuClick(bool NewVersion)
         SetCurrentFileName(Name, Name);
     }
     return WriteProjectFile(Project.ProjectFileName);
+}
+
+void TProjectCommands::RevAutoSaveMenuClick()
+{
+    const std::u16string Backup = GetLastBackupProject();
+    if (Backup.empty() || CheckIfSaved() == ProjectCloseCancelled)
+        return;
+    OpenProject(Backup);
+    Project.SetUntitledFileName();
+    UpdateProgTitle();
 }
 
 void TProjectCommands::ResetWindows()

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/mainwindow/ProjectCommandsAutoSave.h"
 #include "engine/mainwindow/ProjectFileDialogs.h"
+#include "platform/zip/ZipMaster.h"
 
 class TEngineObjects;
 class TProjectState;
@@ -45,6 +47,10 @@ public:
     bool ConfirmSaveLocation(const std::u16string& FileName);
     // True only when the file was written (the old one stays whole otherwise).
     bool WriteProjectFile(const std::u16string& FileName);
+    // The project with its samples in one zip at FileName; the project file written into the
+    // unpack folder, or empty when the zip could not be made (the old zip and the project's
+    // changed mark then stay).
+    std::u16string SaveAsZip(const std::u16string& FileName, bool SaveSamples);
     // The host's save: the current names stay.
     bool SaveProject(const std::u16string& FileName);
     // False when the render dialog was cancelled. Flags bit 0: render at once.
@@ -53,13 +59,21 @@ public:
     bool SaveAsAny(int32_t FilterIndex);
     bool SaveAsMenuClick();
     bool SaveMenuClick(bool NewVersion);
+    // Opens the newest project of the backup list as an untitled project.
+    void RevAutoSaveMenuClick();
 
     TProjectFileDialog OpenDialog, SaveDialog;
+    TZipMaster ZipMaster;
+    TAutoSave AutoSave;
     // Whether the last save dialog was confirmed (a save without one counts as confirmed).
     bool SaveDialogResult = true;
 
 private:
     bool LoadProjectFile(const std::u16string& FileName);
+    // The project stream alone, with the error box on failure.
+    bool WriteProjectStream(const std::u16string& FileName);
+    // Unpacks into the unpack folder: the project found there, or empty (after its message).
+    std::u16string UnzipProject(const std::u16string& FileName);
     // The render dialog with the box of the save filter's index ticked.
     bool ShowRenderDialog(const std::u16string& FileName, int32_t FilterIndex, bool RenderNow);
     void ResetWindows();

@@ -2,6 +2,7 @@
 
 #include "engine/app/StepSeqWindow.h"
 #include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/ProjectCommands.h"
 #include "platform/vcl/StringList.h"
 #include "platform/win/DragDrop.h"
 
@@ -14,6 +15,13 @@ TRackMainLinks::~TRackMainLinks()
 }
 
 void TRackMainLinks::KeyDown(uint16_t& Key, TShiftState Shift) { Form.FormKeyDown(Form, Key, Shift); }
+
+// Loading dropped files may load a plugin.
+void TRackMainLinks::AutoSaveProject()
+{
+    if (Form.ProjectCommands)
+        Form.ProjectCommands->AutoSave.AutoSaveProject(AutoSaveBeforeRisk);
+}
 
 bool TRackMainLinks::DropFiles(TStringList& Files, TPoint Screen)
 {

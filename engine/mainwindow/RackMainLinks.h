@@ -14,6 +14,7 @@ public:
 
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     bool DropFiles(TStringList& Files, TPoint Screen) override;
+    void AutoSaveProject() override;
 
 private:
     TTamborelMainForm& Form;

@@ -5,6 +5,7 @@
 #include "engine/app/Transport.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainWindowOps.h"
+#include "engine/mainwindow/ProjectCommands.h"
 
 TTransportButtons::TTransportButtons(TTamborelMainForm& SetForm, TTransport& SetTransport)
     : Form(SetForm), Transport(SetTransport)
@@ -57,3 +58,9 @@ bool TTransportButtons::RecordToolbarVisible() { return Form.RecordToolBar->Visi
 bool TTransportButtons::SongPosFree() { return Form.Ops->SongPosFree; }
 void TTransportButtons::UpdateSongPosFree() { Form.Ops->UpdateSongPosFree(); }
 void TTransportButtons::UnlockSongPos() { Form.Ops->SetSongPosUnlocked(true); }
+
+void TTransportButtons::AutoSaveProject()
+{
+    if (Form.ProjectCommands)
+        Form.ProjectCommands->AutoSave.AutoSaveProject(AutoSaveDue);
+}

@@ -27,6 +27,8 @@ public:
     bool SongPosFree() override;
     void UpdateSongPosFree() override;
     void UnlockSongPos() override;
+    // The autosave that waited for the stop.
+    void AutoSaveProject() override;
 
     // The stop button's menu: record only while playing (the record button goes up at a stop).
     bool RecMustPlay = false;

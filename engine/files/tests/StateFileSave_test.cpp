@@ -14,6 +14,7 @@
 #include "engine/files/StateReader.h"
 #include "engine/files/StateWriter.h"
 #include "engine/files/tests/StateRig.h"
+#include "platform/vcl/StringList.h"
 #include "platform/win/CodePage.h"
 #include "testing/PermissionOverride.h"
 
@@ -119,17 +120,22 @@ TEST(StateFileSave, ReadOnlyFolderKeepsTheOldFile)
 TEST(StateFileSave, BackupHistoryKeepsTwenty)
 {
     TSaveTestRig Rig;
+    TStringList List;
+    InstallBackupList(&List);
     for (int32_t I = 0; I < BackupHistoryLength + 5; ++I) {
         Rig.Settings.Info.Title = u"Save " + Utf8ToUtf16(std::to_string(I));
         ASSERT_EQ(Rig.SaveProject(true), StateSaveOK);
     }
+    InstallBackupList(nullptr);
     std::vector<std::string> Backups;
     for (const auto& Entry : fs::directory_iterator(Utf16ToUtf8(BackupFolder())))
         Backups.push_back(Entry.path().filename().string());
     ASSERT_EQ(Backups.size(), size_t(BackupHistoryLength));
+    ASSERT_EQ(List.Count(), BackupHistoryLength);
     for (const std::string& Name : Backups)
-        EXPECT_EQ(Name.rfind("x (overwritten ", 0), 0u) << Name;
+        EXPECT_EQ(Name.rfind("x (overwritten at ", 0), 0u) << Name;
     // The oldest went: the very first copy (of the old bytes) is no longer there.
     for (const auto& Entry : fs::directory_iterator(Utf16ToUtf8(BackupFolder())))
         EXPECT_NE(SaveTestRead(Entry.path().string()), Rig.Old);
+    EXPECT_TRUE(fs::exists(Utf16ToUtf8(List.Strings(0))));
 }
