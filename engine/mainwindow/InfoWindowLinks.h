@@ -1,0 +1,27 @@
+#pragma once
+// The project information window in the program: shown after a project is read when the main
+// window shows and the project asks for it (or one is already open), kept through the focus
+// changes of the start, and closed, focused and found by the main window's application events.
+// GUI thread only.
+#include "engine/mainwindow/AppEventLinks.h"
+
+class TEngineObjects;
+class TTamborelMainForm;
+
+class TInfoWindowLinks final : public TAppEventLinks {
+public:
+    TInfoWindowLinks(TTamborelMainForm& Form, TEngineObjects& E);
+    ~TInfoWindowLinks() override;
+    TInfoWindowLinks(const TInfoWindowLinks&) = delete;
+    TInfoWindowLinks& operator=(const TInfoWindowLinks&) = delete;
+
+    HWND InfoFormHandle() override;
+    void FocusInfoForm() override;
+    void CloseInfoForm() override;
+
+    void ShowProjectInfo();
+
+private:
+    TTamborelMainForm& Form;
+    TEngineObjects& E;
+};
