@@ -33,7 +33,8 @@ constexpr int32_t ParamCtrlCursorShift = 48;
 constexpr TColor ParamCtrlBackColor = 0x2B2721;
 
 // The controls' places at 96 pixels per inch, below the caption bar.
-constexpr TRect KnobPlace{32, 6, 32 + 64, 6 + 64};
+// The value text sits in the knob's lower part, where its rail leaves a gap.
+constexpr TRect KnobPlace{32, 6, 32 + 90, 6 + 90};
 constexpr TRect HFaderPlace{26, 26, 26 + 200, 26 + 20};
 constexpr TRect VFaderPlace{40, 6, 40 + 24, 6 + 120};
 

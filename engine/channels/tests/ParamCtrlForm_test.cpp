@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int32_t ChanVol = CI_Vol;          // channel 0's volume, 0..12800
-constexpr int32_t ChanEnabled = CI_Enabled;  // on or off
+constexpr int32_t VolumeID = CI_Vol;          // channel 0's volume, 0..12800
+constexpr int32_t EnabledID = CI_Enabled;  // on or off
 
 struct TParamRig {
     // The program's densities from the display, as at start.
@@ -54,7 +54,7 @@ TEST(ParamCtrlForm, ShowsTheValueInItsRangeAndSetsItNormalised)
 {
     TParamRig Rig;
     Rig.Values.Chan(0).IntLevels.Vol = 6400;
-    Rig.Open(ChanVol, [&](TParamCtrlForm& F) {
+    Rig.Open(VolumeID, [&](TParamCtrlForm& F) {
         EXPECT_EQ(F.ParamLabel->Caption(), u"50.0");
         EXPECT_EQ(F.Shown().Value(), 6400);
         EXPECT_EQ(F.Shown().DefaultValue(), 6400);
@@ -64,16 +64,16 @@ TEST(ParamCtrlForm, ShowsTheValueInItsRangeAndSetsItNormalised)
         EXPECT_EQ(F.ParamLabel->Caption(), u"25.0");
     });
     EXPECT_EQ(Rig.Values.Chan(0).IntLevels.Vol, 3200);
-    EXPECT_EQ(Rig.Values.Values.LastTweakedID, ChanVol);
+    EXPECT_EQ(Rig.Values.Values.LastTweakedID, VolumeID);
 }
 
 TEST(ParamCtrlForm, SmallAndCentredRangesGetTheirRulers)
 {
     TParamRig Rig;
     int32_t Min = 0, Max = 0;
-    Rig.Values.Values.GetEventRange(ChanEnabled, Min, Max);
+    Rig.Values.Values.GetEventRange(EnabledID, Min, Max);
     ASSERT_EQ(Max - Min, 1);
-    Rig.Open(ChanEnabled, [](TParamCtrlForm& F) {
+    Rig.Open(EnabledID, [](TParamCtrlForm& F) {
         for (TBaseVectorWheel* W : F.WheelT) {
             EXPECT_EQ(W->MoveSpeed(), 1);
             EXPECT_EQ(W->RulerBigSteps(), 0);
@@ -104,13 +104,13 @@ TEST(ParamCtrlForm, EachControlTypeSizesTheWindowAtEachDensity)
         int32_t Type, Width, BelowTop; // BelowTop: from the control's top to the inner bottom
     } Cases[] = {
         // Each length is scaled alone: 29 and 9 pixels become 43 and 13 at 144.
-        {96, pcKnob, 128, 93},    {96, pcHFader, 252, 29},   {96, pcVFader, 104, 171},
-        {144, pcKnob, 192, 139},  {144, pcHFader, 378, 43},  {144, pcVFader, 156, 256},
+        {96, pcKnob, 154, 119},    {96, pcHFader, 252, 29},   {96, pcVFader, 104, 171},
+        {144, pcKnob, 231, 178},  {144, pcHFader, 378, 43},  {144, pcVFader, 156, 256},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(testing::Message() << C.Ppi << " ppi, type " << C.Type);
         TParamRig Rig(C.Ppi);
-        Rig.Open(ChanVol, [&](TParamCtrlForm& F) {
+        Rig.Open(VolumeID, [&](TParamCtrlForm& F) {
             F.CtrlTypeSelect->UpdateValue(C.Type, true);
             const TRect Inner = F.GetInnerRect();
             EXPECT_EQ(Inner.Right - Inner.Left, C.Width);
@@ -125,15 +125,15 @@ TEST(ParamCtrlForm, TheTypeIsKeptAndOpeningAgainCloses)
 {
     TParamRig Rig;
     Rig.Values.Chan(0).IntLevels.Vol = 9600;
-    Rig.Open(ChanVol, [](TParamCtrlForm& F) {
+    Rig.Open(VolumeID, [](TParamCtrlForm& F) {
         F.CtrlTypeSelect->UpdateValue(pcVFader, true);
         EXPECT_EQ(F.Shown().Value(), 9600) << "the new control takes the value";
     });
-    Rig.Open(ChanVol, [&](TParamCtrlForm& F) {
+    Rig.Open(VolumeID, [&](TParamCtrlForm& F) {
         EXPECT_EQ(F.CtrlType, pcVFader);
         EXPECT_TRUE(F.ParamVFader->Visible());
         // Asked again while open: the window closes, and nothing else happens.
-        ShowParamCtrlForm(Rig.Values.Values, &Rig.Settings, {0, 0}, ChanVol, 0);
+        ShowParamCtrlForm(Rig.Values.Values, &Rig.Settings, {0, 0}, VolumeID, 0);
         EXPECT_EQ(F.ModalResult, mrCancel);
     });
     EXPECT_EQ(Rig.Settings.ReadInteger(u"General\\ParamCtrlForm", u"CtrlType", -1), pcVFader);
@@ -148,7 +148,7 @@ TEST(ParamCtrlForm, QuickModeDragsWithTheButtonHeldAndPutsThePointerBack)
     FeedMouseMove(Start);
     FeedMouseButton(VK_LBUTTON, true);
     TControlKit::TakeCursorLog();
-    Rig.Open(ChanVol, [&](TParamCtrlForm& F) {
+    Rig.Open(VolumeID, [&](TParamCtrlForm& F) {
         EXPECT_FALSE(F.NewCaption->Visible());
         for (int32_t Step = 1; Step <= 4; ++Step) {
             FeedMouseMove({Start.X, Start.Y - 10 * Step});
