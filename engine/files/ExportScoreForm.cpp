@@ -139,7 +139,7 @@ void TExportScoreForm::FormShow() { SetPopupsDispMetrics(*this); }
 
 void TExportScoreForm::KeyBoxChange() { FKey = ::KeyBoxChange(KeyBox->UniqueItemIndex()); }
 
-void TExportScoreForm::Show(const TExportScoreFields& Fields)
+void TExportScoreForm::ShowFields(const TExportScoreFields& Fields)
 {
     PreviewBox->SetChecked(Fields.Preview);
     NumSelect->UpdateValue(Fields.Beats, false);
@@ -150,7 +150,7 @@ void TExportScoreForm::Show(const TExportScoreFields& Fields)
     InstrumentEdit->SetText(Utf8ToUtf16(Fields.Instrument));
 }
 
-TExportScoreFields TExportScoreForm::Shown() const
+TExportScoreFields TExportScoreForm::FieldsShown() const
 {
     TExportScoreFields F;
     F.Preview = PreviewBox->Checked();
@@ -167,9 +167,9 @@ bool TExportScoreForm::Execute(const std::string& Title, const std::string& Subt
 {
     TLyConversionOptions& Options = LyConversionOptions();
     TExportScoreForm Form(Application);
-    Form.Show(FieldsFromOptions(Options, Title, Subtitle));
+    Form.ShowFields(FieldsFromOptions(Options, Title, Subtitle));
     if (Form.ShowModal() != mrOk)
         return false;
-    StoreFields(Form.Shown(), Options);
+    StoreFields(Form.FieldsShown(), Options);
     return true;
 }

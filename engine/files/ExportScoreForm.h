@@ -28,8 +28,8 @@ public:
     TQuickBtn* OKBtn;
 
     // The controls filled from Fields, and read back into them.
-    void Show(const TExportScoreFields& Fields);
-    TExportScoreFields Shown() const;
+    void ShowFields(const TExportScoreFields& Fields);
+    TExportScoreFields FieldsShown() const;
 
 private:
     void DesignControls();

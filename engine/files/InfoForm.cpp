@@ -100,6 +100,7 @@ void TInfoForm::DesignControls()
     InfoMemo->Margins().SetBounds(10, 4, 14, 14);
     InfoMemo->SetBorderStyle(bsNone);
     InfoMemo->SetTransparent(true);
+    InfoMemo->SetAlpha(0);
     InfoMemo->SetParentFont(false);
     InfoMemo->QuickFont().SetName("P_NormalLight");
     InfoMemo->QuickFont().SetColor(InfoMemoColor);

@@ -36,9 +36,8 @@ template <class T> T* ImportControl(TWinControl* Parent, const char16_t* Name, T
 TQuickLabel* ImportLabel(TWinControl* Parent, const char16_t* Name, const char16_t* Caption, int32_t Top)
 {
     TQuickLabel* L = ImportControl<TQuickLabel>(Parent, Name, {8, Top, ImportWidth - 8, Top + ImportRow});
-    L->SetOptions(L->Options() | loTransparent | loVCenter);
     L->SetAlignment(taRightJustify);
-    L->QuickFont().SetWeight(0.25f); // bold
+    L->SetOptions(L->Options() | loTransparent | loVCenter);
     L->SetCaption(Caption);
     return L;
 }

@@ -64,7 +64,7 @@ struct TImportRig {
     std::unique_ptr<TMIDIImportForm> Form;
 };
 
-std::vector<std::u16string> Texts(const TStringList& L)
+std::vector<std::u16string> ItemTexts(const TStringList& L)
 {
     std::vector<std::u16string> V;
     for (int32_t I = 0; I < L.Count(); ++I)
@@ -82,7 +82,7 @@ TEST(MIDIImportForm, ATempoTrackIsLeftOutAndEachOfferedTrackListed)
     Rig.Load(MidiCsv(1, {{"Tempo", 0}, {"Bass", 2}, {"", 1}, {"Lead", 3}}));
     TMIDIImportForm& F = Rig.Filled(false, true);
     EXPECT_EQ(F.FirstTrack, 1);
-    EXPECT_EQ(Texts(F.TrackSelect->Items()), V({u"Все треки", u"-", u"Bass", u"Track 2", u"Lead"}));
+    EXPECT_EQ(ItemTexts(F.TrackSelect->Items()), V({u"Все треки", u"-", u"Bass", u"Track 2", u"Lead"}));
     // Two events a note and the track's name each: 5 + 2 + 7 (End of Track is not an event).
     const std::u16string Total = F.TrackSelect->Hints().Strings(0);
     EXPECT_EQ(Total.substr(Total.find(u" total")), u" total events in 3 tracks");
@@ -95,7 +95,7 @@ TEST(MIDIImportForm, ATempoTrackIsLeftOutAndEachOfferedTrackListed)
     Rig.Load(MidiCsv(0, {{"Song", 1}}));
     TMIDIImportForm& Zero = Rig.Filled(false, true);
     EXPECT_EQ(Zero.FirstTrack, 0);
-    EXPECT_EQ(Texts(Zero.TrackSelect->Items()), V({u"Все треки", u"-", u"Song"}));
+    EXPECT_EQ(ItemTexts(Zero.TrackSelect->Items()), V({u"Все треки", u"-", u"Song"}));
     const std::u16string One = Zero.TrackSelect->Hints().Strings(0);
     EXPECT_EQ(One.substr(One.find(u" total")), u" total events in 1 track");
 }
