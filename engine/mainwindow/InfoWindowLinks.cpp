@@ -7,7 +7,8 @@
 #include "engine/mainwindow/MainForm.h"
 #include "platform/win/Focus.h"
 
-TInfoWindowLinks::TInfoWindowLinks(TTamborelMainForm& SetForm, TEngineObjects& SetE) : Form(SetForm), E(SetE)
+TInfoWindowLinks::TInfoWindowLinks(TTamborelMainForm& SetForm, TEngineObjects& SetE)
+    : Form(SetForm), E(SetE), Others(AppEventLinks())
 {
     InstallAppEventLinks(this);
     E.MainWindowLinks().ShowInfo = [this] { ShowProjectInfo(); };
@@ -17,7 +18,7 @@ TInfoWindowLinks::~TInfoWindowLinks()
 {
     E.MainWindowLinks().ShowInfo = nullptr;
     if (&AppEventLinks() == this)
-        InstallAppEventLinks(nullptr);
+        InstallAppEventLinks(&Others);
     ::CloseInfoForm();
 }
 
