@@ -246,6 +246,8 @@ private:
 class TQuickMemo : public TQuickCustomMemo {
 public:
     explicit TQuickMemo(TComponent* AOwner);
+    // In: the largest size; out: the size that shows the whole text, or that size scrolling.
+    using TQuickCustomMemo::GetOptimalSize;
 };
 
 // The one-line field: no scrollers take room.

@@ -2,6 +2,7 @@
 
 #include "engine/app/EngineObjects.h"
 #include "engine/app/ProjectState.h"
+#include "engine/files/InfoForm.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixerTracks.h"
 
@@ -13,6 +14,7 @@ void TEngineMainWindowLinks::ResetProject()
     Mix.EnterMixLock();
     E.Mixer().ResetFXTracks();
     Mix.LeaveMixLock();
+    CloseInfoForm();
     if (ResetWindows)
         ResetWindows();
 }

@@ -30,6 +30,13 @@ const std::vector<std::string>& ScoreKeyList()
 
 TScoreKey KeyBoxChange(int32_t V) { return {V % KeysPerScale - 7, V / KeysPerScale}; }
 
+int32_t KeyBoxEntryOf(TScoreKey Key)
+{
+    if (Key.Key < -7 || Key.Key > 7 || Key.Scale < 0 || Key.Scale > 1)
+        return 7;
+    return Key.Scale * KeysPerScale + Key.Key + 7;
+}
+
 const std::vector<std::string>& ScoreDenominatorList()
 {
     static const std::vector<std::string> List{"2", "4", "8", "16"};
@@ -54,6 +61,7 @@ TExportScoreFields FieldsFromOptions(const TLyConversionOptions& Options, const 
     F.Beats = Options.TimeSig_Beats;
     F.DenominatorIndex = DenominatorEntry(Options.TimeSig_Bars);
     F.Key = {Options.Key, Options.Scale};
+    F.KeyBoxEntry = KeyBoxEntryOf(F.Key);
     F.Title = Title;
     F.Instrument = Subtitle;
     return F;

@@ -17,6 +17,8 @@ struct TScoreKey {
 };
 // V counts the key entries only, headings left out.
 TScoreKey KeyBoxChange(int32_t V);
+// The reverse: the entry of a saved key; C major for a key the list does not hold.
+int32_t KeyBoxEntryOf(TScoreKey Key);
 
 // The denominator entries "2", "4", "8", "16".
 const std::vector<std::string>& ScoreDenominatorList();
@@ -28,7 +30,7 @@ struct TExportScoreFields {
     int32_t Beats = 0;
     int32_t DenominatorIndex = 1;
     TScoreKey Key{0, 0};
-    int32_t KeyBoxEntry = 7; // shown as C major whatever the saved key
+    int32_t KeyBoxEntry = 7; // the saved key's entry, so that the start exports the key shown
     std::string Title, Instrument;
 };
 

@@ -46,6 +46,7 @@ class TMainWindowOps;
 class TTransportButtons;
 class TTransportOptionButtons;
 class TProjectCommands;
+class TInfoWindowLinks;
 class IDropTarget;
 class TRackMainLinks;
 
@@ -222,6 +223,7 @@ public:
     std::unique_ptr<TTransportButtons> TransportButtons;
     std::unique_ptr<TTransportOptionButtons> TransportOptions;
     std::unique_ptr<TProjectCommands> ProjectCommands;
+    std::unique_ptr<TInfoWindowLinks> InfoWindow;
     // What the channel rack hands over: its keys and files dropped outside its rows.
     std::unique_ptr<TRackMainLinks> RackLinks;
 

@@ -38,7 +38,10 @@ TEST(ExportScoreOptions, FieldsRoundTripThroughTheSavedOptions) {
     Saved.Scale = 1;
     TExportScoreFields F = FieldsFromOptions(Saved, "Lead", "Piano");
     EXPECT_EQ(ScoreDenominatorList()[size_t(F.DenominatorIndex)], "8");
-    EXPECT_EQ(F.KeyBoxEntry, 7);
+    // The shown entry is the saved key's, so that the start exports the key the user sees.
+    EXPECT_EQ(F.KeyBoxEntry, 19);
+    EXPECT_EQ(ScoreKeyList()[size_t(F.KeyBoxEntry + 2)], "C Minor");
+    EXPECT_EQ(KeyBoxChange(F.KeyBoxEntry).Key, -3);
     EXPECT_EQ(F.Key.Key, -3);
     EXPECT_EQ(F.Beats, 3);
     EXPECT_TRUE(F.Preview);

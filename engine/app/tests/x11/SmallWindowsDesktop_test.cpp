@@ -1,0 +1,111 @@
+// The small windows in real windows: the project information window closed by a click and by
+// another window taking the focus, and what the server shows of it, the score export and the
+// MIDI import options (kept for a person to look at when VN_SCREENSHOTS names a folder).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Units/controls/ControlsStartup.h"
+#include "Units/controls/QuickMemo.h"
+#include "Units/gui/DIBmp.h"
+#include "Units/gui/tests/FontUnitScope.h"
+#include "engine/files/ExportScoreForm.h"
+#include "engine/files/InfoForm.h"
+#include "engine/files/MIDIFileParser.h"
+#include "engine/files/MIDIImportForm.h"
+#include "platform/vcl/Application.h"
+#include "platform/win/CodePage.h"
+#include "testing/OutsideTools.h"
+// Last: it brings Xlib's macros.
+#include "Units/controls/tests/x11/DesktopKit.h"
+
+namespace {
+
+struct TSmallWindows {
+    explicit TSmallWindows(x11test::TSession& Session) : Kit(Session) { InitQuickControls(); }
+    ~TSmallWindows()
+    {
+        CloseInfoForm();
+        Application->ProcessMessages();
+        DoneQuickControls();
+    }
+    static bool OnServer(TCustomForm& F)
+    {
+        return x11test::PumpUntil([&] {
+            gdkdesk::TGdkBackend& B = *x11test::Session(Failure)->Backend;
+            return B.Settle() && B.XWindowOf(F.Handle());
+        });
+    }
+    static void Keep(TCustomForm& F, const std::string& Name)
+    {
+        const char* Dir = std::getenv("VN_SCREENSHOTS");
+        if (!Dir)
+            return;
+        x11test::PumpUntil([] { return false; }, 300);
+        const TRect Area{F.Left(), F.Top(), F.Left() + F.Width(), F.Top() + F.Height()};
+        const std::vector<uint32_t> Screen = x11test::Screenshot(Area);
+        TDIBmp Shot(F.Width(), F.Height(), 32, true);
+        for (int32_t y = 0; y < F.Height(); ++y)
+            for (int32_t x = 0; x < F.Width(); ++x)
+                Shot.DrawPixel_32(x, y, Screen[size_t(y) * F.Width() + size_t(x)] | 0xFF000000);
+        Shot.SaveToPNGFile(Utf8ToUtf16(std::string(Dir) + "/" + Name), 0);
+    }
+    static std::string At(TControl& C)
+    {
+        const TPoint P = C.ClientToScreen({C.Width() / 2, C.Height() / 2});
+        return std::to_string(P.X) + " " + std::to_string(P.Y);
+    }
+    TInfoForm& ShowInfo()
+    {
+        const TProjectInfoTexts Texts{u"Night Drive", u"Synthwave", u"Ada", u"",
+                                      u"Two pads and a bass, recorded in one take.", u"https://example.org/night"};
+        TInfoForm& F = ShowInfoForm(&Kit.Host(), Texts, [] { return false; });
+        EXPECT_TRUE(OnServer(F));
+        return F;
+    }
+
+    static inline std::string Failure;
+    TFontUnitScope Fonts;
+    TDesktopKit Kit;
+};
+
+TEST(SmallWindowsDesktop, TheInformationWindowGoesAtAClickOrWhenAnotherWindowIsFocused)
+{
+    VN_REQUIRE_X11("xdotool", "xwd");
+    TSmallWindows W(*X11);
+    ASSERT_TRUE(W.Kit.Shown());
+    TInfoForm& Clicked = W.ShowInfo();
+    TSmallWindows::Keep(Clicked, "InfoWindow.png");
+    ASSERT_TRUE(W.Kit.User("mousemove " + TSmallWindows::At(*Clicked.InfoMemo) + " click 1",
+                           [] { return InfoForm == nullptr; }));
+
+    W.ShowInfo();
+    ASSERT_TRUE(W.Kit.User("mousemove 380 380 click 1", [] { return InfoForm == nullptr; }))
+        << "the host window below, clicked, takes the focus";
+}
+
+TEST(SmallWindowsDesktop, TheScoreExportAndMIDIImportWindowsShow)
+{
+    VN_REQUIRE_X11("xwd");
+    TSmallWindows W(*X11);
+    {
+        TExportScoreForm F(Application);
+        F.ShowFields(FieldsFromOptions(LyConversionOptions(), "Lead", "Piano"));
+        F.Show();
+        ASSERT_TRUE(TSmallWindows::OnServer(F));
+        TSmallWindows::Keep(F, "ExportScore.png");
+    }
+    TMidiStream Stream;
+    Stream.FFormat = 1;
+    Stream.AddTrack()->FName = "Tempo";
+    Stream.AddTrack()->FName = "Bass";
+    Stream.AddTrack()->FName = "Lead";
+    TMIDIImportForm F(Application);
+    F.Fill(Stream, true, true);
+    F.Show();
+    ASSERT_TRUE(TSmallWindows::OnServer(F));
+    TSmallWindows::Keep(F, "MIDIImport.png");
+}
+
+} // namespace
