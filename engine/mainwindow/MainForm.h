@@ -46,6 +46,7 @@ class TMainWindowOps;
 class TTransportButtons;
 class TTransportOptionButtons;
 class TProjectCommands;
+class TMainFileDialogs;
 class IDropTarget;
 class TRackMainLinks;
 
@@ -221,6 +222,7 @@ public:
     // The transport's buttons, installed in the engine's transport.
     std::unique_ptr<TTransportButtons> TransportButtons;
     std::unique_ptr<TTransportOptionButtons> TransportOptions;
+    std::unique_ptr<TMainFileDialogs> FileDialogs;
     std::unique_ptr<TProjectCommands> ProjectCommands;
     // What the channel rack hands over: its keys and files dropped outside its rows.
     std::unique_ptr<TRackMainLinks> RackLinks;

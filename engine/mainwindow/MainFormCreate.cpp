@@ -37,6 +37,7 @@
 #include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mainwindow/TransportButtons.h"
 #include "engine/mainwindow/TransportOptionButtons.h"
+#include "engine/mainwindow/MainFileDialogs.h"
 #include "engine/mainwindow/ProjectCommands.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/RackMainLinks.h"
@@ -135,6 +136,7 @@ void TTamborelMainForm::FormCreate()
         Refresh->EnableVisualTimer(true);
         TransportButtons = std::make_unique<TTransportButtons>(*this, EngineObjects->Transport());
         TransportOptions = std::make_unique<TTransportOptionButtons>(*this, EngineObjects->Transport());
+        FileDialogs = std::make_unique<TMainFileDialogs>();
         ProjectCommands = std::make_unique<TProjectCommands>(*this, *EngineObjects);
         RackLinks = std::make_unique<TRackMainLinks>(*this);
         EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) {
