@@ -4,7 +4,7 @@ namespace {
 
 const std::u16string FavoritesKey = u"\\Software\\Quorvane\\Velvona 12\\Favorite dirs";
 
-bool Run(TFavOpenDialog& Dialog, TProjectFileDialog& Request)
+bool RunDialog(TFavOpenDialog& Dialog, TProjectFileDialog& Request)
 {
     Dialog.FileName = Request.FileName;
     Dialog.InitialDir = Request.InitialDir;
@@ -37,9 +37,9 @@ TMainFileDialogs::~TMainFileDialogs()
         InstallProjectFileDialogs(nullptr);
 }
 
-bool TMainFileDialogs::ExecuteOpen(TProjectFileDialog& Dialog) { return Run(OpenDialog, Dialog); }
+bool TMainFileDialogs::ExecuteOpen(TProjectFileDialog& Dialog) { return RunDialog(OpenDialog, Dialog); }
 
-bool TMainFileDialogs::ExecuteSave(TProjectFileDialog& Dialog) { return Run(SaveDialog, Dialog); }
+bool TMainFileDialogs::ExecuteSave(TProjectFileDialog& Dialog) { return RunDialog(SaveDialog, Dialog); }
 
 void TMainFileDialogs::LoadFavorites() { OpenDialog.FavFromRegistry(HKEY_CURRENT_USER, FavoritesKey); }
 

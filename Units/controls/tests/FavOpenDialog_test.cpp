@@ -18,7 +18,7 @@ namespace {
 
 const std::u16string FavKey = u"\\Software\\Quorvane\\Velvona 12\\Favorite dirs";
 
-TStringList ListOf(const std::vector<std::u16string>& Items)
+TStringList FavListOf(const std::vector<std::u16string>& Items)
 {
     TStringList L;
     for (const std::u16string& S : Items)
@@ -26,7 +26,7 @@ TStringList ListOf(const std::vector<std::u16string>& Items)
     return L;
 }
 
-std::vector<std::u16string> Items(const TStringList& L)
+std::vector<std::u16string> FavItems(const TStringList& L)
 {
     std::vector<std::u16string> R;
     for (int32_t I = 0; I < L.Count(); ++I)
@@ -34,13 +34,13 @@ std::vector<std::u16string> Items(const TStringList& L)
     return R;
 }
 
-std::u16string Folder(int32_t I) { return u"/home/u/f" + Utf8ToUtf16(std::to_string(I)); }
+std::u16string FavFolder(int32_t I) { return u"/home/u/f" + Utf8ToUtf16(std::to_string(I)); }
 
-std::vector<std::u16string> Folders(int32_t From, int32_t To)
+std::vector<std::u16string> FavFolders(int32_t From, int32_t To)
 {
     std::vector<std::u16string> R;
     for (int32_t I = From; I < To; ++I)
-        R.push_back(Folder(I));
+        R.push_back(FavFolder(I));
     return R;
 }
 
@@ -66,16 +66,16 @@ TEST(FavOpenDialogList, SettingTheListTrimsAndCollapsesItsEntries)
         int32_t MaxCount;
         std::vector<std::u16string> Kept;
     };
-    std::vector<std::u16string> TwentyWithDuplicate = Folders(0, 20);
-    TwentyWithDuplicate[3] = Folder(1);
-    std::vector<std::u16string> FirstSixteenCollapsed = Folders(0, 16);
+    std::vector<std::u16string> TwentyWithDuplicate = FavFolders(0, 20);
+    TwentyWithDuplicate[3] = FavFolder(1);
+    std::vector<std::u16string> FirstSixteenCollapsed = FavFolders(0, 16);
     FirstSixteenCollapsed.erase(FirstSixteenCollapsed.begin() + 3);
     const TCase Cases[] = {
         {"trailing slash goes", {u"/home/u/Music/"}, 16, {u"/home/u/Music"}},
         {"the root keeps its slash", {u"/"}, 16, {u"/"}},
         {"only one slash goes", {u"/a//"}, 16, {u"/a/"}},
         {"case tells folders apart", {u"/a/Music", u"/a/music"}, 16, {u"/a/Music", u"/a/music"}},
-        {"twenty keep the first sixteen", Folders(0, 20), 16, Folders(0, 16)},
+        {"twenty keep the first sixteen", FavFolders(0, 20), 16, FavFolders(0, 16)},
         {"duplicates collapse to their first", TwentyWithDuplicate, 16, FirstSixteenCollapsed},
         {"empty entries are dropped", {u"", u"/a"}, 16, {u"/a"}},
         {"MaxCount 0 is held at 1", {u"/a", u"/b"}, 0, {u"/a"}},
@@ -83,8 +83,8 @@ TEST(FavOpenDialogList, SettingTheListTrimsAndCollapsesItsEntries)
     for (const TCase& Case : Cases) {
         TFavOpenDialog Dialog(nullptr);
         Dialog.SetMaxCount(Case.MaxCount);
-        Dialog.SetFavorites(ListOf(Case.Given));
-        EXPECT_EQ(Items(Dialog.Favorites()), Case.Kept) << Case.What;
+        Dialog.SetFavorites(FavListOf(Case.Given));
+        EXPECT_EQ(FavItems(Dialog.Favorites()), Case.Kept) << Case.What;
     }
 }
 
@@ -97,16 +97,16 @@ TEST(FavOpenDialogList, AssociatedDialogsShareTheListWithoutLoopingBack)
     Open.SetAssociated(&Save);
     Save.SetAssociated(&Open);
     Save.SetMaxCount(2);
-    Open.SetFavorites(ListOf({u"/a", u"/b", u"/c"}));
-    EXPECT_EQ(Items(Open.Favorites()), (std::vector<std::u16string>{u"/a", u"/b", u"/c"}));
-    EXPECT_EQ(Items(Save.Favorites()), (std::vector<std::u16string>{u"/a", u"/b"}))
+    Open.SetFavorites(FavListOf({u"/a", u"/b", u"/c"}));
+    EXPECT_EQ(FavItems(Open.Favorites()), (std::vector<std::u16string>{u"/a", u"/b", u"/c"}));
+    EXPECT_EQ(FavItems(Save.Favorites()), (std::vector<std::u16string>{u"/a", u"/b"}))
         << "the associate trims to its own size and does not hand its trim back";
     {
         TFavOpenDialog Gone(nullptr);
         Open.SetAssociated(&Gone);
     }
     EXPECT_EQ(Open.Associated(), nullptr) << "a freed associate is forgotten";
-    Open.SetFavorites(ListOf({u"/d"}));
+    Open.SetFavorites(FavListOf({u"/d"}));
 }
 
 TEST(FavOpenDialogList, AddingMovesToTheTopAndASeventeenthDropsTheLast)
@@ -121,7 +121,7 @@ TEST(FavOpenDialogList, AddingMovesToTheTopAndASeventeenthDropsTheLast)
     TFavOpenDialog Dialog(nullptr);
     for (int32_t I = 15; I >= 0; --I)
         AddThroughRow(Dialog, Made[size_t(I)] + u"/");
-    EXPECT_EQ(Items(Dialog.Favorites()), std::vector<std::u16string>(Made.begin(), Made.begin() + 16));
+    EXPECT_EQ(FavItems(Dialog.Favorites()), std::vector<std::u16string>(Made.begin(), Made.begin() + 16));
     AddThroughRow(Dialog, Made[16]);
     ASSERT_EQ(Dialog.Favorites().Count(), 16);
     EXPECT_EQ(Dialog.Favorites().Strings(0), Made[16]);
@@ -143,20 +143,20 @@ TEST(FavOpenDialogRegistry, RoundTripsAndKeepsStaleValuesIgnored)
 {
     vntest::TTempVelvonaHome Home;
     TFavOpenDialog Dialog(nullptr);
-    Dialog.SetFavorites(ListOf(Folders(0, 6)));
+    Dialog.SetFavorites(FavListOf(FavFolders(0, 6)));
     Dialog.FavToRegistry(HKEY_CURRENT_USER, FavKey);
-    Dialog.SetFavorites(ListOf(Folders(10, 13)));
+    Dialog.SetFavorites(FavListOf(FavFolders(10, 13)));
     Dialog.FavToRegistry(HKEY_CURRENT_USER, FavKey);
     {
         TRegistry Reg;
         ASSERT_TRUE(Reg.OpenKeyReadOnly(FavKey));
         EXPECT_EQ(Reg.ReadInteger(u"Count"), 3);
-        EXPECT_EQ(Reg.ReadString(u"2"), Folder(12));
-        EXPECT_EQ(Reg.ReadString(u"5"), Folder(5)) << "a longer list's values stay";
+        EXPECT_EQ(Reg.ReadString(u"2"), FavFolder(12));
+        EXPECT_EQ(Reg.ReadString(u"5"), FavFolder(5)) << "a longer list's values stay";
     }
     TFavOpenDialog Read(nullptr);
     Read.FavFromRegistry(HKEY_CURRENT_USER, FavKey);
-    EXPECT_EQ(Items(Read.Favorites()), Folders(10, 13)) << "the stale \"5\" is ignored";
+    EXPECT_EQ(FavItems(Read.Favorites()), FavFolders(10, 13)) << "the stale \"5\" is ignored";
 }
 
 TEST(FavOpenDialogRegistry, ALongStoredListStaysWholeUntilTheNextAdd)
@@ -169,14 +169,14 @@ TEST(FavOpenDialogRegistry, ALongStoredListStaysWholeUntilTheNextAdd)
         ASSERT_TRUE(Reg.OpenKey(FavKey, true));
         Reg.WriteInteger(u"Count", 20);
         for (int32_t I = 0; I < 20; ++I)
-            Reg.WriteString(Utf8ToUtf16(std::to_string(I)), Folder(I));
+            Reg.WriteString(Utf8ToUtf16(std::to_string(I)), FavFolder(I));
     }
     TFavOpenDialog Dialog(nullptr);
     Dialog.FavFromRegistry(HKEY_CURRENT_USER, FavKey);
     EXPECT_EQ(Dialog.Favorites().Count(), 20);
     AddThroughRow(Dialog, Temp.Path16(""));
     EXPECT_EQ(Dialog.Favorites().Count(), 16);
-    EXPECT_EQ(Dialog.Favorites().Strings(1), Folder(0));
+    EXPECT_EQ(Dialog.Favorites().Strings(1), FavFolder(0));
 }
 
 TEST(FavOpenDialogRegistry, UntrustedCountsAndMissingKeysReadSafely)
@@ -188,17 +188,17 @@ TEST(FavOpenDialogRegistry, UntrustedCountsAndMissingKeysReadSafely)
         ASSERT_TRUE(Reg.OpenKey(FavKey, true));
         Reg.WriteInteger(u"Count", 2147483647);
         for (int32_t I = 0; I < 3; ++I)
-            Reg.WriteString(Utf8ToUtf16(std::to_string(I)), Folder(I));
+            Reg.WriteString(Utf8ToUtf16(std::to_string(I)), FavFolder(I));
         ASSERT_TRUE(Reg.OpenKey(NoCount, true));
         Reg.WriteString(u"0", u"/x");
     }
     TFavOpenDialog Dialog(nullptr);
     Dialog.FavFromRegistry(HKEY_CURRENT_USER, FavKey);
-    EXPECT_EQ(Items(Dialog.Favorites()), Folders(0, 3)) << "reads up to the first missing value, at once";
+    EXPECT_EQ(FavItems(Dialog.Favorites()), FavFolders(0, 3)) << "reads up to the first missing value, at once";
     Dialog.FavFromRegistry(HKEY_CURRENT_USER, NoCount);
-    EXPECT_EQ(Items(Dialog.Favorites()), Folders(0, 3)) << "no \"Count\": the list stays";
+    EXPECT_EQ(FavItems(Dialog.Favorites()), FavFolders(0, 3)) << "no \"Count\": the list stays";
     Dialog.FavFromRegistry(HKEY_CURRENT_USER, FavKey + u" missing");
-    EXPECT_EQ(Items(Dialog.Favorites()), Folders(0, 3)) << "no key: the list stays";
+    EXPECT_EQ(FavItems(Dialog.Favorites()), FavFolders(0, 3)) << "no key: the list stays";
 }
 
 TEST(FavSaveDialog, SingleMaskTypesRenameTheTypedName)
@@ -243,7 +243,7 @@ TEST_F(FavOpenDialogRow, AddIsOffForAFavouriteAndForAMissingFolderAddsNothing)
 {
     TFavOpenDialog Dialog(nullptr);
     const std::u16string A = Dir("a");
-    Dialog.SetFavorites(ListOf({A}));
+    Dialog.SetFavorites(FavListOf({A}));
     Chooser.Script = [&](TScriptedFileChooser& C) {
         EXPECT_EQ(C.Row().Caption, u"Избранное :");
         EXPECT_EQ(C.Row().AddHint, u"Set as favorite");
@@ -260,14 +260,14 @@ TEST_F(FavOpenDialogRow, AddIsOffForAFavouriteAndForAMissingFolderAddsNothing)
         return false;
     };
     EXPECT_FALSE(Dialog.Execute(nullptr));
-    EXPECT_EQ(Items(Dialog.Favorites()), std::vector<std::u16string>{A});
+    EXPECT_EQ(FavItems(Dialog.Favorites()), std::vector<std::u16string>{A});
 }
 
 TEST_F(FavOpenDialogRow, RemoveDropsTheSelectedFavourite)
 {
     TFavOpenDialog Dialog(nullptr);
     const std::u16string A = Dir("a"), B = Dir("b");
-    Dialog.SetFavorites(ListOf({A, B}));
+    Dialog.SetFavorites(FavListOf({A, B}));
     Chooser.Script = [&](TScriptedFileChooser& C) {
         C.Browse(B);
         EXPECT_EQ(C.Row().ItemIndex, 1);
@@ -277,14 +277,14 @@ TEST_F(FavOpenDialogRow, RemoveDropsTheSelectedFavourite)
         return false;
     };
     Dialog.Execute(nullptr);
-    EXPECT_EQ(Items(Dialog.Favorites()), std::vector<std::u16string>{A});
+    EXPECT_EQ(FavItems(Dialog.Favorites()), std::vector<std::u16string>{A});
 }
 
 TEST_F(FavOpenDialogRow, AJumpKeepsTheTypedNameAndADeletedFavouriteIsIgnored)
 {
     TFavOpenDialog Dialog(nullptr);
     const std::u16string A = Dir("a"), B = Dir("b"), Gone = Dir("gone");
-    Dialog.SetFavorites(ListOf({A, Gone, B}));
+    Dialog.SetFavorites(FavListOf({A, Gone, B}));
     std::filesystem::remove(Utf16ToUtf8(Gone));
     Dialog.InitialDir = A;
     Chooser.Script = [&](TScriptedFileChooser& C) {
@@ -300,7 +300,7 @@ TEST_F(FavOpenDialogRow, AJumpKeepsTheTypedNameAndADeletedFavouriteIsIgnored)
     };
     ASSERT_TRUE(Dialog.Execute(nullptr));
     EXPECT_EQ(Dialog.FileName, B + u"/song.vnp");
-    EXPECT_EQ(Items(Dialog.Favorites()), (std::vector<std::u16string>{B, A, Gone}));
+    EXPECT_EQ(FavItems(Dialog.Favorites()), (std::vector<std::u16string>{B, A, Gone}));
 }
 
 TEST_F(FavOpenDialogRow, StartsInTheFirstFavouriteAndHandsTheListOverOnClosing)
@@ -310,7 +310,7 @@ TEST_F(FavOpenDialogRow, StartsInTheFirstFavouriteAndHandsTheListOverOnClosing)
     Open.SetAssociated(&Save);
     Save.SetAssociated(&Open);
     const std::u16string A = Dir("a"), B = Dir("b");
-    Open.SetFavorites(ListOf({A}));
+    Open.SetFavorites(FavListOf({A}));
     Open.SetInitDirFrom1st = true;
     std::u16string StartedIn;
     Chooser.Script = [&](TScriptedFileChooser& C) {
@@ -321,7 +321,7 @@ TEST_F(FavOpenDialogRow, StartsInTheFirstFavouriteAndHandsTheListOverOnClosing)
     };
     Open.Execute(nullptr);
     EXPECT_EQ(StartedIn, A);
-    EXPECT_EQ(Items(Save.Favorites()), (std::vector<std::u16string>{B, A}));
+    EXPECT_EQ(FavItems(Save.Favorites()), (std::vector<std::u16string>{B, A}));
     Save.SetInitDirFrom1st = true;
     Save.InitialDir = Temp.Path16("");
     Chooser.Script = [&](TScriptedFileChooser& C) {
@@ -348,6 +348,6 @@ TEST_F(FavOpenDialogRow, ALongNonAsciiFolderSurvivesWhole)
         return C.Accept();
     };
     ASSERT_TRUE(Dialog.Execute(nullptr));
-    EXPECT_EQ(Items(Dialog.Favorites()), std::vector<std::u16string>{Deep});
+    EXPECT_EQ(FavItems(Dialog.Favorites()), std::vector<std::u16string>{Deep});
     EXPECT_EQ(Dialog.FileName, Deep + u"/k.wav");
 }

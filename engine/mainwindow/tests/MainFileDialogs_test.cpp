@@ -15,7 +15,7 @@
 
 namespace {
 
-const std::u16string FavKey = u"\\Software\\Quorvane\\Velvona 12\\Favorite dirs";
+const std::u16string ProgramFavKey = u"\\Software\\Quorvane\\Velvona 12\\Favorite dirs";
 
 } // namespace
 
@@ -27,7 +27,7 @@ TEST(MainFileDialogs, TheProjectDialogsShareTheStoredFavouritesAndWriteThemOnClo
     std::filesystem::create_directories(Utf16ToUtf8(Mixes));
     {
         TRegistry Reg;
-        ASSERT_TRUE(Reg.OpenKey(FavKey, true));
+        ASSERT_TRUE(Reg.OpenKey(ProgramFavKey, true));
         Reg.WriteInteger(u"Count", 1);
         Reg.WriteString(u"0", Songs);
     }
@@ -61,7 +61,7 @@ TEST(MainFileDialogs, TheProjectDialogsShareTheStoredFavouritesAndWriteThemOnClo
         EXPECT_EQ(EngineObjects->Project().ProjectFileName, Songs + u"/Tune.vnp");
     }
     TRegistry Reg;
-    ASSERT_TRUE(Reg.OpenKeyReadOnly(FavKey));
+    ASSERT_TRUE(Reg.OpenKeyReadOnly(ProgramFavKey));
     EXPECT_EQ(Reg.ReadInteger(u"Count"), 2);
     EXPECT_EQ(Reg.ReadString(u"0"), Songs);
     EXPECT_EQ(Reg.ReadString(u"1"), Mixes);
