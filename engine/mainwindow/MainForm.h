@@ -47,6 +47,7 @@ class TTransportButtons;
 class TTransportOptionButtons;
 class TProjectCommands;
 class TInfoWindowLinks;
+class TMainFileDialogs;
 class IDropTarget;
 class TRackMainLinks;
 
@@ -222,6 +223,7 @@ public:
     // The transport's buttons, installed in the engine's transport.
     std::unique_ptr<TTransportButtons> TransportButtons;
     std::unique_ptr<TTransportOptionButtons> TransportOptions;
+    std::unique_ptr<TMainFileDialogs> FileDialogs;
     std::unique_ptr<TProjectCommands> ProjectCommands;
     std::unique_ptr<TInfoWindowLinks> InfoWindow;
     // What the channel rack hands over: its keys and files dropped outside its rows.

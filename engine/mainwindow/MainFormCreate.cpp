@@ -38,6 +38,7 @@
 #include "engine/mainwindow/TransportButtons.h"
 #include "engine/mainwindow/TransportOptionButtons.h"
 #include "engine/mainwindow/InfoWindowLinks.h"
+#include "engine/mainwindow/MainFileDialogs.h"
 #include "engine/mainwindow/ProjectCommands.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/RackMainLinks.h"
@@ -136,6 +137,7 @@ void TTamborelMainForm::FormCreate()
         Refresh->EnableVisualTimer(true);
         TransportButtons = std::make_unique<TTransportButtons>(*this, EngineObjects->Transport());
         TransportOptions = std::make_unique<TTransportOptionButtons>(*this, EngineObjects->Transport());
+        FileDialogs = std::make_unique<TMainFileDialogs>();
         ProjectCommands = std::make_unique<TProjectCommands>(*this, *EngineObjects);
         InfoWindow = std::make_unique<TInfoWindowLinks>(*this, *EngineObjects);
         RackLinks = std::make_unique<TRackMainLinks>(*this);

@@ -28,6 +28,7 @@
 #include "engine/mainwindow/GUIRefreshLinks.h"
 #include "engine/mainwindow/GeneralOptions.h"
 #include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/MainFileDialogs.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/MainWindowLayout.h"
 #include "engine/mainwindow/MainWindowOps.h"
@@ -183,6 +184,8 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
     S.MTCOffset = Ini.ReadInteger(SettingsFormSection, u"MTC offset", 0);
     S.BrivoTracksPath = Ini.ReadString(GeneralSection, u"BrivoTracks path", u"");
     TransferGeneralValues(*this, S, Ini, false);
+    if (FileDialogs)
+        FileDialogs->LoadFavorites();
     ReadWallpaper(*this, S, Ini);
 
     S.UseWAV = 1;
@@ -239,6 +242,8 @@ void TTamborelMainForm::WriteIniFile()
     // The store file is replaced once, not once a value.
     const TRegistryWriteBatch Batch;
 
+    if (FileDialogs)
+        FileDialogs->SaveFavorites();
     SaveWindowLayout(*this, Ini);
     TransferGeneralSettings(*this, S, Ini, true);
     Ini.WriteString(GeneralSection, u"BackPicFileName", S.BackPicFileName);

@@ -43,6 +43,12 @@ std::u16string ExtractFileExt(std::u16string_view FileName)
     return std::u16string(FileName.substr(Dot));
 }
 
+std::u16string ChangeFileExt(std::u16string_view FileName, std::u16string_view Extension)
+{
+    const size_t Dot = FileName.size() - ExtractFileExt(FileName).size();
+    return std::u16string(FileName.substr(0, Dot)) + std::u16string(Extension);
+}
+
 std::u16string Trim(std::u16string_view S)
 {
     size_t First = 0, Last = S.size();

@@ -32,6 +32,8 @@ bool SameText(std::string_view A, std::string_view B);
 // The extension of a file name with its dot ("Kick.WAV" -> ".WAV"); empty when the name after
 // the last path delimiter ("/" or "\") has no dot.
 std::u16string ExtractFileExt(std::u16string_view FileName);
+// FileName with its extension replaced by Extension (which brings its dot), or Extension added.
+std::u16string ChangeFileExt(std::u16string_view FileName, std::u16string_view Extension);
 // Without the control characters and spaces at both ends.
 std::u16string Trim(std::u16string_view S);
 // A decimal number with an optional sign, or hexadecimal after "$" or "0x"; Default for any

@@ -18,6 +18,7 @@
 #include "platform/x11/GdkDragSource.h"
 #include "platform/x11/GdkDropTarget.h"
 #include "platform/x11/GdkEvents.h"
+#include "platform/x11/GdkFileChooser.h"
 #include "platform/x11/GdkFolderChooser.h"
 #include "platform/x11/GdkKeys.h"
 #include "platform/x11/GdkSurfaces.h"
@@ -130,6 +131,7 @@ std::unique_ptr<TGdkBackend> TGdkBackend::Open(std::string& Failure)
         return nullptr;
     }
     SetDesktopFolderBrowser([Self](TBrowseSession& Session) { return RunFolderChooser(*Self->FDisplay, Session); });
+    SetDesktopFileChooser([Self](TFileChooserSession& Session) { return RunFileChooser(*Self->FDisplay, Session); });
     return Backend;
 }
 
@@ -142,6 +144,7 @@ TGdkBackend::TGdkBackend()
 TGdkBackend::~TGdkBackend()
 {
     SetDesktopFolderBrowser(nullptr);
+    SetDesktopFileChooser(nullptr);
     FClock.StopTimers(); // the timer callbacks end before the display goes
     if (FDisplay->Started())
         FDisplay->Ask<bool>([this] {

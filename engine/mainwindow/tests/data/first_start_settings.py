@@ -15,8 +15,12 @@ P = "Plugin version specific\\" if PLUGIN else ""
 store = {}
 
 
+class DWord(int):
+    """An integer value the store keeps as a number, not as text."""
+
+
 def put(section, name, value):
-    store.setdefault(section, {})[name] = str(value)
+    store.setdefault(section, {})[name] = value if isinstance(value, DWord) else str(value)
 
 
 # The values of "General": the piano roll's, the editor's, the wallpaper, the metronome and the scopes.
@@ -75,6 +79,9 @@ MIXER = {"NamesTop": 0, "TracksRight": 0, "ViewWave": 0, "ViewSS": 1, "ViewPPane
 for name, value in MIXER.items():
     put(APP + "\\General\\FXForm", name, value)
 
+# The main open dialog's favourite folders: none yet.
+put(APP + "\\Favorite dirs", "Count", DWord(0))
+
 # What the family's programs share: the display scaling as read (automatic) and eight empty tools.
 for name, value in {"Main PPI": 0, "Popups PPI": 0, "Toolbars PPI": 0, "Cursors PPI": 0, "Rounded PPI": 0,
                     "True PPI": 0, "PPI flags": 1}.items():
@@ -87,4 +94,8 @@ for i in range(8):
 for section in sorted(store, key=lambda s: [part.lower() for part in s.split("\\")]):
     print("[%s]" % section)
     for name in sorted(store[section], key=str.lower):
-        print('"%s"=sz:"%s"' % (name, store[section][name]))
+        value = store[section][name]
+        if isinstance(value, DWord):
+            print('"%s"=dword:%08x' % (name, value))
+        else:
+            print('"%s"=sz:"%s"' % (name, value))
