@@ -17,14 +17,13 @@
 #include "engine/files/MIDIFileParser.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileWrite.h"
+#include "platform/win/WindowTree.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int32_t SW_SHOWNORMAL = 1;
 
 std::mutex FoldersLock;
 std::string ToolsFolderSetting, WorkFolderSetting;
