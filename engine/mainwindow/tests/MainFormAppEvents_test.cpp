@@ -168,8 +168,9 @@ TEST_F(AppEvents, OnlyAKeyReleaseThatEndsATypedNoteIsHandled)
         Start.Main().AppMessage(Msg, Handled);
         EXPECT_EQ(Handled, C.Handled);
         ASSERT_EQ(Links.KeyUps.size(), C.Passed);
-        if (C.Passed)
+        if (C.Passed) {
             EXPECT_EQ(Links.KeyUps[0], uint32_t(Msg.lParam));
+        }
     }
 }
 
