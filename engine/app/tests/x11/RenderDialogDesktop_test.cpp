@@ -9,7 +9,7 @@
 #include "Units/controls/ControlsStartup.h"
 #include "Units/controls/MyTransBtn_VectorCheckBox.h"
 #include "Units/controls/tests/x11/RealAnimClock.h"
-#include "Units/gui/DIBmp.h"
+#include "Units/gui/tests/x11/ScreenPicture.h"
 #include "Units/gui/tests/FontUnitScope.h"
 #include "platform/vcl/Application.h"
 #include "engine/app/EngineRenderDialogLinks.h"
@@ -78,15 +78,9 @@ struct TDesktopDialog {
     {
         const TPoint O = F.ClientToScreen({0, 0});
         const TRect Area{O.X, O.Y, O.X + F.Width(), O.Y + F.Height()};
-        const std::vector<uint32_t> Screen = x11test::Screenshot(Area);
-        TDIBmp Shot(F.Width(), F.Height(), 32, true);
-        for (int32_t y = 0; y < F.Height(); ++y)
-            for (int32_t x = 0; x < F.Width(); ++x)
-                Shot.DrawPixel_32(x, y, Screen[size_t(y) * F.Width() + size_t(x)] | 0xFF000000);
         const std::string Path = Pictures.Path(Name);
-        Shot.SaveToPNGFile(Utf8ToUtf16(Path), 0);
-        if (const char* Dir = std::getenv("VN_SCREENSHOTS"))
-            Shot.SaveToPNGFile(Utf8ToUtf16(std::string(Dir) + "/" + Name), 0);
+        SaveScreenPicture(Area, {Path});
+        KeepScreenPicture(Area, Name);
         ::testing::Test::RecordProperty(Name, Path);
     }
 

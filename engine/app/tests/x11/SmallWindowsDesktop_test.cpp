@@ -8,7 +8,7 @@
 
 #include "Units/controls/ControlsStartup.h"
 #include "Units/controls/QuickMemo.h"
-#include "Units/gui/DIBmp.h"
+#include "Units/gui/tests/x11/ScreenPicture.h"
 #include "Units/gui/tests/FontUnitScope.h"
 #include "engine/files/ExportScoreForm.h"
 #include "engine/files/InfoForm.h"
@@ -39,17 +39,10 @@ struct TSmallWindows {
     }
     static void Keep(TCustomForm& F, const std::string& Name)
     {
-        const char* Dir = std::getenv("VN_SCREENSHOTS");
-        if (!Dir)
+        if (!std::getenv("VN_SCREENSHOTS"))
             return;
         x11test::PumpUntil([] { return false; }, 300);
-        const TRect Area{F.Left(), F.Top(), F.Left() + F.Width(), F.Top() + F.Height()};
-        const std::vector<uint32_t> Screen = x11test::Screenshot(Area);
-        TDIBmp Shot(F.Width(), F.Height(), 32, true);
-        for (int32_t y = 0; y < F.Height(); ++y)
-            for (int32_t x = 0; x < F.Width(); ++x)
-                Shot.DrawPixel_32(x, y, Screen[size_t(y) * F.Width() + size_t(x)] | 0xFF000000);
-        Shot.SaveToPNGFile(Utf8ToUtf16(std::string(Dir) + "/" + Name), 0);
+        KeepScreenPicture({F.Left(), F.Top(), F.Left() + F.Width(), F.Top() + F.Height()}, Name);
     }
     static std::string At(TControl& C)
     {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Units/controls/ControlsStartup.h"
-#include "Units/gui/DIBmp.h"
+#include "Units/gui/tests/x11/ScreenPicture.h"
 #include "Units/gui/tests/FontUnitScope.h"
 #include "engine/channels/ParamCtrlForm.h"
 #include "engine/channels/tests/EventValuesRig.h"
@@ -28,21 +28,6 @@ struct TParamDesktop {
     TDesktopKit Kit;
     TEventValuesRig Values;
 };
-
-// What the server shows of the window, for a person to look at (VN_SCREENSHOTS names a folder).
-void KeepPicture(TCustomForm& F, const std::string& Name)
-{
-    const char* Dir = std::getenv("VN_SCREENSHOTS");
-    if (!Dir)
-        return;
-    const TRect Area{F.Left(), F.Top(), F.Left() + F.Width(), F.Top() + F.Height()};
-    const std::vector<uint32_t> Screen = x11test::Screenshot(Area);
-    TDIBmp Shot(F.Width(), F.Height(), 32, true);
-    for (int32_t y = 0; y < F.Height(); ++y)
-        for (int32_t x = 0; x < F.Width(); ++x)
-            Shot.DrawPixel_32(x, y, Screen[size_t(y) * F.Width() + size_t(x)] | 0xFF000000);
-    Shot.SaveToPNGFile(Utf8ToUtf16(std::string(Dir) + "/" + Name), 0);
-}
 
 TEST(ParamCtrlDesktop, QuickModeFollowsTheHeldButtonAndPutsThePointerBack)
 {
@@ -86,7 +71,7 @@ TEST(ParamCtrlDesktop, TheWindowShowsTheValueUnderThePointer)
         TParamCtrlForm& F = *ParamCtrlForm;
         EXPECT_TRUE(x11test::PumpUntil([&] { return F.Visible(); }));
         x11test::PumpUntil([] { return false; }, 300);
-        KeepPicture(F, "ParamCtrlKnob.png");
+        KeepScreenPicture({F.Left(), F.Top(), F.Left() + F.Width(), F.Top() + F.Height()}, "ParamCtrlKnob.png");
         F.ModalResult = mrCancel;
     });
     ShowParamCtrlForm(Values.Values, nullptr, {600, 400}, CI_Vol, 0);
