@@ -30,6 +30,18 @@ inline int32_t WorstChannelDifference(const std::vector<uint32_t>& A, const std:
     return Worst;
 }
 
+// How far the server's picture of Area is from what the window core composes there, once it
+// has come within a step of rounding (or the wait ran out).
+inline int32_t ScreenDifferenceOnceSettled(x11test::TSession& X11, const TRect& Area)
+{
+    int32_t Worst = 256;
+    x11test::PumpUntil([&] {
+        Worst = WorstChannelDifference(x11test::Screenshot(Area), X11.Reference->ComposeScreen(Area));
+        return Worst <= 1;
+    });
+    return Worst;
+}
+
 // Whether the server shows Area (screen coordinates) as Expected, of Area's size, within 1 a
 // colour channel, once the window has caught up; otherwise how many pixels differ and the first.
 inline ::testing::AssertionResult ShownAsHeadless(const TRect& Area, const TDIB& Expected)

@@ -82,10 +82,5 @@ TEST(MemoDesktop, ASelectionShowsAsComposedHeadless)
     M.SelFromTo(2, 30);
     const TRect Area{TDesktopKit::HostBounds.Left + 20, TDesktopKit::HostBounds.Top + 20,
                      TDesktopKit::HostBounds.Left + 320, TDesktopKit::HostBounds.Top + 220};
-    std::vector<uint32_t> Screen, Composed;
-    EXPECT_TRUE(x11test::PumpUntil([&] {
-        Screen = x11test::Screenshot(Area);
-        Composed = X11->Reference->ComposeScreen(Area);
-        return WorstChannelDifference(Screen, Composed) <= 1;
-    })) << "off by " << WorstChannelDifference(Screen, Composed);
+    EXPECT_LE(ScreenDifferenceOnceSettled(*X11, Area), 1);
 }

@@ -68,12 +68,7 @@ TEST(VectorPanelDesktop, PansCollapsesAndShowsAsRendered)
         << Box.Top();
 
     const TRect Area{0, 100, 340, 340};
-    std::vector<uint32_t> Screen, Composed;
-    EXPECT_TRUE(x11test::PumpUntil([&] {
-        Screen = x11test::Screenshot(Area);
-        Composed = X11->Reference->ComposeScreen(Area);
-        return WorstChannelDifference(Screen, Composed) <= 1;
-    })) << "off by " << WorstChannelDifference(Screen, Composed);
+    EXPECT_LE(ScreenDifferenceOnceSettled(*X11, Area), 1);
 
     const int32_t ArrowX = 20 + P.Width() - 8, ArrowY = 120 + P.CaptionR().Bottom / 2;
     EXPECT_TRUE(Kit.User("mousemove " + std::to_string(ArrowX) + " " + std::to_string(ArrowY) + " click 1",
