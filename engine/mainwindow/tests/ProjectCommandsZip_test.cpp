@@ -1,6 +1,7 @@
 // Zipped projects in the started program: the round trip with the samples, archives from
 // elsewhere (damaged, unsafe, without a project) and saving over a zip that fails part way.
 #include "engine/mainwindow/ProjectCommands.h"
+#include "engine/mainwindow/ProjectCommandsAutoSave.h"
 
 #include "Units/base/ProgramPaths.h"
 #include "Units/gui/MsgBoxRecorder.h"
@@ -51,7 +52,12 @@ struct TZipProjectRig {
     TStartEnvironment Env;
     TMainWindowStart Start;
     TZipSaveDialogs Dialogs;
-    TZipProjectRig() { InstallProjectFileDialogs(&Dialogs); }
+    TZipProjectRig()
+    {
+        InstallProjectFileDialogs(&Dialogs);
+        // Only reminders: an autosave falling due on the test clock would mark the project saved.
+        Commands().AutoSave.SetAutoSaveInterval(AutoSaveNever);
+    }
     ~TZipProjectRig() { InstallProjectFileDialogs(nullptr); }
     TProjectCommands& Commands() { return *Start.Main().ProjectCommands; }
     TProjectState& Project() { return EngineObjects->Project(); }
