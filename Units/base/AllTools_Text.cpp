@@ -158,6 +158,23 @@ std::u16string CutFirstItem(std::u16string& S)
     return First;
 }
 
+std::vector<std::u16string> SplitTextLines(std::u16string_view Text)
+{
+    std::vector<std::u16string> Lines;
+    size_t Start = 0;
+    while (Start < Text.size()) {
+        size_t End = Text.find(u'\n', Start);
+        if (End == std::u16string_view::npos)
+            End = Text.size();
+        std::u16string_view Line = Text.substr(Start, End - Start);
+        if (Line.ends_with(u'\r'))
+            Line.remove_suffix(1);
+        Lines.emplace_back(Line);
+        Start = End + 1;
+    }
+    return Lines;
+}
+
 int32_t IndexOfStrInArray(std::u16string_view S, std::span<const std::u16string> Items)
 {
     for (size_t I = 0; I < Items.size(); ++I)

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Files and command line. Paths may use either separator.
 bool OpenTextFile(std::ifstream& F, const std::u16string& FileName);
@@ -26,6 +27,8 @@ std::u16string GetValueForKey(std::u16string_view Line, std::u16string_view Key)
 void SplitKeyValue(std::u16string_view Line, std::u16string& Key, std::u16string& Value);
 // The text before the first comma; it and the comma are cut from S (all of S without one).
 std::u16string CutFirstItem(std::u16string& S);
+// The text's lines, split at "\n" with a "\r" before it dropped; no line after a last "\n".
+std::vector<std::u16string> SplitTextLines(std::u16string_view Text);
 int32_t IndexOfStrInArray(std::u16string_view S, std::span<const std::u16string> Items);
 std::u16string RemoveHashSuffix(std::u16string_view Name); // cut before the first " #"
 // Name without its " #" suffix when Taken says it is free, else with " #2", " #3", ... the first

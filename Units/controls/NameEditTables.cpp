@@ -240,15 +240,7 @@ std::vector<TNamePreset> ReadNamePresets(const std::u16string& FileName)
     std::u16string Text = DecodePresetText(Bytes);
     if (Text.starts_with(u'\uFEFF'))
         Text.erase(0, 1);
-    size_t Start = 0;
-    while (Start < Text.size()) {
-        size_t End = Text.find(u'\n', Start);
-        if (End == std::u16string::npos)
-            End = Text.size();
-        std::u16string Line = Text.substr(Start, End - Start);
-        if (Line.ends_with(u'\r'))
-            Line.pop_back();
-        Start = End + 1;
+    for (std::u16string& Line : SplitTextLines(Text)) {
         const std::u16string Name = CutFirstItem(Line);
         const int32_t Color = StrToIntDef(CutFirstItem(Line), 0);
         const int32_t Icon = StrToIntDef(CutFirstItem(Line), 0);

@@ -36,18 +36,8 @@ bool ReadTextLines(const std::u16string& FileName, std::vector<std::u16string>& 
     const std::string Bytes((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
     if (F.bad())
         return false;
-    const std::u16string Text = Utf8ToUtf16(Bytes);
-    size_t Start = 0;
-    while (Start < Text.size()) {
-        size_t End = Text.find(u'\n', Start);
-        if (End == std::u16string::npos)
-            End = Text.size();
-        std::u16string Line = Text.substr(Start, End - Start);
-        if (!Line.empty() && Line.back() == u'\r')
-            Line.pop_back();
+    for (std::u16string& Line : SplitTextLines(Utf8ToUtf16(Bytes)))
         Lines.push_back(std::move(Line));
-        Start = End + 1;
-    }
     return true;
 }
 
