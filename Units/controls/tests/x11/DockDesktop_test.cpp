@@ -9,6 +9,7 @@
 #include "Units/controls/tests/x11/DesktopKit.h"
 #include "platform/win/Focus.h"
 #include "platform/x11/tests/X11Windows.h"
+#include "platform/x11/tests/XWinInfo.h"
 #include "testing/OutsideTools.h"
 
 namespace {
@@ -53,14 +54,19 @@ TEST(DockDesktop, ABarFloatsInAWindowOfItsOwnAndDocksBackWithoutTakingTheKeyboar
                x11test::RunOnDisplay("xdotool getwindowfocus").find(HostX) == 0;
     };
 
-    // The host is at (0, 100) once the window manager has placed it: the grip at (24, 110).
+    // Where the window manager put the host, once two looks agree: the grip 24 in and 10 down.
     // Pressed, the band moves; out of the bar, the bar's dock drag takes over.
+    TRect Placed{};
     ASSERT_TRUE(x11test::PumpUntil([&] {
-        const std::string Placed = x11test::RunOnWindow("xwininfo -id", Desktop->XWindowOf(Host.Handle()));
-        return Placed.find("Absolute upper-left X:  0\n") != std::string::npos &&
-               Placed.find("Absolute upper-left Y:  100\n") != std::string::npos;
+        const TRect Now = XWindowRect(Desktop->XWindowOf(Host.Handle()));
+        const bool Settled = Now == Placed && Now.Right > Now.Left;
+        Placed = Now;
+        return Settled;
     }));
-    ASSERT_TRUE(Kit.User("mousemove 24 110 mousedown 1", [&] { return Site.DragControl() == &Bar; }));
+    auto OverHost = [&](int32_t X, int32_t Y) {
+        return std::to_string(Placed.Left + X) + " " + std::to_string(Placed.Top + Y);
+    };
+    ASSERT_TRUE(Kit.User("mousemove " + OverHost(24, 10) + " mousedown 1", [&] { return Site.DragControl() == &Bar; }));
     ASSERT_TRUE(Kit.User("mousemove 60 200", [&] { return Bar.Dragging(); }));
     ASSERT_TRUE(Kit.User("mousemove 200 300", [&] {
         TDragDockObjectForm* Preview = FindPreview(Host.Handle());
@@ -96,7 +102,7 @@ TEST(DockDesktop, ABarFloatsInAWindowOfItsOwnAndDocksBackWithoutTakingTheKeyboar
 
     // Back over the control bar: docked there, the window gone.
     ASSERT_TRUE(Kit.User("mousemove 4 600 mousedown 1", [&] { return Bar.Dragging(); }));
-    ASSERT_TRUE(Kit.User("mousemove 60 400 mousemove 104 110 mouseup 1",
+    ASSERT_TRUE(Kit.User("mousemove 60 400 mousemove " + OverHost(104, 10) + " mouseup 1",
                          [&] { return Bar.Parent() == &Site && !IsWindow(WindowHandle); }));
     EXPECT_EQ(Bar.BoundsRect(), (TRect{100, 0, 300, 26}));
     EXPECT_TRUE(x11test::PumpUntil(KeyboardStays));
