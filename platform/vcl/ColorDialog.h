@@ -1,7 +1,7 @@
 #pragma once
 // The colour picker component: the colour and up to sixteen custom colours in ("ColorA" to
-// "ColorP" = eight hexadecimal digits), Execute, the chosen colour out. The chooser itself is
-// installed (tests script one); without one every pick is cancelled.
+// "ColorP" = eight hexadecimal digits), Execute, the chosen colour out. The chooser is the
+// desktop's (platform/win/ColorChooser.h) unless a test scripts one.
 #include <functional>
 
 #include "platform/vcl/CommonDialog.h"
@@ -30,6 +30,7 @@ public:
     bool Execute(HWND ParentWnd) override;
 };
 
-// Answers whether the user picked a colour, leaving it in the dialog's Color.
+// Answers whether the user picked a colour, leaving it in the dialog's Color; nullptr: the
+// desktop's chooser.
 using TColorChooser = std::function<bool(TColorDialog& Dialog)>;
 void SetColorChooser(TColorChooser Chooser);

@@ -19,6 +19,7 @@
 #include "platform/x11/GdkDropTarget.h"
 #include "platform/x11/GdkEvents.h"
 #include "platform/x11/GdkFileChooser.h"
+#include "platform/x11/GdkColorChooser.h"
 #include "platform/x11/GdkFolderChooser.h"
 #include "platform/x11/GdkKeys.h"
 #include "platform/x11/GdkSurfaces.h"
@@ -132,6 +133,7 @@ std::unique_ptr<TGdkBackend> TGdkBackend::Open(std::string& Failure)
     }
     SetDesktopFolderBrowser([Self](TBrowseSession& Session) { return RunFolderChooser(*Self->FDisplay, Session); });
     SetDesktopFileChooser([Self](TFileChooserSession& Session) { return RunFileChooser(*Self->FDisplay, Session); });
+    SetDesktopColorChooser([Self](TColorChooserSession& Session) { return RunColorChooser(*Self->FDisplay, Session); });
     return Backend;
 }
 
@@ -145,6 +147,7 @@ TGdkBackend::~TGdkBackend()
 {
     SetDesktopFolderBrowser(nullptr);
     SetDesktopFileChooser(nullptr);
+    SetDesktopColorChooser(nullptr);
     FClock.StopTimers(); // the timer callbacks end before the display goes
     if (FDisplay->Started())
         FDisplay->Ask<bool>([this] {

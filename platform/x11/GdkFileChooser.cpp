@@ -9,17 +9,13 @@
 #include <vector>
 
 #include "platform/win/CodePage.h"
-#include "platform/win/Keyboard.h"
 #include "platform/win/WindowTree.h"
+#include "platform/x11/GdkDialogCaller.h"
 #include "platform/x11/GdkDisplayThread.h"
 
 namespace gdkdesk {
 
 namespace {
-
-// A call for the caller's thread: LParam a std::function that thread frees.
-constexpr UINT ChooserCallPosted = WM_USER + 198;
-const char* const ChooserClass = "VnFileChooser";
 
 // What the row shows, copied for the display thread.
 struct TRowLook {
@@ -52,13 +48,6 @@ struct TChooser {
     bool Accepted = false;
     std::vector<std::u16string> Chosen;
 };
-
-void PostToCaller(TChooser& C, std::function<void()> Call)
-{
-    auto* Heap = new std::function<void()>(std::move(Call));
-    if (!PostMessage(C.Wake, ChooserCallPosted, 0, reinterpret_cast<LPARAM>(Heap)))
-        delete Heap;
-}
 
 std::u16string Owned(gchar* Text)
 {
@@ -160,7 +149,7 @@ struct TReach {
 
 void ReportRowClick(TChooser& C, TFileChooserSession* Session, std::function<void(TFileChooserRow&)> Click)
 {
-    PostToCaller(C, [Session, Shown = ShownNow(C), Click = std::move(Click)] {
+    PostToCaller(C.Wake, [Session, Shown = ShownNow(C), Click = std::move(Click)] {
         Apply(*Session, Shown);
         if (Session->Row)
             Click(*Session->Row);
@@ -238,7 +227,7 @@ void Responded(GtkDialog* Dialog, gint Response, gpointer Data)
     C->Filters.clear();
     C->Dialog = C->Combo = C->AddButton = C->RemoveButton = nullptr;
     // Last: once the caller hears it, it lets the chooser go.
-    PostToCaller(*C, [C, Index, Session] {
+    PostToCaller(C->Wake, [C, Index, Session] {
         if (Index > 0)
             Session->FilterIndex = Index;
         C->Done = true;
@@ -277,7 +266,7 @@ void Open(TChooser& C, TFileChooserSession* Session, const TOpening& O)
     g_signal_connect(C.Dialog, "current-folder-changed", G_CALLBACK(+[](GtkFileChooser* Chooser, gpointer P) {
                          auto* C = static_cast<TChooser*>(P);
                          auto* Session = static_cast<TFileChooserSession*>(g_object_get_data(G_OBJECT(Chooser), "vn-session"));
-                         PostToCaller(*C, [Session, Shown = ShownNow(*C)] {
+                         PostToCaller(C->Wake, [Session, Shown = ShownNow(*C)] {
                              Apply(*Session, Shown);
                              Session->FolderChanged(Session->Folder);
                          });
@@ -287,7 +276,7 @@ void Open(TChooser& C, TFileChooserSession* Session, const TOpening& O)
                          auto* Session = static_cast<TFileChooserSession*>(g_object_get_data(Chooser, "vn-session"));
                          const int32_t Index = FilterIndexOf(*C);
                          if (Index > 0)
-                             PostToCaller(*C, [Session, Shown = ShownNow(*C), Index] {
+                             PostToCaller(C->Wake, [Session, Shown = ShownNow(*C), Index] {
                                  Apply(*Session, Shown);
                                  Session->TypeChanged(Index);
                              });
@@ -319,27 +308,12 @@ TOpening OpeningOf(const TFileChooserSession& S)
     return O;
 }
 
-HWND MakeWakeWindow()
-{
-    [[maybe_unused]] static const bool Registered =
-        RegisterClass(TWndClass{0, DefWindowProc, 0, 0, ChooserClass}) != 0;
-    HWND Wnd = CreateWindowEx(0, ChooserClass, u"", WS_POPUP, 0, 0, 1, 1, nullptr, 0, nullptr, nullptr);
-    SubclassWindow(Wnd, [](HWND W, UINT Msg, WPARAM WParam, LPARAM LParam) -> LRESULT {
-        if (Msg != ChooserCallPosted)
-            return DefWindowProc(W, Msg, WParam, LParam);
-        const std::unique_ptr<std::function<void()>> Call(reinterpret_cast<std::function<void()>*>(LParam));
-        (*Call)();
-        return 0;
-    });
-    return Wnd;
-}
-
 } // namespace
 
 bool RunFileChooser(TGdkDisplayThread& Display, TFileChooserSession& Session)
 {
     auto C = std::make_shared<TChooser>();
-    C->Wake = MakeWakeWindow();
+    C->Wake = MakeCallerWindow();
     TFileChooserSession* S = &Session;
     Display.Post([C, S, O = OpeningOf(Session)] { Open(*C, S, O); });
     Session.OnNameSet = [&Display, C, &Session] {
@@ -358,31 +332,14 @@ bool RunFileChooser(TGdkDisplayThread& Display, TFileChooserSession& Session)
         if (Session.Row)
             Display.Post([C, L = LookOf(*Session.Row)] { ShowRow(*C, L); });
     };
-    TMsg Msg;
-    bool Quit = false;
-    while (!C->Done) {
-        if (!GetMessage(Msg, nullptr, 0, 0)) {
-            Quit = true;
-            break;
-        }
-        TranslateMessage(Msg);
-        DispatchMessage(Msg);
-    }
+    const bool Answered = AwaitDialog(Display, C->Done, [C] {
+        if (C->Dialog)
+            gtk_widget_destroy(C->Dialog);
+        C->Dialog = nullptr;
+    });
     Session.OnNameSet = Session.OnFolderSet = Session.OnRowChange = nullptr;
-    if (Quit) {
-        // The program is quitting: the chooser goes, and the quit reaches the outer loop.
-        Display.Post([C] {
-            if (C->Dialog)
-                gtk_widget_destroy(C->Dialog);
-            C->Dialog = nullptr;
-        });
-        PostQuitMessage(int32_t(Msg.wParam));
-    }
-    // Reports that came after the answer are dropped with the window.
-    while (PeekMessage(Msg, C->Wake, ChooserCallPosted, ChooserCallPosted, PM_REMOVE))
-        delete reinterpret_cast<std::function<void()>*>(Msg.lParam);
-    DestroyWindow(C->Wake);
-    if (!C->Accepted || Quit)
+    CloseCallerWindow(C->Wake);
+    if (!Answered || !C->Accepted)
         return false;
     Session.Chosen = C->Chosen;
     return true;

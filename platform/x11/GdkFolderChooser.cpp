@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/win/CodePage.h"
-#include "platform/win/Keyboard.h"
 #include "platform/win/WindowTree.h"
+#include "platform/x11/GdkDialogCaller.h"
 #include "platform/x11/GdkDisplayThread.h"
 
 namespace gdkdesk {
@@ -106,21 +106,12 @@ std::unique_ptr<TShellItem> RunFolderChooser(TGdkDisplayThread& Display, TBrowse
             gtk_dialog_set_response_sensitive(GTK_DIALOG(C->Dialog), GTK_RESPONSE_ACCEPT, Ok);
         });
     };
-    TMsg Msg;
-    while (!C->Done && GetMessage(Msg, nullptr, 0, 0)) {
-        TranslateMessage(Msg);
-        DispatchMessage(Msg);
-    }
+    AwaitDialog(Display, C->Done, [C] {
+        if (C->Dialog)
+            gtk_widget_destroy(C->Dialog);
+        C->Dialog = nullptr;
+    });
     Session.OnChange = nullptr;
-    if (!C->Done) {
-        // The program is quitting: the chooser goes, and the quit reaches the outer loop.
-        Display.Post([C] {
-            if (C->Dialog)
-                gtk_widget_destroy(C->Dialog);
-            C->Dialog = nullptr;
-        });
-        PostQuitMessage(int32_t(Msg.wParam));
-    }
     std::lock_guard<std::mutex> Guard(C->Lock);
     return std::move(C->Chosen);
 }

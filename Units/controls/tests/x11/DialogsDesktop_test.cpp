@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "Units/gui/QuickPopup.h"
 #include "Units/gui/tests/FontUnitScope.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ColorDialog.h"
 #include "platform/vcl/Synchronize.h"
 #include "platform/win/Focus.h"
 #include "platform/win/WindowTree.h"
@@ -111,6 +114,30 @@ std::string TopWindows() { return x11test::RunOnDisplay("xwininfo -root -childre
 
 } // namespace
 
+// The GUI thread waits in a GTK chooser's loop while Run runs: the user's keys come from a thread
+// of their own, each step an xdotool command (a "type" takes the rest of its line), to the shown
+// window named Name (the hidden one standing for a chooser in the window core may have its title
+// too).
+void GiveGtkChooser(const std::string& Name, const std::vector<std::string>& Steps, const std::function<void()>& Run)
+{
+    std::atomic<bool> Ended{false};
+    std::thread User([&] {
+        x11test::RunOnDisplay("timeout 10 xdotool search --sync --onlyvisible --name '" + Name +
+                              "' windowfocus --sync sleep 0.5");
+        for (const std::string& Step : Steps)
+            x11test::RunOnDisplay("xdotool " + Step + "; sleep 0.3");
+        for (int32_t Turn = 0; Turn < 100 && !Ended; ++Turn)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // A chooser still open: the test fails, not hangs, even when the focus went elsewhere.
+        for (int32_t Turn = 0; Turn < 20 && !Ended; ++Turn)
+            x11test::RunOnDisplay("timeout 5 xdotool search --onlyvisible --name '" + Name +
+                                  "' windowfocus --sync key Escape; sleep 0.5");
+    });
+    Run();
+    Ended = true;
+    User.join();
+}
+
 TEST(DialogsDesktop, AYesNoBoxAnswersTheKeysAndATickIsRemembered)
 {
     VN_REQUIRE_X11("xdotool", "xwininfo");
@@ -177,25 +204,31 @@ TEST(DialogsDesktop, TheFolderChooserTakesATypedPath)
     TFolderDialog D(nullptr);
     D.SetTitle(u"Pick the samples");
     D.SetDirectory(Folder.Path16("Start"));
-    std::atomic<bool> Ended{false};
-    // The GUI thread waits in the chooser's loop: the user's keys come from a thread of their own.
-    // Only the shown window: the hidden one standing for the chooser in the window core has its title too.
-    std::thread User([&] {
-        x11test::RunOnDisplay("timeout 10 xdotool search --sync --onlyvisible --name 'Pick the samples' windowfocus --sync sleep 0.5 key ctrl+l "
-                              "sleep 0.3 type --delay 20 '" + Folder.Path("Chosen") + "'");
-        x11test::RunOnDisplay("sleep 0.5; xdotool key Return");
-        for (int32_t Turn = 0; Turn < 100 && !Ended; ++Turn)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        // A chooser still open: the test fails, not hangs, even when the focus went elsewhere.
-        for (int32_t Turn = 0; Turn < 20 && !Ended; ++Turn)
-            x11test::RunOnDisplay("timeout 5 xdotool search --onlyvisible --name 'Pick the samples' windowfocus --sync key Escape; sleep 0.5");
-    });
-    const bool Chosen = D.Execute();
-    Ended = true;
-    User.join();
+    bool Chosen = false;
+    GiveGtkChooser("Pick the samples", {"key ctrl+l", "type --delay 20 '" + Folder.Path("Chosen") + "'", "key Return"},
+                   [&] { Chosen = D.Execute(); });
     EXPECT_TRUE(Chosen);
     std::u16string Got = D.Directory();
     if (Got.ends_with(u'/'))
         Got.pop_back();
     EXPECT_EQ(Got, Folder.Path16("Chosen"));
+}
+
+// The colour dialog on the desktop is GTK's chooser with the editor open: a colour typed there
+// comes back as the choice.
+TEST(DialogsDesktop, TheColourChooserTakesATypedColour)
+{
+    VN_REQUIRE_X11("xdotool");
+    TFontUnitScope Fonts;
+    TDesktopKit Kit(*X11);
+    ASSERT_TRUE(Kit.Shown());
+    TColorDialog D(nullptr);
+    D.Options = cdFullOpen;
+    D.Color = TColor(RGB(10, 20, 30));
+    D.CustomColors.Add(u"ColorA=00FF0000");
+    bool Chosen = false;
+    // Untitled, as the system's dialog: GTK names it after the program.
+    GiveGtkChooser(program_invocation_short_name, {"key ctrl+a", "type --delay 20 '#FF8000'", "key Return", "key alt+s"}, [&] { Chosen = D.Execute(); });
+    EXPECT_TRUE(Chosen);
+    EXPECT_EQ(uint32_t(D.Color), RGB(0xFF, 0x80, 0x00));
 }

@@ -1,0 +1,25 @@
+#pragma once
+// The caller of a GTK dialog: its thread goes on with its own messages in a loop of its own while
+// the dialog is up on the display thread, and the dialog's reports reach it as calls posted to a
+// hidden window of the core.
+#include <atomic>
+#include <functional>
+
+#include "platform/win/WinTypes.h"
+
+namespace gdkdesk {
+
+class TGdkDisplayThread;
+
+// Made on the caller's thread; runs the calls posted to it there.
+HWND MakeCallerWindow();
+// From any thread: Call runs on the caller's thread (dropped when the window is gone).
+void PostToCaller(HWND Caller, std::function<void()> Call);
+// Drops the calls that came after the answer, and the window.
+void CloseCallerWindow(HWND Caller);
+
+// The caller's messages until Done holds: true. When the program quits first, DestroyDialog runs
+// on the display thread, the quit reaches the outer loop, and the answer is false.
+bool AwaitDialog(TGdkDisplayThread& Display, const std::atomic<bool>& Done, std::function<void()> DestroyDialog);
+
+} // namespace gdkdesk
