@@ -190,6 +190,54 @@ TEST(DialogsDesktop, ANameTypedIsAcceptedWithReturn)
     ClearRecentNames();
 }
 
+// On the desktop, the colour menu's swatch the keys pass over shows at once in the dialog, and
+// Escape out of the menu restores the colour. The menu runs a loop of its own: the keys come from
+// a thread, and what the dialog shows is read on the GUI thread between them.
+TEST(DialogsDesktop, AHoveredSwatchPreviewsAndEscapeRestores)
+{
+    VN_REQUIRE_X11("xdotool");
+    TFontUnitScope Fonts;
+    TDesktopKit Kit(*X11);
+    TDialogUnits Units;
+    ASSERT_TRUE(Kit.Shown());
+    ClearRecentNames();
+    RememberRecentColor(0x0000AA);
+    std::atomic<int32_t> Previewed{-1}, After{-1};
+    std::atomic<bool> Ended{false};
+    auto Shown = [](std::atomic<int32_t>& Into) {
+        QueueCall([&Into] {
+            if (auto* F = ShownDialog<TNameEditForm>())
+                Into = F->CurrentColor();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    };
+    std::string ColorButton;
+    std::thread User;
+    QueueCall([&] {
+        TNameEditForm* F = ShownDialog<TNameEditForm>();
+        ASSERT_NE(F, nullptr);
+        FocusOnServer(x11test::AwaitXWindow(F->Handle()));
+        ColorButton = MiddleOnScreen(*F->ColorBtn);
+        User = std::thread([&] {
+            x11test::RunOnDisplay("xdotool mousemove " + ColorButton + " click 1 sleep 0.5 key Down Down Down");
+            Shown(Previewed);
+            x11test::RunOnDisplay("xdotool key Escape");
+            Shown(After);
+            for (int32_t Turn = 0; Turn < 20 && !Ended; ++Turn)
+                x11test::RunOnDisplay("xdotool key Escape sleep 0.5");
+        });
+    });
+    std::u16string Name = u"n";
+    int32_t Color = 0x101010, Icon = 0;
+    EditNameColorIcon(200, 300, u"Rename", Name, Color, Icon, 0, 0);
+    Ended = true;
+    if (User.joinable())
+        User.join();
+    EXPECT_EQ(Previewed, 0x0000AA);
+    EXPECT_EQ(After, 0x101010);
+    ClearRecentNames();
+}
+
 // The folder dialog on the desktop is GTK's chooser: it comes with the title, and a path typed
 // after Ctrl+L comes back as the chosen folder.
 TEST(DialogsDesktop, TheFolderChooserTakesATypedPath)
