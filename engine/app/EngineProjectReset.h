@@ -16,6 +16,11 @@ public:
     void ShowProjectInfo() override;
     double Now() override { return Clock ? Clock() : TStateMainWindowLinks::Now(); }
     bool TempoFollowsHost() override { return SlaveTempo.load(); }
+    void ShowMainTempo(int32_t Tempo) override
+    {
+        if (ShowTempo)
+            ShowTempo(Tempo);
+    }
 
     // The settings window's slave-tempo option, on from the start in plugin mode; a host's
     // threads read it.
@@ -27,6 +32,7 @@ public:
     // The main window's part (record button, editors, info window); it installs them.
     std::function<void()> ResetWindows;
     std::function<void()> ShowInfo;
+    std::function<void(int32_t Tempo)> ShowTempo;
     // Autosave before a risky operation (trigger 1) or when due (0).
     std::function<void(int32_t)> AutoSaveProject;
 

@@ -15,6 +15,8 @@ public:
     virtual ~TStateMainWindowLinks() = default;
 
     virtual bool TempoFollowsHost() { return false; }
+    // The main window's tempo control shows a loaded tempo (BPM x 1000); the reader has applied it.
+    virtual void ShowMainTempo(int32_t /*Tempo*/) {}
     virtual double Now() { return NowAsDays(); }
 
     // The creation time and the moment from which working time is counted.

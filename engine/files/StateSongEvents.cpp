@@ -144,6 +144,7 @@ private:
             return;
         M.Song.ProjectTempo = Tempo;
         M.Song.SetProjectTempo(Tempo / 1000.0, false);
+        M.MainWindow.ShowMainTempo(Tempo);
     }
 
     // A numerator or steps-per-beat of 0 would divide: such a value is ignored.

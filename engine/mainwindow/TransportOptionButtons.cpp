@@ -7,6 +7,7 @@
 #include "Units/gui/MsgBoxes.h"
 #include "Units/gui/QuickPopup.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineProjectReset.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/Transport.h"
@@ -17,6 +18,7 @@
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Synchronize.h"
 #include "platform/win/Keyboard.h"
 
 #include <string>
@@ -65,6 +67,12 @@ TTransportOptionButtons::TTransportOptionButtons(TTamborelMainForm& SetForm, TTr
     Form.MainVolSlider->OnChange = [this](TObject& C) { MasterControlChange(C); };
     Form.MainPitchSlider->OnChange = [this](TObject& C) { MasterControlChange(C); };
     Form.TempoSelect->OnChange = [this](TObject& C) { MasterControlChange(C); };
+    // Controls belong to the GUI thread: a project a host loads on a thread of its own leaves the
+    // control as it was.
+    EngineObjects->MainWindowLinks().ShowTempo = [this](int32_t Tempo) {
+        if (IsMainThread())
+            Form.TempoSelect->UpdateValue(Tempo, false);
+    };
 }
 
 TTransportOptionButtons::~TTransportOptionButtons()
@@ -79,6 +87,7 @@ TTransportOptionButtons::~TTransportOptionButtons()
     Form.RecMustPlayMenu->OnClick = nullptr;
     Form.SongPosSlider->OnRelease = nullptr;
     Form.MainVolSlider->OnChange = Form.MainPitchSlider->OnChange = Form.TempoSelect->OnChange = nullptr;
+    EngineObjects->MainWindowLinks().ShowTempo = nullptr;
 }
 
 void TTransportOptionButtons::ToggleOption(bool& Option, TQuickBtn& Button)

@@ -14,6 +14,7 @@
 #include "engine/files/StateFileSave.h"
 #include "engine/files/StateModel.h"
 #include "engine/mainwindow/MainForm.h"
+#include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Menus.h"
@@ -115,6 +116,7 @@ TEST(ProjectCommands, ASavedProjectReopensWithEqualBytesAndItsNameInTheCaption)
     Rig.Project().ResetProjectWorkTime();
     TTamborelMainForm& Main = Rig.Start.Main();
     EXPECT_EQ(Main.Caption(), u"Velvona 12") << "untitled gives no title";
+    Main.TempoSelect->UpdateValue(125000, true);
     const std::u16string Song = Rig.Saved("Song.vnp", 128);
     EXPECT_EQ(Rig.Project().ProjectChanged(), 0);
     EXPECT_EQ(Main.Caption(), u"Song.vnp - Velvona 12");
@@ -122,8 +124,11 @@ TEST(ProjectCommands, ASavedProjectReopensWithEqualBytesAndItsNameInTheCaption)
 
     Rig.Commands().NewProject({});
     EXPECT_EQ(Main.Caption(), u"Velvona 12");
+    EXPECT_EQ(Main.TempoSelect->Value(), 140000) << "the tempo shown is the new project's";
     Rig.Commands().OpenProject(Song);
     EXPECT_EQ(TProjectRig::Genre(), u"128");
+    EXPECT_EQ(Main.TempoSelect->Value(), 125000);
+    EXPECT_EQ(EngineObjects->Song().ProjectTempo, 125000);
     EXPECT_EQ(Main.Caption(), u"Song.vnp - Velvona 12");
     EXPECT_TRUE(Rig.Commands().SaveMenuClick(false));
     EXPECT_EQ(ReadBytes(Utf16ToUtf8(Song)), First);
