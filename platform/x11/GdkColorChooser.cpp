@@ -73,11 +73,7 @@ bool RunColorChooser(TGdkDisplayThread& Display, TColorChooserSession& Session)
     auto C = std::make_shared<TColorChooser>();
     C->Wake = MakeCallerWindow();
     Display.Post([C, Session] { OpenColorChooser(*C, Session); });
-    const bool Answered = AwaitDialog(Display, C->Done, [C] {
-        if (C->Dialog)
-            gtk_widget_destroy(C->Dialog);
-        C->Dialog = nullptr;
-    });
+    const bool Answered = AwaitDialog(Display, C, C->Done, C->Dialog);
     CloseCallerWindow(C->Wake);
     if (!Answered || !C->Accepted)
         return false;

@@ -1,5 +1,7 @@
 #include "platform/x11/GdkDialogCaller.h"
 
+#include <gtk/gtk.h>
+
 #include <memory>
 
 #include "platform/win/Keyboard.h"
@@ -47,12 +49,17 @@ void CloseCallerWindow(HWND Caller)
     DestroyWindow(Caller);
 }
 
-bool AwaitDialog(TGdkDisplayThread& Display, const std::atomic<bool>& Done, std::function<void()> DestroyDialog)
+bool AwaitDialog(TGdkDisplayThread& Display, std::shared_ptr<void> Chooser, const std::atomic<bool>& Done,
+                 GtkWidget*& Dialog)
 {
     TMsg Msg;
     while (!Done) {
         if (!GetMessage(Msg, nullptr, 0, 0)) {
-            Display.Post(std::move(DestroyDialog));
+            Display.Post([Chooser, &Dialog] {
+                if (Dialog)
+                    gtk_widget_destroy(Dialog);
+                Dialog = nullptr;
+            });
             PostQuitMessage(int32_t(Msg.wParam));
             return false;
         }

@@ -4,8 +4,11 @@
 // hidden window of the core.
 #include <atomic>
 #include <functional>
+#include <memory>
 
 #include "platform/win/WinTypes.h"
+
+typedef struct _GtkWidget GtkWidget;
 
 namespace gdkdesk {
 
@@ -18,8 +21,10 @@ void PostToCaller(HWND Caller, std::function<void()> Call);
 // Drops the calls that came after the answer, and the window.
 void CloseCallerWindow(HWND Caller);
 
-// The caller's messages until Done holds: true. When the program quits first, DestroyDialog runs
-// on the display thread, the quit reaches the outer loop, and the answer is false.
-bool AwaitDialog(TGdkDisplayThread& Display, const std::atomic<bool>& Done, std::function<void()> DestroyDialog);
+// The caller's messages until Done holds: true. When the program quits first, the Dialog of the
+// Chooser (which it keeps alive until then) is destroyed on the display thread, the quit reaches
+// the outer loop, and the answer is false.
+bool AwaitDialog(TGdkDisplayThread& Display, std::shared_ptr<void> Chooser, const std::atomic<bool>& Done,
+                 GtkWidget*& Dialog);
 
 } // namespace gdkdesk

@@ -332,11 +332,7 @@ bool RunFileChooser(TGdkDisplayThread& Display, TFileChooserSession& Session)
         if (Session.Row)
             Display.Post([C, L = LookOf(*Session.Row)] { ShowRow(*C, L); });
     };
-    const bool Answered = AwaitDialog(Display, C->Done, [C] {
-        if (C->Dialog)
-            gtk_widget_destroy(C->Dialog);
-        C->Dialog = nullptr;
-    });
+    const bool Answered = AwaitDialog(Display, C, C->Done, C->Dialog);
     Session.OnNameSet = Session.OnFolderSet = Session.OnRowChange = nullptr;
     CloseCallerWindow(C->Wake);
     if (!Answered || !C->Accepted)

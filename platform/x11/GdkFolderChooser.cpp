@@ -106,11 +106,7 @@ std::unique_ptr<TShellItem> RunFolderChooser(TGdkDisplayThread& Display, TBrowse
             gtk_dialog_set_response_sensitive(GTK_DIALOG(C->Dialog), GTK_RESPONSE_ACCEPT, Ok);
         });
     };
-    AwaitDialog(Display, C->Done, [C] {
-        if (C->Dialog)
-            gtk_widget_destroy(C->Dialog);
-        C->Dialog = nullptr;
-    });
+    AwaitDialog(Display, C, C->Done, C->Dialog);
     Session.OnChange = nullptr;
     std::lock_guard<std::mutex> Guard(C->Lock);
     return std::move(C->Chosen);
