@@ -64,6 +64,12 @@ void TFXForm::SetCurrentFXTrack(int32_t Value, int32_t Flags)
     UpdateFXTrackPanel(Value, 26);
     UpdateSharedPanel(Value);
     UpdateFXSlotRows();
+    if (Value != Old) {
+        FChangingCurrent = true;
+        UpdateRouteControls();
+        FChangingCurrent = false;
+        StartCableWobble();
+    }
     FLinks.RefreshMixerDependents();
 }
 
@@ -182,6 +188,7 @@ void TFXForm::FXViewModeSelectChange()
     FMixer.Options.FXViewMode = std::clamp(FViewModeSelect->Value(), 0, 5);
     RebuildTracksPanels();
     AutoScrollFXTrack(CurrentFXTrack());
+    StartCableWobble();
 }
 
 void TFXForm::CompPlugListMenuClick()
