@@ -155,6 +155,7 @@ public:
     void StartCableWobble();
     void StepCableWobble();
     float CableWobbleAmplitude() const { return FWobbleA; }
+    bool CableWobbleRunning() const { return FWobbleRunning; }
     // Seeds the wobble's phase, for repeatable runs.
     void SeedCableWobble(uint32_t Seed) { FWobbleRandom.init_genrand(Seed); }
     // The send button of Track clicked with the shift state of its press.
@@ -274,6 +275,7 @@ private:
     // The fader images for selected, enabled and disabled tracks, shared by every strip.
     std::array<std::unique_ptr<TDIBmp>, 3> FFaderImages;
     float FWobbleA = 0, FWobblePhi = 0;
+    bool FWobbleRunning = false;
     Tmt19937 FWobbleRandom{19650218};
     bool FChangingCurrent = false;
     TShiftState FSendPressShift = 0;

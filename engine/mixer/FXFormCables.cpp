@@ -38,8 +38,11 @@ void TFXForm::StartCableWobble()
         return;
     FWobbleA = 1;
     FWobblePhi = float(FWobbleRandom.val32() * (1.0 / 4294967296.0));
-    if (!ConnectSharedAnimTimer({&CableWobbleTick, this}, true))
+    FWobbleRunning = true;
+    if (!ConnectSharedAnimTimer({&CableWobbleTick, this}, true)) {
+        FWobbleRunning = false;
         FWobbleA = 0;
+    }
 }
 
 void TFXForm::StepCableWobble()
@@ -47,6 +50,7 @@ void TFXForm::StepCableWobble()
     FWobbleA *= float(SharedAnimDecayFactor(WobbleTimeConstantMS));
     if (FWobbleA < WobbleEnd) {
         FWobbleA = 0;
+        FWobbleRunning = false;
         DisconnectSharedAnimTimer({&CableWobbleTick, this});
     }
     InvalidateCables();
