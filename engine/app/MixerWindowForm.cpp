@@ -29,6 +29,7 @@ public:
             E.MainWindowLinks().AutoSaveProject(Trigger);
     }
     void LoadFXTrackState(int32_t Track, const std::u16string& FileName) override { FFiles.LoadFXTrackState(Track, FileName); }
+    const TAudioOutput* AudioOutput() override { return &E.Output(); }
     // The user's change of a value control, as the main window passes it on.
     void FrontVolWheelChange(int32_t ID, int32_t Value) override { SetEventValue(ID, Value, FrontControlChangeFlags); }
 
@@ -45,8 +46,6 @@ public:
         : TFXForm(Owner, E.Mixer(), *Links), FE(E), FLinks(std::move(Links))
     {
         FE.TrackLinks().Window = this;
-        const TAudioOutput& Output = E.Output();
-        SetMixIOItems(Output.MixOutItems, Output.MixInItems, Output.MixInEnabled, Output.MixInHint);
     }
     ~TProgramFXForm() override { FE.TrackLinks().Window = nullptr; }
 

@@ -26,6 +26,7 @@ class TPlugNameBtn;
 class TPopupMenu;
 class TMenuItem;
 struct TOutputBoxItem;
+class TAudioOutput;
 class TPluginRack;
 class TQuickBtn;
 class TQuickCombo;
@@ -49,6 +50,8 @@ public:
     // The main window's plugin menu for Slot, and the window's effects menu, at a screen point.
     virtual void PopupPluginMenu(TPluginRack& /*Slot*/, TPoint /*Screen*/) {}
     virtual void PopupEffectsMenu(TPoint /*Screen*/) {}
+    // The device whose input and output lists the selectors show; none leaves them as set.
+    virtual const TAudioOutput* AudioOutput() { return nullptr; }
     // The main window's value handler of the send knobs: Value to the event ID.
     virtual void FrontVolWheelChange(int32_t /*ID*/, int32_t /*Value*/) {}
 };

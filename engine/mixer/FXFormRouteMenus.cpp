@@ -46,6 +46,16 @@ TStringList ComboTexts(const std::vector<TOutputBoxItem>& Items, bool Hints)
     return List;
 }
 
+bool SameTexts(const TStringList& A, const TStringList& B)
+{
+    if (A.Count() != B.Count())
+        return false;
+    for (int32_t I = 0; I < A.Count(); ++I)
+        if (A.Strings(I) != B.Strings(I))
+            return false;
+    return true;
+}
+
 } // namespace
 
 void TFXForm::CreateRouteMenus()
@@ -113,13 +123,15 @@ void TFXForm::RouteToOnlyMenuClick(int32_t Tag)
 void TFXForm::SetMixIOItems(const std::vector<TOutputBoxItem>& Outputs, const std::vector<TOutputBoxItem>& Inputs,
                             bool InputsEnabled, const std::string& InputHint)
 {
-    FMixOutSelect->SetItems(ComboTexts(Outputs, false));
-    FMixOutSelect->SetHints(ComboTexts(Outputs, true));
-    FMixInSelect->SetItems(ComboTexts(Inputs, false));
-    FMixInSelect->SetHints(ComboTexts(Inputs, true));
+    for (auto [Combo, Items] : {std::pair{FMixOutSelect, &Outputs}, std::pair{FMixInSelect, &Inputs}}) {
+        const TStringList Texts = ComboTexts(*Items, false);
+        if (SameTexts(Texts, Combo->Items()))
+            continue;
+        Combo->SetItems(Texts);
+        Combo->SetHints(ComboTexts(*Items, true));
+    }
     FMixInSelect->SetEnabled(InputsEnabled);
     FMixInSelect->Hint = Utf8ToUtf16(InputHint);
-    UpdateSharedPanel(CurrentFXTrack());
 }
 
 namespace {

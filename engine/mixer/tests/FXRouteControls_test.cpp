@@ -9,6 +9,7 @@
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "Units/gui/AnimationSettings.h"
 #include "Units/gui/QuickPopup.h"
+#include "Units/gui/tests/DIBGolden.h"
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/FXSendBtn.h"
@@ -387,3 +388,62 @@ TEST_F(FXRouteControls, TheMixRendersTheNewSends)
 }
 
 } // namespace
+
+namespace {
+
+// The middle cable box around its cables, painted alone over the panel's colour.
+std::unique_ptr<TDIB> CableBoxPart(TFXForm& Form)
+{
+    TQuickPaintBox& Box = *Form.TracksPanel(1).CablesPanel;
+    const auto Whole = TControlKit::Render(Box, 0xFF2D2825);
+    float Left = 1e9f, Right = -1e9f;
+    for (const TCablePoints& C : Form.TracksPanel(1).Points)
+        for (size_t I = 0; I < 8; I += 2) {
+            Left = std::min(Left, C.P[I]);
+            Right = std::max(Right, C.P[I]);
+        }
+    const int32_t X = std::max(int32_t(Left) - 8, 0), W = std::min(int32_t(Right) + 8, Whole->Width()) - X;
+    auto Part = std::make_unique<TDIB>(W, Whole->Height(), 32, true);
+    Whole->DrawPart(*Part, 0, 0, TRect{X, 0, X + W, Whole->Height()});
+    return Part;
+}
+
+} // namespace
+
+// Sends to the left and right in the panel and to a track docked right, plain at level 1, with
+// gradients at level 3, and half-way through a wobble.
+TEST_F(FXRouteControls, CableBoxLooks)
+{
+    Mixer.Track(40).DockSide = 2;
+    for (int32_t T = 0; T < FXTrackCount; ++T)
+        Mixer.Track(5).RouteSends[size_t(T)].Active = false;
+    Mixer.Track(5).RouteSends[2] = {FXUnityLevel, true};
+    Mixer.Track(5).RouteSends[9] = {4000, true};
+    Mixer.Track(5).RouteSends[40] = {0, true};
+    Form->SetBounds(0, 0, 980, 420);
+    Form->UpdateAll();
+    SetFancyAnimationsLevel(1);
+    Form->SetCurrentFXTrack(5, 0);
+    std::vector<std::unique_ptr<TDIB>> Parts;
+    Parts.push_back(CableBoxPart(*Form));
+    SetFancyAnimationsLevel(3);
+    Form->InvalidateCables();
+    Parts.push_back(CableBoxPart(*Form));
+    Form->SetCurrentFXTrack(6, 0);
+    Form->SetCurrentFXTrack(5, 0);
+    Kit.Step(304);  // 19 frames: about half the amplitude
+    Parts.push_back(CableBoxPart(*Form));
+    int32_t W = 0, H = 0;
+    for (const auto& P : Parts) {
+        W += P->Width() + 2;
+        H = std::max(H, P->Height());
+    }
+    TDIB Sheet(W - 2, H, 32, true);
+    Sheet.FillRect(TRect{0, 0, Sheet.Width(), H}, 0xFF000000, 256);
+    int32_t X = 0;
+    for (const auto& P : Parts) {
+        P->DrawPart(Sheet, X, 0, TRect{0, 0, P->Width(), P->Height()});
+        X += P->Width() + 2;
+    }
+    ExpectDIBGolden(Sheet, VN_TEST_DATA "/MixerCables.png", 0);
+}
