@@ -161,8 +161,8 @@ public:
     bool CableWobbleRunning() const { return FWobbleRunning; }
     // Seeds the wobble's phase, for repeatable runs.
     void SeedCableWobble(uint32_t Seed) { FWobbleRandom.init_genrand(Seed); }
-    // The send button of Track clicked with the shift state of its press.
-    void SendBtnClick(int32_t Track, TShiftState Shift);
+    // The send button of Track clicked, with the modifier keys held now.
+    void SendBtnClick(int32_t Track);
     void SendWheelChange(TVectorWheel& Wheel);
 
     // The routing menus: selected to this and back with the channel links, the send buttons'
@@ -281,7 +281,6 @@ private:
     bool FWobbleRunning = false;
     Tmt19937 FWobbleRandom{19650218};
     bool FChangingCurrent = false;
-    TShiftState FSendPressShift = 0;
     TPopupMenu* FRouteMenu = nullptr;
     TPopupMenu* FSendMenu = nullptr;
     TPopupMenu* FOutMenu = nullptr;  // send knobs jump to their values meanwhile

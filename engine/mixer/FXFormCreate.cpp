@@ -205,9 +205,7 @@ void TFXForm::CreateStripControls(int32_t Track, const TMixerStripPlace& Place)
         Send.QuickFont().SetName("P_QVGlyphs");
         Send.SetStayDown(true);
         Send.SetPopupMenu(FSendMenu);
-        // The click reads the shift state its press had.
-        Send.OnMouseDown = [this](TObject&, TMouseButton, TShiftState Shift, int32_t, int32_t) { FSendPressShift = Shift; };
-        Send.OnClick = [this, Track](TObject&) { SendBtnClick(Track, FSendPressShift); };
+        Send.OnClick = [this, Track](TObject&) { SendBtnClick(Track); };
     }
     if (MakeStripControl(C.DelBtn, Track, Place.HasDelBtn))
         SetGlyphButton(*C.DelBtn, u"\uF094", u"|Компенсация задержки трека");

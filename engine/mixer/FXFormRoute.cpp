@@ -14,6 +14,7 @@
 #include "engine/mixer/MixerTrackBtn.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PluginHosting.h"
+#include "platform/win/Keyboard.h"
 
 #include <cmath>
 
@@ -170,12 +171,12 @@ TCableInput TFXForm::CableInput() const
     return In;
 }
 
-void TFXForm::SendBtnClick(int32_t Track, TShiftState Shift)
+void TFXForm::SendBtnClick(int32_t Track)
 {
     const TFXSendBtn* Btn = FControls[size_t(Track)].SendBtn;
     if (!Btn)
         return;
-    FMixer.SendButtonClick(Track, Shift & ssShift, Shift & ssCtrl, Btn->Checked());
+    FMixer.SendButtonClick(Track, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, Btn->Checked());
 }
 
 void TFXForm::SendWheelChange(TVectorWheel& Wheel)
