@@ -18,6 +18,7 @@
 
 class TCustomVectorPanel;
 class TFXSendBtn;
+class TFXSendWheel;
 class TDIBmp;
 class TMixerTrackBtn;
 class TMixerTracks;
@@ -74,7 +75,7 @@ struct TFXTrackControls {
     TVectorSlider* VolSlider = nullptr;
     TVectorWheel* PanWheel = nullptr;
     TVectorWheel* SSWheel = nullptr;
-    TVectorWheel* SendWheel = nullptr;
+    TFXSendWheel* SendWheel = nullptr;
     TFXSendBtn* SendBtn = nullptr;
     TQuickBtn* RecBtn = nullptr;
     TQuickBtn* PluginsBtn = nullptr;

@@ -11,6 +11,7 @@
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/DIBmp_AGG.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "engine/mixer/FXSendBtn.h"
 #include "engine/mixer/MixerTracks.h"
 
 namespace {

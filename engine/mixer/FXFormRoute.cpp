@@ -75,13 +75,13 @@ void TFXForm::UpdateSendWheel(int32_t Track, bool Active)
 {
     TFXTrackControls& C = FControls[size_t(Track)];
     if (!Active) {
-        TVectorWheel* Gone = C.SendWheel;
+        TFXSendWheel* Gone = C.SendWheel;
         C.SendWheel = nullptr;
         delete Gone;
         return;
     }
     if (!C.SendWheel) {
-        auto* Wheel = new TVectorWheel(this);
+        auto* Wheel = new TFXSendWheel(this);
         Wheel->StartAngle = Wheel->EndAngle = float(1.5 * M_PI);
         Wheel->CapStyle = VWC_SoftBump;
         Wheel->SetColorByIndex(3, SendCapColor);
@@ -97,7 +97,7 @@ void TFXForm::UpdateSendWheel(int32_t Track, bool Active)
         C.SendWheel = Wheel;
         ++ControlsCreated;
     }
-    TVectorWheel& Wheel = *C.SendWheel;
+    TFXSendWheel& Wheel = *C.SendWheel;
     if (C.SendBtn && Wheel.Parent() != C.SendBtn->Parent())
         Wheel.SetParent(C.SendBtn->Parent());
     const int32_t Cur = CurrentFXTrack();
@@ -107,6 +107,8 @@ void TFXForm::UpdateSendWheel(int32_t Track, bool Active)
     const int32_t Row = FLayout.SendRowHeight;
     const int32_t Centre = Place.Bounds.Left + Place.LeftGap + FLayout.StripWidth / 2;
     Wheel.SetBounds(Centre - Row / 2, FLayout.SendRowTop, Row, Row);
+    const int32_t StripLeft = Place.Bounds.Left + Place.LeftGap - Wheel.Left();
+    Wheel.SetHitArea({StripLeft, 0, StripLeft + FLayout.StripWidth, Row + RouteLength(4)});
     Wheel.SetValue(FMixer.Track(Cur).RouteSends[size_t(Track)].Vol_I);
     if (FChangingCurrent)
         Wheel.CancelSmoothing();
@@ -161,7 +163,7 @@ TCableInput TFXForm::CableInput() const
         TCableStrip& S = In.Strips[size_t(T)];
         S.Panel = Place.Panel;
         const int32_t Scroll = FTracksPanel[size_t(Place.Panel)].Panel->HPos();
-        if (const TVectorWheel* Wheel = FControls[size_t(T)].SendWheel) {
+        if (const TFXSendWheel* Wheel = FControls[size_t(T)].SendWheel) {
             S.HasKnob = true;
             S.KnobX = float(Wheel->Left()) + float(Wheel->Width()) / 2 + float(Scroll);
         }

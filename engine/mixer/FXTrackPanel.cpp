@@ -108,7 +108,7 @@ void TFXForm::UpdateFXTrackPanel(int32_t Track, int32_t /*Flags*/)
             C.VolSlider->SetImageCache(FFaderImages[Image].get(), icAtRest);
         C.VolSlider->SetValue(T.Vol);
     }
-    for (TVectorWheel* Wheel : {C.PanWheel, C.SSWheel, C.SendWheel})
+    for (TVectorWheel* Wheel : std::initializer_list<TVectorWheel*>{C.PanWheel, C.SSWheel, C.SendWheel})
         if (Wheel)
             Wheel->SetRailColor(TColor(BrightenColor(ControlColor, -4)));
     if (C.PanWheel)

@@ -11,6 +11,7 @@
 #include "engine/app/EngineStart.h"
 #include "engine/app/MainForms.h"
 #include "engine/mixer/FXForm.h"
+#include "engine/mixer/FXSendBtn.h"
 #include "engine/mixer/MixerTrackBtn.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PlugNameBtn.h"

@@ -58,7 +58,7 @@ protected:
     ~FXRouteControls() override { SetFancyAnimationsLevel(2); }
 
     TFXSendBtn& SendBtn(int32_t Track) { return *Form->Controls(Track).SendBtn; }
-    TVectorWheel* Knob(int32_t Track) { return Form->Controls(Track).SendWheel; }
+    TFXSendWheel* Knob(int32_t Track) { return Form->Controls(Track).SendWheel; }
     std::u16string Name(int32_t Track) { return GetFXTrackName(Rig.Hosting, Track, false); }
     std::vector<int32_t> CableTracks(int32_t Side)
     {
@@ -100,6 +100,8 @@ TEST_F(FXRouteControls, SendControlsShowTheCurrentTracksSends)
     EXPECT_EQ(Knob(7)->Value(), 8000);
     EXPECT_EQ(Knob(7)->Hint, u"|^b^aНа " + Name(7));
     EXPECT_EQ(Knob(7)->Parent(), SendBtn(7).Parent());
+    const int32_t StripLeft = L.Strips[7].Bounds.Left + L.Strips[7].LeftGap - Knob(7)->Left();
+    EXPECT_EQ(Knob(7)->HotRect(), (TRect{StripLeft, 0, StripLeft + L.StripWidth, L.SendRowHeight + 4}));
     EXPECT_NE(Knob(0), nullptr);
     EXPECT_EQ(Knob(9), nullptr);
 
