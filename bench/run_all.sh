@@ -152,6 +152,7 @@ CASES = {
     # The rebuild also renders the knob and fader pictures; a switch must stay under 30 ms.
     "mixer_rebuild_after_mode_switch_vs_set_bounds": ("BM_RebuildAfterModeSwitch/repeats:5_median", "BM_SetBoundsAlone/repeats:5_median", "<=4"),
     # One refresh: the meters mapped, the moved ones painted and presented (>= 120 a second).
+    "mixer_cable_wobble_frame_vs_agg_strokes": ("BM_MixerCableFrame/repeats:5_median", "BM_AggCablePaths/repeats:5_median", "<=1.5"),
     "mixer_meter_refresh_vs_cairo_bars": ("BM_MixerMeterRefresh/repeats:5_median", "BM_CairoMeterBars/repeats:5_median", "<=2"),
     "mixer_meter_refreshes_per_second": ("BM_MixerMeterRefresh/repeats:5_median", "", ">=120"),
     "mixer_full_repaints_per_second": ("BM_MixerFullRepaint/repeats:5_median", "", ">=30"),

@@ -46,6 +46,12 @@ void TEngineTrackLinks::RefreshMixerControls()
         Window->RefreshMixerControls();
 }
 
+void TEngineTrackLinks::RepaintCables()
+{
+    if (Window)
+        Window->RepaintCables();
+}
+
 void TEngineTrackLinks::UpdateAll()
 {
     if (Window)

@@ -12,6 +12,7 @@ public:
     explicit TEngineTrackLinks(TEngineObjects& E) : E(E) {}
     void RefreshStrip(int32_t Track) override;
     void RefreshMixerControls() override;
+    void RepaintCables() override;
     void UpdateAll() override;
     void UpdateMixerControls() override;
     void ScrollToTrack(int32_t Track) override;

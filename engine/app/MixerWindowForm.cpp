@@ -5,6 +5,8 @@
 #include "engine/app/EngineStart.h"
 #include "engine/app/EngineTrackLinks.h"
 #include "engine/app/MainForms.h"
+#include "engine/channels/SetEventValue.h"
+#include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/FXForm.h"
 #include "engine/mixer/FXTrackStateFiles.h"
 #include "engine/mixer/MixerTracks.h"
@@ -13,6 +15,8 @@
 #include <memory>
 
 namespace {
+
+constexpr int32_t FrontControlChangeFlags = 989;
 
 // Dropped state files open through the engine's state model, after the main window's backup;
 // the main window's mixer displays are not built yet.
@@ -25,6 +29,9 @@ public:
             E.MainWindowLinks().AutoSaveProject(Trigger);
     }
     void LoadFXTrackState(int32_t Track, const std::u16string& FileName) override { FFiles.LoadFXTrackState(Track, FileName); }
+    const TAudioOutput* AudioOutput() override { return &E.Output(); }
+    // The user's change of a value control, as the main window passes it on.
+    void FrontVolWheelChange(int32_t ID, int32_t Value) override { SetEventValue(ID, Value, FrontControlChangeFlags); }
 
 private:
     TEngineObjects& E;

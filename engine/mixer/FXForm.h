@@ -4,7 +4,9 @@
 // docking, and which strip or slot lies under a point. The track table's window hooks land
 // here. GUI thread.
 #include "Units/gui/ChildVectorForm.h"
+#include "Units/base/mt19937.h"
 #include "engine/mixer/FXMeters.h"
+#include "engine/mixer/MixerCables.h"
 #include "engine/mixer/MixerLayout.h"
 #include "engine/mixer/MixerTrackLinks.h"
 
@@ -15,11 +17,17 @@
 #include <vector>
 
 class TCustomVectorPanel;
+class TFXSendBtn;
+class TFXSendWheel;
 class TDIBmp;
 class TMixerTrackBtn;
 class TMixerTracks;
 class TNewCaption;
 class TPlugNameBtn;
+class TPopupMenu;
+class TMenuItem;
+struct TOutputBoxItem;
+class TAudioOutput;
 class TPluginRack;
 class TQuickBtn;
 class TQuickCombo;
@@ -43,6 +51,10 @@ public:
     // The main window's plugin menu for Slot, and the window's effects menu, at a screen point.
     virtual void PopupPluginMenu(TPluginRack& /*Slot*/, TPoint /*Screen*/) {}
     virtual void PopupEffectsMenu(TPoint /*Screen*/) {}
+    // The device whose input and output lists the selectors show; none leaves them as set.
+    virtual const TAudioOutput* AudioOutput() { return nullptr; }
+    // The main window's value handler of the send knobs: Value to the event ID.
+    virtual void FrontVolWheelChange(int32_t /*ID*/, int32_t /*Value*/) {}
 };
 
 // One row of the shared panel's slot list.
@@ -63,8 +75,8 @@ struct TFXTrackControls {
     TVectorSlider* VolSlider = nullptr;
     TVectorWheel* PanWheel = nullptr;
     TVectorWheel* SSWheel = nullptr;
-    TVectorWheel* SendWheel = nullptr;
-    TQuickBtn* SendBtn = nullptr;
+    TFXSendWheel* SendWheel = nullptr;
+    TFXSendBtn* SendBtn = nullptr;
     TQuickBtn* RecBtn = nullptr;
     TQuickBtn* PluginsBtn = nullptr;
     TQuickBtn* MuteBtn = nullptr;
@@ -80,6 +92,7 @@ struct TFXTrackControls {
 struct TTracksPanel {
     TCustomVectorPanel* Panel = nullptr;
     TQuickPaintBox* CablesPanel = nullptr;
+    std::vector<TCablePoints> Points;  // the cables this panel's box draws
 };
 
 // "|^d" and the slot's number, or its latency in samples and ms.
@@ -136,6 +149,38 @@ public:
     void ScrollToTrack(int32_t Track) override { AutoScrollFXTrack(Track); }
     void RepaintSlotList(int32_t Track) override;
     void RefreshSlotButtons(int32_t Track, int32_t Slot) override;
+    // A routing change: the send controls and cables show the sends again.
+    void RepaintCables() override { UpdateRouteControls(); }
+
+    // The send buttons and knobs, and the cables, of the current track's sends.
+    void UpdateRouteControls();
+    void InvalidateCables();
+    void CablesPanelMPaint(int32_t Side);
+    void StartCableWobble();
+    void StepCableWobble();
+    float CableWobbleAmplitude() const { return FWobbleA; }
+    bool CableWobbleRunning() const { return FWobbleRunning; }
+    // Seeds the wobble's phase, for repeatable runs.
+    void SeedCableWobble(uint32_t Seed) { FWobbleRandom.init_genrand(Seed); }
+    // The send button of Track clicked, with the modifier keys held now.
+    void SendBtnClick(int32_t Track);
+    void SendWheelChange(TVectorWheel& Wheel);
+
+    // The routing menus: selected to this and back with the channel links, the send buttons'
+    // menu, and the input and output lists' reset and auto-assign menu.
+    TPopupMenu& RouteMenu() { return *FRouteMenu; }
+    TPopupMenu& SendMenu() { return *FSendMenu; }
+    TPopupMenu& OutMenu() { return *FOutMenu; }
+    TMenuItem& RouteMenuItem(const std::u16string& Name);
+    void RouteToOnlyMenuClick(int32_t Tag);  // for the track of the send button that opened it
+    // The device's lists, separators and the last item (none) included.
+    void SetMixIOItems(const std::vector<TOutputBoxItem>& Outputs, const std::vector<TOutputBoxItem>& Inputs,
+                       bool InputsEnabled, const std::string& InputHint);
+    void MixOutSelectChange();
+    void MixInSelectChange();
+    void MixOutSelectGetItemFlags(int32_t ItemIndex, uint8_t& Flags);
+    void OutMenuPopup();
+    void AutoIOMenuClick(int32_t Tag);
 
     // Each display frame: the meters, then the main window's mixer displays.
     void UpdateMixerControls() override;
@@ -204,6 +249,12 @@ private:
     void PlaceWindowParts();
     void UpdateSharedPanel(int32_t Track);
     void SetControlsInPanel(int32_t Track, TWinControl* Panel);
+    void CreateRouteMenus();
+    bool OutMenuForOutputs() const;
+    void ShapeSendBtn(int32_t Track, bool Active, bool Allowed);
+    void UpdateSendWheel(int32_t Track, bool Active);
+    TCableInput CableInput() const;
+    static void CableWobbleTick(void* Self) { static_cast<TFXForm*>(Self)->StepCableWobble(); }
 
     TMixerTracks& FMixer;
     TFXFormLinks& FLinks;
@@ -227,4 +278,11 @@ private:
     bool FRebuilding = false;
     // The fader images for selected, enabled and disabled tracks, shared by every strip.
     std::array<std::unique_ptr<TDIBmp>, 3> FFaderImages;
+    float FWobbleA = 0, FWobblePhi = 0;
+    bool FWobbleRunning = false;
+    Tmt19937 FWobbleRandom{19650218};
+    bool FChangingCurrent = false;
+    TPopupMenu* FRouteMenu = nullptr;
+    TPopupMenu* FSendMenu = nullptr;
+    TPopupMenu* FOutMenu = nullptr;  // send knobs jump to their values meanwhile
 };

@@ -8,10 +8,12 @@
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/NewCaption.h"
 #include "Units/gui/QuickFont.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "engine/mixer/FXSendBtn.h"
 #include "engine/mixer/MixerTrackBtn.h"
 #include "engine/mixer/MixerTracks.h"
 
@@ -98,6 +100,7 @@ TFXForm::TFXForm(TComponent* AOwner, TMixerTracks& Mixer, TFXFormLinks& Links)
 TFXForm::~TFXForm()
 {
     OnResize = nullptr;
+    DisconnectSharedAnimTimer({&CableWobbleTick, this});
     for (TFXTrackControls& C : FControls)
         C.Free();
 }
@@ -122,6 +125,9 @@ void TFXForm::CreateFormControls()
         P.CablesPanel = new TQuickPaintBox(P.Panel);
         P.CablesPanel->SetName(CableNames[Side]);
         P.CablesPanel->SetParent(P.Panel);
+        P.CablesPanel->Tag = Side;
+        P.CablesPanel->SetTransparent(true);
+        P.CablesPanel->OnPaint = [this, Side](TObject&) { CablesPanelMPaint(Side); };
     }
 
     FSharedPanel = MakePanel(*this, *this, u"SharedPanel", FXPanelColor);
@@ -142,6 +148,7 @@ void TFXForm::CreateFormControls()
     FDelayPostBtn->SetParent(FSharedPanel);
     FPluginsPanel = MakePanel(*this, *FSharedPanel, u"PluginsPanel", FXPanelColor);
     CreateFXSlotControls();
+    CreateRouteMenus();
 }
 
 template <class T> bool TFXForm::MakeStripControl(T*& Control, int32_t Track, bool Wanted)
@@ -193,7 +200,13 @@ void TFXForm::CreateStripControls(int32_t Track, const TMixerStripPlace& Place)
         SetGlyphButton(*C.RecBtn, u"\uF095", u"|^dЗаписать в браузер");
     if (MakeStripControl(C.PluginsBtn, Track, true))
         SetGlyphButton(*C.PluginsBtn, u"\uF08D", u"|^dEnable effect slots / view editors");
-    MakeStripControl(C.SendBtn, Track, Insert);
+    if (MakeStripControl(C.SendBtn, Track, Insert)) {
+        TFXSendBtn& Send = *C.SendBtn;
+        Send.QuickFont().SetName("P_QVGlyphs");
+        Send.SetStayDown(true);
+        Send.SetPopupMenu(FSendMenu);
+        Send.OnClick = [this, Track](TObject&) { SendBtnClick(Track); };
+    }
     if (MakeStripControl(C.DelBtn, Track, Place.HasDelBtn))
         SetGlyphButton(*C.DelBtn, u"\uF094", u"|Компенсация задержки трека");
     if (MakeStripControl(C.SSWheel, Track, Place.HasStereo)) {

@@ -7,6 +7,7 @@
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/FXTrackNames.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixerTrackBtn.h"
@@ -64,12 +65,20 @@ void TFXForm::SetCurrentFXTrack(int32_t Value, int32_t Flags)
     UpdateFXTrackPanel(Value, 26);
     UpdateSharedPanel(Value);
     UpdateFXSlotRows();
+    if (Value != Old) {
+        FChangingCurrent = true;
+        UpdateRouteControls();
+        FChangingCurrent = false;
+        StartCableWobble();
+    }
     FLinks.RefreshMixerDependents();
 }
 
 void TFXForm::UpdateSharedPanel(int32_t Track)
 {
     const TFXTrack& T = FMixer.Track(Track);
+    if (const TAudioOutput* Output = FLinks.AudioOutput())
+        SetMixIOItems(Output->MixOutItems, Output->MixInItems, Output->MixInEnabled, Output->MixInHint);
     const bool IsView = Track == CurrentFXTrackView;
     const bool DelayEditable = !FMixer.Options.AutoPDC && !IsView;
     FMixOutSelect->SetEnabled(!IsView);
@@ -182,6 +191,7 @@ void TFXForm::FXViewModeSelectChange()
     FMixer.Options.FXViewMode = std::clamp(FViewModeSelect->Value(), 0, 5);
     RebuildTracksPanels();
     AutoScrollFXTrack(CurrentFXTrack());
+    StartCableWobble();
 }
 
 void TFXForm::CompPlugListMenuClick()

@@ -14,6 +14,7 @@
 #include "Units/gui/QuickFont.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "engine/mixer/MixResources.h"
+#include "engine/mixer/FXSendBtn.h"
 #include "engine/mixer/MixerTrackBtn.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PluginHosting.h"
@@ -235,6 +236,7 @@ void TFXForm::RebuildTracksPanels()
         EnableAlignAndPaint(*P.Panel);
     FRebuilding = false;
     PlaceWindowParts();
+    UpdateRouteControls();
 }
 
 void TFXForm::PlaceWindowParts()

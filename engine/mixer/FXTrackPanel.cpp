@@ -6,6 +6,7 @@
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/gui/DIBmp.h"
+#include "engine/mixer/FXSendBtn.h"
 #include "engine/mixer/MixerTrackBtn.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PluginRacks.h"
@@ -107,7 +108,7 @@ void TFXForm::UpdateFXTrackPanel(int32_t Track, int32_t /*Flags*/)
             C.VolSlider->SetImageCache(FFaderImages[Image].get(), icAtRest);
         C.VolSlider->SetValue(T.Vol);
     }
-    for (TVectorWheel* Wheel : {C.PanWheel, C.SSWheel, C.SendWheel})
+    for (TVectorWheel* Wheel : std::initializer_list<TVectorWheel*>{C.PanWheel, C.SSWheel, C.SendWheel})
         if (Wheel)
             Wheel->SetRailColor(TColor(BrightenColor(ControlColor, -4)));
     if (C.PanWheel)

@@ -8,6 +8,7 @@
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFont.h"
 #include "engine/mixer/FXForm.h"
+#include "engine/mixer/FXSendBtn.h"
 #include "engine/mixer/FXTrackNames.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PluginRacks.h"

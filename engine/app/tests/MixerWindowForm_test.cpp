@@ -4,11 +4,14 @@
 
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
+#include "Units/controls/CommonQuickControls_VectorWheel.h"
+#include "engine/mixer/AudioOutput.h"
 #include "engine/app/BrivoInstance.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/MainForms.h"
 #include "engine/mixer/FXForm.h"
+#include "engine/mixer/FXSendBtn.h"
 #include "engine/mixer/MixerTrackBtn.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PlugNameBtn.h"
@@ -63,6 +66,16 @@ TEST(MixerWindowForm, TheProgramsMixerWindowTakesTheTrackHooks)
     Slot.Latency = 441;
     Slot.ShowEditor(0);
     EXPECT_EQ(Form->SlotControls(2).NameBtn->Hint.find(u"|^d^h441 samples"), 0u);
+
+    // A new send shows its knob; the knob's change reaches the send through the event values.
+    Mixer.SetRouteTo(12, 30, 1);
+    TVectorWheel* Send = Form->Controls(30).SendWheel;
+    ASSERT_NE(Send, nullptr);
+    EXPECT_FALSE(Form->TracksPanel(1).Points.empty());
+    Send->SetValue(6400);
+    Send->OnChange(*Send);
+    EXPECT_EQ(Mixer.Track(12).RouteSends[30].Vol_I, 6400);
+    EXPECT_EQ(Form->MixOutSelect().Items().Count(), int32_t(EngineObjects->Output().MixOutItems.size()));
 
     Instance->DestroyObject();
     SetAppFormMaker(TAppForm::FX, nullptr);

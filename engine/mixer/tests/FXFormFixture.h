@@ -21,6 +21,7 @@ public:
     void RefreshMixerDependents() override { ++Refreshes; }
     void PopupPluginMenu(TPluginRack& Slot, TPoint Screen) override { PluginMenus.push_back({&Slot, Screen}); }
     void PopupEffectsMenu(TPoint Screen) override { EffectsMenus.push_back(Screen); }
+    void FrontVolWheelChange(int32_t ID, int32_t Value) override { ValueChanges.push_back({ID, Value}); }
     struct TPluginMenuCall {
         TPluginRack* Slot;
         TPoint At;
@@ -30,6 +31,7 @@ public:
     int32_t Refreshes = 0;
     std::vector<TPluginMenuCall> PluginMenus;
     std::vector<TPoint> EffectsMenus;
+    std::vector<std::pair<int32_t, int32_t>> ValueChanges;  // ID, value
 };
 
 class TFXFormFixture : public ::testing::Test {
