@@ -62,6 +62,7 @@ public:
 
     // The X window showing a top-level window, 0 when it has none (yet); for plugin editors.
     unsigned long XWindowOf(HWND Wnd);
+    uint64_t NativeHandleOf(HWND Wnd) override { return XWindowOf(Wnd); }
     // Whether a compositing manager runs on the screen.
     bool Composited() override;
     // Returns once the display thread has handled everything asked of it so far and the events
