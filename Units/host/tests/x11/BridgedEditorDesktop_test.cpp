@@ -7,12 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "Units/gui/tests/x11/ScreenPicture.h"
 #include "Units/host/BridgedPluginEditor.h"
 #include "Units/host/tests/BridgedPluginKit.h"
 #include "Units/host/tests/plugins/EditorView.h"
 #include "Units/host/tests/plugins/VST2Vendor.h"
 #include "platform/win/Messages.h"
 #include "platform/win/NativeChildWindows.h"
+#include "platform/win/Painting.h"
 #include "platform/win/WindowTree.h"
 #include "platform/x11/tests/X11Session.h"
 #include "testing/OutsideTools.h"
@@ -50,13 +52,17 @@ bool Has(const std::string& Text, const std::string& Part) { return Text.find(Pa
 // A top-level window with a native child for the editor, and the plugin in the bridge program.
 class BridgedEditorDesktop : public ::testing::Test {
 protected:
-    void Open()
+    void MakeWindows()
     {
         Top = MakeWindow(WS_POPUP | WS_VISIBLE, TopRect, nullptr);
         Child = MakeWindow(WS_CHILD | WS_VISIBLE, ChildRect, Top);
         MakeNativeChildWindow(Child);
         ChildId = x11test::AwaitXWindow(Child);
-        Plugin = std::make_unique<TBridgedPlugin>(&Host, TestVSTInfo("EditorEffect"), BridgedBlockProps());
+    }
+    void Open(const TAudioPluginInfo& Info = TestVSTInfo("EditorEffect"))
+    {
+        MakeWindows();
+        Plugin = std::make_unique<TBridgedPlugin>(&Host, Info, BridgedBlockProps());
         ASSERT_TRUE(Plugin->IsValid);
         Editor = static_cast<TBridgedEditor*>(Plugin->GetEditors(0));
     }
@@ -144,6 +150,52 @@ TEST_F(BridgedEditorDesktop, AProgramKilledWithItsEditorEmbeddedLeavesOurWindowE
         [&] { return Has(x11test::RunOnWindow("xwininfo -tree -id", ChildId), "0 children"); }));
     Editor->Close();
     EXPECT_TRUE(Has(x11test::RunOnWindow("xwininfo -id", ChildId), "IsViewable"));
+}
+
+TEST_F(BridgedEditorDesktop, OurNativeChildWindowFollowsItsPlaceAndItsParents)
+{
+    VN_REQUIRE_X11("xwininfo");
+    MakeWindows();
+    ASSERT_NE(ChildId, 0u);
+    auto Shown = [&](const char* State) {
+        return x11test::PumpUntil([&] {
+            RedrawWindow(Top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+            return Has(x11test::RunOnWindow("xwininfo -id", ChildId), State);
+        });
+    };
+    EXPECT_TRUE(Shown("Relative upper-left X:  50"));
+    MoveWindow(Child, 80, 60, 200, 100, true);
+    EXPECT_TRUE(Shown("Relative upper-left X:  80"));
+    EXPECT_TRUE(Shown("Width: 200"));
+    ShowWindow(Child, SW_HIDE);
+    EXPECT_TRUE(Shown("IsUnMapped"));
+    ShowWindow(Child, SW_SHOWNA);
+    EXPECT_TRUE(Shown("IsViewable"));
+    // Hidden with its top-level window, and back with it.
+    ShowWindow(Top, SW_HIDE);
+    EXPECT_TRUE(Shown("IsUn")); // unmapped or unviewable
+    ShowWindow(Top, SW_SHOWNA);
+    EXPECT_TRUE(Shown("IsViewable"));
+}
+
+// Reviewed by a person, not compared: a real plugin's own editor, embedded.
+TEST_F(BridgedEditorDesktop, ARealPluginsEditorEmbedded)
+{
+    VN_REQUIRE_X11("xwininfo", "xwd");
+    VN_REQUIRE_FILES("/usr/lib/vst/3BandEQ-vst.so");
+    ASSERT_NO_FATAL_FAILURE(Open(VSTInfo("/usr/lib/vst/3BandEQ-vst.so")));
+    ASSERT_TRUE(Plugin->HasEditor);
+    Editor->Open(nullptr, Child, 0, 0, false);
+    ASSERT_TRUE(Editor->IsOpen);
+    EXPECT_GT(Editor->Width, 0);
+    // Our window takes the editor's size, as a plugin window does.
+    MoveWindow(Child, ChildRect.Left, ChildRect.Top, Editor->Width, Editor->Height, true);
+    // Its first frames come from its idle calls.
+    x11test::PumpUntil([] { return false; }, 1500);
+    const TRect Area{TopRect.Left + ChildRect.Left, TopRect.Top + ChildRect.Top,
+                     TopRect.Left + ChildRect.Left + Editor->Width, TopRect.Top + ChildRect.Top + Editor->Height};
+    KeepScreenPicture(Area, "bridged-3bandeq-embedded.png");
+    Editor->Close();
 }
 
 } // namespace bridged_editor_desktop_test
