@@ -150,7 +150,8 @@ void TBridgedPluginServer::LoadPlugin(TBridgeMessage& Msg)
     }
     if (auto* VST = dynamic_cast<TVSTPlugin*>(Plugin.get()); VST && VST->HasEditor) {
         Editor = std::make_unique<TBridgeEditorView>(Bridge, *VST, [this] { Host.OnEditorResized(); });
-        VST->OnSizeWindow = [this](int32_t Width, int32_t Height) { return Editor->Resize(Width, Height); };
+        // The editor goes before the plugin, which may still ask while it closes.
+        VST->OnSizeWindow = [this](int32_t Width, int32_t Height) { return Editor && Editor->Resize(Width, Height); };
     }
     if (WriteBridgePluginInfo(Bridge, *Plugin) && WriteBridgeShellPlugins(Bridge, Plugin->ShellPlugins()))
         Msg.SetParam(0, 1);
