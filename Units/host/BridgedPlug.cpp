@@ -231,9 +231,10 @@ void TWrapperBridge::Send_OpenEditor(int64_t SetParentHandle, int64_t SetFlags, 
 
 void TWrapperBridge::Send_CloseEditor()
 {
-    Post(bcCloseEditor, WaitGUI);
-    if (!PluginInfo)
+    // A program that is gone keeps its last editor values in share 3.
+    if (!IsConnected() || !PluginInfo)
         return;
+    Post(bcCloseEditor, WaitGUI);
     using namespace BridgePluginInfo;
     PutLE64(PluginInfo + EditorParentHandleAt, 0);
     std::atomic_ref<int32_t>(*reinterpret_cast<int32_t*>(PluginInfo + EditorPosLeftAt)).store(0);

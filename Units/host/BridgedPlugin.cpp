@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "Units/base/x32x64.h"
+#include "Units/host/BridgedPluginEditor.h"
 #include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
 
@@ -158,9 +159,17 @@ void TBridgedPlugin::ReadLoadedInfo()
     IsShellPlugin = Flags & BridgePluginFlagShell;
     FBridge->ReadShellPlugins(FShellPlugins);
     CurInputCount = CurOutputCount = 0;
+    if (HasEditor)
+        AddEditor(new TBridgedEditor(this));
     CanUpdateRemoteInfoNow = false;
     RetrieveProperties();
     CanUpdateRemoteInfoNow = true;
+}
+
+void TBridgedPlugin::RetrieveEditorProperties()
+{
+    if (GetEditorCount() > 0)
+        GetEditors(0)->RetrieveProperties();
 }
 
 std::string TBridgedPlugin::InfoText(int64_t At, int64_t Len) const

@@ -113,7 +113,7 @@ private:
     // TBridgeCallbackTarget
     bool IsPluginValid() const override { return IsValid; }
     void PluginParamChanged(int32_t Index, float Value) override;
-    void RetrieveEditorProperties() override {}
+    void RetrieveEditorProperties() override;
     void SetPluginLatency(uint32_t Latency) override { PluginLatency = int32_t(Latency); }
     // The base's, for the callbacks too.
     void DoStuffChanged(TStuffChangedSet Changed, bool Post) override;

@@ -8,6 +8,7 @@
 // makes allocate or wait on a lock the GUI holds for long; the rest from the GUI thread.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,8 @@ public:
     std::string DllPath;
     std::string FirstProgramName;
     VstTimeInfo time{};
+    // The plugin asks for its editor's new size; answers whether it was given.
+    std::function<bool(int32_t Width, int32_t Height)> OnSizeWindow;
     uint32_t ProcessStartTime = 0;
 
 private:

@@ -126,6 +126,7 @@ intptr_t TVSTPlugin::HostDispatch(int32_t Opcode, int32_t Index, intptr_t Value,
     case audioMasterGetAutomationState: return 4;
     case audioMasterVendorSpecific: return HandleVendorSpecific(Index, Value, Opt, Ptr);
     case audioMasterGetLanguage: return 1;
+    case audioMasterSizeWindow: return OnSizeWindow && OnSizeWindow(Index, int32_t(Value)) ? 1 : 0;
     case audioMasterGetDirectory: return reinterpret_cast<intptr_t>(DllPath.c_str());
     case audioMasterUpdateDisplay:
         if (IsClosing)

@@ -6,6 +6,7 @@
 #include "Units/base/QuickLFLists.h"
 #include "Units/base/VistaUtil.h"
 #include "Units/base/mt19937.h"
+#include "Units/host/BridgedEditorPlaceholder.h"
 #include "Units/host/BrivoHost.h"
 #include "Units/host/engine/EngineBrivoHost.h"
 #include "engine/app/AudioOutputChoice.h"
@@ -27,6 +28,7 @@
 #include "engine/app/EngineRoutineLinks.h"
 #include "engine/app/EngineSampleLinks.h"
 #include "engine/app/EnginePlugListLinks.h"
+#include "Units/host/engine/BridgedEditor.h"
 #include "Units/host/engine/PlugListForm.h"
 #include "engine/app/EngineSongTimeLinks.h"
 #include "engine/app/EngineProjectReset.h"
@@ -239,6 +241,7 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     InsertChannel(*O.Rack, InsertAfterShownGroup, false);
     O.Song->SetProjectTempo(O.Song->GetProjectTempo(), true);
     ::PlugListLinks = &O.PlugListLinks;
+    MakeBridgedEditorPlaceholder = MakeBridgedEditorForm;
 }
 
 TEngineObjects::~TEngineObjects()
@@ -246,6 +249,7 @@ TEngineObjects::~TEngineObjects()
     TObjects& O = *F;
     HidePluginPicker();
     ::PlugListLinks = nullptr;
+    MakeBridgedEditorPlaceholder = nullptr;
     // Audio off and the project cleared before anything they read goes.
     O.Render->StopRendering();
     O.Output->CloseAudioDevice();

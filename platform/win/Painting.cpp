@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/win/DCRecords.h"
+#include "platform/win/NativeChildWindows.h"
 #include "platform/win/PaintRecords.h"
 #include "platform/win/RegionHandles.h"
 
@@ -304,6 +305,7 @@ void PresentRootOf(HWND Wnd)
             return;
     }
     WindowBackend().PresentWindow(Root, P);
+    PlaceNativeChildren(Root);
 }
 
 // Where WM_PAINT for the window goes when it needs painting, else nowhere; table lock held.
@@ -468,6 +470,7 @@ void PresentTopLevel(HWND Root, bool Upload)
             return;
     }
     WindowBackend().PresentWindow(Root, P);
+    PlaceNativeChildren(Root);
 }
 
 void SetRedraw(HWND Wnd, bool On)

@@ -109,6 +109,11 @@ public:
     // Another program asked for this shown window: raise it on the desktop and give it the
     // keyboard focus, as when the user comes back to it.
     virtual void RaiseToUser(HWND) {}
+    // The window's handle on the desktop, for another program to draw into; 0 where it has none.
+    virtual uint64_t NativeHandleOf(HWND) { return 0; }
+    // A native child window (NativeChildWindows.h) at InRoot, in its top-level window Root's
+    // coordinates (the whole window), above Root's own pixels.
+    virtual void PlaceNativeChild(HWND /*Wnd*/, HWND /*Root*/, const TRect& /*InRoot*/, bool /*Visible*/) {}
     // The parts of a top-level window (window coordinates) that take clicks from the desktop;
     // clicks elsewhere go to what lies below, in this program or another.
     virtual void SetInputShape(HWND, const std::vector<TRect>&) {}

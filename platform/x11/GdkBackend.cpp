@@ -22,6 +22,7 @@
 #include "platform/x11/GdkColorChooser.h"
 #include "platform/x11/GdkFolderChooser.h"
 #include "platform/x11/GdkKeys.h"
+#include "platform/x11/GdkNativeChildren.h"
 #include "platform/x11/GdkSurfaces.h"
 #include "platform/x11/InputFeeder.h"
 
@@ -139,7 +140,7 @@ std::unique_ptr<TGdkBackend> TGdkBackend::Open(std::string& Failure)
 
 TGdkBackend::TGdkBackend()
     : FDisplay(std::make_unique<TGdkDisplayThread>()), FFeeder(std::make_unique<TInputFeeder>()),
-      FDragSource(std::make_unique<TGdkDragSource>(*FDisplay))
+      FDragSource(std::make_unique<TGdkDragSource>(*FDisplay)), FChildren(std::make_unique<TGdkNativeChildren>())
 {
 }
 
@@ -154,6 +155,7 @@ TGdkBackend::~TGdkBackend()
             FDropTarget.reset();
             if (FCursor)
                 g_object_unref(FCursor);
+            FChildren.reset();
             for (auto& [Wnd, N] : FNative)
                 if (N->Window)
                     gdk_window_destroy(N->Window);
@@ -329,8 +331,10 @@ void TGdkBackend::ApplyMirror(HWND Wnd, const TWindowMirror& M)
     const bool Fresh = !N.Window || N.OverrideRedirect != OverrideRedirect || N.Layered != Layered ||
                        ((N.Mirror.ExStyle ^ M.ExStyle) & WS_EX_NOACTIVATE);
     if (Fresh) {
-        if (N.Window)
+        if (N.Window) {
+            FChildren->ForgetChildrenOf(N.Window);
             gdk_window_destroy(N.Window);
+        }
         N.Window = CreateGdkWindow(Wnd, M, OverrideRedirect, Layered);
         gdk_window_set_cursor(N.Window, static_cast<GdkCursor*>(FCursor));
         N.OverrideRedirect = OverrideRedirect;
@@ -404,10 +408,12 @@ void TGdkBackend::ForgetWindow(HWND Wnd)
         FStaging.erase(Wnd);
     }
     FDisplay->Post([this, Wnd] {
+        FChildren->Forget(Wnd);
         auto Found = FNative.find(Wnd);
         if (Found == FNative.end())
             return;
         if (Found->second->Window) {
+            FChildren->ForgetChildrenOf(Found->second->Window);
             if (FTranslator)
                 FTranslator->InputMethod().ForgetWindow(Found->second->Window);
             gdk_window_destroy(Found->second->Window);
@@ -537,11 +543,21 @@ unsigned long TGdkBackend::XWindowOf(HWND Wnd)
 {
     return FDisplay
         ->Ask<unsigned long>([this, Wnd]() -> unsigned long {
+            if (const uint64_t Child = FChildren->XIdOf(Wnd))
+                return Child;
             auto Found = FNative.find(Wnd);
             return Found != FNative.end() && Found->second->Window ? gdk_x11_window_get_xid(Found->second->Window)
                                                                    : 0;
         })
         .value_or(0);
+}
+
+void TGdkBackend::PlaceNativeChild(HWND Wnd, HWND Root, const TRect& InRoot, bool Visible)
+{
+    FDisplay->Post([this, Wnd, Root, InRoot, Visible] {
+        auto Found = FNative.find(Root);
+        FChildren->Place(Wnd, Found != FNative.end() ? Found->second->Window : nullptr, InRoot, Visible);
+    });
 }
 
 bool TGdkBackend::Settle()

@@ -20,6 +20,7 @@ class TEventTranslator;
 class TGdkDragSource;
 class TGdkDropTarget;
 class TGdkDisplayThread;
+class TGdkNativeChildren;
 class TInputFeeder;
 struct TNativeWindow;
 struct TStaging;
@@ -62,6 +63,8 @@ public:
 
     // The X window showing a top-level window, 0 when it has none (yet); for plugin editors.
     unsigned long XWindowOf(HWND Wnd);
+    uint64_t NativeHandleOf(HWND Wnd) override { return XWindowOf(Wnd); }
+    void PlaceNativeChild(HWND Wnd, HWND Root, const TRect& InRoot, bool Visible) override;
     // Whether a compositing manager runs on the screen.
     bool Composited() override;
     // Returns once the display thread has handled everything asked of it so far and the events
@@ -94,6 +97,7 @@ private:
     void* FCursor = nullptr;                     // display thread only: the GdkCursor our windows show
     bool FCaptureGrab = false;                   // display thread only
     std::unordered_map<HWND, std::unique_ptr<TNativeWindow>> FNative; // display thread only
+    std::unique_ptr<TGdkNativeChildren> FChildren;                    // display thread only
 
     std::mutex FStagingLock; // guards the map; each staging has its own lock
     std::unordered_map<HWND, std::shared_ptr<TStaging>> FStaging;

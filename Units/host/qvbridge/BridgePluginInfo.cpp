@@ -48,9 +48,10 @@ bool WriteBridgePluginInfo(TWrapperBridge& Bridge, TBaseAudioPlugin& Plugin)
     WriteBridgeText(Info + PI::CategoryAsStringAt, BridgeShortNameLen, AnsiToUnicode(Plugin.GetCategoryAsString()));
     PutLE32(Info + PI::CanDoAt, Plugin.CanDo);
     PutLE32(Info + PI::LatencyAt, uint32_t(Plugin.PluginLatency));
-    // No editor is shown from the bridge program yet.
-    std::memset(Info + PI::EditorHandleAt, 0, size_t(PI::VendorNameAt - PI::EditorHandleAt));
+    // The editor's handle and size are the editor view's to write.
     uint32_t Flags = 0;
+    if (Plugin.HasEditor)
+        Flags |= BridgePluginFlagHasEditor;
     if (Plugin.IsSynth)
         Flags |= BridgePluginFlagGenerator;
     if (Plugin.WantEvents)

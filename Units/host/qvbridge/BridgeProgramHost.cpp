@@ -9,6 +9,7 @@ constexpr uint32_t StuffParameters = 0x02;
 constexpr uint32_t StuffPresets = 0x04;
 constexpr uint32_t StuffKeyNames = 0x08;
 constexpr uint32_t StuffLatency = 0x10;
+constexpr uint32_t StuffEditor = 0x20;
 } // namespace
 
 void TBridgeProgramHost::SendStuffChanged(uint32_t Flags)
@@ -48,6 +49,7 @@ void TBridgeProgramHost::OnStuffChanged(TStuffChangedSet Changed, bool)
     SendStuffChanged(Flags);
 }
 
+void TBridgeProgramHost::OnEditorResized() { SendStuffChanged(StuffEditor); }
 void TBridgeProgramHost::OnIOChanged() { SendStuffChanged(StuffIOChanged); }
 void TBridgeProgramHost::OnLatencyChanged(bool) { SendStuffChanged(StuffLatency); }
 void TBridgeProgramHost::OnProcessingDisabled(int32_t Reason) { Bridge.Send_ProcessingDisabled(Reason); }

@@ -27,6 +27,8 @@ public:
     void BeginBlock(const TTimeInfoRec& Time);
     int32_t OutputEventCount() const { return FOutputCount; }
     const TBridgeProcessEvent& OutputEvent(int32_t Index) const { return FOutput[size_t(Index)]; }
+    // The editor's size or position changed.
+    void OnEditorResized();
     // Called when share 3 is to be rewritten before a change is announced.
     std::function<void()> OnInfoChanged;
 

@@ -92,7 +92,20 @@ void TBridgedPluginServer::Receive(int ShareIndex, TBridgeMessage& Msg)
                                   Msg.Param(2) & 2);
         break;
     case bcMouseWheel: Msg.SetParam(0, Plugin && Plugin->SendMousewheel(int32_t(Msg.Param(0))) ? 1 : 0); break;
-    default: break; // the editor's commands: no editor is shown here yet
+    case bcOpenEditor: OpenEditor(Msg); break;
+    case bcCloseEditor:
+        if (Editor)
+            Editor->Close();
+        break;
+    case bcShowEditor:
+        if (Editor)
+            Editor->Show(Msg.Param(0));
+        break;
+    case bcInvalidate:
+        if (Editor)
+            Editor->Invalidate();
+        break;
+    default: break;
     }
 }
 
@@ -135,12 +148,28 @@ void TBridgedPluginServer::LoadPlugin(TBridgeMessage& Msg)
         TPICriticalSectionLock Held(PluginLock);
         Plugin = std::move(Made);
     }
+    if (auto* VST = dynamic_cast<TVSTPlugin*>(Plugin.get()); VST && VST->HasEditor) {
+        Editor = std::make_unique<TBridgeEditorView>(Bridge, *VST, [this] { Host.OnEditorResized(); });
+        // The editor goes before the plugin, which may still ask while it closes.
+        VST->OnSizeWindow = [this](int32_t Width, int32_t Height) { return Editor && Editor->Resize(Width, Height); };
+    }
     if (WriteBridgePluginInfo(Bridge, *Plugin) && WriteBridgeShellPlugins(Bridge, Plugin->ShellPlugins()))
         Msg.SetParam(0, 1);
 }
 
+void TBridgedPluginServer::OpenEditor(TBridgeMessage& Msg)
+{
+    const uint8_t* Info = Bridge.GetData(BridgeShareInfo);
+    if (!Editor || !Info)
+        return;
+    using namespace BridgePluginInfo;
+    Editor->Open(uint64_t(Msg.Param(0)), Msg.Param(1), int32_t(GetLE32(Info + EditorPosLeftAt)),
+                 int32_t(GetLE32(Info + EditorPosTopAt)));
+}
+
 void TBridgedPluginServer::UnloadPlugin()
 {
+    Editor.reset();
     std::unique_ptr<TBaseAudioPlugin> Going;
     {
         TPICriticalSectionLock Held(PluginLock);

@@ -9,6 +9,7 @@
 
 #include "Units/host/BaseAudioPlugin.h"
 #include "Units/host/BridgedPlug.h"
+#include "Units/host/qvbridge/BridgeEditorView.h"
 #include "Units/host/qvbridge/BridgeProgramHost.h"
 #include "platform/win/PICriticalSection.h"
 
@@ -32,6 +33,7 @@ private:
     void LoadState(TBridgeMessage& Msg);
     void SetActive(TBridgeMessage& Msg);
     void VendorSpecific(TBridgeMessage& Msg);
+    void OpenEditor(TBridgeMessage& Msg);
     void Process();
     void Log(const std::string& Text);
 
@@ -40,5 +42,7 @@ private:
     // Held while the plugin is processed, made or freed: a block never meets half a plugin.
     TPICriticalSection PluginLock;
     std::unique_ptr<TBaseAudioPlugin> Plugin;
+    // The plugin's editor, when it has one; gone before the plugin.
+    std::unique_ptr<TBridgeEditorView> Editor;
     TShellPluginInfoList HostShellList;
 };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Units/host/qvbridge/BridgedPluginServer.h"
+#include "host/WindowSystem.h"
 #include "platform/vcl/Application.h"
 
 int main(int argc, char** argv)
@@ -27,6 +28,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qvbridge: no bridge address given (-address)\n");
         return 2;
     }
+    // External editors are windows of this program, on the desktop the host runs on.
+    if (!ChooseWindowSystem())
+        return 3;
     TApplication App(nullptr);
     App.ShowMainForm = false;
     {
@@ -35,5 +39,6 @@ int main(int argc, char** argv)
         Server.Start();
         App.Run();
     }
+    EndWindowSystem();
     return 0;
 }

@@ -69,6 +69,7 @@ public:
         }
     }
     void OnProcessingDisabled(int32_t Reason) override { ++Disabled[size_t(std::clamp(Reason, 0, 3))]; }
+    void OnEditorChange(bool) override { ++EditorChanges; }
     void AddToLog(const std::u16string& Text, bool, int32_t, bool) override
     {
         std::lock_guard<std::mutex> Held(Lock);
@@ -85,6 +86,7 @@ public:
     }
 
     std::array<std::atomic<int>, 4> Disabled{};
+    std::atomic<int> EditorChanges{0};
 
 private:
     std::array<TParam, Room> FParams{};

@@ -85,6 +85,11 @@ public:
     void ShowCursor(HCURSOR Cursor, bool Showing) override { FDesktop->ShowCursor(Cursor, Showing); }
     void CaptureChanged(HWND Wnd) override { FDesktop->CaptureChanged(Wnd); }
     void CaretPlaced(HWND Wnd, TPoint ClientPoint) override { FDesktop->CaretPlaced(Wnd, ClientPoint); }
+    uint64_t NativeHandleOf(HWND Wnd) override { return FDesktop->NativeHandleOf(Wnd); }
+    void PlaceNativeChild(HWND Wnd, HWND Root, const TRect& InRoot, bool Visible) override
+    {
+        FDesktop->PlaceNativeChild(Wnd, Root, InRoot, Visible);
+    }
     char16_t KeyCharacter(uint16_t Key, const std::array<uint8_t, 256>& State) override
     {
         return FDesktop->KeyCharacter(Key, State);

@@ -1,12 +1,16 @@
 // A VST2 effect: three parameters, the first a gain on both channels, kept as a chunk (the
 // parameters' floats in order), and the test vendor calls of VST2Vendor.h. Variants by define: PLUG_WRONG_MAGIC answers a record with the
 // magic's bytes reversed, PLUG_THROW_ON_OPEN throws from effOpen, PLUG_CHANGE_FLOAT_STATE
-// leaves truncating x87 and SSE rounding (with flush-to-zero) from its entry point and effOpen.
+// leaves truncating x87 and SSE rounding (with flush-to-zero) from its entry point and effOpen,
+// PLUG_EDITOR has an editor (EditorView.h).
 #include <algorithm>
 #include <stdexcept>
 
 #include "VST2TestPlug.h"
 #include "VST2Vendor.h"
+#ifdef PLUG_EDITOR
+#include "EditorView.h"
+#endif
 
 namespace {
 
@@ -27,6 +31,9 @@ public:
     explicit TEffect(audioMasterCallback SetHost)
         : TVST2TestPlug(SetHost, effFlagsProgramChunks, NumParams, 2, 0x54457831), Chunk(sizeof(float) * NumParams)
     {
+#ifdef PLUG_EDITOR
+        Effect.flags |= effFlagsHasEditor;
+#endif
         Params[0] = 1.0f;
         Effect.numPrograms = 1;
 #ifdef PLUG_WRONG_MAGIC
@@ -59,6 +66,11 @@ protected:
             std::memcpy(Params.data(), Ptr, Chunk.size());
             return 1;
         case effVendorSpecific: return Vendor(Index, Value, Ptr);
+#ifdef PLUG_EDITOR
+        case effEditGetRect: *static_cast<ERect**>(Ptr) = Editor.Rect(); return 1;
+        case effEditOpen: return Editor.Open(reinterpret_cast<uintptr_t>(Ptr)) ? 1 : 0;
+        case effEditClose: Editor.Close(); return 1;
+#endif
         default: return TVST2TestPlug::Dispatch(Opcode, Index, Value, Ptr, Opt);
         }
     }
@@ -71,6 +83,11 @@ protected:
         case TestVendorGiveValues:
             std::memcpy(Ptr, Kept.data(), std::min(Kept.size(), size_t(Value)) * sizeof(uint32_t));
             return intptr_t(Kept.size());
+#ifdef PLUG_EDITOR
+        case TestVendorResizeEditor:
+            Editor.Resize(int32_t(Value >> 16), int32_t(Value & 0xFFFF));
+            return Host(&Effect, audioMasterSizeWindow, int32_t(Value >> 16), Value & 0xFFFF, nullptr, 0);
+#endif
         case TestVendorMoveParam:
             Params[1] = 0.5f;
             Host(&Effect, audioMasterAutomate, 1, 0, nullptr, 0.5f);
@@ -89,6 +106,9 @@ protected:
 private:
     std::vector<char> Chunk;
     std::vector<uint32_t> Kept;
+#ifdef PLUG_EDITOR
+    TEditorView Editor;
+#endif
 };
 
 } // namespace
