@@ -13,6 +13,7 @@
 #include "Units/host/tests/PluginScanTree.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ListView.h"
+#include "platform/vcl/Screen.h"
 
 class TPluginListRig {
 public:
@@ -75,22 +76,33 @@ public:
     std::vector<std::string> Names() const
     {
         std::vector<std::string> N;
-        TListItems& Items = Form->PluginListView->Items();
-        const bool Boxes = Form->PluginListView->Checkboxes();
+        TListItems& Items = Window().PluginListView->Items();
+        const bool Boxes = Window().PluginListView->Checkboxes();
         for (int32_t I = 0; I < Items.Count(); ++I)
             N.push_back(Utf16ToUtf8(Boxes ? Items[I].SubItems[0] : Items[I].Caption));
         return N;
     }
     TListItem& Item(const std::string& Name) const
     {
-        TListItems& Items = Form->PluginListView->Items();
+        TListItems& Items = Window().PluginListView->Items();
         for (int32_t I = 0; I < Items.Count(); ++I)
             if (Names()[size_t(I)] == Name)
                 return Items[I];
         throw std::runtime_error("no item " + Name);
     }
 
+    // The window the rig opened, else one found running.
+    TPluginListForm& Window() const { return Form ? *Form : *Found; }
+    static TPluginListForm* RunningWindow()
+    {
+        for (int32_t I = 0; I < Screen->FormCount(); ++I)
+            if (auto* F = dynamic_cast<TPluginListForm*>(Screen->Forms(I)))
+                return F;
+        return nullptr;
+    }
+
     scan_tree::TScanTree Tree;
     TControlKit Kit{TKitFonts::Real};
     std::unique_ptr<TPluginListForm> Form;
+    TPluginListForm* Found = nullptr;
 };

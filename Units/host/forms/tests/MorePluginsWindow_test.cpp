@@ -1,0 +1,83 @@
+#include "Units/host/forms/MorePluginsWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Units/host/forms/tests/PluginListRig.h"
+#include "platform/vcl/Screen.h"
+#include "platform/vcl/Synchronize.h"
+#include "platform/win/InputFeed.h"
+#include "platform/win/Keyboard.h"
+
+namespace morepluginswindow_test {
+
+class MorePluginsWindow : public ::testing::Test {
+protected:
+    // Once the window runs: what it shows is noted, then the named item is chosen, or Escape
+    // pressed when Choose is empty.
+    void WhenShown(const std::string& Choose)
+    {
+        QueueCall([this, Choose] {
+            Rig.Found = TPluginListRig::RunningWindow();
+            ASSERT_NE(Rig.Found, nullptr);
+            TPluginListForm& Form = *Rig.Found;
+            Caption = Utf16ToUtf8(Form.Caption());
+            Names = Rig.Names();
+            std::sort(Names.begin(), Names.end()); // all of one format: the database's order
+            Height = Form.Height();
+            ClientWidth = Form.ClientWidth();
+            FirstColumn = Form.PluginListView->Columns()[0].Caption;
+            if (!Choose.empty()) {
+                Form.PluginListView->SetSelected(&Rig.Item(Choose));
+                Form.ModalResult = mrOk;
+                return;
+            }
+            FeedKey(VK_ESCAPE, true);
+            FeedKey(VK_ESCAPE, false);
+        });
+    }
+    TPluginListRig Rig;
+    std::string Caption;
+    std::vector<std::string> Names;
+    int32_t Height = 0, ClientWidth = 0;
+    std::u16string FirstColumn;
+};
+
+TEST_F(MorePluginsWindow, TheGeneratorWindowListsTheInstalledGeneratorsAndAnswersTheChoice)
+{
+    Rig.Describe("Kars", "DISTRHO", 4);
+    Rig.Describe("Nekobi", "DISTRHO", 4);
+    Rig.Describe("Echo", "Acme", 0);
+    TPluginScanResult Result;
+    Result.Name = u"Mine";
+    WhenShown("");
+    EXPECT_FALSE(ShowMorePluginsWindow(Result, pltGenerator, 28, 1078));
+    EXPECT_EQ(Result.Name, u"Mine") << "a cancelled window leaves the record as it was";
+    EXPECT_EQ(Caption, "Select generator plugin");
+    EXPECT_EQ(Names, (std::vector<std::string>{"Kars", "Nekobi"}));
+    EXPECT_EQ(FirstColumn, u"F");
+    const TRect WorkArea = Screen->MonitorFromPoint({0, 0})->WorkareaRect();
+    EXPECT_EQ(Height, WorkArea.Bottom - WorkArea.Top - 16);
+    EXPECT_EQ(ClientWidth, 500);
+
+    WhenShown("Nekobi");
+    EXPECT_TRUE(ShowMorePluginsWindow(Result, pltGenerator, 28, 1078));
+    EXPECT_EQ(Result.Name, u"Nekobi");
+    EXPECT_EQ(Result.VendorName, u"DISTRHO");
+
+    struct TCase {
+        TPluginListShowTypes Types;
+        const char* Caption;
+    };
+    for (const TCase& C : {TCase{pltEffect, "Select effect plugin"}, TCase{0, "Select plugin"},
+                           TCase{pltEffect | pltGenerator, "Select generator plugin"}}) {
+        WhenShown("");
+        ShowMorePluginsWindow(Result, C.Types, 28, 1078);
+        EXPECT_EQ(Caption, C.Caption);
+    }
+}
+
+} // namespace morepluginswindow_test
