@@ -2,17 +2,10 @@
 
 #include <memory>
 
-#include "Units/gui/QuickDispMetrics.h"
 #include "Units/host/PluginDatabaseQueries.h"
 #include "Units/host/PluginScannerEntry.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Screen.h"
-
-namespace {
-
-int32_t ScaledPixels(int32_t Pixels) { return MainDispMetrics ? MainDispMetrics->ScalePixels(float(Pixels)) : Pixels; }
-
-} // namespace
 
 bool ShowMorePluginsWindow(TPluginScanResult& Result, TPluginListShowTypes ShowTypes, TPluginListOptions Options,
                            TPluginListColumns Columns)
@@ -20,8 +13,8 @@ bool ShowMorePluginsWindow(TPluginScanResult& Result, TPluginListShowTypes ShowT
     auto Form = std::make_unique<TPluginListForm>(Application);
     TMonitor* Monitor = Screen->MonitorFromWindow(Form->Handle());
     const TRect WorkArea = Monitor ? Monitor->WorkareaRect() : Screen->WorkAreaRect();
-    Form->SetHeight(WorkArea.Bottom - WorkArea.Top - ScaledPixels(16));
-    Form->SetClientSize(ScaledPixels(500), Form->ClientHeight());
+    Form->SetHeight(WorkArea.Bottom - WorkArea.Top - TPluginListForm::Scaled(16));
+    Form->SetClientSize(TPluginListForm::Scaled(500), Form->ClientHeight());
     TMoreWindowCallback Callback;
     Form->SetOptions(Options);
     Form->SetColumns(Columns, plcFormat);

@@ -180,7 +180,7 @@ void TPluginListForm::ConnectEvents()
     };
 }
 
-int32_t TPluginListForm::Scaled(int32_t Pixels) const
+int32_t TPluginListForm::Scaled(int32_t Pixels)
 {
     return MainDispMetrics ? MainDispMetrics->ScalePixels(float(Pixels)) : Pixels;
 }

@@ -59,6 +59,8 @@ public:
     void UpdateProgressMsg(const std::u16string& Text);
     // The panel's bounds, for a panel shown inside another window.
     void SetSize(const TRect& R);
+    // Pixels at 96 dpi in the display's scale (unscaled before the display metrics exist).
+    static int32_t Scaled(int32_t Pixels);
 
     TPanel* Panel;
     TLabel* lblProgress;
@@ -108,7 +110,6 @@ private:
     void ListMouseMove(TShiftState Shift, int32_t X, int32_t Y);
     void DragPreset(const TListItem& Item);
     bool CallbacksEnabled() const { return Callback && CallbackDisabled == 0; }
-    int32_t Scaled(int32_t Pixels) const;
 
     bool FDragging = false;
 };

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "Units/host/PluginDatabaseQueries.h"
 #include "Units/host/forms/tests/PluginListRig.h"
+#include "Units/host/tests/VerifyingScanTree.h"
+#include "testing/OutsideTools.h"
 #include "platform/vcl/Screen.h"
 #include "platform/vcl/Synchronize.h"
 #include "platform/win/InputFeed.h"
@@ -77,6 +81,37 @@ TEST_F(MorePluginsWindow, TheGeneratorWindowListsTheInstalledGeneratorsAndAnswer
         WhenShown("");
         ShowMorePluginsWindow(Result, C.Types, 28, 1078);
         EXPECT_EQ(Caption, C.Caption);
+    }
+}
+
+// Debian's plugins after a verifying scan that stores their presets, read back from the database.
+TEST(MorePluginsWindowDebian, ListsDebiansSynthsAsGeneratorsAndTheEQAsAnEffectWithTheirVendors)
+{
+    VN_REQUIRE_FILES("/usr/lib/vst/3BandEQ-vst.so", "/usr/lib/vst/Kars-vst.so", "/usr/lib/vst/Nekobi-vst.so");
+    TPluginListRig Rig;
+    scan_tree::LayVerifyingTree(Rig.Tree, {});
+    PluginScanner->SearchPaths.Clear(0);
+    PluginScanner->SearchPaths.Clear(7);
+    PluginScanner->SearchPaths.Add(TPluginSearchPath::Create(u"/usr/lib/vst", 0));
+    PluginScanner->Scan(0x187);
+    ScanExistingPresets(*PluginScanner);
+    // As the plugins name their makers.
+    const std::map<std::string, std::string> Vendors = {
+        {"Kars-vst", "falkTX"}, {"Nekobi-vst", "Sean Bolton, falkTX"}, {"3BandEQ-vst", "DISTRHO"}};
+    struct TCase {
+        TPluginListShowTypes Types;
+        std::vector<std::string> Listed, Left;
+    };
+    for (const TCase& C : {TCase{pltGenerator, {"Kars-vst", "Nekobi-vst"}, {"3BandEQ-vst"}},
+                           TCase{pltEffect, {"3BandEQ-vst"}, {"Kars-vst", "Nekobi-vst"}}}) {
+        Rig.Open(ploShowScannerBtn | ploCloseOnExecuteItem | ploAutoFocusFindEdit, 1078, C.Types);
+        const std::vector<std::string> Names = Rig.Names();
+        for (const std::string& Name : C.Listed) {
+            ASSERT_NE(std::find(Names.begin(), Names.end(), Name), Names.end()) << Name;
+            EXPECT_EQ(Utf16ToUtf8(Rig.Item(Name).SubItems.back()), Vendors.at(Name)) << Name;
+        }
+        for (const std::string& Name : C.Left)
+            EXPECT_EQ(std::find(Names.begin(), Names.end(), Name), Names.end()) << Name;
     }
 }
 
