@@ -113,10 +113,13 @@ bool IsLetterOrDigit(char16_t C) { return (C >= u'0' && C <= u'9') || (C >= u'A'
 
 TPluginListForm::TPluginListForm(TComponent* AOwner) : TForm(AOwner)
 {
+    // With its window made, the panel aligns within the client area the frame leaves.
+    HandleNeeded();
     SetCaption(u"Список плагинов");
     KeyPreview = true;
     Panel = new TPanel(this);
     Panel->SetParent(this);
+    Panel->SetAlign(alClient);
     Panel->OnResize = [this](TObject&) { PanelResize(); };
     lblProgress = new TLabel(this);
     lblProgress->SetParent(Panel);
@@ -407,7 +410,11 @@ void TPluginListForm::UpdateProgressMsg(const std::u16string& Text)
     PanelResize();
 }
 
-void TPluginListForm::SetSize(const TRect& R) { Panel->SetBoundsRect(R); }
+void TPluginListForm::SetSize(const TRect& R)
+{
+    Panel->SetAlign(alNone);
+    Panel->SetBoundsRect(R);
+}
 
 void TPluginListForm::UpdateControls()
 {
@@ -419,13 +426,6 @@ void TPluginListForm::UpdateControls()
     SkipBtn->SetVisible(CurrentActivity == plaScanning);
     PluginListView->SetEnabled(Idle);
     PanelResize();
-}
-
-void TPluginListForm::Resize()
-{
-    if (!IsAttached)
-        Panel->SetBoundsRect(GetClientRect());
-    TForm::Resize();
 }
 
 void TPluginListForm::PanelResize()
@@ -440,7 +440,7 @@ void TPluginListForm::PanelResize()
     if (CancelScanBtn->Visible())
         Right = SkipBtn->Left() - M;
     if (Options & ploShowScannerBtn) {
-        ShowScannerBtn->SetBounds(W - M - Scaled(120), ButtonTop, Scaled(120), ButtonH);
+        ShowScannerBtn->SetBounds(W - M - Scaled(140), ButtonTop, Scaled(140), ButtonH);
         if (ShowScannerBtn->Visible())
             Right = ShowScannerBtn->Left() - M;
     }

@@ -57,7 +57,7 @@ public:
     // The items made anew from the list, the filter and the show rules, sorted; no callback hears it.
     void ListChanged();
     void UpdateProgressMsg(const std::u16string& Text);
-    // The panel's bounds, for a panel shown inside another window.
+    // The panel's bounds, for a panel shown inside another window; until then it fills the form.
     void SetSize(const TRect& R);
     // Pixels at 96 dpi in the display's scale (unscaled before the display metrics exist).
     static int32_t Scaled(int32_t Pixels);
@@ -83,15 +83,11 @@ public:
     bool PluginListView_SortDescending = false;
     // Drawn on the tooltip colour.
     TListItem* LastFoundItem = nullptr;
-    bool IsAttached = false;
     std::u16string FilterText;
 
     // The keys reach the form first: Escape cancels, a letter or digit starts a search.
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     void KeyPress(char16_t& Key) override;
-
-protected:
-    void Resize() override;
 
 private:
     // Index -1: the record given directly.

@@ -33,7 +33,9 @@ protected:
             std::sort(Names.begin(), Names.end()); // all of one format: the database's order
             Height = Form.Height();
             ClientWidth = Form.ClientWidth();
+            ClientHeight = Form.ClientHeight();
             FirstColumn = Form.PluginListView->Columns()[0].Caption;
+            ListBounds = Form.PluginListView->BoundsRect();
             if (!Choose.empty()) {
                 Form.PluginListView->SetSelected(&Rig.Item(Choose));
                 Form.ModalResult = mrOk;
@@ -46,8 +48,9 @@ protected:
     TPluginListRig Rig;
     std::string Caption;
     std::vector<std::string> Names;
-    int32_t Height = 0, ClientWidth = 0;
+    int32_t Height = 0, ClientWidth = 0, ClientHeight = 0;
     std::u16string FirstColumn;
+    TRect ListBounds;
 };
 
 TEST_F(MorePluginsWindow, TheGeneratorWindowListsTheInstalledGeneratorsAndAnswersTheChoice)
@@ -66,6 +69,11 @@ TEST_F(MorePluginsWindow, TheGeneratorWindowListsTheInstalledGeneratorsAndAnswer
     const TRect WorkArea = Screen->MonitorFromPoint({0, 0})->WorkareaRect();
     EXPECT_EQ(Height, WorkArea.Bottom - WorkArea.Top - 16);
     EXPECT_EQ(ClientWidth, 500);
+    // The list fills the window but for the margins and the row of the find box.
+    EXPECT_EQ(ListBounds.Left, 5);
+    EXPECT_EQ(ListBounds.Top, 5);
+    EXPECT_EQ(ListBounds.Right, 495);
+    EXPECT_EQ(ListBounds.Bottom, ClientHeight - 5 - 25 - 5);
 
     WhenShown("Nekobi");
     EXPECT_TRUE(ShowMorePluginsWindow(Result, pltGenerator, 28, 1078));
