@@ -12,6 +12,7 @@
 #include "Units/gui/GlyphCursors.h"
 #include "Units/host/forms/tests/PluginListRig.h"
 #include "platform/vcl/Label.h"
+#include "platform/vcl/Panel.h"
 #include "platform/vcl/Synchronize.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/DragDrop.h"
@@ -122,6 +123,9 @@ TEST_F(PluginListWindow, ALetterTypedInTheListStartsTheSearchWithIt)
     Rig.Add("Synth", "", 4, srfWasVerified);
     Rig.Add("Delay", "", 0, srfWasVerified);
     TPluginListForm& Form = Rig.Open(ploAutoFocusFindEdit, EngineColumns, pltEffect | pltGenerator);
+    // Sized before it showed, the window keeps its find box within the frame.
+    EXPECT_EQ(Form.Panel->BoundsRect(), Form.GetClientRect());
+    EXPECT_LE(Form.FindEdit->BoundsRect().Bottom, Form.ClientHeight());
     Rig.Kit.Focus(*Form.PluginListView);
     Rig.Kit.Type(u"s");
     EXPECT_TRUE(Form.FindEdit->Focused());
@@ -266,6 +270,14 @@ TEST_F(PluginListWindow, ANewPluginsRowIsGreenAndAFailedOnesRed)
     EXPECT_FALSE(Shows(Broken, Green));
     EXPECT_FALSE(Shows(Plain, Green) || Shows(Plain, Red));
     EXPECT_TRUE(Shows(Plain, 0xFF000000u)) << "the list's own text colour";
+
+    // The find box on this plain form shows the window colour, not a system colour's index.
+    const auto Shown = HeadlessBackend()->Shown(Form.Handle());
+    TRect Window;
+    ASSERT_TRUE(Shown && GetWindowRect(Form.Handle(), Window));
+    const TPoint InFind = Form.FindEdit->ClientToScreen({Form.FindEdit->Width() - 4, Form.FindEdit->Height() / 2});
+    EXPECT_EQ(Shown->Pixels[size_t((InFind.Y - Window.Top) * Shown->Width + InFind.X - Window.Left)] | 0xFF000000u,
+              0xFFFFFFFFu);
 }
 
 // A window of ours that takes dropped files and keeps their names.
