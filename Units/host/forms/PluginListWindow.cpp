@@ -160,7 +160,8 @@ void TPluginListForm::ConnectEvents()
         if (PluginListView_SortDescending)
             Compare = -Compare;
     };
-    PluginListView->OnItemChecked = [this](TObject&, TListItem& Item) { ItemChecked(Item); };
+    FCheckedEvent = [this](TObject&, TListItem& Item) { ItemChecked(Item); };
+    PluginListView->OnItemChecked = FCheckedEvent;
     PluginListView->OnSelectItem = [this](TObject&, TListItem& Item, bool Selected) {
         if (Selected && CallbacksEnabled())
             Callback->SelectItem(int32_t(Item.Data));
@@ -273,7 +274,7 @@ void TPluginListForm::ListChanged()
         AddItem(int32_t(I), (*PluginList)[I]);
     PluginListView->AlphaSort();
     PluginListView->EndUpdate();
-    PluginListView->OnItemChecked = [this](TObject&, TListItem& Item) { ItemChecked(Item); };
+    PluginListView->OnItemChecked = FCheckedEvent;
     --CallbackDisabled;
 }
 
@@ -386,7 +387,7 @@ void TPluginListForm::KeyDown(uint16_t& Key, TShiftState Shift)
 {
     if (Key == VK_ESCAPE) {
         Key = 0;
-        ModalResult = mrCancel;
+        Close();
         return;
     }
     TForm::KeyDown(Key, Shift);

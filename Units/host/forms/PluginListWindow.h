@@ -3,6 +3,7 @@
 // box, with favourite boxes and preset drags. It reads only the scan results and the database,
 // so the plugin manager can drive it too, through its callback.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,4 +109,6 @@ private:
     bool CallbacksEnabled() const { return Callback && CallbackDisabled == 0; }
 
     bool FDragging = false;
+    // Detached while the list is rebuilt.
+    std::function<void(TObject&, TListItem&)> FCheckedEvent;
 };
