@@ -146,6 +146,7 @@ CASES = {
     "memo_screen_100k_vs_pango": ("BM_MemoScreen/100000", "BM_PangoScreen", "<=1.5"),
     "string_grid_page_down_100k_vs_cairo_pango": ("BM_GridPageDown/100000", "BM_CairoPangoGridView", "<=1.5"),
     "string_grid_page_down_100k_vs_100_rows": ("BM_GridPageDown/100000", "BM_GridPageDown/100", "<=1.1"),
+    "plugin_list_changed_5000_vs_stable_sort": ("BM_PluginListChanged", "BM_StableSortCaptions", "<=5"),
     "1000_labels_vs_pango": ("BM_QuickLabels/repeats:5_median", "BM_PangoLabels/repeats:5_median", "<=1"),
     "200_buttons_vs_cairo_pango": ("BM_QuickButtonsRepaint/repeats:5_median", "BM_CairoPangoButtons/repeats:5_median", "<=1.5"),
     "20_buttons_tick_vs_full_repaint": ("BM_QuickButtonsAnimTick/repeats:5_median", "BM_QuickButtonsRepaint/repeats:5_median", "<=0.15"),

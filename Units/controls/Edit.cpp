@@ -8,7 +8,8 @@
 TEdit::TEdit(TComponent* AOwner) : TCustomControl(AOwner), FField(new TQuickEdit(this))
 {
     ControlStyle |= csOpaque;
-    SetColor(clWindow);
+    // As a value: the field inside takes it and draws colours as they are, not system colours.
+    SetColor(TColor(ColorToRGB(clWindow)));
     SetBounds(0, 0, 121, 21);
     Padding().SetBounds(2, 2, 2, 2);
     FField->SetParent(this);
