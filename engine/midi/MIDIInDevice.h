@@ -7,16 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "Units/host/BrivoPlugIntf.h"
 #include "engine/midi/MIDIDevice.h"
 
 class TMIDIInput;
 class TMIDIOutDevice;
 class TRefreshThread;
-
-// A short message with the port it goes to.
-struct TMIDIOutMsg {
-    uint8_t Status = 0, Data1 = 0, Data2 = 0, Port = 0;
-};
 
 class TMIDIInDevice : public TMIDIDevice {
 public:
@@ -64,7 +60,7 @@ public:
     void SetLinkedDevice(TMIDIOutDevice* Value);
 
     int32_t RPN_Type = 0, RPN_Num = 0, RPN_Value = 0;
-    TMIDIOutMsg RepeatMsg;  // Status 255: nothing repeats
+    TMIDIOutMsg RepeatMsg{};  // Status 255: nothing repeats
     int32_t RepeatCount = 0, RepeatRate = 0;
     int32_t DisplayZoneCount = 0;
     std::unique_ptr<TRefreshThread> RefreshThread;
