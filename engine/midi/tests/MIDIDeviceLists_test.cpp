@@ -3,6 +3,7 @@
 #include "engine/midi/MIDIDeviceLists.h"
 #include "engine/midi/MIDIControllerTypes.h"
 #include "engine/midi/MIDIInput.h"
+#include "engine/midi/MIDIOutput.h"
 #include "engine/midi/tests/MIDIRecordingLinks.h"
 #include "Units/base/VistaUtil.h"
 #include "platform/midi/tests/FakeMIDIBackend.h"
@@ -146,6 +147,23 @@ TEST_F(MIDIDeviceLists, WithSongMIDIOutputOffNoHardwareScriptIsActive)
     EXPECT_TRUE(Lists.MIDIOutDevices[1]->DeviceOpen);
     EXPECT_EQ(Lists.MIDIClockOutputs, TMIDIOutList{Lists.MIDIOutDevices[1].get()});
     EXPECT_TRUE(Lists.InitializedMIDIDevices.empty());
+}
+
+TEST_F(MIDIDeviceLists, APortThatDoesNotOpenIsReportedAndStaysListedClosed)
+{
+    UsePorts({FakePort("Launchpad", 20, "20:0", true, true), FakePort("Keys", 24, "24:0", true, true)});
+    System->Refused = {"24:0"};
+    Links.Ini->WriteInteger(u"Devices\\MIDI output\\Keys", u"Port", 3);
+    OpenAll();
+    EXPECT_EQ(Links.Boxes, (std::vector<std::string>{"Error from MIDI driver|" + TMidiOutput::GetErrorText(MMSYSERR_ALLOCATED),
+                                                     "Error|" + TMIDIInput::GetErrorText(MMSYSERR_ALLOCATED)}));
+    ASSERT_EQ(Lists.MIDIInDevices.size(), 2u);
+    EXPECT_FALSE(Lists.MIDIInDevices[1]->DeviceOpen);
+    EXPECT_EQ(Lists.MIDIInDevices[1]->MIDIIn, nullptr);
+    EXPECT_FALSE(Lists.MIDIOutDevices[2]->DeviceOpen);
+    // The others opened.
+    EXPECT_TRUE(Lists.MIDIInDevices[0]->DeviceOpen);
+    EXPECT_TRUE(Lists.MIDIOutDevices[1]->DeviceOpen);
 }
 
 TEST_F(MIDIDeviceLists, TheEditedRowTakesTheSettingsWindowsControls)
