@@ -16,7 +16,7 @@ constexpr int32_t ErrorBox = 16;
 constexpr int32_t HostRowPort = 10;
 constexpr int32_t LargestDefaultPort = 255;
 
-std::string PortName(MMRESULT Result, const TMIDIPortCaps& Caps)
+std::string ListedPortName(MMRESULT Result, const TMIDIPortCaps& Caps)
 {
     return Result == MMSYSERR_NOERROR ? UnicodeToAnsi(Caps.Name) : "Failed accessing device";
 }
@@ -25,7 +25,7 @@ std::string InputPortName(uint32_t Index)
 {
     TMIDIPortCaps Caps;
     const MMRESULT Result = MIDIInCaps(Index, Caps);
-    return PortName(Result, Caps);
+    return ListedPortName(Result, Caps);
 }
 
 // Row 0 is the mapper (system output -1).
@@ -35,7 +35,7 @@ std::string OutputPortName(int32_t Row, uint16_t* Technology = nullptr)
     const MMRESULT Result = MIDIOutCaps(Row - 1, Caps);
     if (Technology)
         *Technology = Caps.Technology;
-    return PortName(Result, Caps);
+    return ListedPortName(Result, Caps);
 }
 
 std::u16string DeviceSection(const char16_t* Kind, const TMIDIDevice& Device)

@@ -49,6 +49,8 @@ public:
     // Whether an output of that name belongs to this input.
     bool IsMatchingOutputDevice(const std::string& SetName) const;
 
+    // A script that starts one stops it before its own fields go (DeInit does): the base's
+    // destructor would be too late for the script's DoFullRefresh.
     void StartRefreshThread();
     void StopRefreshThread();
     // On the refresh thread, or at once on this one when there is none; requests made before
