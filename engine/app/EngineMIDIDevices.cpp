@@ -11,6 +11,8 @@
 #include "engine/app/MainForms.h"
 #include "engine/app/Transport.h"
 #include "engine/app/VisualUpdates.h"
+#include "engine/channels/SongState.h"
+#include "engine/mixer/MixRoutine.h"
 #include "platform/midi/MIDIPorts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/CodePage.h"
@@ -54,10 +56,15 @@ void TEngineMIDIDevices::SetUseWAVMIDI(bool Audio, bool MIDI)
     FLists.OpenMIDIOutputs(-1);
 }
 
+// A stopped transport is left alone: its stop command is also the panic, which the start-up
+// and a rescan must not fire.
 void TEngineMIDIDevices::StopTransport()
 {
-    if (EngineObjects)
-        EngineObjects->Transport().SetTransportPlaying(Transport_Stop, 0);
+    if (!EngineObjects)
+        return;
+    TTransport& T = EngineObjects->Transport();
+    if (EngineObjects->Song().PlayState != PlayState_Stopped || T.WaitForInputActive)
+        T.SetTransportPlaying(Transport_Stop, 0);
 }
 
 bool TEngineMIDIDevices::PluginMode() { return ::PluginMode; }
