@@ -16,6 +16,7 @@
 #include "engine/app/EngineDelayLinks.h"
 #include "engine/app/EngineEventValueLinks.h"
 #include "engine/app/EngineFinishLinks.h"
+#include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineMixLinks.h"
 #include "engine/app/EngineOutputClock.h"
@@ -132,6 +133,7 @@ struct TEngineObjects::TObjects {
     std::unique_ptr<TSongState> Song;
     std::unique_ptr<TRWLockRecord> MIDIOutLock;
     std::unique_ptr<TEngineMIDILinks> MIDILinks;
+    std::unique_ptr<TEngineMIDIDevices> MIDIDevices;
     std::unique_ptr<TPluginHosting> Hosting;
     std::unique_ptr<TChannelRack> Rack;
     std::unique_ptr<TSongPatterns> Patterns;
@@ -181,6 +183,7 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     O.MIDIOutLock = std::make_unique<TRWLockRecord>();
     InitRWLock(*O.MIDIOutLock);
     O.MIDILinks = std::make_unique<TEngineMIDILinks>(*O.MIDIOutLock);
+    O.MIDIDevices = std::make_unique<TEngineMIDIDevices>(*O.MIDIOutLock, O.MIDILinks->Outputs());
     O.Hosting = std::make_unique<TPluginHosting>(*O.Mix, O.Posts, O.PluginLinks);
     O.Rack = std::make_unique<TChannelRack>(*O.Hosting, *O.Song, O.ChannelLinks);
     O.Patterns = std::make_unique<TSongPatterns>(*O.Song, *O.Mix, O.PatternLinks, O.Posts.VisMsgQueue);
@@ -297,6 +300,7 @@ TEngineObjects::~TEngineObjects()
     O.PlaybackLinks.reset();
     O.Voices.reset();
     O.Hosting.reset();
+    O.MIDIDevices.reset();
     O.MIDILinks.reset();
     DoneRWLock(*O.MIDIOutLock);
     O.MIDIOutLock.reset();
@@ -401,6 +405,7 @@ TProjectState& TEngineObjects::Project() { return F->Project; }
 TEngineMainWindowLinks& TEngineObjects::MainWindowLinks() { return F->MainWindowLinks; }
 TRWLockRecord& TEngineObjects::MIDIOutLock() { return *F->MIDIOutLock; }
 TEngineMIDILinks& TEngineObjects::MIDI() { return *F->MIDILinks; }
+TEngineMIDIDevices& TEngineObjects::MIDIDevices() { return *F->MIDIDevices; }
 TSampleWork& TEngineObjects::SampleWork() { return *F->SampleWork; }
 TChannel& TEngineObjects::PreviewChannel() { return *F->SampleWork->PreviewChannel; }
 TChannel& TEngineObjects::MetronomeChannel() { return *F->Metronome; }

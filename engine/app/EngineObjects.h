@@ -18,6 +18,7 @@ class TChannelSteps;
 class TDelayCompensation;
 class TEngineBrivoHost;
 class TEngineMIDILinks;
+class TEngineMIDIDevices;
 class TEngineTrackLinks;
 class TEngineGUIPosts;
 class TFXTrackRecording;
@@ -110,6 +111,7 @@ public:
     TEngineMainWindowLinks& MainWindowLinks();
     TRWLockRecord& MIDIOutLock();
     TEngineMIDILinks& MIDI();  // the MIDI outputs, their sender and the plugins' MIDI out
+    TEngineMIDIDevices& MIDIDevices();  // the MIDI ports' device objects
     TSampleWork& SampleWork();  // every file into a channel goes through it
     TChannel& PreviewChannel();
     TChannel& MetronomeChannel();

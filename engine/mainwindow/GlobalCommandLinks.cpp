@@ -1,5 +1,9 @@
 #include "engine/mainwindow/GlobalCommandLinks.h"
 
+#include "engine/app/EngineMIDIDevices.h"
+#include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
+
 namespace {
 
 TGlobalCommandLinks IdleGlobalCommandLinks;
@@ -12,4 +16,10 @@ TGlobalCommandLinks& GlobalCommandLinks() { return *CurrentGlobalCommandLinks; }
 void InstallGlobalCommandLinks(TGlobalCommandLinks* Links)
 {
     CurrentGlobalCommandLinks = Links ? Links : &IdleGlobalCommandLinks;
+}
+
+void TGlobalCommandLinks::MIDIDevicesChanged()
+{
+    if (EngineObjects)
+        EngineObjects->MIDIDevices().DeviceCheck().ScheduleMIDIDeviceCheck();
 }

@@ -55,7 +55,8 @@ public:
 
     // Controller devices and MIDI ports.
     virtual void SendControllerText(const std::string& /*Text*/) {}
-    virtual void MIDIDevicesChanged() {}
+    // The engine's MIDI devices are checked against the system's soon.
+    virtual void MIDIDevicesChanged();
     // The settings window's display refresh options applied again.
     virtual void ApplySmoothUpdates() {}
 };

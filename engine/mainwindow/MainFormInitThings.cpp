@@ -16,6 +16,7 @@
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFont.h"
 #include "Units/host/PluginScannerEntry.h"
+#include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/LayoutSection.h"
@@ -26,6 +27,7 @@
 #include "engine/mainwindow/MainWindowLayout.h"
 #include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mixer/EngineGUIPosts.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win/CodePage.h"
 
 namespace {
@@ -106,6 +108,7 @@ void TTamborelMainForm::InitThings()
     const std::string Device =
         Utf16ToUtf8(AppSettingsFile->ReadString(DevicesSection + u"\\Audio output", u"Device name", u"1Velvona ASIO"));
     EngineObjects->OpenAudioOutput(Device, PluginMode);
+    EngineObjects->MIDIDevices().StartDevices(EnableSyncMenu->Checked(), EnableRemoteMenu->Checked());
 
     const std::u16string Version = GetModuleVersion(gfvNormalise);
     D.EngineVersionText = VersionToShortStr(Version);

@@ -28,3 +28,5 @@ protected:
 };
 
 const char* CtrlTypeName(int32_t Type);
+// "^^works as generic controller^", "^^(supports feedback)^" or nothing.
+const char* CtrlTypeInfo(int32_t Type);

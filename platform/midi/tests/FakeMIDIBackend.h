@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@ struct TFakeMIDISystem {
     std::mutex Lock;
     std::vector<TMIDIBackendPort> Ports;
     bool Fails = false;
+    std::set<std::string> Refused;                    // keys that do not open
     std::map<std::string, TMIDIBackendSink*> Inputs;  // open inputs by key
     std::map<std::string, std::vector<TBytes>> Sent;  // by key
     std::atomic<int32_t> Sending{0};                  // callers inside an output's Send now
@@ -57,14 +59,22 @@ public:
         return FSystem->Ports;
     }
     std::unique_ptr<TMIDIBackendInput> OpenInput(const TMIDIBackendPort& Port, TMIDIBackendSink& Sink,
-                                                 std::string&) override
+                                                 std::string& Error) override
     {
         std::lock_guard Hold(FSystem->Lock);
+        if (FSystem->Refused.count(Port.Key)) {
+            Error = "the port is busy";
+            return nullptr;
+        }
         FSystem->Inputs[Port.Key] = &Sink;
         return std::make_unique<TInput>(FSystem, Port.Key);
     }
-    std::unique_ptr<TMIDIBackendOutput> OpenOutput(const TMIDIBackendPort& Port, std::string&) override
+    std::unique_ptr<TMIDIBackendOutput> OpenOutput(const TMIDIBackendPort& Port, std::string& Error) override
     {
+        if (FSystem->Refused.count(Port.Key)) {
+            Error = "the port is busy";
+            return nullptr;
+        }
         return std::make_unique<TOutput>(FSystem, Port.Key);
     }
 

@@ -50,6 +50,15 @@ put(OUTPUT, "Buffer length (DS)", 4096)
 if not PLUGIN:
     put(OUTPUT, "Device name", DEVICE)
 
+# The MIDI outputs without a port (no system ports here): the mapper's row, and the plugin
+# build's host row, named after the host's MIDI port (none here) and numbered 10.
+MIDI_OUTPUT = APP + "\\" + P + "Devices\\MIDI output"
+put(MIDI_OUTPUT + "\\Microsoft MIDI Mapper", "Port", -1)
+put(MIDI_OUTPUT + "\\Microsoft MIDI Mapper", "Sync", 0)
+if PLUGIN:
+    put(MIDI_OUTPUT, "Port", 10)
+    put(MIDI_OUTPUT, "Sync", 0)
+
 # The settings window's values: only the rack's switch and the sync type have a control here;
 # in the plugin build the slave-tempo box is switched on before anything is read.
 put(APP + "\\General\\MIDIForm", "IntSSBtn", 1)

@@ -1,0 +1,60 @@
+#pragma once
+// The MIDI devices as the program holds them: the device lists, their links to the program's
+// settings, switches, windows and log, the check after the system reports a device change,
+// and the settings and the freeing at the close. Installed while it lives. GUI thread.
+#include <memory>
+
+#include "engine/app/MainWindowLinks.h"
+#include "engine/channels/MIDIDeviceCheck.h"
+#include "engine/midi/MIDIDeviceLists.h"
+#include "engine/midi/MIDIEngineLinks.h"
+#include "engine/midi/MIDIFormDeviceControls.h"
+
+class TEngineMIDIDevices final : public TMIDIEngineLinks, public TMIDIDeviceLinks, public TControllerLinkLinks {
+public:
+    TEngineMIDIDevices(TRWLockRecord& OutLock, TMIDIOutList& OutPorts);
+    ~TEngineMIDIDevices() override;
+    TEngineMIDIDevices(const TEngineMIDIDevices&) = delete;
+    TEngineMIDIDevices& operator=(const TEngineMIDIDevices&) = delete;
+
+    // The start-up's part: the lists built, the outputs opened by the song's MIDI output
+    // switch, then the inputs by the MIDI input switch; the main window hears of device changes.
+    void StartDevices(bool Sync, bool Input);
+
+    TMIDIDeviceLists& Lists() { return FLists; }
+    TMIDIDeviceCheck& DeviceCheck() { return FCheck; }
+
+    bool MIDIInputEnabled() override { return FMIDIInput; }
+    void SetMIDIInputEnabled(bool On) override { FMIDIInput = On; }
+    bool MIDIOutputEnabled() override;
+    bool AudioOutputEnabled() override;
+    void SetUseWAVMIDI(bool Audio, bool MIDI) override;
+    int32_t SyncType() override { return FSynced; }
+    void SetSynced(int32_t Value) override { FSynced = Value; }
+    void StopTransport() override;
+    bool PluginMode() override;
+    std::string HostMIDIPortName() override;
+    TQuickRegIniFile* Settings() override;
+    std::u16string DevicesSection() override;
+    TMIDIFormDeviceControls* MIDIForm() override { return &FForm; }
+    bool SettingsWindowVisible() override;
+    bool MainWindowVisible() override;
+    void ShowMsgBox(const std::string& Text, int32_t Flags) override;
+    void BusyCursor(bool On) override;
+    void DebugLog(const std::string& Line) override;
+    void ShowHint(const std::string& Text) override;
+
+    bool ProgramReady() override;
+    bool ShuttingDown() override;
+    void CheckMIDIDevices() override { FLists.CheckMIDIDeviceChanges(); }
+
+    void SaveAndFreeMIDIDevices() override;
+
+private:
+    TMIDIDeviceLists FLists;
+    TMIDIDeviceCheck FCheck{*this};
+    // The settings window's device controls, until that window holds them.
+    TMIDIFormDeviceControls FForm;
+    bool FMIDIInput = false;
+    int32_t FSynced = 0;
+};

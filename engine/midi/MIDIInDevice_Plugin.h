@@ -1,0 +1,13 @@
+#pragma once
+// The input the program's own controller events and a host's MIDI enter through: never a
+// system port, never in the device list.
+#include "engine/midi/MIDIInDevice.h"
+
+class TMIDIInDevice_Plugin : public TMIDIInDevice {
+public:
+    TMIDIInDevice_Plugin()
+    {
+        DeviceType = MDT_Internal;
+        PortNum = -1;
+    }
+};
