@@ -56,6 +56,8 @@ double TFormulaEval::ApplyFormula(double X) { return EvaluateLinkFormula(this, f
 
 void SetLinkFormulaErrorHint(TLinkFormulaErrorHint* Hint) { ErrorHint.store(Hint); }
 
+void RemoveLinkFormulaErrorHint(TLinkFormulaErrorHint* Hint) { ErrorHint.compare_exchange_strong(Hint, nullptr); }
+
 bool IsCustomLinkFormula(const std::u16string& Text) { return !Text.empty() && UpperCase(Text) != u"INPUT"; }
 
 TFormulaEval* CompileLinkFormula(const std::u16string& Text, std::u16string& Message, int32_t& ErrorPos)
@@ -138,8 +140,9 @@ float EvaluateLinkFormula(TFormulaEval* Formula, float X)
     } catch (const EParseExprError&) {
         Y = NAN;
     }
-    // Floating-point exceptions are masked: a failure shows as a value that is not finite.
-    if (std::isfinite(Y))
+    // Floating-point exceptions are masked: a failure shows as a value that is not finite (in
+    // single precision, so that an overflow counts too).
+    if (std::isfinite(float(Y)))
         return float(Y);
     Formula->Valid = false;
     ResetFPU();

@@ -32,6 +32,8 @@ public:
     virtual void LinkFormulaFailed() = 0;
 };
 void SetLinkFormulaErrorHint(TLinkFormulaErrorHint* Hint);
+// Only when Hint is the one installed (another engine may have put its own).
+void RemoveLinkFormulaErrorHint(TLinkFormulaErrorHint* Hint);
 
 bool IsCustomLinkFormula(const std::u16string& Text);
 // Nullptr for no formula ("Input" or nothing; Message and ErrorPos untouched) and for text that

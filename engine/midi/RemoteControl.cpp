@@ -8,9 +8,6 @@ namespace {
 constexpr int32_t ControlPortUnit = 4194304; // 1 << 22
 constexpr int32_t LowTrackBits = 0x3FFFFF;
 constexpr int32_t MixerIDBase = 0x20000000;
-constexpr int32_t LastChannelID = 0x0FFFFFFF;
-
-bool IsOmniTrack(int32_t ID) { return (uint32_t(ID) >> 22) == 255; }
 
 } // namespace
 
@@ -31,11 +28,11 @@ void TRemoteControl::ReleaseFormula() { ReleaseLinkFormula(MapFormulaEval); }
 
 int32_t TRemoteControl::GetCurrentEventID(TRemoteControlTargets& Targets) const
 {
-    if (EventChanID() == OmniChannel && EventID <= LastChannelID) {
+    if (HasOmniChannel()) {
         const int32_t Chan = Targets.FirstSelectedChannel();
         return Chan < 0 ? NoLinkTarget : Chan * 65536 + EventItemID();
     }
-    if (IsOmniTrack(EventID))
+    if (HasOmniTrack())
         return int32_t(int64_t(MixerIDBase) + int64_t(Targets.CurrentFXTrack()) * ControlPortUnit +
                        (EventID & LowTrackBits));
     return EventID;

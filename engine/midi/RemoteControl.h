@@ -49,6 +49,11 @@ struct TRemoteControl {
     uint16_t EventChanID() const { return uint16_t(uint32_t(EventID) >> 16); }
     int32_t ListIndex() const { return (Flags / 8) & 1; }
 
+    // Follows the rack's first selected channel, or the current mixer track.
+    bool HasOmniChannel() const { return EventChanID() == OmniChannel && EventID <= 0x0FFFFFFF; }
+    bool HasOmniTrack() const { return (uint32_t(EventID) >> 22) == 255; }
+    bool HasOmniTarget() const { return HasOmniChannel() || HasOmniTrack(); }
+
     void ReleaseFormula();
     // The target as it applies now, NoLinkTarget when an omni channel target has no channel.
     int32_t GetCurrentEventID(TRemoteControlTargets& Targets) const;

@@ -1,5 +1,8 @@
 #include "engine/midi/RemoteControlLists.h"
 
+#include "engine/channels/ControllerValues.h"
+#include "engine/channels/EventScan.h"
+#include "engine/midi/LinkFormulas.h"
 #include "platform/win/PICriticalSection.h"
 
 namespace {
@@ -79,6 +82,46 @@ void TRemoteControlLists::DeleteRemoteControlsInRange(int32_t First, int32_t Las
                 Internal.Delete(I);
     }
     FLinks.MappingsChanged();
+}
+
+void TRemoteControlLists::ApplyValueToLinks(int32_t ControlID, int32_t Value)
+{
+    TListLock Guard(FLinks);
+    TRemoteControlList& Internal = FLists[1];
+    const int32_t First = Internal.FindByControlID(ControlID);
+    if (First == NoLinkTarget)
+        return;
+    for (int32_t I = First; I < Internal.Count() && Internal[I].ControlID == ControlID; ++I) {
+        const TRemoteControl& Link = Internal[I];
+        const int32_t Target = Link.GetCurrentEventID(FLinks);
+        // A target that is being set right now is left: a plugin answering with its own
+        // output controller would otherwise go round in a loop.
+        if (Target == NoLinkTarget || Target == FSettingTarget || FLinks.IsTargetTouched(Target))
+            continue;
+        const int32_t Mapped = MapLinkValue(Link.MapFormulaEval, Value);
+        const int32_t Outer = FSettingTarget;
+        FSettingTarget = Target;
+        if (Link.Flags & RC_Smoothing)
+            FLinks.SmoothTarget(Target, Mapped, Link.SmoothSpeed);
+        else
+            FLinks.SetTargetValue(Target, Mapped);
+        FSettingTarget = Outer;
+    }
+}
+
+void TRemoteControlLists::FilterLinkIDs(TEventFilterProc FilterProc)
+{
+    TListLock Guard(FLinks);
+    for (int32_t L = 0; L < RemoteControlListCount; ++L)
+        for (int32_t I = FLists[size_t(L)].Count() - 1; I >= 0; --I) {
+            TRemoteControl& Link = FLists[size_t(L)][I];
+            if (!Link.HasOmniTarget())
+                Link.EventID = FilterStoredID(Link.EventID, FilterProc);
+            if (L == 1 && Link.EventID != -1)
+                Link.ControlID = FilterStoredID(Link.ControlID, FilterProc);
+            if (Link.EventID == -1 || (L == 1 && Link.ControlID == -1))
+                FLists[size_t(L)].Delete(I);
+        }
 }
 
 bool TRemoteControlLists::HasLinks(int32_t ID)

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/channels/EventFilter.h"
 #include "engine/midi/RemoteControlList.h"
 
 class TPICriticalSection;
@@ -24,6 +25,11 @@ public:
     virtual TPICriticalSection* MixLock() { return nullptr; }
     // The project browser and the controller scripts follow a change of the links.
     virtual void MappingsChanged() {}
+    // Internal links set their targets (on the audio thread too: nothing may allocate), through
+    // the smoothed-control list with a smoothing speed; a target touched in this take is left.
+    virtual bool IsTargetTouched(int32_t /*ID*/) { return false; }
+    virtual void SetTargetValue(int32_t /*ID*/, int32_t /*Value*/) {}
+    virtual void SmoothTarget(int32_t /*ID*/, int32_t /*Value*/, int32_t /*SmoothSpeed*/) {}
 };
 
 class TRemoteControlLists {
@@ -45,6 +51,12 @@ public:
     // a project is loading.
     void DeleteRemoteControlsInRange(int32_t First, int32_t Last);
     void SetRemovalOnPluginClose(bool On) { FRemovalOnPluginClose = On; }
+    // Every internal link of a source (ControlID) maps its new Value (0..65536) to its target.
+    void ApplyValueToLinks(int32_t ControlID, int32_t Value);
+    // The project-wide event scan's site: targets, and the sources of internal links, are
+    // stored event ids; a link whose id goes is dropped. Omni targets name no one channel or
+    // track and stay as they are.
+    void FilterLinkIDs(TEventFilterProc FilterProc);
     // Whether either list links a control to ID (the parameter menu checks its link item).
     bool HasLinks(int32_t ID);
 
@@ -52,4 +64,5 @@ private:
     TRemoteControlLinks& FLinks;
     std::array<TRemoteControlList, RemoteControlListCount> FLists;
     bool FRemovalOnPluginClose = true;
+    int32_t FSettingTarget = NoLinkTarget;
 };

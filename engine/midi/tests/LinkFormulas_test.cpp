@@ -34,7 +34,7 @@ public:
 class TCountingHint : public TLinkFormulaErrorHint {
 public:
     TCountingHint() { SetLinkFormulaErrorHint(this); }
-    ~TCountingHint() override { SetLinkFormulaErrorHint(nullptr); }
+    ~TCountingHint() override { RemoveLinkFormulaErrorHint(this); }
     void LinkFormulaFailed() override { ++Count; }
     int Count = 0;
 };

@@ -15,6 +15,15 @@ public:
     double GetEventValue(int32_t ID) override { return ID == 0x20005 ? 0.25 : 0.75; }
     int32_t FindGenericMappingID(int32_t ControlID) override { return ControlID == 77 ? 0x1234 : NoLinkTarget; }
     void MappingsChanged() override { ++Changes; }
+    bool IsTargetTouched(int32_t ID) override { return ID == Touched; }
+    void SetTargetValue(int32_t ID, int32_t Value) override { Sets.push_back({ID, Value, 0}); }
+    void SmoothTarget(int32_t ID, int32_t Value, int32_t Speed) override { Sets.push_back({ID, Value, Speed}); }
+    struct TSet {
+        int32_t ID, Value, Speed;
+        bool operator==(const TSet&) const = default;
+    };
+    std::vector<TSet> Sets;
+    int32_t Touched = -1;
     int32_t Selected = -1;
     int32_t Track = 0;
     int Changes = 0;
@@ -169,4 +178,28 @@ TEST(RemoteControlLists, ControlIDsSplitBackIntoTheirParts)
     }
     // A port far out of range wraps as the 32-bit id does, without overflowing on the way.
     EXPECT_EQ(MakeControlID(0x7FFFFFFF, 0, 1), 1);
+}
+
+TEST(RemoteControlLists, InternalLinksMapTheSourceValueToTheirTargets)
+{
+    TFakeLinks Links;
+    TRemoteControlLists Lists(Links);
+    auto Halved = Link(0x40, 0x20005);
+    Halved->MapFormulaEval = CompileLinkFormula(u"Input*0.5");
+    Lists.Add(1, std::move(Halved));
+    auto Smoothed = Link(0x40, 0x20006);
+    Smoothed->Flags |= RC_Smoothing;
+    Smoothed->SmoothSpeed = -200;
+    Lists.Add(1, std::move(Smoothed));
+    Lists.Add(1, Link(0x40, OmniChannelItem)); // no channel selected: skipped
+    Lists.Add(1, Link(0x40, 0x20007));
+    Lists.Add(1, Link(0x41, 0x20008));
+    Lists.Add(0, Link(0x40, 0x20009)); // a MIDI link is no source's
+    Lists.Sort();
+    Links.Touched = 0x20007;
+    Lists.ApplyValueToLinks(0x40, 40000);
+    EXPECT_EQ(Links.Sets, (std::vector<TFakeLinks::TSet>{{0x20005, 20000, 0}, {0x20006, 40000, -200}}));
+    Links.Sets.clear();
+    Lists.ApplyValueToLinks(0x42, 40000);
+    EXPECT_TRUE(Links.Sets.empty());
 }
