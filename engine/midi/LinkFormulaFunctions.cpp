@@ -35,9 +35,9 @@ double IfGreater(double A, double B) { return A > B ? 1 : 0; }
 double IfLessOrEqual(double A, double B) { return A <= B ? 1 : 0; }
 double IfGreaterOrEqual(double A, double B) { return A >= B ? 1 : 0; }
 double CaseOf(double Test, double A, double B) { return Test == 1 ? A : B; }
-double Sum(double A, double B) { return A + B; }
+double SumOfTwo(double A, double B) { return A + B; }
 double Negated(double X) { return -X; }
-double Log2(double X) { return std::log2(X); }
+double BaseTwoLog(double X) { return std::log2(X); }
 double Tangent(double X) { return std::tan(X); }
 double Cotangent(double X) { return 1 / std::tan(X); }
 double ArcTangent(double X) { return std::atan(X); }
@@ -83,9 +83,9 @@ void DefineLinkFormulaFunctions(TParseExpr& P)
     P.DefineFunction(u"IfLE", IfLessOrEqual);
     P.DefineFunction(u"IfGE", IfGreaterOrEqual);
     P.DefineFunction(u"Case", CaseOf);
-    P.DefineFunction(u"Sum", Sum);
+    P.DefineFunction(u"Sum", SumOfTwo);
     P.DefineFunction(u"Neg", Negated);
-    P.DefineFunction(u"Log2", Log2);
+    P.DefineFunction(u"Log2", BaseTwoLog);
     P.DefineFunction(u"Tg", Tangent);
     P.DefineFunction(u"CTg", Cotangent);
     P.DefineFunction(u"ArcTg", ArcTangent);

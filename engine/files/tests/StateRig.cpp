@@ -108,7 +108,7 @@ void TStateRig::BuildProject()
     Song.PLTrackTable[199].Enabled = false;
 
     AddStateLink(Controllers, 0, {0x10203, 0, 0x20005, 4, 64}, u"1-Input");
-    AddStateLink(Controllers, 1, {0x507, 0, 0x40000000, 8, 0}, u"");
+    AddStateLink(Controllers, 1, {0x507, 0, 0x40000000, 8, 0}, u"Tension(Input,10)");
 }
 
 std::vector<uint8_t> TStateRig::Save(TStreamFormat Format, const TStateTarget& Target)

@@ -203,3 +203,15 @@ TEST(RemoteControlLists, InternalLinksMapTheSourceValueToTheirTargets)
     Lists.ApplyValueToLinks(0x42, 40000);
     EXPECT_TRUE(Links.Sets.empty());
 }
+
+TEST(RemoteControlLists, HasLinksLooksInBothLists)
+{
+    TFakeLinks Links;
+    TRemoteControlLists Lists(Links);
+    Lists.Add(0, Link(1, OmniChannelItem));
+    Lists.Add(1, Link(2, 0x20005));
+    EXPECT_TRUE(Lists.HasLinks(7 * 65536 + 3));
+    EXPECT_TRUE(Lists.HasLinks(0x20005));
+    EXPECT_FALSE(Lists.HasLinks(0x20006));
+    EXPECT_EQ(Lists.List(0)[0].Flags & RC_Marked, 0) << "asking marks nothing";
+}
