@@ -1,6 +1,7 @@
 #pragma once
 // Mapping formulas of controller links: compiled once, shared by every link with the same text
 // (letter case aside) through one process-wide cache, evaluated from any thread.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -12,7 +13,9 @@ public:
     explicit TFormulaEval(const std::u16string& Text);
 
     int32_t RefCount = 0; // users beyond the first
-    bool Valid = false;   // false once an evaluation failed: values then pass unchanged
+    // False once an evaluation failed: values then pass unchanged. Compiling the text again,
+    // on another thread than the evaluation, sets it.
+    std::atomic<bool> Valid = false;
     const std::u16string& Text() const { return FText; }
 
     double ApplyFormula(double X) override;
