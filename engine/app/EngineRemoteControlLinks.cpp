@@ -1,15 +1,15 @@
 #include "engine/app/EngineRemoteControlLinks.h"
 
 #include "engine/app/EngineObjects.h"
+#include "engine/app/Transport.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/EventValues.h"
-#include "engine/app/Transport.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SetEventValue.h"
 #include "engine/channels/SongState.h"
-#include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/MixResources.h"
+#include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/MixerTracks.h"
 
 namespace {
@@ -40,6 +40,9 @@ bool TEngineRemoteControlLinks::IsTargetTouched(int32_t ID) { return E.Transport
 void TEngineRemoteControlLinks::SetTargetValue(int32_t ID, int32_t Value)
 {
     SetEventValue(ID, Value, EV_Write | EV_Normalised);
+    // The control showing the target follows, through the queue: this may be the audio thread.
+    if (!E.Rendering())
+        E.Posts().PushMsg(ControlRefreshMsg, ID, Value);
 }
 
 void TEngineRemoteControlLinks::SmoothTarget(int32_t ID, int32_t Value, int32_t SmoothSpeed)
