@@ -54,3 +54,8 @@ void TEngineBrivoHostLinks::RunApplicationIdle()
     if (Application && Application->OnIdle)
         Application->OnIdle(*Application, Done);
 }
+
+void TEngineBrivoHostLinks::ControllerChanged(int32_t EventID, int32_t Value) noexcept
+{
+    E.MIDI().RemoteControlLists().ApplyValueToLinks(EventID, Value);
+}

@@ -25,6 +25,7 @@ public:
     TChannelSteps& Steps() override;
     int32_t HostMIDIPort() noexcept override;
     void HostMIDIOut(int32_t Msg, int32_t Offset) noexcept override;
+    void ControllerChanged(int32_t EventID, int32_t Value) noexcept override;
     void SendSysEx(int32_t Port, const uint8_t* Bytes, int32_t Length) override;
     int32_t AnimOverflowCount() override;
     void RunApplicationIdle() override;

@@ -1,5 +1,6 @@
 #include "engine/app/EngineFinishLinks.h"
 
+#include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/mixer/DelayCompensation.h"
 #include "engine/mixer/MixerTracks.h"
@@ -12,3 +13,4 @@ void TEngineFinishLinks::UpdateFXTrackDelays()
     E.Delays().UpdateFXTrackDelays();
 }
 void TEngineFinishLinks::UpdateOutputLatency() { E.Delays().UpdateTotalOutputLatency(); }
+void TEngineFinishLinks::SortControllerLinks() { E.MIDI().RemoteControlLists().Sort(); }

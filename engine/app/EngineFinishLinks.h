@@ -1,5 +1,6 @@
 #pragma once
-// Finishing a loaded project: the mixer's delays and the output latency follow it. The
+// Finishing a loaded project: the mixer's delays and the output latency follow it, and its
+// controller links are sorted. The
 // windows' refreshes, the controllers and the online search are not built here: their calls
 // do nothing.
 #include "engine/files/ProjectFinishLinks.h"
@@ -11,6 +12,7 @@ public:
     explicit TEngineFinishLinks(TEngineObjects& E) : E(E) {}
     void UpdateFXTrackDelays() override;
     void UpdateOutputLatency() override;
+    void SortControllerLinks() override;
 
 private:
     TEngineObjects& E;

@@ -2,7 +2,8 @@
 
 #include "Units/base/VistaUtil.h"
 
-TEngineMIDILinks::TEngineMIDILinks(TRWLockRecord& OutLock) : FOutLock(OutLock), FSender(OutLock, FOutputs)
+TEngineMIDILinks::TEngineMIDILinks(TRWLockRecord& OutLock, TRemoteControlLinks& Links)
+    : TStateControllerLinks(Links), FOutLock(OutLock), FSender(OutLock, FOutputs)
 {
     SetBrivoMIDIOut(this);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The engine's MIDI outputs as the rest of the engine meets them: the list that port-addressed
 // MIDI goes to (changed only under the MIDI output lock's write side), the sender that takes
-// plugins' MIDI out off their threads, and the outputs silenced before a project loads.
+// plugins' MIDI out off their threads, and the outputs silenced before a project loads; and
+// the project's controller links.
 #include <cstdint>
 
 #include "Units/host/BrivoHost.h"
@@ -13,7 +14,7 @@ struct TRWLockRecord;
 
 class TEngineMIDILinks final : public TStateControllerLinks, private TBrivoMIDIOut {
 public:
-    explicit TEngineMIDILinks(TRWLockRecord& OutLock);
+    TEngineMIDILinks(TRWLockRecord& OutLock, TRemoteControlLinks& Links);
     ~TEngineMIDILinks() override;
     TEngineMIDILinks(const TEngineMIDILinks&) = delete;
     TEngineMIDILinks& operator=(const TEngineMIDILinks&) = delete;

@@ -18,6 +18,7 @@
 #include "engine/app/EngineFinishLinks.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineMIDILinks.h"
+#include "engine/app/EngineRemoteControlLinks.h"
 #include "engine/app/EngineMixLinks.h"
 #include "engine/app/EngineOutputClock.h"
 #include "engine/app/EngineOutputLinks.h"
@@ -48,6 +49,7 @@
 #include "engine/channels/EventValues.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongPatterns.h"
+#include "engine/channels/EventScan.h"
 #include "engine/channels/SongState.h"
 #include "engine/channels/VelMap.h"
 #include "engine/files/frame/ProjectFormat.h"
@@ -97,7 +99,8 @@ struct TEngineObjects::TObjects {
     explicit TObjects(TEngineObjects& E)
         : MixLinks(E), OutputClock(E), SongTimeLinks(E), PluginLinks(E), ChannelLinks(E), PatternLinks(E),
           TrackLinks(E), VoiceLinks(E), RoutineLinks(E), DelayLinks(E), OutputLinks(E), SampleLinks(E), EventValueLinks(E),
-          StateEvents(E), MainWindowLinks(E), Project(MainWindowLinks, Posts), FinishLinks(E), BrivoHostLinks(E), PlugListLinks(E), RenderDialogLinks(E)
+          StateEvents(E), MainWindowLinks(E), Project(MainWindowLinks, Posts), FinishLinks(E), BrivoHostLinks(E), PlugListLinks(E), RenderDialogLinks(E),
+          RemoteControlLinks(E)
     {
     }
 
@@ -128,6 +131,7 @@ struct TEngineObjects::TObjects {
     TEngineBrivoHostLinks BrivoHostLinks;
     TEnginePlugListLinks PlugListLinks;
     TEngineRenderDialogLinks RenderDialogLinks;
+    TEngineRemoteControlLinks RemoteControlLinks;
 
     std::unique_ptr<TMixResources> Mix;
     std::unique_ptr<TSongState> Song;
@@ -182,8 +186,11 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     // MIDI output's), the visual message queue, then what plays.
     O.MIDIOutLock = std::make_unique<TRWLockRecord>();
     InitRWLock(*O.MIDIOutLock);
-    O.MIDILinks = std::make_unique<TEngineMIDILinks>(*O.MIDIOutLock);
+    O.MIDILinks = std::make_unique<TEngineMIDILinks>(*O.MIDIOutLock, O.RemoteControlLinks);
     O.MIDIDevices = std::make_unique<TEngineMIDIDevices>(*O.MIDIOutLock, O.MIDILinks->Outputs());
+    SetLinkFormulaErrorHint(&O.RemoteControlLinks);
+    O.Song->Scan.Register(ssControllerLinks, "controller links",
+                          [&Lists = O.MIDILinks->RemoteControlLists()](TEventFilterProc Proc) { Lists.FilterLinkIDs(Proc); });
     O.Hosting = std::make_unique<TPluginHosting>(*O.Mix, O.Posts, O.PluginLinks);
     O.Rack = std::make_unique<TChannelRack>(*O.Hosting, *O.Song, O.ChannelLinks);
     O.Patterns = std::make_unique<TSongPatterns>(*O.Song, *O.Mix, O.PatternLinks, O.Posts.VisMsgQueue);
@@ -301,6 +308,7 @@ TEngineObjects::~TEngineObjects()
     O.Voices.reset();
     O.Hosting.reset();
     O.MIDIDevices.reset();
+    RemoveLinkFormulaErrorHint(&O.RemoteControlLinks);
     O.MIDILinks.reset();
     DoneRWLock(*O.MIDIOutLock);
     O.MIDIOutLock.reset();

@@ -4,6 +4,7 @@
 #include "Units/host/PluginScannerEntry.h"
 #include "Units/controls/NameEditForm.h"
 #include "Units/controls/NameEditTables.h"
+#include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineTrackLinks.h"
 #include "engine/channels/ChannelRack.h"
@@ -15,6 +16,10 @@
 
 void TEnginePluginLinks::KillPluginVoices(TChanPlugin* Plugin) { ::KillPluginVoices(E.Voices(), Plugin); }
 void TEnginePluginLinks::RebuildThreadedGenIndex() { E.Routine().RebuildGeneratorJobs(); }
+void TEnginePluginLinks::RemoveControllerLinks(int32_t FirstID, int32_t LastID)
+{
+    E.MIDI().RemoteControlLists().DeleteRemoteControlsInRange(FirstID, LastID);
+}
 // The slots of a table being freed find the processing gone.
 void TEnginePluginLinks::RebuildMixerThreadingMap()
 {

@@ -11,6 +11,8 @@ public:
     explicit TEnginePluginLinks(TEngineObjects& E) : E(E) {}
     void KillPluginVoices(TChanPlugin* Plugin) override;
     void RebuildThreadedGenIndex() override;
+    // The internal links from the closed source's ids.
+    void RemoveControllerLinks(int32_t FirstID, int32_t LastID) override;
     void RebuildMixerThreadingMap() override;
     int32_t ChannelCount() override;
     // To the mixer window, while one is shown.

@@ -1,6 +1,6 @@
 #pragma once
-// The voices' links: pattern and playlist activity, and the note markers of a render. The
-// controller links automation clips drive are not built here: their values go nowhere.
+// The voices' links: the controller links automation clips drive, pattern and playlist
+// activity, and the note markers of a render.
 #include "engine/mixer/VoiceLinks.h"
 
 class TEngineObjects;
@@ -8,7 +8,7 @@ class TEngineObjects;
 class TEngineVoiceLinks : public TVoiceLinks {
 public:
     explicit TEngineVoiceLinks(TEngineObjects& E) : E(E) {}
-    void ApplyValueToLinks(int32_t, int32_t) override {}
+    void ApplyValueToLinks(int32_t ControlID, int32_t Value) override;
     void RefPatternActivity(int32_t ItemID, int32_t Delta) override;
     void PostItemActivity(int32_t ItemID) override;
     void AddNoteMarker(TChannel& Channel) override;

@@ -1,7 +1,9 @@
 #include "engine/files/StateControllerLinks.h"
 
-void TStateControllerLinks::ClearRemoteControlLists()
+#include "engine/midi/LinkFormulas.h"
+
+void TStateControllerLinks::CompileLinkFormula(TRemoteControl& Link, const std::u16string& Text)
 {
-    for (auto& List : FLists)
-        List.clear();
+    Link.ReleaseFormula();
+    Link.MapFormulaEval = ::CompileLinkFormula(Text);
 }

@@ -189,21 +189,7 @@ void DecodePLTrackInfo(const uint8_t* Data, int64_t Size, TPLTrackInfo& Track, i
         Track.LinkToAbove = B[46] != 0;
 }
 
-std::array<uint8_t, RemoteControlSavedSize> EncodeRemoteControl(const TRemoteControl& Link)
+void DecodeRemoteControl(const uint8_t* Data, int64_t Size, TRemoteControl& Link)
 {
-    std::array<uint8_t, RemoteControlSavedSize> B{};
-    const int32_t Fields[] = {Link.ControlID, Link.Dummy, Link.EventID, Link.Flags, Link.SmoothSpeed};
-    for (int I = 0; I < 5; ++I)
-        PutLE32(B.data() + 4 * I, uint32_t(Fields[I]));
-    return B;
-}
-
-TRemoteControl DecodeRemoteControl(const uint8_t* Data, int64_t Size)
-{
-    const auto B = PaddedCopy<RemoteControlSavedSize>(Data, Size);
-    TRemoteControl Link;
-    int32_t* Fields[] = {&Link.ControlID, &Link.Dummy, &Link.EventID, &Link.Flags, &Link.SmoothSpeed};
-    for (int I = 0; I < 5; ++I)
-        *Fields[I] = int32_t(GetLE32(B.data() + 4 * I));
-    return Link;
+    Link.SetSavedData(PaddedCopy<RemoteControlSavedSize>(Data, Size));
 }

@@ -50,6 +50,5 @@ int32_t PLTrackInfoNumber(const uint8_t* Data, int64_t Size);
 // The fields a payload of Size bytes holds, into Track; the name and colour are left to the caller.
 void DecodePLTrackInfo(const uint8_t* Data, int64_t Size, TPLTrackInfo& Track, int32_t& Color);
 
-std::array<uint8_t, RemoteControlSavedSize> EncodeRemoteControl(const TRemoteControl& Link);
-// At most the saved part; zeros for what the payload lacks.
-TRemoteControl DecodeRemoteControl(const uint8_t* Data, int64_t Size);
+// At most the saved part into Link; zeros for what the payload lacks.
+void DecodeRemoteControl(const uint8_t* Data, int64_t Size, TRemoteControl& Link);

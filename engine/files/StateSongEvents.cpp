@@ -19,6 +19,7 @@
 #include "engine/files/StateReader.h"
 #include "engine/files/StateRecordMoves.h"
 #include "engine/files/StateUpgradeFilters.h"
+#include "engine/midi/LinkFormulas.h"
 #include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
 
@@ -341,12 +342,13 @@ private:
 
     void ReadLink(int32_t List)
     {
-        TRemoteControl Link = DecodeRemoteControl(Data, Size);
+        auto Link = NewRemoteControl(0);
+        DecodeRemoteControl(Data, Size, *Link);
         // A damaged file can hold any word here: the old files' scale saturates instead of overflowing.
         if (C.Version() < StateVersion(4, 6, 1))
-            Link.SmoothSpeed = SaturatedInt32(int64_t(Link.SmoothSpeed) * -4);
-        Link.Flags |= RemoteControlListFlags[List];
-        M.Controllers.RemoteControlList(List).push_back(Link);
+            Link->SmoothSpeed = SaturatedInt32(int64_t(Link->SmoothSpeed) * -4);
+        Link->Flags |= RemoteControlListFlags[List];
+        M.Controllers.RemoteControlLists().Add(List, std::move(Link));
         C.LastLinkList = List;
     }
 
@@ -355,8 +357,8 @@ private:
         if (C.LastLinkList < 0)
             return;
         auto& List = M.Controllers.RemoteControlList(C.LastLinkList);
-        if (!List.empty())
-            M.Controllers.CompileLinkFormula(List.back(), R.ReadString());
+        if (List.Count() > 0)
+            M.Controllers.CompileLinkFormula(List.Last(), R.ReadString());
     }
 
     TStateReadContext& C;

@@ -10,6 +10,7 @@
 #include "engine/files/StateEventIDs.h"
 #include "engine/files/StateEventValues.h"
 #include "engine/files/StateRecordMoves.h"
+#include "engine/midi/LinkFormulas.h"
 #include "engine/mixer/MixBlock.h"
 #include "platform/win/ByteOrder.h"
 
@@ -144,11 +145,12 @@ private:
     void WriteLinks()
     {
         for (int32_t List = 0; List < RemoteControlListCount; ++List)
-            for (const TRemoteControl& Link : M.Controllers.RemoteControlList(List)) {
-                const auto Bytes = EncodeRemoteControl(Link);
+            for (int32_t I = 0; I < M.Controllers.RemoteControlList(List).Count(); ++I) {
+                const TRemoteControl& Link = M.Controllers.RemoteControlList(List)[I];
+                const auto Bytes = Link.SavedData();
                 W.StoreBuffer(uint8_t(ID_CtrlLink0 + List), Bytes.data(), RemoteControlSavedSize);
-                if (!Link.Formula.empty())
-                    W.StoreString(ID_CtrlLinkFormula, Link.Formula);
+                if (Link.MapFormulaEval)
+                    W.StoreString(ID_CtrlLinkFormula, Link.MapFormulaEval->Text());
             }
     }
 

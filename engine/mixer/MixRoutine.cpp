@@ -48,7 +48,7 @@ TChanPlugin& ThreadedGenerator(TPluginHosting& Hosting, int32_t Index)
 } // namespace
 
 TMixRoutine::TMixRoutine(TVoiceEngine& Voices, TMixRoutineLinks& Links, TSongPlaybackLinks& PlaybackLinks)
-    : Voices(Voices), Links(Links), Playback(Voices, PlaybackLinks), Glides(PlaybackLinks, Voices.Posts)
+    : Voices(Voices), Links(Links), Playback(Voices, PlaybackLinks), Glides(PlaybackLinks, Voices.Posts, Voices.Song)
 {
 }
 

@@ -1,10 +1,13 @@
 #include "engine/mixer/ValueGlides.h"
 
 #include "Units/base/Rounding.h"
+#include "engine/channels/SetEventValue.h"
+#include "engine/channels/SongState.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/SongPlaybackLinks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -12,10 +15,17 @@ namespace {
 constexpr size_t GlideCapacity = 1024;
 constexpr int32_t GlideMaxValue = 65536;
 constexpr int32_t GlideDoneDistance = 64;
+// A new target keeps the write and recording flags; the value is given 0..65536 and a glide
+// in progress goes on.
+constexpr int32_t GlideClearedFlags = EV_Read | EV_ShowHint | EV_PassOn | EV_UpdateControl | EV_Normalised | EV_KeepGlide;
+constexpr int32_t ThreePoles = 1;
+constexpr int32_t OnePole = 0;
+constexpr double ThreePoleShape = 0.999;
 
 } // namespace
 
-TMixValueGlides::TMixValueGlides(TSongPlaybackLinks& Links, TEngineGUIPosts& Posts) : FLinks(Links), FPosts(Posts)
+TMixValueGlides::TMixValueGlides(TSongPlaybackLinks& Links, TEngineGUIPosts& Posts, const TSongState& Song)
+    : FLinks(Links), FPosts(Posts), FSong(Song)
 {
     FGlides.reserve(GlideCapacity);
 }
@@ -35,29 +45,36 @@ void TMixValueGlides::RemoveGlides(int32_t ID)
     std::erase_if(FGlides, [ID](const TValueGlide& G) { return G.ID == ID; });
 }
 
-void TMixValueGlides::AddSmoothedControl(int32_t ID, int32_t Target, int32_t Smoothing, int32_t Flags)
+double TMixValueGlides::SmoothingTicks(int32_t SmoothSpeed) const
+{
+    const float Tenths = float(std::pow(11.0, std::abs(SmoothSpeed) / 1024.0) - 1);
+    return Tenths * FSong.MixTempo * FSong.PPQ / 600;
+}
+
+void TMixValueGlides::AddSmoothedControl(int32_t ID, int32_t Target, int32_t SmoothSpeed, int32_t Flags)
 {
     Target = std::clamp(Target, 0, GlideMaxValue);
-    const double Rate = 1.0 / (1.0 + std::max(Smoothing, 0));
+    Flags = (Flags & ~GlideClearedFlags) | EV_Normalised | EV_KeepGlide;
     for (TValueGlide& G : FGlides)
         if (G.ID == ID) {
             G.Goal = Target;
             G.Flags = Flags;
-            G.Rate = Rate;
             return;
         }
     if (FGlides.size() >= FGlides.capacity())
         return;
-    const int32_t Current = std::clamp(int32_t(Round(FLinks.GetEventValue(ID) * GlideMaxValue)), 0, GlideMaxValue);
-    FGlides.push_back({ID, Flags, Current, Target, double(Current), Rate});
+    const int32_t Start = std::clamp(int32_t(Round(FLinks.GetEventValue(ID) * GlideMaxValue)), 0, GlideMaxValue);
+    TValueGlide G{ID, Flags, Start, Target, {}, {}};
+    SetupSmoother(G.Smoother, SmoothSpeed > 0 ? ThreePoles : OnePole, SmoothingTicks(SmoothSpeed), ThreePoleShape);
+    ResetSmoother(G.State, Start);
+    FGlides.push_back(G);
 }
 
 void TMixValueGlides::Step(bool Rendering)
 {
     for (size_t I = FGlides.size(); I-- > 0;) {
         TValueGlide& G = FGlides[I];
-        G.State += (G.Goal - G.State) * G.Rate;
-        int32_t V = std::clamp(int32_t(Round(G.State)), 0, GlideMaxValue);
+        int32_t V = std::clamp(int32_t(Round(ProcessSmoother(G.Smoother, G.State, G.Goal))), 0, GlideMaxValue);
         const bool Crossed = (G.Goal - G.Value > 0) != (G.Goal - V > 0) && V != G.Goal;
         const bool Done = Crossed || std::abs(V - G.Goal) <= GlideDoneDistance;
         if (Done)

@@ -8,7 +8,8 @@
 
 class EParseExprError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EParseExprError(const std::string& Message, int Pos = -1) : std::runtime_error(Message), Pos(Pos) {}
+    int Pos; // where in the text the parser stopped, -1 when not known
 };
 
 class TParseExpr {
@@ -21,10 +22,24 @@ public:
     // The variable stays bound to Value's storage: later changes of Value count.
     void DefineVariable(const std::u16string& Name, double& Value);
     void SetArgumentSeparator(char16_t Separator);
+    // Functions of one to three arguments. A non-constant one (a random source) is called on every
+    // evaluation instead of being folded into a constant.
+    using TFunction1 = double (*)(double);
+    using TFunction2 = double (*)(double, double);
+    using TFunction3 = double (*)(double, double, double);
+    void DefineFunction(const std::u16string& Name, double (*Function)(), bool Constant);
+    void DefineFunction(const std::u16string& Name, TFunction1 Function);
+    void DefineFunction(const std::u16string& Name, TFunction2 Function);
+    void DefineFunction(const std::u16string& Name, TFunction3 Function);
+    // Letter case of names does not count (set before defining names).
+    void SetIgnoreCase(bool Ignore) { FIgnoreCase = Ignore; }
     void Parse(const std::u16string& Text);
     double Evaluate();
 
 private:
     struct TImpl;
+    template <class F> void AddFunction(const std::u16string& Name, F Function, bool Constant);
+    std::u16string NameKey(const std::u16string& Name) const;
     std::unique_ptr<TImpl> FImpl;
+    bool FIgnoreCase = false;
 };

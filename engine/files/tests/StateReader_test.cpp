@@ -59,6 +59,9 @@ const TReaderEdgeCase ReaderEdgeCases[] = {
          B.Data(ID_CtrlLink0, LE32s({0x33, 0, 0x44})).Data(ID_EditorSel, LE32s({7}));
      }, "selection 7..0"},
     {"short link zero-filled", [](auto& B) { B.Data(ID_CtrlLink0, LE32s({0x33, 0, 0x44})); }, "link 0: 33 0 44 4 0 ''"},
+    {"formula that does not compile",
+     [](auto& B) { B.Data(ID_CtrlLink0, LE32s({0x33, 0, 0x44, 0, 469})).Text(ID_CtrlLinkFormula, u"1-*Input"); },
+     "link 0: 33 0 44 4 469 ''"},
     {"steps per beat of 0 ignored", [](auto& B) { B.Byte(ID_TimeSigNum, 5).Byte(ID_TimeSigBeat, 0); }, "sig 5/4"},
     {"pattern events without a pattern ignored", [](auto& B) {
          B.Word(ID_NewPat, 0).Text(ID_PatName, u"No").Data(ID_PatNoteEvents, LE32s({0, 0x14000, 1, 60, 0, 0}));

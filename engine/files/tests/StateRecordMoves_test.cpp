@@ -94,7 +94,11 @@ TEST(StateRecordMoves, OldRecordsBecomeCurrentOnes)
 TEST(StateRecordMoves, ShortPayloadsReadAsZeros)
 {
     const std::vector<uint8_t> Link = RecordMovesHex("03020100 00000000 05000200");
-    EXPECT_EQ(DecodeRemoteControl(Link.data(), int64_t(Link.size())), (TRemoteControl{0x10203, 0, 0x20005, 0, 0, u""}));
+    TRemoteControl Decoded;
+    DecodeRemoteControl(Link.data(), int64_t(Link.size()), Decoded);
+    const auto Saved = Decoded.SavedData();
+    EXPECT_EQ(std::vector<uint8_t>(Saved.begin(), Saved.end()),
+              RecordMovesHex("03020100 00000000 05000200 00000000 00000000"));
 
     TPLTrackInfo Track;
     Track.Reset(9);

@@ -12,11 +12,27 @@
 #include "engine/files/StateReader.h"
 #include "engine/files/StateRecordMoves.h"
 #include "engine/files/StateWriter.h"
+#include "engine/midi/LinkFormulas.h"
 #include "platform/win/CodePage.h"
 
 namespace {
 
 std::string Text(const std::u16string& S) { return Utf16ToUtf8(S); }
+
+struct TLinkFields {
+    int32_t ControlID, Dummy, EventID, Flags, SmoothSpeed;
+};
+
+void AddStateLink(TStateControllerLinks& Controllers, int32_t List, const TLinkFields& F, const std::u16string& Formula)
+{
+    auto Link = NewRemoteControl(F.Flags);
+    Link->ControlID = F.ControlID;
+    Link->Dummy = F.Dummy;
+    Link->EventID = F.EventID;
+    Link->SmoothSpeed = F.SmoothSpeed;
+    Controllers.CompileLinkFormula(*Link, Formula);
+    Controllers.RemoteControlLists().Add(List, std::move(Link));
+}
 
 void DumpMarkers(std::ostream& O, const TTimeMarkerChan& List)
 {
@@ -91,9 +107,8 @@ void TStateRig::BuildProject()
     Track.LinkToAbove = true;
     Song.PLTrackTable[199].Enabled = false;
 
-    TRemoteControl Link{0x10203, 0, 0x20005, 4, 64, u"1-Input"};
-    Controllers.RemoteControlList(0).push_back(Link);
-    Controllers.RemoteControlList(1).push_back({0x507, 0, 0x40000000, 8, 0, u""});
+    AddStateLink(Controllers, 0, {0x10203, 0, 0x20005, 4, 64}, u"1-Input");
+    AddStateLink(Controllers, 1, {0x507, 0, 0x40000000, 8, 0}, u"Tension(Input,10)");
 }
 
 std::vector<uint8_t> TStateRig::Save(TStreamFormat Format, const TStateTarget& Target)
@@ -170,9 +185,12 @@ std::string TStateRig::Dump()
               << Tr.LiveTrigQueue << Tr.LiveTrigTol << Tr.LivePosSnap << " link " << Tr.LinkToAbove << "\n";
     }
     for (int32_t L = 0; L < RemoteControlListCount; ++L)
-        for (const TRemoteControl& Link : Controllers.RemoteControlList(L))
+        for (int32_t I = 0; I < Controllers.RemoteControlList(L).Count(); ++I) {
+            const TRemoteControl& Link = Controllers.RemoteControlList(L)[I];
             O << "link " << L << ": " << std::hex << Link.ControlID << " " << Link.Dummy << " " << Link.EventID << " "
-              << Link.Flags << std::dec << " " << Link.SmoothSpeed << " '" << Text(Link.Formula) << "'\n";
+              << Link.Flags << std::dec << " " << Link.SmoothSpeed << " '"
+              << Text(Link.MapFormulaEval ? Link.MapFormulaEval->Text() : u"") << "'\n";
+        }
     return O.str();
 }
 

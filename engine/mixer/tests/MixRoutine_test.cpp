@@ -243,7 +243,7 @@ TEST_F(MixRoutineTicks, BassSynthVoicesLendTheirLevelsAndEndWhenTheSynthFallsSil
 TEST_F(MixRoutineTicks, GlidesStepOncePerTickAndLandOnTheGoal)
 {
     const int32_t ID = 0x40000010;
-    Routine.Glides.AddSmoothedControl(ID, 65536, 8, EV_Write);
+    Routine.Glides.AddSmoothedControl(ID, 65536, 469, EV_Write | EV_ShowHint);
     auto& Values = PlaybackLinks.Values;
     for (int32_t T = 1; T <= 200 && !Routine.Glides.Empty(); ++T) {
         Ticks(1);
@@ -255,7 +255,7 @@ TEST_F(MixRoutineTicks, GlidesStepOncePerTickAndLandOnTheGoal)
     EXPECT_EQ(Values[Values.Count - 1].Value, 65536);
     EXPECT_GT(Values.Count, 5);
     EXPECT_EQ(Values[0].ID, ID);
-    EXPECT_EQ(Values[0].Flags, EV_Write);
+    EXPECT_EQ(Values[0].Flags, EV_Write | EV_Normalised | EV_KeepGlide);
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// The controller links as the engine holds them: omni targets follow the rack's first selected
+// channel and the mixer's current track, values come from the event values, lists change
+// under the mixer lock, and a failing formula asks the GUI for its hint. The generic mappings,
+// the project browser and the controller scripts are not built: they keep the defaults.
+#include "engine/midi/LinkFormulas.h"
+#include "engine/midi/RemoteControlLists.h"
+
+class TEngineObjects;
+
+class TEngineRemoteControlLinks final : public TRemoteControlLinks, public TLinkFormulaErrorHint {
+public:
+    explicit TEngineRemoteControlLinks(TEngineObjects& E) : E(E) {}
+    int32_t FirstSelectedChannel() override;
+    int32_t CurrentFXTrack() override;
+    double GetEventValue(int32_t ID) override;
+    TPICriticalSection* MixLock() override;
+    void LinkFormulaFailed() override;
+    bool IsTargetTouched(int32_t ID) override;
+    void SetTargetValue(int32_t ID, int32_t Value) override;
+    void SmoothTarget(int32_t ID, int32_t Value, int32_t SmoothSpeed) override;
+
+private:
+    TEngineObjects& E;
+};

@@ -1,0 +1,106 @@
+// The controller links as the engine holds them: internal links set their targets through
+// their formulas from the audio thread, omni targets follow the rack and the mixer, a deleted
+// channel takes its links along and renumbers the rest, and a closed source drops its links.
+#include "engine/app/EngineMIDILinks.h"
+#include "engine/app/EngineObjects.h"
+#include "engine/channels/ChanListEditing.h"
+#include "engine/channels/ChanListSelection.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/EventControls.h"
+#include "engine/channels/EventValues.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/midi/LinkFormulas.h"
+#include "engine/mixer/MixerTracks.h"
+#include "engine/mixer/PluginHosting.h"
+#include "engine/mixer/VoiceEngine.h"
+#include "engine/mixer/VoiceLinks.h"
+#include "testing/RealtimeTrap.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+int32_t ChanParam(int32_t Chan, int32_t Item) { return Chan * 65536 + Item; }
+
+class EngineControllerLinks : public ::testing::Test {
+protected:
+    TRemoteControlLists& Lists() { return E.MIDI().RemoteControlLists(); }
+    void AddLink(int32_t List, int32_t ControlID, int32_t EventID, const std::u16string& Formula = u"")
+    {
+        auto Link = NewRemoteControl(RemoteControlListFlags[List]);
+        Link->ControlID = ControlID;
+        Link->EventID = EventID;
+        Link->MapFormulaEval = CompileLinkFormula(Formula);
+        Lists().Add(List, std::move(Link));
+        Lists().Sort();
+    }
+    std::vector<std::pair<int32_t, int32_t>> Links(int32_t List)
+    {
+        std::vector<std::pair<int32_t, int32_t>> Result;
+        for (int32_t I = 0; I < Lists().List(List).Count(); ++I)
+            Result.push_back({Lists().List(List)[I].ControlID, Lists().List(List)[I].EventID});
+        return Result;
+    }
+    double Value(int32_t ID) { return InstalledEventValues()->GetEventValue(ID); }
+
+    TEngineObjects E;
+};
+
+TEST_F(EngineControllerLinks, InternalLinksSetTheirTargetsOnTheAudioThread)
+{
+    const int32_t Source = 0x20000000 + 0x8000, Pan = ChanParam(0, CI_Pan), Vol = ChanParam(0, CI_Vol);
+    AddLink(1, Source, Pan, u"1-Input");
+    AddLink(1, Source, Vol);
+    {
+        vntest::AudioThreadScope Audio;
+        E.Voices().Links.ApplyValueToLinks(Source, 16384);
+    }
+    EXPECT_NEAR(Value(Pan), 0.75, 1e-4);
+    EXPECT_NEAR(Value(Vol), 0.25, 1e-4);
+}
+
+TEST_F(EngineControllerLinks, OmniTargetsFollowTheRackAndTheMixer)
+{
+    InsertChannel(E.Rack(), 1, false);
+    AddLink(0, 5, ChanParam(OmniChannel, CI_Pan));
+    AddLink(0, 6, 0x3FC00000 + 0x1FC0);
+    for (int32_t I = 0; I < E.Rack().ChanList.Count(); ++I)
+        E.Rack().ChanList.GetChannel(I)->Selected = false;
+    EXPECT_EQ(Lists().FindLinkedEventID(5, false), NoLinkTarget);
+    SelectChannelAlone(E.Rack(), *E.Rack().ChanList.GetChannel(1));
+    EXPECT_EQ(Lists().FindLinkedEventID(5, false), ChanParam(1, CI_Pan));
+    E.Mixer().CurrentFXTrack = 3;
+    EXPECT_EQ(Lists().FindLinkedEventID(6, false), 0x20000000 + 3 * 4194304 + 0x1FC0);
+}
+
+TEST_F(EngineControllerLinks, DeletingAChannelDropsItsLinksAndRenumbersTheRest)
+{
+    InsertChannel(E.Rack(), 1, false);
+    InsertChannel(E.Rack(), 2, false);
+    const int32_t Chan1 = E.Rack().ChanList.GetChannel(1)->RECEventID;
+    const int32_t Chan2 = E.Rack().ChanList.GetChannel(2)->RECEventID;
+    AddLink(0, 1, ChanParam(1, CI_Vol));
+    AddLink(0, 2, ChanParam(2, CI_Vol));
+    AddLink(0, 3, ChanParam(OmniChannel, CI_Pan));
+    AddLink(1, Chan1 + 0x10, ChanParam(0, CI_Pan)); // a source on the deleted channel
+    AddLink(1, Chan2 + 0x10, ChanParam(2, CI_Pan));
+    DeleteChannelAt(E.Rack(), 1);
+    EXPECT_EQ(Links(0), (std::vector<std::pair<int32_t, int32_t>>{{2, ChanParam(1, CI_Vol)},
+                                                                  {3, ChanParam(OmniChannel, CI_Pan)}}));
+    EXPECT_EQ(Links(1), (std::vector<std::pair<int32_t, int32_t>>{{Chan1 + 0x10, ChanParam(1, CI_Pan)}}))
+        << "the renumbered source keeps its link";
+}
+
+TEST_F(EngineControllerLinks, AClosedSourceDropsItsInternalLinks)
+{
+    AddLink(1, 0x20008000, ChanParam(0, CI_Vol));
+    AddLink(1, 0x20018000, ChanParam(0, CI_Pan));
+    AddLink(0, 0x20008000, ChanParam(0, CI_Vol));
+    E.Hosting().Links.RemoveControllerLinks(0x20000000, 0x2000FFFF);
+    EXPECT_EQ(Links(1), (std::vector<std::pair<int32_t, int32_t>>{{0x20018000, ChanParam(0, CI_Pan)}}));
+    EXPECT_EQ(Links(0).size(), 1u);
+}
+
+} // namespace
