@@ -9,6 +9,7 @@
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/RackRowKnobs.h"
 #include "engine/channels/SSGrid.h"
+#include "engine/channels/ValueControlMenu.h"
 
 #include <utility>
 
@@ -51,6 +52,9 @@ TRackRow::TRackRow(TWinControl& Panel, TPublicChannel& Channel, TSSGridRack& Rac
 {
     SetupFrontKnobs(*PanKnob, *VolKnob, Channel);
     SetupMixerTrackWheel(*TrackSelector, Channel, std::move(MakeTrackCurrent));
+    UseValueControlMenu(*PanKnob);
+    UseValueControlMenu(*VolKnob);
+    UseValueControlMenu(*TrackSelector);
 }
 
 TRackRow::~TRackRow()

@@ -37,7 +37,6 @@ public:
     virtual void IncCurrentFXTrack(int32_t /*Steps*/) {}
     virtual void SelectNextChan(int32_t /*Steps*/) {}
     virtual void FocusNextEffect(int32_t /*Steps*/) {}
-    virtual void RegisterTempoTap() {}
 
     // Browser and pickers. Kind 0 the plugin picker, 1 the project picker.
     virtual bool BrowserVisible() { return false; }

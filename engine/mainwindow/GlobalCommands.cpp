@@ -19,6 +19,7 @@
 #include "engine/app/TransportLinks.h"
 #include "engine/mainwindow/GlobalCommandLinks.h"
 #include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/TempoTap.h"
 #include "platform/vcl/Screen.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Keyboard.h"
@@ -243,8 +244,8 @@ void RunGlobalAction(TTamborelMainForm& Main, int32_t Command, int32_t Value, TP
             Main.TempoSelect->UpdateValue(Main.TempoSelect->Value() + Value * 100, true);
         break;
     case 106:
-        if (Press)
-            Links.RegisterTempoTap();
+        if (Press && Main.TempoTap)
+            Main.TempoTap->RegisterTempoTap(GlobalTapFlags);
         break;
     case 107:
     case 108:

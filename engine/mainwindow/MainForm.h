@@ -50,6 +50,9 @@ class TInfoWindowLinks;
 class TMainFileDialogs;
 class IDropTarget;
 class TRackMainLinks;
+class TTempoTap;
+class TTempoTapLinks;
+class TParamMenu;
 
 constexpr int32_t MainToolbarCount = 11;
 // Tool bars 8 to 10 hold the shortcut items the user arranges.
@@ -228,6 +231,10 @@ public:
     std::unique_ptr<TInfoWindowLinks> InfoWindow;
     // What the channel rack hands over: its keys and files dropped outside its rows.
     std::unique_ptr<TRackMainLinks> RackLinks;
+    // Tapping the tempo (TempoTap, TapTempoForm) and the value controls' menu (ParamMenu).
+    std::unique_ptr<TTempoTapLinks> TapLinks;
+    std::unique_ptr<TTempoTap> TempoTap;
+    std::unique_ptr<TParamMenu> ParamMenu;
 
     // The application's events (MainFormAppEvents.cpp): hooked when the program runs on its
     // own; in plugin mode activation runs once instead, for the first-time set-up.

@@ -34,7 +34,9 @@
 #include "engine/mainwindow/GUIRefreshLinks.h"
 #include "engine/mainwindow/MainCursors.h"
 #include "engine/mainwindow/MainSkinImageWindows.h"
+#include "engine/mainwindow/MainTapLinks.h"
 #include "engine/mainwindow/MainWindowOps.h"
+#include "engine/mainwindow/ParamMenu.h"
 #include "engine/mainwindow/TransportButtons.h"
 #include "engine/mainwindow/TransportOptionButtons.h"
 #include "engine/mainwindow/InfoWindowLinks.h"
@@ -141,6 +143,8 @@ void TTamborelMainForm::FormCreate()
         ProjectCommands = std::make_unique<TProjectCommands>(*this, *EngineObjects);
         InfoWindow = std::make_unique<TInfoWindowLinks>(*this, *EngineObjects);
         RackLinks = std::make_unique<TRackMainLinks>(*this);
+        TapLinks = std::make_unique<TMainTapLinks>(*this);
+        TempoTap = std::make_unique<TTempoTap>(*EngineObjects, *TapLinks);
         EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) {
             ShowHintMsg(Hint);
         };
@@ -176,6 +180,7 @@ void TTamborelMainForm::FormCreate()
 
     BuildNoteColorMenu();
     BuildLinkMenus();
+    ParamMenu = std::make_unique<TParamMenu>(*this);
     static_cast<TQuickMenuItem*>(MakeThumbnailMenu)->Flags |= ThumbnailFlag;
     static_cast<TQuickMenuItem*>(ViewTBLabelMenu)->Flags |= LabelFlag;
     for (TQuickPopupMenu* Menu : {EEMenu, PluginMenu})

@@ -17,6 +17,7 @@
 #include "Units/gui/WPControl.h"
 #include "engine/channels/EventControls.h"
 #include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/ParamMenu.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
 
@@ -283,16 +284,9 @@ void TTamborelMainForm::CreateMenus()
     Item(this, ShortcutListMenu->Items(), nullptr, u"-Ярлыки");
     EENoteColMenu = Popup(this, u"EENoteColMenu");
     TimeMenu = Popup(this, u"TimeMenu");
-    // The link items of every value's context menu; the link menus copy items 5 to 19.
+    // Every value control's context menu; the link menus copy its items 5 to 19.
     WheelMenu = Popup(this, u"WheelMenu");
-    static const char16_t* const WheelItems[] = {
-        u"Сбросить", u"Вырезать", u"Копировать значение", u"Вставить значение", u"-",
-        u"Редактировать события", u"Открыть в плейлисте", u"Создать клип автоматизации", u"-",
-        u"Начать запись событий", u"Удалить события", u"-", u"Связать с контроллером...",
-        u"Связать с последним", u"Удалить связи", u"-", u"Мультисвязь с контроллерами", u"Отправить на пульт",
-        u"-", u"Копировать имя параметра"};
-    for (int32_t I = 0; I < int32_t(std::size(WheelItems)); ++I)
-        Item(this, WheelMenu->Items(), nullptr, WheelItems[I])->Tag = I;
+    DesignWheelMenu(*this, WheelMenu->Items());
     MLWheelMenu = Popup(this, u"MLWheelMenu");
     TMenuItem& EditMenu = *MainMenu->Items().Items(1);
     LastTweaked1Menu = Item(this, EditMenu, u"LastTweaked1Menu", u"Последний измененный параметр");

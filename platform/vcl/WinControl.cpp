@@ -486,6 +486,12 @@ void TWinControl::RouteMouse(TMessage& Message)
         Local.LParam = PointToLParam({P.X - Target->Left(), P.Y - Target->Top()});
         Target->WndProc(Local);
         Message.Result = Local.Result;
+        // The right click's release asks the child for its context menu, then the window.
+        if (Message.Msg == WM_RBUTTONUP && FHandle) {
+            const LPARAM AtScreen = PointToLParam(ClientToScreen(P));
+            if (!Target->Perform(WM_CONTEXTMENU, WPARAM(FHandle), AtScreen))
+                SendMessage(FHandle, WM_CONTEXTMENU, WPARAM(FHandle), AtScreen);
+        }
         return;
     }
     TControl::WndProc(Message);

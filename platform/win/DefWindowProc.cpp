@@ -8,6 +8,7 @@
 #include "platform/win/Painting.h"
 #include "platform/win/MouseInput.h"
 #include "platform/win/Touch.h"
+#include "platform/win/WindowTree.h"
 #include "platform/win/WindowRecords.h"
 
 using namespace wincore;
@@ -183,6 +184,13 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
         }
         if (Hit != HTCLIENT)
             SetCursor(IDC_ARROW);
+        return 0;
+    }
+    case WM_RBUTTONUP: {
+        // The right click's release asks for the context menu, at the pointer on the screen.
+        TPoint At{int16_t(LParam & 0xFFFF), int16_t((LParam >> 16) & 0xFFFF)};
+        ClientToScreen(Wnd, At);
+        SendMessage(Wnd, ContextMenuMessage, reinterpret_cast<WPARAM>(Wnd), PackPoint(At.X, At.Y));
         return 0;
     }
     case ContextMenuMessage:

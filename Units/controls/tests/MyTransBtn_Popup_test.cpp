@@ -382,20 +382,19 @@ TEST_F(BtnPopup, ContextMenuOpensOnlyANormalButtonsMenu)
 {
     B.SetPopupButton(TMouseButton::mbRight);
     int32_t Shown = 0;
-    const auto Request = [&](bool HoverBefore) {
+    // The right click's release asks for the context menu; the hover ends before it shows.
+    const auto Request = [&] {
         TMenuScript Script;
         Script.Then([&] { Shown += GetActivePopupMenu() == Menu; });
         Kit.Click(B, {10, 10}, VK_RBUTTON);
-        EXPECT_EQ(B.MouseInside(), HoverBefore);
-        EXPECT_EQ(B.Perform(WM_CONTEXTMENU, 0, PointToLParam(B.ClientToScreen({10, 10}))), 1);
         EXPECT_FALSE(B.MouseInside());
     };
     B.SetPopupAlign(Popup_Normal);
-    Request(true);
+    Request();
     EXPECT_EQ(Shown, 1);
     EXPECT_EQ(Menu->PopupComponent(), &B);
     B.SetPopupAlign(Popup_Top);
-    Request(false); // the right press itself opens it at the top, the request nothing more
+    Request(); // the right press itself opens it at the top, the release nothing more
     EXPECT_EQ(Shown, 2);
     EXPECT_FALSE(B.Down());
 }

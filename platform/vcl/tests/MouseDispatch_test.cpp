@@ -163,6 +163,29 @@ TEST_F(MouseDispatch, WheelGoesToTheFocusAndUpItsParentsUntilTaken)
     EXPECT_EQ(FindDragTarget(OnForm(150, 150), false), Form);
 }
 
+TEST_F(MouseDispatch, ARightClickAsksTheControlUnderItForItsContextMenu)
+{
+    auto* Child = new TMouseRecorder(*Form, {50, 40, 150, 90});
+    std::vector<std::string> Seen;
+    Child->OnContextPopup = [&](TObject&, TPoint At, bool& Handled) {
+        Seen.push_back("child " + std::to_string(At.X) + "," + std::to_string(At.Y));
+        Handled = true;
+    };
+    Form->OnContextPopup = [&](TObject&, TPoint At, bool&) {
+        Seen.push_back("form " + std::to_string(At.X) + "," + std::to_string(At.Y));
+    };
+    Form->Show();
+    PumpControls();
+    Click(OnForm(60, 45), VK_RBUTTON, TPointerKind::Mouse);
+    PumpControls();
+    HeadlessBackend()->AdvanceClock(1000);
+    Click(OnForm(20, 20), VK_RBUTTON, TPointerKind::Mouse);
+    PumpControls();
+    Click(OnForm(70, 50), VK_LBUTTON, TPointerKind::Mouse);
+    PumpControls();
+    EXPECT_EQ(Seen, (std::vector<std::string>{"child 10,5", "form 20,20"})) << "only the right button's release asks";
+}
+
 TEST_F(MouseDispatch, TheTopmostOfOverlappingChildrenGetsTheClick)
 {
     auto* Lower = new TMouseRecorder(*Form, {50, 40, 150, 90});
