@@ -3,6 +3,7 @@
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineStart.h"
+#include "engine/app/PluginDatabaseBrowser.h"
 #include "engine/midi/MIDIOutList.h"
 #include "Units/base/VistaUtil.h"
 #include "Units/gui/AnimClockConnection.h"
@@ -54,3 +55,5 @@ void TEngineBrivoHostLinks::RunApplicationIdle()
     if (Application && Application->OnIdle)
         Application->OnIdle(*Application, Done);
 }
+
+void TEngineBrivoHostLinks::ShowPluginDatabaseInBrowser(int32_t Flags) { ::ShowPluginDatabaseInBrowser(Flags); }
