@@ -206,43 +206,49 @@ void CreateDesktopIcon()
     }
 }
 
-void RegisterDXiPlugins(bool Unregister)
+bool RegisterDXiPlugins(bool Unregister)
 {
+    bool Done = true;
     for (const char16_t* Name : {u"Velvona DXi.dll", u"Velvona DXi (Multi).dll"})
-        RegisterServerDLL(Utf16ToUtf8(PluginFolder(u"DXi") + LinuxLibraryName(Name)), Unregister);
+        Done = RegisterServerDLL(Utf16ToUtf8(PluginFolder(u"DXi") + LinuxLibraryName(Name)), Unregister) == S_OK && Done;
+    return Done;
 }
 
-void RegisterReWireClient(bool Unregister)
+bool RegisterReWireClient(bool Unregister)
 {
-    RegisterServerDLL(Utf16ToUtf8(PluginFolder(u"ReWire") + LinuxLibraryName(u"VNReWire.dll")), Unregister);
+    return RegisterServerDLL(Utf16ToUtf8(PluginFolder(u"ReWire") + LinuxLibraryName(u"VNReWire.dll")), Unregister) ==
+           S_OK;
 }
 
 void InstallPluginVersion()
 {
+    // What failed is named, and no success is claimed for it.
     bool Chosen = false;
-    const std::vector<std::u16string> Failed = CopyVSTiPlugins(Chosen);
-    // A copy that failed is named, and no success is claimed for it.
+    std::vector<std::u16string> Failed;
+    for (const std::u16string& Name : CopyVSTiPlugins(Chosen))
+        Failed.push_back(u"\"" + Name + u"\" could not be copied.");
     bool Installed = Chosen && Failed.empty();
     if (AskYesNo(ProductName + u" DXi installation|Do you want the Velvona 12 DXi plugin to be installed?")) {
-        RegisterDXiPlugins(false);
-        Installed = true;
+        if (RegisterDXiPlugins(false))
+            Installed = true;
+        else
+            Failed.push_back(u"The DXi plugin could not be registered.");
     }
-    std::u16string Report;
+    std::vector<std::u16string> Lines;
     if (Installed)
-        Report = u"The plugin versions of " + ProductName + u" have been installed.";
-    for (const std::u16string& Name : Failed) {
-        if (!Report.empty())
-            Report += u"\r";
-        Report += u"\"" + Name + u"\" could not be copied.";
-    }
+        Lines.push_back(u"The plugin versions of " + ProductName + u" have been installed.");
     if (AskYesNo(ProductName + u" ReWire installation|Do you want Velvona 12 to be registered as a ReWire client?")) {
-        RegisterReWireClient(false);
-        if (!Report.empty())
-            Report += u"\r";
-        Report += ProductName + u" has been registered as a ReWire client.";
+        if (RegisterReWireClient(false))
+            Lines.push_back(ProductName + u" has been registered as a ReWire client.");
+        else
+            Failed.push_back(ProductName + u" could not be registered as a ReWire client.");
     }
-    if (Report.empty())
+    Lines.insert(Lines.end(), Failed.begin(), Failed.end());
+    if (Lines.empty())
         return;
+    std::u16string Report;
+    for (const std::u16string& Line : Lines)
+        Report += (Report.empty() ? u"" : u"\r") + Line;
     const std::u16string Caption = Failed.empty() ? u"Installation successful|" : u"Installation incomplete|";
     ShowMsgBox(Caption + Report + u"\r\rImportant note: not every VSTi, DXi or ReWire host supports what's required for the " +
                    ProductName + u" plugins to work properly.",

@@ -7,8 +7,9 @@
 void RunSetupSwitch(bool Full);
 void CreateDesktopIcon();
 void InstallPluginVersion();
-void RegisterDXiPlugins(bool Unregister);
-void RegisterReWireClient(bool Unregister);
+// True when every library took the (un)registration.
+bool RegisterDXiPlugins(bool Unregister);
+bool RegisterReWireClient(bool Unregister);
 void ResetSettings();
 void RegisterFileTypes();
 

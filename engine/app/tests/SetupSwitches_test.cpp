@@ -300,8 +300,13 @@ TEST(SetupSwitches, PluginSetupReportsOnlyWhatItInstalled)
         {true, false, IDNO, IDNO,
          {u"Installation incomplete|\"libVelvona VSTi.so\" could not be copied.\r\"libVelvona VSTi (Multi).so\" "
           u"could not be copied." + Note}},
-        {false, false, IDNO, IDYES,
-         {u"Installation successful|Velvona 12 has been registered as a ReWire client." + Note}},
+        // Neither the DXi nor the ReWire libraries exist here: their registrations fail.
+        {false, false, IDYES, IDYES,
+         {u"Installation incomplete|The DXi plugin could not be registered.\rVelvona 12 could not be registered as "
+          u"a ReWire client." + Note}},
+        {true, true, IDYES, IDNO,
+         {u"Installation incomplete|The plugin versions of Velvona 12 have been installed.\rThe DXi plugin could "
+          u"not be registered." + Note}},
     };
     for (const TPluginSetupCase& C : Cases) {
         TSetupStart S;
