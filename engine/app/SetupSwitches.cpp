@@ -18,11 +18,15 @@
 #include "Units/gui/TouchTools.h"
 #include "Units/host/PluginSearchPaths.h"
 #include "engine/app/DesktopFileTypes.h"
+#include "engine/app/GUIUnits.h"
+#include "engine/app/MainForms.h"
 #include "engine/app/SetupActions.h"
 #include "engine/files/StateMainWindowLinks.h"
 #include "engine/files/StateModel.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Registry.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/WindowBackend.h"
 
 namespace {
 
@@ -142,8 +146,42 @@ std::vector<std::u16string> CopyVSTiPlugins(bool& Chosen)
     return Failed;
 }
 
+// On the desktop the set-up asks and reports in the program's own message boxes, whose units
+// run for the action alone: the set-up comes before the program's start, and a question left
+// to the start's recorder would be answered for the user.
+class TSetupBoxes {
+public:
+    TSetupBoxes() : FDesktop(!HeadlessBackend()), FPresenter(MsgBoxPresenter())
+    {
+        if (!FDesktop)
+            return;
+        StartGUIUnits();
+        if (!Application) {
+            CreateEngineApplication();
+            FOwnApplication = true;
+        }
+    }
+    ~TSetupBoxes()
+    {
+        if (!FDesktop)
+            return;
+        StopGUIUnits();
+        if (FOwnApplication)
+            DestroyAppForms();
+        SetMsgBoxPresenter(FPresenter);
+    }
+    TSetupBoxes(const TSetupBoxes&) = delete;
+    TSetupBoxes& operator=(const TSetupBoxes&) = delete;
+
+private:
+    const bool FDesktop;
+    const TMsgBoxPresenter FPresenter;
+    bool FOwnApplication = false;
+};
+
 void RunSetupAction(TCommandSwitch Switch)
 {
+    const TSetupBoxes Boxes;
     switch (Switch) {
     case TCommandSwitch::Setup: RunSetupSwitch(false); break;
     case TCommandSwitch::FullSetup: RunSetupSwitch(true); break;
