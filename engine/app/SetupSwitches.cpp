@@ -1,7 +1,10 @@
 #include "engine/app/SetupSwitches.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -26,6 +29,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Registry.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/FileWrite.h"
 #include "platform/win/WindowBackend.h"
 
 namespace {
@@ -116,6 +120,31 @@ void WriteSetupValues()
 
 bool AskYesNo(const std::u16string& Text) { return ShowMsgBox(Text, MB_YESNO | MB_ICONQUESTION) == IDYES; }
 
+// A library of the same name there stays whole until the copy is complete.
+bool CopyThroughTemp(const std::string& From, const std::string& To)
+{
+    const int In = open(From.c_str(), O_RDONLY | O_CLOEXEC);
+    if (In < 0)
+        return false;
+    const bool Copied = SaveFileThroughTemp(
+        To,
+        [In](int Out) {
+            char Buffer[65536];
+            for (;;) {
+                const ssize_t Got = read(In, Buffer, sizeof Buffer);
+                if (Got < 0 && errno == EINTR)
+                    continue;
+                if (Got <= 0)
+                    return Got == 0;
+                if (!WriteAllBytes(Out, Buffer, size_t(Got)))
+                    return false;
+            }
+        },
+        0755);
+    close(In);
+    return Copied;
+}
+
 // The two VSTi files copied into the folder the user picks; the names of those that failed.
 std::vector<std::u16string> CopyVSTiPlugins(bool& Chosen)
 {
@@ -126,7 +155,6 @@ std::vector<std::u16string> CopyVSTiPlugins(bool& Chosen)
     std::u16string Start = TPluginSearchPathList::GetRegistryVSTPath(0);
     if (Start.empty())
         Start = TPluginSearchPathList::GetRegistryVSTPath(1);
-    RemoveTrailingBackslash(Start);
     if (const size_t Slash = Start.find_last_of(u"/\\"); Slash != std::u16string::npos)
         Dialog.SetDirectory(Start.substr(0, Slash));
     std::vector<std::u16string> Failed;
@@ -137,10 +165,7 @@ std::vector<std::u16string> CopyVSTiPlugins(bool& Chosen)
     AddTrailingBackslash(Target);
     for (const char16_t* Name : {u"Velvona VSTi.dll", u"Velvona VSTi (Multi).dll"}) {
         const std::u16string File = LinuxLibraryName(Name);
-        std::error_code E;
-        std::filesystem::copy_file(Utf16ToUtf8(PluginFolder(u"VSTi") + File), Utf16ToUtf8(Target + File),
-                                   std::filesystem::copy_options::overwrite_existing, E);
-        if (E)
+        if (!CopyThroughTemp(Utf16ToUtf8(PluginFolder(u"VSTi") + File), Utf16ToUtf8(Target + File)))
             Failed.push_back(File);
     }
     return Failed;

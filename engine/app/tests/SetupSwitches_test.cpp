@@ -312,6 +312,8 @@ TEST(SetupSwitches, PluginSetupReportsOnlyWhatItInstalled)
         TSetupStart S;
         const std::string Target = S.Root.Slashed() + "vst/";
         fs::create_directories(Target);
+        // An older build there is replaced whole, or kept when the copy fails.
+        std::ofstream(Target + "libVelvona VSTi.so") << "old";
         const std::string Sources = Utf16ToUtf8(ProgramFolder) + "System/Plugin/VSTi/";
         const bool HadSources = fs::exists(Sources);
         ASSERT_FALSE(HadSources) << "the program folder holds no plugin builds";
@@ -335,7 +337,10 @@ TEST(SetupSwitches, PluginSetupReportsOnlyWhatItInstalled)
         Expected.insert(Expected.end(), C.Boxes.begin(), C.Boxes.end());
         EXPECT_EQ(S.Boxes(), Expected);
         EXPECT_NE(Title.find(u"please select the folder in which your other VSTi plugins are..."), std::u16string::npos);
-        EXPECT_EQ(fs::exists(Target + "libVelvona VSTi (Multi).so"), C.ChooseFolder && C.SourcesThere);
+        const bool Copied = C.ChooseFolder && C.SourcesThere;
+        EXPECT_EQ(fs::exists(Target + "libVelvona VSTi (Multi).so"), Copied);
+        std::ifstream Old(Target + "libVelvona VSTi.so");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Old), {}), Copied ? "a" : "old");
     }
 }
 
