@@ -60,8 +60,11 @@ std::u16string EngineLibraryPath()
     Dl_info Info{};
     if (!dladdr(reinterpret_cast<void*>(&RunSetupSwitch), &Info) || !Info.dli_fname)
         return {};
+    // Only the main program's own name can come relative (as it was started): linked into it,
+    // the engine is that program.
     std::error_code E;
-    std::string Path = std::filesystem::absolute(Info.dli_fname, E).string();
+    std::string Path = Info.dli_fname[0] == '/' ? std::string(Info.dli_fname)
+                                                : std::filesystem::read_symlink("/proc/self/exe", E).string();
     Path.resize(std::min<size_t>(Path.size(), 260));
     return AnsiToUnicode(Path);
 }
