@@ -275,7 +275,8 @@ std::u16string ReadDefaultValue(const std::u16string& Key)
     }
 }
 
-// Quoting of one argument in a desktop entry's Exec line.
+} // namespace
+
 std::string DesktopExecQuote(const std::string& S)
 {
     std::string Out = "\"";
@@ -288,8 +289,6 @@ std::string DesktopExecQuote(const std::string& S)
     }
     return Out + "\"";
 }
-
-} // namespace
 
 int64_t GetFileSizeByName(const std::u16string& Path)
 {
@@ -630,7 +629,11 @@ void CreateShortcut(const std::u16string& Target, const std::u16string& LinkName
     const std::u16string Shown = Dot == std::u16string::npos ? Link : Link.substr(0, Dot);
     const std::string TargetPath = Native(Target);
     const std::string WorkDir = TargetPath.substr(0, TargetPath.rfind('/') + 1);
-    std::string Exec = DesktopExecQuote(TargetPath);
+    // A document (help, notes, a web link: a file with an extension that is no program) opens
+    // in the desktop's program for it.
+    const std::string FileName = TargetPath.substr(TargetPath.rfind('/') + 1);
+    const bool Document = FileName.find('.') != std::string::npos && access(TargetPath.c_str(), X_OK) != 0;
+    std::string Exec = (Document ? "xdg-open " : "") + DesktopExecQuote(TargetPath);
     if (!Arguments.empty())
         Exec += " " + Utf16ToUtf8(Arguments);
     std::ofstream F(Native(Folder + Shown + u".desktop"), std::ios::trunc);

@@ -73,9 +73,12 @@ std::u16string GetShellFolderPath(int32_t CSIDL);
 // "Personal", "AppData", "Programs", "Start Menu"); empty when neither has it.
 std::u16string GetShellFolderFromRegistry(const std::u16string& Name);
 // A desktop entry (".desktop") that starts Target with Arguments, in the shell folder's
-// sub-folder.
+// sub-folder; a document (a Target with an extension that is not executable) is opened with
+// xdg-open.
 void CreateShortcut(const std::u16string& Target, const std::u16string& LinkName, const std::u16string& Arguments,
                     const std::u16string& ShellFolderName, const std::u16string& SubFolder);
+// One argument of a desktop entry's Exec line, quoted.
+std::string DesktopExecQuote(const std::string& S);
 void CreateShortcutForFile(const std::u16string& Target, const std::u16string& Arguments,
                            const std::u16string& ShellFolderName, const std::u16string& SubFolder);
 void ClearShellSubFolder(const std::u16string& ShellFolderName, const std::u16string& SubFolder);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/http/HttpClient.h"
 #include "platform/win/CodePage.h"
@@ -238,10 +239,20 @@ bool ShellOpenA(const std::string& Target, int32_t)
     // one of its options.
     if (Target.empty() || Target[0] == '-')
         return false;
-    std::string Program = "xdg-open";
-    char* Argv[] = {Program.data(), const_cast<char*>(Target.c_str()), nullptr};
+    return RunProgramAndWait({"xdg-open", Target});
+}
+
+bool RunProgramAndWait(const std::vector<std::string>& Words)
+{
+    if (Words.empty())
+        return false;
+    std::vector<std::string> Copies = Words;
+    std::vector<char*> Argv;
+    for (std::string& W : Copies)
+        Argv.push_back(W.data());
+    Argv.push_back(nullptr);
     pid_t Child;
-    if (posix_spawnp(&Child, Program.c_str(), nullptr, nullptr, Argv, environ) != 0)
+    if (posix_spawnp(&Child, Argv[0], nullptr, nullptr, Argv.data(), environ) != 0)
         return false;
     int Status = 0;
     while (waitpid(Child, &Status, 0) < 0)

@@ -3,6 +3,7 @@
 // opening web pages and files with the desktop's default program.
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A blank becomes "+", . / \ and ASCII letters and digits stay, every other character up to
 // U+00FF becomes %XX (upper-case hex); characters above U+00FF are written as the %XX of
@@ -29,6 +30,9 @@ std::u16string UnquoteText(std::u16string_view Text, char16_t Quote, bool Undoub
 bool ShellOpen(const std::u16string& Target, int32_t ShowCmd);
 bool ShellOpenA(const std::string& Target, int32_t ShowCmd);
 void OpenWebPage(const std::u16string& URL);
+// Runs a program (Words[0], found on PATH) with the other words as its arguments, never through
+// a shell, and waits for it; true when it ended with exit code 0.
+bool RunProgramAndWait(const std::vector<std::string>& Words);
 // Starts a desktop program (found on PATH, no arguments) and returns without waiting for it;
 // false when it could not start.
 bool StartProgram(const std::string& Program);

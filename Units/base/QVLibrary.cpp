@@ -144,6 +144,11 @@ std::u16string LinuxLibraryName(const std::u16string& DLLName)
         {u"speaker", u"libspeaker_x64.so"},    {u"drappo_sc", u"libDrappo_SC.so"},
     };
     std::u16string Stem = DLLName;
+    // Programs have no extension here; the main one is the host program.
+    if (LowerCase(Stem).ends_with(u".exe")) {
+        Stem.resize(Stem.size() - 4);
+        return LowerCase(Stem) == u"vn" ? u"velvona" : Stem;
+    }
     if (LowerCase(Stem).ends_with(u".dll"))
         Stem.resize(Stem.size() - 4);
     std::u16string Base = LowerCase(Stem);

@@ -19,7 +19,8 @@ const std::u16string& EngineFolder();
 const std::u16string& SharedDLLFolder();
 void InitSharedDLLFolders();
 
-// The file that stands for a Windows library name ("Elastique_x64.dll" -> "libvnplatform.so").
+// The file that stands for a Windows library or program name ("Elastique_x64.dll" ->
+// "libvnplatform.so", "VN.exe" -> "velvona").
 std::u16string LinuxLibraryName(const std::u16string& DLLName);
 
 // The path to load for a library name: the shared-library folder, then the engine folder, then

@@ -100,6 +100,8 @@ int32_t ExecuteMsgBox(TMsgBoxContent& Box)
 
 void SetMsgBoxPresenter(TMsgBoxPresenter NewPresenter) { ActivePresenter = std::move(NewPresenter); }
 
+const TMsgBoxPresenter& MsgBoxPresenter() { return ActivePresenter; }
+
 void SetMsgBoxBeforeShow(std::function<void()> BeforeShow) { ActiveBeforeShow = std::move(BeforeShow); }
 
 int32_t ShowMsgBox(const std::u16string& Msg, uint32_t Flags, TMsgBoxCallback Callback)

@@ -56,6 +56,7 @@ using TMsgBoxCallback = void (*)(TMsgBoxContent& Box, const std::u16string& Text
 using TMsgBoxPresenter = std::function<int32_t(TMsgBoxContent& Box)>;
 // nullptr: back to the recording presenter (MsgBoxRecorder.h).
 void SetMsgBoxPresenter(TMsgBoxPresenter Presenter);
+const TMsgBoxPresenter& MsgBoxPresenter();
 // Runs before any box shows, so that nothing of the program's hides it; nullptr: nothing.
 void SetMsgBoxBeforeShow(std::function<void()> BeforeShow);
 

@@ -3,6 +3,7 @@
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineStart.h"
+#include "engine/app/PluginDatabaseBrowser.h"
 #include "engine/midi/MIDIOutList.h"
 #include "Units/base/VistaUtil.h"
 #include "Units/gui/AnimClockConnection.h"
@@ -59,3 +60,5 @@ void TEngineBrivoHostLinks::ControllerChanged(int32_t EventID, int32_t Value) no
 {
     E.MIDI().RemoteControlLists().ApplyValueToLinks(EventID, Value);
 }
+
+void TEngineBrivoHostLinks::ShowPluginDatabaseInBrowser(int32_t Flags) { ::ShowPluginDatabaseInBrowser(Flags); }

@@ -29,6 +29,7 @@ public:
     void SendSysEx(int32_t Port, const uint8_t* Bytes, int32_t Length) override;
     int32_t AnimOverflowCount() override;
     void RunApplicationIdle() override;
+    void ShowPluginDatabaseInBrowser(int32_t Flags) override;
 
 private:
     TEngineObjects& E;

@@ -59,12 +59,20 @@ public:
     virtual void SaveAndFreeMIDIDevices() {}
 };
 
-// The browser: its news panel setting and its refresh.
+// The browser: its news panel setting and its refresh; showing a folder: the state that shows
+// the plugin database, the tree collapsed, its automatic expansion, a folder's node opened
+// (nothing when the tree has none) and the jump to a file or folder.
 class TBrowserLinks {
 public:
     virtual ~TBrowserLinks() = default;
     virtual bool NewsPanelEnabled() { return true; }
     virtual void NewsPanelTimerTick() {}
+    virtual void SwitchBrowserStateToShow(bool /*PluginDatabase*/) {}
+    virtual void CollapseTree() {}
+    virtual bool AutoExpand() { return true; }
+    virtual void SetAutoExpand(bool /*Value*/) {}
+    virtual void ExpandFolderNode(const std::u16string& /*Path*/) {}
+    virtual void JumpToFile(const std::u16string& /*Path*/) {}
 };
 
 struct TMainWindowLinks {

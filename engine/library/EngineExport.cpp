@@ -3,6 +3,7 @@
 
 #include "engine/app/EngineStart.h"
 #include "engine/app/MixerWindowForm.h"
+#include "engine/app/SetupSwitches.h"
 #include "engine/mainwindow/MainForm.h"
 
 extern "C" __attribute__((visibility("default"))) int32_t CreateBrivoInstance(TEngineHostRecord* Host,
@@ -10,6 +11,7 @@ extern "C" __attribute__((visibility("default"))) int32_t CreateBrivoInstance(TE
 {
     InstallMainWindow();
     InstallMixerWindow();
+    InstallSetupSwitches();
     return StartBrivoInstance(Host, Instance);
 }
 

@@ -41,6 +41,7 @@ struct TPlugItem;
 class TMainSkinImageWindows;
 struct TMainWindowData;
 struct TAppSettings;
+struct TPluginDatabaseLists;
 class TGUIRefresh;
 class TMainWindowOps;
 class TTransportButtons;
@@ -188,6 +189,13 @@ public:
     // The one-time set-up before a project opens (MainFormInitThings.cpp).
     void InitThings();
     std::unique_ptr<TMainWindowData> InitData;
+    // The plugin menus built from the plugin database (MainFormPluginMenus.cpp): the favourite
+    // effects and the generator channel's add, insert and replace menus, each the database's
+    // entries after its fixed items; the effects' menu ends with the "Simple list" switch.
+    void ReadPluginDatabaseLists();
+    std::unique_ptr<TPluginDatabaseLists> PluginDatabaseLists;
+    TQuickMenuItem *FavPlugMenu = nullptr, *ChanAddMenu = nullptr, *LineInsertMenu = nullptr,
+                   *LineReplaceMenu = nullptr, *FlatPluginMenuSep = nullptr, *FlatPluginMenu = nullptr;
     // The settings read once every form is made, InitThings among their steps, and written at
     // the close (MainFormSettings.cpp).
     void ReadSettingsFromRegistry();

@@ -43,6 +43,7 @@
 #include "engine/mainwindow/MainFileDialogs.h"
 #include "engine/mainwindow/ProjectCommands.h"
 #include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/PluginDatabaseMenus.h"
 #include "engine/mainwindow/RackMainLinks.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/StartLogEntry.h"

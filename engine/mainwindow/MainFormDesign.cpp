@@ -260,7 +260,21 @@ void TTamborelMainForm::CreateMenus()
     EEPLTrackLiveMenu = Item(this, EEMenu->Items(), u"EEPLTrackLiveMenu", u"Живой режим дорожки");
     Item(this, *EEPLTrackLiveMenu, nullptr, u"Выключен")->AutoCheck = true;
     PluginMenu = Popup(this, u"PluginMenu");
+    auto QuickItem = [this](TMenuItem& Parent, const char16_t* Name, const std::u16string& Caption) {
+        return static_cast<TQuickMenuItem*>(Item(this, Parent, Name, Caption));
+    };
+    FavPlugMenu = QuickItem(PluginMenu->Items(), u"FavPlugMenu", u"&Выбрать");
     Item(this, PluginMenu->Items(), nullptr, u"Сохранить пресет...");
+    FlatPluginMenuSep = new TQuickMenuItem(this);
+    FlatPluginMenuSep->Caption = u"-";
+    FlatPluginMenu = new TQuickMenuItem(this);
+    FlatPluginMenu->Caption = u"Simple list";
+    FlatPluginMenu->AutoCheck = true;
+    // The generator menus wait here until the menus that show them take them in.
+    TQuickPopupMenu* ChannelPlugins = Popup(this, u"ChannelPluginsMenu");
+    ChanAddMenu = QuickItem(ChannelPlugins->Items(), u"ChanAddMenu", u"");
+    LineInsertMenu = QuickItem(ChannelPlugins->Items(), u"LineInsertMenu", u"");
+    LineReplaceMenu = QuickItem(ChannelPlugins->Items(), u"LineReplaceMenu", u"");
     ScopeMenu = Popup(this, u"ScopeMenu");
     for (const char16_t* Caption : {u"Осциллограф", u"Спектр", u"Стерео", u"Длинный"})
         Item(this, ScopeMenu->Items(), nullptr, Caption)->AutoCheck = true;

@@ -119,6 +119,7 @@ void TTamborelMainForm::InitThings()
 
     // Only made here: the engine scans when asked to.
     InitPluginScanner(ProgramFolder, false);
+    ReadPluginDatabaseLists();
     D.SaveNames = MakeDefaultSaveNames(ProgramFolder);
     // The settings chose the sound; the metronome needs it before anything plays.
     if (Ops)

@@ -317,6 +317,10 @@ TEST(FileFolderTools, AssociationsVerbsAndShortcuts)
     std::string Text((std::istreambuf_iterator<char>(Link)), {});
     EXPECT_NE(Text.find("Exec=\"/opt/velvona/velvona\" --safe\n"), std::string::npos);
     EXPECT_NE(Text.find("Path=/opt/velvona/\n"), std::string::npos);
+    CreateShortcut(u"/opt/velvona/Help/VN.chm", u"Help", u"", u"Programs", u"Velvona");
+    std::ifstream Help(T.Root / "menu" / "Velvona" / "Help.desktop");
+    const std::string HelpText((std::istreambuf_iterator<char>(Help)), {});
+    EXPECT_NE(HelpText.find("Exec=xdg-open \"/opt/velvona/Help/VN.chm\"\n"), std::string::npos);
     ClearShellSubFolder(u"Programs", u"Velvona");
     EXPECT_TRUE(fs::exists(T.Root / "menu" / "Velvona"));
     EXPECT_TRUE(fs::is_empty(T.Root / "menu" / "Velvona"));

@@ -56,6 +56,7 @@ TEST(QVLibrary, AddBackslashAndLinuxNames)
         {u"dsp_ipp_x64.dll", u"libvnplatform.so"},  {u"Ornelle_x64.dll", u"libvnplatform.so"},
         {u"ELASTIQUE_X64.DLL", u"libvnplatform.so"}, {u"VNEngine_x64.dll", u"libVNEngine_x64.so"},
         {u"Drappo_SC_x64.dll", u"libDrappo_SC.so"},  {u"QVRemoteServer_x64.dll", u"libQVRemoteServer_x64.so"},
+        {u"VN.exe", u"velvona"},                     {u"dq_cl_d.exe", u"dq_cl_d"},
     };
     for (const auto& N : Names)
         EXPECT_EQ(LinuxLibraryName(N.Windows), N.Linux) << Utf16ToUtf8(N.Windows);
