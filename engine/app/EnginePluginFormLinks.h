@@ -1,0 +1,22 @@
+#pragma once
+// What the plugin windows ask of the program: channel previews and selection, the channels'
+// samples and the main window's work panel. The main window's keys and plugin menu, the mixer
+// window's plugin focus, the browser and the news panel keep the do-nothing defaults until their
+// windows take them.
+#include "Units/host/engine/PluginFormLinks.h"
+
+class TEngineObjects;
+
+class TEnginePluginFormLinks : public TPluginFormLinks {
+public:
+    explicit TEnginePluginFormLinks(TEngineObjects& E) : E(E) {}
+    void PreviewChannel(TPublicChannel& Channel) override;
+    void SelectNextChannel(TPublicChannel& Channel, int32_t Step) override;
+    void SelectMixerTrack(TDSPPlugin& Slot) override;
+    void LoadChannelSample(TPublicChannel& Channel, const std::u16string& FileName, uint32_t Flags) override;
+    bool IsChannelSample(TPublicChannel& Channel, const std::u16string& FileName) override;
+    TWinControl* WorkArea() override;
+
+private:
+    TEngineObjects& E;
+};
