@@ -41,6 +41,7 @@ TPluginForm::TPluginForm(TComponent* AOwner, TPluginFormLinks& Links) : TChildVe
     SetBorderStyle(vfbsSingle);
     SetBounds(0, 0, 400, 300);
     CreateFormControls();
+    SetMainDispMetrics(*this);
     SetCaptionSize({180, CaptionHeight() + 2 * CaptionMargin()[0].Y});
     OnResize = [this](TObject&) { FormResize(); };
     UpdateSize();

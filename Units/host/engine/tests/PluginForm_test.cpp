@@ -14,6 +14,7 @@
 #include "Units/controls/QuickTabSelector_Sheets.h"
 #include "Units/controls/tests/ControlKit.h"
 #include "Units/gui/MsgBoxRecorder.h"
+#include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/GlobalCommandMessage.h"
 #include "Units/host/tests/plugins/EditorPlug.h"
 #include "engine/app/tests/EngineRig.h"
@@ -204,6 +205,19 @@ TEST_F(PluginWindow, AnEditorHandleThatIsGoneLeavesTheDefaultLimits)
     EXPECT_EQ(Boxes[0].Body, u"Invalid editor window handle!");
     EXPECT_EQ(F.EditorMinMax, (TRect{0, 0, 0, 0}));
     EXPECT_EQ(F.EditorSizingSnap, (TPoint{1, 1}));
+}
+
+TEST_F(PluginWindow, PixelConstantsFollowTheDensity)
+{
+    InitDispMetrics();
+    MainDispMetrics->SetPPI(144);
+    TPluginRack& Slot = EditorSlot(Limits(20, 20, 20, 20));
+    Slot.EditorFlags |= EditorFlag_PluginEditor;  // no top panel
+    TPluginForm& F = Open(Slot);
+    EXPECT_EQ(F.CaptionSize(), (TPoint{300, F.CaptionHeight() + 2 * F.CaptionMargin()[0].Y}));
+    EXPECT_EQ(F.CaptionHeight(), 30);
+    EXPECT_EQ(F.MinMax().Left, MainDispMetrics->ScalePixels(59)) << "the smallest width, above the editor's";
+    EXPECT_GE(MainDispMetrics->ScalePixels(59), 88);
 }
 
 TEST_F(PluginWindow, TheEditorsColourOrdersTheSheet)
