@@ -75,6 +75,10 @@ void TPluginForm::CreateFormControls()
     FNewCaption = new TNewCaption(this);
     FNewCaption->SetName(u"NewCaption");
     FNewCaption->SetParent(this);
+    FNewCaption->OnMouseDown = [this](TObject&, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+        CaptionMouseDown(Button, Shift, X, Y);
+    };
+    FNewCaption->OnDblClick = [this](TObject&) { CaptionDblClick(); };
     FCaptionizeBtn = MakeCaptionButton(u"CaptionizeBtn", u"", u"|Свернуть");
     FCaptionizeBtn->OnClick = [this](TObject&) { SetCaptionized(!GetCaptionized()); };
     FMaxBtn = MakeCaptionButton(u"MaxBtn", u"o", u"|Развернуть / Восстановить");
@@ -332,6 +336,25 @@ void TPluginForm::DoClose(TCloseAction& Action)
     if (Closed->EditorParent)
         Closed->ShowBrivoEditor(0);
     Plugin = nullptr;
+}
+
+void TPluginForm::CaptionMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
+{
+    if (Button == TMouseButton::mbX1 || Button == TMouseButton::mbX2)
+        PostMessage(Handle(), WM_PLUGINPRESETSTEP, WPARAM(intptr_t(Button == TMouseButton::mbX1 ? -1 : 1)), 0);
+    else if (Button == TMouseButton::mbMiddle || (Button == TMouseButton::mbLeft && (Shift & ssShift))) {
+        if (TExPlugin* S = Slot()) {
+            const TPoint At = FNewCaption->ClientToScreen({X, Y});
+            S->PromptName(At.X, At.Y, 0);
+        }
+    }
+}
+
+// The caption bar maximizes an editor that can be maximized by itself.
+void TPluginForm::CaptionDblClick()
+{
+    if (!EditorMaximizable())
+        SetCaptionized(!GetCaptionized());
 }
 
 void TPluginForm::StepPreset(int32_t Step)

@@ -153,7 +153,6 @@ private:
     bool EditorTookKey(TMessage& Message);
     void CaptionMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     void CaptionDblClick();
-    void CloseWindow();
 
     TPluginFormLinks& FLinks;
     bool FHooked = true;

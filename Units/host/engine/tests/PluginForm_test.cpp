@@ -14,6 +14,7 @@
 #include "Units/controls/QuickTabSelector_Sheets.h"
 #include "Units/controls/tests/ControlKit.h"
 #include "Units/gui/MsgBoxRecorder.h"
+#include "Units/gui/NewCaption.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/GlobalCommandMessage.h"
 #include "Units/host/tests/plugins/EditorPlug.h"
@@ -117,6 +118,7 @@ protected:
     TPluginForm& Open(TDSPPlugin& Slot, TPluginSheet Sheet = psPlugin)
     {
         Form = std::make_unique<TPluginForm>(nullptr, Links);
+        Form->SetBounds(700, 300, Form->Width(), Form->Height());  // clear of the kit's host
         Form->SetPlugin(&Slot);
         Form->SetSheetIndex(Sheet);
         Form->Show();
@@ -237,6 +239,19 @@ TEST_F(PluginWindow, TheEditorsColourOrdersTheSheet)
     }
 }
 
+TEST_F(PluginWindow, ADoubleClickedCaptionCollapsesUnlessTheEditorMaximizes)
+{
+    for (const TEditorPlugSetup& Setup : {Limits(300, 200, 600, 400), Limits(300, 200, 8192, 8192)}) {
+        TPluginForm& F = Open(EditorSlot(Setup));
+        F.NewCaption().DblClick();
+        const bool Maximizes = Setup.MaxWidth >= 8192;
+        EXPECT_EQ(F.GetCaptionized(), !Maximizes) << Setup.MaxWidth;
+        EXPECT_EQ(F.GetMaximized(), Maximizes);
+        if (!Maximizes)
+            EXPECT_EQ(F.GetInnerRect().Bottom - F.GetInnerRect().Top, F.CaptionSize().Y) << "the collapsed size";
+    }
+}
+
 TEST_F(PluginWindow, EnterPreviewsOnceAndMaximizesOnlyUnboundedEditors)
 {
     TPluginForm& F = Open(Channel(), psSmp);
@@ -306,6 +321,11 @@ TEST_F(PluginWindow, PresetAndCommandMessages)
     EXPECT_EQ(Slot.CurrentPresetNum, Slot.NumPresets() - 1) << "back from the first: the last";
     F.Perform(WM_PLUGINPRESETSTEP, 1, 0);
     EXPECT_EQ(Slot.CurrentPresetNum, 0);
+
+    Kit.MouseDown(F.NewCaption(), {120, 5}, VK_XBUTTON2);
+    Kit.MouseUp(F.NewCaption(), {120, 5}, VK_XBUTTON2);
+    Kit.Pump();
+    EXPECT_EQ(Slot.CurrentPresetNum, 1) << "the second extra button: the next preset";
 
     F.Perform(WM_PLUGINBROWSEPRESETS, 0, 0);
     Rig.E.Hosting().Song.Loading = true;
