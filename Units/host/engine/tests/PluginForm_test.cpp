@@ -19,6 +19,7 @@
 #include "Units/gui/GlobalCommandMessage.h"
 #include "Units/host/tests/plugins/EditorPlug.h"
 #include "engine/app/tests/EngineRig.h"
+#include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/mixer/MixerTracks.h"
@@ -406,6 +407,24 @@ TEST_F(PluginWindow, TheProgramsWindowKeepsTheFocusedPlugin)
     ASSERT_EQ(Active.size(), 2u);
     EXPECT_EQ(Active[0].Args[1], 1);
     EXPECT_EQ(Active[1].Args[1], 0);
+}
+
+TEST_F(PluginWindow, TheProgramsCtrlPageDownOnTheLastChannelSelectsTheFirst)
+{
+    TChannelRack& Rack = Rig.E.Rack();
+    InsertChannel(Rack, InsertAtEnd, false);
+    TPublicChannel& Last = InsertChannel(Rack, InsertAtEnd, false);
+    TPublicChannel& First = *Rack.ChanList.GetChannel(0);
+    Last.ShowEditor(1);
+    Kit.Pump();
+    auto* F = dynamic_cast<TPluginForm*>(Last.EditorForm.get());
+    ASSERT_NE(F, nullptr);
+    Kit.Key(VK_CONTROL, true);
+    F->Perform(WM_KEYDOWN, VK_NEXT, 1);
+    Kit.Key(VK_CONTROL, false);
+    EXPECT_TRUE(First.Selected);
+    EXPECT_FALSE(Last.Selected);
+    EXPECT_TRUE(First.IsEditorVisible()) << "its window in front";
 }
 
 } // namespace
