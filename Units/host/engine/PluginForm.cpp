@@ -125,8 +125,9 @@ void TPluginForm::CreateFormControls()
     for (TVectorSheet* Sheet : FSheets)
         Sheet->SetSelector(FSheetSelect);
     FSheetSelect->SetActiveSheet(FSheets[psSmp]);
-    FSheetSelect->OnChange = [this](TObject&) { SheetSelectChange(true); };
+    FSheetSelect->OnChange = [this](TObject&) { SheetSelectChange(!FSheetFromCode); };
     LayoutControls();
+    UpdateHelpContext();
 }
 
 void TPluginForm::LayoutControls()
@@ -229,7 +230,12 @@ void TPluginForm::MoveParentKeepingPosition(bool Value)
 void TPluginForm::SetMaximized(bool Value) { TChildVectorForm::SetMaximized(Value); }
 
 int32_t TPluginForm::SheetIndex() const { return FSheetSelect->ActiveSheetNum(); }
-void TPluginForm::SetSheetIndex(int32_t Value) { FSheetSelect->SetActiveSheetNum_Safe(Value); }
+void TPluginForm::SetSheetIndex(int32_t Value)
+{
+    FSheetFromCode = true;
+    FSheetSelect->SetActiveSheetNum_Safe(Value);
+    FSheetFromCode = false;
+}
 void TPluginForm::SetSettingsButtonDown(bool Value) { FSettingsBtn->SetDown_NoAnim(Value); }
 
 void TPluginForm::SetSettingsButtonVisible(bool Value)
@@ -274,7 +280,7 @@ void TPluginForm::SheetSelectChange(bool ByUser)
 void TPluginForm::Activate()
 {
     TChildVectorForm::Activate();
-    if (Destroying() || !Visible() || !Plugin)
+    if (!FHooked || Destroying() || !Visible() || !Plugin)
         return;
     FLinks.FocusedPlugin = Plugin;
     if (Plugin->IsNative())
@@ -291,7 +297,7 @@ void TPluginForm::Activate()
 void TPluginForm::Deactivate()
 {
     TChildVectorForm::Deactivate();
-    if (!Plugin)
+    if (!FHooked || !Plugin)
         return;
     FLinks.SetNewsPanelPlugin(u"");
     if (Plugin->IsNative())
@@ -303,6 +309,8 @@ void TPluginForm::Deactivate()
 void TPluginForm::DoShow()
 {
     TChildVectorForm::DoShow();
+    if (!FHooked)
+        return;
     PlugEditorVisible = true;
     UpdateControls();
     NoResize &= ~2;
@@ -314,6 +322,8 @@ void TPluginForm::DoShow()
 void TPluginForm::DoHide()
 {
     TChildVectorForm::DoHide();
+    if (!FHooked)
+        return;
     if (TExPlugin* S = Slot())
         --S->HasVisualKb;
     PlugEditorVisible = false;
@@ -331,10 +341,7 @@ void TPluginForm::DoClose(TCloseAction& Action)
         FLinks.FocusedPlugin = nullptr;
     Hide();
     // The slot lets go of the window, which frees itself as the close ends.
-    TDSPPlugin* Closed = Plugin;
-    Closed->DestroyEditorForm(true);
-    if (Closed->EditorParent)
-        Closed->ShowBrivoEditor(0);
+    Plugin->DestroyEditorForm(true);
     Plugin = nullptr;
 }
 

@@ -156,6 +156,7 @@ private:
 
     TPluginFormLinks& FLinks;
     bool FHooked = true;
+    bool FSheetFromCode = false;  // the sheet changes without the user
     TNewCaption* FNewCaption = nullptr;
     TQuickBtn* FCaptionizeBtn = nullptr;
     TQuickBtn* FMaxBtn = nullptr;

@@ -38,6 +38,12 @@ constexpr const char* EditorKeysFile = "Effects/EditorKeys/EditorKeys.dll";
 
 class TRecordingFormLinks : public TPluginFormLinks {
 public:
+    void MainKeyDown(uint16_t& Key, TShiftState) override
+    {
+        MainKeys.push_back(Key);
+        if (Key == MainTakes)
+            Key = 0;
+    }
     void PreviewChannel(TPublicChannel& C) override { Previews.push_back(&C); }
     void SelectNextChannel(TPublicChannel& C, int32_t Step) override { ChannelSteps.push_back({&C, Step}); }
     void FocusNextTrackPlugin(TDSPPlugin&, int32_t Step) override { PluginSteps.push_back(Step); }
@@ -53,6 +59,8 @@ public:
         uint32_t Flags;
         bool operator==(const TSampleLoad&) const = default;
     };
+    std::vector<uint16_t> MainKeys;
+    uint16_t MainTakes = 0;
     std::vector<TPublicChannel*> Previews;
     std::vector<std::pair<TPublicChannel*, int32_t>> ChannelSteps;
     std::vector<int32_t> PluginSteps;
@@ -279,6 +287,17 @@ TEST_F(PluginWindow, PageKeysStepChannelsAndTrackPlugins)
     ASSERT_EQ(Links.ChannelSteps.size(), 1u);
     EXPECT_EQ(Links.ChannelSteps[0].second, 1);
     EXPECT_EQ(Links.PluginSteps, (std::vector<int32_t>{-1}));
+}
+
+TEST_F(PluginWindow, AWindowWithoutAParentOffersItsKeysToTheMainWindowFirst)
+{
+    TPluginForm& F = Open(Channel(), psSmp);
+    Links.MainTakes = VK_RIGHT;
+    Key(VK_RIGHT);
+    EXPECT_EQ(F.SheetIndex(), psSmp) << "the main window took it";
+    Key(VK_LEFT);
+    EXPECT_EQ(F.SheetIndex(), psIns);
+    EXPECT_EQ(Links.MainKeys, (std::vector<uint16_t>{VK_RIGHT, VK_LEFT}));
 }
 
 TEST_F(PluginWindow, TheWheelAndArrowsStepSheets)
