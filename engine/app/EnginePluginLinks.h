@@ -10,7 +10,7 @@ class TEngineObjects;
 
 class TEnginePluginLinks : public TPluginLinks {
 public:
-    explicit TEnginePluginLinks(TEngineObjects& E) : E(E), FormLinks(E) {}
+    explicit TEnginePluginLinks(TEngineObjects& E) : FormLinks(E), E(E) {}
     void KillPluginVoices(TChanPlugin* Plugin) override;
     void RebuildThreadedGenIndex() override;
     void RebuildMixerThreadingMap() override;

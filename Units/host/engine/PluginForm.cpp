@@ -195,10 +195,7 @@ HWND TPluginForm::EditorHandle() const
     return Plugin && Plugin->IsNative() ? Plugin->BrivoPlug->EditorHandle : nullptr;
 }
 
-void TPluginForm::Show()
-{
-    TChildVectorForm::Show();
-}
+void TPluginForm::Show() { TChildVectorForm::Show(); }
 
 void TPluginForm::Hide() { TChildVectorForm::Hide(); }
 
@@ -236,6 +233,7 @@ void TPluginForm::SetSheetIndex(int32_t Value)
     FSheetSelect->SetActiveSheetNum_Safe(Value);
     FSheetFromCode = false;
 }
+
 void TPluginForm::SetSettingsButtonDown(bool Value) { FSettingsBtn->SetDown_NoAnim(Value); }
 
 void TPluginForm::SetSettingsButtonVisible(bool Value)

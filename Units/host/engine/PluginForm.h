@@ -9,6 +9,7 @@
 
 #include "Units/gui/ChildVectorForm.h"
 #include "Units/host/engine/PluginFormLinks.h"
+#include "engine/mixer/DSP_Plugins.h"
 #include "engine/mixer/PluginEditorWindow.h"
 
 class TCustomVectorPanel;
@@ -33,8 +34,8 @@ enum : intptr_t {
     PlugMsg_EditorBackColor = 33, // the result: the editor's background, 0 the default
 };
 
-// Plugin info flag: the editor gets its window's key messages first.
-constexpr int32_t PlugFlag_KeysToEditor = 0x400000;
+// The info flag that sends the wheel to the editor also gives it its window's key messages first.
+constexpr int32_t PlugFlag_KeysToEditor = PlugFlag_WheelToEditor;
 // The global command that opens the plugin menu.
 constexpr WPARAM GlobalCommand_PluginMenu = 90;
 // A file dropped on a channel loads with these flags; one on an effect slot as this preset.

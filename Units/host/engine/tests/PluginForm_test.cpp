@@ -29,7 +29,6 @@
 #include "platform/win/Keyboard.h"
 #include "platform/win/MouseInput.h"
 #include "platform/win/WindowTree.h"
-#include "testing/TempFolder.h"
 
 namespace {
 
@@ -228,7 +227,7 @@ TEST_F(PluginWindow, PixelConstantsFollowTheDensity)
     EXPECT_EQ(F.CaptionSize(), (TPoint{300, F.CaptionHeight() + 2 * F.CaptionMargin()[0].Y}));
     EXPECT_EQ(F.CaptionHeight(), 30);
     EXPECT_EQ(F.MinMax().Left, MainDispMetrics->ScalePixels(59)) << "the smallest width, above the editor's";
-    EXPECT_GE(MainDispMetrics->ScalePixels(59), 88);
+    EXPECT_NEAR(MainDispMetrics->ScalePixels(59), 59 * 1.5, 0.5);
 }
 
 TEST_F(PluginWindow, TheEditorsColourOrdersTheSheet)
@@ -256,14 +255,15 @@ TEST_F(PluginWindow, ADoubleClickedCaptionCollapsesUnlessTheEditorMaximizes)
         const bool Maximizes = Setup.MaxWidth >= 8192;
         EXPECT_EQ(F.GetCaptionized(), !Maximizes) << Setup.MaxWidth;
         EXPECT_EQ(F.GetMaximized(), Maximizes);
-        if (!Maximizes)
+        if (!Maximizes) {
             EXPECT_EQ(F.GetInnerRect().Bottom - F.GetInnerRect().Top, F.CaptionSize().Y) << "the collapsed size";
+        }
     }
 }
 
 TEST_F(PluginWindow, EnterPreviewsOnceAndMaximizesOnlyUnboundedEditors)
 {
-    TPluginForm& F = Open(Channel(), psSmp);
+    Open(Channel(), psSmp);
     Key(VK_RETURN);
     Key(VK_RETURN, true);
     Key(VK_RETURN, true);
@@ -274,7 +274,6 @@ TEST_F(PluginWindow, EnterPreviewsOnceAndMaximizesOnlyUnboundedEditors)
         Key(VK_RETURN);
         EXPECT_EQ(E.GetMaximized(), Setup.MaxWidth >= 8192) << Setup.MaxWidth;
     }
-    (void)F;
 }
 
 TEST_F(PluginWindow, PageKeysStepChannelsAndTrackPlugins)
@@ -387,7 +386,6 @@ TEST_F(PluginWindow, DroppedFiles)
 
     TPluginRack& Slot = EditorSlot();
     TPluginForm& E = Open(Slot);
-    vntest::TTempFolder Temp;
     Files.Clear();
     Files.Add(u"some.item");
     EXPECT_TRUE(E.DropFiles(Files, {0, 0}, Effect));
