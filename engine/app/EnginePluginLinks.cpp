@@ -4,6 +4,7 @@
 #include "Units/host/PluginScannerEntry.h"
 #include "Units/controls/NameEditForm.h"
 #include "Units/controls/NameEditTables.h"
+#include "Units/host/engine/PluginForm.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineTrackLinks.h"
@@ -45,4 +46,9 @@ bool TEnginePluginLinks::RenameDialog(int32_t X, int32_t Y, const std::u16string
 {
     NamePresetsFile = PresetsFile;
     return EditNameColorIcon(X, Y, Caption, Name, Color, IconIndex, 0, Options);
+}
+
+std::unique_ptr<TPluginEditorWindow> TEnginePluginLinks::CreateEditorWindow(TDSPPlugin*)
+{
+    return std::make_unique<TPluginForm>(nullptr, FormLinks);
 }

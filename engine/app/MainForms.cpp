@@ -121,6 +121,16 @@ HWND MainFormHandle()
     return Main ? Main->Handle() : nullptr;
 }
 
+TWinControl* MainWorkPanel()
+{
+    TCustomForm* Main = AppForm(TAppForm::MainForm);
+    if (!Main)
+        return nullptr;
+    if (auto* Panel = dynamic_cast<TWinControl*>(Main->FindComponent(u"WorkPanel")))
+        return Panel;
+    return Main;
+}
+
 void CreateEngineApplication()
 {
     new TApplication(nullptr);

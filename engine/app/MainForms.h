@@ -9,6 +9,7 @@
 
 class TComponent;
 class TCustomForm;
+class TWinControl;
 
 enum class TAppForm : uint8_t { MainForm, StepSeq, FX, MIDI, SampleList, EventEdit, HintBar };
 constexpr int32_t AppFormCount = 7;
@@ -21,6 +22,9 @@ void SetAppFormMaker(TAppForm Kind, TAppFormMaker Maker);
 // The forms made so far (nullptr before and after).
 TCustomForm* AppForm(TAppForm Kind);
 HWND MainFormHandle();
+// The main window's work panel, where windows with a parent live (the main window itself when
+// it has none); nullptr before the main window is made.
+TWinControl* MainWorkPanel();
 
 // The application made by the start-up when the host made none; it owns the forms.
 void CreateEngineApplication();

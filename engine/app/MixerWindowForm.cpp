@@ -54,23 +54,13 @@ private:
     std::unique_ptr<TProgramFXFormLinks> FLinks;
 };
 
-TWinControl* WorkPanelOfMainForm()
-{
-    TCustomForm* Main = AppForm(TAppForm::MainForm);
-    if (!Main)
-        return nullptr;
-    if (auto* Panel = dynamic_cast<TWinControl*>(Main->FindComponent(u"WorkPanel")))
-        return Panel;
-    return Main;
-}
-
 } // namespace
 
 void InstallMixerWindow()
 {
     SetAppFormMaker(TAppForm::FX, [](TComponent* Owner) -> TCustomForm* {
         auto* Form = new TProgramFXForm(Owner, *EngineObjects, std::make_unique<TProgramFXFormLinks>(*EngineObjects));
-        if (TWinControl* Parent = WorkPanelOfMainForm())
+        if (TWinControl* Parent = MainWorkPanel())
             Form->SetParent(Parent);
         return Form;
     });

@@ -21,6 +21,7 @@
 #include "engine/app/EngineStart.h"
 #include "engine/app/LayoutSection.h"
 #include "engine/app/MainForms.h"
+#include "engine/channels/Channel.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
@@ -98,6 +99,10 @@ void TTamborelMainForm::InitThings()
 
     ReadChordFile(ProgramFolder + u"System/Config/Chords.map", D.ChordTable);
     EngineObjects->Rack().Chords = D.ChordTable.Chords;
+    // The spare channel settings window: the metronome channel's, detached and hidden.
+    TChannel& Metronome = EngineObjects->MetronomeChannel();
+    Metronome.EditorFlags = EditorFlag_Detached;
+    Metronome.CreateEditorForm();
 
     D.Skins = ListSubFolders(ProgramFolder + u"Artwork/Skins/");
     D.SkinIndex = ChooseSkinIndex(D.Skins, AppSettingsFile->ReadString(u"General", u"Skin", u""));

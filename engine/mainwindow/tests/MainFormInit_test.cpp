@@ -15,6 +15,7 @@
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFont.h"
 #include "Units/host/PluginScannerEntry.h"
+#include "Units/host/engine/PluginForm.h"
 #include "engine/app/BrivoIntf.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
@@ -234,6 +235,18 @@ TEST(MainFormInitStart, TheMetronomeSoundsLoadIntoTheMetronomeChannel)
         EXPECT_EQ(Metronome.WAVSample->SampleFileName, u"%VelvonaData%System/" + std::u16string(S.Name));
         EXPECT_EQ(Metronome.WAVSample->Length, S.Frames) << Utf16ToUtf8(S.Name);
     }
+}
+
+TEST(MainFormInitStart, TheMetronomeChannelHasASpareSettingsWindow)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start(0, false);
+    TChannel& Metronome = EngineObjects->MetronomeChannel();
+    auto* Form = dynamic_cast<TPluginForm*>(Metronome.EditorForm.get());
+    ASSERT_NE(Form, nullptr);
+    EXPECT_EQ(Form->Plugin, &Metronome);
+    EXPECT_FALSE(Form->Visible());
+    EXPECT_FALSE(Form->Parented()) << "detached";
 }
 
 TEST(MainFormInitStart, TheStartLoadsTheChosenMetronomeSound)

@@ -1,0 +1,412 @@
+#include "Units/host/engine/PluginForm.h"
+
+#include "Units/controls/CommonQuickControls2_VectorPanel.h"
+#include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/controls/QuickTabSelector_Sheets.h"
+#include "Units/gui/GlobalCommandMessage.h"
+#include "Units/gui/NewCaption.h"
+#include "Units/gui/QuickDispMetrics.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/mixer/PluginRacks.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win/CodePage.h"
+
+namespace {
+
+constexpr TColor TopPanelColor = TColor(0x00403A35);
+
+struct TSheetDesign {
+    const char16_t* Name;
+    const char16_t* Hint;
+    int32_t HelpContext;
+};
+
+// In tab order (TPluginSheet).
+constexpr std::array<TSheetDesign, PluginSheetCount> SheetDesigns{{
+    {u"PluginSheet", u"|Плагин редактора", 1000},
+    {u"VSTSheet", u"|Параметры VST", 40},
+    {u"KV720Sheet", u"", 41},
+    {u"InsSheet", u"", 43},
+    {u"SmpSheet", u"", 42},
+    {u"FuncSheet", u"", 44},
+}};
+
+} // namespace
+
+TPluginForm::TPluginForm(TComponent* AOwner, TPluginFormLinks& Links) : TChildVectorForm(AOwner), FLinks(Links)
+{
+    SetName(u"PluginForm");
+    KeyPreview = true;
+    Position = TPosition::poDesigned;
+    SetBorderStyle(vfbsSingle);
+    SetBounds(0, 0, 400, 300);
+    CreateFormControls();
+    SetMainDispMetrics(*this);
+    SetCaptionSize({180, CaptionHeight() + 2 * CaptionMargin()[0].Y});
+    OnResize = [this](TObject&) { FormResize(); };
+    UpdateSize();
+}
+
+TPluginForm::~TPluginForm()
+{
+    OnResize = nullptr;
+    if (!Plugin)
+        return;
+    if (FLinks.FocusedPlugin == Plugin)
+        FLinks.FocusedPlugin = nullptr;
+    // The editor is the plugin's: it leaves before its parent sheet goes.
+    if (Plugin->EditorParent)
+        Plugin->ShowBrivoEditor(0);
+}
+
+TQuickBtn* TPluginForm::MakeCaptionButton(const std::u16string& Name, const std::u16string& Caption,
+                                          const std::u16string& Hint)
+{
+    auto* Btn = new TQuickBtn(this);
+    Btn->SetName(Name);
+    Btn->SetParent(FNewCaption);
+    Btn->SetCaption(Caption);
+    Btn->Hint = Hint;
+    return Btn;
+}
+
+void TPluginForm::CreateFormControls()
+{
+    FNewCaption = new TNewCaption(this);
+    FNewCaption->SetName(u"NewCaption");
+    FNewCaption->SetParent(this);
+    FNewCaption->OnMouseDown = [this](TObject&, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+        CaptionMouseDown(Button, Shift, X, Y);
+    };
+    FNewCaption->OnDblClick = [this](TObject&) { CaptionDblClick(); };
+    FCaptionizeBtn = MakeCaptionButton(u"CaptionizeBtn", u"", u"|Свернуть");
+    FCaptionizeBtn->OnClick = [this](TObject&) { SetCaptionized(!GetCaptionized()); };
+    FMaxBtn = MakeCaptionButton(u"MaxBtn", u"o", u"|Развернуть / Восстановить");
+    FMaxBtn->OnClick = [this](TObject&) { SetMaximized(!GetMaximized()); };
+    FCloseBtn = MakeCaptionButton(u"CloseBtn", u"", u"|^^Escape^Закрыть");
+    FCloseBtn->OnClick = [this](TObject&) { Close(); };
+    FMenuBtn = MakeCaptionButton(u"MenuBtn", u"", u"|Настройка плагинов");
+    FMenuBtn->SetPopupButton(TMouseButton::mbLeft);
+    FMenuBtn->SetPopupAlign(Popup_Bottom);
+    FMenuBtn->SetBeforePopup([this](TObject&, TPoint& P) {
+        if (Plugin)
+            FLinks.PopupPluginMenu(*Plugin, FMenuBtn->ClientToScreen(P));
+    });
+    FPrevPresetBtn = MakeCaptionButton(u"PrevPresetBtn", u"", u"|^dПредыдущий пресет");
+    FNextPresetBtn = MakeCaptionButton(u"NextPresetBtn", u"", u"|^dСледующий пресет");
+    for (TQuickBtn* Btn : {FPrevPresetBtn, FNextPresetBtn}) {
+        Btn->OnClick = [this, Btn](TObject&) { PostMessage(Handle(), WM_PLUGINPRESETSTEP, WPARAM(intptr_t(Btn->Tag)), 0); };
+    }
+    FPrevPresetBtn->Tag = -1;
+    FNextPresetBtn->Tag = 1;
+    FSettingsBtn = MakeCaptionButton(u"SettingsBtn", u"", u"|^dПодробные параметры");
+    FSettingsBtn->SetStayDown(true);
+    FSettingsBtn->OnClick = [this](TObject&) {
+        if (Plugin)
+            Plugin->ShowSettings(FSettingsBtn->Down());
+    };
+
+    for (size_t S = 0; S < SheetDesigns.size(); ++S) {
+        auto* Sheet = new TVectorSheet(this);
+        Sheet->SetName(SheetDesigns[S].Name);
+        Sheet->SetParent(this);
+        Sheet->SetSheetIndex(int32_t(S));
+        Sheet->Hint = SheetDesigns[S].Hint;
+        Sheet->SetColor(S == psPlugin ? DefaultEditorBackColor : TopPanelColor);
+        FSheets[S] = Sheet;
+    }
+    FTopPanel = new TVectorPanel(this);
+    FTopPanel->SetName(u"TopPanel");
+    FTopPanel->SetParent(this);
+    FTopPanel->SetColor(TopPanelColor);
+    FSheetSelect = new TQuickSheetSelector(this);
+    FSheetSelect->SetName(u"SheetSelect");
+    FSheetSelect->SetParent(FTopPanel);
+    for (TVectorSheet* Sheet : FSheets)
+        Sheet->SetSelector(FSheetSelect);
+    FSheetSelect->SetActiveSheet(FSheets[psSmp]);
+    FSheetSelect->OnChange = [this](TObject&) { SheetSelectChange(!FSheetFromCode); };
+    LayoutControls();
+    UpdateHelpContext();
+}
+
+void TPluginForm::LayoutControls()
+{
+    const TRect Inner = GetInnerRect();
+    const int32_t L = Inner.Left, T = Inner.Top, W = Inner.Right - Inner.Left, H = Inner.Bottom - Inner.Top;
+    const int32_t CaptionH = CaptionHeight();
+    FNewCaption->SetBounds(L, T, W, CaptionH);
+    int32_t X = 0;
+    for (TQuickBtn* Btn : {FMenuBtn, FPrevPresetBtn, FNextPresetBtn, FSettingsBtn}) {
+        Btn->SetBounds(X, 0, CaptionH, CaptionH);
+        X += Btn->Visible() ? CaptionH : 0;
+    }
+    X = W;
+    for (TQuickBtn* Btn : {FCloseBtn, FMaxBtn, FCaptionizeBtn}) {
+        X -= Btn->Visible() ? CaptionH : 0;
+        Btn->SetBounds(X, 0, CaptionH, CaptionH);
+    }
+    const int32_t PanelH = ScaledPixels(40);
+    FTopPanel->SetBounds(L, T + CaptionH, W, PanelH);
+    FSheetSelect->SetBounds(0, 0, FSheetSelect->Width(), PanelH);
+    const int32_t SheetsTop = FTopPanel->Visible() ? CaptionH + PanelH : CaptionH;
+    for (size_t S = 0; S < FSheets.size(); ++S) {
+        const int32_t Top = S == psPlugin ? CaptionH : SheetsTop;
+        FSheets[S]->SetBounds(L, T + Top, W, std::max(H - Top, 0));
+    }
+}
+
+int32_t TPluginForm::ScaledPixels(float V) const { return GetDispMetrics(*this)->ScalePixels(V); }
+
+void TPluginForm::SetPlugin(TDSPPlugin* Value)
+{
+    Plugin = Value;
+    for (TQuickBtn* Btn : {FMenuBtn, FSettingsBtn})
+        Btn->Tag = reinterpret_cast<intptr_t>(Value);
+    const bool IsChannel = Channel() != nullptr;
+    for (TPluginSheet S : {psKV720, psIns, psSmp, psFunc})
+        FSheets[S]->SetEnabled(IsChannel);
+    if (!IsChannel)
+        FSheetSelect->SetActiveSheetNum_Safe(psPlugin);
+    if (Plugin && Plugin->IsNative()) {
+        const intptr_t Answer = Plugin->BrivoPlug->Dispatcher(PlugMsg_EditorBackColor, 0, 0);
+        const TColor Color = Answer == 0 ? DefaultEditorBackColor : TColor(Answer);
+        TVectorSheet& Sheet = *FSheets[psPlugin];
+        Sheet.SetColor(Color);
+        if (ColorLuma(Color) < ColorLuma(FTopPanel->Color()))
+            Sheet.BringToFront();
+        else
+            Sheet.SendToBack();
+    }
+    UpdateEditorMetrics();
+}
+
+uint32_t TPluginForm::ColorLuma(TColor Color)
+{
+    const uint32_t C = uint32_t(Color);
+    return 19595 * (C & 0xFF) + 38470 * ((C >> 8) & 0xFF) + 7471 * ((C >> 16) & 0xFF);
+}
+
+TExPlugin* TPluginForm::Slot() const { return dynamic_cast<TExPlugin*>(Plugin); }
+TPublicChannel* TPluginForm::Channel() const { return dynamic_cast<TPublicChannel*>(Plugin); }
+
+HWND TPluginForm::EditorHandle() const
+{
+    return Plugin && Plugin->IsNative() ? Plugin->BrivoPlug->EditorHandle : nullptr;
+}
+
+void TPluginForm::Show() { TChildVectorForm::Show(); }
+
+void TPluginForm::Hide() { TChildVectorForm::Hide(); }
+
+void TPluginForm::Focus()
+{
+    if (Parent())
+        ForceActive();
+    else
+        SetFocus();
+}
+
+void TPluginForm::SetParented(bool Value)
+{
+    if (Value == Parented())
+        return;
+    SetParent(Value ? FLinks.WorkArea() : nullptr);
+}
+
+void TPluginForm::MoveParentKeepingPosition(bool Value)
+{
+    TPoint Screen{Left(), Top()};
+    if (Parent())
+        Screen = Parent()->ClientToScreen(Screen);
+    SetParented(Value);
+    const TPoint At = Parent() ? Parent()->ScreenToClient(Screen) : Screen;
+    SetBounds(At.X, At.Y, Width(), Height());
+}
+
+void TPluginForm::SetMaximized(bool Value) { TChildVectorForm::SetMaximized(Value); }
+
+int32_t TPluginForm::SheetIndex() const { return FSheetSelect->ActiveSheetNum(); }
+void TPluginForm::SetSheetIndex(int32_t Value)
+{
+    FSheetFromCode = true;
+    FSheetSelect->SetActiveSheetNum_Safe(Value);
+    FSheetFromCode = false;
+}
+
+void TPluginForm::SetSettingsButtonDown(bool Value) { FSettingsBtn->SetDown_NoAnim(Value); }
+
+void TPluginForm::SetSettingsButtonVisible(bool Value)
+{
+    FSettingsBtn->SetVisible(Value);
+    LayoutControls();
+}
+
+void TPluginForm::SetCaptionHint(const std::u16string& Value) { FNewCaption->Hint = Value; }
+
+void TPluginForm::RefreshControlsAndLayout()
+{
+    EnableResizeUpdate(false);
+    UpdateControls();
+    EnableResizeUpdate(true);
+    FormResize();
+}
+
+int32_t TPluginForm::SettingsButtonRight() const { return FSettingsBtn->Left() + FSettingsBtn->Width(); }
+int32_t TPluginForm::MenuButtonRight() const { return FMenuBtn->Left() + FMenuBtn->Width(); }
+int32_t TPluginForm::CaptionHeight() const { return ScaledPixels(20); }
+void TPluginForm::SetCaptionTextLeft(int32_t X) { FNewCaption->SetTextLeft(X); }
+
+void TPluginForm::UpdateHelpContext() { HelpContext = SheetDesigns[size_t(std::max(SheetIndex(), 0))].HelpContext; }
+
+void TPluginForm::ClipWindowPos(int32_t& X, int32_t& Y, int32_t W, int32_t H)
+{
+    if (Parent() && FLinks.DockedWindowsStay())
+        return;
+    TChildVectorForm::ClipWindowPos(X, Y, W, H);
+}
+
+void TPluginForm::SheetSelectChange(bool ByUser)
+{
+    UpdatePlugEditorVisible();
+    UpdateSize();
+    if (ByUser && Visible() && CanFocus())
+        SetFocus();
+    UpdateHelpContext();
+}
+
+void TPluginForm::Activate()
+{
+    TChildVectorForm::Activate();
+    if (!FHooked || Destroying() || !Visible() || !Plugin)
+        return;
+    FLinks.FocusedPlugin = Plugin;
+    if (Plugin->IsNative())
+        Plugin->BrivoPlug->Dispatcher(PlugMsg_WindowActive, 0, 1);
+    if (Plugin->Hosting.Song.Loading)
+        return;
+    if (FLinks.SelectTrackOnFocus())
+        SelectMixerTrack();
+    if (FLinks.BrowserFollowsPlugins())
+        PostMessage(Handle(), WM_PLUGINBROWSEPRESETS, 0, 0);
+    FLinks.SetNewsPanelPlugin(Plugin->GetUID());
+}
+
+void TPluginForm::Deactivate()
+{
+    TChildVectorForm::Deactivate();
+    if (!FHooked || !Plugin)
+        return;
+    FLinks.SetNewsPanelPlugin(u"");
+    if (Plugin->IsNative())
+        Plugin->BrivoPlug->Dispatcher(PlugMsg_WindowActive, 0, 0);
+    if (FLinks.FocusedPlugin == Plugin)
+        FLinks.FocusedPlugin = nullptr;
+}
+
+void TPluginForm::DoShow()
+{
+    TChildVectorForm::DoShow();
+    if (!FHooked)
+        return;
+    PlugEditorVisible = true;
+    UpdateControls();
+    NoResize &= ~2;
+    FormResize();
+    if (TExPlugin* S = Slot())
+        ++S->HasVisualKb;
+}
+
+void TPluginForm::DoHide()
+{
+    TChildVectorForm::DoHide();
+    if (!FHooked)
+        return;
+    if (TExPlugin* S = Slot())
+        --S->HasVisualKb;
+    PlugEditorVisible = false;
+    UpdatePlugEditorVisible();
+    NoResize |= 2;
+}
+
+void TPluginForm::DoClose(TCloseAction& Action)
+{
+    TChildVectorForm::DoClose(Action);
+    Action = caFree;
+    if (!Plugin)
+        return;
+    if (FLinks.FocusedPlugin == Plugin)
+        FLinks.FocusedPlugin = nullptr;
+    Hide();
+    // The slot lets go of the window, which frees itself as the close ends.
+    Plugin->DestroyEditorForm(true);
+    Plugin = nullptr;
+}
+
+void TPluginForm::CaptionMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
+{
+    if (Button == TMouseButton::mbX1 || Button == TMouseButton::mbX2)
+        PostMessage(Handle(), WM_PLUGINPRESETSTEP, WPARAM(intptr_t(Button == TMouseButton::mbX1 ? -1 : 1)), 0);
+    else if (Button == TMouseButton::mbMiddle || (Button == TMouseButton::mbLeft && (Shift & ssShift))) {
+        if (TExPlugin* S = Slot()) {
+            const TPoint At = FNewCaption->ClientToScreen({X, Y});
+            S->PromptName(At.X, At.Y, 0);
+        }
+    }
+}
+
+// The caption bar maximizes an editor that can be maximized by itself.
+void TPluginForm::CaptionDblClick()
+{
+    if (!EditorMaximizable())
+        SetCaptionized(!GetCaptionized());
+}
+
+void TPluginForm::StepPreset(int32_t Step)
+{
+    if (TExPlugin* S = Slot())
+        S->IncCurrentPresetNum(Step);
+}
+
+void TPluginForm::BrowsePresets()
+{
+    TExPlugin* S = Slot();
+    if (!S || S->Hosting.Song.Loading)
+        return;
+    S->BrowsePresets();
+}
+
+LRESULT TPluginForm::GlobalCommand(WPARAM Command, LPARAM Value)
+{
+    LRESULT Result = 0;
+    if (Plugin && Plugin->IsNative() && !Plugin->Hosting.Song.Loading)
+        Result = Plugin->BrivoPlug->Dispatcher(PlugMsg_GlobalCommand, intptr_t(Command), Value);
+    if (Result <= 0 && Command == GlobalCommand_PluginMenu) {
+        if (Value != 0)
+            FMenuBtn->SwitchPopup(false);
+        Result = 1;
+    }
+    return Result;
+}
+
+bool TPluginForm::DropFiles(TStringList& FileList, TPoint, int32_t&)
+{
+    if (!Plugin || FileList.Count() == 0)
+        return false;
+    const std::u16string FileName = FileList.Strings(0);
+    if (TPublicChannel* C = Channel()) {
+        if (!FLinks.IsChannelSample(*C, FileName))
+            FLinks.LoadChannelSample(*C, FileName, DroppedSampleFlags);
+        return true;
+    }
+    TExPlugin* S = Slot();
+    if (!S || !S->IsValid())
+        return false;
+    if (SameText(ExtractFileExt(FileName), u".BST"))
+        S->SetPreset_Name(DroppedPresetNum, FileName, u"");
+    else if (S->IsNative()) {
+        const std::string Name = UnicodeToAnsi(FileName);
+        S->BrivoPlug->Dispatcher(PlugMsg_FileChosen, 0, reinterpret_cast<intptr_t>(Name.c_str()));
+    }
+    return true;
+}

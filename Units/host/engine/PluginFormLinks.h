@@ -1,0 +1,50 @@
+#pragma once
+// What a plugin window asks of the rest of the program: the main window's keys and menus, the
+// channel rack and the mixer, the browser and the news panel, the channels' samples and the
+// engine's options. The defaults do nothing (a window on its own, in tests). GUI thread.
+#include <cstdint>
+#include <string>
+
+#include "platform/vcl/Controls.h"
+
+class TDSPPlugin;
+class TPublicChannel;
+
+class TPluginFormLinks {
+public:
+    virtual ~TPluginFormLinks() = default;
+    // The main window's key handlers, which a window without a parent passes its keys to first;
+    // a handled key comes back as 0.
+    virtual void MainKeyDown(uint16_t& /*Key*/, TShiftState /*Shift*/) {}
+    virtual void MainKeyUp(uint16_t& /*Key*/, TShiftState /*Shift*/) {}
+    // The channel played in step with the song.
+    virtual void PreviewChannel(TPublicChannel& /*Channel*/) {}
+    // The channel Step places from Channel in the channel rack, cyclic, selected alone with its
+    // window in front.
+    virtual void SelectNextChannel(TPublicChannel& /*Channel*/, int32_t /*Step*/) {}
+    // The slot's mixer track made current, and the plugin Step places from the slot on the
+    // current track focused.
+    virtual void FocusNextTrackPlugin(TDSPPlugin& /*Slot*/, int32_t /*Step*/) {}
+    // A channel selected alone (its target track current when routed), an effect slot's track
+    // current.
+    virtual void SelectMixerTrack(TDSPPlugin& /*Slot*/) {}
+    // The engine's options: a focused plugin selects its mixer track; a window docked into its
+    // parent keeps its position.
+    virtual bool SelectTrackOnFocus() { return false; }
+    virtual bool DockedWindowsStay() { return false; }
+    // The main window's plugin menu at a screen point, with its preset chooser.
+    virtual void PopupPluginMenu(TDSPPlugin& /*Slot*/, TPoint /*Screen*/) {}
+    // The browser shows its automatic state (it follows the focused plugin's presets).
+    virtual bool BrowserFollowsPlugins() { return false; }
+    // The main window's news panel shows the plugin of this identifier (empty: none).
+    virtual void SetNewsPanelPlugin(const std::u16string& /*UID*/) {}
+    // A file loaded as the channel's sample with the loading flags.
+    virtual void LoadChannelSample(TPublicChannel& /*Channel*/, const std::u16string& /*FileName*/, uint32_t /*Flags*/) {}
+    // Whether FileName is the channel's sample file already.
+    virtual bool IsChannelSample(TPublicChannel& /*Channel*/, const std::u16string& /*FileName*/) { return false; }
+    // The work area that windows with a parent live in; nullptr: none.
+    virtual TWinControl* WorkArea() { return nullptr; }
+
+    // The plugin whose window has the focus; the windows keep it.
+    TDSPPlugin* FocusedPlugin = nullptr;
+};

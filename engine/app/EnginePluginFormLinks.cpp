@@ -1,0 +1,69 @@
+#include "engine/app/EnginePluginFormLinks.h"
+
+#include "engine/app/EngineObjects.h"
+#include "engine/app/EngineTrackLinks.h"
+#include "engine/app/MainForms.h"
+#include "engine/channels/ChanListSelection.h"
+#include "engine/channels/ChannelPreview.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/ChannelSampleLoad.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/mixer/FXForm.h"
+#include "engine/mixer/MixerTracks.h"
+#include "engine/mixer/PluginRacks.h"
+
+void TEnginePluginFormLinks::PreviewChannel(TPublicChannel& Channel) { Preview_Synced(E.Voices(), Channel, -1); }
+
+void TEnginePluginFormLinks::SelectNextChannel(TPublicChannel& Channel, int32_t Step)
+{
+    const TChanList& List = E.Rack().ChanList;
+    const int32_t Count = List.Count(), Index = List.IndexOf(&Channel);
+    if (Count == 0 || Index < 0)
+        return;
+    TPublicChannel& Next = *List.GetChannel(((Index + Step) % Count + Count) % Count);
+    SelectChannelAlone(E.Rack(), Next);
+    Next.FocusEditor();
+}
+
+namespace {
+
+TFXForm* MixerWindow(TEngineObjects& E) { return dynamic_cast<TFXForm*>(E.TrackLinks().Window); }
+
+} // namespace
+
+void TEnginePluginFormLinks::MakeTrackCurrent(int32_t Track)
+{
+    if (TFXForm* Mixer = MixerWindow(E))
+        Mixer->SetCurrentFXTrack(Track, 1);
+    else
+        E.Mixer().CurrentFXTrack = Track;
+}
+
+void TEnginePluginFormLinks::SelectMixerTrack(TDSPPlugin& Slot)
+{
+    if (auto* Channel = dynamic_cast<TPublicChannel*>(&Slot)) {
+        SelectChannelAlone(E.Rack(), *Channel);
+        if (Channel->IsRoutedToMixer())
+            MakeTrackCurrent(Channel->TargetFXTrack());
+    } else if (auto* Rack = dynamic_cast<TPluginRack*>(&Slot); Rack && Rack->Track != CurrentFXTrackView)
+        MakeTrackCurrent(Rack->Track);
+}
+
+void TEnginePluginFormLinks::FocusNextTrackPlugin(TDSPPlugin& Slot, int32_t Step)
+{
+    SelectMixerTrack(Slot);
+    if (TFXForm* Mixer = MixerWindow(E))
+        Mixer->FocusCurrentFXTrackPlugin(Step);
+}
+
+void TEnginePluginFormLinks::LoadChannelSample(TPublicChannel& Channel, const std::u16string& FileName, uint32_t Flags)
+{
+    LoadPublicChannelSample(E.SampleWork(), Channel, FileName, Flags);
+}
+
+bool TEnginePluginFormLinks::IsChannelSample(TPublicChannel& Channel, const std::u16string& FileName)
+{
+    return IsUsingFile(Channel, FileName);
+}
+
+TWinControl* TEnginePluginFormLinks::WorkArea() { return MainWorkPanel(); }

@@ -1,0 +1,24 @@
+#pragma once
+// What the plugin windows ask of the program: channel previews and selection, the mixer's
+// current track and plugin focus (through the mixer window), the channels' samples and the main
+// window's work panel. The main window's keys and plugin menu, the browser and the news panel
+// keep the do-nothing defaults until their windows take them.
+#include "Units/host/engine/PluginFormLinks.h"
+
+class TEngineObjects;
+
+class TEnginePluginFormLinks : public TPluginFormLinks {
+public:
+    explicit TEnginePluginFormLinks(TEngineObjects& E) : E(E) {}
+    void PreviewChannel(TPublicChannel& Channel) override;
+    void SelectNextChannel(TPublicChannel& Channel, int32_t Step) override;
+    void SelectMixerTrack(TDSPPlugin& Slot) override;
+    void FocusNextTrackPlugin(TDSPPlugin& Slot, int32_t Step) override;
+    void LoadChannelSample(TPublicChannel& Channel, const std::u16string& FileName, uint32_t Flags) override;
+    bool IsChannelSample(TPublicChannel& Channel, const std::u16string& FileName) override;
+    TWinControl* WorkArea() override;
+
+private:
+    void MakeTrackCurrent(int32_t Track);
+    TEngineObjects& E;
+};
