@@ -6,6 +6,7 @@
 #include "Units/gui/MsgBoxRecorder.h"
 #include "engine/app/tests/EngineRig.h"
 #include "Units/audio/WAV.h"
+#include "testing/ScopedOverride.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,14 @@ namespace {
 
 std::u16string DemoFile() { return ProgramFolder + u"Data/Projects/NewStuff.vnp"; }
 
-TEST(NewStuffDemo, TheCommittedFileIsWhatTheWriterMakes)
+// The build's program folder by its whole path: a test before may have moved the working folder
+// (opening a plugin moves it to the program folder it sees).
+class NewStuffDemo : public ::testing::Test {
+protected:
+    vntest::TScopedOverride<std::u16string> Folder{ProgramFolder, Utf8ToUtf16(VN_PROGRAM_FOLDER)};
+};
+
+TEST_F(NewStuffDemo, TheCommittedFileIsWhatTheWriterMakes)
 {
     vntest::TTempFolder Out;
     TEngineObjects E;
@@ -26,7 +34,7 @@ TEST(NewStuffDemo, TheCommittedFileIsWhatTheWriterMakes)
         << "run vn_newstuff_writer data/ data/Data/Projects/NewStuff.vnp";
 }
 
-TEST(NewStuffDemo, OpensWithEverySampleFoundAndNoBox)
+TEST_F(NewStuffDemo, OpensWithEverySampleFoundAndNoBox)
 {
     TEngineObjects E;
     TakePresentedMsgBoxes();
