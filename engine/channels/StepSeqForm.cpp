@@ -28,20 +28,12 @@
 #include "engine/channels/SetEventValue.h"
 #include "engine/channels/SongState.h"
 #include "engine/channels/StepSeqFormLinks.h"
+#include "platform/vcl/DesignedControl.h"
 #include "platform/win/DragDrop.h"
 
 TStepSeqForm* StepSeqForm = nullptr;
 
 namespace {
-
-template <class T> T* RackControl(TComponent* Owner, TWinControl* Parent, const char16_t* Name, TRect Bounds)
-{
-    T* C = new T(Owner);
-    C->SetName(Name);
-    C->SetParent(Parent);
-    C->SetBoundsRect(Bounds);
-    return C;
-}
 
 TMenuItem* RackMenuItem(TComponent* Owner, TMenuItem& Parent, const char16_t* Name, const char16_t* Caption)
 {
@@ -94,31 +86,31 @@ TStepSeqForm::~TStepSeqForm()
 
 void TStepSeqForm::CreateDesign()
 {
-    TopPanel = RackControl<TNewCaption>(this, this, u"TopPanel", {0, 0, 720, 24});
+    TopPanel = DesignedControl<TNewCaption>(this, this, u"TopPanel", {0, 0, 720, 24});
     TopPanel->SetAlign(alTop);
-    SSPlayBtn = RackControl<TQuickBtn>(this, TopPanel, u"SSPlayBtn", {4, 2, 24, 22});
+    SSPlayBtn = DesignedControl<TQuickBtn>(this, TopPanel, u"SSPlayBtn", {4, 2, 24, 22});
     SSPlayBtn->Hint = u"|^dВоспроизвести / остановить паттерн";
     SSPlayBtn->SetStayDown(true);
-    IntSSBtn = RackControl<TQuickBtn>(this, TopPanel, u"IntSSBtn", {28, 2, 48, 22});
+    IntSSBtn = DesignedControl<TQuickBtn>(this, TopPanel, u"IntSSBtn", {28, 2, 48, 22});
     IntSSBtn->Hint = u"|Интерактивный степсеквенсор / обзор в пианоролле";
     IntSSBtn->SetStayDown(true);
     IntSSBtn->SetDown(true);
     // The swing controls and the options button keep to the header's right end.
-    Tool_DefaultBox = RackControl<TVectorCheckBox>(this, TopPanel, u"Tool_DefaultBox", {590, 4, 606, 20});
+    Tool_DefaultBox = DesignedControl<TVectorCheckBox>(this, TopPanel, u"Tool_DefaultBox", {590, 4, 606, 20});
     Tool_DefaultBox->SetCaption(u"Свинг");
     Tool_DefaultBox->Hint = u"|Включить свинг для этого паттерна";
-    ShuffleLabel = RackControl<TQuickLabel>(this, TopPanel, u"ShuffleLabel", {608, 4, 640, 20});
+    ShuffleLabel = DesignedControl<TQuickLabel>(this, TopPanel, u"ShuffleLabel", {608, 4, 640, 20});
     ShuffleLabel->SetCaption(u"Свинг");
-    ShuffleSlider = RackControl<TVectorSlider>(this, TopPanel, u"ShuffleSlider", {642, 4, 694, 20});
+    ShuffleSlider = DesignedControl<TVectorSlider>(this, TopPanel, u"ShuffleSlider", {642, 4, 694, 20});
     ShuffleSlider->Hint = u"|^?49^^b^aОсновной свинг";
     TakeEventRange(*ShuffleSlider, GlobalSwing);
-    MenuBtn = RackControl<TSysBtn>(this, TopPanel, u"MenuBtn", {696, 2, 716, 22});
+    MenuBtn = DesignedControl<TSysBtn>(this, TopPanel, u"MenuBtn", {696, 2, 716, 22});
     MenuBtn->Hint = u"|Опции канала";
     for (TControl* C : {static_cast<TControl*>(Tool_DefaultBox), static_cast<TControl*>(ShuffleLabel),
                         static_cast<TControl*>(ShuffleSlider), static_cast<TControl*>(MenuBtn)})
         C->SetAnchors(akTop | akRight);
-    FilterLabel = RackControl<TQuickLabel>(this, TopPanel, u"FilterLabel", {40, 4, 58, 20});
-    FilterSelect = RackControl<TQuickCombo>(this, TopPanel, u"FilterSelect", {60, 2, 180, 22});
+    FilterLabel = DesignedControl<TQuickLabel>(this, TopPanel, u"FilterLabel", {40, 4, 58, 20});
+    FilterSelect = DesignedControl<TQuickCombo>(this, TopPanel, u"FilterSelect", {60, 2, 180, 22});
     FilterSelect->Hint = u"|^d^^PgUp/PgDn^Канальный фильтр отображения";
     SSGroupMenu = new TQuickPopupMenu(this);
     SSGroupMenu->SetName(u"SSGroupMenu");
@@ -127,15 +119,15 @@ void TStepSeqForm::CreateDesign()
     SSFilterRenameMenu =
         RackMenuItem(this, SSGroupMenu->Items(), u"SSFilterRenameMenu", u"&Переименовать группу фильтров");
 
-    BottomPanel = RackControl<TVectorPanel>(this, this, u"BottomPanel", {0, 396, 720, 420});
+    BottomPanel = DesignedControl<TVectorPanel>(this, this, u"BottomPanel", {0, 396, 720, 420});
     BottomPanel->SetAlign(alBottom);
-    PosLEDPanel = RackControl<TQuickPaintBox>(this, BottomPanel, u"PosLEDPanel", {0, 0, 256, 8});
+    PosLEDPanel = DesignedControl<TQuickPaintBox>(this, BottomPanel, u"PosLEDPanel", {0, 0, 256, 8});
     PosLEDPanel->Hint = u"|Проиграть шаг";
-    AddChanBtn = RackControl<TQuickBtn>(this, BottomPanel, u"AddChanBtn", {4, 4, 24, 20});
+    AddChanBtn = DesignedControl<TQuickBtn>(this, BottomPanel, u"AddChanBtn", {4, 4, 24, 20});
     AddChanBtn->Hint = u"|Добавить новый канал";
-    TimeScroller = RackControl<TNumBar>(this, BottomPanel, u"TimeScroller", {0, 10, 256, 22});
+    TimeScroller = DesignedControl<TNumBar>(this, BottomPanel, u"TimeScroller", {0, 10, 256, 22});
 
-    BackWP = RackControl<TVectorPanel>(this, this, u"BackWP", {0, 24, 720, 396});
+    BackWP = DesignedControl<TVectorPanel>(this, this, u"BackWP", {0, 24, 720, 396});
     BackWP->SetAlign(alClient);
     RefreshFilterItems();
 }

@@ -18,6 +18,7 @@
 #include "engine/channels/EventControls.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/ParamMenu.h"
+#include "platform/vcl/DesignedControl.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
 
@@ -27,15 +28,6 @@ namespace {
 constexpr int32_t Row = 41;
 // Buttons of the tool bars: right of the grip, a gap of 2 between them.
 constexpr int32_t BtnLeft = 10, BtnTop = 5, BtnSize = 30, BtnStep = 32;
-
-template <class T> T* Make(TComponent* Owner, TWinControl* Parent, const char16_t* Name, TRect Bounds)
-{
-    T* C = new T(Owner);
-    C->SetName(Name);
-    C->SetParent(Parent);
-    C->SetBoundsRect(Bounds);
-    return C;
-}
 
 struct TBarDesign {
     TQuickToolBar* TTamborelMainForm::* Member;
@@ -136,26 +128,26 @@ void TTamborelMainForm::CreateDesign()
 {
     SetBounds(0, 0, 1280, 760);
     SetColor(TColor(0x0046413C));
-    TopDockSite = Make<TQuickControlBar>(this, this, u"TopDockSite", {0, 0, 1280, 2 * Row});
+    TopDockSite = DesignedControl<TQuickControlBar>(this, this, u"TopDockSite", {0, 0, 1280, 2 * Row});
     TopDockSite->SetRowSize(Row);
     TopDockSite->SetAlign(alTop);
-    BottomDockSite = Make<TQuickControlBar>(this, this, u"BottomDockSite", {0, 760, 1280, 760});
+    BottomDockSite = DesignedControl<TQuickControlBar>(this, this, u"BottomDockSite", {0, 760, 1280, 760});
     BottomDockSite->SetAlign(alBottom);
     BottomDockSite->SetRowSize(38);
-    SBLeftDockSite = Make<TWPControl>(this, this, u"SBLeftDockSite", {0, 2 * Row, 0, 760});
+    SBLeftDockSite = DesignedControl<TWPControl>(this, this, u"SBLeftDockSite", {0, 2 * Row, 0, 760});
     SBLeftDockSite->SetAlign(alLeft);
-    WorkSplitter = Make<TQuickSplitter>(this, this, u"WorkSplitter", {0, 2 * Row, 8, 760});
+    WorkSplitter = DesignedControl<TQuickSplitter>(this, this, u"WorkSplitter", {0, 2 * Row, 8, 760});
     WorkSplitter->SetOrientation(trVertical);
     WorkSplitter->SetColor(TColor(0x0046413C));
     WorkSplitter->SetAlign(alLeft);
-    SBRightDockSite = Make<TWPControl>(this, this, u"SBRightDockSite", {1280, 2 * Row, 1280, 760});
+    SBRightDockSite = DesignedControl<TWPControl>(this, this, u"SBRightDockSite", {1280, 2 * Row, 1280, 760});
     SBRightDockSite->SetAlign(alRight);
-    WorkPanel = Make<TWPControl>(this, this, u"WorkPanel", {8, 2 * Row, 1280, 760});
+    WorkPanel = DesignedControl<TWPControl>(this, this, u"WorkPanel", {8, 2 * Row, 1280, 760});
     WorkPanel->SetAlign(alClient);
 
     for (int32_t Tag = 0; Tag < MainToolbarCount; ++Tag) {
         const TBarDesign& B = Bars[Tag];
-        TQuickToolBar* Bar = Make<TQuickToolBar>(this, TopDockSite, B.Name, B.Bounds);
+        TQuickToolBar* Bar = DesignedControl<TQuickToolBar>(this, TopDockSite, B.Name, B.Bounds);
         Bar->Tag = Tag;
         Bar->Hint = B.Hint;
         Bar->SetVisible(B.Visible);
@@ -167,7 +159,7 @@ void TTamborelMainForm::CreateDesign()
     for (const TBtnDesign& D : Buttons) {
         TQuickToolBar* Bar = this->*D.Bar;
         const int32_t X = BtnLeft + Next[Bar->Tag]++ * BtnStep;
-        TQuickBtn* B = Make<TQuickBtn>(this, Bar, D.Name, {X, BtnTop, X + BtnSize, BtnTop + BtnSize});
+        TQuickBtn* B = DesignedControl<TQuickBtn>(this, Bar, D.Name, {X, BtnTop, X + BtnSize, BtnTop + BtnSize});
         B->SetCaption(D.Caption);
         B->Hint = D.Hint;
         B->Tag = D.Tag;
@@ -181,34 +173,34 @@ void TTamborelMainForm::CreateDesign()
     TransportToolBar->SetWidth(BtnLeft + 8 * BtnStep + 4);
     RecordToolBar->SetWidth(BtnLeft + 4 * BtnStep + 4);
 
-    NewMainMenu = Make<TNewMenu>(this, ControlToolBar, u"NewMainMenu", {10, 2, 430, 18});
+    NewMainMenu = DesignedControl<TNewMenu>(this, ControlToolBar, u"NewMainMenu", {10, 2, 430, 18});
     NewMainMenu->SetStyle(TNewMenuStyle::CS_Transparent);
-    InfoBox = Make<TQuickPaintBox>(this, ControlToolBar, u"InfoBox", {10, 19, 430, 38});
-    PreviewWAVScope = Make<THQWAVScope>(this, ControlToolBar, u"PreviewWAVScope", {10, 19, 430, 38});
+    InfoBox = DesignedControl<TQuickPaintBox>(this, ControlToolBar, u"InfoBox", {10, 19, 430, 38});
+    PreviewWAVScope = DesignedControl<THQWAVScope>(this, ControlToolBar, u"PreviewWAVScope", {10, 19, 430, 38});
     PreviewWAVScope->SetVisible(false);
 
-    PatSelect = Make<TVectorDigiWheel>(this, PatternToolBar, u"PatSelect", {10, 4, 110, 37});
+    PatSelect = DesignedControl<TVectorDigiWheel>(this, PatternToolBar, u"PatSelect", {10, 4, 110, 37});
     PatSelect->SetCaption(u"1");
     PatSelect->Hint = u"^?172^^d^^+- ^Шаблон паттерна";
-    TempoSelect = Make<TVectorMultiDigiWheel>(this, TimeToolBar, u"TempoSelect", {10, 4, 120, 37});
+    TempoSelect = DesignedControl<TVectorMultiDigiWheel>(this, TimeToolBar, u"TempoSelect", {10, 4, 120, 37});
     TempoSelect->SetCaption(u"140000");
     TempoSelect->Hint = u"^?171^^b^aТемп";
     TakeEventRange(*TempoSelect, GlobalTempo);
-    TimeLabel = Make<TQuickPaintBox>(this, TimeToolBar, u"TimeLabel", {124, 4, 244, 37});
+    TimeLabel = DesignedControl<TQuickPaintBox>(this, TimeToolBar, u"TimeLabel", {124, 4, 244, 37});
     TimeLabel->Hint = u"^dПанель времени";
-    MainVolSlider = Make<TVectorSlider>(this, TimeToolBar, u"MainVolSlider", {250, 4, 276, 37});
+    MainVolSlider = DesignedControl<TVectorSlider>(this, TimeToolBar, u"MainVolSlider", {250, 4, 276, 37});
     MainVolSlider->Hint = u"|Основная громкость";
     TakeEventRange(*MainVolSlider, GlobalMainVol);
-    MainPitchSlider = Make<TVectorSlider>(this, TimeToolBar, u"MainPitchSlider", {280, 4, 306, 37});
+    MainPitchSlider = DesignedControl<TVectorSlider>(this, TimeToolBar, u"MainPitchSlider", {280, 4, 306, 37});
     MainPitchSlider->Hint = u"|Основная высота тона";
     TakeEventRange(*MainPitchSlider, GlobalMainPitch);
     TimeToolBar->SetWidth(312);
 
-    MixScopeBox = Make<TQuickPaintBox>(this, MonitorToolBar, u"MixScopeBox", {10, 4, 194, 37});
-    CPUGauge = Make<TQuickGauge>(this, CPUToolBar, u"CPUGauge", {10, 5, 70, 19});
-    MemGauge = Make<TQuickGauge>(this, CPUToolBar, u"MemGauge", {10, 22, 70, 36});
-    CPUChartBox = Make<TQuickPaintBox>(this, CPUToolBar, u"CPUChartBox", {76, 5, 154, 36});
-    OnlineBtn = Make<TQuickBtn>(this, OnlineToolBar, u"OnlineBtn", {10, 4, 194, 37});
+    MixScopeBox = DesignedControl<TQuickPaintBox>(this, MonitorToolBar, u"MixScopeBox", {10, 4, 194, 37});
+    CPUGauge = DesignedControl<TQuickGauge>(this, CPUToolBar, u"CPUGauge", {10, 5, 70, 19});
+    MemGauge = DesignedControl<TQuickGauge>(this, CPUToolBar, u"MemGauge", {10, 22, 70, 36});
+    CPUChartBox = DesignedControl<TQuickPaintBox>(this, CPUToolBar, u"CPUChartBox", {76, 5, 154, 36});
+    OnlineBtn = DesignedControl<TQuickBtn>(this, OnlineToolBar, u"OnlineBtn", {10, 4, 194, 37});
     OnlineBtn->SetCaption(u"Новости");
     NewsPanelTimer = new TTimer(this);
     NewsPanelTimer->SetName(u"NewsPanelTimer");

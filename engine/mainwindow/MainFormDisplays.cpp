@@ -13,66 +13,54 @@
 #include "Units/gui/NewMenu.h"
 #include "Units/gui/QuickPopup.h"
 #include "engine/mainwindow/MainForm.h"
+#include "platform/vcl/DesignedControl.h"
 #include "platform/vcl/Menus.h"
-
-namespace {
-
-template <class T> T* Place(TComponent* Owner, TWinControl* Parent, const char16_t* Name, TRect Bounds)
-{
-    T* C = new T(Owner);
-    C->SetName(Name);
-    C->SetParent(Parent);
-    C->SetBoundsRect(Bounds);
-    return C;
-}
-
-} // namespace
 
 void TTamborelMainForm::CreateDisplays()
 {
     // The bars grow only as far as both rows still fit a window 1280 pixels wide.
     // After the transport buttons; its range follows the song or pattern once one is loaded.
-    SongPosSlider = Place<TVectorSlider>(this, RecordToolBar, u"SongPosSlider", {142, 12, 222, 29});
+    SongPosSlider = DesignedControl<TVectorSlider>(this, RecordToolBar, u"SongPosSlider", {142, 12, 222, 29});
     SongPosSlider->SetOrientation(trHorizontal);
     SongPosSlider->SetEnabled(false);
     RecordToolBar->SetWidth(228);
 
-    SnapLabel = Place<TQuickBtn>(this, PatternToolBar, u"SnapLabel", {112, 4, 126, 37});
-    SnapSelect = Place<TQuickCombo>(this, PatternToolBar, u"SnapSelect", {126, 4, 172, 37});
+    SnapLabel = DesignedControl<TQuickBtn>(this, PatternToolBar, u"SnapLabel", {112, 4, 126, 37});
+    SnapSelect = DesignedControl<TQuickCombo>(this, PatternToolBar, u"SnapSelect", {126, 4, 172, 37});
     PatternToolBar->SetWidth(178);
 
     // The scope leaves room for the meter beside it.
     MixScopeBox->SetWidth(164);
-    MixVolumeter = Place<TWAVVolumeter>(this, MonitorToolBar, u"MixVolumeter", {178, 4, 194, 37});
+    MixVolumeter = DesignedControl<TWAVVolumeter>(this, MonitorToolBar, u"MixVolumeter", {178, 4, 194, 37});
     MixVolumeter->Hint = u"|Пик-метр (мастер)";
 
     CPUChartBox->SetWidth(48);
-    PolyDigiLabel = Place<TQuickLabel>(this, CPUToolBar, u"PolyDigiLabel", {128, 5, 154, 36});
+    PolyDigiLabel = DesignedControl<TQuickLabel>(this, CPUToolBar, u"PolyDigiLabel", {128, 5, 154, 36});
     PolyDigiLabel->SetCaption(u"0");
     PolyDigiLabel->SetOptions(loTransparent | loVCenter);
     PolyDigiLabel->SetAlignment(taCenter);
 
-    MainVolLabel = Place<TQuickLabel>(this, TimeToolBar, u"MainVolLabel", {308, 4, 324, 37});
+    MainVolLabel = DesignedControl<TQuickLabel>(this, TimeToolBar, u"MainVolLabel", {308, 4, 324, 37});
     MainVolLabel->SetOptions(loTransparent | loVCenter);
     TimeToolBar->SetWidth(330);
 
     // The caption area lies behind the menu bar; the maximise button ends it on the right. All
     // three follow the bar's width.
-    CaptionBox = Place<TQuickPaintBox>(this, ControlToolBar, u"CaptionBox", {10, 2, 420, 18});
+    CaptionBox = DesignedControl<TQuickPaintBox>(this, ControlToolBar, u"CaptionBox", {10, 2, 420, 18});
     CaptionBox->SendToBack();
     NewMainMenu->SetWidth(410);
     CaptionBox->SetAnchors(akLeft | akTop | akRight);
     NewMainMenu->SetAnchors(akLeft | akTop | akRight);
-    MaxBtn = Place<TSysBtn>(this, ControlToolBar, u"MaxBtn", {422, 2, 438, 18});
+    MaxBtn = DesignedControl<TSysBtn>(this, ControlToolBar, u"MaxBtn", {422, 2, 438, 18});
     MaxBtn->SetAnchors(akTop | akRight);
     MaxBtn->SetCaption(u"o");
     MaxBtn->Hint = u"|Развернуть / Восстановить";
     MaxBtn->SetSysCommand(TSysCommand::scMaximize);
 
     // At the info area's right end; the sync LED starts dark (bit 0).
-    MIDISyncLED = Place<TQuickPaintBox>(this, ControlToolBar, u"MIDISyncLED", {396, 21, 410, 36});
+    MIDISyncLED = DesignedControl<TQuickPaintBox>(this, ControlToolBar, u"MIDISyncLED", {396, 21, 410, 36});
     MIDISyncLED->Tag = -1;
-    MIDIInputLED = Place<TQuickPaintBox>(this, ControlToolBar, u"MIDIInputLED", {412, 21, 426, 36});
+    MIDIInputLED = DesignedControl<TQuickPaintBox>(this, ControlToolBar, u"MIDIInputLED", {412, 21, 426, 36});
 
     PatMenu = new TQuickMenuItem(this);
     PatMenu->SetName(u"PatMenu");

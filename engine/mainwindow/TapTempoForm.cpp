@@ -18,6 +18,7 @@
 #include "engine/mainwindow/ParamMenuLinks.h"
 #include "engine/mainwindow/TempoTap.h"
 #include "engine/mixer/MixResources.h"
+#include "platform/vcl/DesignedControl.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/PICriticalSection.h"
@@ -29,15 +30,6 @@ namespace {
 // From the 16th interval on the tempo is shown larger.
 constexpr int32_t SettledTapCount = 16;
 constexpr int32_t MuteNowBeats = 8;
-
-template <class T> T* TapControl(TComponent* Owner, TWinControl* Parent, const char16_t* Name, TRect Bounds)
-{
-    T* C = new T(Owner);
-    C->SetName(Name);
-    C->SetParent(Parent);
-    C->SetBoundsRect(Bounds);
-    return C;
-}
 
 } // namespace
 
@@ -81,13 +73,13 @@ void TTapTempoForm::DesignControls()
     SetBorderStyle(vfbsMinimal);
     SetClientSize(148, 300);
 
-    TapBtn = TapControl<TQuickBtn>(this, this, u"TapBtn", {8, 30, 140, 162});
+    TapBtn = DesignedControl<TQuickBtn>(this, this, u"TapBtn", {8, 30, 140, 162});
     TapBtn->SetOptions(TapBtn->Options() | tbDirectClick);
     TapBtn->OnClick = [this](TObject&) { TapBtn2Click(); };
-    NudgeMinusBtn = TapControl<TQuickBtn>(this, this, u"NudgeMinusBtn", {8, 166, 75, 190});
+    NudgeMinusBtn = DesignedControl<TQuickBtn>(this, this, u"NudgeMinusBtn", {8, 166, 75, 190});
     NudgeMinusBtn->SetCaption(u"-  назад");
     NudgeMinusBtn->Tag = NudgeMinusTag;
-    NudgePlusBtn = TapControl<TQuickBtn>(this, this, u"NudgePlusBtn", {74, 166, 140, 190});
+    NudgePlusBtn = DesignedControl<TQuickBtn>(this, this, u"NudgePlusBtn", {74, 166, 140, 190});
     NudgePlusBtn->SetCaption(u"вперед  +");
     NudgePlusBtn->Tag = NudgePlusTag;
     for (TQuickBtn* Btn : {NudgeMinusBtn, NudgePlusBtn}) {
@@ -97,15 +89,15 @@ void TTapTempoForm::DesignControls()
             NudgeMinusBtnMouseUp(*Btn, Button);
         };
     }
-    TapMuteBox = TapControl<TVectorCheckBox>(this, this, u"TapMuteBox", {8, 196, 140, 214});
+    TapMuteBox = DesignedControl<TVectorCheckBox>(this, this, u"TapMuteBox", {8, 196, 140, 214});
     TapMuteBox->SetCaption(u"Приглушить");
     TapMuteBox->OnClick = [this](TObject&) { TapMuteBoxClick(); };
-    TempoTapSyncBox = TapControl<TVectorCheckBox>(this, this, u"TempoTapSyncBox", {8, 218, 140, 236});
+    TempoTapSyncBox = DesignedControl<TVectorCheckBox>(this, this, u"TempoTapSyncBox", {8, 218, 140, 236});
     TempoTapSyncBox->SetCaption(u"Синхронизация");
     TempoTapSyncBox->SetChecked(true);
-    WaitingGauge = TapControl<TQuickGauge>(this, this, u"WaitingGauge", {8, 242, 140, 256});
+    WaitingGauge = DesignedControl<TQuickGauge>(this, this, u"WaitingGauge", {8, 242, 140, 256});
     WaitingGauge->Max = TapGaugeMax;
-    MuteNowBtn = TapControl<TQuickBtn>(this, this, u"MuteNowBtn", {8, 262, 140, 290});
+    MuteNowBtn = DesignedControl<TQuickBtn>(this, this, u"MuteNowBtn", {8, 262, 140, 290});
     MuteNowBtn->SetCaption(u"запуск");
     MuteNowBtn->OnClick = [this](TObject&) { MuteNowBtnClick(); };
 }
