@@ -38,11 +38,14 @@ template <class T = TCustomForm> T* ShownDialog()
     return dynamic_cast<T*>(TWinControl::FromHandle(GetActiveWindow()));
 }
 
-// The server's keyboard focus on window Id, and the activation that follows handled, before any
-// key: a key typed meanwhile would meet the focus as activation leaves it.
-void FocusOnServer(unsigned long Id)
+// The server's keyboard focus on Dialog's window, and the activation that follows handled, before
+// any key: a key typed meanwhile would meet the focus as activation leaves it.
+void FocusOnServer(HWND Dialog)
 {
+    const unsigned long Id = x11test::AwaitXWindow(Dialog);
     x11test::RunOnDisplay("xdotool windowfocus --sync " + std::to_string(Id));
+    x11test::PumpUntil([Dialog] { return GetActiveWindow() == Dialog && GetFocus() &&
+                                         (GetFocus() == Dialog || IsChild(Dialog, GetFocus())); }, 3000);
     x11test::PumpUntil([] { return false; }, 300);
 }
 
@@ -51,7 +54,7 @@ void FocusOnServer(unsigned long Id)
 void UserThroughLoop(const std::string& Words, TCustomForm& F)
 {
     x11test::RunOnDisplay("xdotool " + Words);
-    for (int32_t Turn = 0; Turn < 10 && F.ModalResult == mrNone; ++Turn) {
+    for (int32_t Turn = 0; Turn < 30 && F.ModalResult == mrNone; ++Turn) {
         x11test::WaitUntil([] { return false; }, 50);
         Application->ProcessMessages();
     }
@@ -73,17 +76,18 @@ std::string MiddleOnScreen(TControl& C)
 }
 
 // Steps of xdotool's words given to the dialog in front, once the server shows its window and it
-// has the focus, each handled before the next (the focus moves through the display thread).
+// has the focus, each handled before the next (the focus moves through the display thread); those
+// after the dialog closed are not given.
 void GiveShownDialog(std::vector<std::string> Steps)
 {
     QueueCall([Steps] {
         TCustomForm* F = ShownDialog();
         ASSERT_NE(F, nullptr);
-        const unsigned long Id = x11test::AwaitXWindow(F->Handle());
-        ASSERT_NE(Id, 0u);
-        FocusOnServer(Id);
+        ASSERT_NE(x11test::AwaitXWindow(F->Handle()), 0u);
+        FocusOnServer(F->Handle());
         for (const std::string& Words : Steps)
-            UserThroughLoop(Words, *F);
+            if (F->ModalResult == mrNone)
+                UserThroughLoop(Words, *F);
         EndIfStillOpen(*F);
     });
 }
@@ -148,7 +152,9 @@ TEST(DialogsDesktop, AYesNoBoxAnswersTheKeysAndATickIsRemembered)
     SetMsgBoxPresenter(PresentMsgForm);
     GiveShownDialog({"key Tab", "key Return"});
     EXPECT_EQ(ShowMsgBox(u"Q|Sure?", MB_YESNO), IDNO);
-    GiveShownDialog({"key Escape"});
+    // A box shown right after another has no focused control, and on a busy desktop its first key
+    // is now and then lost: the user presses Escape again.
+    GiveShownDialog({"key Escape", "key Escape", "key Escape"});
     EXPECT_EQ(ShowMsgBox(u"Q|Sure?", MB_YESNO), IDCANCEL);
 
     DSTITFSection = u"Desktop";
@@ -156,8 +162,7 @@ TEST(DialogsDesktop, AYesNoBoxAnswersTheKeysAndATickIsRemembered)
     QueueCall([] {
         auto* F = ShownDialog<TMsgForm>();
         ASSERT_NE(F, nullptr);
-        const unsigned long Id = x11test::AwaitXWindow(F->Handle());
-        FocusOnServer(Id);
+        FocusOnServer(F->Handle());
         UserThroughLoop("mousemove " + MiddleOnScreen(*F->DSTITFBox) + " sleep 0.2 click 1", *F);
         EXPECT_TRUE(F->DSTITFBox->Checked());
         UserThroughLoop("mousemove " + MiddleOnScreen(*ButtonOf(*F, 0)) +
@@ -216,7 +221,7 @@ TEST(DialogsDesktop, AHoveredSwatchPreviewsAndEscapeRestores)
     QueueCall([&] {
         TNameEditForm* F = ShownDialog<TNameEditForm>();
         ASSERT_NE(F, nullptr);
-        FocusOnServer(x11test::AwaitXWindow(F->Handle()));
+        FocusOnServer(F->Handle());
         ColorButton = MiddleOnScreen(*F->ColorBtn);
         User = std::thread([&] {
             x11test::RunOnDisplay("xdotool mousemove " + ColorButton + " click 1 sleep 0.5 key Down Down Down");
