@@ -130,3 +130,5 @@ void TEngineMIDIDevices::MIDIInMIDIInput(TMIDIInput& Sender)
     if (FSong)
         DrainMIDIInput(Sender, *FSong);
 }
+
+void TEngineMIDIDevices::MIDIInMIDIOverflow(TMIDIInput&) { ShowHint("^hMIDI input overflow detected"); }

@@ -55,6 +55,7 @@ public:
     // The song whose MIDI event time the input handler sets; the engine objects set it.
     void SetSong(TSongState* Song) { FSong = Song; }
     void MIDIInMIDIInput(TMIDIInput& Sender) override;
+    void MIDIInMIDIOverflow(TMIDIInput& Sender) override;
 
 private:
     TMIDIDeviceLists FLists;

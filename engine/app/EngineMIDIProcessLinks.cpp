@@ -1,5 +1,6 @@
 #include "engine/app/EngineMIDIProcessLinks.h"
 
+#include "engine/app/AppReady.h"
 #include "engine/app/BrivoInstance.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
@@ -9,6 +10,8 @@
 #include "engine/channels/EventValues.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/midi/LinkFormulas.h"
+
+bool TEngineMIDIProcessLinks::IsAppReady() { return ::IsAppReady(); }
 
 int32_t TEngineMIDIProcessLinks::ChannelCount() { return E.Rack().ChanList.Count(); }
 

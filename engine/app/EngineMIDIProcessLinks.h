@@ -12,6 +12,7 @@ class TEngineMIDIProcessLinks final : public TMIDIProcessLinks {
 public:
     explicit TEngineMIDIProcessLinks(TEngineObjects& E) : E(E), FNotes(E) {}
 
+    bool IsAppReady() override;
     int32_t ChannelCount() override;
     int32_t MIDIChanMap(int32_t MIDIChan) override;
     void NoteOnChannel(int32_t Index, int32_t Note, int32_t Velocity, int32_t MIDIChan) override;
