@@ -5,6 +5,7 @@
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/Transport.h"
+#include "engine/channels/ChanListSelection.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ControllerValues.h"
 #include "engine/channels/EventValues.h"
@@ -33,6 +34,11 @@ void TEngineMIDIProcessLinks::PlayTypedNote(int32_t Note, int32_t Velocity, int3
             NoteOnChannel(I, Note, Velocity, MIDIChan);
             return;
         }
+}
+
+void TEngineMIDIProcessLinks::SelectOnlyChannel(int32_t Index)
+{
+    SelectChannelAlone(E.Rack(), *E.Rack().ChanList.GetChannel(Index));
 }
 
 void TEngineMIDIProcessLinks::SetTransportPlaying(int32_t Value) { E.Transport().SetTransportPlaying(Value, 0); }

@@ -1,6 +1,7 @@
 // MIDI input as the program holds it: an open port's events reach its device with their
 // arrival time and play the selected channel; host MIDI plays the channel its MIDI channel
-// maps to; a control reaches its project link's target.
+// maps to; a control reaches its project link's target; a port's program change selects a
+// channel and its start and stop move the transport.
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
@@ -108,6 +109,29 @@ TEST_F(EngineMIDIInput, HostMIDIPlaysTheMappedChannelAndControlsReachTheirLinks)
     EXPECT_EQ(InstalledEventValues()->GetEventValue(1 * 65536 + CI_Vol), 0.0);
     Host.ProcessMIDIEvent(0xB3 | 7 << 8 | 127 << 16, {}, PME_FromHost);
     EXPECT_EQ(InstalledEventValues()->GetEventValue(1 * 65536 + CI_Vol), 1.0);
+}
+
+TEST_F(EngineMIDIInput, PortProgramChangesSelectAChannelAlone)
+{
+    TMIDIInDevice Keys;
+    const TPMEFlags PortFlags = PME_LiveInput | PME_System | PME_PreviewNote | PME_FromMIDI;
+    Keys.ProcessMIDIEvent(0xC0 | 3 << 8, {}, PortFlags); // 3 modulo 2 channels
+    EXPECT_FALSE(Channel(0).Selected);
+    EXPECT_TRUE(Second->Selected);
+    Keys.ProcessMIDIEvent(0xC0 | 0 << 8, {}, PME_FromHost);
+    EXPECT_TRUE(Second->Selected);
+}
+
+TEST_F(EngineMIDIInput, PortStartAndStopMoveTheTransportAndHostOnesDoNot)
+{
+    TMIDIInDevice Keys;
+    const TPMEFlags PortFlags = PME_LiveInput | PME_System | PME_PreviewNote | PME_FromMIDI;
+    Keys.ProcessMIDIEvent(0xFA, {}, PME_FromHost);
+    EXPECT_NE(E->Song().PlayState, PlayState_Playing);
+    Keys.ProcessMIDIEvent(0xFA, {}, PortFlags);
+    EXPECT_EQ(E->Song().PlayState, PlayState_Playing);
+    Keys.ProcessMIDIEvent(0xFC, {}, PortFlags);
+    EXPECT_NE(E->Song().PlayState, PlayState_Playing);
 }
 
 } // namespace
