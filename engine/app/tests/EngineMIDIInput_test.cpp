@@ -1,10 +1,12 @@
 // MIDI input as the program holds it: an open port's events reach its device with their
 // arrival time and play the selected channel; host MIDI plays the channel its MIDI channel
-// maps to; a control reaches its project link's target; a port's program change selects a
+// maps to, from any thread; a control reaches its project link's target; a port's program change selects a
 // channel and its start and stop move the transport.
+#include "engine/app/BrivoInstance.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/EventControls.h"
@@ -17,8 +19,12 @@
 #include "engine/mixer/VoiceEngine.h"
 #include "engine/mixer/VoiceTrigger.h"
 #include "platform/midi/tests/FakeMIDIBackend.h"
+#include "platform/vcl/Synchronize.h"
+#include "testing/ScopedOverride.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -109,6 +115,24 @@ TEST_F(EngineMIDIInput, HostMIDIPlaysTheMappedChannelAndControlsReachTheirLinks)
     EXPECT_EQ(InstalledEventValues()->GetEventValue(1 * 65536 + CI_Vol), 0.0);
     Host.ProcessMIDIEvent(0xB3 | 7 << 8 | 127 << 16, {}, PME_FromHost);
     EXPECT_EQ(InstalledEventValues()->GetEventValue(1 * 65536 + CI_Vol), 1.0);
+}
+
+TEST_F(EngineMIDIInput, AHostsMIDIPlaysItsMappedChannelFromAnyThread)
+{
+    vntest::TScopedOverride<TEngineObjects*> Engine(EngineObjects, E.get());
+    TBrivoInstanceW Instance;
+    vntest::TScopedOverride<TBrivoInstanceW*> Installed(BrivoInstanceW, &Instance);
+    Instance.MIDIOut(0x90 | 60 << 8 | 100 << 16); // no device lists yet: dropped
+    E->MIDIDevices().Lists().EnumerateMIDIDevices();
+    Instance.MIDIChanMap[0] = 1;
+    Instance.MIDIOut(0x90 | 60 << 8 | 100 << 16);
+    EXPECT_EQ(QueuedChannels(), (std::vector<TChannel*>{Second}));
+    Instance.MIDIChanMap[0] = 0;
+    std::thread Host([&Instance] { Instance.MIDIOut(0x90 | 61 << 8 | 100 << 16); });
+    Host.join();
+    EXPECT_EQ(QueuedChannels().size(), 1u);
+    EXPECT_TRUE(CheckSynchronize());
+    EXPECT_EQ(QueuedChannels().size(), 2u);
 }
 
 TEST_F(EngineMIDIInput, PortProgramChangesSelectAChannelAlone)
