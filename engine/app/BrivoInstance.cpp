@@ -8,6 +8,7 @@
 #include "engine/app/EngineShutdown.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/HostBlockRender.h"
+#include "engine/app/HostMIDIInput.h"
 #include "engine/app/HostProjectCommands.h"
 #include "engine/app/HostSongTime.h"
 #include "engine/app/MainForms.h"
@@ -225,9 +226,7 @@ void TBrivoInstanceW::GetName(int32_t Section, int32_t Index, int32_t, char16_t*
     Name[Text.size()] = 0;
 }
 
-// The host MIDI input device comes with the MIDI device lists; until they exist a host's MIDI
-// is ignored.
-void TBrivoInstanceW::MIDIOut(int32_t) {}
+void TBrivoInstanceW::MIDIOut(int32_t Msg) { HostMIDIIn(uint32_t(Msg)); }
 
 void TBrivoInstanceW::SetPlaying(int32_t Playing)
 {

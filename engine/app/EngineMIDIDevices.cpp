@@ -9,6 +9,7 @@
 #include "engine/app/EngineShutdown.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/MainForms.h"
+#include "engine/app/MIDIInputHandler.h"
 #include "engine/app/Transport.h"
 #include "engine/app/VisualUpdates.h"
 #include "engine/channels/SongState.h"
@@ -123,3 +124,11 @@ void TEngineMIDIDevices::SaveAndFreeMIDIDevices()
     SetMIDIDeviceChangeWindow(nullptr);
     FLists.SaveAndFreeMIDIDevices();
 }
+
+void TEngineMIDIDevices::MIDIInMIDIInput(TMIDIInput& Sender)
+{
+    if (FSong)
+        DrainMIDIInput(Sender, *FSong);
+}
+
+void TEngineMIDIDevices::MIDIInMIDIOverflow(TMIDIInput&) { ShowHint("^hMIDI input overflow detected"); }

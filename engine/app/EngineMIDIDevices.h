@@ -4,6 +4,8 @@
 // and the settings and the freeing at the close. Installed while it lives. GUI thread.
 #include <memory>
 
+class TSongState;
+
 #include "engine/app/MainWindowLinks.h"
 #include "engine/channels/MIDIDeviceCheck.h"
 #include "engine/midi/MIDIDeviceLists.h"
@@ -50,11 +52,17 @@ public:
 
     void SaveAndFreeMIDIDevices() override;
 
+    // The song whose MIDI event time the input handler sets; the engine objects set it.
+    void SetSong(TSongState* Song) { FSong = Song; }
+    void MIDIInMIDIInput(TMIDIInput& Sender) override;
+    void MIDIInMIDIOverflow(TMIDIInput& Sender) override;
+
 private:
     TMIDIDeviceLists FLists;
     TMIDIDeviceCheck FCheck{*this};
     // The settings window's device controls, until that window holds them.
     TMIDIFormDeviceControls FForm;
     bool FMIDIInput = false;
+    TSongState* FSong = nullptr;
     int32_t FSynced = 0;
 };

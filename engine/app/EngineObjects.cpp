@@ -18,6 +18,7 @@
 #include "engine/app/EngineFinishLinks.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineMIDILinks.h"
+#include "engine/app/EngineMIDIProcessLinks.h"
 #include "engine/app/EngineRemoteControlLinks.h"
 #include "engine/app/EngineMixLinks.h"
 #include "engine/app/EngineOutputClock.h"
@@ -162,6 +163,7 @@ struct TEngineObjects::TObjects {
     std::unique_ptr<TStateModel> Model;
     std::unique_ptr<TStatePresetLinks> PresetLinks;
     std::unique_ptr<TTransport> Transport;
+    std::unique_ptr<TEngineMIDIProcessLinks> MIDIProcess;
     bool OwnsBrivoHost = false;
 };
 
@@ -247,6 +249,9 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     O.PresetLinks = std::make_unique<TStatePresetLinks>(*O.Model);
     O.Hosting->PresetLinks = O.PresetLinks.get();
     O.Transport = std::make_unique<TTransport>(*this);
+    O.MIDIProcess = std::make_unique<TEngineMIDIProcessLinks>(*this);
+    InstallMIDIProcessLinks(O.MIDIProcess.get());
+    O.MIDIDevices->SetSong(O.Song.get());
     InitWaveTables();
     InsertChannel(*O.Rack, InsertAfterShownGroup, false);
     O.Song->SetProjectTempo(O.Song->GetProjectTempo(), true);
@@ -274,6 +279,9 @@ TEngineObjects::~TEngineObjects()
         SetBrivoHostFactory(nullptr);
     }
 
+    O.MIDIDevices->SetSong(nullptr);
+    InstallMIDIProcessLinks(nullptr);
+    O.MIDIProcess.reset();
     O.Transport.reset();
     O.Hosting->PresetLinks = &DefaultPluginPresetLinks();
     O.PresetLinks.reset();

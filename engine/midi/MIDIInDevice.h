@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Units/host/BrivoPlugIntf.h"
 #include "engine/midi/MIDIDevice.h"
+#include "engine/midi/PMEFlags.h"
 
 class TMIDIInput;
 class TMIDIOutDevice;
 class TRefreshThread;
+struct TMIDIProcessParams;
 
 class TMIDIInDevice : public TMIDIDevice {
 public:
@@ -43,6 +46,14 @@ public:
     virtual void WaitingForInput() {}
     virtual void UpdateSongPos() {}
     virtual void UpdateTimeDisplay(int32_t /*Bar*/, int32_t /*Step*/, int32_t /*Tick*/) {}
+
+    // Every event of this device: the plugins' turn, then the decoding and the feedback.
+    virtual void ProcessMIDIEvent(uint32_t Msg, const std::vector<uint8_t>& SysEx, TPMEFlags Flags);
+    // A channel message (status below F0): notes to channels, the rest to controls.
+    virtual void ProcessMIDIMsg(TMIDIProcessParams& Params);
+    void DispatchControl(TMIDIProcessParams& Params);
+    void DispatchNote(TMIDIProcessParams& Params);
+    void ShowHandledState(TMIDIProcessParams& Params);
 
     // Opened when enabled and MIDI input is on, closed otherwise.
     void CreateDestroyDevice();

@@ -1,0 +1,55 @@
+#include "engine/app/EngineMIDIProcessLinks.h"
+
+#include "engine/app/AppReady.h"
+#include "engine/app/BrivoInstance.h"
+#include "engine/app/EngineMIDILinks.h"
+#include "engine/app/EngineObjects.h"
+#include "engine/app/Transport.h"
+#include "engine/channels/ChanListSelection.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/ControllerValues.h"
+#include "engine/channels/EventValues.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/midi/LinkFormulas.h"
+
+bool TEngineMIDIProcessLinks::IsAppReady() { return ::IsAppReady(); }
+
+int32_t TEngineMIDIProcessLinks::ChannelCount() { return E.Rack().ChanList.Count(); }
+
+int32_t TEngineMIDIProcessLinks::MIDIChanMap(int32_t MIDIChan)
+{
+    return BrivoInstanceW ? BrivoInstanceW->MIDIChanMap[MIDIChan & 15] : MIDIChan;
+}
+
+void TEngineMIDIProcessLinks::NoteOnChannel(int32_t Index, int32_t Note, int32_t Velocity, int32_t MIDIChan)
+{
+    Keys().MIDINoteOn_Internal(*E.Rack().ChanList.GetChannel(Index), Note, Velocity, MIDIChan);
+}
+
+void TEngineMIDIProcessLinks::PlayTypedNote(int32_t Note, int32_t Velocity, int32_t MIDIChan)
+{
+    const TChanList& Channels = E.Rack().ChanList;
+    for (int32_t I = 0; I < Channels.Count(); ++I)
+        if (Channels.GetChannel(I)->Selected) {
+            NoteOnChannel(I, Note, Velocity, MIDIChan);
+            return;
+        }
+}
+
+void TEngineMIDIProcessLinks::SelectOnlyChannel(int32_t Index)
+{
+    SelectChannelAlone(E.Rack(), *E.Rack().ChanList.GetChannel(Index));
+}
+
+void TEngineMIDIProcessLinks::SetTransportPlaying(int32_t Value) { E.Transport().SetTransportPlaying(Value, 0); }
+
+TRemoteControlList* TEngineMIDIProcessLinks::MIDILinks() { return &E.MIDI().RemoteControlLists().List(0); }
+
+TRemoteControlTargets* TEngineMIDIProcessLinks::LinkTargets() { return &E.MIDI().RemoteControlLists().Links(); }
+
+void TEngineMIDIProcessLinks::ProcessControllerValue(int32_t Target, int32_t Value, int32_t Flags, int32_t Smoothing,
+                                                     int32_t Mode, float Res, TFormulaEval* Formula)
+{
+    if (TEventValues* Values = InstalledEventValues())
+        ::ProcessControllerValue(*Values, Target, Value, Flags, Smoothing, Mode, Res, Formula);
+}

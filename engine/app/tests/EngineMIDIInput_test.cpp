@@ -1,0 +1,161 @@
+// MIDI input as the program holds it: an open port's events reach its device with their
+// arrival time and play the selected channel; host MIDI plays the channel its MIDI channel
+// maps to, from any thread; a control reaches its project link's target; a port's program change selects a
+// channel and its start and stop move the transport.
+#include "engine/app/BrivoInstance.h"
+#include "engine/app/EngineMIDIDevices.h"
+#include "engine/app/EngineMIDILinks.h"
+#include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
+#include "engine/channels/ChanListEditing.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/EventControls.h"
+#include "engine/channels/EventValues.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/channels/SongState.h"
+#include "engine/midi/MIDIInDevice.h"
+#include "engine/midi/MIDIInput.h"
+#include "engine/mixer/MixResources.h"
+#include "engine/mixer/VoiceEngine.h"
+#include "engine/mixer/VoiceTrigger.h"
+#include "platform/midi/tests/FakeMIDIBackend.h"
+#include "platform/vcl/Synchronize.h"
+#include "testing/ScopedOverride.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+class TTimedDevice : public TMIDIInDevice {
+public:
+    explicit TTimedDevice(TSongState& Song) : FSong(Song) {}
+    void ProcessMIDIEvent(uint32_t Msg, const std::vector<uint8_t>& SysEx, TPMEFlags Flags) override
+    {
+        Times.push_back(FSong.MIDIMessageTimeMS.value_or(0xFFFFFFFF));
+        FlagsSeen.push_back(Flags);
+        TMIDIInDevice::ProcessMIDIEvent(Msg, SysEx, Flags);
+    }
+    std::vector<uint32_t> Times;
+    std::vector<TPMEFlags> FlagsSeen;
+
+private:
+    TSongState& FSong;
+};
+
+class EngineMIDIInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        System->Ports = {miditest::FakePort("Keys", 20, "20:0", true, false)};
+        UseMIDIBackend(std::make_unique<miditest::TFakeMIDIBackend>(System));
+        E = std::make_unique<TEngineObjects>();
+        Second = &InsertChannel(E->Rack(), InsertAtEnd, false);
+        // Notes queue only while an output runs; none is opened here.
+        E->Voices().OutputOpen = true;
+    }
+    void TearDown() override
+    {
+        E.reset();
+        UseMIDIBackend(nullptr);
+    }
+    TPublicChannel& Channel(int32_t I) { return *E->Rack().ChanList.GetChannel(I); }
+    std::vector<TChannel*> QueuedChannels()
+    {
+        std::vector<TChannel*> Result;
+        TBufList& Queue = *E->Mix().TriggerQueue;
+        for (int32_t I = 0; I < Queue.Count(); ++I)
+            Result.push_back(static_cast<TVoiceTrigger*>(Queue.Get(I))->Channel);
+        return Result;
+    }
+
+    std::shared_ptr<miditest::TFakeMIDISystem> System = std::make_shared<miditest::TFakeMIDISystem>();
+    std::unique_ptr<TEngineObjects> E;
+    TPublicChannel* Second = nullptr;
+};
+
+TEST_F(EngineMIDIInput, AnOpenPortPlaysTheSelectedChannelWithEachEventsTime)
+{
+    Channel(0).Selected = false;
+    Second->Selected = true;
+    TTimedDevice Keys(E->Song());
+    Keys.DeviceIndex = 0;
+    Keys.CreateDevice();
+    ASSERT_TRUE(Keys.MIDIIn);
+    Keys.StartDevice();
+    System->Feed("20:0", {0x90, 60, 100});
+    System->Feed("20:0", {0x80, 60, 0});
+    E->MIDIDevices().MIDIInMIDIInput(*Keys.MIDIIn);
+    ASSERT_EQ(Keys.Times.size(), 2u);
+    EXPECT_NE(Keys.Times[0], 0xFFFFFFFFu);
+    EXPECT_EQ(Keys.FlagsSeen, (std::vector<TPMEFlags>{43, 43}));
+    EXPECT_FALSE(E->Song().MIDIMessageTimeMS.has_value());
+    EXPECT_EQ(QueuedChannels(), (std::vector<TChannel*>{Second}));
+    // An empty ring does nothing.
+    E->MIDIDevices().MIDIInMIDIInput(*Keys.MIDIIn);
+    EXPECT_EQ(Keys.Times.size(), 2u);
+    Keys.DestroyDevice();
+}
+
+TEST_F(EngineMIDIInput, HostMIDIPlaysTheMappedChannelAndControlsReachTheirLinks)
+{
+    TMIDIInDevice Host;
+    Host.ProcessMIDIEvent(0x90 | 1 | 62 << 8 | 90 << 16, {}, PME_FromHost);
+    Host.ProcessMIDIEvent(0x90 | 5 | 62 << 8 | 90 << 16, {}, PME_FromHost); // no channel 5
+    EXPECT_EQ(QueuedChannels(), (std::vector<TChannel*>{Second}));
+
+    TRemoteControlLists& Lists = E->MIDI().RemoteControlLists();
+    auto Link = NewRemoteControl(RC_MIDILink);
+    Link->ControlID = 3 * 65536 + 7;
+    Link->EventID = 1 * 65536 + CI_Vol;
+    Lists.Add(0, std::move(Link));
+    Lists.Sort();
+    Host.ProcessMIDIEvent(0xB3 | 7 << 8 | 0 << 16, {}, PME_FromHost);
+    EXPECT_EQ(InstalledEventValues()->GetEventValue(1 * 65536 + CI_Vol), 0.0);
+    Host.ProcessMIDIEvent(0xB3 | 7 << 8 | 127 << 16, {}, PME_FromHost);
+    EXPECT_EQ(InstalledEventValues()->GetEventValue(1 * 65536 + CI_Vol), 1.0);
+}
+
+TEST_F(EngineMIDIInput, AHostsMIDIPlaysItsMappedChannelFromAnyThread)
+{
+    vntest::TScopedOverride<TEngineObjects*> Engine(EngineObjects, E.get());
+    TBrivoInstanceW Instance;
+    vntest::TScopedOverride<TBrivoInstanceW*> Installed(BrivoInstanceW, &Instance);
+    Instance.MIDIOut(0x90 | 60 << 8 | 100 << 16); // no device lists yet: dropped
+    E->MIDIDevices().Lists().EnumerateMIDIDevices();
+    Instance.MIDIChanMap[0] = 1;
+    Instance.MIDIOut(0x90 | 60 << 8 | 100 << 16);
+    EXPECT_EQ(QueuedChannels(), (std::vector<TChannel*>{Second}));
+    Instance.MIDIChanMap[0] = 0;
+    std::thread Host([&Instance] { Instance.MIDIOut(0x90 | 61 << 8 | 100 << 16); });
+    Host.join();
+    EXPECT_EQ(QueuedChannels().size(), 1u);
+    EXPECT_TRUE(CheckSynchronize());
+    EXPECT_EQ(QueuedChannels().size(), 2u);
+}
+
+TEST_F(EngineMIDIInput, PortProgramChangesSelectAChannelAlone)
+{
+    TMIDIInDevice Keys;
+    const TPMEFlags PortFlags = PME_LiveInput | PME_System | PME_PreviewNote | PME_FromMIDI;
+    Keys.ProcessMIDIEvent(0xC0 | 3 << 8, {}, PortFlags); // 3 modulo 2 channels
+    EXPECT_FALSE(Channel(0).Selected);
+    EXPECT_TRUE(Second->Selected);
+    Keys.ProcessMIDIEvent(0xC0 | 0 << 8, {}, PME_FromHost);
+    EXPECT_TRUE(Second->Selected);
+}
+
+TEST_F(EngineMIDIInput, PortStartAndStopMoveTheTransportAndHostOnesDoNot)
+{
+    TMIDIInDevice Keys;
+    const TPMEFlags PortFlags = PME_LiveInput | PME_System | PME_PreviewNote | PME_FromMIDI;
+    Keys.ProcessMIDIEvent(0xFA, {}, PME_FromHost);
+    EXPECT_NE(E->Song().PlayState, PlayState_Playing);
+    Keys.ProcessMIDIEvent(0xFA, {}, PortFlags);
+    EXPECT_EQ(E->Song().PlayState, PlayState_Playing);
+    Keys.ProcessMIDIEvent(0xFC, {}, PortFlags);
+    EXPECT_NE(E->Song().PlayState, PlayState_Playing);
+}
+
+} // namespace
