@@ -13,19 +13,19 @@
 
 namespace {
 
-struct TRouteItemSpec {
+struct TRouteItemDesign {
     const char16_t* Name;
     int32_t Tag;
     TShortCut Key;
 };
 
-TQuickMenuItem* AddRouteItem(TMenuItem& Parent, const TRouteItemSpec& Spec, TNotifyEvent OnClick)
+TQuickMenuItem* AddRouteItem(TMenuItem& Parent, const TRouteItemDesign& Design, TNotifyEvent OnClick)
 {
     auto* Item = new TQuickMenuItem(Parent.GetParentMenu());
-    Item->SetName(Spec.Name);
-    Item->Caption = FXMenuCaption(Spec.Name);
-    Item->Tag = Spec.Tag;
-    Item->ShortCut = Spec.Key;
+    Item->SetName(Design.Name);
+    Item->Caption = FXMenuCaption(Design.Name);
+    Item->Tag = Design.Tag;
+    Item->ShortCut = Design.Key;
     Item->OnClick = std::move(OnClick);
     Parent.Add(Item);
     return Item;
@@ -66,18 +66,18 @@ void TFXForm::CreateRouteMenus()
     const auto SelToThis = Tagged([this](int32_t Tag) { FMixer.RouteSelToThis(Tag); });
     const auto ThisToSel = Tagged([this](int32_t Tag) { FMixer.RouteThisToSel(Tag); });
     const auto Link = Tagged([this](int32_t Tag) { FMixer.RouteSelectedChannels(Tag); });
-    for (const TRouteItemSpec& Spec : {TRouteItemSpec{u"RouteSelToThis1Menu", RouteTag, scNone},
+    for (const TRouteItemDesign& Design : {TRouteItemDesign{u"RouteSelToThis1Menu", RouteTag, scNone},
                                        {u"RouteSelToThis2Menu", RouteOnlyTag, scNone},
                                        {u"RouteSelToThis3Menu", SideChainTag, scNone},
                                        {u"RouteSelToThis4Menu", SideChainOnlyTag, scNone},
                                        {u"RouteSelToThis5Menu", CreateSubmixTag, scNone}})
-        AddRouteItem(Route, Spec, SelToThis);
+        AddRouteItem(Route, Design, SelToThis);
     AddRouteLine(Route);
-    for (const TRouteItemSpec& Spec : {TRouteItemSpec{u"RouteThisToSel1Menu", RouteTag, scNone},
+    for (const TRouteItemDesign& Design : {TRouteItemDesign{u"RouteThisToSel1Menu", RouteTag, scNone},
                                        {u"RouteThisToSel2Menu", RouteOnlyTag, scNone},
                                        {u"RouteThisToSel3Menu", SideChainTag, scNone},
                                        {u"RouteThisToSel4Menu", SideChainOnlyTag, scNone}})
-        AddRouteItem(Route, Spec, ThisToSel);
+        AddRouteItem(Route, Design, ThisToSel);
     AddRouteLine(Route);
     AddRouteItem(Route, {u"LinkMenu", LinkToNextSelectedTag, ShortCut('L', ssCtrl)}, Link);
     AddRouteItem(Route, {u"LinkStartMenu", LinkToNextTrackTag, ShortCut('L', ssCtrl | ssShift)}, Link);
@@ -85,11 +85,11 @@ void TFXForm::CreateRouteMenus()
 
     FSendMenu = new TQuickPopupMenu(this);
     const auto RouteTo = Tagged([this](int32_t Tag) { RouteToOnlyMenuClick(Tag); });
-    for (const TRouteItemSpec& Spec : {TRouteItemSpec{u"RouteToMenu", RouteTag, scNone},
+    for (const TRouteItemDesign& Design : {TRouteItemDesign{u"RouteToMenu", RouteTag, scNone},
                                        {u"RouteToOnlyMenu", RouteOnlyTag, scNone},
                                        {u"SideChainMenu", SideChainTag, scNone},
                                        {u"SideChainOnlyMenu", SideChainOnlyTag, scNone}})
-        AddRouteItem(FSendMenu->Items(), Spec, RouteTo);
+        AddRouteItem(FSendMenu->Items(), Design, RouteTo);
 
     FOutMenu = new TQuickPopupMenu(this);
     const auto AutoIO = Tagged([this](int32_t Tag) { AutoIOMenuClick(Tag); });

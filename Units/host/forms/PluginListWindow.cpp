@@ -21,14 +21,14 @@
 
 namespace {
 
-struct TListColumnSpec {
+struct TListColumnLayout {
     TPluginListColumn Column;
     const char16_t* Caption;
     int32_t MinWidth, MaxWidth, Width;
 };
 
 // In the order the columns show.
-constexpr TListColumnSpec ListColumnSpecs[] = {
+constexpr TListColumnLayout ListColumnLayouts[] = {
     {plcFavorite, u"F", 25, 25, 25},
     {plcName, u"Name", 50, 0, 150},
     {plcStatus, u"Status", 0, 0, 60},
@@ -195,16 +195,16 @@ void TPluginListForm::SetColumns(TPluginListColumns AColumns, int32_t SortColumn
     PluginListView_SortColumn = 0;
     TListColumns& View = PluginListView->Columns();
     View.Clear();
-    for (const TListColumnSpec& Spec : ListColumnSpecs) {
-        if (!HasColumn(Columns, Spec.Column))
+    for (const TListColumnLayout& Layout : ListColumnLayouts) {
+        if (!HasColumn(Columns, Layout.Column))
             continue;
-        if (Spec.Column == SortColumn)
+        if (Layout.Column == SortColumn)
             PluginListView_SortColumn = View.Count();
         TListColumn& C = View.Add();
-        C.Caption = Spec.Caption;
-        C.SetMinWidth(Scaled(Spec.MinWidth));
-        C.SetMaxWidth(Scaled(Spec.MaxWidth));
-        C.SetWidth(Scaled(Spec.Width));
+        C.Caption = Layout.Caption;
+        C.SetMinWidth(Scaled(Layout.MinWidth));
+        C.SetMaxWidth(Scaled(Layout.MaxWidth));
+        C.SetWidth(Scaled(Layout.Width));
     }
     PluginListView->SetCheckboxes(HasColumn(Columns, plcFavorite));
     UpdateControls();
@@ -285,9 +285,9 @@ void TPluginListForm::AddItem(int32_t Index, const TPluginScanResult& R)
     std::u16string FormatText, TypeText, BitsText;
     R.ToStrings(FormatText, TypeText, BitsText, false);
     std::vector<std::u16string> Texts;
-    for (const TListColumnSpec& Spec : ListColumnSpecs)
-        if (HasColumn(Columns, Spec.Column))
-            Texts.push_back(ColumnText(Spec.Column, R, FormatText, TypeText, BitsText));
+    for (const TListColumnLayout& Layout : ListColumnLayouts)
+        if (HasColumn(Columns, Layout.Column))
+            Texts.push_back(ColumnText(Layout.Column, R, FormatText, TypeText, BitsText));
     if (!FilterText.empty()) {
         const std::u16string Lower = LowerCase(FilterText);
         bool Found = false;
