@@ -99,6 +99,14 @@ TEST_F(AnimClock, AClockWokenAfterIdlingStepsFromTheConnection)
     Clock->Connect(Gui.Proc());
     PumpUntil([&] { return Gui.Calls >= 2; });
     Clock->Disconnect(Gui.Proc());
+    // Idle for real before the pause: the clock thread has stopped its timer and no tick of
+    // before waits in the queue, so that the pause is all the clock sees of the time between.
+    TMsg Msg;
+    for (int32_t Round = 0; Round < 3; ++Round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(Msg);
+    }
     HeadlessBackend()->AdvanceClock(5000);
     const int32_t Before = Gui.Calls;
     Clock->Connect(Gui.Proc());
