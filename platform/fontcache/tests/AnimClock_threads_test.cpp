@@ -17,6 +17,7 @@ struct TRecorder {
     std::thread::id Gui = std::this_thread::get_id();
     TSharedAnimTimer* Clock = nullptr;
     int32_t LastFrames = 0, LastMS = 0;
+    DWORD LastCalledAt = 0;
 
     static void Frame(void* Self)
     {
@@ -25,6 +26,7 @@ struct TRecorder {
         if (std::this_thread::get_id() == R.Gui) {
             R.LastFrames = R.Clock->Step_Frames();
             R.LastMS = R.Clock->Step_MS();
+            R.LastCalledAt = GetTickCount();
         }
         ++R.Calls;
     }
@@ -99,19 +101,14 @@ TEST_F(AnimClock, AClockWokenAfterIdlingStepsFromTheConnection)
     Clock->Connect(Gui.Proc());
     PumpUntil([&] { return Gui.Calls >= 2; });
     Clock->Disconnect(Gui.Proc());
-    // Idle for real before the pause: the clock thread has stopped its timer and no tick of
-    // before waits in the queue, so that the pause is all the clock sees of the time between.
-    TMsg Msg;
-    for (int32_t Round = 0; Round < 3; ++Round) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessage(Msg);
-    }
     HeadlessBackend()->AdvanceClock(5000);
     const int32_t Before = Gui.Calls;
+    // The test clock also runs on while threads wait, more so on a busy machine: the step may
+    // span at most the time since the connection, never the pause before it.
+    const DWORD ConnectedAt = GetTickCount();
     Clock->Connect(Gui.Proc());
     PumpUntil([&] { return Gui.Calls > Before; });
-    EXPECT_LT(Gui.LastMS, 1000);
+    EXPECT_LE(Gui.LastMS, int32_t(Gui.LastCalledAt - ConnectedAt));
     Clock->Disconnect(Gui.Proc());
 }
 
