@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -297,15 +298,16 @@ TEST(ParamMenuWindows, ARightClickOpensTheMenuOnTheControlsEventID)
     EngineObjects->Mixer().Track(5).RouteSends[7] = {8000, true};
     Mixer->SetCurrentFXTrack(5, 0);
     TPublicChannel& Channel = InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
-    Channel.CreateEditorForm();
-    auto* Window = dynamic_cast<TPluginForm*>(Channel.EditorForm.get());
-    ASSERT_NE(Window, nullptr);
+    // A channel window of its own, clear of the main window.
+    TPluginFormLinks WindowLinks;
+    auto Window = std::make_unique<TPluginForm>(nullptr, WindowLinks);
+    Window->SetPlugin(&Channel);
     Window->SetSheetIndex(psSmp);
+    Window->SetBounds(700, 300, 300, 200);  // no editor gives it a size
     Window->Show();
-    Window->SetBounds(Window->Left(), Window->Top(), 300, 200);  // no editor gives it a size
     Window->FormResize();
     Window->EnvTargetNum = 2;
-    auto* EnvKnob = new TVectorWheel(Window);
+    auto* EnvKnob = new TVectorWheel(Window.get());
     EnvKnob->SetParent(&Window->Sheet(psSmp));
     EnvKnob->SetBounds(10, 10, 24, 24);
     EnvKnob->Tag = 4098;
@@ -347,8 +349,6 @@ TEST(ParamMenuWindows, ARightClickOpensTheMenuOnTheControlsEventID)
         EXPECT_EQ(C.Control.PopupMenu(), Main.WheelMenu);
         EXPECT_EQ(RightClick(C.Control), C.LinkID);
     }
-    // The work panel frees the docked window before the channel would.
-    Channel.DestroyEditorForm(false);
 }
 
 } // namespace
