@@ -27,7 +27,6 @@
 #include "engine/mixer/MixBlock.h"
 #include "engine/mixer/MixerLayout.h"
 #include "engine/mixer/MixerTracks.h"
-#include "platform/vcl/FormBase.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/CodePage.h"
 
@@ -124,6 +123,15 @@ bool HasAncestor(const TControl& Control, const TWinControl* Ancestor)
     return false;
 }
 
+// The mixer window holding Control, docked or not.
+TFXForm* MixerFormOf(const TControl& Control)
+{
+    for (TWinControl* P = Control.Parent(); P; P = P->Parent())
+        if (auto* Mixer = dynamic_cast<TFXForm*>(P))
+            return Mixer;
+    return nullptr;
+}
+
 bool ChannelSoloed(int32_t Channel)
 {
     if (!EngineObjects)
@@ -170,13 +178,14 @@ TMenuTargetPlace MenuTargetPlace(TControl& Control)
     TMenuTargetPlace Place;
     if (StepSeqForm && Control.Parent() == StepSeqForm->BackWP) {
         Place.Area = TMenuTargetArea::Rack;
-    } else if (auto* Mixer = dynamic_cast<TFXForm*>(GetParentForm(&Control))) {
+    } else if (TFXForm* Mixer = MixerFormOf(Control)) {
+        // The shared panel shows the current track: its controls are tagged as for track 0. The
+        // strips' controls and send knobs carry their whole ID.
         Place.Area = TMenuTargetArea::Mixer;
-        for (int32_t Side = 0; Side < MixerDockPanels; ++Side)
-            if (HasAncestor(Control, Mixer->TracksPanel(Side).Panel)) {
-                Place.Area = TMenuTargetArea::MixerTracks;
-                Place.TrackOffset = Mixer->CurrentFXTrack() << MixerTrackShift;
-            }
+        if (HasAncestor(Control, &Mixer->SharedPanel())) {
+            Place.Area = TMenuTargetArea::MixerCurrentTrack;
+            Place.TrackOffset = Mixer->CurrentFXTrack() << MixerTrackShift;
+        }
     } else if (ParamMenuLinks().PluginWindows->PluginWindowPlace(Control, Place.Window)) {
         Place.Area = TMenuTargetArea::PluginWindow;
     }
@@ -229,6 +238,7 @@ TParamMenu::TParamMenu(TTamborelMainForm& MainForm) : Main(MainForm), Menu(*Main
     TwiceSlowerMenu = Named(u"TwiceSlowerMenu");
     InstallHandlers();
     InstallValueControlMenu(&Menu);
+    InstallParamMenuPluginWindowLinks(&PluginWindows);
     for (TControl* C : {static_cast<TControl*>(Main.TempoSelect), static_cast<TControl*>(Main.MainVolSlider),
                         static_cast<TControl*>(Main.MainPitchSlider)})
         UseValueControlMenu(*C);
@@ -238,6 +248,8 @@ TParamMenu::~TParamMenu()
 {
     if (ValueControlMenu() == &Menu)
         InstallValueControlMenu(nullptr);
+    if (ParamMenuLinks().PluginWindows == &PluginWindows)
+        InstallParamMenuPluginWindowLinks(nullptr);
     Menu.OnPopup = nullptr;
     Main.ParamCtrlBigBtn->OnMouseDown = nullptr;
     Main.ParamCtrlBigBtn->OnMouseEnter = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/mainwindow/ParamMenuLinks.h"
+#include "engine/mainwindow/ParamMenuPluginWindows.h"
 
 class TComponent;
 class TControl;
@@ -16,8 +17,8 @@ class TQuickPopupMenu;
 class TTamborelMainForm;
 
 // Where a control sits, as its event ID depends on it: directly on the channel rack's
-// background panel, on the mixer window (inside its track area or not), on a plugin window.
-enum class TMenuTargetArea { Rack, Mixer, MixerTracks, PluginWindow, Other };
+// background panel, on the mixer window (on the current track's panel or not), on a plugin window.
+enum class TMenuTargetArea { Rack, Mixer, MixerCurrentTrack, PluginWindow, Other };
 
 struct TMenuTargetPlace {
     TMenuTargetArea Area = TMenuTargetArea::Other;
@@ -74,6 +75,7 @@ private:
 
     TTamborelMainForm& Main;
     TQuickPopupMenu& Menu;
+    TParamMenuPluginWindows PluginWindows;
 };
 
 // "|^dQuick tweak " and the full name of the event (none: the main volume).

@@ -8,6 +8,7 @@
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "Units/gui/PaintLists.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "engine/channels/ValueControlMenu.h"
 #include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/FXSendBtn.h"
 #include "engine/mixer/FXTrackNames.h"
@@ -94,6 +95,7 @@ void TFXForm::UpdateSendWheel(int32_t Track, bool Active)
         Wheel->SetMoveSpeed(1024);
         Wheel->SetSlowMotionDiv(4);
         Wheel->OnChange = [this](TObject& Sender) { SendWheelChange(static_cast<TVectorWheel&>(Sender)); };
+        UseValueControlMenu(*Wheel);
         C.SendWheel = Wheel;
         ++ControlsCreated;
     }

@@ -5,6 +5,7 @@
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFont.h"
+#include "engine/channels/ValueControlMenu.h"
 #include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixerTrackBtn.h"
@@ -78,6 +79,7 @@ void TFXForm::CreateFXSlotControls()
         Row.EnableBtn->Tag = FXEventID(0, I, FXItemSlotEnable);
         Row.EnableBtn->Hint = u"|^b^a^^(ctrl+)0..9 ^Mute / solo";
         Row.EnableBtn->SetChecked(true);
+        UseValueControlMenu(*Row.EnableBtn);
         Row.NameBtn = new TPlugNameBtn(FPluginsPanel);
         Row.NameBtn->SetParent(FPluginsPanel);
         Row.NameBtn->SetSpacing(4);
@@ -89,6 +91,7 @@ void TFXForm::CreateFXSlotControls()
         Row.MixWheel->SetColorByIndex(2, SlotPointerColor);
         Row.MixWheel->Tag = FXEventID(0, I, FXItemSlotMixLevel);
         Row.MixWheel->Hint = u"|^b^aMix level";
+        UseValueControlMenu(*Row.MixWheel);
     }
 }
 

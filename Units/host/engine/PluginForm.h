@@ -115,6 +115,9 @@ public:
     TRect EditorMinMax{0, 0, 0, 0};  // minimum width and height, maximum width and height
     TPoint EditorSizingSnap{1, 1};
     int32_t HelpContext = 0;
+    // The envelope or LFO target and the tracking target the channel's pages show.
+    int32_t EnvTargetNum = 1;
+    int32_t TrackTargetNum = 1;
 
     TNewCaption& NewCaption() { return *FNewCaption; }
     TQuickBtn& CaptionizeBtn() { return *FCaptionizeBtn; }

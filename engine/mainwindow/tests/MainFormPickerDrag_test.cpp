@@ -7,6 +7,7 @@
 #include "Units/gui/tests/PlainTestWindow.h"
 #include "Units/host/engine/PlugListForm.h"
 #include "engine/app/EnginePlugListLinks.h"
+#include "engine/app/MixerWindowForm.h"
 #include "engine/mainwindow/PickerDrag.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "platform/win/DragDrop.h"
@@ -52,8 +53,11 @@ void PumpMessages()
 TEST(MainFormPickerDrag, ATileFromThePickerDragsItsFileAndIsFreed)
 {
     TStartEnvironment Env;
+    InstallMixerWindow();
     TMainWindowStart Start;
+    // An effect preset brings the mixer up first: the target stays above it.
     TPlainWindow Below(WS_POPUP | WS_VISIBLE, {1500, 600, 1700, 800});
+    SetWindowPos(Below.Wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     auto Target = std::make_shared<TFileTarget>();
     ASSERT_EQ(RegisterDragDrop(Below.Wnd, Target), S_OK);
     HeadlessBackend()->ScriptDrag({{TDragStep::Move, {1600, 700}, MK_LBUTTON, 16},

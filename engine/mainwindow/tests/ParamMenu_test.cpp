@@ -6,9 +6,15 @@
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/controls/QuickTabSelector_Sheets.h"
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/gui/QuickPopup.h"
 #include "Units/gui/WPControl.h"
+#include "Units/gui/tests/MenuScript.h"
+#include "Units/gui/tests/PumpWindowMessages.h"
+#include "Units/host/engine/PluginForm.h"
+#include "engine/app/MainForms.h"
+#include "engine/app/MixerWindowForm.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelMuteBtn.h"
@@ -24,11 +30,16 @@
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/mixer/FXEventIDs.h"
+#include "engine/mixer/FXForm.h"
+#include "engine/mixer/FXSendBtn.h"
 #include "engine/mixer/MixerTracks.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Menus.h"
+#include "platform/win/InputFeed.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,9 +60,9 @@ TEST(ResolveMenuEventID, TheControlsPlaceFoldsChannelPageAndTrackIn)
     };
     const TCase Cases[] = {
         {"rack knob", 3 * 65536 + 1, {A::Rack, 0, {}}, 1, 3 * 65536 + 1},
-        {"mixer track level", MixerEventIDBase + 0x1FC0, {A::MixerTracks, TrackOffset, {}},
+        {"mixer track level", MixerEventIDBase + 0x1FC0, {A::MixerCurrentTrack, TrackOffset, {}},
          MixerEventIDBase + 0x1FC0 + TrackOffset, MixerEventIDBase + 0x1FC0 + TrackOffset},
-        {"mixer slot item", MixerEventIDBase + 0x1E00, {A::MixerTracks, TrackOffset, {}}, MixerEventIDBase + 0x1E00,
+        {"mixer slot item", MixerEventIDBase + 0x1E00, {A::MixerCurrentTrack, TrackOffset, {}}, MixerEventIDBase + 0x1E00,
          MixerEventIDBase + 0x1E00},
         {"mixer outside the tracks", MixerEventIDBase + 0x1FC0, {A::Mixer, TrackOffset, {}}, MixerEventIDBase + 0x1FC0,
          MixerEventIDBase + 0x1FC0},
@@ -270,6 +281,74 @@ TEST_F(ParamMenuTest, TheItemsHandTheLinkIDToTheirOwners)
     Main.WheelMenu->Items().Items(Menu.TapTempoMenu->MenuIndex() + 6)->Click();
     const std::string ID = std::to_string(GlobalMainVol);
     EXPECT_EQ(Links.Calls, (std::vector<std::string>{"OpenEventEditor " + ID + " 0", "Solo " + ID, "Tempo 120"}));
+}
+
+// A right click on the mixer's and the plugin windows' value controls opens the menu on the
+// event ID their place gives: a send knob's tag names the current track already, the current
+// track's slot controls are tagged as for track 0, a channel window folds page and channel in.
+TEST(ParamMenuWindows, ARightClickOpensTheMenuOnTheControlsEventID)
+{
+    TStartEnvironment Env;
+    InstallMixerWindow();
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    auto* Mixer = dynamic_cast<TFXForm*>(AppForm(TAppForm::FX));
+    ASSERT_NE(Mixer, nullptr);
+    Mixer->Show();
+    EngineObjects->Mixer().Track(5).RouteSends[7] = {8000, true};
+    Mixer->SetCurrentFXTrack(5, 0);
+    TPublicChannel& Channel = InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
+    // A channel window of its own, clear of the main window.
+    TPluginFormLinks WindowLinks;
+    auto Window = std::make_unique<TPluginForm>(nullptr, WindowLinks);
+    Window->SetPlugin(&Channel);
+    Window->SetSheetIndex(psSmp);
+    Window->SetBounds(700, 300, 300, 200);  // no editor gives it a size
+    Window->Show();
+    Window->FormResize();
+    Window->EnvTargetNum = 2;
+    auto* EnvKnob = new TVectorWheel(Window.get());
+    EnvKnob->SetParent(&Window->Sheet(psSmp));
+    EnvKnob->SetBounds(10, 10, 24, 24);
+    EnvKnob->Tag = 4098;
+    UseValueControlMenu(*EnvKnob);
+    PumpWindowMessages();
+    // The link ID of the menu the right click opened; -1 when none opened.
+    const auto RightClick = [&Main](TControl& Control) {
+        int32_t LinkID = -1;
+        TMenuScript Script;
+        Script.Then([&] {
+            if (GetActivePopupMenu() == Main.WheelMenu)
+                LinkID = Main.ParamMenu->LinkID;
+        });
+        FeedMouseMove(Control.ClientToScreen({Control.Width() / 2, Control.Height() / 2}));
+        FeedMouseButton(VK_RBUTTON, true);
+        FeedMouseButton(VK_RBUTTON, false);
+        Application->ProcessMessages();
+        return LinkID;
+    };
+    TFXSendWheel* Send = Mixer->Controls(7).SendWheel;
+    ASSERT_NE(Send, nullptr);
+    TFXSlotControls& Slot = Mixer->SlotControls(2);
+    struct TCase {
+        const char* Name;
+        TWinControl& Window;  // brought to the front for the click
+        TControl& Control;
+        int32_t LinkID;
+    };
+    const TCase Cases[] = {
+        {"send knob", *Mixer, *Send, FXEventID(5, 0, FXItemSend + 7)},
+        {"slot mix wheel", *Mixer, *Slot.MixWheel, FXEventID(5, 2, FXItemSlotMixLevel)},
+        {"slot enable button", *Mixer, *Slot.EnableBtn, FXEventID(5, 2, FXItemSlotEnable)},
+        {"channel window knob", *Window, *EnvKnob, Channel.ChanIndex * 65536 + 4098 + 512},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        C.Window.BringToFront();
+        PumpWindowMessages();
+        EXPECT_EQ(C.Control.PopupMenu(), Main.WheelMenu);
+        EXPECT_EQ(RightClick(C.Control), C.LinkID);
+    }
 }
 
 } // namespace
