@@ -143,7 +143,8 @@ public:
     // The File menu's project commands; the recent files go between LastFilesMenu and ExitSepMenu.
     // The screenshot item, shown by the command line's "--bmp".
     TMenuItem* WPToPRMenu = nullptr;
-    TMenuItem *NewMenu = nullptr, *OpenMenu = nullptr, *SaveMenu = nullptr, *SaveAsMenu = nullptr,
+    // TemplatesMenu lists the project templates (ProjectTemplatesMenu.h).
+    TMenuItem *NewMenu = nullptr, *TemplatesMenu = nullptr, *OpenMenu = nullptr, *SaveMenu = nullptr, *SaveAsMenu = nullptr,
               *SaveNewMenu = nullptr, *RevAutoSaveMenu = nullptr, *LastFilesMenu = nullptr, *ExitSepMenu = nullptr, *ExitMenu = nullptr;
 
     // The time arrows' images, drawn with the skin.

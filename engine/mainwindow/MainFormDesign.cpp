@@ -231,6 +231,7 @@ void TTamborelMainForm::CreateMenus()
     WPToPRMenu->SetVisible(false);
     TMenuItem* FileMenu = Root.Items(0);
     NewMenu = Item(this, *FileMenu, u"NewMenu", u"&Новый");
+    TemplatesMenu = Item(this, *FileMenu, u"TemplatesMenu", u"Новый по &шаблону");
     OpenMenu = Item(this, *FileMenu, u"OpenMenu", u"&Открыть...");
     SaveMenu = Item(this, *FileMenu, u"SaveMenu", u"&Сохранить");
     SaveAsMenu = Item(this, *FileMenu, u"SaveAsMenu", u"Сохранить &как...");

@@ -7,6 +7,7 @@
 
 #include "Units/base/AllTools_Text.h"
 #include "Units/base/FileFolderTools.h"
+#include "Units/base/ProgramPaths.h"
 #include "Units/base/Rounding.h"
 #include "Units/base/VersionFunc.h"
 #include "Units/gui/QuickDispMetrics.h"
@@ -78,6 +79,8 @@ bool ReadTemplateDescription(const std::u16string& FileName, TMMMenuProp& Prop)
     }
     return true;
 }
+
+std::u16string ProjectTemplatesFolder() { return ProgramFolder + u"Data/Projects/Templates/"; }
 
 std::vector<TProjectTemplate> ReadProjectTemplates(const std::u16string& Folder)
 {

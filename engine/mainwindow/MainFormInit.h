@@ -33,6 +33,8 @@ struct TProjectTemplate {
     std::u16string FileName; // relative to the templates folder, "/" between parts
     TMMMenuProp Prop;
 };
+// The program folder's "Data/Projects/Templates/".
+std::u16string ProjectTemplatesFolder();
 // The project files below Folder, sorted, each with its ".NFO" description when there is one.
 std::vector<TProjectTemplate> ReadProjectTemplates(const std::u16string& Folder);
 // Title, Description and MenuIconIndex lines of a description; false when it does not open.

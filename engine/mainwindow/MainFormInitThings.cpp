@@ -15,18 +15,22 @@
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFont.h"
+#include "Units/gui/QuickPopup.h"
 #include "Units/host/PluginScannerEntry.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/LayoutSection.h"
 #include "engine/app/MainForms.h"
+#include "engine/app/ProjectState.h"
 #include "engine/channels/Channel.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/MainWindowLayout.h"
 #include "engine/mainwindow/MainWindowOps.h"
+#include "engine/mainwindow/ProjectCommands.h"
+#include "engine/mainwindow/ProjectTemplatesMenu.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/CodePage.h"
@@ -106,7 +110,12 @@ void TTamborelMainForm::InitThings()
 
     D.Skins = ListSubFolders(ProgramFolder + u"Artwork/Skins/");
     D.SkinIndex = ChooseSkinIndex(D.Skins, AppSettingsFile->ReadString(u"General", u"Skin", u""));
-    D.Templates = ReadProjectTemplates(ProgramFolder + u"Data/Projects/Templates/");
+    D.Templates = ReadProjectTemplates(ProjectTemplatesFolder());
+    FillTemplatesMenu(static_cast<TQuickMenuItem&>(*TemplatesMenu), D.Templates, [this](TObject& Sender) {
+        if (ProjectCommands)
+            ProjectCommands->TemplateItemClick(int32_t(static_cast<TMenuItem&>(Sender).Tag));
+    });
+    MarkCurrentTemplate(*TemplatesMenu, D.Templates, ProjectTemplatesFolder(), EngineObjects->Project().CurrentTemplateFile);
     D.GMControllerNames = ReadLinesOrNone(ProgramFolder + u"Plugins/Brivo/Generators/MIDI Out/Data/GM CCs.txt");
     D.HelpPluginsList = ReadLinesOrNone(ProgramFolder + u"Help/HelpPlugins.scr");
 

@@ -67,8 +67,7 @@ TSettingsControlValues SettingsControls(TAppSettings& S)
 
 std::u16string DefaultTemplateFile()
 {
-    return ProgramFolder + u"Data/Projects/Templates/" +
-           (PluginMode ? u"Other/Patch bank/Patch bank.vnp" : u"Minimal/Basic with limiter/Basic with limiter.vnp");
+    return ProjectTemplatesFolder() + (PluginMode ? u"Other/Patch bank/Patch bank.vnp" : u"Minimal/Basic with limiter/Basic with limiter.vnp");
 }
 
 // The piano roll's, the editor's, the metronome's and the scope's values of "General".

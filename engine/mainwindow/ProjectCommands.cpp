@@ -22,8 +22,10 @@
 #include "engine/files/StateModel.h"
 #include "engine/files/StateReader.h"
 #include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mainwindow/ProjectCommandsZip.h"
+#include "engine/mainwindow/ProjectTemplatesMenu.h"
 #include "engine/mainwindow/VNHintBar.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/WAVRenderForm.h"
@@ -225,6 +227,18 @@ int32_t TProjectCommands::NewProject(const std::u16string& FileName)
 }
 
 void TProjectCommands::NewMenuClick() { NewProject(Project.CurrentTemplateFile); }
+
+void TProjectCommands::TemplateItemClick(int32_t Index)
+{
+    const std::vector<TProjectTemplate>& Templates = MainWindowData->Templates;
+    if (Index >= 0 && size_t(Index) < Templates.size() && CheckIfSaved() != ProjectCloseCancelled) {
+        Project.SetProjectChanged(0);
+        Project.CurrentTemplateFile = ProjectTemplatesFolder() + Templates[size_t(Index)].FileName;
+        NewMenuClick();
+        Form.ShowHintMsg(ExtractFileNameNoExt(Project.CurrentTemplateFile) + u" kit loaded");
+    }
+    MarkCurrentTemplate(*Form.TemplatesMenu, Templates, ProjectTemplatesFolder(), Project.CurrentTemplateFile);
+}
 
 void TProjectCommands::OpenMenuClick(bool FromMenu)
 {

@@ -35,6 +35,8 @@ public:
     // ProjectCloseCancelled when cancelled or failed, else CheckIfSaved's answer.
     int32_t NewProject(const std::u16string& FileName);
     void NewMenuClick();
+    // A new project from template Index of the templates menu, which then marks it.
+    void TemplateItemClick(int32_t Index);
     void OpenMenuClick(bool FromMenu);
     void WMReopen(int32_t Index);
     // Rebuilds the recent-files items between LastFilesMenu and ExitSepMenu.

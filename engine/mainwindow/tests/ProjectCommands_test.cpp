@@ -322,3 +322,47 @@ TEST(ProjectState, APauseOfTenMinutesIsNoWorkingTime)
 }
 
 } // namespace
+
+// The shipped templates are listed by their folders; the one "New" opens is marked, and a
+// template item asks about a changed project, starts a new one from it and takes the mark.
+TEST(ProjectCommands, TheTemplatesMenuStartsANewProjectFromTheChosenTemplate)
+{
+    TProjectRig Rig;
+    TTamborelMainForm& Main = Rig.Start.Main();
+    TMenuItem& Menu = *Main.TemplatesMenu;
+    ASSERT_EQ(Menu.Count(), 2);
+    TMenuItem& Minimal = *Menu.Items(0);
+    TMenuItem& Other = *Menu.Items(1);
+    ASSERT_EQ(Minimal.Caption, u"Minimal");
+    ASSERT_EQ(Other.Caption, u"Other");
+    ASSERT_EQ(Minimal.Count(), 1);
+    ASSERT_EQ(Other.Count(), 1);
+    TMenuItem& Basic = *Minimal.Items(0);
+    TMenuItem& PatchBank = *Other.Items(0);
+    EXPECT_EQ(PatchBank.Caption, u"Patch bank");
+    const auto Marks = [&] {
+        return std::vector<bool>{Minimal.Default, Basic.Default, Other.Default, PatchBank.Default};
+    };
+    EXPECT_EQ(Marks(), (std::vector<bool>{true, true, false, false}));
+    const std::u16string Default = Rig.Project().CurrentTemplateFile;
+
+    Rig.Edit(5);
+    ScriptMsgBoxAnswers({{IDCANCEL}});
+    PatchBank.Click();
+    EXPECT_EQ(Rig.Project().ProjectChanged(), 1);
+    EXPECT_EQ(TProjectRig::Genre(), u"5");
+    EXPECT_EQ(Rig.Project().CurrentTemplateFile, Default);
+    EXPECT_EQ(Marks(), (std::vector<bool>{true, true, false, false}));
+    EXPECT_TRUE(Basic.Checked()) << "the check goes back to the current template";
+
+    ScriptMsgBoxAnswers({{IDNO}});
+    PatchBank.Click();
+    EXPECT_TRUE(Rig.Project().CurrentTemplateFile.ends_with(u"Data/Projects/Templates/Other/Patch bank/Patch bank.vnp"));
+    EXPECT_EQ(Rig.Project().ProjectChanged(), 0);
+    EXPECT_EQ(TProjectRig::Genre(), u"") << "the new project is the template's";
+    EXPECT_EQ(Main.InfoLabel->Caption(), u"Patch bank kit loaded");
+    EXPECT_EQ(Marks(), (std::vector<bool>{false, false, true, true}));
+    EXPECT_TRUE(PatchBank.Checked());
+    EXPECT_FALSE(Basic.Checked());
+    TakePresentedMsgBoxes();
+}
