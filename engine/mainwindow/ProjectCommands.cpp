@@ -145,6 +145,10 @@ void TProjectCommands::OpenProject(const std::u16string& FileName)
         RearrangeRack();
         return;
     }
+    if (Ext == u".VNM") {
+        ImportMobileSong(FileName);
+        return;
+    }
     if (Ext != u".VNP" && Ext != u".ZIP")
         return;
     Form.TaskbarProgressState(1);
@@ -152,7 +156,9 @@ void TProjectCommands::OpenProject(const std::u16string& FileName)
     Project.OpeningProject = true;
     const std::u16string Name = Ext == u".ZIP" ? UnzipProject(FileName) : FileName;
     Project.OpeningProject = false;
-    if (!Name.empty() && LoadProjectFile(Name)) {
+    if (UpperCase(ExtractFileExt(Name)) == u".VNM")
+        ImportMobileSong(Name);
+    else if (!Name.empty() && LoadProjectFile(Name)) {
         RearrangeRack();
         SetCurrentFileName(Name, FileName);
         if (Form.Visible())
@@ -185,9 +191,6 @@ std::u16string TProjectCommands::UnzipProject(const std::u16string& FileName)
     const std::u16string Found = FindUnzippedProject(RunZipFolder);
     if (Found.empty())
         ShowMsgBox(NoZippedProjectText, ErrorFlags);
-    // A mobile-edition song goes the way of an opened ".vnm", which loads nothing yet.
-    if (UpperCase(ExtractFileExt(Found)) == u".VNM")
-        return {};
     return Found;
 }
 

@@ -74,8 +74,11 @@ private:
     bool LoadProjectFile(const std::u16string& FileName);
     // The project stream alone, with the error box on failure.
     bool WriteProjectStream(const std::u16string& FileName);
-    // Unpacks into the unpack folder: the project found there, or empty (after its message).
+    // Unpacks into the unpack folder: the project (or mobile-edition song) found there, or empty
+    // (after its message).
     std::u16string UnzipProject(const std::u16string& FileName);
+    // A song of the mobile edition as a new project (ProjectMobileImport.cpp).
+    void ImportMobileSong(const std::u16string& FileName);
     // The render dialog with the box of the save filter's index ticked.
     bool ShowRenderDialog(const std::u16string& FileName, int32_t FilterIndex, bool RenderNow);
     void ResetWindows();

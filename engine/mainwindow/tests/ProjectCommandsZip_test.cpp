@@ -13,10 +13,13 @@
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/tests/SampleLoadRig.h"
 #include "engine/files/ProjectBackup.h"
+#include "engine/files/MobileImportTexts.h"
 #include "engine/files/StateModel.h"
+#include "engine/files/tests/VNMobileBuilder.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/ProjectCommandsZip.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
+#include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "platform/win/CodePage.h"
 #include "testing/OutsideTools.h"
 
@@ -136,7 +139,6 @@ TEST(ProjectCommandsZip, ArchivesFromElsewhereOpenOrSayWhyNot)
         std::string Entries;
         std::u16string Box;  // empty: none
     } Cases[] = {
-        {"mobile.zip", "z.writestr('song.vnm','x')\n", u""},
         {"nothing.zip", "z.writestr('notes.txt','x')\n", u"Could not find any VNP project file in this zipped archive."},
         {"climb.zip", "z.writestr('../evil.txt','x')\n", ReadError},
         {"absolute.zip", "z.writestr(zipfile.ZipInfo('/tmp/velvona-evil.txt'),'x')\n", ReadError},
@@ -213,4 +215,48 @@ TEST(ProjectCommandsZip, SavingOverAZipThatFailsKeepsTheOldOne)
     EXPECT_FALSE(ZipReadBytes(Zip) == Old);
     EXPECT_NE(BackupList().Strings(0), Copy);
     EXPECT_TRUE(ZipReadBytes(Utf16ToUtf8(BackupList().Strings(0))) == Old);
+}
+
+// A song of the mobile edition opens as a new project, on its own and from a zip: its track
+// becomes a channel named by its instrument and its tempo reaches the main window's control. A
+// damaged song says so.
+TEST(ProjectCommandsZip, AMobileEditionSongOpensAsANewProject)
+{
+    TZipProjectRig Rig;
+    fs::create_directories(Rig.Env.Temp.Path("Phone"));
+    MobileSong::Head Head;
+    Head.Tempo = 100;
+    MobileSong Song;
+    Song.HEAD(Head);
+    MobileSong::Info Track;
+    Song.Chunk("TINF", MobileSong::InfoData(Track, 4));
+    Song.Chunk("TNOT", MobileSong::NotesData(Track.Number, {{0, 24, 60, 100, {}}}));
+    const std::string SongFile = Rig.Env.Temp.Path("Phone/song.vnm");
+    std::ofstream(SongFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(Song.Bytes.data()), std::streamsize(Song.Bytes.size()));
+    const std::string Instrument = Rig.Env.Temp.Path("Phone/Instrument 7.ini");
+    std::ofstream(Instrument) << "[HEADER]\r\nid=7\r\nname=Piano\r\n";
+    const std::u16string Zipped = Rig.PythonZip(
+        "phone.zip", "z.write('" + SongFile + "','song.vnm')\nz.write('" + Instrument + "','Instrument 7.ini')\n");
+
+    for (const std::u16string& File : {Utf8ToUtf16(SongFile), Zipped}) {
+        SCOPED_TRACE(Utf16ToUtf8(File));
+        Rig.Edit(u"old");
+        ScriptMsgBoxAnswers({{IDNO}});
+        Rig.Commands().OpenProject(File);
+        TakePresentedMsgBoxes();
+        ASSERT_EQ(EngineObjects->Rack().ChanList.Count(), 1);
+        EXPECT_EQ(EngineObjects->Rack().ChanList.GetChannel(0)->GetValidName(0), u"Piano");
+        EXPECT_EQ(Rig.Start.Main().TempoSelect->Value(), 100000);
+        EXPECT_EQ(EngineObjects->Model().Settings.Info.Genre, u"") << "a new project";
+        EXPECT_TRUE(Rig.Project().ProjectZipName.ends_with(u"untitled.vnp"));
+        EXPECT_EQ(Rig.Project().ProjectChanged(), 0);
+        EXPECT_FALSE(Rig.Project().OpeningProject);
+    }
+
+    std::ofstream(Rig.Env.Temp.Path("Phone/damaged.vnm"), std::ios::binary) << "x";
+    Rig.Commands().OpenProject(Rig.Env.Temp.Path16("Phone/damaged.vnm"));
+    const std::vector<TMsgBoxContent> Boxes = TakePresentedMsgBoxes();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(u"Error|" + Boxes[0].Body, MobileImportErrorText());
 }
