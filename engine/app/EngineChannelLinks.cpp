@@ -2,6 +2,7 @@
 
 #include "engine/app/EngineBassSynth.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/Transport.h"
 #include "engine/channels/Channel.h"
 #include "engine/channels/StepSeqForm.h"
 #include "engine/mixer/MixVoice.h"
@@ -31,6 +32,8 @@ void TEngineChannelLinks::RearrangeRack(TPublicChannel* ScrollTo)
     if (StepSeqForm)
         StepSeqForm->RearrangeRack(ScrollTo);
 }
+
+void TEngineChannelLinks::ResyncPlayPosition() { E.Transport().ResyncSongPos(); }
 
 void TEngineChannelLinks::ScrollRackTo(TPublicChannel& Channel, int32_t Margin)
 {

@@ -15,6 +15,7 @@ public:
     void RearrangeRack(TPublicChannel* ScrollTo) override;
     void ScrollRackTo(TPublicChannel& Channel, int32_t Margin) override;
     void RefreshRow(TPublicChannel& Channel) override;
+    void ResyncPlayPosition() override;
 
 private:
     TEngineObjects& E;

@@ -93,6 +93,14 @@ void TTransport::SetSongPos(double Ticks, int32_t Flags)
     L.ResetLiveTrackPositions();
 }
 
+void TTransport::ResyncSongPos()
+{
+    TMixRoutine& R = E.Routine();
+    TPICriticalSectionLock Lock(E.Mix().MixLock);
+    const double Position = E.Song().PlayState != PlayState_Stopped ? R.WrapSongPos(E.Song().SongPos + 1) : SongPosTicks();
+    SeekAllEventChannels(E, int32_t(Round(Position)), true, false);
+}
+
 void TTransport::UpdatePlayRange()
 {
     TSongState& Song = E.Song();

@@ -52,6 +52,9 @@ public:
     void SetSongPos(double Ticks, int32_t Flags);
     // The range the mode loops over; under the mixer lock.
     void UpdatePlayRange();
+    // After an edit that moved lengths, loops or channels: the patterns and clips are started
+    // again where playback stands, keeping the values and the held voices.
+    void ResyncSongPos();
     // While playback starts at its position, before the play state says so.
     bool PlaybackStarting() const { return FHoldPlayStartMarker; }
 

@@ -3,6 +3,8 @@
 // the user moved meanwhile.
 #include "engine/app/EngineObjects.h"
 #include "engine/app/Transport.h"
+#include "engine/channels/ChanListEditing.h"
+#include "engine/channels/ChannelRack.h"
 #include "engine/channels/EventControls.h"
 #include "engine/channels/Patterns.h"
 #include "engine/channels/PLTracks.h"
@@ -69,6 +71,20 @@ TEST(EventSeek, PatternModePlaysTheCurrentPatternFromThePosition)
     S.E.Play(false);
     S.E.Transport().SetSongPos(800, 0);
     EXPECT_EQ(S.E.Routine().Playback.StartedPatterns, (std::vector<int32_t>{1}));
+    EXPECT_EQ(ValueOf(GlobalSwing), 60);
+}
+
+// Deleting a channel starts the song's clips again where playback stands: a clip the edit took
+// away stops, and the values it left stay.
+TEST(EventSeek, DeletingAChannelResyncsThePlayingClips)
+{
+    TAutomatedSong S;
+    S.E.Transport().SetSongPos(384 + 800, 0);
+    ASSERT_EQ(S.E.Routine().Playback.StartedPatterns, (std::vector<int32_t>{1}));
+    S.E.Song().SongPlaylist.Clear();
+    InsertChannel(S.E.Rack(), InsertAtEnd, false);
+    DeleteChannelAt(S.E.Rack(), S.E.Rack().ChanList.Count() - 1);
+    EXPECT_TRUE(S.E.Routine().Playback.StartedPatterns.empty());
     EXPECT_EQ(ValueOf(GlobalSwing), 60);
 }
 
