@@ -1,13 +1,15 @@
 // MIDI input in the started program with its main window: machine control drives the transport,
 // the record button and the song position, the focused tap window takes the pitch bend as a
-// tempo nudge, the settings' hold option holds the selected channel, and the input light shows
-// what became of each message for its time.
+// tempo nudge, the settings' hold option holds the selected channel, the focused plugin window's
+// native plugin takes notes first, and the input light shows what became of each message for its
+// time.
 #include "engine/mainwindow/MainMIDIProcessLinks.h"
 
 #include <cmath>
 #include <vector>
 
 #include "Units/controls/CommonQuickControls_PaintBox.h"
+#include "Units/host/engine/PluginForm.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "engine/app/AppSettings.h"
 #include "engine/app/Transport.h"
@@ -22,8 +24,14 @@
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/mainwindow/tests/RecordingCommandLinks.h"
 #include "engine/midi/MIDIInDevice.h"
+#include "engine/mixer/DSP_Plugins.h"
 #include "engine/mixer/MixRoutine.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Screen.h"
+#include "testing/ScopedOverride.h"
+
+#define VN_PLUG_NAME "NoteTaker"
+#include "Units/host/tests/plugins/TestPlug.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +41,20 @@ namespace {
 constexpr TPMEFlags PortFlags = PME_LiveInput | PME_System | PME_PreviewNote | PME_FromMIDI;
 
 std::vector<uint8_t> MachineControl(uint8_t Command) { return {0xF0, 0x7F, 0x7F, 0x06, Command, 0xF7}; }
+
+// Takes every message its window offers it.
+class TNoteTaker final : public TTestPlug {
+public:
+    TNoteTaker() : TTestPlug(nullptr, 0, 0) {}
+    intptr_t Dispatcher(intptr_t ID, intptr_t, intptr_t Value) override
+    {
+        if (ID != PlugMsg_MIDIIn)
+            return 0;
+        Taken.push_back(uint32_t(Value));
+        return 1;
+    }
+    std::vector<uint32_t> Taken;
+};
 
 struct MainMIDIInput : ::testing::Test {
     MainMIDIInput() { EngineObjects->CloseAudioOutput(); }
@@ -127,6 +149,27 @@ TEST_F(MainMIDIInput, TheHoldOptionTurnsSustainAndSostenutoIntoTheSelectedChanne
         EXPECT_EQ(Channel.IsHolding, C.Hold) << C.Controller << " " << C.Value;
     }
     EXPECT_EQ(Main.MIDIInputLED->Tag, 2);
+}
+
+TEST_F(MainMIDIInput, TheFocusedPluginWindowsNativePluginTakesNotesFirst)
+{
+    TPublicChannel& Channel = FirstChannel();
+    TNoteTaker Plug;
+    vntest::TScopedOverride<TBrivoPlug*> Native(Channel.BrivoPlug, &Plug);
+    Send(0x90 | 60 << 8 | 100 << 16);
+    EXPECT_TRUE(Plug.Taken.empty()) << "no plugin window";
+
+    Channel.ShowEditor(1);
+    auto* Window = dynamic_cast<TPluginForm*>(Channel.EditorForm.get());
+    ASSERT_TRUE(Window);
+    Screen->SetActiveForm(Window); // as a detached window is
+    ASSERT_EQ(GetFocusedForm(), Window);
+    Send(0x90 | 62 << 8 | 100 << 16);
+    Send(0xB0 | 20 << 8 | 64 << 16);
+    EXPECT_EQ(Plug.Taken, (std::vector<uint32_t>{0x90 | 62 << 8 | 100 << 16})) << "notes only";
+    EXPECT_EQ(Main.MIDIInputLED->Tag, 1) << "the control after it";
+    Screen->SetActiveForm(&Main);
+    Channel.DestroyEditorForm(false);
 }
 
 } // namespace
