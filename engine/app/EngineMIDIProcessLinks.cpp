@@ -10,8 +10,8 @@
 #include "engine/channels/ControllerValues.h"
 #include "engine/channels/EventValues.h"
 #include "engine/channels/PublicChannel.h"
-#include "engine/mixer/MIDIInPlugins.h"
 #include "engine/midi/LinkFormulas.h"
+#include "engine/mixer/MIDIInPlugins.h"
 
 void TEngineMIDIProcessLinks::InstallWindowPart(TMIDIProcessLinks* Part) { FWindow = Part ? Part : &FNoWindow; }
 
