@@ -11,6 +11,17 @@
 #include "engine/channels/EventValues.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/midi/LinkFormulas.h"
+#include "engine/mixer/MIDIInPlugins.h"
+
+void TEngineMIDIProcessLinks::InstallWindowPart(TMIDIProcessLinks* Part) { FWindow = Part ? Part : &FNoWindow; }
+
+bool TEngineMIDIProcessLinks::OfferToPlugins(uint32_t& Msg)
+{
+    int32_t Offered = int32_t(Msg);
+    const bool Passed = OfferToMIDIInPlugins(E.Hosting(), Offered);
+    Msg = uint32_t(Offered);
+    return Passed;
+}
 
 bool TEngineMIDIProcessLinks::IsAppReady() { return ::IsAppReady(); }
 
@@ -26,20 +37,33 @@ void TEngineMIDIProcessLinks::NoteOnChannel(int32_t Index, int32_t Note, int32_t
     Keys().MIDINoteOn_Internal(*E.Rack().ChanList.GetChannel(Index), Note, Velocity, MIDIChan);
 }
 
-void TEngineMIDIProcessLinks::PlayTypedNote(int32_t Note, int32_t Velocity, int32_t MIDIChan)
+TPublicChannel* TEngineMIDIProcessLinks::FirstSelectedChannel()
 {
     const TChanList& Channels = E.Rack().ChanList;
     for (int32_t I = 0; I < Channels.Count(); ++I)
-        if (Channels.GetChannel(I)->Selected) {
-            NoteOnChannel(I, Note, Velocity, MIDIChan);
-            return;
-        }
+        if (Channels.GetChannel(I)->Selected)
+            return Channels.GetChannel(I);
+    return nullptr;
+}
+
+void TEngineMIDIProcessLinks::PlayTypedNote(int32_t Note, int32_t Velocity, int32_t MIDIChan)
+{
+    if (TPublicChannel* Channel = FirstSelectedChannel())
+        Keys().MIDINoteOn_Internal(*Channel, Note, Velocity, MIDIChan);
 }
 
 void TEngineMIDIProcessLinks::SelectOnlyChannel(int32_t Index)
 {
     SelectChannelAlone(E.Rack(), *E.Rack().ChanList.GetChannel(Index));
 }
+
+void TEngineMIDIProcessLinks::SetHoldPedal(int32_t Hold, int32_t /*MIDIChan*/)
+{
+    if (TPublicChannel* Channel = FirstSelectedChannel())
+        Keys().MIDIHold(*Channel, Hold);
+}
+
+void TEngineMIDIProcessLinks::SetTempoNudge(double Factor) { E.Transport().SetTempoNudge(Factor); }
 
 void TEngineMIDIProcessLinks::SetTransportPlaying(int32_t Value) { E.Transport().SetTransportPlaying(Value, 0); }
 

@@ -1,17 +1,23 @@
 #pragma once
 // The MIDI message path's program side: notes to the rack's channels through the keyboard
-// notes, controls through the project's MIDI links to the event values, realtime messages to
-// the transport. The tap-tempo window, the hold option, the plugins' MIDI input and the
-// machine control's global commands are not joined yet: they keep the defaults. GUI thread.
+// notes, controls through the project's MIDI links to the event values, realtime messages and
+// the tempo nudge to the transport, the plugins' MIDI input. What the main window owns (its
+// commands, record button, activity light, tap window, the settings' options, the focused
+// plugin window) goes to the window part it installs; without one it does nothing. GUI thread.
 #include "engine/app/EngineNoteInput.h"
 #include "engine/midi/MIDIProcessLinks.h"
 
 class TEngineObjects;
+class TPublicChannel;
 
 class TEngineMIDIProcessLinks final : public TMIDIProcessLinks {
 public:
     explicit TEngineMIDIProcessLinks(TEngineObjects& E) : E(E), FNotes(E) {}
 
+    // nullptr takes the window part away again.
+    void InstallWindowPart(TMIDIProcessLinks* Part);
+
+    bool OfferToPlugins(uint32_t& Msg) override;
     bool IsAppReady() override;
     int32_t ChannelCount() override;
     int32_t MIDIChanMap(int32_t MIDIChan) override;
@@ -19,15 +25,35 @@ public:
     // On a plain MIDI channel the selected channel plays the note.
     void PlayTypedNote(int32_t Note, int32_t Velocity, int32_t MIDIChan) override;
     void SelectOnlyChannel(int32_t Index) override;
+    // The first selected channel holds.
+    void SetHoldPedal(int32_t Hold, int32_t MIDIChan) override;
+    void SetTempoNudge(double Factor) override;
     void SetTransportPlaying(int32_t Value) override;
     TRemoteControlList* MIDILinks() override;
     TRemoteControlTargets* LinkTargets() override;
     void ProcessControllerValue(int32_t Target, int32_t Value, int32_t Flags, int32_t Smoothing, int32_t Mode,
                                 float Res, TFormulaEval* Formula) override;
 
+    // The window part's.
+    bool OfferMIDIToFocusedPlugin(uint32_t Msg) override { return FWindow->OfferMIDIToFocusedPlugin(Msg); }
+    bool HoldOption() override { return FWindow->HoldOption(); }
+    bool TapTempoFocused() override { return FWindow->TapTempoFocused(); }
+    void ExecuteGlobalCommand(int32_t Command, int32_t Value, TPMEFlags Flags, int32_t Source) override
+    {
+        FWindow->ExecuteGlobalCommand(Command, Value, Flags, Source);
+    }
+    void MoveSongPosByBars(int32_t Bars) override { FWindow->MoveSongPosByBars(Bars); }
+    void ClickRecordButton() override { FWindow->ClickRecordButton(); }
+    bool AutomationRecording() override { return FWindow->AutomationRecording(); }
+    void ShowMIDIActivity(int32_t State) override { FWindow->ShowMIDIActivity(State); }
+
     TKeyboardNotes& Keys() { return FNotes.Keys(); }
 
 private:
+    TPublicChannel* FirstSelectedChannel();
+
     TEngineObjects& E;
     TEngineNoteInput FNotes;
+    TMIDIProcessLinks FNoWindow;
+    TMIDIProcessLinks* FWindow = &FNoWindow;
 };

@@ -414,6 +414,7 @@ TOfflineRender& TEngineObjects::Render() { return *F->Render; }
 TRenderDialogLinks& TEngineObjects::RenderDialogLinks() { return F->RenderDialogLinks; }
 TStateModel& TEngineObjects::Model() { return *F->Model; }
 TTransport& TEngineObjects::Transport() { return *F->Transport; }
+TEngineMIDIProcessLinks& TEngineObjects::MIDIProcess() { return *F->MIDIProcess; }
 TEngineGUIPosts& TEngineObjects::Posts() { return F->Posts; }
 TLFMsgHandler_MW& TEngineObjects::VisMsgQueue() { return F->Posts.VisMsgQueue; }
 TVisualUpdates& TEngineObjects::VisualUpdates() { return F->Posts; }

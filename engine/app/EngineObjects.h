@@ -37,6 +37,7 @@ class TStepLinks;
 class TSongState;
 class TProjectState;
 class TEngineMainWindowLinks;
+class TEngineMIDIProcessLinks;
 class TTransport;
 class TVelMap;
 class TVisualUpdates;
@@ -101,6 +102,8 @@ public:
     TRenderDialogLinks& RenderDialogLinks();
     TStateModel& Model();
     TTransport& Transport();
+    // The MIDI message path's program side; the main window installs its part.
+    TEngineMIDIProcessLinks& MIDIProcess();
     TEngineGUIPosts& Posts();
     TLFMsgHandler_MW& VisMsgQueue();
     // Refresh requests and the queue the main window drains.

@@ -255,6 +255,15 @@ void TGUIRefresh::VisualTimerTimer()
     Busy = false;
 }
 
+void TGUIRefresh::LightMIDIInput(int32_t State)
+{
+    if (MIDIInputLED && MIDIInputLED->Tag != State) {
+        MIDIInputLED->Tag = State;
+        MIDIInputLED->Invalidate();
+    }
+    MIDIInputLEDCountdown = std::max(144 / FrameInterval, 1);
+}
+
 void TGUIRefresh::UpdateMIDIIndicators()
 {
     if (MIDIInputLEDCountdown > 0 && --MIDIInputLEDCountdown == 0 && MIDIInputLED) {

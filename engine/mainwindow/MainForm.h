@@ -45,6 +45,7 @@ struct TPluginDatabaseLists;
 class TGUIRefresh;
 class TMainWindowOps;
 class TTransportButtons;
+class TMainMIDIProcessLinks;
 class TTransportOptionButtons;
 class TProjectCommands;
 class TInfoWindowLinks;
@@ -202,6 +203,8 @@ public:
     void ReadSettingsFromRegistry();
     void WriteIniFile();
     std::unique_ptr<TAppSettings> Settings;
+    // A settings window option by its control's name; off while never set.
+    bool SettingsOptionOn(const std::u16string& Name);
 
     // The hint in the info label (MainFormHints.cpp). ShowHintMsg is true when anything was done;
     // the direct form also repaints the label at once, for operations that keep the GUI thread.
@@ -243,6 +246,8 @@ public:
     // Tapping the tempo (TempoTap, TapTempoForm) and the value controls' menu (ParamMenu).
     std::unique_ptr<TTempoTapLinks> TapLinks;
     std::unique_ptr<TTempoTap> TempoTap;
+    // What MIDI input asks of the window, installed in the engine's MIDI path.
+    std::unique_ptr<TMainMIDIProcessLinks> MIDIInputLinks;
     std::unique_ptr<TParamMenu> ParamMenu;
 
     // The application's events (MainFormAppEvents.cpp): hooked when the program runs on its

@@ -34,6 +34,7 @@
 #include "engine/mainwindow/GUIRefreshLinks.h"
 #include "engine/mainwindow/MainCursors.h"
 #include "engine/mainwindow/MainSkinImageWindows.h"
+#include "engine/mainwindow/MainMIDIProcessLinks.h"
 #include "engine/mainwindow/MainTapLinks.h"
 #include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mainwindow/ParamMenu.h"
@@ -146,6 +147,7 @@ void TTamborelMainForm::FormCreate()
         RackLinks = std::make_unique<TRackMainLinks>(*this);
         TapLinks = std::make_unique<TMainTapLinks>(*this);
         TempoTap = std::make_unique<TTempoTap>(*EngineObjects, *TapLinks);
+        MIDIInputLinks = std::make_unique<TMainMIDIProcessLinks>(*this, EngineObjects->MIDIProcess());
         EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) {
             ShowHintMsg(Hint);
         };

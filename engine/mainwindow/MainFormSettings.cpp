@@ -270,3 +270,8 @@ void TTamborelMainForm::WriteIniFile()
     WriteRecentFiles(Ini, P + u"MRU", EngineObjects->Project().RecentFiles);
     WriteExternalTools(S.ExternalTools);
 }
+
+bool TTamborelMainForm::SettingsOptionOn(const std::u16string& Name)
+{
+    return Settings && EngineObjects && SettingsControls(*Settings).State(Name).value_or(false);
+}

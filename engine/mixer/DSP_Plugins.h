@@ -44,6 +44,7 @@ enum : intptr_t {
     PlugMsg_NumSendsChanged = 17,
     PlugMsg_SamplesPerTick = 20,
     PlugMsg_SetIdleTime = 21,
+    PlugMsg_MIDIIn = 24,  // a short message for the plugin; not 0: it took it
     PlugMsg_GetParamFlags = 26,  // the flags of parameter Index
     PlugMsg_SetLatency = 30,
     PlugMsg_SetWorkArea = 31,

@@ -15,6 +15,7 @@
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/KV720Tables.h"
+#include "engine/mixer/MIDIInPlugins.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/MixVoice.h"
@@ -152,15 +153,8 @@ void TEngineBrivoHost::MIDIOut_Delayed(intptr_t Sender, intptr_t Msg)
     TPluginHosting& Hosting = Links->Hosting();
     // A MIDI-input plugin may take the message for itself.
     int32_t Offered = int32_t(Msg);
-    const TQuickList& Inputs = Hosting.MIDIInPluginList;
-    for (int32_t I = 0; I < Inputs.Count(); ++I) {
-        auto* Slot = static_cast<TDSPPlugin*>(Inputs.Get(I));
-        if (reinterpret_cast<intptr_t>(Slot) == Sender || !Slot->BrivoPlug)
-            continue;
-        Slot->BrivoPlug->MIDIIn(Offered);
-        if (Offered == -1)
-            return;
-    }
+    if (!OfferToMIDIInPlugins(Hosting, Offered, reinterpret_cast<const TDSPPlugin*>(Sender)))
+        return;
     const uint32_t Packed = uint32_t(Msg);
     if (Hosting.Song.OfflineRendering) {
         if (auto* Channel = dynamic_cast<TChannel*>(&SlotOf(Sender)))

@@ -1,13 +1,15 @@
 // MIDI input as the program holds it: an open port's events reach its device with their
 // arrival time and play the selected channel; host MIDI plays the channel its MIDI channel
 // maps to, from any thread; a control reaches its project link's target; a port's program change selects a
-// channel and its start and stop move the transport.
+// channel and its start and stop move the transport; plugins that want MIDI input see a port's
+// messages first.
 #include "engine/app/BrivoInstance.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/channels/ChanListEditing.h"
+#include "engine/channels/ChanListSelection.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/EventControls.h"
 #include "engine/channels/EventValues.h"
@@ -16,11 +18,15 @@
 #include "engine/midi/MIDIInDevice.h"
 #include "engine/midi/MIDIInput.h"
 #include "engine/mixer/MixResources.h"
+#include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/VoiceEngine.h"
 #include "engine/mixer/VoiceTrigger.h"
 #include "platform/midi/tests/FakeMIDIBackend.h"
 #include "platform/vcl/Synchronize.h"
 #include "testing/ScopedOverride.h"
+
+#define VN_PLUG_NAME "PortListener"
+#include "Units/host/tests/plugins/TestPlug.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +48,21 @@ public:
 
 private:
     TSongState& FSong;
+};
+
+// Hears each message; turns it into a program change for channel 1, or consumes it.
+class TPortListener final : public TTestPlug {
+public:
+    explicit TPortListener(bool SetConsume) : TTestPlug(nullptr, 0, 0), Consume(SetConsume) {}
+    void MIDIIn(int32_t& Msg) override
+    {
+        Heard.push_back(uint32_t(Msg));
+        Msg = Consume ? -1 : int32_t((uint32_t(Msg) & 0xFF000000) | 0xC0 | 1 << 8);
+    }
+    std::vector<uint32_t> Heard;
+
+private:
+    bool Consume;
 };
 
 class EngineMIDIInput : public ::testing::Test {
@@ -156,6 +177,27 @@ TEST_F(EngineMIDIInput, PortStartAndStopMoveTheTransportAndHostOnesDoNot)
     EXPECT_EQ(E->Song().PlayState, PlayState_Playing);
     Keys.ProcessMIDIEvent(0xFC, {}, PortFlags);
     EXPECT_NE(E->Song().PlayState, PlayState_Playing);
+}
+
+TEST_F(EngineMIDIInput, PluginsWantingMIDIInputRewriteOrConsumeAPortsMessages)
+{
+    const TPMEFlags PortFlags = PME_LiveInput | PME_System | PME_PreviewNote | PME_FromMIDI;
+    TMIDIInDevice Keys;
+    Keys.PortNum = 3;
+    for (const bool Consume : {false, true}) {
+        SCOPED_TRACE(Consume);
+        SelectChannelAlone(E->Rack(), Channel(0));
+        TPortListener Listener(Consume);
+        Second->BrivoPlug = &Listener;
+        E->Hosting().MIDIInPluginList.Add(Second);
+        Keys.ProcessMIDIEvent(0x90 | 60 << 8 | 100 << 16, {}, PortFlags);
+        E->Hosting().MIDIInPluginList.Remove(Second);
+        Second->BrivoPlug = nullptr;
+        EXPECT_EQ(Listener.Heard, (std::vector<uint32_t>{0x03643C90u})) << "the port in the top byte";
+        // Rewritten, the note became a program change; consumed, nothing played.
+        EXPECT_EQ(Second->Selected, !Consume);
+        EXPECT_TRUE(QueuedChannels().empty());
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "engine/files/StateModel.h"
 #include "engine/mainwindow/MainForm.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
+#include "Units/controls/CommonQuickControls_Label.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Menus.h"
