@@ -229,6 +229,7 @@ TParamMenu::TParamMenu(TTamborelMainForm& MainForm) : Main(MainForm), Menu(*Main
     TwiceSlowerMenu = Named(u"TwiceSlowerMenu");
     InstallHandlers();
     InstallValueControlMenu(&Menu);
+    InstallParamMenuPluginWindowLinks(&WindowPlaces);
     for (TControl* C : {static_cast<TControl*>(Main.TempoSelect), static_cast<TControl*>(Main.MainVolSlider),
                         static_cast<TControl*>(Main.MainPitchSlider)})
         UseValueControlMenu(*C);
@@ -238,6 +239,8 @@ TParamMenu::~TParamMenu()
 {
     if (ValueControlMenu() == &Menu)
         InstallValueControlMenu(nullptr);
+    if (ParamMenuLinks().PluginWindows == &WindowPlaces)
+        InstallParamMenuPluginWindowLinks(nullptr);
     Menu.OnPopup = nullptr;
     Main.ParamCtrlBigBtn->OnMouseDown = nullptr;
     Main.ParamCtrlBigBtn->OnMouseEnter = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/mainwindow/ParamMenuLinks.h"
+#include "engine/mainwindow/ParamMenuWindowPlaces.h"
 
 class TComponent;
 class TControl;
@@ -74,6 +75,7 @@ private:
 
     TTamborelMainForm& Main;
     TQuickPopupMenu& Menu;
+    TPluginWindowPlaces WindowPlaces;
 };
 
 // "|^dQuick tweak " and the full name of the event (none: the main volume).
