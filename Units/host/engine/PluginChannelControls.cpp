@@ -302,7 +302,7 @@ void TPluginChannelControls::CreateFuncSheet()
     };
 }
 
-// Rows of fixed cells; the panels stack down the sheet.
+// Rows of fixed cells in the order the controls were made; the panels stack down the sheet.
 void TPluginChannelControls::Layout()
 {
     int32_t X = TopControlsLeft;
@@ -310,20 +310,17 @@ void TPluginChannelControls::Layout()
         FByName[Name]->SetBounds(X, 2, ControlSize, ControlSize);
         X += ControlSize + 4;
     }
-    std::vector<int32_t> NextX(FuncPanelCount, 4);
-    for (auto& [Name, Control] : FByName) {
-        for (int32_t P = 0; P < FuncPanelCount; ++P)
-            if (Control->Parent() == FPanels[P]) {
-                const bool Wide = dynamic_cast<TCustomQuickBtn*>(Control) != nullptr;
-                const int32_t W = Wide ? 2 * ControlSize + 8 : ControlSize;
-                Control->SetBounds(NextX[size_t(P)], PanelCaptionHeight + 2, W, ControlSize);
-                NextX[size_t(P)] += W + 4;
-            }
-    }
     int32_t Y = 0;
     for (TCustomVectorPanel* Panel : FPanels) {
         Panel->SetBounds(0, Y, 640, PanelRowHeight);
         Y += PanelRowHeight;
+        int32_t Left = 4;
+        for (int32_t I = 0; I < Panel->ControlCount(); ++I) {
+            TControl& Control = *Panel->Controls(I);
+            const int32_t W = dynamic_cast<TCustomQuickBtn*>(&Control) ? 2 * ControlSize + 8 : ControlSize;
+            Control.SetBounds(Left, PanelCaptionHeight + 2, W, ControlSize);
+            Left += W + 4;
+        }
     }
 }
 
