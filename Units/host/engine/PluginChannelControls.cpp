@@ -203,6 +203,7 @@ void TPluginChannelControls::CreateFuncSheet()
         auto* Panel = new TVectorPanel(&FForm);
         Panel->SetParent(&Sheet);
         Panel->SetCaptionHeight(PanelCaptionHeight);
+        Panel->SetColor(FForm.TopPanel().Color());
         Keep(*Panel, FuncPanelNames[P]);
         FPanels[P] = Panel;
     }
