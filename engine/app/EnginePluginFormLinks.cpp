@@ -3,6 +3,9 @@
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineTrackLinks.h"
 #include "engine/app/MainForms.h"
+#include "engine/app/ProjectState.h"
+#include "engine/channels/SongState.h"
+#include "engine/channels/UndoHistory.h"
 #include "engine/channels/ChanListSelection.h"
 #include "engine/channels/ChannelPreview.h"
 #include "engine/channels/ChannelRack.h"
@@ -67,3 +70,20 @@ bool TEnginePluginFormLinks::IsChannelSample(TPublicChannel& Channel, const std:
 }
 
 TWinControl* TEnginePluginFormLinks::WorkArea() { return MainWorkPanel(); }
+
+void TEnginePluginFormLinks::ShowMixerAtTrack(int32_t Track)
+{
+    if (TFXForm* Mixer = MixerWindow(E)) {
+        Mixer->Show();
+        Mixer->SetCurrentFXTrack(Track, 1);
+    }
+}
+
+void TEnginePluginFormLinks::SaveChannelUndo(TPublicChannel& Channel, const std::u16string& Hint)
+{
+    if (TUndoHistory* Undo = E.Song().Undo)
+        Undo->SaveTweakUndo(Hint, Channel);
+}
+
+int32_t TEnginePluginFormLinks::ProjectChanged() { return E.Project().ProjectChanged(); }
+void TEnginePluginFormLinks::SetProjectChanged(int32_t Value) { E.Project().SetProjectChanged(Value); }

@@ -1,8 +1,8 @@
 #pragma once
 // What the plugin windows ask of the program: channel previews and selection, the mixer's
 // current track and plugin focus (through the mixer window), the channels' samples and the main
-// window's work panel. The main window's keys and plugin menu, the browser and the news panel
-// keep the do-nothing defaults until their windows take them.
+// window's work panel; undo steps and the project's changed state for the channel controls. The main window's keys and plugin menu, the browser, the news panel and the
+// free-track command keep the do-nothing defaults until their windows take them.
 #include "Units/host/engine/PluginFormLinks.h"
 
 class TEngineObjects;
@@ -17,6 +17,11 @@ public:
     void LoadChannelSample(TPublicChannel& Channel, const std::u16string& FileName, uint32_t Flags) override;
     bool IsChannelSample(TPublicChannel& Channel, const std::u16string& FileName) override;
     TWinControl* WorkArea() override;
+    void SetCurrentMixerTrack(int32_t Track) override { MakeTrackCurrent(Track); }
+    void ShowMixerAtTrack(int32_t Track) override;
+    void SaveChannelUndo(TPublicChannel& Channel, const std::u16string& Hint) override;
+    int32_t ProjectChanged() override;
+    void SetProjectChanged(int32_t Value) override;
 
 private:
     void MakeTrackCurrent(int32_t Track);

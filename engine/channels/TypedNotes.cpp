@@ -4,6 +4,7 @@
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/KeyCommandLinks.h"
 #include "engine/channels/KeyboardNotes.h"
+#include "engine/channels/NoteNames.h"
 #include "engine/channels/OutputPosition.h"
 #include "engine/channels/PositionCommands.h"
 #include "engine/channels/PublicChannel.h"
@@ -37,8 +38,6 @@ enum : int32_t {
 constexpr int32_t LiveFlagBits[3] = {0x80, 0x180, 0x08};
 constexpr int32_t MaxLiveRowOffset = 199;
 constexpr int32_t LiveLaunchOn = 3, LiveLaunchOff = 3 + 32;
-
-const char16_t* const NoteNames[12] = {u"C", u"C#", u"D", u"D#", u"E", u"F", u"F#", u"G", u"G#", u"A", u"A#", u"B"};
 
 std::u16string NoteHint(int32_t Note, int32_t Velocity)
 {

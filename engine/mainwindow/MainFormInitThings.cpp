@@ -17,6 +17,7 @@
 #include "Units/gui/QuickFont.h"
 #include "Units/gui/QuickPopup.h"
 #include "Units/host/PluginScannerEntry.h"
+#include "Units/host/engine/ChordListNames.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
@@ -103,6 +104,7 @@ void TTamborelMainForm::InitThings()
 
     ReadChordFile(ProgramFolder + u"System/Config/Chords.map", D.ChordTable);
     EngineObjects->Rack().Chords = D.ChordTable.Chords;
+    SetChordListNames(D.ChordTable.ChordNames);
     // The spare channel settings window: the metronome channel's, detached and hidden.
     TChannel& Metronome = EngineObjects->MetronomeChannel();
     Metronome.EditorFlags = EditorFlag_Detached;

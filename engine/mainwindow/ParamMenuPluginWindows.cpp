@@ -7,7 +7,7 @@ bool TParamMenuPluginWindows::PluginWindowPlace(TControl& Control, TPluginWindow
 {
     for (TWinControl* P = Control.Parent(); P; P = P->Parent())
         if (auto* Window = dynamic_cast<TPluginForm*>(P)) {
-            Place.TrackTargetNum = Window->TrackTargetNum;
+            Place.TrackTargetNum = Window->ChannelControls().TrackTargetNum;
             Place.EnvTargetNum = Window->EnvTargetNum;
             // An effect slot's window has no channel: its controls name no channel event.
             auto* Channel = dynamic_cast<TPublicChannel*>(Window->Plugin);

@@ -57,6 +57,9 @@ TPluginForm::~TPluginForm()
     // The editor is the plugin's: it leaves before its parent sheet goes.
     if (Plugin->EditorParent)
         Plugin->ShowBrivoEditor(0);
+    // Freed with the work area it lives in, the slot lets go of it.
+    if (Plugin->EditorForm.get() == this)
+        Plugin->EditorForm.release();
 }
 
 TQuickBtn* TPluginForm::MakeCaptionButton(const std::u16string& Name, const std::u16string& Caption,
@@ -126,6 +129,8 @@ void TPluginForm::CreateFormControls()
         Sheet->SetSelector(FSheetSelect);
     FSheetSelect->SetActiveSheet(FSheets[psSmp]);
     FSheetSelect->OnChange = [this](TObject&) { SheetSelectChange(!FSheetFromCode); };
+    FTopPanelHeight = ScaledPixels(45);
+    FChannelControls = std::make_unique<TPluginChannelControls>(*this);
     LayoutControls();
     UpdateHelpContext();
 }
@@ -146,7 +151,7 @@ void TPluginForm::LayoutControls()
         X -= Btn->Visible() ? CaptionH : 0;
         Btn->SetBounds(X, 0, CaptionH, CaptionH);
     }
-    const int32_t PanelH = ScaledPixels(40);
+    const int32_t PanelH = FTopPanelHeight;
     FTopPanel->SetBounds(L, T + CaptionH, W, PanelH);
     FSheetSelect->SetBounds(0, 0, FSheetSelect->Width(), PanelH);
     const int32_t SheetsTop = FTopPanel->Visible() ? CaptionH + PanelH : CaptionH;
@@ -268,6 +273,9 @@ void TPluginForm::ClipWindowPos(int32_t& X, int32_t& Y, int32_t W, int32_t H)
 
 void TPluginForm::SheetSelectChange(bool ByUser)
 {
+    if (ByUser)
+        if (TPublicChannel* C = Channel())
+            KindSheet(C->ChanType) = SheetIndex();
     UpdatePlugEditorVisible();
     UpdateSize();
     if (ByUser && Visible() && CanFocus())

@@ -5,9 +5,11 @@
 // that reach it. Created hidden by its slot, bound once with SetPlugin. GUI thread.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Units/gui/ChildVectorForm.h"
+#include "Units/host/engine/PluginChannelControls.h"
 #include "Units/host/engine/PluginFormLinks.h"
 #include "engine/mixer/DSP_Plugins.h"
 #include "engine/mixer/PluginEditorWindow.h"
@@ -81,7 +83,8 @@ public:
     void SetCaptionHint(const std::u16string& Value) override;
     void UnhookEvents() override { FHooked = false; }
     void RefreshControlsAndLayout() override;
-    void UpdateControls() override {}
+    // Sheets, panels and the channel's controls for the slot (PluginFormSheets.cpp).
+    void UpdateControls() override;
     void UpdateSize() override;
     int32_t SettingsButtonRight() const override;
     int32_t MenuButtonRight() const override;
@@ -115,9 +118,9 @@ public:
     TRect EditorMinMax{0, 0, 0, 0};  // minimum width and height, maximum width and height
     TPoint EditorSizingSnap{1, 1};
     int32_t HelpContext = 0;
-    // The envelope or LFO target and the tracking target the channel's pages show.
+    // The envelope or LFO target the channel's pages show (the tracking target is the channel
+    // controls').
     int32_t EnvTargetNum = 1;
-    int32_t TrackTargetNum = 1;
 
     TNewCaption& NewCaption() { return *FNewCaption; }
     TQuickBtn& CaptionizeBtn() { return *FCaptionizeBtn; }
@@ -131,6 +134,10 @@ public:
     TCustomVectorPanel& TopPanel() { return *FTopPanel; }
     TQuickSheetSelector& SheetSelect() { return *FSheetSelect; }
     TPluginFormLinks& Links() { return FLinks; }
+    TPluginChannelControls& ChannelControls() { return *FChannelControls; }
+    // A channel event's value changed elsewhere: its control follows, if it shows it.
+    void RefreshEventControl(int32_t Item, int32_t Value) { FChannelControls->RefreshEvent(Item, Value); }
+    int32_t TopPanelHeight() const { return FTopPanelHeight; }
 
 protected:
     void Activate() override;
@@ -145,6 +152,11 @@ private:
     void CreateFormControls();
     TQuickBtn* MakeCaptionButton(const std::u16string& Name, const std::u16string& Caption, const std::u16string& Hint);
     void LayoutControls();
+    // Active: the sheet shown before the sheets were enabled anew.
+    void ShowChannelSheets(TPublicChannel& C, int32_t Active);
+    void ShowSlotSheets(int32_t Active);
+    // The sheet remembered for the channel's kind.
+    int32_t& KindSheet(int32_t ChanType);
     bool PluginSheetShown();
     bool EditorMaximizable() const { return EditorMinMax.Right >= 8192 && EditorMinMax.Bottom >= 8192; }
     HWND EditorHandle() const;
@@ -172,6 +184,10 @@ private:
     std::array<TVectorSheet*, PluginSheetCount> FSheets{};
     TCustomVectorPanel* FTopPanel = nullptr;
     TQuickSheetSelector* FSheetSelect = nullptr;
+    std::unique_ptr<TPluginChannelControls> FChannelControls;
+    int32_t FTopPanelHeight = 0;
+    // Kinds 0 and 4, kind 1, kind 2 and the others.
+    std::array<int32_t, 4> FKindSheets{psSmp, psKV720, psPlugin, psFunc};
     // The editor window measured last, to see when the plugin made a new one.
     HWND FMeasuredEditor = nullptr;
 };

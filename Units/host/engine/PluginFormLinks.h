@@ -45,6 +45,18 @@ public:
     // The work area that windows with a parent live in; nullptr: none.
     virtual TWinControl* WorkArea() { return nullptr; }
 
+    // The channel controls: the mixer's current track, the mixer shown at a track, the main
+    // window's command that routes the channel to a free track, its plugin menu at the
+    // articulator tools, an undo step of the channel's settings named after a control's hint,
+    // and the project's changed state (0 saved).
+    virtual void SetCurrentMixerTrack(int32_t /*Track*/) {}
+    virtual void ShowMixerAtTrack(int32_t /*Track*/) {}
+    virtual void AssignFreeMixerTrack(TPublicChannel& /*Channel*/) {}
+    virtual void PopupArticulatorTools(TPublicChannel& /*Channel*/, TPoint /*Screen*/) {}
+    virtual void SaveChannelUndo(TPublicChannel& /*Channel*/, const std::u16string& /*Hint*/) {}
+    virtual int32_t ProjectChanged() { return 0; }
+    virtual void SetProjectChanged(int32_t /*Value*/) {}
+
     // The plugin whose window has the focus; the windows keep it.
     TDSPPlugin* FocusedPlugin = nullptr;
 };

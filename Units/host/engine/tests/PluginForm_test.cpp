@@ -169,6 +169,10 @@ TEST_F(PluginWindow, TheEditorsLimitsShapeTheWindow)
         Slot.EditorFlags &= ~EditorFlag_PluginEditor;  // with the top panel
         Open(Slot);
         ASSERT_TRUE(Form->TopPanel().Visible());
+        // An effect slot shows one tab: a wide caption makes the selector the wider part.
+        Form->Sheet(psPlugin).SetCaption(u"Editor of the plugin");
+        Form->SheetSelect().ArrangeTabs();
+        Form->UpdateSize();
         const int32_t W = Form->SheetSelect().Width();
         EXPECT_EQ(Form->WindowBorder(), BorderOf(vfbsSizable));
         EXPECT_EQ(Form->MinMax().Left, W) << "two widths: the selector's width is the smaller";

@@ -1,0 +1,101 @@
+// Which sheets, panels and top-panel controls the window shows for its slot's kind.
+#include "Units/host/engine/PluginForm.h"
+
+#include "Units/controls/CommonQuickControls2_VectorPanel.h"
+#include "Units/controls/QuickTabSelector_Sheets.h"
+#include "Units/host/BrivoPlugIntf.h"
+#include "engine/channels/PublicChannel.h"
+
+namespace {
+
+bool UsesSample(const TPublicChannel& C)
+{
+    return C.ChanType == ChanType_Sampler || C.ChanType == ChanType_AudioClip || C.GenType == GenType_HostVoices;
+}
+
+constexpr const char16_t* TopChannelControls[] = {u"PanWheel", u"VolWheel", u"PitchWheel", u"PitchRangeSelect"};
+constexpr const char16_t* MixerTrackControls[] = {u"FXRouteSelect", u"FXRouteBtn"};
+
+} // namespace
+
+int32_t& TPluginForm::KindSheet(int32_t ChanType)
+{
+    switch (ChanType) {
+    case ChanType_Sampler:
+    case ChanType_AudioClip: return FKindSheets[0];
+    case ChanType_KV720: return FKindSheets[1];
+    case ChanType_Generator: return FKindSheets[2];
+    default: return FKindSheets[3];
+    }
+}
+
+void TPluginForm::UpdateControls()
+{
+    if (!Plugin)
+        return;
+    // Showing values is no edit of the project.
+    const int32_t WasChanged = FLinks.ProjectChanged();
+    TPublicChannel* C = Channel();
+    FChannelControls->Bind(C);
+    // The selector may move off a sheet as it is disabled: that is no choice of the user's.
+    const int32_t Active = SheetIndex();
+    FSheetFromCode = true;
+    FSheets[psPlugin]->SetEnabled(Plugin->BrivoPlug != nullptr);
+    FSheets[psVST]->SetEnabled(Plugin->PluginInfoFlags() & PlugFlag_SettingsSheet);
+    if (C)
+        ShowChannelSheets(*C, Active);
+    else
+        ShowSlotSheets(Active);
+    FSheetFromCode = false;
+    FTopPanelHeight = ScaledPixels(C ? 45 : 34);
+    // A disabled sheet's tab is hidden.
+    FSheetSelect->ArrangeTabs();
+    LayoutControls();
+    if (FLinks.ProjectChanged() != WasChanged)
+        FLinks.SetProjectChanged(WasChanged);
+}
+
+void TPluginForm::ShowChannelSheets(TPublicChannel& C, int32_t Active)
+{
+    const int32_t Kind = C.ChanType;
+    FSheets[psKV720]->SetEnabled(Kind == ChanType_KV720);
+    FSheets[psSmp]->SetEnabled(UsesSample(C));
+    FSheets[psIns]->SetEnabled(!(C.GenType > GenType_HostVoices || Kind == ChanType_KV720 || Kind == ChanType_Layer ||
+                                 C.IsPLClip));
+    FSheets[psFunc]->SetEnabled(true);
+
+    TPluginChannelControls& Controls = *FChannelControls;
+    for (const char16_t* Name : TopChannelControls)
+        Controls.ControlByName(Name)->SetVisible(true);
+    for (const char16_t* Name : MixerTrackControls)
+        Controls.ControlByName(Name)->SetVisible(C.IsRoutedToMixer());
+
+    const bool LayerOrClip = Kind == ChanType_Layer || Kind == ChanType_AutoClip;
+    const bool NoNotes = LayerOrClip || C.IsPLClip;
+    Controls.Panel(fpKeyboard).SetVisible(!LayerOrClip);
+    Controls.Panel(fpCut).SetVisible(!LayerOrClip);
+    for (TFuncPanel P : {fpPoly, fpTime, fpTrack, fpArp})
+        Controls.Panel(P).SetVisible(!NoNotes);
+    Controls.Panel(fpDelay).SetVisible(!NoNotes && Kind != ChanType_KV720);
+    Controls.Panel(fpLayer).SetVisible(Kind == ChanType_Layer);
+    Controls.Panel(fpACLFO).SetVisible(Kind == ChanType_AutoClip);
+    Controls.Panel(fpOfs).SetVisible(Kind != ChanType_AutoClip);
+    Controls.ControlByName(u"MaxPolySelect")->SetVisible(Kind != ChanType_KV720);
+
+    if (Active < 0 || !FSheets[size_t(Active)]->Enabled())
+        FSheetSelect->SetActiveSheetNum_Safe(KindSheet(Kind));
+    else
+        FSheetSelect->SetActiveSheetNum_Safe(Active);
+    Controls.Refresh();
+}
+
+void TPluginForm::ShowSlotSheets(int32_t Active)
+{
+    for (TPluginSheet S : {psKV720, psIns, psSmp, psFunc})
+        FSheets[S]->SetEnabled(false);
+    for (const char16_t* Name : TopChannelControls)
+        FChannelControls->ControlByName(Name)->SetVisible(false);
+    for (const char16_t* Name : MixerTrackControls)
+        FChannelControls->ControlByName(Name)->SetVisible(false);
+    FSheetSelect->SetActiveSheetNum_Safe(Active >= 0 && FSheets[size_t(Active)]->Enabled() ? Active : psPlugin);
+}
