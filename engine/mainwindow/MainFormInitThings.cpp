@@ -16,6 +16,7 @@
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFont.h"
 #include "Units/host/PluginScannerEntry.h"
+#include "engine/app/EngineGenericMappings.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
@@ -23,6 +24,7 @@
 #include "engine/app/MainForms.h"
 #include "engine/channels/Channel.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/mainwindow/GlobalCommands.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/MainWindowLayout.h"
@@ -134,6 +136,8 @@ void TTamborelMainForm::InitThings()
 void InstallMainWindowInit()
 {
     SetMainFormsInit([] {
+        // The controllers' generic links follow the window the user works in.
+        EngineObjects->GenericMappings().FocusedForm = GetFocusedForm;
         if (auto* Main = dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm))) {
             Main->ReadSettingsFromRegistry();
             Main->HookApplicationEvents();

@@ -6,8 +6,7 @@
 #include "engine/midi/MIDIProcessParams.h"
 #include "engine/midi/RemoteControl.h"
 
-TGenericMappings::TGenericMappings(TGenericMappingLinks& Links, std::u16string Folder)
-    : FLinks(Links), FFolder(std::move(Folder))
+TGenericMappings::TGenericMappings(TGenericMappingLinks& Links) : FLinks(Links)
 {
     GenericMappingHook = [this](TMIDIInDevice& Device, TMIDIProcessParams& Params) {
         return HandleGenericMIDIMessage(Device, Params);
@@ -16,8 +15,10 @@ TGenericMappings::TGenericMappings(TGenericMappingLinks& Links, std::u16string F
 
 TGenericMappings::~TGenericMappings() { GenericMappingHook = nullptr; }
 
-void TGenericMappings::LoadGenericMappings(bool AllPorts, const std::vector<TGenericMappingInput>& Inputs)
+void TGenericMappings::LoadGenericMappings(const std::u16string& Folder, bool AllPorts,
+                                           const std::vector<TGenericMappingInput>& Inputs)
 {
+    FFolder = Folder;
     auto Loaded = std::make_unique<TGenericMidiMapping>();
     if (!AllPorts)
         for (const TGenericMappingInput& Input : Inputs)

@@ -16,8 +16,7 @@ struct TMIDIProcessParams;
 
 class TGenericMappings {
 public:
-    // Folder: the mapping folder with its delimiter.
-    TGenericMappings(TGenericMappingLinks& Links, std::u16string Folder);
+    explicit TGenericMappings(TGenericMappingLinks& Links);
     ~TGenericMappings();
     TGenericMappings(const TGenericMappings&) = delete;
     TGenericMappings& operator=(const TGenericMappings&) = delete;
@@ -26,9 +25,10 @@ public:
     // nullptr before the first load.
     TGenericMidiMapping* Mapping() { return FMapping.get(); }
 
-    // AllPorts: every port's file, else those of Inputs' ports.
-    void LoadGenericMappings(bool AllPorts, const std::vector<TGenericMappingInput>& Inputs);
-    // The user files written; false when one could not be.
+    // Folder: the mapping folder with its delimiter. AllPorts: every port's file, else those of
+    // Inputs' ports.
+    void LoadGenericMappings(const std::u16string& Folder, bool AllPorts, const std::vector<TGenericMappingInput>& Inputs);
+    // The user files written into the folder last loaded; false when one could not be.
     bool Save();
 
     int32_t FindIDForMIDIEvent(int32_t ControlID);

@@ -201,8 +201,8 @@ TEST_F(GenericMappingFiles, BuiltInLinksOfAnAbsentControllerNeverFireOnPort24)
     fs::remove_all(Temp.Path("local"));
     TFocusDouble Focus;
     Focus.Focus.WindowName = u"mixer";
-    TGenericMappings Mappings(Focus, Folder());
-    Mappings.LoadGenericMappings(true, {});
+    TGenericMappings Mappings(Focus);
+    Mappings.LoadGenericMappings(Folder(), true, {});
 
     TGenericMidiMapping& M = *Mappings.Mapping();
     const TGenericMidiLink* Absent = M.FindLinkForWindow(u"mixer", MixerParam);
@@ -218,8 +218,8 @@ TEST_F(GenericMappingFiles, BuiltInLinksOfAnAbsentControllerNeverFireOnPort24)
 TEST_F(GenericMappingFiles, ALoadTakesTheMixerLockOnceForTheSwapWhileTheAudioThreadReads)
 {
     TFocusDouble Focus;
-    TGenericMappings Mappings(Focus, Folder());
-    Mappings.LoadGenericMappings(false, Inputs());
+    TGenericMappings Mappings(Focus);
+    Mappings.LoadGenericMappings(Folder(), false, Inputs());
     Focus.LockCount = 0;
 
     std::atomic<bool> Stop = false;
@@ -237,7 +237,7 @@ TEST_F(GenericMappingFiles, ALoadTakesTheMixerLockOnceForTheSwapWhileTheAudioThr
     });
     while (Reads == 0)
         std::this_thread::yield();
-    Mappings.LoadGenericMappings(true, Inputs());
+    Mappings.LoadGenericMappings(Folder(), true, Inputs());
     Stop = true;
     Audio.join();
 
@@ -383,8 +383,8 @@ TEST(GenericMappingHandler, TheLastChanceSetsTheFocusedTargetThroughTheValuePath
     TFocusDouble Focus;
     Focus.Focus = {u"channelsettings", true, 0x20000};
     vntest::TTempFolder Empty;
-    TGenericMappings Mappings(Focus, Utf8ToUtf16(Empty.Slashed()));
-    Mappings.LoadGenericMappings(true, {});
+    TGenericMappings Mappings(Focus);
+    Mappings.LoadGenericMappings(Utf8ToUtf16(Empty.Slashed()), true, {});
     TGenericMidiLink* Link = Mappings.Mapping()->AddLink(gmlPort, u"channelsettings", 7, gmwChannel,
                                                          MakeGenericLinkID(2, 1, 74), -1);
     Link->UseSmoothing = true;
