@@ -29,6 +29,7 @@
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/MainWindowLayout.h"
 #include "engine/mainwindow/MainWindowOps.h"
+#include "engine/mainwindow/ParamMenuControllerLinks.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/CodePage.h"
@@ -138,6 +139,7 @@ void InstallMainWindowInit()
     SetMainFormsInit([] {
         // The controllers' generic links follow the window the user works in.
         EngineObjects->GenericMappings().FocusedForm = GetFocusedForm;
+        InstallParamMenuControllerLinks(&EngineParamMenuControllerLinks());
         if (auto* Main = dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm))) {
             Main->ReadSettingsFromRegistry();
             Main->HookApplicationEvents();
