@@ -18,18 +18,17 @@ TGenericMappings::~TGenericMappings() { GenericMappingHook = nullptr; }
 void TGenericMappings::LoadGenericMappings(const std::u16string& Folder, bool AllPorts,
                                            const std::vector<TGenericMappingInput>& Inputs)
 {
-    FFolder = Folder;
     auto Loaded = std::make_unique<TGenericMidiMapping>();
     if (!AllPorts)
         for (const TGenericMappingInput& Input : Inputs)
             Loaded->UsedMidiPorts.push_back(Input.PortNum);
-    Loaded->LoadFromPath(FFolder, Inputs);
+    Loaded->LoadFromPath(Folder, Inputs);
     FLinks.EnterMixLock();
     FMapping.swap(Loaded);
+    // The old links' formulas go while nothing can evaluate them.
+    Loaded.reset();
     FLinks.LeaveMixLock();
 }
-
-bool TGenericMappings::Save() { return !FMapping || FMapping->SaveToPath(FFolder); }
 
 int32_t TGenericMappings::FindIDForMIDIEvent(int32_t ControlID)
 {

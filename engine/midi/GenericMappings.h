@@ -21,15 +21,12 @@ public:
     TGenericMappings(const TGenericMappings&) = delete;
     TGenericMappings& operator=(const TGenericMappings&) = delete;
 
-    const std::u16string& Folder() const { return FFolder; }
     // nullptr before the first load.
     TGenericMidiMapping* Mapping() { return FMapping.get(); }
 
     // Folder: the mapping folder with its delimiter. AllPorts: every port's file, else those of
     // Inputs' ports.
     void LoadGenericMappings(const std::u16string& Folder, bool AllPorts, const std::vector<TGenericMappingInput>& Inputs);
-    // The user files written into the folder last loaded; false when one could not be.
-    bool Save();
 
     int32_t FindIDForMIDIEvent(int32_t ControlID);
     bool HasGenericLink(int32_t EventID);
@@ -38,6 +35,5 @@ public:
 
 private:
     TGenericMappingLinks& FLinks;
-    std::u16string FFolder;
     std::unique_ptr<TGenericMidiMapping> FMapping;
 };
