@@ -5,6 +5,7 @@
 #include "engine/app/AppReady.h"
 #include "engine/app/AppSettings.h"
 #include "engine/app/BrivoIntf.h"
+#include "engine/app/EngineGenericMappings.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineShutdown.h"
 #include "engine/app/EngineStart.h"
@@ -41,6 +42,12 @@ void TEngineMIDIDevices::StartDevices(bool Sync, bool Input)
     FMIDIInput = Input;
     FLists.OpenMIDIInputs(-1);
     SetMIDIDeviceChangeWindow(MainFormHandle());
+}
+
+void TEngineMIDIDevices::LoadGenericMappings()
+{
+    if (GenericMappings)
+        GenericMappings->LoadGenericMappings(false);
 }
 
 bool TEngineMIDIDevices::MIDIOutputEnabled() { return AppSettings && AppSettings->UseMIDI != 0; }

@@ -4,6 +4,7 @@
 // and the settings and the freeing at the close. Installed while it lives. GUI thread.
 #include <memory>
 
+class TEngineGenericMappings;
 class TSongState;
 
 #include "engine/app/MainWindowLinks.h"
@@ -55,6 +56,9 @@ public:
     // The song whose MIDI event time the input handler sets; the engine objects set it.
     void SetSong(TSongState* Song) { FSong = Song; }
     void MIDIInMIDIInput(TMIDIInput& Sender) override;
+    // The open inputs' generic mappings, once the engine objects joined them here.
+    void LoadGenericMappings() override;
+    TEngineGenericMappings* GenericMappings = nullptr;
     void MIDIInMIDIOverflow(TMIDIInput& Sender) override;
 
 private:

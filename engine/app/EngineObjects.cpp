@@ -16,6 +16,7 @@
 #include "engine/app/EngineDelayLinks.h"
 #include "engine/app/EngineEventValueLinks.h"
 #include "engine/app/EngineFinishLinks.h"
+#include "engine/app/EngineGenericMappings.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineMIDIProcessLinks.h"
@@ -139,6 +140,7 @@ struct TEngineObjects::TObjects {
     std::unique_ptr<TRWLockRecord> MIDIOutLock;
     std::unique_ptr<TEngineMIDILinks> MIDILinks;
     std::unique_ptr<TEngineMIDIDevices> MIDIDevices;
+    std::unique_ptr<TEngineGenericMappings> GenericMappings;
     std::unique_ptr<TPluginHosting> Hosting;
     std::unique_ptr<TChannelRack> Rack;
     std::unique_ptr<TSongPatterns> Patterns;
@@ -190,6 +192,8 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     InitRWLock(*O.MIDIOutLock);
     O.MIDILinks = std::make_unique<TEngineMIDILinks>(*O.MIDIOutLock, O.RemoteControlLinks);
     O.MIDIDevices = std::make_unique<TEngineMIDIDevices>(*O.MIDIOutLock, O.MIDILinks->Outputs());
+    O.GenericMappings = std::make_unique<TEngineGenericMappings>(*this);
+    O.MIDIDevices->GenericMappings = O.GenericMappings.get();
     SetLinkFormulaErrorHint(&O.RemoteControlLinks);
     O.Song->Scan.Register(ssControllerLinks, "controller links",
                           [&Lists = O.MIDILinks->RemoteControlLists()](TEventFilterProc Proc) { Lists.FilterLinkIDs(Proc); });
@@ -315,6 +319,8 @@ TEngineObjects::~TEngineObjects()
     O.PlaybackLinks.reset();
     O.Voices.reset();
     O.Hosting.reset();
+    O.MIDIDevices->GenericMappings = nullptr;
+    O.GenericMappings.reset();
     O.MIDIDevices.reset();
     RemoveLinkFormulaErrorHint(&O.RemoteControlLinks);
     O.MIDILinks.reset();
@@ -423,6 +429,7 @@ TEngineMainWindowLinks& TEngineObjects::MainWindowLinks() { return F->MainWindow
 TRWLockRecord& TEngineObjects::MIDIOutLock() { return *F->MIDIOutLock; }
 TEngineMIDILinks& TEngineObjects::MIDI() { return *F->MIDILinks; }
 TEngineMIDIDevices& TEngineObjects::MIDIDevices() { return *F->MIDIDevices; }
+TEngineGenericMappings& TEngineObjects::GenericMappings() { return *F->GenericMappings; }
 TSampleWork& TEngineObjects::SampleWork() { return *F->SampleWork; }
 TChannel& TEngineObjects::PreviewChannel() { return *F->SampleWork->PreviewChannel; }
 TChannel& TEngineObjects::MetronomeChannel() { return *F->Metronome; }

@@ -19,6 +19,7 @@ class TDelayCompensation;
 class TEngineBrivoHost;
 class TEngineMIDILinks;
 class TEngineMIDIDevices;
+class TEngineGenericMappings;
 class TEngineTrackLinks;
 class TEngineGUIPosts;
 class TFXTrackRecording;
@@ -115,6 +116,7 @@ public:
     TRWLockRecord& MIDIOutLock();
     TEngineMIDILinks& MIDI();  // the MIDI outputs, their sender and the plugins' MIDI out
     TEngineMIDIDevices& MIDIDevices();  // the MIDI ports' device objects
+    TEngineGenericMappings& GenericMappings();  // the controllers' links to the focused window
     TSampleWork& SampleWork();  // every file into a channel goes through it
     TChannel& PreviewChannel();
     TChannel& MetronomeChannel();

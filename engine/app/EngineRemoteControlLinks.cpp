@@ -1,5 +1,6 @@
 #include "engine/app/EngineRemoteControlLinks.h"
 
+#include "engine/app/EngineGenericMappings.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/Transport.h"
 #include "engine/channels/ChannelRack.h"
@@ -31,6 +32,11 @@ double TEngineRemoteControlLinks::GetEventValue(int32_t ID)
 {
     TEventValues* Values = InstalledEventValues();
     return Values ? Values->GetEventValue(ID) : 0;
+}
+
+int32_t TEngineRemoteControlLinks::FindGenericMappingID(int32_t ControlID)
+{
+    return E.GenericMappings().Mappings().FindIDForMIDIEvent(ControlID);
 }
 
 TPICriticalSection* TEngineRemoteControlLinks::MixLock() { return &E.Mix().MixLock; }

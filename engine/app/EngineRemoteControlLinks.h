@@ -1,8 +1,9 @@
 #pragma once
 // The controller links as the engine holds them: omni targets follow the rack's first selected
 // channel and the mixer's current track, values come from the event values, lists change
-// under the mixer lock, and a failing formula asks the GUI for its hint. The generic mappings,
-// the project browser and the controller scripts are not built: they keep the defaults.
+// under the mixer lock, a failing formula asks the GUI for its hint, and a control no link
+// takes goes to the generic mappings. The project browser and the controller scripts are not
+// built: they keep the defaults.
 #include "engine/midi/LinkFormulas.h"
 #include "engine/midi/RemoteControlLists.h"
 
@@ -14,6 +15,7 @@ public:
     int32_t FirstSelectedChannel() override;
     int32_t CurrentFXTrack() override;
     double GetEventValue(int32_t ID) override;
+    int32_t FindGenericMappingID(int32_t ControlID) override;
     TPICriticalSection* MixLock() override;
     void LinkFormulaFailed() override;
     bool IsTargetTouched(int32_t ID) override;

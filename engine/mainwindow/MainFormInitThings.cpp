@@ -18,6 +18,7 @@
 #include "Units/gui/QuickPopup.h"
 #include "Units/host/PluginScannerEntry.h"
 #include "Units/host/engine/ChordListNames.h"
+#include "engine/app/EngineGenericMappings.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
@@ -26,10 +27,12 @@
 #include "engine/app/ProjectState.h"
 #include "engine/channels/Channel.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/mainwindow/GlobalCommands.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/MainWindowLayout.h"
 #include "engine/mainwindow/MainWindowOps.h"
+#include "engine/mainwindow/ParamMenuControllerLinks.h"
 #include "engine/mainwindow/ProjectCommands.h"
 #include "engine/mainwindow/ProjectTemplatesMenu.h"
 #include "engine/mixer/EngineGUIPosts.h"
@@ -145,6 +148,9 @@ void TTamborelMainForm::InitThings()
 void InstallMainWindowInit()
 {
     SetMainFormsInit([] {
+        // The controllers' generic links follow the window the user works in.
+        EngineObjects->GenericMappings().FocusedForm = GetFocusedForm;
+        InstallParamMenuControllerLinks(&EngineParamMenuControllerLinks());
         if (auto* Main = dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm))) {
             Main->ReadSettingsFromRegistry();
             Main->HookApplicationEvents();

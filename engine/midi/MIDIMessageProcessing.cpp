@@ -154,9 +154,7 @@ void TMIDIInDevice::DispatchControl(TMIDIProcessParams& P)
     TRemoteControlTargets* Targets = Links.LinkTargets();
     if (List && Targets) {
         const int32_t Key = P.ControlID();
-        const int32_t ValueFlags = (P.PMEFlags & PME_LiveInput) ? ControlFlagsLive
-                                   : Links.AutomationRecording() ? ControlFlagsRecording
-                                                                 : ControlFlagsAutomation;
+        const int32_t ValueFlags = ControlValueFlags(P.PMEFlags);
         for (int32_t I = List->FindByControlID(Key); I >= 0 && I < List->Count() && (*List)[I].ControlID == Key; ++I) {
             const TRemoteControl& Link = (*List)[I];
             const int32_t Target = Link.GetCurrentEventID(*Targets);

@@ -73,6 +73,14 @@ TMIDIProcessLinks& MIDIProcessLinks();
 // nullptr puts the default back.
 void InstallMIDIProcessLinks(TMIDIProcessLinks* Links);
 
+// The value flags a control's message sets its target with.
+inline int32_t ControlValueFlags(TPMEFlags Flags)
+{
+    return (Flags & PME_LiveInput) ? ControlFlagsLive
+           : MIDIProcessLinks().AutomationRecording() ? ControlFlagsRecording
+                                                      : ControlFlagsAutomation;
+}
+
 // The link dialog's first chance (its result is Handled) and the generic mappings' last
 // chance (above 0: handled); empty while their owner does not exist.
 using TMIDIDispatchHook = std::function<int32_t(TMIDIInDevice& Device, TMIDIProcessParams& Params)>;

@@ -1,0 +1,13 @@
+#pragma once
+// The parameter menu's link items as the program checks them: a project link or a generic
+// link drives the event. The link dialogs are not built: their items open nothing yet.
+#include "engine/mainwindow/ParamMenuLinks.h"
+
+class TEngineParamMenuControllerLinks final : public TParamMenuControllerLinks {
+public:
+    bool HasControllerLink(int32_t EventID) override;
+    bool HasGenericLink(int32_t EventID) override;
+};
+
+// The program's, for as long as it runs.
+TEngineParamMenuControllerLinks& EngineParamMenuControllerLinks();
