@@ -4,6 +4,7 @@
 // and the settings and the freeing at the close. Installed while it lives. GUI thread.
 #include <memory>
 
+class TEngineLinkDialog;
 class TSongState;
 
 #include "engine/app/MainWindowLinks.h"
@@ -51,9 +52,13 @@ public:
     void CheckMIDIDevices() override { FLists.CheckMIDIDeviceChanges(); }
 
     void SaveAndFreeMIDIDevices() override;
+    void ShowRemoteControlForm(const std::vector<int32_t>& EventIDs) override;
+    void ShowLinkForm(int32_t EventID) override;
 
     // The song whose MIDI event time the input handler sets; the engine objects set it.
     void SetSong(TSongState* Song) { FSong = Song; }
+    // The link dialog the controller links open; the engine objects set it.
+    void SetLinkDialog(TEngineLinkDialog* Dialog) { FLinkDialog = Dialog; }
     void MIDIInMIDIInput(TMIDIInput& Sender) override;
     void MIDIInMIDIOverflow(TMIDIInput& Sender) override;
 
@@ -64,5 +69,6 @@ private:
     TMIDIFormDeviceControls FForm;
     bool FMIDIInput = false;
     TSongState* FSong = nullptr;
+    TEngineLinkDialog* FLinkDialog = nullptr;
     int32_t FSynced = 0;
 };

@@ -17,8 +17,9 @@ class TRemoteControlLists;
 struct TMIDIProcessParams;
 
 inline constexpr int32_t DefaultPortSelect = -1, DefaultChanSelect = 1, DefaultCtrlSelect = -1;
-// Colours: the conflict box's text and the error label (Windows order, orange-red); the curve.
-inline constexpr uint32_t LinkConflictTColor = 0x2038FF;
+// Colours: the conflict box's text and the error label when they alert (Windows order,
+// orange-red); the curve; the formula's selection.
+inline constexpr uint32_t LinkAlertTColor = 0x2038FF;
 inline constexpr uint32_t CurveColorCompiled = 0xFF9FD9F2, CurveColorDefault = 0xFFC3BFB9, CurveColorError = 0xFF2038FF;
 inline constexpr uint32_t FormulaSelectionColor = 0xFF0080FF, FormulaErrorSelectionColor = 0xFFFF3820;
 
