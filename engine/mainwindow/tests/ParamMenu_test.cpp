@@ -9,7 +9,9 @@
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/gui/QuickPopup.h"
 #include "Units/gui/WPControl.h"
+#include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelMuteBtn.h"
 #include "engine/channels/ChannelRack.h"
@@ -23,9 +25,12 @@
 #include "engine/channels/ValueControlMenu.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
+#include "engine/midi/MIDIInputForm.h"
+#include "engine/midi/RemoteControlLists.h"
 #include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/MixerTracks.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Synchronize.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +275,30 @@ TEST_F(ParamMenuTest, TheItemsHandTheLinkIDToTheirOwners)
     Main.WheelMenu->Items().Items(Menu.TapTempoMenu->MenuIndex() + 6)->Click();
     const std::string ID = std::to_string(GlobalMainVol);
     EXPECT_EQ(Links.Calls, (std::vector<std::string>{"OpenEventEditor " + ID + " 0", "Solo " + ID, "Tempo 120"}));
+}
+
+TEST_F(ParamMenuTest, TheLinkItemIsCheckedForALinkedValueAndOpensTheLinkDialog)
+{
+    ASSERT_NE(EngineObjects, nullptr);
+    TRemoteControlLists& Lists = EngineObjects->MIDI().RemoteControlLists();
+    auto Link = NewRemoteControl(RC_MIDILink);
+    Link->ControlID = MakeControlID(0, 0, 7);
+    Link->EventID = GlobalMainVol;
+    Lists.Add(0, std::move(Link));
+    Knob->Tag = GlobalMainVol;
+    PopupFor(Knob);
+    EXPECT_TRUE(Menu.Param_LinkMenu->Checked());
+    std::vector<int32_t> Shown;
+    QueueCall([&] {
+        ASSERT_NE(MIDIInputForm, nullptr);
+        Shown = MIDIInputForm->Dialog.EventIDs();
+        EXPECT_EQ(MIDIInputForm->Dialog.EntryTexts(), (std::vector<std::u16string>{u"Link 1", u"New link"}));
+        MIDIInputForm->Dialog.SkipClick();
+    });
+    Menu.Param_LinkMenu->Click();
+    EXPECT_EQ(Shown, std::vector<int32_t>{GlobalMainVol});
+    EXPECT_EQ(MIDIInputForm, nullptr);
+    Lists.Clear();
 }
 
 } // namespace
