@@ -8,7 +8,7 @@
 #include "Units/controls/CommonQuickControls_Label.h"
 #include "Units/controls/CommonQuickControls_PaintBox.h"
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
-#include "Units/controls/Edit.h"
+#include "Units/controls/QuickMemo.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/MyTransBtn_VectorCheckBox.h"
 #include "Units/gui/DIBmp.h"
@@ -33,6 +33,9 @@ TMIDIInputForm* MIDIInputForm = nullptr;
 namespace {
 
 constexpr int32_t SingleParamButtonWidth = 76;
+constexpr int32_t LinkPanelCaptionHeight = 18;
+constexpr TColor LinkPanelColor = 0x3B3731;
+constexpr TColor LinkTextColor = 0xD3CFC9;
 const char* const PanelStatesSection = "General\\MIDIInputForm";
 
 TStringList StringsOf(const std::vector<std::u16string>& Texts)
@@ -43,11 +46,38 @@ TStringList StringsOf(const std::vector<std::u16string>& Texts)
     return L;
 }
 
+// In the program's dialog font and text colour.
+template <class T> T* LinkFormControl(TComponent* Owner, TWinControl* Parent, const char16_t* Name, TRect Bounds)
+{
+    T* C = DesignedControl<T>(Owner, Parent, Name, Bounds);
+    C->QuickFont().SetName("P_Normal");
+    C->QuickFont().SetColor(LinkTextColor);
+    return C;
+}
+
+TVectorPanel* LinkPanel(TComponent* Owner, TWinControl* Parent, const char16_t* Name, TRect Bounds,
+                        const char16_t* Caption)
+{
+    auto* P = LinkFormControl<TVectorPanel>(Owner, Parent, Name, Bounds);
+    P->SetCaption(Caption);
+    P->SetColor(LinkPanelColor);
+    P->SetCaptionHeight(LinkPanelCaptionHeight);
+    P->SetScrollOptions(P->ScrollOptions() | sbCollapsible | sbFullCaption);
+    return P;
+}
+
+TQuickLabel* LinkLabel(TComponent* Owner, TWinControl* Parent, const char16_t* Name, TRect Bounds)
+{
+    auto* L = LinkFormControl<TQuickLabel>(Owner, Parent, Name, Bounds);
+    L->SetOptions(L->Options() | loTransparent | loVCenter);
+    return L;
+}
+
 // A check box as the forms set them: clicked on the press, staying down.
 TVectorCheckBox* DesignedCheckBox(TComponent* Owner, TWinControl* Parent, const char16_t* Name, TRect Bounds,
                                   const char16_t* Caption)
 {
-    auto* Box = DesignedControl<TVectorCheckBox>(Owner, Parent, Name, Bounds);
+    auto* Box = LinkFormControl<TVectorCheckBox>(Owner, Parent, Name, Bounds);
     Box->SetOptions(Box->Options() | tbDirectClick | tbHasDownGlyph | tbTransparent);
     Box->SetOptions2(tbStayDown);
     Box->SetCaption(Caption);
@@ -100,34 +130,33 @@ void TMIDIInputForm::DesignControls()
     SetBorderStyle(vfbsMinimal);
     SetClientSize(340, 452);
 
-    EventIDSelect = DesignedControl<TQuickCombo>(this, this, u"EventIDSelect", {8, 30, 332, 50});
+    EventIDSelect = LinkFormControl<TQuickCombo>(this, this, u"EventIDSelect", {8, 30, 332, 50});
     EventIDSelect->Hint = u"|Текущий параметр";
     EventIDSelect->OnChange = [this](TObject&) {
         if (!FShowing)
             Dialog.SelectEvent(EventIDSelect->ItemIndex());
     };
-    RemoteEntrySelect = DesignedControl<TQuickCombo>(this, this, u"RemoteEntrySelect", {8, 54, 332, 74});
+    RemoteEntrySelect = LinkFormControl<TQuickCombo>(this, this, u"RemoteEntrySelect", {8, 54, 332, 74});
     RemoteEntrySelect->Hint = u"|Текущее назначение";
     RemoteEntrySelect->OnChange = [this](TObject&) {
         if (!FShowing)
             Dialog.ShowEntry(RemoteEntrySelect->ItemIndex());
     };
 
-    MIDICtrlBox = DesignedControl<TVectorPanel>(this, this, u"MIDICtrlBox", {8, 78, 332, 158});
-    MIDICtrlBox->SetCaption(u"MIDI-контроллер");
-    PortSelect = DesignedControl<TVectorDigiWheel>(this, MIDICtrlBox, u"PortSelect", {8, 22, 78, 40});
+    MIDICtrlBox = LinkPanel(this, this, u"MIDICtrlBox", {8, 78, 332, 158}, u"MIDI-контроллер");
+    PortSelect = LinkFormControl<TVectorDigiWheel>(this, MIDICtrlBox, u"PortSelect", {8, 22, 78, 40});
     PortSelect->SetCaption(u"Порт");
     PortSelect->SetMin(-1);
     PortSelect->SetMax(255);
-    ChanSelect = DesignedControl<TVectorDigiWheel>(this, MIDICtrlBox, u"ChanSelect", {84, 22, 154, 40});
+    ChanSelect = LinkFormControl<TVectorDigiWheel>(this, MIDICtrlBox, u"ChanSelect", {84, 22, 154, 40});
     ChanSelect->SetCaption(u"Канал");
     ChanSelect->SetMin(1);
     ChanSelect->SetMax(16);
-    CtrlSelect = DesignedControl<TVectorDigiWheel>(this, MIDICtrlBox, u"CtrlSelect", {160, 22, 230, 40});
+    CtrlSelect = LinkFormControl<TVectorDigiWheel>(this, MIDICtrlBox, u"CtrlSelect", {160, 22, 230, 40});
     CtrlSelect->SetCaption(u"Ctrl");
     CtrlSelect->SetMin(-1);
     CtrlSelect->SetMax(999);
-    NoteLinkModeBox = DesignedControl<TQuickCombo>(this, MIDICtrlBox, u"NoteLinkModeBox", {236, 22, 316, 40});
+    NoteLinkModeBox = LinkFormControl<TQuickCombo>(this, MIDICtrlBox, u"NoteLinkModeBox", {236, 22, 316, 40});
     NoteLinkModeBox->SetCaption(u"Режим");
     NoteLinkModeBox->SetItems(StringsOf({u"По умолчанию", u"Удержание", u"Фиксатор", u"Inc", u"Остановка"}));
     AutoUpdateBox = DesignedCheckBox(this, MIDICtrlBox, u"AutoUpdateBox", {8, 50, 154, 68}, u"Автопоиск");
@@ -146,30 +175,29 @@ void TMIDIInputForm::DesignControls()
     });
     CtrlSelect->SetPopupMenu(CtrlMenu);
 
-    IntCtrlBox = DesignedControl<TVectorPanel>(this, this, u"IntCtrlBox", {8, 162, 332, 218});
-    IntCtrlBox->SetCaption(u"Внутренний контроллер");
-    IntCtrlSelect = DesignedControl<TQuickCombo>(this, IntCtrlBox, u"IntCtrlSelect", {8, 22, 316, 40});
+    IntCtrlBox = LinkPanel(this, this, u"IntCtrlBox", {8, 162, 332, 218}, u"Внутренний контроллер");
+    IntCtrlSelect = LinkFormControl<TQuickCombo>(this, IntCtrlBox, u"IntCtrlSelect", {8, 22, 316, 40});
     IntCtrlSelect->OnChange = [this](TObject&) { IntPanelChange(); };
     CanAutomateBox = DesignedCheckBox(this, IntCtrlBox, u"CanAutomateBox", {8, 42, 316, 56}, u"Запись автоматизаций");
     CanAutomateBox->OnClick = [this](TObject&) { IntPanelChange(); };
 
-    FormulaBox = DesignedControl<TVectorPanel>(this, this, u"FormulaBox", {8, 222, 332, 330});
-    FormulaBox->SetCaption(u"Сопоставить формулу");
-    FormulaEdit = DesignedControl<TEdit>(this, FormulaBox, u"FormulaEdit", {8, 22, 290, 42});
-    FormulaEdit->Field().OnGetDisplayText = [this](TObject&, std::u16string& Text) {
+    FormulaBox = LinkPanel(this, this, u"FormulaBox", {8, 222, 332, 330}, u"Сопоставить формулу");
+    FormulaEdit = LinkFormControl<TQuickEdit>(this, FormulaBox, u"FormulaEdit", {8, 22, 290, 42});
+    FormulaEdit->SetOptions(FormulaEdit->Options() | qmSingleLine);
+    FormulaEdit->OnGetDisplayText = [this](TObject&, std::u16string& Text) {
         Text = HighlightFormulaOperators(Text);
     };
-    FormulaEdit->Field().OnExit = [this](TObject&) { FormulaEditExit(); };
+    FormulaEdit->OnExit = [this](TObject&) { FormulaEditExit(); };
     FormulaMenu = new TPopupMenu(this);
     FillLinkFormulaMenu(FormulaMenu->Items(), [this](const std::u16string& Formula) {
         FormulaEdit->SetText(Formula);
         FormulaEditExit();
     });
-    PresetsMenuBtn = DesignedControl<TQuickBtn>(this, FormulaBox, u"PresetsMenuBtn", {294, 22, 316, 42});
+    PresetsMenuBtn = LinkFormControl<TQuickBtn>(this, FormulaBox, u"PresetsMenuBtn", {294, 22, 316, 42});
     PresetsMenuBtn->Hint = u"|Пресеты";
     PresetsMenuBtn->SetPopupMenu(FormulaMenu);
     PresetsMenuBtn->SetPopupButton(TMouseButton::mbLeft);
-    ErrorLabel = DesignedControl<TQuickLabel>(this, FormulaBox, u"ErrorLabel", {8, 44, 316, 58});
+    ErrorLabel = LinkLabel(this, FormulaBox, u"ErrorLabel", {8, 44, 316, 58});
     FGraph = DesignedControl<TQuickPaintBox>(this, FormulaBox, u"FGraph", {8, 60, 316, 102});
     FGraph->OnPaint = [this](TObject&) { GraphPaint(); };
     FGraph->OnMouseMove = [this](TObject&, TShiftState, int32_t X, int32_t) {
@@ -178,15 +206,14 @@ void TMIDIInputForm::DesignControls()
         Links.ShowHint(u"^^In: " + TwoDecimals(In) + u" out: " + TwoDecimals(Out) + u"^");
     };
 
-    SmoothingBox = DesignedControl<TVectorPanel>(this, this, u"SmoothingBox", {8, 334, 332, 384});
-    SmoothingBox->SetCaption(u"Сглаживание");
+    SmoothingBox = LinkPanel(this, this, u"SmoothingBox", {8, 334, 332, 384}, u"Сглаживание");
     UseSmoothingBtn = DesignedCheckBox(this, SmoothingBox, u"UseSmoothingBtn", {8, 24, 30, 42}, u"");
     UseSmoothingBtn->Hint = u"|Включить сглаживание автоматизации";
     UseSmoothingBtn->OnClick = [this](TObject&) {
         Dialog.SetUseSmoothing(UseSmoothingBtn->Checked());
-        SmoothingLabel->SetCaption(Dialog.SmoothingText());
+        Links.ShowHint(Dialog.SmoothingText());
     };
-    SmoothSpeedWheel = DesignedControl<TVectorWheel>(this, SmoothingBox, u"SmoothSpeedWheel", {36, 20, 62, 46});
+    SmoothSpeedWheel = LinkFormControl<TVectorWheel>(this, SmoothingBox, u"SmoothSpeedWheel", {36, 20, 62, 46});
     SmoothSpeedWheel->SetCaption(u"Время");
     SmoothSpeedWheel->SetMin(-1024);
     SmoothSpeedWheel->SetMax(1024);
@@ -196,21 +223,20 @@ void TMIDIInputForm::DesignControls()
             return;
         Dialog.SetSmoothSpeed(SmoothSpeedWheel->Value());
         UseSmoothingBtn->SetChecked(Dialog.UseSmoothing());
-        SmoothingLabel->SetCaption(Dialog.SmoothingText());
+        Links.ShowHint(Dialog.SmoothingText());
     };
-    SmoothingLabel = DesignedControl<TQuickLabel>(this, SmoothingBox, u"SmoothingLabel", {68, 24, 316, 42});
 
     ConflictBox = DesignedCheckBox(this, this, u"ConflictBox", {8, 390, 332, 408}, u"Удалить конфликты");
     ConflictBox->Hint = u"|Авто-удаление других конфликтующих значений";
     ConflictBox->OnClick = [this](TObject&) { Dialog.ConflictRemoval = ConflictBox->Checked(); };
 
-    ResetBtn = DesignedControl<TQuickBtn>(this, this, u"ResetBtn", {8, 418, 108, 444});
+    ResetBtn = LinkFormControl<TQuickBtn>(this, this, u"ResetBtn", {8, 418, 108, 444});
     ResetBtn->SetCaption(u"Сброс");
     ResetBtn->OnClick = [this](TObject&) { Dialog.ResetClick(); };
-    SkipBtn = DesignedControl<TQuickBtn>(this, this, u"SkipBtn", {120, 418, 220, 444});
+    SkipBtn = LinkFormControl<TQuickBtn>(this, this, u"SkipBtn", {120, 418, 220, 444});
     SkipBtn->SetCaption(u"Пропуск");
     SkipBtn->OnClick = [this](TObject&) { Dialog.SkipClick(); };
-    OkBtn = DesignedControl<TQuickBtn>(this, this, u"OkBtn", {232, 418, 332, 444});
+    OkBtn = LinkFormControl<TQuickBtn>(this, this, u"OkBtn", {232, 418, 332, 444});
     OkBtn->SetCaption(u"Принять");
     OkBtn->OnClick = [this](TObject&) { Dialog.AcceptClick(); };
 }
@@ -254,7 +280,6 @@ void TMIDIInputForm::ShowModel()
         FormulaEdit->SetText(Dialog.FormulaText());
     UseSmoothingBtn->SetChecked(Dialog.UseSmoothing());
     SmoothSpeedWheel->SetValue(Dialog.SmoothSpeed());
-    SmoothingLabel->SetCaption(Dialog.SmoothingText());
     ConflictBox->QuickFont().SetColor(Dialog.HasConflict() ? int32_t(LinkAlertTColor) : FLabelColor);
     ShowFormulaDisplay();
     FShowing = false;
@@ -266,11 +291,10 @@ void TMIDIInputForm::ShowFormulaDisplay()
     ErrorLabel->SetCaption(D.Message);
     ErrorLabel->Hint = u"|" + D.Message;
     ErrorLabel->QuickFont().SetColor(D.Error ? int32_t(LinkAlertTColor) : FLabelColor);
-    FormulaEdit->Field().SetSelColor(D.SelectionColor);
+    FormulaEdit->SetSelColor(D.SelectionColor);
     if (D.Error) {
         FormulaEdit->SetFocus();
-        FormulaEdit->SetSelStart(D.ErrorPos);
-        FormulaEdit->SetSelLength(int32_t(FormulaEdit->Text().size()) - D.ErrorPos);
+        FormulaEdit->SelFromTo(D.ErrorPos, int32_t(FormulaEdit->Text().size()));
     }
     FGraph->Invalidate();
 }

@@ -7,10 +7,10 @@
 #include "Units/gui/BaseVectorForm.h"
 #include "engine/midi/RemoteControlDialog.h"
 
-class TEdit;
 class TQuickBtn;
 class TQuickCombo;
 class TQuickLabel;
+class TQuickEdit;
 class TQuickPaintBox;
 class TQuickRegIniFile;
 class TVectorCheckBox;
@@ -31,9 +31,9 @@ public:
     TVectorPanel *MIDICtrlBox, *IntCtrlBox, *FormulaBox, *SmoothingBox;
     TVectorDigiWheel *PortSelect, *ChanSelect, *CtrlSelect;
     TVectorCheckBox *AutoUpdateBox, *OmniBox, *CanAutomateBox, *ConflictBox, *UseSmoothingBtn;
-    TEdit* FormulaEdit;
+    TQuickEdit* FormulaEdit;
     TQuickBtn *PresetsMenuBtn, *ResetBtn, *SkipBtn, *OkBtn;
-    TQuickLabel *ErrorLabel, *SmoothingLabel;
+    TQuickLabel* ErrorLabel;
     TQuickPaintBox* FGraph;
     TVectorWheel* SmoothSpeedWheel;
     TPopupMenu *FormulaMenu, *CtrlMenu;
