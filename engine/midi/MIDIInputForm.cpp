@@ -352,7 +352,7 @@ void TMIDIInputForm::FormClose()
 void ShowRemoteControlForm(TRemoteControlLists& Lists, TRemoteControlDialogLinks& Links, TQuickRegIniFile* Settings,
                            const std::vector<int32_t>& EventIDs)
 {
-    if (EventIDs.empty())
+    if (EventIDs.empty() || MIDIInputForm)
         return;
     TComponent* Owner = Application->MainForm() ? static_cast<TComponent*>(Application->MainForm()) : Application;
     TMIDIInputForm Form(Owner, Lists, Links, Settings);

@@ -62,6 +62,7 @@ private:
 // The open dialog, else nullptr.
 extern TMIDIInputForm* MIDIInputForm;
 
-// Opens the dialog modally on EventIDs (nothing for none); Settings keeps the panels' states.
+// Opens the dialog modally on EventIDs (nothing for none, or while one is open); Settings keeps
+// the panels' states.
 void ShowRemoteControlForm(TRemoteControlLists& Lists, TRemoteControlDialogLinks& Links, TQuickRegIniFile* Settings,
                            const std::vector<int32_t>& EventIDs);

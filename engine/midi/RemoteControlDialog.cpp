@@ -16,26 +16,22 @@ namespace {
 
 constexpr int32_t LinkKindFlags = RC_MIDILink | RC_InternalLink;
 constexpr int32_t NoteModeShift = 8;
-constexpr int32_t LastChannelEventID = 0x0FFFFFFF;
-constexpr int32_t FirstMixerEventID = 0x20000000, LastMixerEventID = 0x3FFFFFFF;
-// Mixer parameters below this number belong to one track's slots; above, to the track itself.
-constexpr int32_t FirstOmniMixerItem = 7936;
-constexpr int32_t OmniTrackBase = 0x3FC00000, TrackItemMask = 0x3FFFFF;
+constexpr int32_t TrackItemMask = 0x3FFFFF;
 
-std::u16string Number(int64_t Value) { return Utf8ToUtf16(std::to_string(Value)); }
+std::u16string DialogNumber(int64_t Value) { return Utf8ToUtf16(std::to_string(Value)); }
 
 bool IsOmniUsable(int32_t ID)
 {
     return ID <= LastChannelEventID ||
-           (ID >= FirstMixerEventID && ID <= LastMixerEventID && (ID & 0xFFFF) >= FirstOmniMixerItem);
+           (ID >= FirstMixerEventID && ID <= LastMixerEventID && (ID & 0xFFFF) > LastTrackItem);
 }
 
 } // namespace
 
 std::u16string NumberedEventText(int32_t K, int32_t Count, const std::u16string& Name)
 {
-    const std::u16string Total = Number(Count);
-    return u"\uE5A0\u0002\uE500" + std::u16string(Total.size() * 2, u'0') + u"\u2001" + Number(K) + u"/" + Total +
+    const std::u16string Total = DialogNumber(Count);
+    return u"\uE5A0\u0002\uE500" + std::u16string(Total.size() * 2, u'0') + u"\u2001" + DialogNumber(K) + u"/" + Total +
            u"\uE5FF" + Name;
 }
 
@@ -134,7 +130,7 @@ std::vector<std::u16string> TRemoteControlDialog::EntryTexts() const
 {
     std::vector<std::u16string> Texts;
     for (int32_t I = 0; I + 1 < FEntries.Count(); ++I)
-        Texts.push_back(u"Link " + Number(I + 1));
+        Texts.push_back(u"Link " + DialogNumber(I + 1));
     Texts.push_back(u"New link");
     return Texts;
 }
@@ -178,7 +174,7 @@ void TRemoteControlDialog::WriteEntry()
         E.ControlID = MakeControlID(FMIDI.Port, FMIDI.Chan - 1, FMIDI.Ctrl);
         if (FOmniUsable && FMIDI.Omni)
             E.EventID = FEventID <= LastChannelEventID ? (FEventID & 0xFFFF) | (OmniChannel << 16)
-                                                       : (FEventID & TrackItemMask) + OmniTrackBase;
+                                                       : (FEventID & TrackItemMask) + FirstOmniTrackID;
     }
     if (FInt.IntCtrl > 0 && FIntCtrlList[size_t(FInt.IntCtrl - 1)] >= 0) {
         E.Flags = RC_InternalLink | (FInt.CanAutomate ? RC_CanAutomate : 0);
