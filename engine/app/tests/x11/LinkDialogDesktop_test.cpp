@@ -42,6 +42,10 @@ TEST(LinkDialogDesktop, TheOpenDialogLooksAsReviewed)
         F.FormulaMenu->Items().Items(3)->Click(); // "Лог шкалы"
         F.SetBounds(40, 40, F.Width(), F.Height());
         F.Show();
+        // The final, active look at once, whether or not the server gave it the focus.
+        F.AbortFX_Show();
+        F.AbortFX_Active();
+        F.ForceShowActive(true);
         const TRect Area{F.Left(), F.Top(), F.Left() + F.Width(), F.Top() + F.Height()};
         std::vector<uint32_t> Screen;
         // Settled once the server shows the same picture three times running.
