@@ -6,6 +6,7 @@
 #include "engine/app/AppSettings.h"
 #include "engine/app/BrivoIntf.h"
 #include "engine/app/EngineGenericMappings.h"
+#include "engine/app/EngineLinkDialog.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineShutdown.h"
 #include "engine/app/EngineStart.h"
@@ -121,6 +122,14 @@ void TEngineMIDIDevices::ShowHint(const std::string& Text)
     if (EngineObjects)
         EngineObjects->Posts().ShowHintMsg(AnsiToUnicode(Text));
 }
+
+void TEngineMIDIDevices::ShowRemoteControlForm(const std::vector<int32_t>& EventIDs)
+{
+    if (FLinkDialog)
+        FLinkDialog->ShowRemoteControlForm(EventIDs);
+}
+
+void TEngineMIDIDevices::ShowLinkForm(int32_t EventID) { ShowRemoteControlForm({EventID}); }
 
 bool TEngineMIDIDevices::ProgramReady() { return IsAppReady(); }
 

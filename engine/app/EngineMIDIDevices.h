@@ -5,6 +5,7 @@
 #include <memory>
 
 class TEngineGenericMappings;
+class TEngineLinkDialog;
 class TSongState;
 
 #include "engine/app/MainWindowLinks.h"
@@ -52,9 +53,13 @@ public:
     void CheckMIDIDevices() override { FLists.CheckMIDIDeviceChanges(); }
 
     void SaveAndFreeMIDIDevices() override;
+    void ShowRemoteControlForm(const std::vector<int32_t>& EventIDs) override;
+    void ShowLinkForm(int32_t EventID) override;
 
     // The song whose MIDI event time the input handler sets; the engine objects set it.
     void SetSong(TSongState* Song) { FSong = Song; }
+    // The link dialog the controller links open; the engine objects set it.
+    void SetLinkDialog(TEngineLinkDialog* Dialog) { FLinkDialog = Dialog; }
     void MIDIInMIDIInput(TMIDIInput& Sender) override;
     // The open inputs' generic mappings, once the engine objects joined them here.
     void LoadGenericMappings() override;
@@ -68,5 +73,6 @@ private:
     TMIDIFormDeviceControls FForm;
     bool FMIDIInput = false;
     TSongState* FSong = nullptr;
+    TEngineLinkDialog* FLinkDialog = nullptr;
     int32_t FSynced = 0;
 };

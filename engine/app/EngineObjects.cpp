@@ -17,6 +17,7 @@
 #include "engine/app/EngineEventValueLinks.h"
 #include "engine/app/EngineFinishLinks.h"
 #include "engine/app/EngineGenericMappings.h"
+#include "engine/app/EngineLinkDialog.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineMIDIProcessLinks.h"
@@ -102,7 +103,7 @@ struct TEngineObjects::TObjects {
         : MixLinks(E), OutputClock(E), SongTimeLinks(E), PluginLinks(E), ChannelLinks(E), PatternLinks(E),
           TrackLinks(E), VoiceLinks(E), RoutineLinks(E), DelayLinks(E), OutputLinks(E), SampleLinks(E), EventValueLinks(E),
           StateEvents(E), MainWindowLinks(E), Project(MainWindowLinks, Posts), FinishLinks(E), BrivoHostLinks(E), PlugListLinks(E), RenderDialogLinks(E),
-          RemoteControlLinks(E)
+          RemoteControlLinks(E), LinkDialog(E)
     {
     }
 
@@ -134,6 +135,7 @@ struct TEngineObjects::TObjects {
     TEnginePlugListLinks PlugListLinks;
     TEngineRenderDialogLinks RenderDialogLinks;
     TEngineRemoteControlLinks RemoteControlLinks;
+    TEngineLinkDialog LinkDialog;
 
     std::unique_ptr<TMixResources> Mix;
     std::unique_ptr<TSongState> Song;
@@ -256,6 +258,7 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     O.MIDIProcess = std::make_unique<TEngineMIDIProcessLinks>(*this);
     InstallMIDIProcessLinks(O.MIDIProcess.get());
     O.MIDIDevices->SetSong(O.Song.get());
+    O.MIDIDevices->SetLinkDialog(&O.LinkDialog);
     InitWaveTables();
     InsertChannel(*O.Rack, InsertAfterShownGroup, false);
     O.Song->SetProjectTempo(O.Song->GetProjectTempo(), true);
@@ -284,6 +287,7 @@ TEngineObjects::~TEngineObjects()
     }
 
     O.MIDIDevices->SetSong(nullptr);
+    O.MIDIDevices->SetLinkDialog(nullptr);
     InstallMIDIProcessLinks(nullptr);
     O.MIDIProcess.reset();
     O.Transport.reset();
@@ -418,6 +422,7 @@ TPluginDevice& TEngineObjects::PluginDevice() { return *F->PluginDevice; }
 TFXTrackRecording& TEngineObjects::Recording() { return *F->Recording; }
 TOfflineRender& TEngineObjects::Render() { return *F->Render; }
 TRenderDialogLinks& TEngineObjects::RenderDialogLinks() { return F->RenderDialogLinks; }
+TEngineLinkDialog& TEngineObjects::LinkDialog() { return F->LinkDialog; }
 TStateModel& TEngineObjects::Model() { return *F->Model; }
 TTransport& TEngineObjects::Transport() { return *F->Transport; }
 TEngineMIDIProcessLinks& TEngineObjects::MIDIProcess() { return *F->MIDIProcess; }

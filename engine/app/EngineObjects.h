@@ -18,6 +18,7 @@ class TChannelSteps;
 class TDelayCompensation;
 class TEngineBrivoHost;
 class TEngineMIDILinks;
+class TEngineLinkDialog;
 class TEngineMIDIDevices;
 class TEngineGenericMappings;
 class TEngineTrackLinks;
@@ -101,6 +102,8 @@ public:
     TOfflineRender& Render();
     // What the render dialog asks of the program.
     TRenderDialogLinks& RenderDialogLinks();
+    // The remote-control link dialog's opener.
+    TEngineLinkDialog& LinkDialog();
     TStateModel& Model();
     TTransport& Transport();
     // The MIDI message path's program side; the main window installs its part.

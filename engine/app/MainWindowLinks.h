@@ -5,6 +5,7 @@
 // recorders). GUI thread only.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/commands/HintMessages.h"
 #include "engine/files/StateModel.h"
@@ -51,11 +52,14 @@ public:
 };
 
 // Controller links: the general link settings of the last tweaked parameter (Tag -32 or -31);
-// the MIDI devices' settings written and the devices freed as the program closes.
+// the remote-control link dialog on parameters; the MIDI devices' settings written and the
+// devices freed as the program closes.
 class TControllerLinkLinks {
 public:
     virtual ~TControllerLinkLinks() = default;
     virtual void LastTweakedLinkMenuClick(int32_t /*Tag*/) {}
+    virtual void ShowRemoteControlForm(const std::vector<int32_t>& /*EventIDs*/) {}
+    virtual void ShowLinkForm(int32_t /*EventID*/) {}
     virtual void SaveAndFreeMIDIDevices() {}
 };
 

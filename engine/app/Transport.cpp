@@ -299,6 +299,13 @@ bool TTransport::IsEventTouched(int32_t ID)
     return std::find(TouchedEvents.begin(), TouchedEvents.end(), ID) != TouchedEvents.end();
 }
 
+void TTransport::UntouchEvent(int32_t ID)
+{
+    TPICriticalSectionLock Lock(RecordingLock);
+    std::erase(TouchedEvents, ID);
+    std::erase(TouchedEventsHeld, ID);
+}
+
 void TTransport::TouchEvent(int32_t ID, bool Held)
 {
     if (E.Song().PlayState == PlayState_Stopped)

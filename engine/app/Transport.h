@@ -124,6 +124,8 @@ public:
     std::vector<int32_t> TouchedEvents, TouchedEventsHeld;
     bool IsEventTouched(int32_t ID);
     void TouchEvent(int32_t ID, bool Held);
+    // Playback drives ID again (it was given a controller link).
+    void UntouchEvent(int32_t ID);
 
 private:
     void StartTransport(int32_t Flags);

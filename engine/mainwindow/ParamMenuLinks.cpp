@@ -2,9 +2,11 @@
 
 #include "Units/base/Rounding.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
+#include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/MainForms.h"
+#include "engine/app/MainWindowLinks.h"
 #include "engine/app/Transport.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/TapTempoForm.h"
@@ -23,6 +25,13 @@ TParamMenuLinks MenuLinks{&IdleMenuEditors, &IdleMenuControllerLinks, &IdleMenuP
                           &DefaultMenuCommands};
 
 } // namespace
+
+bool TParamMenuControllerLinks::HasControllerLink(int32_t EventID)
+{
+    return EngineObjects && EngineObjects->MIDI().RemoteControlLists().HasLinks(EventID);
+}
+
+void TParamMenuControllerLinks::ShowLinkForm(int32_t EventID) { MainWindowLinks().ControllerLinks->ShowLinkForm(EventID); }
 
 void TParamMenuCommandLinks::TapTempoMenuClick()
 {

@@ -2,8 +2,9 @@
 // What the parameter menu asks of the parts built later, one interface per owner: the editor
 // windows, the controller links, the plugin windows, the song's automation recording and the
 // main window's commands. Each does nothing here, as with its owner absent (no editor shows
-// an event, no link exists, no control lies on a plugin window); the main commands' default
-// sets the tempo control and opens the tap window. Tests install recorders. GUI thread only.
+// an event, no control lies on a plugin window); the controller links' default is the
+// program's, and the main commands' default sets the tempo control and opens the tap window.
+// Tests install recorders. GUI thread only.
 #include <cstdint>
 
 class TControl;
@@ -20,12 +21,13 @@ public:
 };
 
 // Controller links of an event: in either link list, among the generic links, and the dialogs.
+// The default asks the program's link lists and opens its link dialog.
 class TParamMenuControllerLinks {
 public:
     virtual ~TParamMenuControllerLinks() = default;
-    virtual bool HasControllerLink(int32_t /*EventID*/) { return false; }
+    virtual bool HasControllerLink(int32_t EventID);
     virtual bool HasGenericLink(int32_t /*EventID*/) { return false; }
-    virtual void ShowLinkForm(int32_t /*EventID*/) {}
+    virtual void ShowLinkForm(int32_t EventID);
     virtual void ShowGenericLinkForm(int32_t /*EventID*/) {}
 };
 

@@ -13,13 +13,6 @@
 
 namespace {
 
-// A parser's working stack is its own: one evaluation at a time, on any thread.
-TPICriticalSection& FormulaLock()
-{
-    static TPICriticalSection Lock;
-    return Lock;
-}
-
 struct TFormulaCache {
     std::mutex Lock; // compiling and releasing happen off the audio thread
     std::vector<TFormulaEval*> Formulas;
@@ -53,6 +46,13 @@ TFormulaEval::TFormulaEval(const std::u16string& Text) : FText(Text)
 }
 
 double TFormulaEval::ApplyFormula(double X) { return EvaluateLinkFormula(this, float(X)); }
+
+// A parser's working stack is its own: one evaluation at a time, on any thread.
+TPICriticalSection& LinkFormulaLock()
+{
+    static TPICriticalSection Lock;
+    return Lock;
+}
 
 void SetLinkFormulaErrorHint(TLinkFormulaErrorHint* Hint) { ErrorHint.store(Hint); }
 
@@ -131,7 +131,7 @@ float EvaluateLinkFormula(TFormulaEval* Formula, float X)
 {
     if (!Formula || !Formula->Valid)
         return X;
-    TPICriticalSectionLock Guard(FormulaLock());
+    TPICriticalSectionLock Guard(LinkFormulaLock());
     Formula->FInput = X;
     ResetFPU();
     double Y = 0;

@@ -38,6 +38,10 @@ void SetLinkFormulaErrorHint(TLinkFormulaErrorHint* Hint);
 // Only when Hint is the one installed (another engine may have put its own).
 void RemoveLinkFormulaErrorHint(TLinkFormulaErrorHint* Hint);
 
+class TPICriticalSection;
+// Every evaluation holds it; changing the link lists holds it too, inside the mixer lock.
+TPICriticalSection& LinkFormulaLock();
+
 bool IsCustomLinkFormula(const std::u16string& Text);
 // Nullptr for no formula ("Input" or nothing; Message and ErrorPos untouched) and for text that
 // does not compile (Message says why, ErrorPos where).

@@ -13,6 +13,13 @@ constexpr int32_t NoLinkTarget = 0x7FFFFFFF;
 constexpr int32_t DefaultSmoothSpeed = 469; // about 200 ms
 constexpr int32_t RemoteControlSavedSize = 20;
 
+// Event id ranges: the channels' parameters, the mixer's, and the mixer's omni form (track 255).
+constexpr int32_t LastChannelEventID = 0x0FFFFFFF;
+constexpr int32_t FirstMixerEventID = 0x20000000;
+constexpr int32_t LastMixerEventID = 0x3FFFFFFF;
+constexpr int32_t FirstOmniTrackID = 0x3FC00000;
+constexpr int32_t LastTrackItem = 7935; // above it a mixer item may follow the current track
+
 // Link flags.
 constexpr int32_t RC_CanAutomate = 1; // internal links: the target may be recorded
 constexpr int32_t RC_Smoothing = 2;

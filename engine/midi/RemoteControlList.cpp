@@ -4,12 +4,6 @@
 
 namespace {
 
-constexpr int32_t LastChannelEventID = 0x0FFFFFFF;
-constexpr int32_t FirstMixerEventID = 0x20000000;
-constexpr int32_t LastMixerEventID = 0x3FFFFFFF;
-constexpr int32_t FirstOmniTrackID = 0x3FC00000;
-constexpr int32_t LastTrackItem = 7935; // above it a mixer item may follow the current track
-
 int32_t ComparedEventID(const TRemoteControl& Link, int32_t SetEventID)
 {
     if (Link.EventChanID() == OmniChannel && SetEventID >= 0 && SetEventID <= LastChannelEventID)

@@ -15,6 +15,13 @@ public:
     TRemoteControl& Last() { return *FList.back(); }
     void Add(std::unique_ptr<TRemoteControl> Link) { FList.push_back(std::move(Link)); }
     void Delete(int32_t Index) { FList.erase(FList.begin() + Index); }
+    // Out of the list, to the caller.
+    std::unique_ptr<TRemoteControl> Take(int32_t Index)
+    {
+        auto Link = std::move(FList[size_t(Index)]);
+        FList.erase(FList.begin() + Index);
+        return Link;
+    }
     void Clear() { FList.clear(); }
 
     // Stable: links of one control keep their order.

@@ -5,47 +5,36 @@
 #include "engine/midi/LinkFormulas.h"
 #include "platform/win/PICriticalSection.h"
 
-namespace {
 
-// Holds the engine's mixer lock, when there is one, for the scope.
-class TListLock {
-public:
-    explicit TListLock(TRemoteControlLinks& Links) : FLock(Links.MixLock())
-    {
-        if (FLock)
-            FLock->Enter();
-    }
-    ~TListLock()
-    {
-        if (FLock)
-            FLock->Leave();
-    }
-    TListLock(const TListLock&) = delete;
-    TListLock& operator=(const TListLock&) = delete;
+TLinkListLock::TLinkListLock(TRemoteControlLinks& Links) : FLock(Links.MixLock())
+{
+    if (FLock)
+        FLock->Enter();
+}
 
-private:
-    TPICriticalSection* FLock;
-};
-
-} // namespace
+TLinkListLock::~TLinkListLock()
+{
+    if (FLock)
+        FLock->Leave();
+}
 
 void TRemoteControlLists::Clear()
 {
-    TListLock Guard(FLinks);
+    TLinkListLock Guard(FLinks);
     for (TRemoteControlList& L : FLists)
         L.Clear();
 }
 
 void TRemoteControlLists::Sort()
 {
-    TListLock Guard(FLinks);
+    TLinkListLock Guard(FLinks);
     for (TRemoteControlList& L : FLists)
         L.Sort();
 }
 
 void TRemoteControlLists::Add(int32_t List, std::unique_ptr<TRemoteControl> Link)
 {
-    TListLock Guard(FLinks);
+    TLinkListLock Guard(FLinks);
     FLists[size_t(List)].Add(std::move(Link));
 }
 
@@ -75,7 +64,7 @@ void TRemoteControlLists::DeleteRemoteControlsInRange(int32_t First, int32_t Las
     if (!FRemovalOnPluginClose)
         return;
     {
-        TListLock Guard(FLinks);
+        TLinkListLock Guard(FLinks);
         TRemoteControlList& Internal = FLists[1];
         for (int32_t I = Internal.Count() - 1; I >= 0; --I)
             if (Internal[I].ControlID >= First && Internal[I].ControlID <= Last)
@@ -86,7 +75,7 @@ void TRemoteControlLists::DeleteRemoteControlsInRange(int32_t First, int32_t Las
 
 void TRemoteControlLists::ApplyValueToLinks(int32_t ControlID, int32_t Value)
 {
-    TListLock Guard(FLinks);
+    TLinkListLock Guard(FLinks);
     TRemoteControlList& Internal = FLists[1];
     const int32_t First = Internal.FindByControlID(ControlID);
     if (First == NoLinkTarget)
@@ -111,7 +100,7 @@ void TRemoteControlLists::ApplyValueToLinks(int32_t ControlID, int32_t Value)
 
 void TRemoteControlLists::FilterLinkIDs(TEventFilterProc FilterProc)
 {
-    TListLock Guard(FLinks);
+    TLinkListLock Guard(FLinks);
     for (int32_t L = 0; L < RemoteControlListCount; ++L)
         for (int32_t I = FLists[size_t(L)].Count() - 1; I >= 0; --I) {
             TRemoteControl& Link = FLists[size_t(L)][I];

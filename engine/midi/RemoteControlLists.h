@@ -32,6 +32,18 @@ public:
     virtual void SmoothTarget(int32_t /*ID*/, int32_t /*Value*/, int32_t /*SmoothSpeed*/) {}
 };
 
+// Holds the engine's mixer lock, when there is one, for the scope.
+class TLinkListLock {
+public:
+    explicit TLinkListLock(TRemoteControlLinks& Links);
+    ~TLinkListLock();
+    TLinkListLock(const TLinkListLock&) = delete;
+    TLinkListLock& operator=(const TLinkListLock&) = delete;
+
+private:
+    TPICriticalSection* FLock;
+};
+
 class TRemoteControlLists {
 public:
     explicit TRemoteControlLists(TRemoteControlLinks& Links) : FLinks(Links) {}

@@ -15,7 +15,9 @@
 #include "Units/host/engine/PluginForm.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/MixerWindowForm.h"
+#include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelMuteBtn.h"
 #include "engine/channels/ChannelRack.h"
@@ -29,6 +31,8 @@
 #include "engine/channels/ValueControlMenu.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
+#include "engine/midi/MIDIInputForm.h"
+#include "engine/midi/RemoteControlLists.h"
 #include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/FXForm.h"
 #include "engine/mixer/FXSendBtn.h"
@@ -36,6 +40,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/InputFeed.h"
+#include "platform/vcl/Synchronize.h"
 
 #include <gtest/gtest.h>
 
@@ -349,6 +354,30 @@ TEST(ParamMenuWindows, ARightClickOpensTheMenuOnTheControlsEventID)
         EXPECT_EQ(C.Control.PopupMenu(), Main.WheelMenu);
         EXPECT_EQ(RightClick(C.Control), C.LinkID);
     }
+}
+
+TEST_F(ParamMenuTest, TheLinkItemIsCheckedForALinkedValueAndOpensTheLinkDialog)
+{
+    ASSERT_NE(EngineObjects, nullptr);
+    TRemoteControlLists& Lists = EngineObjects->MIDI().RemoteControlLists();
+    auto Link = NewRemoteControl(RC_MIDILink);
+    Link->ControlID = MakeControlID(0, 0, 7);
+    Link->EventID = GlobalMainVol;
+    Lists.Add(0, std::move(Link));
+    Knob->Tag = GlobalMainVol;
+    PopupFor(Knob);
+    EXPECT_TRUE(Menu.Param_LinkMenu->Checked());
+    std::vector<int32_t> Shown;
+    QueueCall([&] {
+        ASSERT_NE(MIDIInputForm, nullptr);
+        Shown = MIDIInputForm->Dialog.EventIDs();
+        EXPECT_EQ(MIDIInputForm->Dialog.EntryTexts(), (std::vector<std::u16string>{u"Link 1", u"New link"}));
+        MIDIInputForm->Dialog.SkipClick();
+    });
+    Menu.Param_LinkMenu->Click();
+    EXPECT_EQ(Shown, std::vector<int32_t>{GlobalMainVol});
+    EXPECT_EQ(MIDIInputForm, nullptr);
+    Lists.Clear();
 }
 
 } // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// The curve of a link's mapping formula as link windows draw it: outputs over inputs 0..1,
+// clamped to 0..1, on a dark ground with a quarter grid.
+#include <cstdint>
+#include <vector>
+
+#include "platform/win/WinTypes.h"
+
+class TDIB;
+class TFormulaEval;
+
+inline constexpr uint32_t FormulaCurveBackground = 0xFF363F45;
+
+// Three samples a pixel of Width (at least one), each clamped to 0..1; nullptr passes values.
+std::vector<float> SampleFormulaCurve(TFormulaEval* Formula, int32_t Width);
+// Into Area of Dib; the line is 1.4 pixels wide at 96 pixels per inch.
+void PaintFormulaCurve(TDIB& Dib, const TRect& Area, TFormulaEval* Formula, uint32_t LineColor, int32_t PixelsPerInch);
