@@ -10,6 +10,8 @@
 #include "engine/mixer/PluginRacks.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Painting.h"
+#include "platform/win/WindowTree.h"
 
 namespace {
 
@@ -54,6 +56,10 @@ TPluginForm::~TPluginForm()
         return;
     if (FLinks.FocusedPlugin == Plugin)
         FLinks.FocusedPlugin = nullptr;
+    // Freed with the work area it is docked in (the main window going first): the slot keeps
+    // the window's state and lets go of it, so that it does not free it again.
+    if (Plugin->EditorForm.get() == this)
+        Plugin->DestroyEditorForm(true);
     // The editor is the plugin's: it leaves before its parent sheet goes.
     if (Plugin->EditorParent)
         Plugin->ShowBrivoEditor(0);
@@ -195,6 +201,13 @@ HWND TPluginForm::EditorHandle() const
     return Plugin && Plugin->IsNative() ? Plugin->BrivoPlug->EditorHandle : nullptr;
 }
 
+void TPluginForm::RepaintEditor()
+{
+    HWND Editor = EditorHandle();
+    if (Editor && IsWindow(Editor) && IsWindowVisible(Editor))
+        RedrawWindow(Editor, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
 void TPluginForm::Show() { TChildVectorForm::Show(); }
 
 void TPluginForm::Hide() { TChildVectorForm::Hide(); }
@@ -226,6 +239,13 @@ void TPluginForm::MoveParentKeepingPosition(bool Value)
 
 void TPluginForm::SetMaximized(bool Value) { TChildVectorForm::SetMaximized(Value); }
 
+void TPluginForm::SetCaptionOnly(bool Value)
+{
+    FCaptionOnlyWhenShown = Value;
+    if (Visible())
+        SetCaptionized(Value);
+}
+
 int32_t TPluginForm::SheetIndex() const { return FSheetSelect->ActiveSheetNum(); }
 void TPluginForm::SetSheetIndex(int32_t Value)
 {
@@ -256,6 +276,7 @@ int32_t TPluginForm::SettingsButtonRight() const { return FSettingsBtn->Left() +
 int32_t TPluginForm::MenuButtonRight() const { return FMenuBtn->Left() + FMenuBtn->Width(); }
 int32_t TPluginForm::CaptionHeight() const { return ScaledPixels(20); }
 void TPluginForm::SetCaptionTextLeft(int32_t X) { FNewCaption->SetTextLeft(X); }
+int32_t TPluginForm::CanvasPPI() const { return GetDispMetrics(*this)->PPI; }
 
 void TPluginForm::UpdateHelpContext() { HelpContext = SheetDesigns[size_t(std::max(SheetIndex(), 0))].HelpContext; }
 
@@ -313,12 +334,15 @@ void TPluginForm::DoShow()
     UpdateControls();
     NoResize &= ~2;
     FormResize();
+    if (FCaptionOnlyWhenShown != GetCaptionized())
+        SetCaptionized(FCaptionOnlyWhenShown);
     if (TExPlugin* S = Slot())
         ++S->HasVisualKb;
 }
 
 void TPluginForm::DoHide()
 {
+    FCaptionOnlyWhenShown = GetCaptionized();
     TChildVectorForm::DoHide();
     if (!FHooked)
         return;
