@@ -3,6 +3,7 @@
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickTabSelector_Sheets.h"
+#include "Units/gui/FormWindowTools.h"
 #include "Units/gui/GlobalCommandMessage.h"
 #include "Units/gui/NewCaption.h"
 #include "Units/gui/QuickDispMetrics.h"
@@ -229,12 +230,7 @@ void TPluginForm::SetParented(bool Value)
 
 void TPluginForm::MoveParentKeepingPosition(bool Value)
 {
-    TPoint Screen{Left(), Top()};
-    if (Parent())
-        Screen = Parent()->ClientToScreen(Screen);
-    SetParented(Value);
-    const TPoint At = Parent() ? Parent()->ScreenToClient(Screen) : Screen;
-    SetBounds(At.X, At.Y, Width(), Height());
+    ::MoveParentKeepingPosition(*this, Value ? FLinks.WorkArea() : nullptr);
 }
 
 void TPluginForm::SetMaximized(bool Value) { TChildVectorForm::SetMaximized(Value); }
