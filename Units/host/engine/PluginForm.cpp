@@ -223,9 +223,20 @@ void TPluginForm::Focus()
 
 void TPluginForm::SetParented(bool Value)
 {
-    if (Value == Parented())
-        return;
     SetParent(Value ? FLinks.WorkArea() : nullptr);
+}
+
+void TPluginForm::SetParent(TWinControl* AParent)
+{
+    if (AParent == Parent())
+        return;
+    // The window is made again, as a child or as a top-level window: the plugin takes its own
+    // editor out of the old window first and shows it in the new one.
+    if (Plugin && Plugin->EditorParent)
+        Plugin->ShowBrivoEditor(0);
+    TChildVectorForm::SetParent(AParent);
+    DestroyHandle();
+    UpdatePlugEditorVisible();
 }
 
 void TPluginForm::MoveParentKeepingPosition(bool Value)

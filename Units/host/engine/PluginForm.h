@@ -61,6 +61,7 @@ public:
     void Focus() override;
     bool Parented() const override { return Parent() != nullptr; }
     void SetParented(bool Value) override;
+    void SetParent(TWinControl* AParent) override;
     void MoveParentKeepingPosition(bool Value) override;
     bool Maximized() const override { return GetMaximized(); }
     void SetMaximized(bool Value) override;

@@ -14,6 +14,7 @@
 #include "Units/base/ProgramPaths.h"
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/controls/QuickTabSelector_Sheets.h"
 #include "Units/controls/tests/ControlKit.h"
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/NewCaption.h"
@@ -29,6 +30,7 @@
 #include "engine/mixer/tests/PluginSlotRig.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/WindowTree.h"
 #include "platform/win/CodePage.h"
 #include "testing/ScopedOverride.h"
 #include "testing/TempFolder.h"
@@ -232,13 +234,20 @@ TEST_F(ProgramEditorWindow, DetachingKeepsTheScreenPlace)
     Slot.DetachEditor(true);
     Kit.Pump();
     EXPECT_EQ(F.Parent(), nullptr);
+    EXPECT_EQ(GetAncestorRoot(F.Handle()), F.Handle()) << "a top-level window";
     EXPECT_TRUE(F.Visible());
     EXPECT_EQ(ScreenPlace(F), Docked);
+    EXPECT_EQ(::GetParent(Slot.BrivoPlug->EditorHandle), F.Sheet(psPlugin).Handle()) << "the editor came along";
+    EXPECT_NE(Slot.MakeSnapShot(), nullptr);
     Slot.DetachEditor(false);
     Kit.Pump();
     EXPECT_EQ(F.Parent(), Work());
+    EXPECT_EQ(GetAncestorRoot(F.Handle()), Main->Handle()) << "a child window of the work area";
+    EXPECT_EQ(::GetParent(F.Handle()), Work()->Handle());
     EXPECT_EQ(ScreenPlace(F), Docked);
     EXPECT_EQ(TPoint(F.Left(), F.Top()), TPoint(200, 150));
+    EXPECT_EQ(::GetParent(Slot.BrivoPlug->EditorHandle), F.Sheet(psPlugin).Handle());
+    EXPECT_NE(Slot.MakeSnapShot(), nullptr);
 
     // Without a window the stored place moves by the work area's origin, and the window made
     // from it stands where the docked one stood.
