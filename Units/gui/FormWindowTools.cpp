@@ -168,3 +168,15 @@ bool IsCaptureDragging(TControl& Control, int32_t X, int32_t Y, int32_t Threshol
 {
     return GetCaptureControl() == &Control && IsDragBeyondThreshold(X, Y, Threshold);
 }
+
+void MoveParentKeepingPosition(TControl& Window, TWinControl* NewParent)
+{
+    if (Window.Parent() == NewParent)
+        return;
+    TPoint Screen{Window.Left(), Window.Top()};
+    if (TWinControl* Old = Window.Parent())
+        Screen = Old->ClientToScreen(Screen);
+    Window.SetParent(NewParent);
+    const TPoint At = NewParent ? NewParent->ScreenToClient(Screen) : Screen;
+    Window.SetBounds(At.X, At.Y, Window.Width(), Window.Height());
+}

@@ -20,6 +20,10 @@ void EndLockWindowUpdate(TWinControl& Control);
 void HideWindowRegion(TWinControl& Control);
 void ResetWindowRegion(TWinControl& Control);
 
+// A window moved into NewParent (nullptr: the desktop) where it stood on the screen: the main
+// window's detach command for one window.
+void MoveParentKeepingPosition(TControl& Window, TWinControl* NewParent);
+
 // The first form up the parent chain, the control itself included.
 TCustomForm* FindParentForm(TControl* Control);
 // Whether Ancestor is met walking up from Control (the same control counts).

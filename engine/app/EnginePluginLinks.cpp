@@ -48,6 +48,13 @@ bool TEnginePluginLinks::RenameDialog(int32_t X, int32_t Y, const std::u16string
     return EditNameColorIcon(X, Y, Caption, Name, Color, IconIndex, 0, Options);
 }
 
+void TEnginePluginLinks::WorkAreaOrigin(int32_t& Left, int32_t& Top)
+{
+    TWinControl* Area = FormLinks.WorkArea();
+    const TPoint Origin = Area ? Area->ClientToScreen({0, 0}) : TPoint{0, 0};
+    Left = Origin.X, Top = Origin.Y;
+}
+
 std::unique_ptr<TPluginEditorWindow> TEnginePluginLinks::CreateEditorWindow(TDSPPlugin*)
 {
     return std::make_unique<TPluginForm>(nullptr, FormLinks);

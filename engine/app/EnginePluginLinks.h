@@ -27,6 +27,7 @@ public:
     // The plugin windows, and the plugin whose window has the focus.
     std::unique_ptr<TPluginEditorWindow> CreateEditorWindow(TDSPPlugin* Plugin) override;
     TDSPPlugin* FocusedEditorPlugin() override { return FormLinks.FocusedPlugin; }
+    void WorkAreaOrigin(int32_t& Left, int32_t& Top) override;
 
     TEnginePluginFormLinks FormLinks;
 

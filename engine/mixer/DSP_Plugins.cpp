@@ -384,8 +384,10 @@ void TDSPPlugin::DetachEditor(bool Detach)
         return;
     EditorFlags ^= EditorFlag_Detached;
     const int32_t Sign = Detach ? 1 : -1;
-    EditorRect.Left += Sign * Hosting.Song.WorkAreaLeft;
-    EditorRect.Top += Sign * Hosting.Song.WorkAreaTop;
+    int32_t OriginLeft, OriginTop;
+    Hosting.Links.WorkAreaOrigin(OriginLeft, OriginTop);
+    EditorRect.Left += Sign * OriginLeft;
+    EditorRect.Top += Sign * OriginTop;
 }
 
 void TDSPPlugin::ShowBrivoEditor(intptr_t SetParent)

@@ -51,4 +51,6 @@ public:
     virtual int32_t MenuButtonRight() const = 0;
     virtual int32_t CaptionHeight() const = 0;
     virtual void SetCaptionTextLeft(int32_t X) = 0;
+    // The pixel density the window draws at.
+    virtual int32_t CanvasPPI() const = 0;
 };

@@ -43,7 +43,6 @@ struct TPluginSongState {
     int32_t ASIOInputLatency = 0;
     int32_t ASIOOutputLatency = 0;
     intptr_t WorkAreaHandle = 0;  // the main window's work area
-    int32_t WorkAreaLeft = 0, WorkAreaTop = 0;  // its client origin on screen
 };
 
 class TPluginHosting {

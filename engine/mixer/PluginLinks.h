@@ -48,6 +48,8 @@ public:
     }
     // nullptr: no editor windows (a headless engine).
     virtual std::unique_ptr<TPluginEditorWindow> CreateEditorWindow(TDSPPlugin*) { return nullptr; }
+    // The main window's work area: its client origin on the screen.
+    virtual void WorkAreaOrigin(int32_t& Left, int32_t& Top) { Left = Top = 0; }
     // A warning box with extra buttons; the result is the index of the extra button chosen, or
     // -1 for the box's own button. The default shows the text and chooses none.
     virtual int32_t WarningWithButtons(const std::u16string& Text, const std::vector<std::u16string>& Buttons);

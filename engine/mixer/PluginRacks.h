@@ -68,6 +68,8 @@ public:
     bool Spare_Has() const { return !SpareFileName.empty(); }
 
     // Thumbnails of the editor and plugin database entries.
+    // The plugin's own editor as it shows on the plugin page; nullptr without one.
+    std::unique_ptr<TDIB> MakeSnapShot();
     std::shared_ptr<TDIB> MakeThumbnail(std::unique_ptr<TDIB> Snapshot) const;
     void SaveThumbnail(std::unique_ptr<TDIB> Snapshot, std::unique_ptr<TDIB> FullSnapshot);
     std::shared_ptr<TDIB> GetThumbnail();

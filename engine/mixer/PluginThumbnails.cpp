@@ -8,14 +8,19 @@
 #include "Units/base/ProgramPaths.h"
 #include "Units/base/Rounding.h"
 #include "Units/gui/DIBmp.h"
+#include "Units/gui/WindowPicture.h"
 #include "engine/mixer/PluginRacks.h"
 #include "platform/dsp_ipp/ippi.h"
+#include "platform/win/Keyboard.h"
+#include "platform/win/Messages.h"
 
 namespace {
 
 constexpr int32_t ThumbnailPPI = 192;
 constexpr int32_t ThumbnailMaxWidth = 256;
 constexpr int32_t ThumbnailShadowStrength = 16;
+// Enough for the editor to show and paint; a plugin that keeps posting cannot hold us up.
+constexpr int32_t SnapShotPumpedMessages = 256;
 
 std::u16string ThumbnailFolder() { return ProgramFolder + u"System/Config/Thumbnails/"; }
 std::u16string ScreenshotFolder() { return ProgramFolder + u"System/Config/Screenshots/"; }
@@ -36,6 +41,22 @@ TThumbnailSize ThumbnailSize(int32_t Width, int32_t Height, int32_t PPI)
     if (double(H) * Width / Height > ThumbnailMaxWidth)
         H = std::min(int32_t(Round(Height * double(ThumbnailMaxWidth) / Width)), HalfHeight);
     return {int32_t(Round(double(H) * Width / Height)), H};
+}
+
+std::unique_ptr<TDIB> TExPlugin::MakeSnapShot()
+{
+    if (!IsNative())
+        return nullptr;
+    ShowEditor(1);
+    ShowSettings(false);
+    TMsg Msg;
+    for (int32_t I = 0; I < SnapShotPumpedMessages && PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE); ++I) {
+        TranslateMessage(Msg);
+        DispatchMessage(Msg);
+    }
+    if (!EditorForm)
+        return nullptr;
+    return CopyWindowPicture(BrivoPlug->EditorHandle, EditorForm->CanvasPPI());
 }
 
 std::shared_ptr<TDIB> TExPlugin::MakeThumbnail(std::unique_ptr<TDIB> Snapshot) const

@@ -3,6 +3,7 @@
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickTabSelector_Sheets.h"
+#include "Units/gui/FormWindowTools.h"
 #include "Units/gui/GlobalCommandMessage.h"
 #include "Units/gui/NewCaption.h"
 #include "Units/gui/QuickDispMetrics.h"
@@ -10,6 +11,8 @@
 #include "engine/mixer/PluginRacks.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Painting.h"
+#include "platform/win/WindowTree.h"
 
 namespace {
 
@@ -54,6 +57,10 @@ TPluginForm::~TPluginForm()
         return;
     if (FLinks.FocusedPlugin == Plugin)
         FLinks.FocusedPlugin = nullptr;
+    // Freed with the work area it is docked in (the main window going first): the slot keeps
+    // the window's state and lets go of it, so that it does not free it again.
+    if (Plugin->EditorForm.get() == this)
+        Plugin->DestroyEditorForm(true);
     // The editor is the plugin's: it leaves before its parent sheet goes.
     if (Plugin->EditorParent)
         Plugin->ShowBrivoEditor(0);
@@ -200,6 +207,13 @@ HWND TPluginForm::EditorHandle() const
     return Plugin && Plugin->IsNative() ? Plugin->BrivoPlug->EditorHandle : nullptr;
 }
 
+void TPluginForm::RepaintEditor()
+{
+    HWND Editor = EditorHandle();
+    if (Editor && IsWindow(Editor) && IsWindowVisible(Editor))
+        RedrawWindow(Editor, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
 void TPluginForm::Show() { TChildVectorForm::Show(); }
 
 void TPluginForm::Hide() { TChildVectorForm::Hide(); }
@@ -214,22 +228,35 @@ void TPluginForm::Focus()
 
 void TPluginForm::SetParented(bool Value)
 {
-    if (Value == Parented())
-        return;
     SetParent(Value ? FLinks.WorkArea() : nullptr);
+}
+
+void TPluginForm::SetParent(TWinControl* AParent)
+{
+    if (AParent == Parent())
+        return;
+    // The window is made again, as a child or as a top-level window: the plugin takes its own
+    // editor out of the old window first and shows it in the new one.
+    if (Plugin && Plugin->EditorParent)
+        Plugin->ShowBrivoEditor(0);
+    TChildVectorForm::SetParent(AParent);
+    DestroyHandle();
+    UpdatePlugEditorVisible();
 }
 
 void TPluginForm::MoveParentKeepingPosition(bool Value)
 {
-    TPoint Screen{Left(), Top()};
-    if (Parent())
-        Screen = Parent()->ClientToScreen(Screen);
-    SetParented(Value);
-    const TPoint At = Parent() ? Parent()->ScreenToClient(Screen) : Screen;
-    SetBounds(At.X, At.Y, Width(), Height());
+    ::MoveParentKeepingPosition(*this, Value ? FLinks.WorkArea() : nullptr);
 }
 
 void TPluginForm::SetMaximized(bool Value) { TChildVectorForm::SetMaximized(Value); }
+
+void TPluginForm::SetCaptionOnly(bool Value)
+{
+    FCaptionOnlyWhenShown = Value;
+    if (Visible())
+        SetCaptionized(Value);
+}
 
 int32_t TPluginForm::SheetIndex() const { return FSheetSelect->ActiveSheetNum(); }
 void TPluginForm::SetSheetIndex(int32_t Value)
@@ -261,6 +288,7 @@ int32_t TPluginForm::SettingsButtonRight() const { return FSettingsBtn->Left() +
 int32_t TPluginForm::MenuButtonRight() const { return FMenuBtn->Left() + FMenuBtn->Width(); }
 int32_t TPluginForm::CaptionHeight() const { return ScaledPixels(20); }
 void TPluginForm::SetCaptionTextLeft(int32_t X) { FNewCaption->SetTextLeft(X); }
+int32_t TPluginForm::CanvasPPI() const { return GetDispMetrics(*this)->PPI; }
 
 void TPluginForm::UpdateHelpContext() { HelpContext = SheetDesigns[size_t(std::max(SheetIndex(), 0))].HelpContext; }
 
@@ -321,12 +349,15 @@ void TPluginForm::DoShow()
     UpdateControls();
     NoResize &= ~2;
     FormResize();
+    if (FCaptionOnlyWhenShown != GetCaptionized())
+        SetCaptionized(FCaptionOnlyWhenShown);
     if (TExPlugin* S = Slot())
         ++S->HasVisualKb;
 }
 
 void TPluginForm::DoHide()
 {
+    FCaptionOnlyWhenShown = GetCaptionized();
     TChildVectorForm::DoHide();
     if (!FHooked)
         return;

@@ -63,11 +63,12 @@ public:
     void Focus() override;
     bool Parented() const override { return Parent() != nullptr; }
     void SetParented(bool Value) override;
+    void SetParent(TWinControl* AParent) override;
     void MoveParentKeepingPosition(bool Value) override;
     bool Maximized() const override { return GetMaximized(); }
     void SetMaximized(bool Value) override;
-    bool CaptionOnly() const override { return GetCaptionized(); }
-    void SetCaptionOnly(bool Value) override { SetCaptionized(Value); }
+    bool CaptionOnly() const override { return Visible() ? GetCaptionized() : FCaptionOnlyWhenShown; }
+    void SetCaptionOnly(bool Value) override;
     void MakeResizable() override { SetResize(); }
     int32_t SheetIndex() const override;
     void SetSheetIndex(int32_t Value) override;
@@ -90,6 +91,7 @@ public:
     int32_t MenuButtonRight() const override;
     int32_t CaptionHeight() const override;
     void SetCaptionTextLeft(int32_t X) override;
+    int32_t CanvasPPI() const override;
 
     // Editor size and placement (PluginFormSizing.cpp).
     void UpdateEditorMetrics();
@@ -160,6 +162,8 @@ private:
     bool PluginSheetShown();
     bool EditorMaximizable() const { return EditorMinMax.Right >= 8192 && EditorMinMax.Bottom >= 8192; }
     HWND EditorHandle() const;
+    // The window paints its sheets through, over the plugin's own editor window: that paints again.
+    void RepaintEditor();
     TExPlugin* Slot() const;
     TPublicChannel* Channel() const;
     void StepPreset(int32_t Step);
@@ -173,6 +177,8 @@ private:
     TPluginFormLinks& FLinks;
     bool FHooked = true;
     bool FSheetFromCode = false;  // the sheet changes without the user
+    // A hidden window has no editor limits to collapse to yet: it collapses as it shows.
+    bool FCaptionOnlyWhenShown = false;
     TNewCaption* FNewCaption = nullptr;
     TQuickBtn* FCaptionizeBtn = nullptr;
     TQuickBtn* FMaxBtn = nullptr;

@@ -105,6 +105,10 @@ void TPluginForm::WndProc(TMessage& Message)
     case WM_PLUGINPRESETSTEP: StepPreset(int32_t(intptr_t(Message.WParam))); return;
     case WM_PLUGINBROWSEPRESETS: BrowsePresets(); return;
     case WM_GLOBALCOMMAND: Message.Result = GlobalCommand(Message.WParam, Message.LParam); return;
+    case WM_PAINT:
+        TChildVectorForm::WndProc(Message);
+        RepaintEditor();
+        return;
     default: TChildVectorForm::WndProc(Message);
     }
 }

@@ -288,8 +288,8 @@ TEST_F(PluginBase, EditorWindowKeepsItsStateInTheFlags)
     // Without a window, detaching shifts the stored position by the work area's origin.
     Slot.DestroyEditorForm(false);
     EXPECT_EQ(Slot.EditorForm, nullptr);
-    Hosting.Song.WorkAreaLeft = 10;
-    Hosting.Song.WorkAreaTop = 40;
+    Links.WorkLeft = 10;
+    Links.WorkTop = 40;
     Slot.DetachEditor(false);
     EXPECT_FALSE(Slot.EditorFlags & EditorFlag_Detached);
     EXPECT_EQ(Slot.EditorRect.Left, 290);

@@ -51,6 +51,7 @@ public:
     int32_t MenuButtonRight() const override { return 20; }
     int32_t CaptionHeight() const override { return 20; }
     void SetCaptionTextLeft(int32_t X) override { CaptionTextLeft = X; }
+    int32_t CanvasPPI() const override { return 96; }
 
     TDSPPlugin* Plugin = nullptr;
     bool IsVisible = false, IsParented = true, IsMaximized = false, IsCaptionOnly = false, SettingsDown = false;
@@ -88,6 +89,7 @@ public:
     }
     void OpenWebPage(const std::u16string& URL) override { OpenedURLs.push_back(URL); }
     TDSPPlugin* FocusedEditorPlugin() override { return Focused; }
+    void WorkAreaOrigin(int32_t& Left, int32_t& Top) override { Left = WorkLeft, Top = WorkTop; }
     void DisplayHelpTopic(const std::u16string& Topic) override { HelpShown.push_back(Topic); }
     void OpenFileMaximized(const std::u16string& FileName) override { HelpShown.push_back(FileName); }
     bool RenameDialog(int32_t, int32_t, const std::u16string& Caption, std::u16string& Name, int32_t& Color,
@@ -107,6 +109,7 @@ public:
     std::vector<std::u16string> Warnings;
     std::vector<std::u16string> WarningButtons;
     int32_t Choice = -1;
+    int32_t WorkLeft = 0, WorkTop = 0;
     std::vector<std::u16string> OpenedURLs;
     TDSPPlugin* Focused = nullptr;
     std::vector<std::u16string> Renames;
