@@ -1,14 +1,8 @@
 #include "engine/mainwindow/ParamMenuControllerLinks.h"
 
 #include "engine/app/EngineGenericMappings.h"
-#include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
-
-bool TEngineParamMenuControllerLinks::HasControllerLink(int32_t EventID)
-{
-    return EngineObjects && EngineObjects->MIDI().RemoteControlLists().HasLinks(EventID);
-}
 
 bool TEngineParamMenuControllerLinks::HasGenericLink(int32_t EventID)
 {

@@ -1,11 +1,10 @@
 #pragma once
-// The parameter menu's link items as the program checks them: a project link or a generic
-// link drives the event. The link dialogs are not built: their items open nothing yet.
+// The parameter menu's generic link item as the program checks it: a generic mapping drives the
+// event. The project links and the link dialog are the default links'.
 #include "engine/mainwindow/ParamMenuLinks.h"
 
 class TEngineParamMenuControllerLinks final : public TParamMenuControllerLinks {
 public:
-    bool HasControllerLink(int32_t EventID) override;
     bool HasGenericLink(int32_t EventID) override;
 };
 

@@ -64,9 +64,6 @@ TPluginForm::~TPluginForm()
     // The editor is the plugin's: it leaves before its parent sheet goes.
     if (Plugin->EditorParent)
         Plugin->ShowBrivoEditor(0);
-    // Freed with the work area it lives in, the slot lets go of it.
-    if (Plugin->EditorForm.get() == this)
-        Plugin->EditorForm.release();
 }
 
 TQuickBtn* TPluginForm::MakeCaptionButton(const std::u16string& Name, const std::u16string& Caption,
