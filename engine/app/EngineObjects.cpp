@@ -16,6 +16,7 @@
 #include "engine/app/EngineDelayLinks.h"
 #include "engine/app/EngineEventValueLinks.h"
 #include "engine/app/EngineFinishLinks.h"
+#include "engine/app/EngineMIDIClock.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineMIDIProcessLinks.h"
@@ -139,6 +140,7 @@ struct TEngineObjects::TObjects {
     std::unique_ptr<TRWLockRecord> MIDIOutLock;
     std::unique_ptr<TEngineMIDILinks> MIDILinks;
     std::unique_ptr<TEngineMIDIDevices> MIDIDevices;
+    std::unique_ptr<TEngineMIDIClock> MIDIClock;
     std::unique_ptr<TPluginHosting> Hosting;
     std::unique_ptr<TChannelRack> Rack;
     std::unique_ptr<TSongPatterns> Patterns;
@@ -190,6 +192,7 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     InitRWLock(*O.MIDIOutLock);
     O.MIDILinks = std::make_unique<TEngineMIDILinks>(*O.MIDIOutLock, O.RemoteControlLinks);
     O.MIDIDevices = std::make_unique<TEngineMIDIDevices>(*O.MIDIOutLock, O.MIDILinks->Outputs());
+    O.MIDIClock = std::make_unique<TEngineMIDIClock>(*this);
     SetLinkFormulaErrorHint(&O.RemoteControlLinks);
     O.Song->Scan.Register(ssControllerLinks, "controller links",
                           [&Lists = O.MIDILinks->RemoteControlLists()](TEventFilterProc Proc) { Lists.FilterLinkIDs(Proc); });
@@ -268,6 +271,7 @@ TEngineObjects::~TEngineObjects()
     // Audio off and the project cleared before anything they read goes.
     O.Render->StopRendering();
     O.Output->CloseAudioDevice();
+    O.MIDIClock->StopMIDIThread();
     O.StateEvents.ClearChannels(*O.Rack);
     // Every plugin still open (each close takes it off the list).
     TQuickList& Plugins = O.Hosting->GlobalPluginList;
@@ -315,6 +319,8 @@ TEngineObjects::~TEngineObjects()
     O.PlaybackLinks.reset();
     O.Voices.reset();
     O.Hosting.reset();
+    // After the song, whose position jumps it follows.
+    O.MIDIClock.reset();
     O.MIDIDevices.reset();
     RemoveLinkFormulaErrorHint(&O.RemoteControlLinks);
     O.MIDILinks.reset();
@@ -421,6 +427,7 @@ TProjectState& TEngineObjects::Project() { return F->Project; }
 TEngineMainWindowLinks& TEngineObjects::MainWindowLinks() { return F->MainWindowLinks; }
 TRWLockRecord& TEngineObjects::MIDIOutLock() { return *F->MIDIOutLock; }
 TEngineMIDILinks& TEngineObjects::MIDI() { return *F->MIDILinks; }
+TEngineMIDIClock& TEngineObjects::MIDIClock() { return *F->MIDIClock; }
 TEngineMIDIDevices& TEngineObjects::MIDIDevices() { return *F->MIDIDevices; }
 TSampleWork& TEngineObjects::SampleWork() { return *F->SampleWork; }
 TChannel& TEngineObjects::PreviewChannel() { return *F->SampleWork->PreviewChannel; }

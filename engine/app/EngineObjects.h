@@ -19,6 +19,7 @@ class TDelayCompensation;
 class TEngineBrivoHost;
 class TEngineMIDILinks;
 class TEngineMIDIDevices;
+class TEngineMIDIClock;
 class TEngineTrackLinks;
 class TEngineGUIPosts;
 class TFXTrackRecording;
@@ -112,6 +113,7 @@ public:
     TRWLockRecord& MIDIOutLock();
     TEngineMIDILinks& MIDI();  // the MIDI outputs, their sender and the plugins' MIDI out
     TEngineMIDIDevices& MIDIDevices();  // the MIDI ports' device objects
+    TEngineMIDIClock& MIDIClock();  // the sync stream and the plugin MIDI that waits for its tick
     TSampleWork& SampleWork();  // every file into a channel goes through it
     TChannel& PreviewChannel();
     TChannel& MetronomeChannel();

@@ -54,9 +54,9 @@ public:
     TControl* MIDIInputLED = nullptr;
     TControl* MIDISyncLED = nullptr;
     int32_t MIDIInputLEDCountdown = 0;
-    std::atomic<int32_t> SyncState{-1};
+    std::atomic<int32_t>& SyncState;
     // The MIDI clock's beat state; the controller devices hear of each change.
-    std::atomic<int32_t> BeatState{0};
+    std::atomic<int32_t>& BeatState;
 
 private:
     void DecayLamps(TQuickList& Lamps, bool Patterns);

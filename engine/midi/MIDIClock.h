@@ -70,7 +70,7 @@ public:
     void SendToSyncOutputs(uint32_t Msg);
 
     // Read by the GUI refresh: the half-beat counter and the sync light (-1 off).
-    std::atomic<int32_t> BeatValue{1};
+    std::atomic<int32_t> BeatValue{0};
     std::atomic<int32_t> SyncLight{-1};
 
 private:
