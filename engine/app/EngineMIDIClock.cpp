@@ -28,7 +28,7 @@ TEngineMIDIClock::TEngineMIDIClock(TEngineObjects& E)
 
 TEngineMIDIClock::~TEngineMIDIClock() { FClock.StopMIDIThread(); }
 
-void TEngineMIDIClock::StartMIDIThread()
+TMIDIClockStart TEngineMIDIClock::ClockStart()
 {
     const TSongState& Song = E.Song();
     TMIDIClockStart Start;
@@ -43,7 +43,7 @@ void TEngineMIDIClock::StartMIDIThread()
     Start.BeatOffset = Song.SongMode ? Song.SongStartTime : 0;
     Start.SongMIDIOut = E.MIDIDevices().MIDIOutputEnabled();
     Start.Rendering = E.Render().Rendering();
-    FClock.StartMIDIThread(Start);
+    return Start;
 }
 
 int32_t TEngineMIDIClock::PlayPosTicks() { return E.Song().GetPlayPosTicks(); }

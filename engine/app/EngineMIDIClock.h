@@ -14,7 +14,9 @@ public:
     ~TEngineMIDIClock() override;
 
     // The clock state from the song, then the thread.
-    void StartMIDIThread();
+    void StartMIDIThread() { FClock.StartMIDIThread(ClockStart()); }
+    // What a start now sets: the song's time base and position, the settings, the switches.
+    TMIDIClockStart ClockStart();
     void StopMIDIThread() { FClock.StopMIDIThread(); }
     TMIDIClock& Clock() { return FClock; }
 

@@ -1,14 +1,17 @@
 // The MIDI clock in the program: the transport's start and stop reach the sync outputs, and a
 // plugin's MIDI waits in the clock's queue while the song plays and goes at once otherwise.
+#include "engine/app/AppSettings.h"
 #include "engine/app/EngineMIDIClock.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/channels/SongState.h"
 #include "engine/midi/MIDIOutDevice.h"
 #include "Units/base/VistaUtil.h"
 #include "Units/host/BrivoHost.h"
 #include "platform/midi/tests/FakeMIDIBackend.h"
 #include "testing/RealtimeTrap.h"
+#include "testing/ScopedOverride.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,25 @@ TEST_F(EngineMIDIClock, PluginMIDIWaitsInTheQueueWhilePlayingAndGoesAtOnceWhenSt
     EXPECT_EQ(System->SentTo("28:0"), (std::vector<TBytes>{{0x90, 0x3C, 0x40}}));
     std::thread([] { PluginMIDIOut(0x02403E90); }).join();
     EXPECT_EQ(WaitFor("28:0", 2), (std::vector<TBytes>{{0x90, 0x3C, 0x40}, {0x90, 0x3E, 0x40}}));
+}
+
+TEST_F(EngineMIDIClock, TheStartTakesTheTimeBaseAndTheSettings)
+{
+    TAppSettings Settings;
+    vntest::TScopedOverride<TAppSettings*> Installed(AppSettings, &Settings);
+    const struct {
+        int32_t PPQ, StoredSyncType, TicksPerClock, TicksPerHalfBeat, SyncType;
+    } Cases[] = {{96, 2, 4, 48, 2}, {960, 6, 40, 480, 6}, {96, 7, 4, 48, 0}, {96, -1, 4, 48, 0}, {4, 0, 0, 2, 0}};
+    for (const auto& C : Cases) {
+        ASSERT_TRUE(Engine->Song().SetProjectPPQ(C.PPQ));
+        Settings.SyncType = C.StoredSyncType;
+        Settings.MTCOffset = 3600;
+        const TMIDIClockStart Start = Engine->MIDIClock().ClockStart();
+        EXPECT_EQ(Start.TicksPerClock, C.TicksPerClock) << C.PPQ;
+        EXPECT_EQ(Start.TicksPerHalfBeat, C.TicksPerHalfBeat) << C.PPQ;
+        EXPECT_EQ(Start.SyncType, C.SyncType) << "stored " << C.StoredSyncType;
+        EXPECT_EQ(Start.MTCOffset, 3600);
+    }
 }
 
 TEST_F(EngineMIDIClock, NoOutputsStartNoThread)

@@ -102,8 +102,8 @@ TEST_F(MIDIClock, StartSendsStartStopTheSongPositionTwiceAndContinueBeforeTheFir
 TEST_F(MIDIClock, AClockGoesOnEveryTickThatIsAMultipleOfTheTicksPerClock)
 {
     const struct {
-        int32_t TicksPerClock, TicksPerQuarter;
-    } Cases[] = {{4, 96}, {40, 960}};
+        int32_t TicksPerClock, TicksPerQuarter, Every;
+    } Cases[] = {{4, 96, 4}, {40, 960, 40}, {0, 24, 1}};  // 0: a step shorter than 6 ticks
     for (const auto& C : Cases) {
         TMIDIClockStart Start;
         Start.TicksPerClock = C.TicksPerClock;
@@ -114,7 +114,7 @@ TEST_F(MIDIClock, AClockGoesOnEveryTickThatIsAMultipleOfTheTicksPerClock)
         for (int32_t Tick = 1; Tick <= 2 * C.TicksPerQuarter; ++Tick) {
             Links.Ticks = Tick;
             Pacer.Step();
-            ASSERT_EQ(ClocksSent() - Before, size_t(Tick / C.TicksPerClock)) << "tick " << Tick;
+            ASSERT_EQ(ClocksSent() - Before, size_t(Tick / C.Every)) << "tick " << Tick;
         }
         EXPECT_EQ(ClocksSent() - Before, 48u) << "24 a quarter note at " << C.TicksPerQuarter;
         Stop();
