@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t StepsPerClockTicks = 6;  // a step of ticks holds 6 clocks
+constexpr int32_t ClocksPerStep = 6;
 
 } // namespace
 
@@ -36,7 +36,7 @@ TMIDIClockStart TEngineMIDIClock::ClockStart()
         Start.SyncType = ValidSyncType(AppSettings->SyncType);
         Start.MTCOffset = AppSettings->MTCOffset;
     }
-    Start.TicksPerClock = Song.TicksPerStep / StepsPerClockTicks;
+    Start.TicksPerClock = Song.TicksPerStep / ClocksPerStep;
     Start.TicksPerHalfBeat = Song.TicksPerStep * Song.StepsPerBeat / 2;
     Start.StepsPerBeat = Song.StepsPerBeat;
     Start.StartTick = int32_t(Round(Song.GetSongPosTicks()));

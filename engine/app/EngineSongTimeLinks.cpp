@@ -39,7 +39,7 @@ bool TEngineSongTimeLinks::SendsMIDISongPos() { return E.MIDIClock().Clock().Sen
 
 void TEngineSongTimeLinks::SendMIDISongPosBytes(const std::array<uint8_t, 3>& Bytes)
 {
-    E.MIDIClock().Clock().SendToSyncOutputs(uint32_t(Bytes[0]) | uint32_t(Bytes[1]) << 8 | uint32_t(Bytes[2]) << 16);
+    E.MIDIClock().Clock().SendSongPos(uint32_t(Bytes[0]) | uint32_t(Bytes[1]) << 8 | uint32_t(Bytes[2]) << 16);
 }
 
 void TEngineSongTimeLinks::ShiftMIDIClockTickOffset(int32_t Ticks) { E.MIDIClock().Clock().ShiftLastTick(Ticks); }

@@ -45,6 +45,12 @@ bool TMIDIClock::SendsSongPos()
     return ClockMode() && !FSyncOutputs.empty();
 }
 
+void TMIDIClock::SendSongPos(uint32_t Msg)
+{
+    FSongPosMsg.store(Msg);
+    SendToSyncOutputs(Msg);
+}
+
 void TMIDIClock::SendToSyncOutputs(uint32_t Msg)
 {
     TReadSide Read(FOutLock);
@@ -75,6 +81,7 @@ void TMIDIClock::StartMIDIThread(const TMIDIClockStart& Start)
         FLastQuarterFrames = NoQuarterFrames;
     }
     FQueue.Activate();
+    FSongPosMsg.store(0);
     // Before the thread exists, so that its own song position and continue come after these.
     if (ClockMode() && SyncOutputs) {
         SendToSyncOutputs(MIDIStart);
@@ -95,7 +102,7 @@ void TMIDIClock::StopMIDIThread()
             SendToSyncOutputs(MIDIStop);
         if (!RealTime && !FLoggedNoRealTime) {
             FLoggedNoRealTime = true;
-            FLinks.DebugLog("MIDI clock: no real-time scheduling here, it ran at normal priority");
+            FLinks.DebugLog("MIDI clock: the system gave its thread no real-time scheduling");
         }
     }
     if (FQueue.Active()) {
@@ -108,8 +115,9 @@ void TMIDIClock::StopMIDIThread()
 void TMIDIClock::Execute(const std::atomic<bool>& Terminated)
 {
     FPacer.Begin();
-    if (ClockMode())
-        FLinks.SendMIDISongPos();
+    // Read from the start, which the GUI thread made: the song's position moves on its own.
+    if (const uint32_t SongPos = FSongPosMsg.load())
+        SendToSyncOutputs(SongPos);
     while (!Terminated.load() && FLinks.PlayPosTicks() < 0)
         FPacer.Sleep();
     if (ClockMode())

@@ -25,7 +25,7 @@ public:
     virtual int32_t PlayPosTicks() = 0;
     virtual int64_t HeardSamplePos() = 0;
     virtual int32_t SampleRate() = 0;
-    // The song position pointer to the sync outputs (clock mode).
+    // The song position pointer to the sync outputs (clock mode), through SendSongPos. GUI thread.
     virtual void SendMIDISongPos() = 0;
     // GUI thread.
     virtual void DebugLog(const std::string& /*Line*/) {}
@@ -67,6 +67,8 @@ public:
 
     // Clock mode with a sync output: what the song position pointer goes to.
     bool SendsSongPos();
+    // The song position pointer (F2 packed): the thread sends the one of its start again.
+    void SendSongPos(uint32_t Msg);
     void SendToSyncOutputs(uint32_t Msg);
 
     // Read by the GUI refresh: the half-beat counter and the sync light (-1 off).
@@ -87,6 +89,7 @@ private:
     TMIDIDelayedQueue FQueue;
     TMIDIClockStart FStart;
     std::atomic<int32_t> FLastMIDITick{-1};
+    std::atomic<uint32_t> FSongPosMsg{0};
     // Time code: the cycle's place, the last quarter-frame count and the code being sent.
     TMTCRate FRate{};
     int32_t FQuarterFrame = 0;

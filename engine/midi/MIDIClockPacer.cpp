@@ -7,7 +7,7 @@ namespace {
 constexpr long OneMillisecond = 1000000;
 constexpr long NanosecondsPerSecond = 1000000000;
 
-bool Before(const timespec& A, const timespec& B)
+bool EarlierThan(const timespec& A, const timespec& B)
 {
     return A.tv_sec < B.tv_sec || (A.tv_sec == B.tv_sec && A.tv_nsec < B.tv_nsec);
 }
@@ -36,6 +36,6 @@ void TMillisecondPacer::Sleep()
     timespec Now{};
     clock_gettime(CLOCK_MONOTONIC, &Now);
     AddNanoseconds(FDeadline, OneMillisecond);
-    while (Before(FDeadline, Now))
+    while (EarlierThan(FDeadline, Now))
         AddNanoseconds(FDeadline, OneMillisecond);
 }

@@ -25,7 +25,7 @@ public:
     int32_t PlayPosTicks() override { return Ticks.load(); }
     int64_t HeardSamplePos() override { return Samples.load(); }
     int32_t SampleRate() override { return ::SampleRate; }
-    void SendMIDISongPos() override { Clock->SendToSyncOutputs(0x0000F2); }
+    void SendMIDISongPos() override { Clock->SendSongPos(0x0000F2); }
     std::atomic<int32_t> Ticks{0};
     std::atomic<int64_t> Samples{0};
     TMIDIClock* Clock = nullptr;
