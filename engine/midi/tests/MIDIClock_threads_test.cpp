@@ -18,13 +18,13 @@ using miditest::TBytes;
 
 namespace {
 
-constexpr int32_t SampleRate = 48000;
+constexpr int32_t ClockTestRate = 48000;
 
 class TSteppedLinks final : public TMIDIClockLinks {
 public:
     int32_t PlayPosTicks() override { return Ticks.load(); }
     int64_t HeardSamplePos() override { return Samples.load(); }
-    int32_t SampleRate() override { return ::SampleRate; }
+    int32_t SampleRate() override { return ClockTestRate; }
     void SendMIDISongPos() override { Clock->SendSongPos(0x0000F2); }
     std::atomic<int32_t> Ticks{0};
     std::atomic<int64_t> Samples{0};
@@ -257,7 +257,7 @@ TEST_F(MIDIClock, TimeCodeAt25FramesSendsAHundredQuarterFramesASecondThatDecodeT
     Start.SyncType = 2;
     // Two seconds in 10 ms passes, each half a quarter frame past its start; the start's own
     // pass is the first.
-    constexpr int32_t SamplesPerQuarterFrame = SampleRate / 100;
+    constexpr int32_t SamplesPerQuarterFrame = ClockTestRate / 100;
     std::vector<std::string> Expected;
     for (int32_t Pass = 0; Pass < 200; ++Pass) {
         Links.Samples = int64_t(Pass) * SamplesPerQuarterFrame + SamplesPerQuarterFrame / 2;
@@ -295,7 +295,7 @@ TEST_F(MIDIClock, AnHourOfOffsetAtSongTimeZeroCarriesHourOneWithEachModesRateCod
         Links.Samples = -1000;  // before the song: time 0
         Clock.StartMIDIThread(Start);
         Pacer.AwaitSleep();
-        const int32_t SamplesPerQuarterFrame = SampleRate / (4 * C.Fps);
+        const int32_t SamplesPerQuarterFrame = ClockTestRate / (4 * C.Fps);
         for (int32_t Pass = 1; Pass < 8; ++Pass) {
             Links.Samples = int64_t(Pass) * SamplesPerQuarterFrame + SamplesPerQuarterFrame / 2;
             Pacer.Step();
