@@ -1,5 +1,6 @@
 #include "engine/app/EngineBrivoHostLinks.h"
 
+#include "engine/app/EngineMIDIClock.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineStart.h"
@@ -25,6 +26,11 @@ TVoiceEngine& TEngineBrivoHostLinks::Voices() { return E.Voices(); }
 TChannelRack& TEngineBrivoHostLinks::Rack() { return E.Rack(); }
 TSongPatterns& TEngineBrivoHostLinks::Patterns() { return E.Patterns(); }
 TChannelSteps& TEngineBrivoHostLinks::Steps() { return E.Steps(); }
+
+bool TEngineBrivoHostLinks::QueueMIDIOut(int32_t Tick, uint32_t Msg) noexcept
+{
+    return E.MIDIClock().Clock().QueueMIDIOut(Tick, Msg);
+}
 
 int32_t TEngineBrivoHostLinks::HostMIDIPort() noexcept { return EngineHost ? DefaultHostMIDIPort : -1; }
 

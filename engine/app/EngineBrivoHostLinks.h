@@ -1,8 +1,8 @@
 #pragma once
 // The native plugin host object's links: the engine's objects, MIDI for the host program through
-// its record (port 10 while hosted, as the MIDI device settings default it until they exist) and
-// plugins' SysEx to the engine's MIDI outputs; the shared animation clock and the application's
-// idle handler as the GUI has them. The MIDI-out queue, controller links, the window
+// its record (port 10 while hosted, as the MIDI device settings default it until they exist),
+// plugins' SysEx to the engine's MIDI outputs and their MIDI out to the MIDI clock's queue; the
+// shared animation clock and the application's idle handler as the GUI has them. Controller links, the window
 // requests and the open-audio-file dialog keep their defaults until their owners exist. The
 // MIDI methods run on the audio thread: they only forward.
 #include "Units/host/engine/BrivoHostLinks.h"
@@ -23,6 +23,7 @@ public:
     TChannelRack& Rack() override;
     TSongPatterns& Patterns() override;
     TChannelSteps& Steps() override;
+    bool QueueMIDIOut(int32_t Tick, uint32_t Msg) noexcept override;
     int32_t HostMIDIPort() noexcept override;
     void HostMIDIOut(int32_t Msg, int32_t Offset) noexcept override;
     void ControllerChanged(int32_t EventID, int32_t Value) noexcept override;

@@ -18,6 +18,7 @@
 #include "engine/app/EngineFinishLinks.h"
 #include "engine/app/EngineGenericMappings.h"
 #include "engine/app/EngineLinkDialog.h"
+#include "engine/app/EngineMIDIClock.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineMIDIProcessLinks.h"
@@ -143,6 +144,7 @@ struct TEngineObjects::TObjects {
     std::unique_ptr<TEngineMIDILinks> MIDILinks;
     std::unique_ptr<TEngineMIDIDevices> MIDIDevices;
     std::unique_ptr<TEngineGenericMappings> GenericMappings;
+    std::unique_ptr<TEngineMIDIClock> MIDIClock;
     std::unique_ptr<TPluginHosting> Hosting;
     std::unique_ptr<TChannelRack> Rack;
     std::unique_ptr<TSongPatterns> Patterns;
@@ -196,6 +198,7 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     O.MIDIDevices = std::make_unique<TEngineMIDIDevices>(*O.MIDIOutLock, O.MIDILinks->Outputs());
     O.GenericMappings = std::make_unique<TEngineGenericMappings>(*this);
     O.MIDIDevices->GenericMappings = O.GenericMappings.get();
+    O.MIDIClock = std::make_unique<TEngineMIDIClock>(*this);
     SetLinkFormulaErrorHint(&O.RemoteControlLinks);
     O.Song->Scan.Register(ssControllerLinks, "controller links",
                           [&Lists = O.MIDILinks->RemoteControlLists()](TEventFilterProc Proc) { Lists.FilterLinkIDs(Proc); });
@@ -275,6 +278,7 @@ TEngineObjects::~TEngineObjects()
     // Audio off and the project cleared before anything they read goes.
     O.Render->StopRendering();
     O.Output->CloseAudioDevice();
+    O.MIDIClock->StopMIDIThread();
     O.StateEvents.ClearChannels(*O.Rack);
     // Every plugin still open (each close takes it off the list).
     TQuickList& Plugins = O.Hosting->GlobalPluginList;
@@ -325,6 +329,8 @@ TEngineObjects::~TEngineObjects()
     O.Hosting.reset();
     O.MIDIDevices->GenericMappings = nullptr;
     O.GenericMappings.reset();
+    // After the song, whose position jumps it follows.
+    O.MIDIClock.reset();
     O.MIDIDevices.reset();
     RemoveLinkFormulaErrorHint(&O.RemoteControlLinks);
     O.MIDILinks.reset();
@@ -433,6 +439,7 @@ TProjectState& TEngineObjects::Project() { return F->Project; }
 TEngineMainWindowLinks& TEngineObjects::MainWindowLinks() { return F->MainWindowLinks; }
 TRWLockRecord& TEngineObjects::MIDIOutLock() { return *F->MIDIOutLock; }
 TEngineMIDILinks& TEngineObjects::MIDI() { return *F->MIDILinks; }
+TEngineMIDIClock& TEngineObjects::MIDIClock() { return *F->MIDIClock; }
 TEngineMIDIDevices& TEngineObjects::MIDIDevices() { return *F->MIDIDevices; }
 TEngineGenericMappings& TEngineObjects::GenericMappings() { return *F->GenericMappings; }
 TSampleWork& TEngineObjects::SampleWork() { return *F->SampleWork; }

@@ -21,6 +21,7 @@ class TEngineMIDILinks;
 class TEngineLinkDialog;
 class TEngineMIDIDevices;
 class TEngineGenericMappings;
+class TEngineMIDIClock;
 class TEngineTrackLinks;
 class TEngineGUIPosts;
 class TFXTrackRecording;
@@ -120,6 +121,7 @@ public:
     TEngineMIDILinks& MIDI();  // the MIDI outputs, their sender and the plugins' MIDI out
     TEngineMIDIDevices& MIDIDevices();  // the MIDI ports' device objects
     TEngineGenericMappings& GenericMappings();  // the controllers' links to the focused window
+    TEngineMIDIClock& MIDIClock();  // the sync stream and the plugin MIDI that waits for its tick
     TSampleWork& SampleWork();  // every file into a channel goes through it
     TChannel& PreviewChannel();
     TChannel& MetronomeChannel();

@@ -1,5 +1,6 @@
 #include "engine/app/EngineSongTimeLinks.h"
 
+#include "engine/app/EngineMIDIClock.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
@@ -33,3 +34,12 @@ void TEngineSongTimeLinks::SetStepSeqPosition(int32_t Tick)
     if (StepSeqForm)
         StepSeqForm->SetStepSeqPosition(Tick);
 }
+
+bool TEngineSongTimeLinks::SendsMIDISongPos() { return E.MIDIClock().Clock().SendsSongPos(); }
+
+void TEngineSongTimeLinks::SendMIDISongPosBytes(const std::array<uint8_t, 3>& Bytes)
+{
+    E.MIDIClock().Clock().SendSongPos(uint32_t(Bytes[0]) | uint32_t(Bytes[1]) << 8 | uint32_t(Bytes[2]) << 16);
+}
+
+void TEngineSongTimeLinks::ShiftMIDIClockTickOffset(int32_t Ticks) { E.MIDIClock().Clock().ShiftLastTick(Ticks); }

@@ -1,8 +1,9 @@
 #pragma once
 // The song time base's links: visual updates through the engine's posts, tempo and time
 // signature to the plugins, channel times and levels through the rack, the transport's stop.
-// The time displays, editors, settings window and MIDI outputs are windows and devices not
-// built here: their calls do nothing and their questions answer as with nothing shown.
+// The song position pointer and the position's jumps go to the MIDI clock. The time displays,
+// editors, settings window and MIDI capture are windows and devices not built here: their calls
+// do nothing and their questions answer as with nothing shown.
 #include "engine/channels/SongTimeLinks.h"
 
 class TEngineObjects;
@@ -40,9 +41,9 @@ public:
     void MoveEditorPositionArrows(int32_t) override {}
     void SetStepSeqPosition(int32_t Tick) override;
     // MIDI outputs and the song's MIDI capture.
-    bool SendsMIDISongPos() override { return false; }
-    void SendMIDISongPosBytes(const std::array<uint8_t, 3>&) override {}
-    void ShiftMIDIClockTickOffset(int32_t) override {}
+    bool SendsMIDISongPos() override;
+    void SendMIDISongPosBytes(const std::array<uint8_t, 3>& Bytes) override;
+    void ShiftMIDIClockTickOffset(int32_t Ticks) override;
     bool IsCapturingMIDISong() override { return false; }
     int32_t MIDICaptureTime() override { return 0; }
     void AddCaptureMetaEvent(int32_t, uint8_t, const std::vector<uint8_t>&) override {}

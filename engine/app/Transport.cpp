@@ -2,6 +2,7 @@
 
 #include "Units/base/Rounding.h"
 #include "Units/gui/DIBmp.h"
+#include "engine/app/EngineMIDIClock.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/TransportLinks.h"
 #include "engine/app/VisualUpdates.h"
@@ -89,7 +90,7 @@ void TTransport::StartTransport(int32_t Flags)
     {
         TPICriticalSectionLock Lock(E.Mix().MixLock);
         StartPlayback();
-        L.StartMIDIClockOutput();
+        E.MIDIClock().StartMIDIThread();
         if (!(Flags & TransportFlag_Quiet) && PerformanceMode && PerformanceStart > 0 && Song.SongMode)
             L.PrepareLiveTracks();
     }
@@ -105,7 +106,7 @@ void TTransport::StartTransport(int32_t Flags)
 void TTransport::StopTransport()
 {
     TTransportLinks& L = *FLinks;
-    L.StopMIDIClockOutput();
+    E.MIDIClock().StopMIDIThread();
     {
         TPICriticalSectionLock Lock(E.Mix().MixLock);
         TSongState& Song = E.Song();

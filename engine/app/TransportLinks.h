@@ -51,13 +51,10 @@ public:
     virtual void NotifyControllersStateChanged() {}
     virtual void NotifyControllersTrackChanged(int32_t /*Track*/) {}
 
-    // MIDI outputs: the ports with their controller type (-1 a plain port), a short message out,
-    // and the MIDI clock.
+    // MIDI outputs: the ports with their controller type (-1 a plain port), a short message out.
     virtual int32_t MIDIOutputCount() { return 0; }
     virtual int32_t MIDIOutputControllerType(int32_t /*Port*/) { return -1; }
     virtual void SendMIDIShortMsg(int32_t /*Port*/, uint32_t /*Msg*/) {}
-    virtual void StartMIDIClockOutput() {}
-    virtual void StopMIDIClockOutput() {}
 
     // The playlist's live tracks in performance mode.
     virtual void PrepareLiveTracks() {}

@@ -7,6 +7,7 @@
 #include "Units/base/Rounding.h"
 #include "Units/base/VistaUtil.h"
 #include "Units/gui/AnimClockConnection.h"
+#include "engine/app/EngineMIDIClock.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/VisualUpdates.h"
 #include "engine/channels/Activity.h"
@@ -55,7 +56,8 @@ bool DecayActivity(TActivity& Activity, float Decay)
 
 TGUIRefresh::TGUIRefresh(TEngineObjects& SetEngine, TVisualUpdates& SetUpdates, TMainWindowOps& SetOps,
                          TGUIRefreshLinks& SetLinks)
-    : Engine(SetEngine), Updates(SetUpdates), Ops(SetOps), Links(SetLinks)
+    : SyncState(SetEngine.MIDIClock().Clock().SyncLight), BeatState(SetEngine.MIDIClock().Clock().BeatValue),
+      Engine(SetEngine), Updates(SetUpdates), Ops(SetOps), Links(SetLinks)
 {
     // Reserved, so that lighting lamps never allocates.
     PatternLamps.SetCapacity(PatternCount);

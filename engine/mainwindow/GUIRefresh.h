@@ -56,9 +56,9 @@ public:
     int32_t MIDIInputLEDCountdown = 0;
     // The input LED shows State (1 not handled, 2 first chance, 3 last chance) for 144 ms.
     void LightMIDIInput(int32_t State);
-    std::atomic<int32_t> SyncState{-1};
+    std::atomic<int32_t>& SyncState;
     // The MIDI clock's beat state; the controller devices hear of each change.
-    std::atomic<int32_t> BeatState{0};
+    std::atomic<int32_t>& BeatState;
 
 private:
     void DecayLamps(TQuickList& Lamps, bool Patterns);

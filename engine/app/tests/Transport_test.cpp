@@ -55,8 +55,6 @@ struct TRecordingTransportLinks final : TTransportLinks {
         EXPECT_EQ(Msg & 0xFFF0, 0x7BB0u);
         ++NotesOff;
     }
-    void StartMIDIClockOutput() override { Call("clock-start"); }
-    void StopMIDIClockOutput() override { Call("clock-stop"); }
 };
 
 // The graph with the double installed, a two-bar pattern current.
@@ -106,7 +104,7 @@ TEST(TransportTable, SetTransportPlayingAsOneStateTable)
         F.T().SetSongPosTicks(500);
     };
     const TCase Cases[] = {
-        {"play", Marker500, Transport_Play, 0, true, PlayState_Playing, false, u't', 500, 500, "clock-start"},
+        {"play", Marker500, Transport_Play, 0, true, PlayState_Playing, false, u't', 500, 500, ""},
         {"play while playing", [](TTransportRig& F) { F.Playing(); }, Transport_Play, 0, false, PlayState_Playing, false,
          0, 0, -1, ""},
         {"pause keeps the position",
@@ -114,14 +112,14 @@ TEST(TransportTable, SetTransportPlayingAsOneStateTable)
              Marker500(F);
              F.Playing();
          },
-         Transport_Pause, 0, true, PlayState_Stopped, false, u's', 500, 500, "clock-stop"},
+         Transport_Pause, 0, true, PlayState_Stopped, false, u's', 500, 500, ""},
         {"stop returns to the marker",
          [&](TTransportRig& F) {
              F.T().SetPlayStartMarker(100);
              F.T().SetSongPosTicks(500);
              F.Playing();
          },
-         Transport_Stop, 0, true, PlayState_Stopped, false, u's', 100, 100, "clock-stop"},
+         Transport_Stop, 0, true, PlayState_Stopped, false, u's', 100, 100, ""},
         {"stop while stopped on the marker clears it", Marker500, Transport_Stop, 0, false, PlayState_Stopped, false,
          0, 0, -1, ""},
         {"stop while stopped off the marker keeps it",
@@ -137,9 +135,9 @@ TEST(TransportTable, SetTransportPlayingAsOneStateTable)
              F.T().SetSongPosTicks(500);
              F.Playing();
          },
-         Transport_Stop, 0, true, PlayState_Stopped, false, u's', 0, -1, "clock-stop"},
+         Transport_Stop, 0, true, PlayState_Stopped, false, u's', 0, -1, ""},
         {"quiet start", Marker500, Transport_Play, TransportFlag_Quiet, true, PlayState_Playing, false, 0, 500, 500,
-         "clock-start"},
+         ""},
         {"start on input waits",
          [](TTransportRig& F) { F.T().StartOnInputOption = true; },
          Transport_Play, 0, true, PlayState_Stopped, true, u'u', 0, -1, "waiting"},
@@ -148,7 +146,7 @@ TEST(TransportTable, SetTransportPlayingAsOneStateTable)
              F.T().StartOnInputOption = F.T().StartOnInputWhenRecording = true;
              F.T().PrecountOption = false;
          },
-         Transport_Play, 0, true, PlayState_Playing, false, u't', 0, -1, "clock-start"},
+         Transport_Play, 0, true, PlayState_Playing, false, u't', 0, -1, ""},
         {"start on input when recording, record button down",
          [](TTransportRig& F) {
              F.T().StartOnInputOption = F.T().StartOnInputWhenRecording = true;
@@ -161,19 +159,19 @@ TEST(TransportTable, SetTransportPlayingAsOneStateTable)
              F.T().SetTransportPlaying(Transport_Play, 0);
              F.Links.Calls.clear();
          },
-         Transport_Stop, 0, true, PlayState_Stopped, false, u's', 0, -1, "clock-stop"},
+         Transport_Stop, 0, true, PlayState_Stopped, false, u's', 0, -1, ""},
         {"start in step edit leaves it at 0",
          [&](TTransportRig& F) {
              Marker500(F);
              F.Links.StepEdit = true;
          },
-         Transport_Play, 0, true, PlayState_Playing, false, u't', 0, 500, "stepedit-off clock-start"},
+         Transport_Play, 0, true, PlayState_Playing, false, u't', 0, 500, "stepedit-off"},
         {"an autosave due while playing is written at the stop",
          [](TTransportRig& F) {
              F.Playing();
              F.T().AutoSavePending = true;
          },
-         Transport_Stop, 0, true, PlayState_Stopped, false, u's', 0, -1, "clock-stop autosave"},
+         Transport_Stop, 0, true, PlayState_Stopped, false, u's', 0, -1, "autosave"},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -245,7 +243,7 @@ TEST_F(Transport, SongModeStopsAPerformanceSongFirst)
     T().SetSongMode(0, 0);
     EXPECT_EQ(Song().PlayState, PlayState_Stopped);
     EXPECT_FALSE(Song().SongMode);
-    EXPECT_EQ(Links.Calls, "clock-stop");
+    EXPECT_EQ(Links.Calls, "");
 }
 
 TEST_F(Transport, RecordModeOnlyWhilePlayingWithTheRecordButtonDown)
