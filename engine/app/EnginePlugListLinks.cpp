@@ -136,6 +136,8 @@ bool TEnginePlugListLinks::SongPlaysInSongMode()
     return E.Song().PlayState != PlayState_Stopped && E.Song().SongMode;
 }
 
+double TEnginePlugListLinks::SongTempo() { return E.Song().GetProjectTempo(); }
+
 void TEnginePlugListLinks::PreviewPattern(int32_t PatNum)
 {
     E.Stop();
