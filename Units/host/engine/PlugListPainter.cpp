@@ -31,7 +31,8 @@ constexpr float PulseAmount = 1;
 constexpr uint32_t CentredTop = 2;
 constexpr int32_t Linear = 2;
 
-int32_t AlphaOf(float Opacity) { return std::clamp(int32_t(std::lround(Opacity * 255)), 0, 255); }
+// Premultiplied pictures are blended over at 256, scaled by Alpha / 256 below.
+int32_t AlphaOf(float Opacity) { return std::clamp(int32_t(std::lround(Opacity * 256)), 0, 256); }
 
 TRect Union(const TRect& A, const TRect& B)
 {
@@ -147,15 +148,15 @@ void TPlugListPainter::PaintTile(TDIB& D, const TPlugList& List, const TPlugItem
         TempDIB2.SetSize(W, H, 32);
         TempDIB2.FillRect(TempDIB2.GetRect(), 0, 256);
         I.Bitmap->Stretch(TempDIB2, I.Bitmap->GetRect(), TempDIB2.GetRect(), Linear);
-        TempDIB2.AlphaBlend(D, L, T, TempDIB2.GetRect(), Alpha);
+        TempDIB2.AlphaBlend_Alt(D, L, T, TempDIB2.GetRect(), Alpha);
     } else {
-        I.Bitmap->AlphaBlend(D, L, T, I.Bitmap->GetRect(), Alpha);
+        I.Bitmap->AlphaBlend_Alt(D, L, T, I.Bitmap->GetRect(), Alpha);
     }
     Covered = Union(Covered, {L, T, L + W, T + H});
     if (Current && BmpT[2].Width() > 0)
-        BmpT[2].AlphaBlend(D, int32_t(std::lround(I.CenterX)) - BmpT[2].Width() / 2, T + H, BmpT[2].GetRect(), Alpha);
+        BmpT[2].AlphaBlend_Alt(D, int32_t(std::lround(I.CenterX)) - BmpT[2].Width() / 2, T + H, BmpT[2].GetRect(), Alpha);
     if (I.MarkNum && BmpT[1].Width() > 0)
-        BmpT[1].AlphaBlend(D, L + W - BmpT[1].Width() / 2, T - BmpT[1].Height() / 2, BmpT[1].GetRect(), Alpha);
+        BmpT[1].AlphaBlend_Alt(D, L + W - BmpT[1].Width() / 2, T - BmpT[1].Height() / 2, BmpT[1].GetRect(), Alpha);
 }
 
 void TPlugListPainter::PaintGlow(TDIB& D, const TPlugItem& I, const TPlugListFrame& Frame) const
@@ -180,7 +181,7 @@ void TPlugListPainter::PaintSearch(TDIB& D, const std::u16string& Text, float Op
         SearchBMP.DrawText_Shadow(FontT[0], Text, R, 0, 0xFFFFFFFF, 0xFF000000, 256, 1);
     }
     const int32_t Top = int32_t(std::lround(Pt(SearchTop) - (1 - Opacity) * float(SearchBMP.Height())));
-    SearchBMP.AlphaBlend(D, (D.Width() - SearchBMP.Width()) / 2, Top, SearchBMP.GetRect(), AlphaOf(Opacity));
+    SearchBMP.AlphaBlend_Alt(D, (D.Width() - SearchBMP.Width()) / 2, Top, SearchBMP.GetRect(), AlphaOf(Opacity));
 }
 
 void TPlugListPainter::PaintTip(TDIB& D, const TPlugItem& I, const TPlugListFrame& Frame)
