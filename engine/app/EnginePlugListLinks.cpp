@@ -138,6 +138,8 @@ bool TEnginePlugListLinks::SongPlaysInSongMode()
 
 double TEnginePlugListLinks::SongTempo() { return E.Song().GetProjectTempo(); }
 
+bool TEnginePlugListLinks::AnimationPluginLoaded() { return IsAnimationPluginLoaded(E.SampleWork()); }
+
 void TEnginePlugListLinks::PreviewPattern(int32_t PatNum)
 {
     E.Stop();

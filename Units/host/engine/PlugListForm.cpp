@@ -26,6 +26,7 @@ constexpr float InputDelay = 250;        // ms of the opening before input count
 constexpr float CloseLength = 450;       // ms
 constexpr float NotCurrentTickFactor = 4;
 constexpr float AnimCenterHeight = 0.9f;
+constexpr int32_t DecorationLevel = 2;
 
 TRect WorkAreaUnderCursor()
 {
@@ -71,6 +72,8 @@ void TPlugListForm::Open(int32_t ListKind)
     AnimCenterX = float(Layout.ClientWidth) * 0.5f;
     AnimCenterY = float(Layout.ClientHeight) * AnimCenterHeight;
     ItemMSpeed = PickerItemMSpeed(SharedAnimInterval, FancyAnimationsLevel);
+    if (FancyAnimationsLevel > DecorationLevel && FLinks.AnimationPluginLoaded())
+        Painter->Decoration.Load(PickerDecorationFile(), Layout.Scaling);
     SetSolid(true);
     SetVisible(true);
     MakeVisible();
@@ -133,7 +136,7 @@ void TPlugListForm::AnimateStep(float Step, int32_t Frames)
             return;
         }
     }
-    ListAnimStep = std::min(OpenedStep, ListAnimStep + Step);
+    ListAnimStep += Step;
     PulseSpeed = PickerPulseSpeed(FLinks.SongTempo());
     TPlugListAnimStep S;
     S.TickMS = Step;
@@ -162,6 +165,7 @@ void TPlugListForm::PaintTiles(TObject& /*Sender*/)
     Frame.AnimationLevel = FancyAnimationsLevel;
     Frame.Mouse = {MouseX, MouseY};
     Frame.GlowPos = GlowPos;
+    Frame.TimeMS = ListAnimStep;
     Painter->Paint(*DIB(), List, Frame);
 }
 

@@ -95,6 +95,7 @@ void TPlugListPainter::Paint(TDIB& D, const TPlugList& List, const TPlugListFram
 {
     D.FillRect(D.GetRect(), 0, 256);
     PaintBackground(D, Frame.Opacity);
+    Decoration.Paint(D, Frame.TimeMS, Frame.Opacity);
     const TPlugItem* Hovered = List.SelItemNum >= 0 ? List.PlugItems[size_t(List.SelItemNum)].get() : nullptr;
     TRect Covered{0, 0, 0, 0};
     for (const auto& I : List.PlugItems)

@@ -1,5 +1,5 @@
 #pragma once
-// Paints the picker's window: the darkened gradient behind, the tiles at their animated places
+// Paints the picker's window: the darkened gradient behind, the swaying figure, the tiles at their animated places
 // and opacities (the hovered one on top, enlarged while it pulses, a soft glow under it), the
 // motion blur while the window opens or closes, the search text, and the tip panel under a
 // hovered item tile. Tile pictures are only blended, or stretched while they pulse.
@@ -11,12 +11,14 @@
 #include "Units/gui/QuickFont.h"
 #include "Units/host/engine/PlugList.h"
 #include "Units/host/engine/PlugListBlur.h"
+#include "Units/host/engine/PlugListDecoration.h"
 
 struct TPlugListFrame {
     float Opacity = 1;   // the list's: the open curve, falling again while closing
     int32_t AnimationLevel = 2;
     TPoint Mouse{0, 0};  // client coordinates
     float GlowPos = 0.5; // the pointer across the hovered tile, 0.45..0.55
+    float TimeMS = 0;    // since opening
 };
 
 class TPlugListPainter {
@@ -33,6 +35,7 @@ public:
     TDIB TempDIB2;
     TDIB SearchBMP;
     TPlugListBlur Blur;
+    TPlugListDecoration Decoration;
 
 private:
     void PaintBackground(TDIB& D, float Opacity) const;

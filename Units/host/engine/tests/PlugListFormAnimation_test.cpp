@@ -3,23 +3,30 @@
 // itself as it closes, and hurries out of the way of a picker opened after it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "Units/base/ProgramPaths.h"
 #include "Units/gui/tests/FontUnitScope.h"
 #include "Units/gui/tests/GuiServicesScope.h"
 #include "Units/gui/tests/PumpWindowMessages.h"
 #include "Units/gui/tests/VirtualAnimClock.h"
 #include "Units/host/engine/PlugListAnimation.h"
+#include "Units/host/engine/PlugListDecoration.h"
 #include "Units/host/engine/PlugListForm.h"
 #include "Units/host/engine/tests/PlugListFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Screen.h"
+#include "testing/GoldenPng.h"
 #include "testing/ScopedOverride.h"
 
 namespace {
 
 struct TTempoLinks : TPlugListLinks {
     double Tempo = 120;
+    bool Dancing = false;
     double SongTempo() override { return Tempo; }
+    bool AnimationPluginLoaded() override { return Dancing; }
 };
 
 class PlugListAnimated : public ::testing::Test {
@@ -163,4 +170,55 @@ TEST_F(PlugListAnimated, WithoutAnimationsThePickerStandsOpenedAtOnce)
     const TPlugItem& Deep = TileNamed(Form, u"Deep");
     EXPECT_FLOAT_EQ(Deep.CenterX, Deep.OrigCenterX);
     EXPECT_TRUE(Form.List.Shown);
+}
+
+TEST_F(PlugListAnimated, TheDancingFigureStandsOrSwaysAtTheHighestLevel)
+{
+    std::filesystem::create_directories(DB.Root.Path("Artwork"));
+    TDIB Figure(40, 80, 32, true);
+    Figure.FillRect(Figure.GetRect(), 0xFFE00000, 256);
+    std::ofstream(DB.Root.Path("Artwork/PickerChan.png"), std::ios::binary)
+        << EncodePng(Figure.PBits(), int32_t(Figure.Stride()), Figure.Width(), Figure.Height());
+    struct TCase {
+        int32_t Level;
+        bool Dancing, Shown;
+    } Cases[] = {{3, true, true}, {2, true, false}, {3, false, false}};
+    for (const TCase& C : Cases) {
+        FancyAnimationsLevel = C.Level;
+        Links.Dancing = C.Dancing;
+        ShowPluginPicker(0, -1, -10);
+        EXPECT_EQ(PlugListForm->Painter->Decoration.Loaded(), C.Shown) << C.Level << C.Dancing;
+        HidePluginPicker();
+        for (int32_t i = 0; i < 46; ++i)
+            Tick(10);
+    }
+    FancyAnimationsLevel = 3;
+    Links.Dancing = true;
+    bool Stood = false, Swayed = false;
+    for (uint32_t Seed = 1; Seed <= 12; ++Seed) {
+        PickerRandom.seed(Seed);
+        ShowPluginPicker(0, -1, -10);
+        const TPlugListDecoration& D = PlugListForm->Painter->Decoration;
+        if (D.ChanYOfs > 0) {
+            Stood = true;
+            EXPECT_LE(D.ChanYOfs, 79);
+            EXPECT_FLOAT_EQ(D.ChanRotDepth, 0.2f);
+        } else {
+            Swayed = true;
+            EXPECT_GE(D.ChanRotOfs, 0.07f);
+            EXPECT_LE(D.ChanRotOfs, 0.08f);
+            EXPECT_GE(D.ChanRotDepth, 0.1f);
+            EXPECT_LE(D.ChanRotDepth, 0.3f);
+            // Drawn at the lower right once opened.
+            Tick(400);
+            PlugListForm->RefreshNow();
+            const uint32_t Foot = PlugListForm->DIB()->ReadPixel(1920 - 20, 1040 - 10);
+            EXPECT_GT(int32_t(Foot >> 16 & 0xFF), 0xC0);
+        }
+        HidePluginPicker();
+        for (int32_t i = 0; i < 46; ++i)
+            Tick(10);
+    }
+    EXPECT_TRUE(Stood);
+    EXPECT_TRUE(Swayed);
 }
