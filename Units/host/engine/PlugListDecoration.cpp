@@ -10,7 +10,7 @@ std::mt19937 PickerRandom{std::random_device{}()};
 
 namespace {
 
-constexpr int32_t Linear = 2;
+constexpr int32_t SwayFilter = 2;
 
 } // namespace
 
@@ -56,7 +56,7 @@ void TPlugListDecoration::Paint(TDIB& D, float TimeMS, float Opacity)
     };
     const TWarpQuad From{{{0, 0}, {W, 0}, {W, H}, {0, H}}};
     const TWarpQuad To{{Turn(0, 0), Turn(W, 0), Turn(W, H), Turn(0, H)}};
-    ChanBmp.WarpAffineQuad(FTurned, ChanBmp.GetRect(), FTurned.GetRect(), &From, &To, Linear);
+    ChanBmp.WarpAffineQuad(FTurned, ChanBmp.GetRect(), FTurned.GetRect(), &From, &To, SwayFilter);
     const int32_t Left = D.Width() - int32_t(W) - int32_t(FootX - W / 2);
     const int32_t Top = D.Height() - int32_t(FootY) + int32_t(ChanYOfs);
     FTurned.AlphaBlend_Alt(D, Left, Top, FTurned.GetRect(), std::clamp(int32_t(std::lround(Opacity * 256)), 0, 256));

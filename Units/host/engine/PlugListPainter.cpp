@@ -29,7 +29,7 @@ constexpr float PulseGrowth = 0.0953101798f; // ln 1.1
 // The two animation amounts of the settings, both at their full value here.
 constexpr float PulseAmount = 1;
 constexpr uint32_t CentredTop = 2;
-constexpr int32_t Linear = 2;
+constexpr int32_t PulseFilter = 2;
 
 // Premultiplied pictures are blended over at 256, scaled by Alpha / 256 below.
 int32_t AlphaOf(float Opacity) { return std::clamp(int32_t(std::lround(Opacity * 256)), 0, 256); }
@@ -54,14 +54,14 @@ std::vector<std::u16string> SplitLines(const std::u16string& S)
     return Lines;
 }
 
-double TextHeight(TQuickFont& Font, const std::u16string& S)
+double TipTextHeight(TQuickFont& Font, const std::u16string& S)
 {
     double W = 0, H = 0;
     Font.GetTextWH(S, W, H, 0, 0);
     return H;
 }
 
-double TextWidth(TQuickFont& Font, const std::u16string& S)
+double TipTextWidth(TQuickFont& Font, const std::u16string& S)
 {
     double W = 0, H = 0;
     Font.GetTextWH(S, W, H, 0, 0);
@@ -93,8 +93,13 @@ TPlugListPainter::TPlugListPainter(const TQuickFont* LargeFont, float Scaling) :
 
 void TPlugListPainter::Paint(TDIB& D, const TPlugList& List, const TPlugListFrame& Frame)
 {
-    D.FillRect(D.GetRect(), 0, 256);
-    PaintBackground(D, Frame.Opacity);
+    if (FBackgroundOpacity != Frame.Opacity || FBackground.Width() != D.Width() || FBackground.Height() != D.Height()) {
+        FBackground.SetSize(D.Width(), D.Height(), 32);
+        FBackground.FillRect(FBackground.GetRect(), 0, 256);
+        PaintBackground(FBackground, Frame.Opacity);
+        FBackgroundOpacity = Frame.Opacity;
+    }
+    FBackground.DrawPart(D, 0, 0, FBackground.GetRect());
     Decoration.Paint(D, Frame.TimeMS, Frame.Opacity);
     const TPlugItem* Hovered = List.SelItemNum >= 0 ? List.PlugItems[size_t(List.SelItemNum)].get() : nullptr;
     TRect Covered{0, 0, 0, 0};
@@ -148,7 +153,7 @@ void TPlugListPainter::PaintTile(TDIB& D, const TPlugList& List, const TPlugItem
     if (W != I.TileWidth() || H != I.TileHeight()) {
         TempDIB2.SetSize(W, H, 32);
         TempDIB2.FillRect(TempDIB2.GetRect(), 0, 256);
-        I.Bitmap->Stretch(TempDIB2, I.Bitmap->GetRect(), TempDIB2.GetRect(), Linear);
+        I.Bitmap->Stretch(TempDIB2, I.Bitmap->GetRect(), TempDIB2.GetRect(), PulseFilter);
         TempDIB2.AlphaBlend_Alt(D, L, T, TempDIB2.GetRect(), Alpha);
     } else {
         I.Bitmap->AlphaBlend_Alt(D, L, T, I.Bitmap->GetRect(), Alpha);
@@ -203,8 +208,8 @@ void TPlugListPainter::PaintTip(TDIB& D, const TPlugItem& I, const TPlugListFram
         Lines.push_back({&FontT[3], I.Tip, 0xFF909090});
     double Width = 0, Height = 0;
     for (const TTipLine& L : Lines) {
-        Width = std::max(Width, TextWidth(*L.Font, L.Text));
-        Height += TextHeight(*L.Font, L.Text);
+        Width = std::max(Width, TipTextWidth(*L.Font, L.Text));
+        Height += TipTextHeight(*L.Font, L.Text);
     }
     const float Pad = Pt(TipPadding);
     const float PanelW = float(Width) + 2 * Pad, PanelH = float(Height) + 2 * Pad;
@@ -219,6 +224,6 @@ void TPlugListPainter::PaintTip(TDIB& D, const TPlugItem& I, const TPlugListFram
     const int32_t TextAlpha = int32_t(std::lround(256 * Frame.Opacity));
     for (const TTipLine& L : Lines) {
         D.DrawText(*L.Font, L.Text, CentreX, Y, CentredTop, L.Color, TextAlpha);
-        Y += TextHeight(*L.Font, L.Text);
+        Y += TipTextHeight(*L.Font, L.Text);
     }
 }

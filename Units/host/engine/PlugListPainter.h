@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/QuickFont.h"
@@ -48,4 +49,7 @@ private:
 
     float FScaling;
     std::u16string FSearchText;
+    // The background as last painted, copied while the opacity stays (the picker stands open).
+    TDIB FBackground;
+    float FBackgroundOpacity = -1;
 };
