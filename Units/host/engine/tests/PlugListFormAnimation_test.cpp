@@ -1,8 +1,10 @@
 // The picker's window on the virtual animation clock: it opens along its curve, lets input
 // through once most of the opening has run, pulses to the song's tempo, flies apart and frees
-// itself as it closes, and hurries out of the way of a picker opened after it.
+// itself as it closes, hurries out of the way of a picker opened after it, and glides its tiles
+// to a new category's places.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -221,4 +223,30 @@ TEST_F(PlugListAnimated, TheDancingFigureStandsOrSwaysAtTheHighestLevel)
     }
     EXPECT_TRUE(Stood);
     EXPECT_TRUE(Swayed);
+}
+
+TEST_F(PlugListAnimated, AnotherCategorySinksTheOtherTilesAndGlidesTheRest)
+{
+    ShowPluginPicker(0, -1, -10);
+    TPlugListForm& Form = *PlugListForm;
+    Tick(400);
+    TPlugItem& Deep = TileNamed(Form, u"Deep");   // in Bass
+    TPlugItem& Organ = TileNamed(Form, u"Organ"); // in Keys only
+    const float DeepFrom = Deep.MCenterX, OrganY = Organ.MCenterY;
+    const TRect Bass = TileNamed(Form, u"Bass").ZoneR;
+    Form.MouseMove({}, Bass.Left + 2, Bass.Top + 2);
+    ASSERT_NE(Deep.OrigCenterX, DeepFrom);
+    EXPECT_FALSE(Organ.Visible);
+    Tick(50);
+    // On their way: between where they stood and where they go.
+    EXPECT_GT(Organ.MCenterY, OrganY);
+    EXPECT_LT(Organ.MCenterY, OrganY + 24);
+    EXPECT_GT(Organ.AnimAlpha, 0);
+    EXPECT_LT(Organ.AnimAlpha, 1);
+    EXPECT_GT(std::fabs(Deep.MCenterX - DeepFrom), 0);
+    EXPECT_GT(std::fabs(Deep.MCenterX - Deep.OrigCenterX), 0.5f);
+    Tick(1000);
+    EXPECT_NEAR(Organ.MCenterY, OrganY + 24, 0.5f);
+    EXPECT_NEAR(Organ.AnimAlpha, 0, 0.01f);
+    EXPECT_NEAR(Deep.MCenterX, Deep.OrigCenterX, 0.5f);
 }
