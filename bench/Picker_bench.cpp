@@ -47,7 +47,7 @@ void BM_PickerFrame(benchmark::State& State)
 {
     TPlugList List(PluginPickerMode, -10, NoLinks);
     FillTiles(List);
-    TPlugListPainter Painter(nullptr, 1);
+    TPlugListPainter Painter(1);
     TDIB D(FrameW, FrameH, 32, true);
     TPlugListFrame Frame;
     for (auto _ : State) {

@@ -68,7 +68,7 @@ void TPlugListForm::Open(int32_t ListKind)
                                GetKeyState(VK_SHIFT) < 0);
     else
         List.OpenPluginPicker(ListKind, {ProgramFolder + PluginDatabaseFolder, Font}, Layout);
-    Painter = std::make_unique<TPlugListPainter>(Font, Layout.Scaling);
+    Painter = std::make_unique<TPlugListPainter>(Layout.Scaling);
     AnimCenterX = float(Layout.ClientWidth) * 0.5f;
     AnimCenterY = float(Layout.ClientHeight) * AnimCenterHeight;
     ItemMSpeed = PickerItemMSpeed(SharedAnimInterval, FancyAnimationsLevel);
@@ -142,7 +142,7 @@ void TPlugListForm::AnimateStep(float Step, int32_t Frames)
     S.TickMS = Step;
     S.Frames = Frames;
     S.PulseSpeed = PulseSpeed;
-    S.ItemMSpeed = Frames > 0 ? ItemMSpeed : 1;
+    S.ItemMSpeed = Frames > 0 ? ItemMSpeed : 1; // no frame: the tiles are only placed
     S.Spread = AnimCurve();
     S.AnimCenterX = AnimCenterX;
     S.Scaling = MainDispMetrics ? MainDispMetrics->PPIScaling : 1.f;

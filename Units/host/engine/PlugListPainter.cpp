@@ -18,7 +18,6 @@ constexpr char16_t GlyphCodes[3] = {0xF078, 0xF079, 0xF07A};
 constexpr float GlyphSize = 14;
 constexpr float FontSizes[4] = {23, 21, 17, 11};
 constexpr float TipCategorySize = 17, TipCategoriesSize = 15;
-constexpr float LargeFontSize = 40;
 constexpr float LetterSpacing = 1.f / 3, LineSpacing = 1.3f;
 constexpr uint32_t GlowColor = 0xFF84D0FF;
 constexpr uint32_t TipColor = 0xFF080808;
@@ -70,17 +69,14 @@ double TipTextWidth(TQuickFont& Font, const std::u16string& S)
 
 } // namespace
 
-TPlugListPainter::TPlugListPainter(const TQuickFont* LargeFont, float Scaling) : FScaling(Scaling)
+TPlugListPainter::TPlugListPainter(float Scaling) : FScaling(Scaling)
 {
-    for (int32_t i = 0; i < 4; ++i) {
-        FontT[size_t(i)].SetName("Cuprum.ttf");
-        FontT[size_t(i)].SetSize(Pt(FontSizes[i]));
-        FontT[size_t(i)].FXSpacing = LetterSpacing;
-        FontT[size_t(i)].FYSpacing = LineSpacing;
+    for (size_t i = 0; i < FontT.size(); ++i) {
+        FontT[i].SetName("Cuprum.ttf");
+        FontT[i].SetSize(Pt(FontSizes[i]));
+        FontT[i].FXSpacing = LetterSpacing;
+        FontT[i].FYSpacing = LineSpacing;
     }
-    if (LargeFont)
-        FontT[4].AssignCore(*LargeFont);
-    FontT[4].SetSize(Pt(LargeFontSize));
     if (TQuickFont* Glyphs = FindFontPreset("P_QVGlyphs")) {
         TQuickFont G(*Glyphs);
         G.SetSize(Pt(GlyphSize));

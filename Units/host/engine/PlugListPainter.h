@@ -24,13 +24,14 @@ struct TPlugListFrame {
 
 class TPlugListPainter {
 public:
-    // LargeFont: the program's large font, copied; Scaling: the display's PPI / 96.
-    TPlugListPainter(const TQuickFont* LargeFont, float Scaling);
+    // Scaling: the display's PPI / 96.
+    explicit TPlugListPainter(float Scaling);
 
     void Paint(TDIB& D, const TPlugList& List, const TPlugListFrame& Frame);
 
-    // The search text, the tip title, the tip's category lines, the tip line, the large font.
-    std::array<TQuickFont, 5> FontT;
+    // The search text, the tip title, the tip's category lines, the tip line. (The tiles' own
+    // texts are drawn into their pictures once, with the large font.)
+    std::array<TQuickFont, 4> FontT;
     // The heart, the mark beside related tiles, the marker under the current category.
     std::array<TDIB, 3> BmpT;
     TDIB TempDIB2;
