@@ -9,7 +9,7 @@
 
 #include "testing/ScopedOverride.h"
 
-namespace picklist_blur_threads_test {
+namespace pluglist_blur_threads_test {
 
 class TBlurBank final : public TSharedThreadBank {
 public:
@@ -65,4 +65,4 @@ TEST(PlugListBlurThreads, TheWidthNarrowsAsTheCurveRisesAndIsAlwaysOdd)
     EXPECT_EQ(PickerBlurWidth(1), 1);
 }
 
-} // namespace picklist_blur_threads_test
+} // namespace pluglist_blur_threads_test
