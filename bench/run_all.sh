@@ -224,6 +224,9 @@ CASES = {
     "spectrogram_60s_1024x512_one_worker_vs_fftw": ("BM_SpecOneWorker/real_time", "BM_SpecFFTW/real_time", "<=1.5"),
     # Every worker's speed-up over one, divided by 0.7 x the threads (workers and the caller).
     "spectrogram_60s_speedup_over_0.7_x_threads": ("BM_SpecAllWorkers/real_time", "BM_SpecOneWorker/real_time", ">=1"),
+    "picker_frame_500_tiles_1080p_vs_agg_blends": ("BM_PickerFrame/real_time", "BM_AggFrame/real_time", "<=1.5"),
+    # The blur's speed-up on W threads (at most 8) over 0.7 x W.
+    "picker_blur_speedup_over_0.7_x_threads": ("", "", ">=1"),
 }
 for mode in range(5):
     name = ("alpha", "zoom", "alt_zoom", "persp_up", "persp_down")[mode]

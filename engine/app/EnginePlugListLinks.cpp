@@ -136,6 +136,10 @@ bool TEnginePlugListLinks::SongPlaysInSongMode()
     return E.Song().PlayState != PlayState_Stopped && E.Song().SongMode;
 }
 
+double TEnginePlugListLinks::SongTempo() { return E.Song().GetProjectTempo(); }
+
+bool TEnginePlugListLinks::AnimationPluginLoaded() { return IsAnimationPluginLoaded(E.SampleWork()); }
+
 void TEnginePlugListLinks::PreviewPattern(int32_t PatNum)
 {
     E.Stop();

@@ -26,6 +26,8 @@ public:
     void SaveProjectState() override;
     void RestoreProjectState(bool Playback, int32_t ChosenPattern) override;
     bool SongPlaysInSongMode() override;
+    double SongTempo() override;
+    bool AnimationPluginLoaded() override;
     void PreviewPattern(int32_t PatNum) override;
     void StopPatternPreview() override;
     void PreviewChannel(int32_t Channel) override;

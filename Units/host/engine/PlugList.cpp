@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Units/gui/QuickFont.h"
+#include "Units/host/engine/PlugListAnimation.h"
 #include "Units/host/engine/PlugTilePictures.h"
 #include "platform/win/Keyboard.h"
 
@@ -13,7 +14,6 @@ constexpr float PresetTitleFont = 17;
 constexpr float TextTileWidth = 300;
 constexpr float CategoryGap = 8;
 constexpr int32_t PanStep = 64;
-constexpr int32_t FarAway = -30000;
 
 std::unique_ptr<TPlugItem> CategoryTile(int32_t Type, const std::u16string& Title, const std::u16string& Folder)
 {
@@ -119,17 +119,14 @@ void TPlugList::AddCategoryPictures(TQuickFont* Font)
 void TPlugList::Relayout()
 {
     LayoutPlugItems(PlugItems, *FCurCat, FArea);
-    // Without the glide the tiles stand at their places.
+    // A gliding window moves the tiles to their new places itself.
+    if (Glide)
+        return;
     for (auto& I : PlugItems) {
         I->CenterX = I->MCenterX = I->OrigCenterX;
         I->CenterY = I->MCenterY = TargetCenterY(*I, FArea.Scaling);
-        if (!I->Visible) {
-            I->ZoneR = {FarAway, FarAway, FarAway, FarAway};
-            continue;
-        }
-        const int32_t L = int32_t(std::lround(I->CenterX - I->TileWidth() * 0.5f));
-        const int32_t T = int32_t(std::lround(I->CenterY - I->TileHeight() * 0.5f));
-        I->ZoneR = {L, T, L + I->TileWidth(), T + I->TileHeight()};
+        I->AnimAlpha = TargetAnimAlpha(*I);
+        PlaceZone(*I);
     }
 }
 

@@ -72,6 +72,9 @@ public:
     std::function<TPoint(TPoint)> ClientToScreen;
     // Pixels the pointer moves before a drag starts (the window sets the system's).
     int32_t DragThreshold = 4;
+    // The window's animation glides the tiles to their places after a change of the category;
+    // without it they stand there at once.
+    bool Glide = false;
 
     const TPlugItem* CurCat() const { return FCurCat; }
     // The tile whose zone holds the point, -1 for none.

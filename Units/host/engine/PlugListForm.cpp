@@ -1,10 +1,14 @@
 #include "Units/host/engine/PlugListForm.h"
 
+#include <algorithm>
+
 #include "Units/base/ProgramPaths.h"
+#include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/AnimationSettings.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFontPresets.h"
 #include "Units/host/PluginDatabaseNames.h"
+#include "Units/host/engine/PlugListAnimation.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Gestures.h"
 #include "platform/vcl/Screen.h"
@@ -17,10 +21,12 @@ TPlugListLinks* PlugListLinks = nullptr;
 
 namespace {
 
-constexpr uint32_t PlainBackground = 0xFF172228;
-constexpr int32_t BackgroundAlpha = 236; // 0.921875 of 256
-constexpr int32_t FilteredAlpha = 38;    // 0.15
-constexpr int32_t OtherCategoryAlpha = 85; // a third
+constexpr float OpenedStep = 1000;       // ms, well past the opening
+constexpr float InputDelay = 250;        // ms of the opening before input counts
+constexpr float CloseLength = 450;       // ms
+constexpr float NotCurrentTickFactor = 4;
+constexpr float AnimCenterHeight = 0.9f;
+constexpr int32_t DecorationLevel = 2;
 
 TRect WorkAreaUnderCursor()
 {
@@ -36,6 +42,7 @@ TPlugListForm::TPlugListForm(int32_t Mode, int32_t Target, TPlugListLinks& Links
     : TLayeredFormEx(Application), List(Mode, Target, Links), FLinks(Links)
 {
     SetBorderStyle(TFormBorderStyle::bsNone);
+    HasAnimTimer = true;
     OnPaint = [this](TObject& Sender) { PaintTiles(Sender); };
     List.OnClose = [this] { ListClosed(); };
     List.ClientToScreen = [this](TPoint P) { return TPoint{P.X + Pos().Left, P.Y + Pos().Top}; };
@@ -44,6 +51,7 @@ TPlugListForm::TPlugListForm(int32_t Mode, int32_t Target, TPlugListLinks& Links
 
 TPlugListForm::~TPlugListForm()
 {
+    DisconnectSharedAnimTimer({&TPlugListForm::AnimTick, this});
     if (PlugListForm == this)
         PlugListForm = nullptr;
 }
@@ -60,33 +68,88 @@ void TPlugListForm::Open(int32_t ListKind)
                                GetKeyState(VK_SHIFT) < 0);
     else
         List.OpenPluginPicker(ListKind, {ProgramFolder + PluginDatabaseFolder, Font}, Layout);
+    Painter = std::make_unique<TPlugListPainter>(Layout.Scaling);
+    AnimCenterX = float(Layout.ClientWidth) * 0.5f;
+    AnimCenterY = float(Layout.ClientHeight) * AnimCenterHeight;
+    ItemMSpeed = PickerItemMSpeed(SharedAnimInterval, FancyAnimationsLevel);
+    if (FancyAnimationsLevel > DecorationLevel && FLinks.AnimationPluginLoaded())
+        Painter->Decoration.Load(PickerDecorationFile(), Layout.Scaling);
     SetSolid(true);
-    if (FancyAnimationsLevel < 1) {
-        AnimStep = 0;
-        SetVisible(true);
-        MakeVisible();
+    SetVisible(true);
+    MakeVisible();
+    // Without animations, or without the clock, the picker stands opened at once.
+    if (FancyAnimationsLevel >= 1 && ConnectSharedAnimTimer({&TPlugListForm::AnimTick, this}, false)) {
+        List.Glide = true;
+        AnimateStep(0, 0);
     } else {
-        SetVisible_Anim(true);
+        ListAnimStep = OpenedStep;
     }
     SyncShown();
     RefreshNow();
 }
 
-void TPlugListForm::SyncShown() { List.Shown = !IsAnimating && Visible(); }
+void TPlugListForm::SyncShown() { List.Shown = Visible() && !Closing() && ListAnimStep >= InputDelay; }
 
 void TPlugListForm::ListClosed()
 {
     if (PlugListForm == this)
         PlugListForm = nullptr;
     SetSolid(false);
-    if (FancyAnimationsLevel >= 1)
-        SetVisible_Anim(false);
-    // Without animations, or without the animation clock, the hide is done at once, with no
-    // close at its end.
-    if (!IsAnimating) {
-        SetVisible(false);
-        Release();
+    if (List.Glide) {
+        FadeAnimStep = 0;
+        return;
     }
+    SetVisible(false);
+    Release();
+}
+
+void TPlugListForm::AnimTick(void* Form)
+{
+    static_cast<TPlugListForm*>(Form)->AnimateStep(float(GetSharedAnimStep_MS()), GetSharedAnimStep_Frames());
+}
+
+float TPlugListForm::AnimCurve() const
+{
+    return Closing() ? PickerCloseSpread(FadeAnimStep) : PickerOpenCurve(ListAnimStep);
+}
+
+float TPlugListForm::ListOpacity() const
+{
+    return PickerOpenCurve(ListAnimStep) * (Closing() ? 1 - PickerCloseShare(FadeAnimStep) : 1);
+}
+
+void TPlugListForm::AnimateStep(float Step, int32_t Frames)
+{
+    // A closing picker that another has replaced hurries out of the way.
+    if (PlugListForm && PlugListForm != this) {
+        Step *= NotCurrentTickFactor;
+        Frames *= int32_t(NotCurrentTickFactor);
+    }
+    if (Closing()) {
+        // What the last input changed is shown before the tiles fly out.
+        if (FadeAnimStep == 0)
+            RefreshNow();
+        FadeAnimStep += Step;
+        if (FadeAnimStep >= CloseLength) {
+            DisconnectSharedAnimTimer({&TPlugListForm::AnimTick, this});
+            Close();
+            return;
+        }
+    }
+    ListAnimStep += Step;
+    PulseSpeed = PickerPulseSpeed(FLinks.SongTempo());
+    TPlugListAnimStep S;
+    S.TickMS = Step;
+    S.Frames = Frames;
+    S.PulseSpeed = PulseSpeed;
+    S.ItemMSpeed = Frames > 0 ? ItemMSpeed : 1; // no frame: the tiles are only placed
+    S.Spread = AnimCurve();
+    S.AnimCenterX = AnimCenterX;
+    S.Scaling = MainDispMetrics ? MainDispMetrics->PPIScaling : 1.f;
+    S.Hovered = List.SelItemNum;
+    S.DragArmed = List.HitKind == 1;
+    StepPlugItems(List.PlugItems, S);
+    Invalidate();
 }
 
 void TPlugListForm::DoClose(TCloseAction& Action)
@@ -97,25 +160,13 @@ void TPlugListForm::DoClose(TCloseAction& Action)
 
 void TPlugListForm::PaintTiles(TObject& /*Sender*/)
 {
-    TDIB& D = *DIB();
-    D.FillRect(D.GetRect(), 0, 256);
-    D.FillRect(D.GetRect(), PlainBackground, BackgroundAlpha);
-    const TPlugItem* Hovered = List.SelItemNum >= 0 ? List.PlugItems[List.SelItemNum].get() : nullptr;
-    auto Draw = [&](const TPlugItem& I) {
-        if (!I.Visible || !I.Bitmap)
-            return;
-        int32_t Alpha = 255;
-        if (I.Filtered)
-            Alpha = FilteredAlpha;
-        else if (I.IsCategory() && &I != List.CurCat())
-            Alpha = OtherCategoryAlpha;
-        I.Bitmap->AlphaBlend(D, I.ZoneR.Left, I.ZoneR.Top, I.Bitmap->GetRect(), Alpha);
-    };
-    for (const auto& I : List.PlugItems)
-        if (I.get() != Hovered)
-            Draw(*I);
-    if (Hovered)
-        Draw(*Hovered);
+    TPlugListFrame Frame;
+    Frame.Opacity = ListOpacity();
+    Frame.AnimationLevel = FancyAnimationsLevel;
+    Frame.Mouse = {MouseX, MouseY};
+    Frame.GlowPos = GlowPos;
+    Frame.TimeMS = ListAnimStep;
+    Painter->Paint(*DIB(), List, Frame);
 }
 
 void TPlugListForm::KeyDown(uint16_t& Key, TShiftState Shift)
@@ -142,10 +193,17 @@ void TPlugListForm::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X,
 void TPlugListForm::MouseMove(TShiftState /*Shift*/, int32_t X, int32_t Y)
 {
     SyncShown();
-    const int32_t Before = List.SelItemNum;
+    if (!List.Shown)
+        return;
+    MouseX = X;
+    MouseY = Y;
     List.MouseMove(X, Y);
-    if (List.SelItemNum != Before)
-        Invalidate();
+    if (List.SelItemNum >= 0) {
+        const TPlugItem& I = *List.PlugItems[size_t(List.SelItemNum)];
+        const float Width = float(std::max(1, I.ZoneR.Right - I.ZoneR.Left));
+        GlowPos = PickerGlowPos(float(X - I.ZoneR.Left) / Width, !I.IsCategory());
+    }
+    Invalidate();
 }
 
 void TPlugListForm::MouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, int32_t /*X*/, int32_t /*Y*/)

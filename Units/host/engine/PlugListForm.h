@@ -1,11 +1,14 @@
 #pragma once
 // The plugin and project picker's window: a layered form over the work area of the monitor
-// under the cursor, one at a time. It forwards its input to its tiles (PlugList) and fades out
-// when they are done; until the animated painting lands it draws the tiles at their places.
+// under the cursor, one at a time. It forwards its input to its tiles (PlugList), animates them
+// on the shared clock as it opens, while one pulses and as it closes, and frees itself once the
+// close has run.
 #include <cstdint>
+#include <memory>
 
 #include "Units/gui/LayeredFormEx.h"
 #include "Units/host/engine/PlugList.h"
+#include "Units/host/engine/PlugListPainter.h"
 
 class TPlugListForm : public TLayeredFormEx {
 public:
@@ -16,6 +19,21 @@ public:
     void Open(int32_t List);
 
     TPlugList List;
+    std::unique_ptr<TPlugListPainter> Painter;
+
+    // One animation step Step ms (Frames clock frames) long; the clock's ticks call it.
+    void AnimateStep(float Step, int32_t Frames);
+    // The open curve, or the spread of the tiles while closing.
+    float AnimCurve() const;
+    // The list's opacity: the open curve, falling again while closing.
+    float ListOpacity() const;
+
+    float ListAnimStep = 0;  // ms since opening
+    float FadeAnimStep = -1; // ms since closing began, -1 while open
+    float AnimCenterX = 0, AnimCenterY = 0;
+    float ItemMSpeed = 0, PulseSpeed = 0;
+    float GlowPos = 0.5f;
+    int32_t MouseX = 0, MouseY = 0;
 
     // Input, public for the window core's messages and the tests' scripted input.
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
@@ -34,6 +52,8 @@ private:
     void ListClosed();
     // Input changes the selection once the window is fully shown.
     void SyncShown();
+    static void AnimTick(void* Form);
+    bool Closing() const { return FadeAnimStep >= 0; }
 
     TPlugListLinks& FLinks;
 };

@@ -44,6 +44,10 @@ public:
     virtual void SaveProjectState() {}
     virtual void RestoreProjectState(bool /*Playback*/, int32_t /*ChosenPattern*/) {}
     virtual bool SongPlaysInSongMode() { return false; }
+    // The dancing-figure plugin plays in the project: the picker shows its figure.
+    virtual bool AnimationPluginLoaded() { return false; }
+    // The song's tempo in BPM, which the hovered tile pulses to.
+    virtual double SongTempo() { return 140; }
     // Previews: the pattern played from its start in pattern mode, the channel in step with the
     // song; the pattern preview stopped.
     virtual void PreviewPattern(int32_t /*PatNum*/) {}

@@ -82,3 +82,11 @@ TEST(EnginePlugListLinks, TheProgramInstallsItsLinksForItsLifetime)
     }
     EXPECT_EQ(PlugListLinks, nullptr);
 }
+
+TEST(EnginePlugListLinks, ThePickerReadsTheSongsTempoAndTheDancingFigure)
+{
+    TEngineObjects E;
+    E.Song().ProjectTempo = 70000; // thousandths of a BPM
+    EXPECT_DOUBLE_EQ(PlugListLinks->SongTempo(), 70);
+    EXPECT_FALSE(PlugListLinks->AnimationPluginLoaded()); // no generator plays it
+}

@@ -83,10 +83,13 @@ TEST_F(PlugListWindow, TheTilesAreDrawnWhereTheyStand)
     const uint32_t Pixel = Form.DIB()->ReadPixel(Deep.X, Deep.Y);
     EXPECT_NEAR(int32_t(Pixel >> 16 & 0xFF), 0x38, 2);
     EXPECT_NEAR(int32_t(Pixel & 0xFF), 0xA8, 2);
-    // The background, premultiplied at its opacity.
-    const uint32_t Background = Form.DIB()->ReadPixel(5, 1030);
+    // The background, premultiplied at its opacity, then darker and clearer in the bottom band.
+    const uint32_t Background = Form.DIB()->ReadPixel(5, 200);
     EXPECT_NEAR(int32_t(Background >> 24), 236, 1);
     EXPECT_NEAR(int32_t(Background >> 8 & 0xFF), 0x22 * 236 / 255, 1);
+    const uint32_t Edge = Form.DIB()->ReadPixel(5, 1039);
+    EXPECT_NEAR(int32_t(Edge >> 24), 216, 1); // 0.84375 of 256, at the very edge
+    EXPECT_LE(int32_t(Edge >> 8 & 0xFF), 1);
 }
 
 TEST_F(PlugListWindow, TheUsersClicksReachTheTiles)
