@@ -182,6 +182,45 @@ public:
     void OutMenuPopup();
     void AutoIOMenuClick(int32_t Tag);
 
+    // Keys: true when handled (the key is then consumed). Nothing while the mouse is captured.
+    bool FormKeyDown(uint16_t Key, TShiftState Shift);
+    // The navigation message's codes 7 (current track by LParam), 8 (the selected tracks
+    // moved), 90 (the effects menu), 91 (the input list dropped down); true when handled.
+    bool NavigateMessage(int32_t Code, int32_t Param);
+    // Only Slot of Track enabled, or all ten again when it already was the only one.
+    void SoloFXSlot(int32_t Track, int32_t Slot);
+    // The current track's slot enable button pressed: Ctrl solos the slot, else toggles it.
+    void FXSlotEnableBtnClick(int32_t Slot, bool Ctrl);
+
+    // Strip controls. Right, Ctrl or Alt on the mute button solos (with sources on Alt).
+    void MuteBtnClick(int32_t Track, TMouseButton Button, TShiftState Shift);
+    void PluginsBtnClick(int32_t Track);
+    // Right: the editors of the track's plugins shown, or hidden when all show; middle: current.
+    void PluginsBtnMouseUp(int32_t Track, TMouseButton Button);
+    // Tag: the track, + 0x10000 for the swap button.
+    void RevSBtnClick(intptr_t Tag, bool Down);
+    // A level control's value through its event ID; a volume in a group drag moves the others.
+    void MixLevelChange(int32_t ID, int32_t Value);
+    void MixLevelMouseDown(int32_t ID, TMouseButton Button);
+    void MixLevelMouseUp() { FGroupDragID = -1; }
+    bool GroupDragging() const { return FGroupDragID >= 0; }
+    // The pan and separation wheels' fill right of centre.
+    static int32_t StripWheelColor(bool SeparationWheel, double Normalized, int32_t Proposed);
+
+    // Splitters: 0 right of the left panel, 1 left of the right panel. Outside the grip a click
+    // collapses or restores the splitter's side panel (the right button takes the other along);
+    // on the grip the right or middle button or a double click resets the meter-to-fader ratio,
+    // a left drag changes it. Coordinates are the splitter box's.
+    void SplitterBoxMouseDown(int32_t Splitter, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void SplitterBoxMouseMove(int32_t Y);
+    void SplitterBoxMouseUp();
+    TRect SplitterGripRect(int32_t Splitter) const;
+    TQuickPaintBox& SplitterBox(int32_t Splitter) { return *FSplitterBox[size_t(Splitter)]; }
+    bool SidePanelCollapsed(int32_t Side) const { return FLayout.PanelWidth[size_t(Side)] == 0; }
+    void ToggleSidePanels();
+    // The shared panel shown or hidden.
+    void ViewPPanelBtnClick();
+
     // Each display frame: the meters, then the main window's mixer displays.
     void UpdateMixerControls() override;
     // Repaints the meters whose marks moved (every one while they show histories).
@@ -230,6 +269,8 @@ protected:
     // Shown meters start from silence and repaint while the window shows.
     void DoShow() override;
     void DoHide() override;
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void WndProc(TMessage& Message) override;
 
 private:
     void CreateFormControls();
@@ -237,6 +278,8 @@ private:
     void PlaceFXSlotControls();
     TMixerLayoutInput LayoutInput() const;
     void CreateStripControls(int32_t Track, const TMixerStripPlace& Place);
+    void WireStripControls(int32_t Track);
+    void SetFXSlotEnabled(int32_t Track, int32_t Slot, bool Value);
     // True when it was made now; freed when not Wanted.
     template <class T> bool MakeStripControl(T*& Control, int32_t Track, bool Wanted);
     void PlaceStrip(int32_t Track, const TMixerStripPlace& Place);
@@ -250,6 +293,9 @@ private:
     void UpdateSharedPanel(int32_t Track);
     void SetControlsInPanel(int32_t Track, TWinControl* Panel);
     void CreateRouteMenus();
+    void CreateSplitterBoxes();
+    void SplitterBoxPaint(int32_t Splitter);
+    void CollapseSidePanel(int32_t Side, bool Value);
     bool OutMenuForOutputs() const;
     void ShapeSendBtn(int32_t Track, bool Active, bool Allowed);
     void UpdateSendWheel(int32_t Track, bool Active);
@@ -285,4 +331,12 @@ private:
     TPopupMenu* FRouteMenu = nullptr;
     TPopupMenu* FSendMenu = nullptr;
     TPopupMenu* FOutMenu = nullptr;  // send knobs jump to their values meanwhile
+    // The volume event of the strip a group drag moves, -1 when none.
+    int32_t FGroupDragID = -1;
+    std::array<TQuickPaintBox*, 2> FSplitterBox{};
+    struct TSplitterDrag {
+        bool Active = false;
+        int32_t StartY = 0;
+        float StartRatio = 0;
+    } FSplitterDrag;
 };

@@ -149,6 +149,7 @@ void TFXForm::CreateFormControls()
     FPluginsPanel = MakePanel(*this, *FSharedPanel, u"PluginsPanel", FXPanelColor);
     CreateFXSlotControls();
     CreateRouteMenus();
+    CreateSplitterBoxes();
 }
 
 template <class T> bool TFXForm::MakeStripControl(T*& Control, int32_t Track, bool Wanted)
@@ -221,4 +222,5 @@ void TFXForm::CreateStripControls(int32_t Track, const TMixerStripPlace& Place)
     }
     if (MakeStripControl(C.FlipYBtn, Track, Place.HasStereo))
         SetGlyphButton(*C.FlipYBtn, u"\uF092", u"|Reverse polarity");
+    WireStripControls(Track);
 }

@@ -264,6 +264,8 @@ void TFXForm::PlaceWindowParts()
     FTracksPanel[1].Panel->SetBounds(MiddleLeft, Top, MiddleRight - MiddleLeft, PanelsHeight);
     FTracksPanel[2].Panel->SetBounds(MiddleRight + Splitter, Top, RightWidth, PanelsHeight);
     FTracksPanel[2].Panel->SetVisible(RightWidth > 0);
+    FSplitterBox[0]->SetBounds(Left + LeftWidth, Top, Splitter, PanelsHeight);
+    FSplitterBox[1]->SetBounds(MiddleRight, Top, Splitter, PanelsHeight);
     for (const TTracksPanel& P : FTracksPanel) {
         const int32_t CablesTop = FLayout.SendRowTop + FLayout.SendRowHeight * 2 / 3;
         P.CablesPanel->SetBounds(0, CablesTop, P.Panel->Width(), std::max(PanelsHeight - CablesTop, 0));

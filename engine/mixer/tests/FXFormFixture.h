@@ -3,6 +3,7 @@
 // state-file model behind it; the links record what the window asks of the main window.
 #include "PresetRig.h"
 #include "Units/controls/tests/ControlKit.h"
+#include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/FXForm.h"
 #include "engine/mixer/FXTrackStateFiles.h"
 #include "engine/mixer/MixerTrackBtn.h"
@@ -21,7 +22,12 @@ public:
     void RefreshMixerDependents() override { ++Refreshes; }
     void PopupPluginMenu(TPluginRack& Slot, TPoint Screen) override { PluginMenus.push_back({&Slot, Screen}); }
     void PopupEffectsMenu(TPoint Screen) override { EffectsMenus.push_back(Screen); }
-    void FrontVolWheelChange(int32_t ID, int32_t Value) override { ValueChanges.push_back({ID, Value}); }
+    void FrontVolWheelChange(int32_t ID, int32_t Value) override
+    {
+        ValueChanges.push_back({ID, Value});
+        if (ApplyValuesTo)
+            SetFXEventValue(*ApplyValuesTo, ID, Value);
+    }
     struct TPluginMenuCall {
         TPluginRack* Slot;
         TPoint At;
@@ -32,6 +38,8 @@ public:
     std::vector<TPluginMenuCall> PluginMenus;
     std::vector<TPoint> EffectsMenus;
     std::vector<std::pair<int32_t, int32_t>> ValueChanges;  // ID, value
+    // Values stored as the main window's value handler would, when set.
+    TMixerTracks* ApplyValuesTo = nullptr;
 };
 
 class TFXFormFixture : public ::testing::Test {
