@@ -6,6 +6,7 @@
 #include "Units/gui/ChildVectorForm.h"
 #include "Units/base/mt19937.h"
 #include "engine/mixer/FXMeters.h"
+#include "engine/mixer/MixerEQView.h"
 #include "engine/mixer/MixerCables.h"
 #include "engine/mixer/MixerLayout.h"
 #include "engine/mixer/MixerTrackLinks.h"
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class TCustomSelector;
 class TCustomVectorPanel;
 class TFXSendBtn;
 class TFXSendWheel;
@@ -221,6 +223,26 @@ public:
     // The shared panel shown or hidden.
     void ViewPPanelBtnClick();
 
+    // The shared panel laid out from its height: the slot rows' pitch, then the EQ panel.
+    void AdjustSharedPanel();
+    // The level sliders, frequency and width wheels and the band view below the slot list.
+    void AdjustEQPanel();
+    // The band view: frequencies of its columns, the bands' handles, a band dragged (frequency
+    // and level, or width with the right button, Shift or Alt in the lower half) and the corner
+    // that toggles the large view.
+    void BandVisualPaint();
+    void BandVisualMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void BandVisualMouseMove(int32_t X, int32_t Y);
+    void EndBandDrag();
+    const std::vector<float>& BandFreqTable() const { return FBandFreqTable; }
+    const std::array<double, 3>& BandHandleX() const { return FBandHandleX; }
+    TQuickPaintBox& BandVisual() { return *FBandVisual; }
+    TVectorSlider& EQLevelSlider(int32_t Band) { return *FEQLevel[size_t(Band)]; }
+    TVectorWheel& EQFreqWheel(int32_t Band) { return *FEQFreq[size_t(Band)]; }
+    TVectorWheel& EQBWWheel(int32_t Band) { return *FEQBW[size_t(Band)]; }
+    // The current track's band filters, copied under the mixer lock.
+    TEQViewBands CurrentEQBands();
+
     // Each display frame: the meters, then the main window's mixer displays.
     void UpdateMixerControls() override;
     // Repaints the meters whose marks moved (every one while they show histories).
@@ -275,7 +297,6 @@ protected:
 private:
     void CreateFormControls();
     void CreateFXSlotControls();
-    void PlaceFXSlotControls();
     TMixerLayoutInput LayoutInput() const;
     void CreateStripControls(int32_t Track, const TMixerStripPlace& Place);
     void WireStripControls(int32_t Track);
@@ -294,6 +315,10 @@ private:
     void SetControlsInPanel(int32_t Track, TWinControl* Panel);
     void CreateRouteMenus();
     void CreateSplitterBoxes();
+    void CreateEQControls();
+    std::array<TCustomSelector*, 3> EQControls(int32_t Band);
+    void UpdateEQControls(int32_t Track);
+    bool InBandViewCorner(int32_t X, int32_t Y) const;
     void SplitterBoxPaint(int32_t Splitter);
     void CollapseSidePanel(int32_t Side, bool Value);
     bool OutMenuForOutputs() const;
@@ -339,4 +364,14 @@ private:
         int32_t StartY = 0;
         float StartRatio = 0;
     } FSplitterDrag;
+    std::array<TVectorSlider*, FXEQBandCount> FEQLevel{};
+    std::array<TVectorWheel*, FXEQBandCount> FEQFreq{}, FEQBW{};
+    TQuickPaintBox* FBandVisual = nullptr;
+    std::unique_ptr<TQuickFont> FEQLabelFont;
+    std::vector<float> FBandFreqTable;
+    std::array<double, 3> FBandHandleX{};
+    std::vector<float> FCurveDB;  // reused by each paint
+    int32_t FSelectedBand = -1, FDragBand = -1;
+    bool FBandDragWidth = false;
+    int32_t FBandDragStartY = 0, FBandDragStartBW = 0;
 };

@@ -150,6 +150,9 @@ void TFXForm::CreateFormControls()
     CreateFXSlotControls();
     CreateRouteMenus();
     CreateSplitterBoxes();
+    FEQLabelFont = std::make_unique<TQuickFont>();
+    FEQLabelFont->SetName("P_Tiny");
+    CreateEQControls();
 }
 
 template <class T> bool TFXForm::MakeStripControl(T*& Control, int32_t Track, bool Wanted)

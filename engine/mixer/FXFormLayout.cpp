@@ -279,9 +279,9 @@ void TFXForm::PlaceWindowParts()
     FMixInSelect->SetBounds(Margin, Margin, Shared - 2 * Margin, Row);
     FMixOutSelect->SetBounds(Margin, Margin + Row, Shared - 2 * Margin, Row);
     FPluginsPanel->SetBounds(Margin, Margin + 2 * Row + Margin, Shared - 2 * Margin, FXSlotCount * O.SlotRowHeight);
-    PlaceFXSlotControls();
     FDelayLabel->SetBounds(Margin, PanelsHeight - Row - Margin, Shared / 2, Row);
     FDelayPostBtn->SetBounds(Shared / 2 + Margin, PanelsHeight - Row - Margin, Shared / 2 - 2 * Margin, Row);
+    AdjustSharedPanel();
 
     const TMixerSizeLimits Limits = MixerWindowSizeLimits(WindowScale(), LeftWidth + RightWidth,
                                                           MainDispMetrics ? MainDispMetrics->HalfPixelSizeRI : 1, Splitter,
