@@ -10,8 +10,10 @@
 #include "engine/mixer/MixerCables.h"
 #include "engine/mixer/MixerLayout.h"
 #include "engine/mixer/MixerTrackLinks.h"
+#include "platform/vcl/MenuShortCuts.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <cstdint>
 #include <string>
@@ -28,6 +30,9 @@ class TNewCaption;
 class TPlugNameBtn;
 class TPopupMenu;
 class TMenuItem;
+class TQuickMenuItem;
+class TQuickPopupMenu;
+class TFXTrackStateFiles;
 struct TOutputBoxItem;
 class TAudioOutput;
 class TPluginRack;
@@ -50,9 +55,12 @@ public:
     virtual void RefreshMixerDependents() {}
     // A mixer-track state file opened into Track.
     virtual void LoadFXTrackState(int32_t /*Track*/, const std::u16string& /*FileName*/) {}
-    // The main window's plugin menu for Slot, and the window's effects menu, at a screen point.
+    // The main window's plugin menu for Slot at a screen point.
     virtual void PopupPluginMenu(TPluginRack& /*Slot*/, TPoint /*Screen*/) {}
-    virtual void PopupEffectsMenu(TPoint /*Screen*/) {}
+    // One of the window's menus, set up, at a screen point.
+    virtual void PopupMenu(TPopupMenu& Menu, TPoint Screen);
+    // The mixer track state files that the file commands save and open; none leaves them off.
+    virtual TFXTrackStateFiles* MixStateFiles() { return nullptr; }
     // The device whose input and output lists the selectors show; none leaves them as set.
     virtual const TAudioOutput* AudioOutput() { return nullptr; }
     // The main window's value handler of the send knobs: Value to the event ID.
@@ -168,9 +176,9 @@ public:
     void SendBtnClick(int32_t Track);
     void SendWheelChange(TVectorWheel& Wheel);
 
-    // The routing menus: selected to this and back with the channel links, the send buttons'
-    // menu, and the input and output lists' reset and auto-assign menu.
-    TPopupMenu& RouteMenu() { return *FRouteMenu; }
+    // The routing menus: selected to this and back with the channel links (the effects menu's
+    // routing submenu), the send buttons' menu, and the input and output lists' reset and
+    // auto-assign menu.
     TPopupMenu& SendMenu() { return *FSendMenu; }
     TPopupMenu& OutMenu() { return *FOutMenu; }
     TMenuItem& RouteMenuItem(const std::u16string& Name);
@@ -242,6 +250,24 @@ public:
     TVectorWheel& EQBWWheel(int32_t Band) { return *FEQBW[size_t(Band)]; }
     // The current track's band filters, copied under the mixer lock.
     TEQViewBands CurrentEQBands();
+
+    // The window's menu: the track section and, unless it opens from a strip, the options.
+    TQuickPopupMenu& EffectsMenu() { return *FEffectsMenu; }
+    TMenuItem& EffectsMenuItem(const std::u16string& Name);
+    TMenuItem& RoutingMenu() { return *FRoutingMenu; }
+    void EffectsMenuPopup(bool FromStrip);
+    void PopupEffectsMenu(TPoint Screen, bool FromStrip);
+    // Track commands of the menu, on the current track and the selected ones.
+    void SetNameMenuClick();
+    void IM0Click(int32_t Icon);
+    void SeparatorMenuClick(bool Value);
+    void CreateGroupMenuClick();
+    void AutoColorGroupMenuClick();
+    void SoloMenuClick(int32_t WithSources);
+    // The current track's state file: saved through the save dialog (or, when the item was
+    // dragged out of the menu, as a file the drop target gets), opened through the open dialog.
+    void SaveMixStateMenuClick();
+    void OpenMixStateMenuClick();
 
     // Each display frame: the meters, then the main window's mixer displays.
     void UpdateMixerControls() override;
@@ -316,6 +342,10 @@ private:
     void CreateRouteMenus();
     void CreateSplitterBoxes();
     void CreateEQControls();
+    void CreateEffectsMenu();
+    TQuickMenuItem* AddEffectsItem(TMenuItem& Parent, const char16_t* Name, int32_t Tag, TShortCut Key,
+                                   std::function<void(TMenuItem&)> OnClick);
+    void DragMixStateOut(TFXTrackStateFiles& Files, int32_t Track);
     std::array<TCustomSelector*, 3> EQControls(int32_t Band);
     void UpdateEQControls(int32_t Track);
     bool InBandViewCorner(int32_t X, int32_t Y) const;
@@ -353,7 +383,8 @@ private:
     bool FWobbleRunning = false;
     Tmt19937 FWobbleRandom{19650218};
     bool FChangingCurrent = false;
-    TPopupMenu* FRouteMenu = nullptr;
+    TQuickPopupMenu* FEffectsMenu = nullptr;
+    TMenuItem* FRoutingMenu = nullptr;
     TPopupMenu* FSendMenu = nullptr;
     TPopupMenu* FOutMenu = nullptr;  // send knobs jump to their values meanwhile
     // The volume event of the strip a group drag moves, -1 when none.

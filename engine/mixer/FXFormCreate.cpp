@@ -148,6 +148,7 @@ void TFXForm::CreateFormControls()
     FDelayPostBtn->SetParent(FSharedPanel);
     FPluginsPanel = MakePanel(*this, *FSharedPanel, u"PluginsPanel", FXPanelColor);
     CreateFXSlotControls();
+    CreateEffectsMenu();
     CreateRouteMenus();
     CreateSplitterBoxes();
     FEQLabelFont = std::make_unique<TQuickFont>();

@@ -60,7 +60,7 @@ bool TFXForm::NavigateMessage(int32_t Code, int32_t Param)
     switch (Code) {
     case NavigateStepAlt: IncCurrentFXTrack(Param); return true;
     case NavigateMoveSelected: FMixer.MoveFXTracks(Param); return true;
-    case NavigateEffectsMenu: FLinks.PopupEffectsMenu(ClientToScreen({0, FNewCaption->Height()})); return true;
+    case NavigateEffectsMenu: PopupEffectsMenu(ClientToScreen({0, FNewCaption->Height()}), false); return true;
     case NavigateDropDown: FMixInSelect->DropDown(); return true;
     default: return false;
     }

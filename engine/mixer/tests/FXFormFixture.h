@@ -21,7 +21,12 @@ public:
     void LoadFXTrackState(int32_t Track, const std::u16string& FileName) override { Files.LoadFXTrackState(Track, FileName); }
     void RefreshMixerDependents() override { ++Refreshes; }
     void PopupPluginMenu(TPluginRack& Slot, TPoint Screen) override { PluginMenus.push_back({&Slot, Screen}); }
-    void PopupEffectsMenu(TPoint Screen) override { EffectsMenus.push_back(Screen); }
+    void PopupMenu(TPopupMenu& Menu, TPoint Screen) override
+    {
+        EffectsMenus.push_back(Screen);
+        PoppedUp = &Menu;
+    }
+    TFXTrackStateFiles* MixStateFiles() override { return &Files; }
     void FrontVolWheelChange(int32_t ID, int32_t Value) override
     {
         ValueChanges.push_back({ID, Value});
@@ -37,6 +42,7 @@ public:
     int32_t Refreshes = 0;
     std::vector<TPluginMenuCall> PluginMenus;
     std::vector<TPoint> EffectsMenus;
+    TPopupMenu* PoppedUp = nullptr;
     std::vector<std::pair<int32_t, int32_t>> ValueChanges;  // ID, value
     // Values stored as the main window's value handler would, when set.
     TMixerTracks* ApplyValuesTo = nullptr;
