@@ -10,6 +10,7 @@
 #include "engine/mixer/MixerCables.h"
 #include "engine/mixer/MixerLayout.h"
 #include "engine/mixer/MixerTrackLinks.h"
+#include "platform/vcl/Gestures.h"
 #include "platform/vcl/MenuShortCuts.h"
 
 #include <array>
@@ -269,6 +270,13 @@ public:
     void SaveMixStateMenuClick();
     void OpenMixStateMenuClick();
 
+    // The track panels' gestures (pan, two-finger tap) and Shift+wheel track moves; true when
+    // the wheel moved a track.
+    void TracksPanelGesture(int32_t Side, const TGestureEventInfo& Info);
+    bool TracksPanelShiftWheel(int32_t Delta, TPoint Screen);
+    // The scroll position when a pan began.
+    int32_t GScrollX = 0;
+
     // Each display frame: the meters, then the main window's mixer displays.
     void UpdateMixerControls() override;
     // Repaints the meters whose marks moved (every one while they show histories).
@@ -343,6 +351,7 @@ private:
     void CreateSplitterBoxes();
     void CreateEQControls();
     void CreateEffectsMenu();
+    void WireTracksPanel(int32_t Side);
     TQuickMenuItem* AddEffectsItem(TMenuItem& Parent, const char16_t* Name, int32_t Tag, TShortCut Key,
                                    std::function<void(TMenuItem&)> OnClick);
     void DragMixStateOut(TFXTrackStateFiles& Files, int32_t Track);
@@ -389,6 +398,7 @@ private:
     TPopupMenu* FOutMenu = nullptr;  // send knobs jump to their values meanwhile
     // The volume event of the strip a group drag moves, -1 when none.
     int32_t FGroupDragID = -1;
+    int32_t FGestureStartX = 0;
     std::array<TQuickPaintBox*, 2> FSplitterBox{};
     struct TSplitterDrag {
         bool Active = false;

@@ -128,6 +128,7 @@ void TFXForm::CreateFormControls()
         P.CablesPanel->Tag = Side;
         P.CablesPanel->SetTransparent(true);
         P.CablesPanel->OnPaint = [this, Side](TObject&) { CablesPanelMPaint(Side); };
+        WireTracksPanel(Side);
     }
 
     FSharedPanel = MakePanel(*this, *this, u"SharedPanel", FXPanelColor);

@@ -8,6 +8,7 @@
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "engine/mixer/FXTrackLevels.h"
+#include "engine/mixer/MixerTrackBtn.h"
 #include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/PluginRacks.h"
 #include "platform/win/Keyboard.h"
@@ -302,6 +303,38 @@ TEST_F(FXCommands, SplittersSetTheRatioAndCollapseTheSides)
     Kit.Click(Form->SplitterBox(0), Off, VK_RBUTTON);
     EXPECT_FALSE(Form->SidePanelCollapsed(0));
     EXPECT_FALSE(Form->SidePanelCollapsed(2));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FXCommands, TapsPansAndShiftWheelOnTheTrackPanels)
+{
+    TGestureEventInfo Tap;
+    Tap.GestureID = igiTwoFingerTap;
+    Tap.Distance = 150;
+    Form->TracksPanelGesture(1, Tap);
+    EXPECT_TRUE(Form->SidePanelCollapsed(0));
+    EXPECT_TRUE(Form->SidePanelCollapsed(2));
+    Form->TracksPanelGesture(1, Tap);
+    EXPECT_FALSE(Form->SidePanelCollapsed(2));
+
+    TMixerTrackBtn& Strip = *C(6).BackBtn;
+    Tap.Distance = 149;
+    Tap.Location = Form->TracksPanel(1).Panel->ScreenToClient(Strip.ClientToScreen({Strip.Width() / 2, 10}));
+    Form->TracksPanelGesture(1, Tap);
+    EXPECT_TRUE(Mixer.Track(6).Selected);
+    Form->TracksPanelGesture(1, Tap);
+    EXPECT_FALSE(Mixer.Track(6).Selected);
+
+    Mixer.Track(6).Name = u"Pad";
+    Kit.Key(VK_SHIFT, true);
+    Kit.Wheel(Strip, {Strip.Width() / 2, 10}, 120);
+    Kit.Key(VK_SHIFT, false);
+    EXPECT_EQ(Mixer.Track(5).Name, u"Pad");
+    EXPECT_EQ(Mixer.CurrentFXTrack, 5);
+    EXPECT_EQ(Form->GetFXTrackAt(TControlKit::CursorPos()), 5);
 }
 
 } // namespace
