@@ -17,12 +17,6 @@
 
 namespace {
 
-struct TEffectsItemDesign {
-    const char16_t* Name;
-    int32_t Tag;
-    TShortCut Key;
-};
-
 // The options part of the menu starts at this item.
 constexpr const char16_t* FirstOptionsItem = u"OptionsLineMenu";
 // The colourful-mixer items, by level.
