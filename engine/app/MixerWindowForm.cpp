@@ -30,6 +30,7 @@ public:
     }
     void LoadFXTrackState(int32_t Track, const std::u16string& FileName) override { FFiles.LoadFXTrackState(Track, FileName); }
     const TAudioOutput* AudioOutput() override { return &E.Output(); }
+    TFXTrackStateFiles* MixStateFiles() override { return &FFiles; }
     // The user's change of a value control, as the main window passes it on.
     void FrontVolWheelChange(int32_t ID, int32_t Value) override { SetEventValue(ID, Value, FrontControlChangeFlags); }
 

@@ -6,16 +6,21 @@
 #include "Units/gui/ChildVectorForm.h"
 #include "Units/base/mt19937.h"
 #include "engine/mixer/FXMeters.h"
+#include "engine/mixer/MixerEQView.h"
 #include "engine/mixer/MixerCables.h"
 #include "engine/mixer/MixerLayout.h"
 #include "engine/mixer/MixerTrackLinks.h"
+#include "platform/vcl/Gestures.h"
+#include "platform/vcl/MenuShortCuts.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class TCustomSelector;
 class TCustomVectorPanel;
 class TFXSendBtn;
 class TFXSendWheel;
@@ -26,6 +31,9 @@ class TNewCaption;
 class TPlugNameBtn;
 class TPopupMenu;
 class TMenuItem;
+class TQuickMenuItem;
+class TQuickPopupMenu;
+class TFXTrackStateFiles;
 struct TOutputBoxItem;
 class TAudioOutput;
 class TPluginRack;
@@ -48,9 +56,12 @@ public:
     virtual void RefreshMixerDependents() {}
     // A mixer-track state file opened into Track.
     virtual void LoadFXTrackState(int32_t /*Track*/, const std::u16string& /*FileName*/) {}
-    // The main window's plugin menu for Slot, and the window's effects menu, at a screen point.
+    // The main window's plugin menu for Slot at a screen point.
     virtual void PopupPluginMenu(TPluginRack& /*Slot*/, TPoint /*Screen*/) {}
-    virtual void PopupEffectsMenu(TPoint /*Screen*/) {}
+    // One of the window's menus, set up, at a screen point.
+    virtual void PopupMenu(TPopupMenu& Menu, TPoint Screen);
+    // The mixer track state files that the file commands save and open; none leaves them off.
+    virtual TFXTrackStateFiles* MixStateFiles() { return nullptr; }
     // The device whose input and output lists the selectors show; none leaves them as set.
     virtual const TAudioOutput* AudioOutput() { return nullptr; }
     // The main window's value handler of the send knobs: Value to the event ID.
@@ -166,9 +177,9 @@ public:
     void SendBtnClick(int32_t Track);
     void SendWheelChange(TVectorWheel& Wheel);
 
-    // The routing menus: selected to this and back with the channel links, the send buttons'
-    // menu, and the input and output lists' reset and auto-assign menu.
-    TPopupMenu& RouteMenu() { return *FRouteMenu; }
+    // The routing menus: selected to this and back with the channel links (the effects menu's
+    // routing submenu), the send buttons' menu, and the input and output lists' reset and
+    // auto-assign menu.
     TPopupMenu& SendMenu() { return *FSendMenu; }
     TPopupMenu& OutMenu() { return *FOutMenu; }
     TMenuItem& RouteMenuItem(const std::u16string& Name);
@@ -181,6 +192,90 @@ public:
     void MixOutSelectGetItemFlags(int32_t ItemIndex, uint8_t& Flags);
     void OutMenuPopup();
     void AutoIOMenuClick(int32_t Tag);
+
+    // Keys: true when handled (the key is then consumed). Nothing while the mouse is captured.
+    bool FormKeyDown(uint16_t Key, TShiftState Shift);
+    // The navigation message's codes 7 (current track by LParam), 8 (the selected tracks
+    // moved), 90 (the effects menu), 91 (the input list dropped down); true when handled.
+    bool NavigateMessage(int32_t Code, int32_t Param);
+    // Only Slot of Track enabled, or all ten again when it already was the only one.
+    void SoloFXSlot(int32_t Track, int32_t Slot);
+    // The current track's slot enable button pressed: Ctrl solos the slot, else toggles it.
+    void FXSlotEnableBtnClick(int32_t Slot, bool Ctrl);
+
+    // Strip controls. Right, Ctrl or Alt on the mute button solos (with sources on Alt).
+    void MuteBtnClick(int32_t Track, TMouseButton Button, TShiftState Shift);
+    void PluginsBtnClick(int32_t Track);
+    // Right: the editors of the track's plugins shown, or hidden when all show; middle: current.
+    void PluginsBtnMouseUp(int32_t Track, TMouseButton Button);
+    // Tag: the track, + 0x10000 for the swap button.
+    void RevSBtnClick(intptr_t Tag, bool Down);
+    // A level control's value through its event ID; a volume in a group drag moves the others.
+    void MixLevelChange(int32_t ID, int32_t Value);
+    void MixLevelMouseDown(int32_t ID, TMouseButton Button);
+    void MixLevelMouseUp() { FGroupDragID = -1; }
+    bool GroupDragging() const { return FGroupDragID >= 0; }
+    // The pan and separation wheels' fill right of centre.
+    static int32_t StripWheelColor(bool SeparationWheel, double Normalized, int32_t Proposed);
+
+    // Splitters: 0 right of the left panel, 1 left of the right panel. Outside the grip a click
+    // collapses or restores the splitter's side panel (the right button takes the other along);
+    // on the grip the right or middle button or a double click resets the meter-to-fader ratio,
+    // a left drag changes it. Coordinates are the splitter box's.
+    void SplitterBoxMouseDown(int32_t Splitter, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void SplitterBoxMouseMove(int32_t Y);
+    void SplitterBoxMouseUp();
+    TRect SplitterGripRect(int32_t Splitter) const;
+    TQuickPaintBox& SplitterBox(int32_t Splitter) { return *FSplitterBox[size_t(Splitter)]; }
+    bool SidePanelCollapsed(int32_t Side) const { return FLayout.PanelWidth[size_t(Side)] == 0; }
+    void ToggleSidePanels();
+    // The shared panel shown or hidden.
+    void ViewPPanelBtnClick();
+
+    // The shared panel laid out from its height: the slot rows' pitch, then the EQ panel.
+    void AdjustSharedPanel();
+    // The level sliders, frequency and width wheels and the band view below the slot list.
+    void AdjustEQPanel();
+    // The band view: frequencies of its columns, the bands' handles, a band dragged (frequency
+    // and level, or width with the right button, Shift or Alt in the lower half) and the corner
+    // that toggles the large view.
+    void BandVisualPaint();
+    void BandVisualMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void BandVisualMouseMove(int32_t X, int32_t Y);
+    void EndBandDrag();
+    const std::vector<float>& BandFreqTable() const { return FBandFreqTable; }
+    const std::array<double, 3>& BandHandleX() const { return FBandHandleX; }
+    TQuickPaintBox& BandVisual() { return *FBandVisual; }
+    TVectorSlider& EQLevelSlider(int32_t Band) { return *FEQLevel[size_t(Band)]; }
+    TVectorWheel& EQFreqWheel(int32_t Band) { return *FEQFreq[size_t(Band)]; }
+    TVectorWheel& EQBWWheel(int32_t Band) { return *FEQBW[size_t(Band)]; }
+    // The current track's band filters, copied under the mixer lock.
+    TEQViewBands CurrentEQBands();
+
+    // The window's menu: the track section and, unless it opens from a strip, the options.
+    TQuickPopupMenu& EffectsMenu() { return *FEffectsMenu; }
+    TMenuItem& EffectsMenuItem(const std::u16string& Name);
+    TMenuItem& RoutingMenu() { return *FRoutingMenu; }
+    void EffectsMenuPopup(bool FromStrip);
+    void PopupEffectsMenu(TPoint Screen, bool FromStrip);
+    // Track commands of the menu, on the current track and the selected ones.
+    void SetNameMenuClick();
+    void IM0Click(int32_t Icon);
+    void SeparatorMenuClick(bool Value);
+    void CreateGroupMenuClick();
+    void AutoColorGroupMenuClick();
+    void SoloMenuClick(int32_t WithSources);
+    // The current track's state file: saved through the save dialog (or, when the item was
+    // dragged out of the menu, as a file the drop target gets), opened through the open dialog.
+    void SaveMixStateMenuClick();
+    void OpenMixStateMenuClick();
+
+    // The track panels' gestures (pan, two-finger tap) and Shift+wheel track moves; true when
+    // the wheel moved a track.
+    void TracksPanelGesture(int32_t Side, const TGestureEventInfo& Info);
+    bool TracksPanelShiftWheel(int32_t Delta, TPoint Screen);
+    // The scroll position when a pan began.
+    int32_t GScrollX = 0;
 
     // Each display frame: the meters, then the main window's mixer displays.
     void UpdateMixerControls() override;
@@ -230,13 +325,16 @@ protected:
     // Shown meters start from silence and repaint while the window shows.
     void DoShow() override;
     void DoHide() override;
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void WndProc(TMessage& Message) override;
 
 private:
     void CreateFormControls();
     void CreateFXSlotControls();
-    void PlaceFXSlotControls();
     TMixerLayoutInput LayoutInput() const;
     void CreateStripControls(int32_t Track, const TMixerStripPlace& Place);
+    void WireStripControls(int32_t Track);
+    void SetFXSlotEnabled(int32_t Track, int32_t Slot, bool Value);
     // True when it was made now; freed when not Wanted.
     template <class T> bool MakeStripControl(T*& Control, int32_t Track, bool Wanted);
     void PlaceStrip(int32_t Track, const TMixerStripPlace& Place);
@@ -250,6 +348,18 @@ private:
     void UpdateSharedPanel(int32_t Track);
     void SetControlsInPanel(int32_t Track, TWinControl* Panel);
     void CreateRouteMenus();
+    void CreateSplitterBoxes();
+    void CreateEQControls();
+    void CreateEffectsMenu();
+    void WireTracksPanel(int32_t Side);
+    TQuickMenuItem* AddEffectsItem(TMenuItem& Parent, const char16_t* Name, int32_t Tag, TShortCut Key,
+                                   std::function<void(TMenuItem&)> OnClick);
+    void DragMixStateOut(TFXTrackStateFiles& Files, int32_t Track);
+    std::array<TCustomSelector*, 3> EQControls(int32_t Band);
+    void UpdateEQControls(int32_t Track);
+    bool InBandViewCorner(int32_t X, int32_t Y) const;
+    void SplitterBoxPaint(int32_t Splitter);
+    void CollapseSidePanel(int32_t Side, bool Value);
     bool OutMenuForOutputs() const;
     void ShapeSendBtn(int32_t Track, bool Active, bool Allowed);
     void UpdateSendWheel(int32_t Track, bool Active);
@@ -282,7 +392,27 @@ private:
     bool FWobbleRunning = false;
     Tmt19937 FWobbleRandom{19650218};
     bool FChangingCurrent = false;
-    TPopupMenu* FRouteMenu = nullptr;
+    TQuickPopupMenu* FEffectsMenu = nullptr;
+    TMenuItem* FRoutingMenu = nullptr;
     TPopupMenu* FSendMenu = nullptr;
     TPopupMenu* FOutMenu = nullptr;  // send knobs jump to their values meanwhile
+    // The volume event of the strip a group drag moves, -1 when none.
+    int32_t FGroupDragID = -1;
+    int32_t FGestureStartX = 0;
+    std::array<TQuickPaintBox*, 2> FSplitterBox{};
+    struct TSplitterDrag {
+        bool Active = false;
+        int32_t StartY = 0;
+        float StartRatio = 0;
+    } FSplitterDrag;
+    std::array<TVectorSlider*, FXEQBandCount> FEQLevel{};
+    std::array<TVectorWheel*, FXEQBandCount> FEQFreq{}, FEQBW{};
+    TQuickPaintBox* FBandVisual = nullptr;
+    std::unique_ptr<TQuickFont> FEQLabelFont;
+    std::vector<float> FBandFreqTable;
+    std::array<double, 3> FBandHandleX{};
+    std::vector<float> FCurveDB;  // reused by each paint
+    int32_t FSelectedBand = -1, FDragBand = -1;
+    bool FBandDragWidth = false;
+    int32_t FBandDragStartY = 0, FBandDragStartBW = 0;
 };

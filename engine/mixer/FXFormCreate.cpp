@@ -128,6 +128,7 @@ void TFXForm::CreateFormControls()
         P.CablesPanel->Tag = Side;
         P.CablesPanel->SetTransparent(true);
         P.CablesPanel->OnPaint = [this, Side](TObject&) { CablesPanelMPaint(Side); };
+        WireTracksPanel(Side);
     }
 
     FSharedPanel = MakePanel(*this, *this, u"SharedPanel", FXPanelColor);
@@ -148,7 +149,12 @@ void TFXForm::CreateFormControls()
     FDelayPostBtn->SetParent(FSharedPanel);
     FPluginsPanel = MakePanel(*this, *FSharedPanel, u"PluginsPanel", FXPanelColor);
     CreateFXSlotControls();
+    CreateEffectsMenu();
     CreateRouteMenus();
+    CreateSplitterBoxes();
+    FEQLabelFont = std::make_unique<TQuickFont>();
+    FEQLabelFont->SetName("P_Tiny");
+    CreateEQControls();
 }
 
 template <class T> bool TFXForm::MakeStripControl(T*& Control, int32_t Track, bool Wanted)
@@ -221,4 +227,5 @@ void TFXForm::CreateStripControls(int32_t Track, const TMixerStripPlace& Place)
     }
     if (MakeStripControl(C.FlipYBtn, Track, Place.HasStereo))
         SetGlyphButton(*C.FlipYBtn, u"\uF092", u"|Reverse polarity");
+    WireStripControls(Track);
 }

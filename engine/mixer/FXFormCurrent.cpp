@@ -91,6 +91,7 @@ void TFXForm::UpdateSharedPanel(int32_t Track)
     FDelayLabel->SetEnabled(DelayEditable);
     FMixOutSelect->SetValue(ComboItemFor(T.OutputChanNum, *FMixOutSelect));
     FMixInSelect->SetValue(ComboItemFor(T.InputChanNum, *FMixInSelect));
+    UpdateEQControls(Track);
 }
 
 void TFXForm::IncCurrentFXTrack(int32_t Value)

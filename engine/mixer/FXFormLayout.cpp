@@ -264,6 +264,8 @@ void TFXForm::PlaceWindowParts()
     FTracksPanel[1].Panel->SetBounds(MiddleLeft, Top, MiddleRight - MiddleLeft, PanelsHeight);
     FTracksPanel[2].Panel->SetBounds(MiddleRight + Splitter, Top, RightWidth, PanelsHeight);
     FTracksPanel[2].Panel->SetVisible(RightWidth > 0);
+    FSplitterBox[0]->SetBounds(Left + LeftWidth, Top, Splitter, PanelsHeight);
+    FSplitterBox[1]->SetBounds(MiddleRight, Top, Splitter, PanelsHeight);
     for (const TTracksPanel& P : FTracksPanel) {
         const int32_t CablesTop = FLayout.SendRowTop + FLayout.SendRowHeight * 2 / 3;
         P.CablesPanel->SetBounds(0, CablesTop, P.Panel->Width(), std::max(PanelsHeight - CablesTop, 0));
@@ -277,9 +279,9 @@ void TFXForm::PlaceWindowParts()
     FMixInSelect->SetBounds(Margin, Margin, Shared - 2 * Margin, Row);
     FMixOutSelect->SetBounds(Margin, Margin + Row, Shared - 2 * Margin, Row);
     FPluginsPanel->SetBounds(Margin, Margin + 2 * Row + Margin, Shared - 2 * Margin, FXSlotCount * O.SlotRowHeight);
-    PlaceFXSlotControls();
     FDelayLabel->SetBounds(Margin, PanelsHeight - Row - Margin, Shared / 2, Row);
     FDelayPostBtn->SetBounds(Shared / 2 + Margin, PanelsHeight - Row - Margin, Shared / 2 - 2 * Margin, Row);
+    AdjustSharedPanel();
 
     const TMixerSizeLimits Limits = MixerWindowSizeLimits(WindowScale(), LeftWidth + RightWidth,
                                                           MainDispMetrics ? MainDispMetrics->HalfPixelSizeRI : 1, Splitter,

@@ -61,8 +61,7 @@ bool SameTexts(const TStringList& A, const TStringList& B)
 void TFXForm::CreateRouteMenus()
 {
     auto Tagged = [](auto Handler) { return [Handler](TObject& Sender) { Handler(int32_t(static_cast<TMenuItem&>(Sender).Tag)); }; };
-    FRouteMenu = new TQuickPopupMenu(this);
-    TMenuItem& Route = FRouteMenu->Items();
+    TMenuItem& Route = *FRoutingMenu;
     const auto SelToThis = Tagged([this](int32_t Tag) { FMixer.RouteSelToThis(Tag); });
     const auto ThisToSel = Tagged([this](int32_t Tag) { FMixer.RouteThisToSel(Tag); });
     const auto Link = Tagged([this](int32_t Tag) { FMixer.RouteSelectedChannels(Tag); });
@@ -105,10 +104,10 @@ void TFXForm::CreateRouteMenus()
 
 TMenuItem& TFXForm::RouteMenuItem(const std::u16string& Name)
 {
-    for (TPopupMenu* Menu : {FRouteMenu, FSendMenu, FOutMenu})
-        for (int32_t I = 0; I < Menu->Items().Count(); ++I)
-            if (Menu->Items().Items(I)->Name() == Name)
-                return *Menu->Items().Items(I);
+    for (TMenuItem* Items : {FRoutingMenu, &FSendMenu->Items(), &FOutMenu->Items()})
+        for (int32_t I = 0; I < Items->Count(); ++I)
+            if (Items->Items(I)->Name() == Name)
+                return *Items->Items(I);
     throw Exception(u"No menu item " + Name);
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<const char16_t*, const char16_t*>, 18> FXMenuTexts{{
+constexpr std::array<std::pair<const char16_t*, const char16_t*>, 51> FXMenuTexts{{
     {u"RouteSelToThis1Menu", u"Направить выбранные сюда"},
     {u"RouteSelToThis2Menu", u"Направить выбранные только сюда"},
     {u"RouteSelToThis3Menu", u"Сайдчейн выбранных сюда"},
@@ -24,6 +24,39 @@ constexpr std::array<std::pair<const char16_t*, const char16_t*>, 18> FXMenuText
     {u"SelectLinkedMenu", u"Выбрать связанные каналы"},
     {u"ResetOutputs", u"Сбросить"},
     {u"AutoIOMenu", u"Назначить автоматически"},
+    {u"TrackSectionMenu", u"-Канал трека"},
+    {u"SetNameMenu", u"Переименовать, цвет и значок..."},
+    {u"SeparatorMenu", u"Разделитель слева"},
+    {u"CreateGroupMenu", u"Создать группу из выбранных"},
+    {u"AutoColorGroupMenu", u"Раскрасить группу"},
+    {u"SelectGroupMenu", u"Выбрать группу"},
+    {u"SoloMenu", u"Соло"},
+    {u"AltSoloMenu", u"Соло с источниками"},
+    {u"MoveLeftMenu", u"Сдвинуть влево"},
+    {u"MoveRightMenu", u"Сдвинуть вправо"},
+    {u"DockToMenu", u"Закрепить"},
+    {u"DockToLMenu", u"Влево"},
+    {u"DockToMMenu", u"По середине"},
+    {u"DockToRMenu", u"Вправо"},
+    {u"RoutingMenu", u"Маршрутизация"},
+    {u"SaveMixStateMenu", u"Сохранить состояние трека..."},
+    {u"OpenMixStateMenu", u"Открыть состояние трека..."},
+    {u"ViewNamesTopMenu", u"Имена сверху"},
+    {u"ViewInspectorLeftMenu", u"Панель трека слева"},
+    {u"ViewCablesMenu", u"Показать кабели"},
+    {u"ViewWaveMenu", u"Волновая форма"},
+    {u"ViewCompactSlotsMenu", u"Компактный список слотов"},
+    {u"ViewLinesMenu", u"Линии между треками"},
+    {u"ColorfulOffMenu", u"Цветной микшер: нет"},
+    {u"ColorfulLowMenu", u"Цветной микшер: слабо"},
+    {u"ColorfulMediumMenu", u"Цветной микшер: средне"},
+    {u"ColorfulHighMenu", u"Цветной микшер: сильно"},
+    {u"AutoDisarmMenu", u"Автоматически снимать запись"},
+    {u"AutoAudioClipMenu", u"Создавать аудиоклип после записи"},
+    {u"RecLatencyMenu", u"Компенсация задержки при записи"},
+    {u"Rec32BitMenu", u"Запись в 32 бита"},
+    {u"AutoPDCMenu", u"Автоматическая компенсация задержки"},
+    {u"FXWantTPMenu", u"Многопоточная обработка трека"},
 }};
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "engine/mixer/PlugNameBtn.h"
 #include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/PluginRacks.h"
+#include "platform/win/Keyboard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,8 @@ void TFXForm::CreateFXSlotControls()
         Row.EnableBtn->Hint = u"|^b^a^^(ctrl+)0..9 ^Mute / solo";
         Row.EnableBtn->SetChecked(true);
         UseValueControlMenu(*Row.EnableBtn);
+        Row.EnableBtn->SetStayDown(true);
+        Row.EnableBtn->OnClick = [this, I](TObject&) { FXSlotEnableBtnClick(I, GetKeyState(VK_CONTROL) < 0); };
         Row.NameBtn = new TPlugNameBtn(FPluginsPanel);
         Row.NameBtn->SetParent(FPluginsPanel);
         Row.NameBtn->SetSpacing(4);
@@ -92,20 +95,6 @@ void TFXForm::CreateFXSlotControls()
         Row.MixWheel->Tag = FXEventID(0, I, FXItemSlotMixLevel);
         Row.MixWheel->Hint = u"|^b^aMix level";
         UseValueControlMenu(*Row.MixWheel);
-    }
-}
-
-void TFXForm::PlaceFXSlotControls()
-{
-    const int32_t RowHeight = FMixer.Options.SlotRowHeight, Width = FPluginsPanel->Width();
-    const int32_t Button = int32_t(std::floor(16 * (MainDispMetrics ? MainDispMetrics->PPIScaling : 1.0)));
-    for (int32_t I = 0; I < FXSlotCount; ++I) {
-        const TFXSlotControls& Row = FFXSlotControls[size_t(I)];
-        const int32_t Top = I * RowHeight;
-        Row.MenuBtn->SetBounds(0, Top, Button, RowHeight);
-        Row.EnableBtn->SetBounds(Button, Top, Button, RowHeight);
-        Row.NameBtn->SetBounds(2 * Button, Top, std::max(Width - 2 * Button - RowHeight, 0), RowHeight);
-        Row.MixWheel->SetBounds(std::max(Width - RowHeight, 0), Top, RowHeight, RowHeight);
     }
 }
 
@@ -138,6 +127,7 @@ void TFXForm::UpdateFXSlotRow(int32_t Track, int32_t Slot)
     }
     Name.Hint = FXSlotHint(Slot, Plugin->Latency, FMixer.Hosting.Mix.MixSampleRate);
     Name.Invalidate();
+    Row.EnableBtn->SetChecked(Plugin->Enabled_Auto);
     Row.MenuBtn->Tag = reinterpret_cast<intptr_t>(Plugin);
     Row.MenuBtn->QuickFont().SetColor(int32_t(Text));
     Row.MixWheel->SetRailColor(TColor(RowColor));

@@ -93,6 +93,10 @@ void TFXForm::UpdateFXTrackPanel(int32_t Track, int32_t /*Flags*/)
     Strip.Invalidate();
     if (C.MuteBtn)
         C.MuteBtn->SetChecked(T.Enabled);
+    if (C.FlipYBtn)
+        C.FlipYBtn->SetChecked(T.FlipY);
+    if (C.RevSBtn)
+        C.RevSBtn->SetChecked(T.ReverseStereo);
     const uint32_t PanelColor = Strip.Parent() ? uint32_t(Strip.Parent()->Color()) : uint32_t(Color());
     Strip.BottomColor = StripBottomColor(Track, PanelColor);
     // The controls take the body colour in the other byte order.

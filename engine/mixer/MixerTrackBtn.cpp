@@ -82,7 +82,7 @@ void TMixerTrackBtn::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X
         }
         if (Button == TMouseButton::mbRight) {
             Form.SetCurrentFXTrack(T, 7);
-            Form.Links().PopupEffectsMenu(ClientToScreen({Width(), 0}));
+            Form.PopupEffectsMenu(ClientToScreen({Width(), 0}), true);
         }
         if (((Shift & ssShift) || Middle) && !(Shift & ssCtrl) && T != CurrentFXTrackView) {
             Form.SetCurrentFXTrack(T, 7);

@@ -42,6 +42,8 @@ struct TMixerOptions {
     bool ShowStereo = true;
     bool ShowSharedPanel = true;
     bool LargeEQ = false;
+    // Touching a strip's control makes its track current.
+    bool SelectOnTouch = true;
     // The settings' alternative peak-meter scale: a flatter meter curve.
     bool AlternativeMeterScale = false;
 };

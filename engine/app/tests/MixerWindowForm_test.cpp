@@ -4,7 +4,9 @@
 
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
+#include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/AudioOutput.h"
 #include "engine/app/BrivoInstance.h"
 #include "engine/app/EngineObjects.h"
@@ -76,6 +78,23 @@ TEST(MixerWindowForm, TheProgramsMixerWindowTakesTheTrackHooks)
     Send->OnChange(*Send);
     EXPECT_EQ(Mixer.Track(12).RouteSends[30].Vol_I, 6400);
     EXPECT_EQ(Form->MixOutSelect().Items().Count(), int32_t(EngineObjects->Output().MixOutItems.size()));
+
+    // The window's commands reach the tracks through the event values: a group drag of two
+    // selected volumes, a band level of the current track, a slot switched off by its key.
+    Form->SetCurrentFXTrack(12, 0);
+    Form->SelectFXTrack(13, true);
+    Mixer.Track(13).Vol = 6400;
+    Form->MixLevelMouseDown(FXEventID(12, 0, FXItemVol), TMouseButton::mbLeft);
+    Form->MixLevelChange(FXEventID(12, 0, FXItemVol), 6400);
+    Form->MixLevelMouseUp();
+    EXPECT_EQ(Mixer.Track(12).Vol, 6400);
+    EXPECT_LT(Mixer.Track(13).Vol, 6400);
+    TVectorSlider& Band = Form->EQLevelSlider(1);
+    Band.UpdateValue(-600, true);
+    EXPECT_EQ(Mixer.Track(12).EQBandParams[1].Level, -600);
+    EXPECT_TRUE(Form->FormKeyDown('3', 0));
+    EXPECT_FALSE(Mixer.Track(12).PluginsT[2]->Enabled_Auto);
+    EXPECT_NE(Form->Links().MixStateFiles(), nullptr);
 
     Instance->DestroyObject();
     SetAppFormMaker(TAppForm::FX, nullptr);

@@ -3,6 +3,7 @@
 // state-file model behind it; the links record what the window asks of the main window.
 #include "PresetRig.h"
 #include "Units/controls/tests/ControlKit.h"
+#include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/FXForm.h"
 #include "engine/mixer/FXTrackStateFiles.h"
 #include "engine/mixer/MixerTrackBtn.h"
@@ -20,8 +21,18 @@ public:
     void LoadFXTrackState(int32_t Track, const std::u16string& FileName) override { Files.LoadFXTrackState(Track, FileName); }
     void RefreshMixerDependents() override { ++Refreshes; }
     void PopupPluginMenu(TPluginRack& Slot, TPoint Screen) override { PluginMenus.push_back({&Slot, Screen}); }
-    void PopupEffectsMenu(TPoint Screen) override { EffectsMenus.push_back(Screen); }
-    void FrontVolWheelChange(int32_t ID, int32_t Value) override { ValueChanges.push_back({ID, Value}); }
+    void PopupMenu(TPopupMenu& Menu, TPoint Screen) override
+    {
+        EffectsMenus.push_back(Screen);
+        PoppedUp = &Menu;
+    }
+    TFXTrackStateFiles* MixStateFiles() override { return &Files; }
+    void FrontVolWheelChange(int32_t ID, int32_t Value) override
+    {
+        ValueChanges.push_back({ID, Value});
+        if (ApplyValuesTo)
+            SetFXEventValue(*ApplyValuesTo, ID, Value);
+    }
     struct TPluginMenuCall {
         TPluginRack* Slot;
         TPoint At;
@@ -31,7 +42,10 @@ public:
     int32_t Refreshes = 0;
     std::vector<TPluginMenuCall> PluginMenus;
     std::vector<TPoint> EffectsMenus;
+    TPopupMenu* PoppedUp = nullptr;
     std::vector<std::pair<int32_t, int32_t>> ValueChanges;  // ID, value
+    // Values stored as the main window's value handler would, when set.
+    TMixerTracks* ApplyValuesTo = nullptr;
 };
 
 class TFXFormFixture : public ::testing::Test {

@@ -1,0 +1,169 @@
+// The mixer window's menu and track commands: the menu's items as they open from the caption or
+// a strip, groups, icons, and the current track's state file saved and opened through the
+// dialogs.
+#include "FXFormFixture.h"
+#include "Units/controls/tests/ScriptedFileChooser.h"
+#include "Units/controls/NameEditTables.h"
+#include "Units/gui/QuickPopup.h"
+#include "engine/mixer/PluginHosting.h"
+
+#include <filesystem>
+
+namespace {
+
+class FXTrackCommands : public TFXFormFixture {
+protected:
+    TMenuItem& Item(const char16_t* Name) { return Form->EffectsMenuItem(Name); }
+    std::u16string& RenameTo() { return Rig.Project.PluginLinks.NewName; }
+};
+
+TEST_F(FXTrackCommands, TheMenuFromTheCaptionAndFromAStrip)
+{
+    Mixer.Track(5).Name = u"Bass";
+    Form->SetCurrentFXTrack(5, 0);
+    ASSERT_TRUE(Form->NavigateMessage(90, 0));
+    EXPECT_EQ(Links.PoppedUp, &Form->EffectsMenu());
+    EXPECT_EQ(Item(u"TrackSectionMenu").Caption, u"-Канал трека (Bass)");
+    EXPECT_TRUE(Item(u"ViewCablesMenu").Visible());
+    EXPECT_TRUE(Item(u"AutoPDCMenu").Visible());
+    EXPECT_FALSE(Form->RoutingMenu().Enabled);
+    EXPECT_FALSE(Item(u"AutoColorGroupMenu").Enabled);
+    EXPECT_TRUE(Form->RouteMenuItem(u"LinkMenu").Enabled);
+    EXPECT_FALSE(Form->RouteMenuItem(u"LinkStartMenu").Enabled);
+
+    struct TCheck {
+        const char16_t* Name;
+        bool Checked;
+    };
+    Mixer.Options.ColorfulMixer = 2;
+    Mixer.Options.ShowCables = false;
+    Mixer.Track(5).Separator = true;
+    Mixer.Hosting.Settings.MultithreadedMixer = false;
+    Form->EffectsMenuPopup(false);
+    for (const TCheck& C : {TCheck{u"ColorfulMediumMenu", true}, {u"ColorfulLowMenu", false},
+                            {u"ViewCablesMenu", false}, {u"SeparatorMenu", true}, {u"AutoPDCMenu", true},
+                            {u"FXWantTPMenu", true}, {u"ViewLinesMenu", true}})
+        EXPECT_EQ(Item(C.Name).Checked(), C.Checked) << std::string(C.Name, C.Name + std::char_traits<char16_t>::length(C.Name));
+    EXPECT_FALSE(Item(u"FXWantTPMenu").Enabled);
+    EXPECT_TRUE(Item(u"AutoColorGroupMenu").Enabled);
+
+    // From a strip, with three tracks chosen: the options part hides, the routing opens.
+    Form->SelectFXTrack(6, true);
+    Form->SelectFXTrack(7, true);
+    Form->SetCurrentFXTrack(6, 4);
+    Links.PoppedUp = nullptr;
+    TMixerTrackBtn& Strip = *Form->Controls(6).BackBtn;
+    Kit.Click(Strip, {Strip.Width() / 2, 6}, VK_RBUTTON);
+    ASSERT_EQ(Links.PoppedUp, &Form->EffectsMenu());
+    EXPECT_FALSE(Item(u"ViewCablesMenu").Visible());
+    EXPECT_FALSE(Item(u"AutoPDCMenu").Visible());
+    EXPECT_TRUE(Item(u"SoloMenu").Visible());
+    EXPECT_EQ(Item(u"SaveMixStateMenu").ShortCut, ShortCut('S', ssCtrl | ssShift));
+    EXPECT_EQ(Item(u"AltSoloMenu").Tag, 1);
+    EXPECT_EQ(Item(u"MoveLeftMenu").Tag, -1);
+
+    Form->EffectsMenuPopup(true);
+    EXPECT_EQ(Item(u"TrackSectionMenu").Caption, u"-Mixer tracks (3 selected)");
+    EXPECT_TRUE(Form->RoutingMenu().Enabled);
+    Form->SetCurrentFXTrack(CurrentFXTrackView, 0);
+    Form->EffectsMenuPopup(true);
+    EXPECT_FALSE(Form->RouteMenuItem(u"LinkMenu").Enabled);
+}
+
+TEST_F(FXTrackCommands, CreateGroupSetsSeparatorsNamesAndColours)
+{
+    Form->SetCurrentFXTrack(3, 0);
+    Form->SelectFXTrack(4, true);
+    Form->SelectFXTrack(5, true);
+    Mixer.Track(5).Name = u"Snare";
+    RenameTo() = u"Drums";
+    Item(u"CreateGroupMenu").Click();
+    EXPECT_TRUE(Mixer.Track(3).Separator);
+    EXPECT_FALSE(Mixer.Track(4).Separator);
+    EXPECT_FALSE(Mixer.Track(5).Separator);
+    EXPECT_TRUE(Mixer.Track(6).Separator);
+    EXPECT_EQ(Mixer.Track(3).Name, u"Drums");
+    EXPECT_EQ(Mixer.Track(4).Name, u"Drums");
+    EXPECT_EQ(Mixer.Track(5).Name, u"Snare");
+    EXPECT_EQ(Mixer.Track(4).Color, Mixer.Track(3).Color);
+    EXPECT_EQ(Mixer.Track(5).Color, Mixer.Track(3).Color);
+    EXPECT_NE(Mixer.Track(7).Color, Mixer.Track(3).Color);
+
+    // Auto colour: the group of the current track, whatever was selected.
+    Mixer.Track(4).Color = 0x112233;
+    Form->SetCurrentFXTrack(4, 0);
+    Form->SelectFXTrack(9, true);
+    Item(u"AutoColorGroupMenu").Click();
+    for (int32_t T : {3, 5})
+        EXPECT_EQ(Mixer.Track(T).Color, 0x112233) << T;
+    EXPECT_NE(Mixer.Track(9).Color, 0x112233);
+    EXPECT_FALSE(Mixer.Track(9).Selected);
+
+    // A cancelled name leaves the others' colours.
+    Form->SetCurrentFXTrack(20, 0);
+    Form->SelectFXTrack(21, true);
+    RenameTo().clear();
+    Item(u"CreateGroupMenu").Click();
+    EXPECT_TRUE(Mixer.Track(20).Separator);
+    EXPECT_TRUE(Mixer.Track(22).Separator);
+    EXPECT_TRUE(Mixer.Track(21).Name.empty());
+}
+
+TEST_F(FXTrackCommands, IconsNameUnnamedTracksAndSeparatorsFollowTheItem)
+{
+    Form->SetCurrentFXTrack(8, 0);
+    Form->IM0Click(5);
+    EXPECT_EQ(Mixer.Track(8).IconIndex, 5);
+    EXPECT_EQ(Mixer.Track(8).Name, MixerIconName(5));
+    Mixer.Track(8).Name = u"Lead";
+    Form->IM0Click(6);
+    EXPECT_EQ(Mixer.Track(8).Name, u"Lead");
+
+    Form->SelectFXTrack(9, true);
+    Form->SetCurrentFXTrack(8, 4);
+    Item(u"SeparatorMenu").Click();
+    EXPECT_TRUE(Mixer.Track(8).Separator);
+    EXPECT_TRUE(Mixer.Track(9).Separator);
+}
+
+TEST_F(FXTrackCommands, SavedStateOpensIntoAnotherTrack)
+{
+    TScriptedFileChooser Chooser;
+    const std::u16string Folder = Rig.File("states");
+    std::filesystem::create_directories(Rig.Temp.Folder + "/states");
+    Mixer.Track(3).Name = u"Bass";
+    Mixer.Track(3).Color = 0x3060A0;
+    Form->SetCurrentFXTrack(3, 0);
+
+    // Cancelled: nothing written.
+    Item(u"SaveMixStateMenu").Click();
+    EXPECT_EQ(Chooser.Runs, 1);
+    EXPECT_FALSE(std::filesystem::exists(Rig.Temp.Folder + "/states/bass.bst"));
+
+    Chooser.Script = [&](TScriptedFileChooser& C) {
+        C.Browse(Folder);
+        C.Type(u"bass.bst");
+        return C.Accept();
+    };
+    Item(u"SaveMixStateMenu").Click();
+    ASSERT_TRUE(std::filesystem::exists(Rig.Temp.Folder + "/states/bass.bst"));
+    EXPECT_EQ(Files.LastMixStateFileName, Folder + u"/bass.bst");
+
+    TFileChooserSession* Seen = nullptr;
+    std::u16string Filter;
+    Chooser.Script = [&](TScriptedFileChooser& C) {
+        Seen = C.Session;
+        Filter = C.Session->Filters.empty() ? u"" : C.Session->Filters[0].Mask;
+        C.Browse(Folder);
+        C.Type(u"bass.bst");
+        return C.Accept();
+    };
+    Form->SetCurrentFXTrack(8, 0);
+    Item(u"OpenMixStateMenu").Click();
+    ASSERT_NE(Seen, nullptr);
+    EXPECT_EQ(Filter, u"*.bst");
+    EXPECT_EQ(Mixer.Track(8).Name, u"Bass");
+    EXPECT_EQ(Mixer.Track(8).Color, 0x3060A0);
+}
+
+} // namespace
