@@ -86,6 +86,8 @@ void TFXForm::CreateFXSlotControls()
         Row.NameBtn = new TPlugNameBtn(FPluginsPanel);
         Row.NameBtn->SetParent(FPluginsPanel);
         Row.NameBtn->SetSpacing(4);
+        // The switch lies over the name button's left end and takes the clicks there.
+        Row.EnableBtn->BringToFront();
         Row.MixWheel = new TVectorWheel(FPluginsPanel);
         Row.MixWheel->SetParent(FPluginsPanel);
         Row.MixWheel->SetMinMax(0, 0);

@@ -1,6 +1,7 @@
 #include "engine/mixer/KV720Voices.h"
 #include "engine/mixer/tests/KV720Rig.h"
 #include "Units/audio/VolPan.h"
+#include "Units/audio/tests/MixRateScope.h"
 #include "testing/RealtimeTrap.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,8 @@ TEST(KV720Voices, AddsTheSynthIntoItsTrackWithRampedGains)
 
 TEST(KV720Voices, AChannelOffKeepsItsLFOInTimeUntilItsGainsHaveFaded)
 {
+    // The fade's length follows the mixing rate: the one the samples below count in.
+    TMixRateScope Rate(44100);
     TLocalRenderer Main(nullptr, FakeSliceCapacity);
     TFakeKV720Links Links;
     TFakeBassChannel On, Off, Fading;
