@@ -138,6 +138,7 @@ void TPluginForm::CreateFormControls()
     FSheetSelect->OnChange = [this](TObject&) { SheetSelectChange(!FSheetFromCode); };
     FTopPanelHeight = ScaledPixels(45);
     FChannelControls = std::make_unique<TPluginChannelControls>(*this);
+    FEnvSheet = std::make_unique<TPluginEnvSheet>(*this);
     LayoutControls();
     UpdateHelpContext();
 }
