@@ -139,6 +139,7 @@ void TPluginForm::CreateFormControls()
     FTopPanelHeight = ScaledPixels(45);
     FChannelControls = std::make_unique<TPluginChannelControls>(*this);
     FEnvSheet = std::make_unique<TPluginEnvSheet>(*this);
+    FSampleSheet = std::make_unique<TPluginSampleSheet>(*this);
     LayoutControls();
     UpdateHelpContext();
 }

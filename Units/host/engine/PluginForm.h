@@ -11,6 +11,7 @@
 #include "Units/gui/ChildVectorForm.h"
 #include "Units/host/engine/PluginChannelControls.h"
 #include "Units/host/engine/PluginEnvSheet.h"
+#include "Units/host/engine/PluginSampleSheet.h"
 #include "Units/host/engine/PluginFormLinks.h"
 #include "engine/mixer/DSP_Plugins.h"
 #include "engine/mixer/PluginEditorWindow.h"
@@ -141,6 +142,7 @@ public:
     // A channel event's value changed elsewhere: its control follows, if it shows it.
     void RefreshEventControl(int32_t Item, int32_t Value);
     TPluginEnvSheet& EnvSheet() { return *FEnvSheet; }
+    TPluginSampleSheet& SampleSheet() { return *FSampleSheet; }
     int32_t TopPanelHeight() const { return FTopPanelHeight; }
 
 protected:
@@ -194,6 +196,7 @@ private:
     TQuickSheetSelector* FSheetSelect = nullptr;
     std::unique_ptr<TPluginChannelControls> FChannelControls;
     std::unique_ptr<TPluginEnvSheet> FEnvSheet;
+    std::unique_ptr<TPluginSampleSheet> FSampleSheet;
     int32_t FTopPanelHeight = 0;
     // Kinds 0 and 4, kind 1, kind 2 and the others.
     std::array<int32_t, 4> FKindSheets{psSmp, psKV720, psPlugin, psFunc};

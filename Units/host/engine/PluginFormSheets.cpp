@@ -38,6 +38,7 @@ void TPluginForm::UpdateControls()
     TPublicChannel* C = Channel();
     FChannelControls->Bind(C);
     FEnvSheet->Bind(C);
+    FSampleSheet->Bind(C);
     // The selector may move off a sheet as it is disabled: that is no choice of the user's.
     const int32_t Active = SheetIndex();
     FSheetFromCode = true;
@@ -89,6 +90,7 @@ void TPluginForm::ShowChannelSheets(TPublicChannel& C, int32_t Active)
         FSheetSelect->SetActiveSheetNum_Safe(Active);
     Controls.Refresh();
     FEnvSheet->Refresh();
+    FSampleSheet->Refresh();
 }
 
 void TPluginForm::ShowSlotSheets(int32_t Active)
