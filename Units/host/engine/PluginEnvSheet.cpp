@@ -39,7 +39,7 @@ constexpr TEnvWheelDesign EnvWheelDesigns[] = {
     {u"EnvDTWheel", 4111}, {u"EnvRTWheel", 4112}};
 constexpr TEnvWheelDesign LFOWheelDesigns[] = {
     {u"LFOPWheel", 4105}, {u"LFOAWheel", 4106}, {u"LFOAmtWheel", 4107}, {u"LFOSWheel", 4108}};
-constexpr int32_t EnvAmountTag = 4104, LFOAmountTag = 4107, LFOFirstTag = 4105, LFOLastTag = 4109;
+constexpr int32_t LFOAmountTag = 4107, LFOFirstTag = 4105, LFOLastTag = 4109;
 
 // The built-in synth's controls (tag = offset from RECEventID), hidden, bound all the same.
 constexpr int32_t KV720Tags[] = {259, 260, 261, 262, 263, 264, 265, 267, 268, 269, 270, 271, 272, 273,

@@ -1,5 +1,7 @@
 #include "Units/host/engine/PluginSampleSheet.h"
 
+#include <vector>
+
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
@@ -18,12 +20,19 @@
 
 namespace {
 
-constexpr const char16_t* OptionBoxes[] = {u"KeepOnDiskBox", u"ResampleBox", u"LoadRegionsBox", u"LoadACIDMarkersBox"};
 constexpr int32_t DeclickModeCount = 6, StretchModeCount = 12, PitchShiftReleaseMode = 5;
 constexpr int32_t DeclickRefreshKind = 12;
 constexpr int32_t SmpRowHeight = 44, SmpControlSize = 36;
 
-std::vector<int32_t> Steps(int32_t From, int32_t To, int32_t Step)
+// Undo steps are named after the hints.
+constexpr std::pair<const char16_t*, const char16_t*> EffectBoxes[] = {
+    {u"CenterDCBox", u"|Remove DC offset"}, {u"NormalizeBox", u"|Normalize"}, {u"FlipYBox", u"|Invert"},
+    {u"FadeBox", u"|Fade stereo"}, {u"ReverseSampleBox", u"|Reverse"}, {u"ReverseStereoBox", u"|Swap stereo"}};
+constexpr std::pair<const char16_t*, const char16_t*> EffectWheels[] = {
+    {u"FXAttackWheel", u"|Quick attack"}, {u"FXDecayWheel", u"|Quick decay"},
+    {u"FXSmoothLoopWheel", u"|Loop crossfade"}, {u"FXTrimWheel", u"|Trim threshold"}};
+
+std::vector<int32_t> EveryStep(int32_t From, int32_t To, int32_t Step)
 {
     std::vector<int32_t> V;
     for (int32_t X = From; X <= To; X += Step)
@@ -69,7 +78,7 @@ TPluginSampleSheet::TPluginSampleSheet(TPluginForm& Form) : FForm(Form)
 
     auto& Pitch = static_cast<TVectorWheel&>(AddWheel(u"PitchShiftWheel", -1200, 1200, false));
     Pitch.Hint = u"|Pitch shift";
-    Pitch.SetPauseSteps(Steps(-1100, 1100, 100));
+    Pitch.SetPauseSteps(EveryStep(-1100, 1100, 100));
     Pitch.OnChange = [this, &Pitch](TObject&) {
         if (!FRefreshing && FChannel)
             FChannel->Hosting.Posts.ShowHintMsg(PitchShiftText(Pitch.Value()));
@@ -85,9 +94,27 @@ TPluginSampleSheet::TPluginSampleSheet(TPluginForm& Form) : FForm(Form)
     Mul.OnRelease = [this](TObject&) { StretchReleased(u"StretchMulWheel"); };
     auto& Time = static_cast<TVectorWheel&>(AddWheel(u"StretchTimeWheel", 0, 36864, false));
     Time.Hint = u"|Stretch time";
-    Time.SetPauseSteps(Steps(768, 36096, 768));
+    Time.SetPauseSteps(EveryStep(768, 36096, 768));
     Time.OnChange = [this](TObject&) { StretchTimeChanged(); };
     Time.OnRelease = [this](TObject&) { StretchReleased(u"StretchTimeWheel"); };
+
+    for (const auto& [Name, Hint] : EffectBoxes) {
+        TQuickCheckBox& Box = AddBox(Name, Hint + 1, nullptr);
+        Box.Hint = Hint;
+        Box.OnClick = [this, &Box](TObject&) {
+            if (!FRefreshing && FChannel)
+                EffectFlagsChanged(Box);
+        };
+    }
+    for (const auto& [Name, Hint] : EffectWheels) {
+        TCustomSelector& W = AddWheel(Name, 0, std::u16string(Name) == u"FXTrimWheel" ? 256 : 1024, false);
+        W.Hint = Hint;
+        W.OnChange = [this, &W](TObject&) { EffectValuesChanged(W); };
+    }
+    TCustomSelector& Pogo = AddWheel(u"FX3Wheel", 0, 512, false);
+    Pogo.SetDefaultValue(256);
+    Pogo.Hint = u"|Pogo";
+    Pogo.OnChange = [this, &Pogo](TObject&) { PogoChanged(Pogo); };
     Layout();
 }
 
@@ -123,7 +150,7 @@ TCustomSelector& TPluginSampleSheet::AddWheel(const std::u16string& Name, int32_
 // One row for the file line, one for the options, one for declicking and stretching.
 void TPluginSampleSheet::Layout()
 {
-    FPanel->SetBounds(0, 0, 720, 3 * SmpRowHeight);
+    FPanel->SetBounds(0, 0, 720, 5 * SmpRowHeight);
     FByName.at(u"FileNameLabel")->SetBounds(4, 4, 400, 20);
     FByName.at(u"RemoveBtn")->SetBounds(408, 4, 20, 20);
     int32_t Left = 4;
@@ -134,6 +161,16 @@ void TPluginSampleSheet::Layout()
     Left = 4;
     for (const char16_t* Name : {u"DeclickModeSelect", u"StretchModeSelect", u"PitchShiftWheel", u"StretchMulWheel", u"StretchTimeWheel"}) {
         FByName.at(Name)->SetBounds(Left, 2 * SmpRowHeight, SmpControlSize, SmpControlSize);
+        Left += SmpControlSize + 4;
+    }
+    Left = 4;
+    for (const auto& Box : EffectBoxes) {
+        FByName.at(Box.first)->SetBounds(Left, 3 * SmpRowHeight, 110, 20);
+        Left += 114;
+    }
+    Left = 4;
+    for (const char16_t* Name : {u"FXAttackWheel", u"FXDecayWheel", u"FXSmoothLoopWheel", u"FXTrimWheel", u"FX3Wheel"}) {
+        FByName.at(Name)->SetBounds(Left, 4 * SmpRowHeight, SmpControlSize, SmpControlSize);
         Left += SmpControlSize + 4;
     }
 }
@@ -178,6 +215,20 @@ void TPluginSampleSheet::Refresh()
     Set(u"PitchShiftWheel", FChannel->PitchShift);
     Set(u"StretchMulWheel", FChannel->StretchMul);
     Set(u"StretchTimeWheel", FChannel->StretchTime);
+    const auto Check = [this](const char16_t* Name, bool On) {
+        static_cast<TQuickCheckBox&>(*FByName.at(Name)).SetChecked(On);
+    };
+    Check(u"CenterDCBox", FChannel->FXCenterDC);
+    Check(u"NormalizeBox", FChannel->FXNormalize);
+    Check(u"FlipYBox", FChannel->FXFlipY);
+    Check(u"FadeBox", FChannel->FXFade);
+    Check(u"ReverseSampleBox", FChannel->FXReverseSample);
+    Check(u"ReverseStereoBox", FChannel->FXReverseStereo);
+    Set(u"FXAttackWheel", FChannel->FXAttackValue);
+    Set(u"FXDecayWheel", FChannel->FXDecayValue);
+    Set(u"FXSmoothLoopWheel", FChannel->FXSmoothLoopValue);
+    Set(u"FXTrimWheel", FChannel->FXTrimValue);
+    Set(u"FX3Wheel", FChannel->FX3Value);
     FRefreshing = false;
 }
 
@@ -253,6 +304,53 @@ void TPluginSampleSheet::StretchReleased(const std::u16string& Released)
         FRefreshing = false;
     }
     FChannel->SetStretchTime(FromTimeWheel ? Value(u"StretchTimeWheel") : FChannel->StretchTime, true);
+    MarkChanged();
+}
+
+void TPluginSampleSheet::EffectFlagsChanged(const TControl& Sender)
+{
+    SaveUndo(Sender);
+    FChannel->FXCenterDC = Checked(u"CenterDCBox");
+    FChannel->FXNormalize = Checked(u"NormalizeBox");
+    FChannel->FXFlipY = Checked(u"FlipYBox");
+    FChannel->FXFade = Checked(u"FadeBox");
+    FChannel->FXReverseSample = Checked(u"ReverseSampleBox");
+    FChannel->FXReverseStereo = Checked(u"ReverseStereoBox");
+    FChannel->RefreshProcessedSample();
+    MarkChanged();
+}
+
+void TPluginSampleSheet::EffectValuesChanged(const TCustomSelector& Sender)
+{
+    if (FRefreshing || !FChannel)
+        return;
+    SaveUndo(Sender);
+    const auto Value = [this](const char16_t* Name) { return static_cast<TCustomSelector&>(*FByName.at(Name)).Value(); };
+    FChannel->FXAttackValue = Value(u"FXAttackWheel");
+    FChannel->FXDecayValue = Value(u"FXDecayWheel");
+    FChannel->FXSmoothLoopValue = Value(u"FXSmoothLoopWheel");
+    FChannel->FXTrimValue = Value(u"FXTrimWheel");
+    const std::string Text = std::to_string(Sender.Value());
+    FChannel->Hosting.Posts.ShowHintMsg(std::u16string(Text.begin(), Text.end()));
+    auto& Loop = static_cast<TQuickCheckBox&>(*FByName.at(u"LoopBox"));
+    if (FChannel->FXSmoothLoopValue > 0 && Loop.Enabled() && !Loop.Checked() && !FChannel->IsPLClip &&
+        FChannel->WAVSample) {
+        Loop.SetChecked(true);
+        LoopChanged();
+    }
+    FChannel->RefreshProcessedSample();
+    MarkChanged();
+}
+
+void TPluginSampleSheet::PogoChanged(const TCustomSelector& Sender)
+{
+    if (FRefreshing || !FChannel)
+        return;
+    SaveUndo(Sender);
+    FChannel->FX3Value = Sender.Value();
+    FChannel->RefreshProcessedSample();
+    const std::string Text = std::to_string(Sender.Value() - 256) + " / 256";
+    FChannel->Hosting.Posts.ShowHintMsg(std::u16string(Text.begin(), Text.end()));
     MarkChanged();
 }
 

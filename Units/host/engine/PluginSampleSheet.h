@@ -3,6 +3,7 @@
 // the channel's sample, the declick mode and the time stretching. GUI thread.
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <string>
 
 class TControl;
@@ -34,6 +35,10 @@ private:
     void StretchTimeChanged();
     // A stretch wheel let go or a mode chosen: Released names that control.
     void StretchReleased(const std::u16string& Released);
+    // The precomputed effects: all six flags or all four values written, then recomputed.
+    void EffectFlagsChanged(const TControl& Sender);
+    void EffectValuesChanged(const TCustomSelector& Sender);
+    void PogoChanged(const TCustomSelector& Sender);
     void SaveUndo(const TControl& Control);
     void MarkChanged();
 

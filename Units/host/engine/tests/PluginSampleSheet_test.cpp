@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Units/controls/CommonQuickControls_Selector.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
@@ -160,6 +162,53 @@ TEST_F(SampleSheet, ReleasingThePitchShiftWheelInMode0StoresMode5)
     EXPECT_EQ(C->StretchMode, 0) << "only the pitch-shift wheel's release";
     EXPECT_EQ(C->StretchMul, 5000);
     EXPECT_EQ(Links.UndoSteps.back(), u"|Stretch multiplier");
+}
+
+TEST_F(SampleSheet, EffectsWriteTheirFieldsAndACrossfadeSwitchesTheLoopOn)
+{
+    C->WAVSample->SetLoopPoints(0, C->WAVSample->Length - 1);
+    for (const bool Clip : {true, false}) {
+        C->IsPLClip = Clip;
+        C->WAVSample->Looped = false;
+        Form->UpdateControls();
+        ASSERT_FALSE(Get<TQuickCheckBox>(u"LoopBox").Checked());
+        Get<TCustomSelector>(u"FXSmoothLoopWheel").UpdateValue(Clip ? 10 : 20, true);
+        EXPECT_EQ(C->FXSmoothLoopValue, Clip ? 10 : 20);
+        EXPECT_EQ(Get<TQuickCheckBox>(u"LoopBox").Checked(), !Clip) << Clip;
+    }
+    Click(u"ReverseSampleBox");
+    EXPECT_TRUE(C->FXReverseSample);
+    EXPECT_EQ(Links.UndoSteps.back(), u"|Reverse");
+}
+
+// The program's window reads the file again for an option.
+TEST_F(SampleSheet, TheProgramsWindowReloadsTheSampleForAnOption)
+{
+    Form.reset();
+    C->ShowEditor(1);
+    Kit.Pump();
+    auto* F = dynamic_cast<TPluginForm*>(C->EditorForm.get());
+    ASSERT_NE(F, nullptr);
+    TChanWAVSample& S = *C->WAVSample;
+    ASSERT_NE(S.WAVP, nullptr);
+    const size_t Bytes = size_t(S.GetSize());
+    const std::vector<uint8_t> Loaded(S.WAVP, S.WAVP + Bytes);
+    std::fill(S.WAVP, S.WAVP + Bytes, uint8_t(0x55));
+    const char16_t* Usable = nullptr;
+    for (const char16_t* Name : {u"LoadRegionsBox", u"ResampleBox", u"LoadACIDMarkersBox", u"KeepOnDiskBox"})
+        if (!Usable && F->SampleSheet().ControlByName(Name)->Enabled())
+            Usable = Name;
+    ASSERT_NE(Usable, nullptr) << "a wave file offers an option";
+    auto& Box = *dynamic_cast<TQuickCheckBox*>(F->SampleSheet().ControlByName(Usable));
+    Box.SetChecked(!Box.Checked());
+    Box.OnClick(Box);
+    const TChanWAVSample& Now = *C->WAVSample;
+    if (Now.KeepOnDisk)
+        EXPECT_EQ(Now.WAVP, nullptr) << "read again, kept on disk";
+    else
+        EXPECT_EQ(std::vector<uint8_t>(Now.WAVP, Now.WAVP + size_t(Now.GetSize())), Loaded) << "read from the file again";
+    F->Close();
+    Kit.Pump();
 }
 
 } // namespace
