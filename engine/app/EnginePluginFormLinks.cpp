@@ -64,6 +64,8 @@ void TEnginePluginFormLinks::LoadChannelSample(TPublicChannel& Channel, const st
     LoadPublicChannelSample(E.SampleWork(), Channel, FileName, Flags);
 }
 
+void TEnginePluginFormLinks::ReloadChannelSample(TPublicChannel& Channel) { ReloadSample(E.SampleWork(), Channel); }
+
 bool TEnginePluginFormLinks::IsChannelSample(TPublicChannel& Channel, const std::u16string& FileName)
 {
     return IsUsingFile(Channel, FileName);

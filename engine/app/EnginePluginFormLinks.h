@@ -15,6 +15,7 @@ public:
     void SelectMixerTrack(TDSPPlugin& Slot) override;
     void FocusNextTrackPlugin(TDSPPlugin& Slot, int32_t Step) override;
     void LoadChannelSample(TPublicChannel& Channel, const std::u16string& FileName, uint32_t Flags) override;
+    void ReloadChannelSample(TPublicChannel& Channel) override;
     bool IsChannelSample(TPublicChannel& Channel, const std::u16string& FileName) override;
     TWinControl* WorkArea() override;
     void SetCurrentMixerTrack(int32_t Track) override { MakeTrackCurrent(Track); }

@@ -135,6 +135,8 @@ void TPluginForm::CreateFormControls()
     FSheetSelect->OnChange = [this](TObject&) { SheetSelectChange(!FSheetFromCode); };
     FTopPanelHeight = ScaledPixels(45);
     FChannelControls = std::make_unique<TPluginChannelControls>(*this);
+    FEnvSheet = std::make_unique<TPluginEnvSheet>(*this);
+    FSampleSheet = std::make_unique<TPluginSampleSheet>(*this);
     LayoutControls();
     UpdateHelpContext();
 }

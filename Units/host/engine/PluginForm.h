@@ -10,6 +10,8 @@
 
 #include "Units/gui/ChildVectorForm.h"
 #include "Units/host/engine/PluginChannelControls.h"
+#include "Units/host/engine/PluginEnvSheet.h"
+#include "Units/host/engine/PluginSampleSheet.h"
 #include "Units/host/engine/PluginFormLinks.h"
 #include "engine/mixer/DSP_Plugins.h"
 #include "engine/mixer/PluginEditorWindow.h"
@@ -138,7 +140,9 @@ public:
     TPluginFormLinks& Links() { return FLinks; }
     TPluginChannelControls& ChannelControls() { return *FChannelControls; }
     // A channel event's value changed elsewhere: its control follows, if it shows it.
-    void RefreshEventControl(int32_t Item, int32_t Value) { FChannelControls->RefreshEvent(Item, Value); }
+    void RefreshEventControl(int32_t Item, int32_t Value);
+    TPluginEnvSheet& EnvSheet() { return *FEnvSheet; }
+    TPluginSampleSheet& SampleSheet() { return *FSampleSheet; }
     int32_t TopPanelHeight() const { return FTopPanelHeight; }
 
 protected:
@@ -191,6 +195,8 @@ private:
     TCustomVectorPanel* FTopPanel = nullptr;
     TQuickSheetSelector* FSheetSelect = nullptr;
     std::unique_ptr<TPluginChannelControls> FChannelControls;
+    std::unique_ptr<TPluginEnvSheet> FEnvSheet;
+    std::unique_ptr<TPluginSampleSheet> FSampleSheet;
     int32_t FTopPanelHeight = 0;
     // Kinds 0 and 4, kind 1, kind 2 and the others.
     std::array<int32_t, 4> FKindSheets{psSmp, psKV720, psPlugin, psFunc};

@@ -40,6 +40,8 @@ public:
     virtual void SetNewsPanelPlugin(const std::u16string& /*UID*/) {}
     // A file loaded as the channel's sample with the loading flags.
     virtual void LoadChannelSample(TPublicChannel& /*Channel*/, const std::u16string& /*FileName*/, uint32_t /*Flags*/) {}
+    // Reads the channel's file again with the sample's loading options.
+    virtual void ReloadChannelSample(TPublicChannel& /*Channel*/) {}
     // Whether FileName is the channel's sample file already.
     virtual bool IsChannelSample(TPublicChannel& /*Channel*/, const std::u16string& /*FileName*/) { return false; }
     // The work area that windows with a parent live in; nullptr: none.

@@ -37,6 +37,8 @@ void TPluginForm::UpdateControls()
     const int32_t WasChanged = FLinks.ProjectChanged();
     TPublicChannel* C = Channel();
     FChannelControls->Bind(C);
+    FEnvSheet->Bind(C);
+    FSampleSheet->Bind(C);
     // The selector may move off a sheet as it is disabled: that is no choice of the user's.
     const int32_t Active = SheetIndex();
     FSheetFromCode = true;
@@ -87,6 +89,8 @@ void TPluginForm::ShowChannelSheets(TPublicChannel& C, int32_t Active)
     else
         FSheetSelect->SetActiveSheetNum_Safe(Active);
     Controls.Refresh();
+    FEnvSheet->Refresh();
+    FSampleSheet->Refresh();
 }
 
 void TPluginForm::ShowSlotSheets(int32_t Active)
@@ -98,4 +102,10 @@ void TPluginForm::ShowSlotSheets(int32_t Active)
     for (const char16_t* Name : MixerTrackControls)
         FChannelControls->ControlByName(Name)->SetVisible(false);
     FSheetSelect->SetActiveSheetNum_Safe(Active >= 0 && FSheets[size_t(Active)]->Enabled() ? Active : psPlugin);
+}
+
+void TPluginForm::RefreshEventControl(int32_t Item, int32_t Value)
+{
+    if (!FChannelControls->RefreshEvent(Item, Value))
+        FEnvSheet->RefreshEvent(Item, Value);
 }

@@ -1,0 +1,50 @@
+#pragma once
+// The plugin window's sample sheet: the file line, the loading and loop options that reload
+// the channel's sample, the declick mode and the time stretching. GUI thread.
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <string>
+
+class TControl;
+class TCustomSelector;
+class TCustomVectorPanel;
+class TPluginForm;
+class TPublicChannel;
+class TQuickCheckBox;
+
+class TPluginSampleSheet {
+public:
+    explicit TPluginSampleSheet(TPluginForm& Form);
+
+    void Bind(TPublicChannel* Channel) { FChannel = Channel; }
+    // The options, the file line and the stretch settings read back from the channel.
+    void Refresh();
+    TControl* ControlByName(const std::u16string& Name) const;
+
+private:
+    TQuickCheckBox& AddBox(const std::u16string& Name, const std::u16string& Caption, void (TPluginSampleSheet::*Handler)());
+    TCustomSelector& AddWheel(const std::u16string& Name, int32_t Min, int32_t Max, bool Digits);
+    void Layout();
+    bool Checked(const std::u16string& Name) const;
+    void OptionClicked(TQuickCheckBox& Box);
+    void OptionsChanged();
+    void LoopChanged();
+    void PingPongChanged();
+    void DeclickChanged();
+    void StretchTimeChanged();
+    // A stretch wheel let go or a mode chosen: Released names that control.
+    void StretchReleased(const std::u16string& Released);
+    // The precomputed effects: all six flags or all four values written, then recomputed.
+    void EffectFlagsChanged(const TControl& Sender);
+    void EffectValuesChanged(const TCustomSelector& Sender);
+    void PogoChanged(const TCustomSelector& Sender);
+    void SaveUndo(const TControl& Control);
+    void MarkChanged();
+
+    TPluginForm& FForm;
+    TPublicChannel* FChannel = nullptr;
+    bool FRefreshing = false;
+    std::map<std::u16string, TControl*> FByName;
+    TCustomVectorPanel* FPanel = nullptr;
+};

@@ -1,0 +1,241 @@
+// The plugin window's envelope sheet on the headless window core: what each target shows and
+// binds, the wheels and boxes writing the channel's envelope, a running voice after the volume
+// envelope is switched off, and the geometry of the two pictures.
+#include "Units/host/engine/PluginEnvSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Units/audio/Envelope.h"
+#include "Units/controls/CommonQuickControls2_VectorPanel.h"
+#include "Units/controls/CommonQuickControls_CellSelector.h"
+#include "Units/controls/CommonQuickControls_PaintBox.h"
+#include "Units/controls/CommonQuickControls_VectorWheel.h"
+#include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/controls/tests/ControlKit.h"
+#include "Units/host/engine/PluginEnvPictures.h"
+#include "Units/host/engine/PluginForm.h"
+#include "engine/app/tests/EngineRig.h"
+#include "engine/channels/ChanListEditing.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/mixer/MixResources.h"
+#include "engine/mixer/MixVoice.h"
+#include "engine/mixer/PluginHosting.h"
+#include "engine/mixer/VoicePool.h"
+
+namespace {
+
+class TEnvSheetLinks : public TPluginFormLinks {
+public:
+    int32_t ProjectChanged() override { return Changed; }
+    void SetProjectChanged(int32_t Value) override { Changed = Value; }
+    int32_t Changed = 0;
+};
+
+class EnvSheet : public ::testing::Test {
+protected:
+    EnvSheet()
+    {
+        C = &InsertChannel(Rig.E.Rack(), InsertAtEnd, false);
+        C->SetType(ChanType_Sampler, true);
+        Form = std::make_unique<TPluginForm>(nullptr, Links);
+        Form->SetPlugin(C);
+        Form->SetSheetIndex(psIns);
+        Form->Show();
+        Kit.Pump();
+    }
+    ~EnvSheet() override { Form.reset(); }
+
+    template <class T> T& Get(const std::u16string& Name)
+    {
+        T* Control = dynamic_cast<T*>(Form->EnvSheet().ControlByName(Name));
+        EXPECT_NE(Control, nullptr) << std::string(Name.begin(), Name.end());
+        return *Control;
+    }
+    TVectorWheel& Wheel(const std::u16string& Name) { return Get<TVectorWheel>(Name); }
+    void Toggle(const std::u16string& Name)
+    {
+        auto& Box = Get<TQuickCheckBox>(Name);
+        Box.SetChecked(!Box.Checked());
+        Box.OnClick(Box);
+    }
+    TEnvelope& Env(int32_t Target) { return C->WAVSample->Envelopes.Env[Target]; }
+
+    TControlKit Kit;
+    TEngineRig Rig;
+    TEnvSheetLinks Links;
+    TPublicChannel* C = nullptr;
+    std::unique_ptr<TPluginForm> Form;
+};
+
+TEST_F(EnvSheet, EachTargetShowsItsPanelsAndRanges)
+{
+    TPluginEnvSheet& Sheet = Form->EnvSheet();
+    EXPECT_EQ(Form->EnvTargetNum, 1) << "starts on volume";
+    struct TCase {
+        int32_t Target;
+        bool EnvPanel, Amount;
+        int32_t AmountMax, MoveSpeed, ReleaseTensionDefault;
+    };
+    for (const TCase& Case : {TCase{0, false, true, 64, 8, 0}, TCase{1, true, false, 128, 16, -101},
+                              TCase{2, true, true, 128, 16, 0}, TCase{3, true, true, 128, 16, 0},
+                              TCase{4, true, true, 2400, 64, 0}}) {
+        Sheet.SetTarget(Case.Target);
+        EXPECT_EQ(Form->EnvTargetNum, Case.Target) << "the parameter menu reads it";
+        EXPECT_EQ(Sheet.EnvPanel().Visible(), Case.EnvPanel) << Case.Target;
+        EXPECT_EQ(Wheel(u"EnvMAWheel").Visible(), Case.Amount) << Case.Target;
+        for (const char16_t* Name : {u"EnvMAWheel", u"LFOAmtWheel"}) {
+            EXPECT_EQ(Wheel(Name).Max(), Case.AmountMax) << Case.Target;
+            EXPECT_EQ(Wheel(Name).Min(), -Case.AmountMax) << Case.Target;
+            EXPECT_EQ(Wheel(Name).MoveSpeed(), Case.MoveSpeed) << Case.Target;
+        }
+        EXPECT_EQ(Wheel(u"EnvRTWheel").DefaultValue(), Case.ReleaseTensionDefault) << Case.Target;
+        EXPECT_TRUE(Wheel(u"EnvRTWheel").PauseStepList().empty());
+    }
+}
+
+TEST_F(EnvSheet, WheelsWriteTheCurrentTargetsEnvelope)
+{
+    TPluginEnvSheet& Sheet = Form->EnvSheet();
+    Sheet.SetTarget(2);
+    Env(2).Enabled = false;
+    Sheet.Refresh();
+    ASSERT_FALSE(Get<TQuickCheckBox>(u"UseEnvBox").Checked());
+    Wheel(u"LFOSWheel").UpdateValue(40000, true);
+    EXPECT_EQ(Env(2).LFOSpeed, 40000);
+    EXPECT_FALSE(Env(2).Enabled) << "an LFO wheel leaves the envelope off";
+    Wheel(u"EnvAWheel").UpdateValue(30000, true);
+    EXPECT_EQ(Env(2).Attack, 30000);
+    EXPECT_TRUE(Env(2).Enabled) << "the attack wheel switches it on";
+    EXPECT_TRUE(Get<TQuickCheckBox>(u"UseEnvBox").Checked());
+    EXPECT_EQ(Env(1).Attack, Env(3).Attack) << "other targets untouched";
+
+    // An outside change shows on the wheel of the target shown.
+    Form->RefreshEventControl(4101 + 2 * 256, 12345);
+    EXPECT_EQ(Wheel(u"EnvDWheel").Value(), 12345);
+    Sheet.SetTarget(4);
+    Wheel(u"EnvMAWheel").UpdateValue(-2400, true);
+    EXPECT_EQ(Env(4).ModAmt, -2400);
+}
+
+TEST_F(EnvSheet, BoxesAndShapeWriteTheFlagsKeepingTheOthers)
+{
+    Form->EnvSheet().SetTarget(3);
+    Env(3).Flags = EF_Volume | EF_LogDecay;
+    Form->EnvSheet().Refresh();
+    Toggle(u"EnvTempoBox");
+    Toggle(u"LFOGlobalBox");
+    EXPECT_EQ(Env(3).Flags, EF_Volume | EF_LogDecay | EF_EnvTempoBased | EF_LFOGlobal);
+    Toggle(u"EnvTempoBox");
+    Toggle(u"LFOTempoBox");
+    EXPECT_EQ(Env(3).Flags, EF_Volume | EF_LogDecay | EF_LFOTempoBased | EF_LFOGlobal);
+    Get<TSelector>(u"LFOShapeSelect").UpdateValue(2, true);
+    EXPECT_EQ(Env(3).LFOShape, 2);
+    EXPECT_EQ(Env(3).LFOShapeT, LFOShapeTables[2]) << "recomputed";
+}
+
+TEST_F(EnvSheet, SwitchingTheVolumeEnvelopeOffRestartsReleasedVoices)
+{
+    TVoicePool<TMixVoice>& Voices = *C->Hosting.Mix.Voices;
+    TMixVoice& Released = *Voices.Activate();
+    TMixVoice& Sustained = *Voices.Activate();
+    TMixVoice& Other = *Voices.Activate();
+    for (TMixVoice* V : {&Released, &Sustained, &Other}) {
+        V->WAVSample = C->WAVSample.get();
+        V->EnvParams[etVolume].Mode = emRelease;
+    }
+    Sustained.EnvParams[etVolume].Mode = emSustain;
+    Other.WAVSample = nullptr;
+    Env(1).Enabled = true;
+    Form->EnvSheet().SetTarget(1);
+    Toggle(u"UseEnvBox");
+    EXPECT_FALSE(Env(1).Enabled);
+    EXPECT_EQ(Released.EnvParams[etVolume].Mode, emPredelay);
+    EXPECT_EQ(Sustained.EnvParams[etVolume].Mode, emSustain);
+    EXPECT_EQ(Other.EnvParams[etVolume].Mode, emRelease) << "another channel's voice";
+    Voices.DeactivateAll();
+}
+
+TEST(EnvPictures, StageEndsFollowTheTimes)
+{
+    TEnvelope Env;
+    Env.Predelay = 100 + 65536 / 4;
+    Env.Attack = 100 + 65536 / 2;
+    Env.Hold = 100;
+    Env.Decay = 100 + 65536;
+    Env.Sustain = 64;
+    const std::array<double, 4> X = EnvX(Env, 300);
+    EXPECT_DOUBLE_EQ(X[0], 25);
+    EXPECT_DOUBLE_EQ(X[1], 75);
+    EXPECT_DOUBLE_EQ(X[2], 75);
+    EXPECT_DOUBLE_EQ(X[3], 125) << "decay shortened by half at half sustain";
+}
+
+TEST_F(EnvSheet, AClickInAPictureDragsTheWheelOfItsZone)
+{
+    TPluginEnvSheet& Sheet = Form->EnvSheet();
+    Sheet.SetTarget(2);
+    TEnvelope& E = Env(2);
+    E.Predelay = E.Attack = E.Hold = E.Decay = 100 + 65536 / 5;
+    E.Sustain = 0;
+    TQuickPaintBox& Picture = Sheet.EnvPicture();
+    const std::array<double, 4> X = EnvX(E, Picture.Width());
+    struct TCase {
+        double At;
+        TMouseButton Button;
+        const char16_t* Wheel;
+    };
+    const double Release = X[3] + 2;
+    for (const TCase& Case : {TCase{X[0] / 2, TMouseButton::mbLeft, u"EnvPWheel"},
+                              TCase{X[0] / 2, TMouseButton::mbRight, u"EnvPWheel"},
+                              TCase{(X[0] + X[1]) / 2, TMouseButton::mbLeft, u"EnvAWheel"},
+                              TCase{(X[0] + X[1]) / 2, TMouseButton::mbRight, u"EnvATWheel"},
+                              TCase{(X[1] + X[2]) / 2, TMouseButton::mbMiddle, u"EnvHWheel"},
+                              TCase{(X[2] + X[3]) / 2, TMouseButton::mbLeft, u"EnvDWheel"},
+                              TCase{(X[2] + X[3]) / 2, TMouseButton::mbMiddle, u"EnvDTWheel"},
+                              TCase{Release, TMouseButton::mbLeft, u"EnvRWheel"},
+                              TCase{Release, TMouseButton::mbRight, u"EnvRTWheel"}}) {
+        Picture.OnMouseDown(Picture, Case.Button, {}, int32_t(Case.At), 10);
+        EXPECT_EQ(Sheet.DraggedWheel(), &Wheel(Case.Wheel)) << std::string(Case.Wheel, Case.Wheel + 9);
+        Picture.OnMouseUp(Picture, Case.Button, {}, int32_t(Case.At), 10);
+        EXPECT_EQ(Sheet.DraggedWheel(), nullptr);
+    }
+    const int32_t Attack = E.Attack;
+    Picture.OnMouseDown(Picture, TMouseButton::mbLeft, {}, int32_t((X[0] + X[1]) / 2), 30);
+    Picture.OnMouseMove(Picture, {}, int32_t((X[0] + X[1]) / 2), 10);
+    Picture.OnMouseUp(Picture, TMouseButton::mbLeft, {}, 0, 10);
+    EXPECT_GT(E.Attack, Attack) << "dragging up raises the attack time";
+    TQuickPaintBox& LFO = Sheet.LFOPicture();
+    LFO.OnMouseDown(LFO, TMouseButton::mbLeft, {}, 5, 5);
+    EXPECT_EQ(Sheet.DraggedWheel(), &Wheel(u"LFOAmtWheel"));
+}
+
+TEST(EnvPictures, TheLFOLineFollowsDelayFadeAndShape)
+{
+    TEnvelope Env;
+    DefaultEnvelopeParams(Env);
+    Env.LFOAmt = 64;
+    Env.LFOPredelay = 100;
+    Env.LFOAttack = 100;
+    const std::vector<TLFOPoint> Now = LFOPoints(Env, 2, 40, 30, 1.3333, 1);
+    ASSERT_EQ(Now.size(), 161u) << "quarter-pixel steps";
+    EXPECT_EQ(Now[0].Y, 15);
+    EXPECT_LT(Now[1].Y, 15) << "no delay: it oscillates from the left edge";
+
+    // Expected points computed apart from the program by tests/data/lfo_points.py.
+    Env.LFOPredelay = 612;
+    Env.LFOAttack = 100 + 256 * 7;
+    const std::vector<TLFOPoint> P = LFOPoints(Env, 2, 40, 30, 1.3333, 1);
+    const TLFOPoint Expected[] = {{0, 15.0}, {0.25, 15.0}, {0.5, 15.0}, {0.75, 14.965310}, {1.25, 14.686370},
+                                  {2.25, 13.306637}, {10, 7.859516}, {24.25, 18.880481}, {40, 15.759872}};
+    for (const TLFOPoint& E : Expected) {
+        const TLFOPoint& Got = P[size_t(E.X * 4)];
+        EXPECT_DOUBLE_EQ(Got.X, E.X);
+        EXPECT_NEAR(Got.Y, E.Y, 1e-4) << E.X;
+    }
+    EXPECT_EQ(LFOPoints(Env, 2, 40, 30, 1.3333, 2)[4].Y, 15) << "the delay scales with the density";
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+// The plugin window's sample sheet: its texts, the tempo that a stretch time implies for a
+// sample made by an independent tool, and the options, loop boxes and stretch wheels on a
+// sampler channel of the program's graph.
+#include "Units/host/engine/PluginSampleSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Units/controls/CommonQuickControls_Selector.h"
+#include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/controls/tests/ControlKit.h"
+#include "Units/host/engine/PluginForm.h"
+#include "Units/host/engine/PluginSampleText.h"
+#include "engine/app/tests/EngineRig.h"
+#include "engine/channels/ChanListEditing.h"
+#include "engine/channels/ChannelSampleLoad.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/mixer/MixResources.h"
+#include "engine/mixer/PluginHosting.h"
+
+namespace {
+
+const std::u16string BarFile = [] {
+    const std::string S = VN_TEST_DATA "/bar.wav";
+    return std::u16string(S.begin(), S.end());
+}();
+
+class TSampleSheetLinks : public TPluginFormLinks {
+public:
+    void ReloadChannelSample(TPublicChannel&) override { ++Reloads; }
+    void SaveChannelUndo(TPublicChannel&, const std::u16string& Hint) override { UndoSteps.push_back(Hint); }
+    int32_t Reloads = 0;
+    std::vector<std::u16string> UndoSteps;
+};
+
+class SampleSheet : public ::testing::Test {
+protected:
+    SampleSheet()
+    {
+        C = &InsertChannel(Rig.E.Rack(), InsertAtEnd, false);
+        C->SetType(ChanType_Sampler, true);
+        LoadChannelSample(Rig.E.SampleWork(), *C, BarFile, 0);
+        Form = std::make_unique<TPluginForm>(nullptr, Links);
+        Form->SetPlugin(C);
+        Form->SetSheetIndex(psSmp);
+        Form->Show();
+        Kit.Pump();
+    }
+    ~SampleSheet() override { Form.reset(); }
+
+    template <class T> T& Get(const std::u16string& Name)
+    {
+        T* Control = dynamic_cast<T*>(Form->SampleSheet().ControlByName(Name));
+        EXPECT_NE(Control, nullptr) << std::string(Name.begin(), Name.end());
+        return *Control;
+    }
+    void Click(const std::u16string& Name)
+    {
+        auto& Box = Get<TQuickCheckBox>(Name);
+        Box.SetChecked(!Box.Checked());
+        Box.OnClick(Box);
+    }
+
+    TControlKit Kit;
+    TEngineRig Rig;
+    TSampleSheetLinks Links;
+    TPublicChannel* C = nullptr;
+    std::unique_ptr<TPluginForm> Form;
+};
+
+TEST(SampleText, FileLineAndValueTexts)
+{
+    EXPECT_EQ(SampleFileLineText(u"/snd/kicks/Kick 1.wav"), u"Kick 1\uE5A0wav");
+    EXPECT_EQ(SampleFileLineText(u"C:\\snd\\Loop.Beat.ogg"), u"Loop.Beat\uE5A0ogg");
+    EXPECT_EQ(SampleFileLineText(u""), u"(нет) ");
+    EXPECT_EQ(PitchShiftText(150), u"+150 cents");
+    EXPECT_EQ(PitchShiftText(-1), u"-1 cents");
+    EXPECT_EQ(PitchShiftText(0), u"0 cent");
+    EXPECT_EQ(StretchMulText(10000), u"100.00%");
+    EXPECT_EQ(StretchMulText(-125), u"-1.25%");
+}
+
+TEST_F(SampleSheet, TheStretchTimeGivesTheClipsTempo)
+{
+    const TChanWAVSample& S = *C->WAVSample;
+    ASSERT_GT(S.Length, 0) << "the fixture loaded";
+    const double Mix = C->Hosting.Mix.MainRenderer.SmpRate();
+    struct TCase {
+        int32_t Time;
+        const char16_t* Text;
+    };
+    for (const TCase& Case : {TCase{383, u""}, TCase{384, u"Original clip is 60 BPM"}, TCase{768, u"Original clip is 120 BPM"},
+                              TCase{1536, u"Original clip is 240 BPM"}, TCase{1920, u"Unrealistic tempo"}})
+        EXPECT_EQ(StretchTempoText(Case.Time, S.Length, S.FSmpRate, Mix), Case.Text) << Case.Time;
+    EXPECT_EQ(StretchTempoText(768, 0, 44100, 44100), u"") << "a resampled length of 0";
+    // 60 and 240 are the limits, both realistic: 88200 frames at 44100 Hz.
+    EXPECT_EQ(StretchTempoText(384, 88200, 44100, 44100), u"Original clip is 60 BPM");
+    EXPECT_EQ(StretchTempoText(1536, 88200, 44100, 44100), u"Original clip is 240 BPM");
+}
+
+TEST_F(SampleSheet, OptionsWriteAllFourFlagsAndReloadOnce)
+{
+    TChanWAVSample& S = *C->WAVSample;
+    S.Capabilities = WC_KeepOnDisk | WC_Regions | WC_ACIDMarkers;
+    S.KeepOnDisk = S.LoadRegions = S.LoadACIDMarkers = false;
+    Form->UpdateControls();
+    Click(u"LoadRegionsBox");
+    EXPECT_TRUE(S.LoadRegions);
+    EXPECT_EQ(Links.Reloads, 1);
+    S.LoadACIDMarkers = true;  // the box still shows it off
+    Click(u"KeepOnDiskBox");
+    EXPECT_TRUE(S.KeepOnDisk);
+    EXPECT_FALSE(S.LoadACIDMarkers) << "all four written from the boxes";
+    EXPECT_EQ(Links.Reloads, 2);
+    EXPECT_TRUE(Links.UndoSteps.empty()) << "options save no undo step";
+}
+
+TEST_F(SampleSheet, WithoutALoopRegionBothLoopBoxesLookDisabledAndTakeNoClick)
+{
+    TChanWAVSample& S = *C->WAVSample;
+    S.ResetLoopRegion();
+    S.Looped = false;
+    Form->UpdateControls();
+    EXPECT_FALSE(Get<TQuickCheckBox>(u"LoopBox").Enabled());
+    EXPECT_FALSE(Get<TQuickCheckBox>(u"PingPongBox").Enabled());
+    Click(u"LoopBox");
+    Click(u"PingPongBox");
+    EXPECT_FALSE(S.Looped);
+    EXPECT_EQ(S.LoopType, LT_Normal);
+    EXPECT_EQ(Links.Reloads, 0);
+
+    S.SetLoopPoints(0, S.Length - 1);
+    Form->UpdateControls();
+    ASSERT_TRUE(Get<TQuickCheckBox>(u"LoopBox").Enabled());
+    Click(u"LoopBox");
+    EXPECT_TRUE(S.Looped);
+    EXPECT_EQ(Links.Reloads, 0) << "the loop flag needs no reload";
+    Click(u"PingPongBox");
+    EXPECT_EQ(S.LoopType, LT_PingPong);
+    EXPECT_EQ(Links.Reloads, 1);
+}
+
+TEST_F(SampleSheet, ReleasingThePitchShiftWheelInMode0StoresMode5)
+{
+    auto& Mode = Get<TCustomSelector>(u"StretchModeSelect");
+    Mode.UpdateValue(0, true);
+    ASSERT_EQ(C->StretchMode, 0);
+    auto& Pitch = Get<TCustomSelector>(u"PitchShiftWheel");
+    Pitch.UpdateValue(300, true);
+    Pitch.OnRelease(Pitch);
+    EXPECT_EQ(C->PitchShift, 300);
+    EXPECT_EQ(C->StretchMode, 5);
+    EXPECT_EQ(Mode.Value(), 5);
+    auto& Mul = Get<TCustomSelector>(u"StretchMulWheel");
+    Mode.UpdateValue(0, true);
+    Mul.UpdateValue(5000, true);
+    Mul.OnRelease(Mul);
+    EXPECT_EQ(C->StretchMode, 0) << "only the pitch-shift wheel's release";
+    EXPECT_EQ(C->StretchMul, 5000);
+    EXPECT_EQ(Links.UndoSteps.back(), u"|Stretch multiplier");
+}
+
+TEST_F(SampleSheet, EffectsWriteTheirFieldsAndACrossfadeSwitchesTheLoopOn)
+{
+    C->WAVSample->SetLoopPoints(0, C->WAVSample->Length - 1);
+    for (const bool Clip : {true, false}) {
+        C->IsPLClip = Clip;
+        C->WAVSample->Looped = false;
+        Form->UpdateControls();
+        ASSERT_FALSE(Get<TQuickCheckBox>(u"LoopBox").Checked());
+        Get<TCustomSelector>(u"FXSmoothLoopWheel").UpdateValue(Clip ? 10 : 20, true);
+        EXPECT_EQ(C->FXSmoothLoopValue, Clip ? 10 : 20);
+        EXPECT_EQ(Get<TQuickCheckBox>(u"LoopBox").Checked(), !Clip) << Clip;
+    }
+    Click(u"ReverseSampleBox");
+    EXPECT_TRUE(C->FXReverseSample);
+    EXPECT_EQ(Links.UndoSteps.back(), u"|Reverse");
+}
+
+// The program's window reads the file again for an option.
+TEST_F(SampleSheet, TheProgramsWindowReloadsTheSampleForAnOption)
+{
+    Form.reset();
+    C->ShowEditor(1);
+    Kit.Pump();
+    auto* F = dynamic_cast<TPluginForm*>(C->EditorForm.get());
+    ASSERT_NE(F, nullptr);
+    TChanWAVSample& S = *C->WAVSample;
+    ASSERT_NE(S.WAVP, nullptr);
+    const size_t Bytes = size_t(S.GetSize());
+    const std::vector<uint8_t> Loaded(S.WAVP, S.WAVP + Bytes);
+    std::fill(S.WAVP, S.WAVP + Bytes, uint8_t(0x55));
+    const char16_t* Usable = nullptr;
+    for (const char16_t* Name : {u"LoadRegionsBox", u"ResampleBox", u"LoadACIDMarkersBox", u"KeepOnDiskBox"})
+        if (!Usable && F->SampleSheet().ControlByName(Name)->Enabled())
+            Usable = Name;
+    ASSERT_NE(Usable, nullptr) << "a wave file offers an option";
+    auto& Box = *dynamic_cast<TQuickCheckBox*>(F->SampleSheet().ControlByName(Usable));
+    Box.SetChecked(!Box.Checked());
+    Box.OnClick(Box);
+    const TChanWAVSample& Now = *C->WAVSample;
+    if (Now.KeepOnDisk)
+        EXPECT_EQ(Now.WAVP, nullptr) << "read again, kept on disk";
+    else
+        EXPECT_EQ(std::vector<uint8_t>(Now.WAVP, Now.WAVP + size_t(Now.GetSize())), Loaded) << "read from the file again";
+    F->Close();
+    Kit.Pump();
+}
+
+} // namespace
