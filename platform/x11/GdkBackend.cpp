@@ -57,6 +57,14 @@ constexpr int EventMask = GDK_EXPOSURE_MASK | GDK_POINTER_MOTION_MASK | GDK_BUTT
                           GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
                           GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK | GDK_TOUCH_MASK;
 
+GdkVisual* RootVisual()
+{
+    GdkScreen* Screen = gdk_screen_get_default();
+    Display* X = GDK_SCREEN_XDISPLAY(Screen);
+    return gdk_x11_screen_lookup_visual(
+        Screen, XVisualIDFromVisual(DefaultVisual(X, gdk_x11_screen_get_screen_number(Screen))));
+}
+
 GdkWindow* CreateGdkWindow(HWND Wnd, const TWindowMirror& M, bool OverrideRedirect, bool Layered)
 {
     GdkWindowAttr A{};
@@ -70,12 +78,13 @@ GdkWindow* CreateGdkWindow(HWND Wnd, const TWindowMirror& M, bool OverrideRedire
     A.type_hint = !OverrideRedirect                  ? GDK_WINDOW_TYPE_HINT_NORMAL
                   : (M.ExStyle & WS_EX_LAYERED) ? GDK_WINDOW_TYPE_HINT_TOOLTIP
                                                 : GDK_WINDOW_TYPE_HINT_POPUP_MENU;
-    int Mask = GDK_WA_X | GDK_WA_Y | GDK_WA_TYPE_HINT;
-    if (Layered)
-        if (GdkVisual* Rgba = gdk_screen_get_rgba_visual(gdk_screen_get_default())) {
-            A.visual = Rgba;
-            Mask |= GDK_WA_VISUAL;
-        }
+    int Mask = GDK_WA_X | GDK_WA_Y | GDK_WA_TYPE_HINT | GDK_WA_VISUAL;
+    // Opaque windows on the root's own visual: GDK's choice may be another one (fit for GL),
+    // which the server keeps off screen, and without a compositor a window made over another
+    // one then showed black.
+    A.visual = Layered ? gdk_screen_get_rgba_visual(gdk_screen_get_default()) : RootVisual();
+    if (!A.visual)
+        Mask &= ~GDK_WA_VISUAL;
     GdkWindow* W = gdk_window_new(nullptr, &A, Mask);
     g_object_set_data(G_OBJECT(W), WindowKey, Wnd);
     gdk_window_set_decorations(W, GdkWMDecoration(0));

@@ -307,16 +307,13 @@ TEST(ParamMenuWindows, ARightClickOpensTheMenuOnTheControlsEventID)
     TPluginFormLinks WindowLinks;
     auto Window = std::make_unique<TPluginForm>(nullptr, WindowLinks);
     Window->SetPlugin(&Channel);
-    Window->SetSheetIndex(psSmp);
-    Window->SetBounds(700, 300, 300, 200);  // no editor gives it a size
+    Window->SetSheetIndex(psIns);
+    Window->SetBounds(700, 300, 400, 300);  // no editor gives it a size
     Window->Show();
     Window->FormResize();
-    Window->EnvTargetNum = 2;
-    auto* EnvKnob = new TVectorWheel(Window.get());
-    EnvKnob->SetParent(&Window->Sheet(psSmp));
-    EnvKnob->SetBounds(10, 10, 24, 24);
-    EnvKnob->Tag = 4098;
-    UseValueControlMenu(*EnvKnob);
+    Window->EnvSheet().SetTarget(2);
+    TControl* EnvKnob = Window->EnvSheet().ControlByName(u"EnvPWheel");
+    ASSERT_NE(EnvKnob, nullptr);
     PumpWindowMessages();
     // The link ID of the menu the right click opened; -1 when none opened.
     const auto RightClick = [&Main](TControl& Control) {

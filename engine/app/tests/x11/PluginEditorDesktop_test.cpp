@@ -127,6 +127,7 @@ TEST(PluginEditorDesktop, ADetachedEditorIsATopLevelWindowWhereItStoodAndItsSnap
         EXPECT_TRUE(x11test::PumpUntil([&] { return Desktop.Settle() && ServerPlace(Id) == Docked; }))
             << ServerPlace(Id).X << ", " << ServerPlace(Id).Y << " for " << Docked.X << ", " << Docked.Y;
         EXPECT_NE(x11test::RunOnWindow("xwininfo -id", Id).find("IsViewable"), std::string::npos);
+        EXPECT_LE(ScreenDifferenceOnceSettled(*X11, BoundsOnScreen(*F)), 1) << "the detached editor as composed";
         KeepScreenPicture(BoundsOnScreen(*F), "PluginEditorDetached.png");
 
         Slot.DetachEditor(false);

@@ -99,8 +99,10 @@ TEST(RenderDialogDesktop, FormatsTickedAndStartClickedRenderWithTheGaugeMoving)
     TWAVRenderForm& F = D.Open("Song.wav");
     ASSERT_TRUE(D.Kit.User(TDesktopDialog::ClickOn(*F.MP3Box), [&] { return F.MP3Box->Checked(); }));
     ASSERT_TRUE(D.Kit.User(TDesktopDialog::ClickOn(*F.WAVBox), [&] { return !F.WAVBox->Checked(); }));
-    ASSERT_TRUE(D.Kit.User(TDesktopDialog::ClickOn(*F.WAVBox), [&] { return F.WAVBox->Checked(); }));
-    EXPECT_NE(F.Caption().find(u"Song.wav/.mp3"), std::u16string::npos);
+    // The caption follows the boxes once the click has been handled.
+    ASSERT_TRUE(D.Kit.User(TDesktopDialog::ClickOn(*F.WAVBox), [&] {
+        return F.WAVBox->Checked() && F.Caption().find(u"Song.wav/.mp3") != std::u16string::npos;
+    }));
     D.Keep(F, "RenderDialogBefore.png");
 
     ASSERT_TRUE(D.Kit.User(TDesktopDialog::ClickOn(*F.OkBtn), [&] { return D.Engine.E.Rendering(); }));
