@@ -101,9 +101,9 @@ void TFXForm::DragMixStateOut(TFXTrackStateFiles& Files, int32_t Track)
     const std::u16string FileName = Files.MixStateDragFileName(FMixer.Hosting, Track);
     TDropFileSource Source(nullptr);
     Source.Files = {FileName};
-    // Written only when a target takes it.
+    // Written only when a target takes it; the program ships no folder for dragged states.
     Source.OnDrop = [&Files, Track, &FileName](TObject&, dragdrop::TDragType, bool& Continue) {
-        Continue = Files.SaveFXTrackState(Track, FileName) == 0;
+        Continue = ForceDirs(FileName.substr(0, FileName.rfind(u'/'))) && Files.SaveFXTrackState(Track, FileName) == 0;
     };
     FMixer.Hosting.Posts.ShowHintMsg(u"Dragging " + ExtractFileName(FileName));
     if (FEffectsMenu->ExecuteDrag(Source) != dragdrop::drCancel)
