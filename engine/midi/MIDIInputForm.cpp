@@ -16,6 +16,7 @@
 #include "Units/gui/QuickDispMetrics.h"
 #include "engine/midi/LinkControllerMenu.h"
 #include "engine/midi/LinkFormulaCurve.h"
+#include "engine/midi/LinkFormulaDisplay.h"
 #include "engine/midi/LinkFormulaHighlight.h"
 #include "engine/midi/LinkFormulaPresets.h"
 #include "engine/midi/LinkFormulas.h"
@@ -26,7 +27,6 @@
 #include "platform/win/CodePage.h"
 
 #include <algorithm>
-#include <cstdio>
 
 TMIDIInputForm* MIDIInputForm = nullptr;
 
@@ -82,13 +82,6 @@ TVectorCheckBox* DesignedCheckBox(TComponent* Owner, TWinControl* Parent, const 
     Box->SetOptions2(tbStayDown);
     Box->SetCaption(Caption);
     return Box;
-}
-
-std::u16string TwoDecimals(double X)
-{
-    char Text[32];
-    std::snprintf(Text, sizeof Text, "%.2f", X);
-    return Utf8ToUtf16(Text);
 }
 
 } // namespace
@@ -202,8 +195,7 @@ void TMIDIInputForm::DesignControls()
     FGraph->OnPaint = [this](TObject&) { GraphPaint(); };
     FGraph->OnMouseMove = [this](TObject&, TShiftState, int32_t X, int32_t) {
         const double In = std::clamp(double(X) / std::max(1, FGraph->Width() - 1), 0.0, 1.0);
-        const double Out = EvaluateLinkFormula(Dialog.DisplayFormula(), float(In));
-        Links.ShowHint(u"^^In: " + TwoDecimals(In) + u" out: " + TwoDecimals(Out) + u"^");
+        Links.ShowHint(FormulaCurveHintText(Dialog.DisplayFormula(), In));
     };
 
     SmoothingBox = LinkPanel(this, this, u"SmoothingBox", {8, 334, 332, 384}, u"Сглаживание");
