@@ -1,6 +1,6 @@
 #pragma once
 // The parameter menu's link items as the program checks them: a project link or a generic
-// link drives the event. The link dialogs are not built: their items open nothing yet.
+// link drives the event. The link items open the link windows.
 #include "engine/mainwindow/ParamMenuLinks.h"
 
 class TEngineParamMenuControllerLinks final : public TParamMenuControllerLinks {
