@@ -97,7 +97,10 @@ void TMIDIInputForm_Generic::DesignControls()
     CtrlSelect->SetMin(-1);
     CtrlSelect->SetMax(999);
     CtrlMenu = new TPopupMenu(this);
-    FillLinkControllerMenu(CtrlMenu->Items(), [this](int32_t Number) { CtrlSelect->SetValue(Number); });
+    FillLinkControllerMenu(CtrlMenu->Items(), [this](int32_t Number) {
+        CtrlSelect->SetValue(Number);
+        StoreControls();
+    });
     CtrlSelect->SetPopupMenu(CtrlMenu);
     AutoUpdateBox = LinkCheckBox(this, MIDICtrlBox, u"AutoUpdateBox", {8, 58, 154, 76}, u"Автопоиск");
     AutoUpdateBox->Hint = u"|^cПросто переместите ваш MIDI контроллер";
@@ -134,6 +137,11 @@ void TMIDIInputForm_Generic::DesignControls()
     SmoothSpeedWheel->SetMin(-1024);
     SmoothSpeedWheel->SetMax(1024);
     SmoothSpeedWheel->SetDefaultValue(DefaultSmoothSpeed);
+
+    for (TVectorDigiWheel* W : {PortSelect, ChanSelect, CtrlSelect})
+        W->OnChange = [this](TObject&) { StoreControls(); };
+    UseSmoothingBtn->OnClick = [this](TObject&) { StoreControls(); };
+    SmoothSpeedWheel->OnChange = [this](TObject&) { StoreControls(); };
 
     ResetBtn = LinkFormControl<TQuickBtn>(this, this, u"ResetBtn", {8, 284, 108, 310});
     ResetBtn->SetCaption(u"Сброс");
@@ -192,9 +200,11 @@ void TMIDIInputForm_Generic::ShowFormulaDisplay()
     FGraph->Invalidate();
 }
 
-// The wheels and boxes hold the edits until OK stores them.
+// The model's controls follow the user's edits, so that learning changes only what it learns.
 void TMIDIInputForm_Generic::StoreControls()
 {
+    if (FShowing)
+        return;
     TGenericLinkControls& C = Window.Controls;
     C.Port = PortSelect->Value();
     C.Chan = ChanSelect->Value();

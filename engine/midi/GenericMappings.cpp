@@ -47,7 +47,9 @@ bool TGenericMappings::HasGenericLink(int32_t EventID) { return FMapping && ::Ha
 int32_t TGenericMappings::HandleGenericMIDIMessage(TMIDIInDevice& Device, TMIDIProcessParams& Params)
 {
     if (Learner && !(Params.PMEFlags & PME_FromHost)) {
-        Learner(Device, Params);
+        // The learner may stop learning, and so drop itself, while it runs.
+        const auto Learn = Learner;
+        Learn(Device, Params);
         return 1;
     }
     if (!FMapping)

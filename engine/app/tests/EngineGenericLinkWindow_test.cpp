@@ -1,6 +1,6 @@
 // The generic link window as the program opens it from a parameter's menu: a knob moved on a
-// port fills in the controller, a preset sets the formula, and OK saves the link into the
-// port's user file, which reads back equal.
+// port fills in the controller, a preset sets the formula, smoothing is switched on, and OK
+// saves the link into the port's user file, which reads back equal.
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
@@ -63,10 +63,12 @@ TEST(EngineGenericLinkWindow, AKnobMovedOnAPortIsSavedAsTheParametersGenericLink
             F.FormulaMenu->Items().Items(TensionPreset)->Click();
             Kit.Click(*F.AutoUpdateBox, {4, 4});
             ASSERT_TRUE(F.AutoUpdateBox->Checked());
+            Kit.Click(*F.UseSmoothingBtn, {4, 4});
             System->Feed("20:0", {0xB1, 7, 90});
             E.MIDIDevices().MIDIInMIDIInput(*Knobs.MIDIIn);
             EXPECT_EQ(F.ChanSelect->Value(), 2);
             EXPECT_EQ(F.CtrlSelect->Value(), 7);
+            EXPECT_TRUE(F.UseSmoothingBtn->Checked()) << "learning keeps the other edits";
             Port = F.PortSelect->Value();
             Kit.Click(*F.OKBtn, {10, 10});
         });
@@ -83,4 +85,5 @@ TEST(EngineGenericLinkWindow, AKnobMovedOnAPortIsSavedAsTheParametersGenericLink
     EXPECT_EQ(Link->ID, MakeGenericLinkID(Port, 1, 7));
     ASSERT_NE(Link->MapFormulaEval, nullptr);
     EXPECT_EQ(Link->MapFormulaEval->Text(), u"Tension(Input,10)");
+    EXPECT_TRUE(Link->UseSmoothing);
 }
