@@ -26,8 +26,10 @@ void TEngineGenericMappings::LoadGenericMappings(bool AllPorts)
     std::vector<TGenericMappingInput> Inputs;
     for (const auto& Device : E.MIDIDevices().Lists().MIDIInDevices)
         Inputs.push_back({Device->PortNum, Device->CtrlType()});
-    FMappings.LoadGenericMappings(MappingFolder + u"Generic/", AllPorts, Inputs);
+    FMappings.LoadGenericMappings(Folder(), AllPorts, Inputs);
 }
+
+std::u16string TEngineGenericMappings::Folder() const { return MappingFolder.empty() ? u"" : MappingFolder + u"Generic/"; }
 
 TMappingFocus TEngineGenericMappings::GetFocusedMappingTarget()
 {

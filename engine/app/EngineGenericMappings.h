@@ -17,6 +17,8 @@ public:
     TGenericMappings& Mappings() { return FMappings; }
     // AllPorts: every port's file (the link window), else the open inputs' ports.
     void LoadGenericMappings(bool AllPorts);
+    // The mapping folder the links are read from and saved to; empty while unknown.
+    std::u16string Folder() const;
 
     TMappingFocus GetFocusedMappingTarget() override;
     bool GetPluginFromEventID(int32_t ID, TEventPlugin& Plugin) override;

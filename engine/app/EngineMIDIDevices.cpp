@@ -5,6 +5,7 @@
 #include "engine/app/AppReady.h"
 #include "engine/app/AppSettings.h"
 #include "engine/app/BrivoIntf.h"
+#include "engine/app/EngineGenericLinkWindow.h"
 #include "engine/app/EngineGenericMappings.h"
 #include "engine/app/EngineLinkDialog.h"
 #include "engine/app/EngineObjects.h"
@@ -130,6 +131,14 @@ void TEngineMIDIDevices::ShowRemoteControlForm(const std::vector<int32_t>& Event
 }
 
 void TEngineMIDIDevices::ShowLinkForm(int32_t EventID) { ShowRemoteControlForm({EventID}); }
+
+void TEngineMIDIDevices::ShowGenericLinkFormMulti(const std::vector<int32_t>& EventIDs)
+{
+    if (GenericLinkWindow)
+        GenericLinkWindow->ShowGenericLinkFormMulti(EventIDs);
+}
+
+void TEngineMIDIDevices::ShowGenericLinkForm(int32_t EventID) { ShowGenericLinkFormMulti({EventID}); }
 
 bool TEngineMIDIDevices::ProgramReady() { return IsAppReady(); }
 

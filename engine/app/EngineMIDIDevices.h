@@ -4,6 +4,7 @@
 // and the settings and the freeing at the close. Installed while it lives. GUI thread.
 #include <memory>
 
+class TEngineGenericLinkWindow;
 class TEngineGenericMappings;
 class TEngineLinkDialog;
 class TSongState;
@@ -55,6 +56,8 @@ public:
     void SaveAndFreeMIDIDevices() override;
     void ShowRemoteControlForm(const std::vector<int32_t>& EventIDs) override;
     void ShowLinkForm(int32_t EventID) override;
+    void ShowGenericLinkForm(int32_t EventID) override;
+    void ShowGenericLinkFormMulti(const std::vector<int32_t>& EventIDs) override;
 
     // The song whose MIDI event time the input handler sets; the engine objects set it.
     void SetSong(TSongState* Song) { FSong = Song; }
@@ -64,6 +67,8 @@ public:
     // The open inputs' generic mappings, once the engine objects joined them here.
     void LoadGenericMappings() override;
     TEngineGenericMappings* GenericMappings = nullptr;
+    // The generic link window the controller links open; the engine objects set it.
+    TEngineGenericLinkWindow* GenericLinkWindow = nullptr;
     void MIDIInMIDIOverflow(TMIDIInput& Sender) override;
 
 private:

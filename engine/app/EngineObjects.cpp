@@ -16,6 +16,7 @@
 #include "engine/app/EngineDelayLinks.h"
 #include "engine/app/EngineEventValueLinks.h"
 #include "engine/app/EngineFinishLinks.h"
+#include "engine/app/EngineGenericLinkWindow.h"
 #include "engine/app/EngineGenericMappings.h"
 #include "engine/app/EngineLinkDialog.h"
 #include "engine/app/EngineMIDIClock.h"
@@ -104,7 +105,7 @@ struct TEngineObjects::TObjects {
         : MixLinks(E), OutputClock(E), SongTimeLinks(E), PluginLinks(E), ChannelLinks(E), PatternLinks(E),
           TrackLinks(E), VoiceLinks(E), RoutineLinks(E), DelayLinks(E), OutputLinks(E), SampleLinks(E), EventValueLinks(E),
           StateEvents(E), MainWindowLinks(E), Project(MainWindowLinks, Posts), FinishLinks(E), BrivoHostLinks(E), PlugListLinks(E), RenderDialogLinks(E),
-          RemoteControlLinks(E), LinkDialog(E)
+          RemoteControlLinks(E), LinkDialog(E), GenericLinkWindow(E)
     {
     }
 
@@ -137,6 +138,7 @@ struct TEngineObjects::TObjects {
     TEngineRenderDialogLinks RenderDialogLinks;
     TEngineRemoteControlLinks RemoteControlLinks;
     TEngineLinkDialog LinkDialog;
+    TEngineGenericLinkWindow GenericLinkWindow;
 
     std::unique_ptr<TMixResources> Mix;
     std::unique_ptr<TSongState> Song;
@@ -199,6 +201,7 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     O.GenericMappings = std::make_unique<TEngineGenericMappings>(*this);
     O.MIDIDevices->GenericMappings = O.GenericMappings.get();
     O.MIDIClock = std::make_unique<TEngineMIDIClock>(*this);
+    O.MIDIDevices->GenericLinkWindow = &O.GenericLinkWindow;
     SetLinkFormulaErrorHint(&O.RemoteControlLinks);
     O.Song->Scan.Register(ssControllerLinks, "controller links",
                           [&Lists = O.MIDILinks->RemoteControlLists()](TEventFilterProc Proc) { Lists.FilterLinkIDs(Proc); });
@@ -327,6 +330,7 @@ TEngineObjects::~TEngineObjects()
     O.PlaybackLinks.reset();
     O.Voices.reset();
     O.Hosting.reset();
+    O.MIDIDevices->GenericLinkWindow = nullptr;
     O.MIDIDevices->GenericMappings = nullptr;
     O.GenericMappings.reset();
     // After the song, whose position jumps it follows.

@@ -60,6 +60,9 @@ public:
     virtual void LastTweakedLinkMenuClick(int32_t /*Tag*/) {}
     virtual void ShowRemoteControlForm(const std::vector<int32_t>& /*EventIDs*/) {}
     virtual void ShowLinkForm(int32_t /*EventID*/) {}
+    // The generic link window on one parameter or on several in turn.
+    virtual void ShowGenericLinkForm(int32_t /*EventID*/) {}
+    virtual void ShowGenericLinkFormMulti(const std::vector<int32_t>& /*EventIDs*/) {}
     virtual void SaveAndFreeMIDIDevices() {}
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The parameter menu's generic link item as the program checks it: a generic mapping drives the
-// event. The project links and the link dialog are the default links'.
+// event. The project links and both link windows are the default links'.
 #include "engine/mainwindow/ParamMenuLinks.h"
 
 class TEngineParamMenuControllerLinks final : public TParamMenuControllerLinks {

@@ -33,6 +33,11 @@ bool TParamMenuControllerLinks::HasControllerLink(int32_t EventID)
 
 void TParamMenuControllerLinks::ShowLinkForm(int32_t EventID) { MainWindowLinks().ControllerLinks->ShowLinkForm(EventID); }
 
+void TParamMenuControllerLinks::ShowGenericLinkForm(int32_t EventID)
+{
+    MainWindowLinks().ControllerLinks->ShowGenericLinkForm(EventID);
+}
+
 void TParamMenuCommandLinks::TapTempoMenuClick()
 {
     if (TTamborelMainForm* Main = MenuMainForm(); Main && Main->TempoTap)

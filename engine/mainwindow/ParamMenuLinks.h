@@ -28,7 +28,7 @@ public:
     virtual bool HasControllerLink(int32_t EventID);
     virtual bool HasGenericLink(int32_t /*EventID*/) { return false; }
     virtual void ShowLinkForm(int32_t EventID);
-    virtual void ShowGenericLinkForm(int32_t /*EventID*/) {}
+    virtual void ShowGenericLinkForm(int32_t EventID);
 };
 
 // Where a control of a channel's or plugin's editor window sits: its window's tracking and

@@ -4,6 +4,7 @@
 #include "engine/midi/MIDIInDevice.h"
 #include "engine/midi/MIDIProcessLinks.h"
 #include "engine/midi/MIDIProcessParams.h"
+#include "engine/midi/PMEFlags.h"
 #include "engine/midi/RemoteControl.h"
 
 TGenericMappings::TGenericMappings(TGenericMappingLinks& Links) : FLinks(Links)
@@ -45,6 +46,12 @@ bool TGenericMappings::HasGenericLink(int32_t EventID) { return FMapping && ::Ha
 
 int32_t TGenericMappings::HandleGenericMIDIMessage(TMIDIInDevice& Device, TMIDIProcessParams& Params)
 {
+    if (Learner && !(Params.PMEFlags & PME_FromHost)) {
+        // The learner may stop learning, and so drop itself, while it runs.
+        const auto Learn = Learner;
+        Learn(Device, Params);
+        return 1;
+    }
     if (!FMapping)
         return 0;
     TGenericMidiLink* Link;

@@ -4,6 +4,7 @@
 // read into a new mapping outside the mixer lock, which is taken only to swap it in. While it
 // lives it is the message path's last-chance hook. GUI thread.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ public:
     bool HasGenericLink(int32_t EventID);
     // 1: the message set the focused window's parameter; 0: not linked.
     int32_t HandleGenericMIDIMessage(TMIDIInDevice& Device, TMIDIProcessParams& Params);
+
+    // Set while the link window learns: it takes every message but the host's.
+    std::function<void(const TMIDIInDevice& Device, const TMIDIProcessParams& Params)> Learner;
 
 private:
     TGenericMappingLinks& FLinks;

@@ -15,7 +15,9 @@
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "engine/midi/LinkControllerMenu.h"
+#include "engine/midi/LinkFormControls.h"
 #include "engine/midi/LinkFormulaCurve.h"
+#include "engine/midi/LinkFormulaDisplay.h"
 #include "engine/midi/LinkFormulaHighlight.h"
 #include "engine/midi/LinkFormulaPresets.h"
 #include "engine/midi/LinkFormulas.h"
@@ -26,70 +28,13 @@
 #include "platform/win/CodePage.h"
 
 #include <algorithm>
-#include <cstdio>
 
 TMIDIInputForm* MIDIInputForm = nullptr;
 
 namespace {
 
 constexpr int32_t SingleParamButtonWidth = 76;
-constexpr int32_t LinkPanelCaptionHeight = 18;
-constexpr TColor LinkPanelColor = 0x3B3731;
-constexpr TColor LinkTextColor = 0xD3CFC9;
 const char* const PanelStatesSection = "General\\MIDIInputForm";
-
-TStringList StringsOf(const std::vector<std::u16string>& Texts)
-{
-    TStringList L;
-    for (const std::u16string& T : Texts)
-        L.Add(T);
-    return L;
-}
-
-// In the program's dialog font and text colour.
-template <class T> T* LinkFormControl(TComponent* Owner, TWinControl* Parent, const char16_t* Name, TRect Bounds)
-{
-    T* C = DesignedControl<T>(Owner, Parent, Name, Bounds);
-    C->QuickFont().SetName("P_Normal");
-    C->QuickFont().SetColor(LinkTextColor);
-    return C;
-}
-
-TVectorPanel* LinkPanel(TComponent* Owner, TWinControl* Parent, const char16_t* Name, TRect Bounds,
-                        const char16_t* Caption)
-{
-    auto* P = LinkFormControl<TVectorPanel>(Owner, Parent, Name, Bounds);
-    P->SetCaption(Caption);
-    P->SetColor(LinkPanelColor);
-    P->SetCaptionHeight(LinkPanelCaptionHeight);
-    P->SetScrollOptions(P->ScrollOptions() | sbCollapsible | sbFullCaption);
-    return P;
-}
-
-TQuickLabel* LinkLabel(TComponent* Owner, TWinControl* Parent, const char16_t* Name, TRect Bounds)
-{
-    auto* L = LinkFormControl<TQuickLabel>(Owner, Parent, Name, Bounds);
-    L->SetOptions(L->Options() | loTransparent | loVCenter);
-    return L;
-}
-
-// A check box as the forms set them: clicked on the press, staying down.
-TVectorCheckBox* DesignedCheckBox(TComponent* Owner, TWinControl* Parent, const char16_t* Name, TRect Bounds,
-                                  const char16_t* Caption)
-{
-    auto* Box = LinkFormControl<TVectorCheckBox>(Owner, Parent, Name, Bounds);
-    Box->SetOptions(Box->Options() | tbDirectClick | tbHasDownGlyph | tbTransparent);
-    Box->SetOptions2(tbStayDown);
-    Box->SetCaption(Caption);
-    return Box;
-}
-
-std::u16string TwoDecimals(double X)
-{
-    char Text[32];
-    std::snprintf(Text, sizeof Text, "%.2f", X);
-    return Utf8ToUtf16(Text);
-}
 
 } // namespace
 
@@ -158,11 +103,11 @@ void TMIDIInputForm::DesignControls()
     CtrlSelect->SetMax(999);
     NoteLinkModeBox = LinkFormControl<TQuickCombo>(this, MIDICtrlBox, u"NoteLinkModeBox", {236, 22, 316, 40});
     NoteLinkModeBox->SetCaption(u"Режим");
-    NoteLinkModeBox->SetItems(StringsOf({u"По умолчанию", u"Удержание", u"Фиксатор", u"Inc", u"Остановка"}));
-    AutoUpdateBox = DesignedCheckBox(this, MIDICtrlBox, u"AutoUpdateBox", {8, 50, 154, 68}, u"Автопоиск");
+    NoteLinkModeBox->SetItems(LinkFormStrings({u"По умолчанию", u"Удержание", u"Фиксатор", u"Inc", u"Остановка"}));
+    AutoUpdateBox = LinkCheckBox(this, MIDICtrlBox, u"AutoUpdateBox", {8, 50, 154, 68}, u"Автопоиск");
     AutoUpdateBox->Hint = u"|^cПросто переместите ваш MIDI контроллер";
     AutoUpdateBox->OnClick = [this](TObject&) { Dialog.AutoUpdate = AutoUpdateBox->Checked(); };
-    OmniBox = DesignedCheckBox(this, MIDICtrlBox, u"OmniBox", {160, 50, 316, 68}, u"Omni");
+    OmniBox = LinkCheckBox(this, MIDICtrlBox, u"OmniBox", {160, 50, 316, 68}, u"Omni");
     OmniBox->Hint = u"|Вход поступает на выбранный канал / трек";
     for (TVectorDigiWheel* W : {PortSelect, ChanSelect, CtrlSelect})
         W->OnChange = [this](TObject&) { MIDIPanelChange(); };
@@ -178,7 +123,7 @@ void TMIDIInputForm::DesignControls()
     IntCtrlBox = LinkPanel(this, this, u"IntCtrlBox", {8, 162, 332, 218}, u"Внутренний контроллер");
     IntCtrlSelect = LinkFormControl<TQuickCombo>(this, IntCtrlBox, u"IntCtrlSelect", {8, 22, 316, 40});
     IntCtrlSelect->OnChange = [this](TObject&) { IntPanelChange(); };
-    CanAutomateBox = DesignedCheckBox(this, IntCtrlBox, u"CanAutomateBox", {8, 42, 316, 56}, u"Запись автоматизаций");
+    CanAutomateBox = LinkCheckBox(this, IntCtrlBox, u"CanAutomateBox", {8, 42, 316, 56}, u"Запись автоматизаций");
     CanAutomateBox->OnClick = [this](TObject&) { IntPanelChange(); };
 
     FormulaBox = LinkPanel(this, this, u"FormulaBox", {8, 222, 332, 330}, u"Сопоставить формулу");
@@ -202,12 +147,11 @@ void TMIDIInputForm::DesignControls()
     FGraph->OnPaint = [this](TObject&) { GraphPaint(); };
     FGraph->OnMouseMove = [this](TObject&, TShiftState, int32_t X, int32_t) {
         const double In = std::clamp(double(X) / std::max(1, FGraph->Width() - 1), 0.0, 1.0);
-        const double Out = EvaluateLinkFormula(Dialog.DisplayFormula(), float(In));
-        Links.ShowHint(u"^^In: " + TwoDecimals(In) + u" out: " + TwoDecimals(Out) + u"^");
+        Links.ShowHint(FormulaCurveHintText(Dialog.DisplayFormula(), In));
     };
 
     SmoothingBox = LinkPanel(this, this, u"SmoothingBox", {8, 334, 332, 384}, u"Сглаживание");
-    UseSmoothingBtn = DesignedCheckBox(this, SmoothingBox, u"UseSmoothingBtn", {8, 24, 30, 42}, u"");
+    UseSmoothingBtn = LinkCheckBox(this, SmoothingBox, u"UseSmoothingBtn", {8, 24, 30, 42}, u"");
     UseSmoothingBtn->Hint = u"|Включить сглаживание автоматизации";
     UseSmoothingBtn->OnClick = [this](TObject&) {
         Dialog.SetUseSmoothing(UseSmoothingBtn->Checked());
@@ -226,7 +170,7 @@ void TMIDIInputForm::DesignControls()
         Links.ShowHint(Dialog.SmoothingText());
     };
 
-    ConflictBox = DesignedCheckBox(this, this, u"ConflictBox", {8, 390, 332, 408}, u"Удалить конфликты");
+    ConflictBox = LinkCheckBox(this, this, u"ConflictBox", {8, 390, 332, 408}, u"Удалить конфликты");
     ConflictBox->Hint = u"|Авто-удаление других конфликтующих значений";
     ConflictBox->OnClick = [this](TObject&) { Dialog.ConflictRemoval = ConflictBox->Checked(); };
 
@@ -245,9 +189,9 @@ bool TMIDIInputForm::Open(const std::vector<int32_t>& EventIDs)
 {
     if (!Dialog.Open(EventIDs))
         return false;
-    EventIDSelect->SetItems(StringsOf(Dialog.EventTexts()));
-    EventIDSelect->SetHints(StringsOf(Dialog.EventOwners()));
-    IntCtrlSelect->SetItems(StringsOf(Dialog.IntCtrlItems()));
+    EventIDSelect->SetItems(LinkFormStrings(Dialog.EventTexts()));
+    EventIDSelect->SetHints(LinkFormStrings(Dialog.EventOwners()));
+    IntCtrlSelect->SetItems(LinkFormStrings(Dialog.IntCtrlItems()));
     IntCtrlBox->SetVisible(Dialog.IntCtrlBoxVisible());
     if (Dialog.EventIDs().size() == 1) {
         EventIDSelect->SetVisible(false);
@@ -264,7 +208,7 @@ void TMIDIInputForm::ShowModel()
     FShowing = true;
     EventIDSelect->SetItemIndex(Dialog.EventIndex());
     const std::vector<std::u16string> Entries = Dialog.EntryTexts();
-    RemoteEntrySelect->SetItems(StringsOf(Entries));
+    RemoteEntrySelect->SetItems(LinkFormStrings(Entries));
     RemoteEntrySelect->SetItemIndex(Dialog.EntryNum());
     RemoteEntrySelect->SetVisible(Entries.size() >= 2);
     const TLinkMIDIPanel& M = Dialog.MIDIPanel();

@@ -213,20 +213,7 @@ void TRemoteControlDialog::SetFormulaText(const std::u16string& Text)
 
 void TRemoteControlDialog::CompileDisplayFormula()
 {
-    ReleaseLinkFormula(FTempFormulaEval);
-    FFormulaDisplay = TFormulaDisplay{};
-    if (!IsCustomLinkFormula(FFormulaText)) {
-        FFormulaDisplay.Message = u"(default 1:1 mapping)";
-        return;
-    }
-    FTempFormulaEval = CompileLinkFormula(FFormulaText, FFormulaDisplay.Message, FFormulaDisplay.ErrorPos);
-    if (FTempFormulaEval) {
-        FFormulaDisplay.CurveColor = CurveColorCompiled;
-        return;
-    }
-    FFormulaDisplay.Error = true;
-    FFormulaDisplay.CurveColor = CurveColorError;
-    FFormulaDisplay.SelectionColor = FormulaErrorSelectionColor;
+    FFormulaDisplay = ::CompileDisplayFormula(FFormulaText, FTempFormulaEval);
 }
 
 void TRemoteControlDialog::SetUseSmoothing(bool On) { FUseSmoothing = On; }

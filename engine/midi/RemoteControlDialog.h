@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/midi/LinkFormulaDisplay.h"
 #include "engine/midi/RemoteControlList.h"
 #include "engine/midi/RemoteControlDialogLinks.h"
 
@@ -17,11 +18,6 @@ class TRemoteControlLists;
 struct TMIDIProcessParams;
 
 inline constexpr int32_t DefaultPortSelect = -1, DefaultChanSelect = 1, DefaultCtrlSelect = -1;
-// Colours: the conflict box's text and the error label when they alert (Windows order,
-// orange-red); the curve; the formula's selection.
-inline constexpr uint32_t LinkAlertTColor = 0x2038FF;
-inline constexpr uint32_t CurveColorCompiled = 0xFF9FD9F2, CurveColorDefault = 0xFFC3BFB9, CurveColorError = 0xFF2038FF;
-inline constexpr uint32_t FormulaSelectionColor = 0xFF0080FF, FormulaErrorSelectionColor = 0xFFFF3820;
 
 // The MIDI panel's controls.
 struct TLinkMIDIPanel {
@@ -36,15 +32,6 @@ struct TLinkMIDIPanel {
 struct TLinkIntPanel {
     int32_t IntCtrl = 0;
     bool CanAutomate = false;
-};
-
-// What the formula box shows after compiling.
-struct TFormulaDisplay {
-    std::u16string Message;
-    bool Error = false;
-    int32_t ErrorPos = -1; // the edit selects from here to the end
-    uint32_t CurveColor = CurveColorDefault;
-    uint32_t SelectionColor = FormulaSelectionColor;
 };
 
 class TRemoteControlDialog {

@@ -17,6 +17,7 @@
 #include "engine/app/MixerWindowForm.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineGenericMappings.h"
 #include "engine/app/EngineStart.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelMuteBtn.h"
@@ -31,6 +32,7 @@
 #include "engine/channels/ValueControlMenu.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
+#include "engine/midi/GenericLinkForm.h"
 #include "engine/midi/MIDIInputForm.h"
 #include "engine/midi/RemoteControlLists.h"
 #include "engine/mixer/FXEventIDs.h"
@@ -41,6 +43,9 @@
 #include "platform/vcl/Menus.h"
 #include "platform/win/InputFeed.h"
 #include "platform/vcl/Synchronize.h"
+#include "platform/win/CodePage.h"
+#include "testing/ScopedOverride.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -375,6 +380,26 @@ TEST_F(ParamMenuTest, TheLinkItemIsCheckedForALinkedValueAndOpensTheLinkDialog)
     EXPECT_EQ(Shown, std::vector<int32_t>{GlobalMainVol});
     EXPECT_EQ(MIDIInputForm, nullptr);
     Lists.Clear();
+}
+
+TEST_F(ParamMenuTest, TheGenericLinkItemOpensTheGenericLinkWindowOnTheValue)
+{
+    ASSERT_NE(EngineObjects, nullptr);
+    vntest::TTempFolder Mapping;
+    vntest::TScopedOverride<std::u16string> Folder{MappingFolder, Utf8ToUtf16(Mapping.Slashed())};
+    EngineObjects->GenericMappings().LoadGenericMappings(false);
+    Knob->Tag = GlobalMainVol;
+    PopupFor(Knob);
+    std::vector<int32_t> Shown;
+    QueueCall([&] {
+        ASSERT_NE(MIDIInputForm_Generic, nullptr);
+        for (const TEventInfo& Info : MIDIInputForm_Generic->Window.EventList)
+            Shown.push_back(Info.EventID);
+        MIDIInputForm_Generic->Window.SkipClick();
+    });
+    Menu.Param_GenLinkMenu->Click();
+    EXPECT_EQ(Shown, std::vector<int32_t>{GlobalMainVol});
+    EXPECT_EQ(MIDIInputForm_Generic, nullptr);
 }
 
 } // namespace
