@@ -257,7 +257,8 @@ TEST(ProgramFirstStart, TheJACKDeviceOfTheSettingsPlaysTheSongFromItsStartEachTi
     const std::vector<double> Song = Loudness(SongFrames, SongStart, SongStart + Seconds3, FollowHop);
     for (const auto [From, To] : {std::pair{Play1, Stop1}, std::pair{Play2, Stop2}}) {
         const size_t Start = Onset(Recorder.Stereo(), From, To);
-        EXPECT_LT(Start, From + 44100) << "silent a second after the key";
+        // A loaded machine delays the key's handling (seen: 1.1 s with every core busy).
+        EXPECT_LT(Start, From + 3 * 44100) << "silent three seconds after the key";
         const double Took = FollowsSong(Loudness(Recorder.Stereo(), Start, To, FollowHop), Song);
         EXPECT_GE(Took, 0.99) << "take from " << From << " sounding at " << Start;
     }
