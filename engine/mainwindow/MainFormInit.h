@@ -95,7 +95,7 @@ struct TMainWindowData {
     std::vector<std::u16string> Skins;
     int32_t SkinIndex = 0;
     std::vector<TProjectTemplate> Templates;
-    std::vector<std::u16string> GMControllerNames, HelpPluginsList;
+    std::vector<std::u16string> HelpPluginsList;
     std::u16string EngineVersionText, EngineVersionFull, VersionCaption;
     TDefaultSaveNames SaveNames;
     THintBarProgress Progress;

@@ -35,6 +35,7 @@
 #include "engine/mainwindow/ParamMenuControllerLinks.h"
 #include "engine/mainwindow/ProjectCommands.h"
 #include "engine/mainwindow/ProjectTemplatesMenu.h"
+#include "engine/midi/MIDIMessageNames.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/CodePage.h"
@@ -121,7 +122,9 @@ void TTamborelMainForm::InitThings()
             ProjectCommands->TemplateItemClick(int32_t(static_cast<TMenuItem&>(Sender).Tag));
     });
     MarkCurrentTemplate(*TemplatesMenu, D.Templates, ProjectTemplatesFolder(), EngineObjects->Project().CurrentTemplateFile);
-    D.GMControllerNames = ReadLinesOrNone(ProgramFolder + u"Plugins/Brivo/Generators/MIDI Out/Data/GM CCs.txt");
+    GMControllerNames.clear();
+    for (const std::u16string& Name : ReadLinesOrNone(ProgramFolder + u"Plugins/Brivo/Generators/MIDI Out/Data/GM CCs.txt"))
+        GMControllerNames.push_back(Utf16ToUtf8(Name));
     D.HelpPluginsList = ReadLinesOrNone(ProgramFolder + u"Help/HelpPlugins.scr");
 
     const std::string Device =

@@ -25,6 +25,7 @@
 #include "engine/channels/ChannelSampleLoad.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
+#include "engine/midi/MIDIMessageNames.h"
 #include "engine/mixer/AudioOutput.h"
 #include "testing/ScopedOverride.h"
 #include "testing/TempFolder.h"
@@ -185,9 +186,11 @@ TEST(MainFormInitStart, AStartReadsTheProgramsDataFiles)
     EXPECT_EQ(D.ChordTable.ChordNames[0], u"-Triads");
     EXPECT_EQ(D.ChordTable.ChordNames[1], u"Major");
     EXPECT_EQ(D.ChordTable.Chords[0], (TChord{4, 3}));
-    ASSERT_EQ(D.GMControllerNames.size(), 128u);
-    EXPECT_EQ(D.GMControllerNames[7], u"Channel volume");
-    EXPECT_EQ(D.GMControllerNames[64], u"Sustain pedal");
+    // The controller names reach the MIDI monitor's and the link menu's texts.
+    ASSERT_EQ(GMControllerNames.size(), 128u);
+    EXPECT_EQ(GMControllerNames[64], "Sustain pedal");
+    const std::string Volume = NameMIDIMessage(0x07B0);
+    EXPECT_EQ(Volume.substr(Volume.size() - 16), ": Channel volume") << Volume;
     EXPECT_TRUE(D.HelpPluginsList.empty());
     EXPECT_EQ(D.Skins[size_t(D.SkinIndex)], u"Default");
     for (const TQuickFont* Font : D.Fonts.Fonts)
