@@ -2,6 +2,7 @@
 
 #include "engine/app/EngineGenericMappings.h"
 #include "engine/app/EngineLinkDialog.h"
+#include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/midi/GenericLinkForm.h"
@@ -28,3 +29,8 @@ std::u16string TEngineGenericLinkWindow::MappingFolder() { return E.GenericMappi
 void TEngineGenericLinkWindow::ShowHint(const std::u16string& Text) { E.Posts().ShowHintMsg(Text); }
 
 bool TEngineGenericLinkWindow::AutoDetectController() { return E.LinkDialog().AutoDetectController(); }
+
+void TEngineGenericLinkWindow::NotifyControllersMappingChanged()
+{
+    E.MIDIDevices().Controllers().NotifyControllersMappingChanged();
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The generic link window as the program opens it: on the program's generic mappings and
 // their folder, with the event values' names, the main window's hint and the settings
-// window's stored auto-detection. No controller surface hears of changed mappings yet.
+// window's stored auto-detection; the controller devices hear of changed mappings.
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +24,7 @@ public:
     std::u16string MappingFolder() override;
     void ShowHint(const std::u16string& Text) override;
     bool AutoDetectController() override;
+    void NotifyControllersMappingChanged() override;
 
 private:
     TEngineObjects& E;

@@ -11,6 +11,7 @@ class TSongState;
 
 #include "engine/app/MainWindowLinks.h"
 #include "engine/channels/MIDIDeviceCheck.h"
+#include "engine/midi/ControllerNotifications.h"
 #include "engine/midi/MIDIDeviceLists.h"
 #include "engine/midi/MIDIEngineLinks.h"
 #include "engine/midi/MIDIFormDeviceControls.h"
@@ -28,6 +29,8 @@ public:
 
     TMIDIDeviceLists& Lists() { return FLists; }
     TMIDIDeviceCheck& DeviceCheck() { return FCheck; }
+    // Feedback to the initialized devices.
+    TControllerNotifications& Controllers() { return FControllers; }
 
     bool MIDIInputEnabled() override { return FMIDIInput; }
     void SetMIDIInputEnabled(bool On) override { FMIDIInput = On; }
@@ -74,6 +77,7 @@ public:
 private:
     TMIDIDeviceLists FLists;
     TMIDIDeviceCheck FCheck{*this};
+    TControllerNotifications FControllers{FLists.InitializedMIDIDevices};
     // The settings window's device controls, until that window holds them.
     TMIDIFormDeviceControls FForm;
     bool FMIDIInput = false;

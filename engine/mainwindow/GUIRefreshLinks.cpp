@@ -1,5 +1,6 @@
 #include "engine/mainwindow/GUIRefreshLinks.h"
 
+#include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/MainForms.h"
@@ -13,7 +14,8 @@
 namespace {
 
 // The transport's part goes to the engine's transport, the mixer's to the mixer window through
-// the track table's window hooks and the channel lamps to the rack; the rest does nothing yet.
+// the track table's window hooks, the channel lamps to the rack and the controller devices'
+// feedback to the MIDI devices; the rest does nothing yet.
 class TTransportRefreshLinks final : public TGUIRefreshLinks {
 public:
     void SetTransportPlaying(int32_t State, int32_t Flags) override
@@ -57,6 +59,26 @@ public:
     {
         if (StepSeqForm)
             StepSeqForm->RepaintChannelLamp(Channel);
+    }
+    void NotifyControllersStateChanged() override
+    {
+        if (EngineObjects)
+            EngineObjects->MIDIDevices().Controllers().NotifyControllersStateChanged();
+    }
+    void UpdateControllerLiveMode() override
+    {
+        if (EngineObjects)
+            EngineObjects->MIDIDevices().Controllers().UpdateControllerLiveMode(1, 199);
+    }
+    void IdleControllerDevices() override
+    {
+        if (EngineObjects)
+            EngineObjects->MIDIDevices().Controllers().IdleControllerDevices();
+    }
+    void UpdateControllerBeat(int32_t Code) override
+    {
+        if (EngineObjects)
+            EngineObjects->MIDIDevices().Controllers().UpdateControllerBeat(Code);
     }
 
 private:

@@ -2,6 +2,8 @@
 
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickDock_ToolBar.h"
+#include "engine/app/EngineMIDIDevices.h"
+#include "engine/app/EngineObjects.h"
 #include "engine/app/Transport.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainWindowOps.h"
@@ -63,4 +65,22 @@ void TTransportButtons::AutoSaveProject()
 {
     if (Form.ProjectCommands)
         Form.ProjectCommands->AutoSave.AutoSaveProject(AutoSaveDue);
+}
+
+void TTransportButtons::NotifyControllersWaitingForInput()
+{
+    if (EngineObjects)
+        EngineObjects->MIDIDevices().Controllers().NotifyControllersWaiting();
+}
+
+void TTransportButtons::NotifyControllersStateChanged()
+{
+    if (EngineObjects)
+        EngineObjects->MIDIDevices().Controllers().NotifyControllersStateChanged();
+}
+
+void TTransportButtons::NotifyControllersTrackChanged(int32_t Track)
+{
+    if (EngineObjects)
+        EngineObjects->MIDIDevices().Controllers().NotifyControllersTrackChanged(Track);
 }

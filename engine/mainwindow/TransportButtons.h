@@ -29,6 +29,11 @@ public:
     void UnlockSongPos() override;
     // The autosave that waited for the stop.
     void AutoSaveProject() override;
+    // The controller devices' feedback.
+    void NotifyControllersTransport() override { NotifyControllersStateChanged(); }
+    void NotifyControllersWaitingForInput() override;
+    void NotifyControllersStateChanged() override;
+    void NotifyControllersTrackChanged(int32_t Track) override;
 
     // The stop button's menu: record only while playing (the record button goes up at a stop).
     bool RecMustPlay = false;
