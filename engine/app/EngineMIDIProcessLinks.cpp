@@ -32,6 +32,12 @@ int32_t TEngineMIDIProcessLinks::MIDIChanMap(int32_t MIDIChan)
     return BrivoInstanceW ? BrivoInstanceW->MIDIChanMap[MIDIChan & 15] : MIDIChan;
 }
 
+void TEngineMIDIProcessLinks::SetMIDIChanMap(int32_t MIDIChan, int32_t Index)
+{
+    if (BrivoInstanceW)
+        BrivoInstanceW->MIDIChanMap[MIDIChan & 15] = uint8_t(Index);
+}
+
 void TEngineMIDIProcessLinks::NoteOnChannel(int32_t Index, int32_t Note, int32_t Velocity, int32_t MIDIChan)
 {
     Keys().MIDINoteOn_Internal(*E.Rack().ChanList.GetChannel(Index), Note, Velocity, MIDIChan);

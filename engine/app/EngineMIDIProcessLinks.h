@@ -21,6 +21,7 @@ public:
     bool IsAppReady() override;
     int32_t ChannelCount() override;
     int32_t MIDIChanMap(int32_t MIDIChan) override;
+    void SetMIDIChanMap(int32_t MIDIChan, int32_t Index) override;
     void NoteOnChannel(int32_t Index, int32_t Note, int32_t Velocity, int32_t MIDIChan) override;
     // On a plain MIDI channel the selected channel plays the note.
     void PlayTypedNote(int32_t Note, int32_t Velocity, int32_t MIDIChan) override;

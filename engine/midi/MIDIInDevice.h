@@ -53,6 +53,10 @@ public:
     virtual void ProcessMIDIMsg(TMIDIProcessParams& Params);
     void DispatchControl(TMIDIProcessParams& Params);
     void DispatchNote(TMIDIProcessParams& Params);
+    // A note's velocity: a note-off's release as a negative value, a note-on of 0 as -64.
+    static int32_t NoteVelocity(const TMIDIProcessParams& Params);
+    // Plays the note on the rack channel the MIDI channel maps to, when there is one.
+    bool PlayMappedNote(const TMIDIProcessParams& Params, int32_t Velocity);
     void ShowHandledState(TMIDIProcessParams& Params);
 
     // Opened when enabled and MIDI input is on, closed otherwise.

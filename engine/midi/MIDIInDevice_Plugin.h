@@ -10,4 +10,6 @@ public:
         DeviceType = MDT_Internal;
         PortNum = -1;
     }
+    // Notes play on the channel the host's channel map names; a program change sets the map.
+    void ProcessMIDIMsg(TMIDIProcessParams& Params) override;
 };

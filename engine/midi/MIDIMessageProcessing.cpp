@@ -179,18 +179,30 @@ void TMIDIInDevice::DispatchControl(TMIDIProcessParams& P)
         P.Handled = GenericMappingHook(*this, P) > 0 ? 2 : 0;
 }
 
+int32_t TMIDIInDevice::NoteVelocity(const TMIDIProcessParams& P)
+{
+    if (P.MIDIID == 0x90)
+        return P.Data2 == 0 ? -64 : P.Data2;
+    return -P.Data2;
+}
+
+bool TMIDIInDevice::PlayMappedNote(const TMIDIProcessParams& P, int32_t Velocity)
+{
+    TMIDIProcessLinks& Links = MIDIProcessLinks();
+    const int32_t Index = Links.MIDIChanMap(P.MIDIChan);
+    if (Index < 0 || Index >= Links.ChannelCount())
+        return false;
+    Links.NoteOnChannel(Index, P.Data1, Velocity, P.MIDIChan);
+    return true;
+}
+
 void TMIDIInDevice::DispatchNote(TMIDIProcessParams& P)
 {
     TMIDIProcessLinks& Links = MIDIProcessLinks();
-    int32_t Velocity = -P.Data2;
-    if (P.MIDIID == 0x90)
-        Velocity = P.Data2 == 0 ? -64 : P.Data2;
+    const int32_t Velocity = NoteVelocity(P);
     if (!(P.PMEFlags & PME_PreviewNote)) {
-        const int32_t Index = Links.MIDIChanMap(P.MIDIChan);
-        if (Index >= 0 && Index < Links.ChannelCount()) {
-            Links.NoteOnChannel(Index, P.Data1, Velocity, P.MIDIChan);
+        if (PlayMappedNote(P, Velocity))
             P.Handled = 1;
-        }
         return;
     }
     if (Links.OfferMIDIToFocusedPlugin(P.PackedMsg())) {

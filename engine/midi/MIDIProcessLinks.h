@@ -37,6 +37,7 @@ public:
     virtual int32_t ChannelCount() { return 0; }
     // The rack index a MIDI channel's notes play on.
     virtual int32_t MIDIChanMap(int32_t MIDIChan) { return MIDIChan; }
+    virtual void SetMIDIChanMap(int32_t /*MIDIChan*/, int32_t /*Index*/) {}
     // Velocity below 0: a note-off with that release.
     virtual void NoteOnChannel(int32_t /*Index*/, int32_t /*Note*/, int32_t /*Velocity*/, int32_t /*MIDIChan*/) {}
     virtual void PlayTypedNote(int32_t /*Note*/, int32_t /*Velocity*/, int32_t /*MIDIChan*/) {}

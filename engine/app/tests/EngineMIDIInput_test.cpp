@@ -154,6 +154,15 @@ TEST_F(EngineMIDIInput, AHostsMIDIPlaysItsMappedChannelFromAnyThread)
     EXPECT_EQ(QueuedChannels().size(), 1u);
     EXPECT_TRUE(CheckSynchronize());
     EXPECT_EQ(QueuedChannels().size(), 2u);
+
+    // The host's program change picks the channel its MIDI channel plays; past the rack, none.
+    Instance.MIDIOut(0xC0 | 1 << 8);
+    EXPECT_EQ(Instance.MIDIChanMap[0], 1);
+    Instance.MIDIOut(0x90 | 62 << 8 | 100 << 16);
+    EXPECT_EQ(QueuedChannels().back(), Second);
+    Instance.MIDIOut(0xC0 | 99 << 8);
+    Instance.MIDIOut(0x90 | 63 << 8 | 100 << 16);
+    EXPECT_EQ(QueuedChannels().size(), 3u);
 }
 
 TEST_F(EngineMIDIInput, PortProgramChangesSelectAChannelAlone)
