@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -68,9 +69,21 @@ protected:
         Form = &Host->Place<TFXForm>({0, 0, 1200, 1080}, nullptr, Mixer, Links);
         Form->Show();
         Form->SetCurrentFXTrack(3, 0);
-        Form->EffectsMenu().OnOpenWindow = [this](TObject&, TQuickPopupMenuWindow& W) { MenuWindow = &W; };
+        TQuickPopupMenu& Menu = Form->EffectsMenu();
+        Menu.OnOpenWindow = [this](TObject&, TQuickPopupMenuWindow& W) { MenuWindow = &W; };
+        Menu.OnCloseWindow = [this](TObject&, TQuickPopupMenuWindow&) { MenuWindow = nullptr; };
+        // The user thread never reads the menu's window: the GUI thread tells it where the item is.
+        Application->OnIdle = [this](TObject&, bool&) {
+            std::lock_guard<std::mutex> Guard(ItemPointLock);
+            if (MenuWindow && !ItemPoint) {
+                const TRect Row =
+                    MenuWindow->ItemInfos[size_t(Form->EffectsMenuItem(u"SaveMixStateMenu").MenuIndex())].Bounds;
+                ItemPoint = MenuWindow->ClientToScreen({(Row.Left + Row.Right) / 2, (Row.Top + Row.Bottom) / 2});
+            }
+        };
+        const HWND Wnd = Host->Form().Handle();
         return x11test::PumpUntil(
-            [&] { return X11Session()->Backend->Settle() && X11Session()->Backend->XWindowOf(Host->Form().Handle()); });
+            [&] { return X11Session()->Backend->Settle() && X11Session()->Backend->XWindowOf(Wnd); });
     }
     static x11test::TSession* X11Session()
     {
@@ -78,25 +91,41 @@ protected:
         return x11test::Session(Failure);
     }
     // Opens the effects menu beside strip 3 and, from another thread, presses the save item,
-    // pulls it away and lets go at Moves' end (over the peer, at X, Y, when Peer is given).
+    // pulls it away and lets go at Moves' end (over the peer, at X, Y, when Peer is given). The
+    // window's activation may reach the server after the menu opened and close it, as another
+    // program's would: the user then opens it again.
     void DragSaveItem(x11test::TOtherProgram* Peer, const std::string& Moves, int X, int Y)
     {
-        MenuWindow = nullptr;
-        std::atomic<bool> Done = false;
+        for (int32_t Try = 0; Try < 3; ++Try) {
+            {
+                std::lock_guard<std::mutex> Guard(ItemPointLock);
+                ItemPoint.reset();
+            }
+            if (DragSaveItemOnce(Peer, Moves, X, Y))
+                return;
+        }
+        ADD_FAILURE() << "the effects menu closed before its item was pressed";
+    }
+    bool DragSaveItemOnce(x11test::TOtherProgram* Peer, const std::string& Moves, int X, int Y)
+    {
+        std::atomic<bool> Done = false, Pressed = false;
         std::thread User([&] {
-            if (!x11test::WaitUntil([&] { return MenuWindow.load() != nullptr; })) {
+            std::optional<TPoint> P;
+            x11test::WaitUntil([&] {
+                std::lock_guard<std::mutex> Guard(ItemPointLock);
+                return (P = ItemPoint).has_value();
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (!P || !IsPopupMenuOpen()) {
                 Done = true;
                 return;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            TQuickPopupMenuWindow& W = *MenuWindow;
-            const TRect Row = W.ItemInfos[size_t(Form->EffectsMenuItem(u"SaveMixStateMenu").MenuIndex())].Bounds;
-            const TPoint P = W.ClientToScreen({(Row.Left + Row.Right) / 2, (Row.Top + Row.Bottom) / 2});
             const auto Text = [](int32_t X, int32_t Y) { return std::to_string(X) + " " + std::to_string(Y); };
             // Hovered first: a press drags the selected item.
-            x11test::RunOnDisplay("xdotool mousemove " + Text(P.X - 1, P.Y) + " sleep 0.2 mousemove " + Text(P.X, P.Y) +
-                                  " sleep 0.2 mousedown 1 sleep 0.1 mousemove " + Text(P.X + 10, P.Y + 5) +
-                                  " sleep 0.1 mousemove " + Text(P.X + 30, P.Y + 20));
+            x11test::RunOnDisplay("xdotool mousemove " + Text(P->X - 1, P->Y) + " sleep 0.2 mousemove " +
+                                  Text(P->X, P->Y) + " sleep 0.2 mousedown 1 sleep 0.1 mousemove " +
+                                  Text(P->X + 10, P->Y + 5) + " sleep 0.1 mousemove " + Text(P->X + 30, P->Y + 20));
+            Pressed = true;
             // The drag begins once the menu has closed.
             x11test::WaitUntil([] { return !IsPopupMenuOpen(); });
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -111,6 +140,7 @@ protected:
         // The item's click, which runs the drag, comes from the loop after the menu's.
         x11test::PumpUntil([&] { return Done.load(); }, 30000);
         User.join();
+        return Pressed;
     }
 
     TPresetRig Rig;
@@ -121,7 +151,9 @@ protected:
     TStateDragLinks Links{Files};
     std::optional<TControlHost> Host;
     TFXForm* Form = nullptr;
-    std::atomic<TQuickPopupMenuWindow*> MenuWindow = nullptr;
+    TQuickPopupMenuWindow* MenuWindow = nullptr;  // GUI thread
+    std::mutex ItemPointLock;
+    std::optional<TPoint> ItemPoint;
 };
 
 TEST_F(MixerStateDragDesktop, TheSaveItemDraggedOutArrivesAsAStateFileThatOpens)
