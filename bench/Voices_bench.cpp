@@ -81,7 +81,7 @@ struct TOurVoices {
             Env.LFOAmt = 16;
             ComputeEnvelopeRates(Env);
         }
-        Engine.OutputOpen = true;
+        Engine.Mix.OutputOpen = true;
         Engine.ResamplingQuality = Quality;
         Engine.SliceLength = Block;
         for (int32_t I = 0; I < N; ++I) {

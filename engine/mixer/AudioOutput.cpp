@@ -37,6 +37,12 @@ void TAudioOutput::EnumerateAudioDevices()
     }
 }
 
+void TAudioOutput::SetOutputDeviceKind(int32_t Kind)
+{
+    OutputDeviceKind = Kind;
+    Mix.OutputOpen = Kind != OutputKind_None;
+}
+
 void TAudioOutput::OpenAudioDevice()
 {
     CloseAudioDevice();
@@ -45,11 +51,11 @@ void TAudioOutput::OpenAudioDevice()
     MixInHint.clear();
     StampOutput();
     const bool Valid = SelectedAudioDevice >= 0 && SelectedAudioDevice < int32_t(AudioDeviceList.size());
-    OutputDeviceKind = Valid ? AudioDeviceList[size_t(SelectedAudioDevice)].OutputType : OutputKind_None;
+    SetOutputDeviceKind(Valid ? AudioDeviceList[size_t(SelectedAudioDevice)].OutputType : OutputKind_None);
     std::string ErrorText;
     if (Valid && !OpenSelected(AudioDeviceList[size_t(SelectedAudioDevice)], ErrorText)) {
         Links.ShowErrorBox("Error|" + ErrorText);
-        OutputDeviceKind = OutputKind_None;
+        SetOutputDeviceKind(OutputKind_None);
     }
     UpdatePlaybackTrackingMode();
     AppendNoneItems();
@@ -82,7 +88,7 @@ bool TAudioOutput::OpenSelected(const TOutputInfo& Device, std::string& ErrorTex
         Links.SetPluginOutputActive(true);
         return true;
     default:
-        OutputDeviceKind = OutputKind_None;
+        SetOutputDeviceKind(OutputKind_None);
         return true;
     }
 }
@@ -112,7 +118,7 @@ void TAudioOutput::CloseAudioDevice()
     }
     default: break;
     }
-    OutputDeviceKind = OutputKind_None;
+    SetOutputDeviceKind(OutputKind_None);
     UpdatePlaybackTrackingMode();
     Links.RebuildMixerRouting();
     MixOutItems.clear();

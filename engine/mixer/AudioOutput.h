@@ -90,6 +90,8 @@ public:
     // main output's and every mixer track's gains stand at their set values, so that nothing
     // fades in from what the last run left.
     void SnapGainRamps();
+    // The kind, and with it whether live and song notes may queue.
+    void SetOutputDeviceKind(int32_t Kind);
 
     TMixResources& Mix;
     TMixRoutine& Routine;

@@ -16,6 +16,7 @@
 #include "engine/mixer/VoicePool.h"
 #include "platform/win/PICriticalSection.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -76,6 +77,9 @@ public:
     std::unique_ptr<TVoicePool<TMixVoice>> Voices;
     std::unique_ptr<TVoicePool<TPLVoice>> PLVoices;
     std::unique_ptr<TBufList> TriggerQueue;
+    // An audio device is open or a render runs: notes queue only then. The output sets it on
+    // the GUI thread while no output thread runs.
+    std::atomic<bool> OutputOpen{false};
     std::unique_ptr<TDeclicker> Declickers[DeclickerPresetCount];
     std::unique_ptr<TQuickList> AutomationClipVoices;
     TSharedThreadBank* ThreadBank = nullptr;

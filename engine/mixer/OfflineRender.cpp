@@ -257,7 +257,7 @@ void TOfflineRender::PrepareEngine()
     FOutput.MixerThreadPriority.store(TThreadPriority::tpNormal, std::memory_order_release);
     FLinks.ShowRenderRunning(true);
     FOutput.ReleaseAudioDevice();
-    FOutput.OutputDeviceKind = OutputKind_Rendering;
+    FOutput.SetOutputDeviceKind(OutputKind_Rendering);
     OldPriorityClass = GetPriorityClass();
     SetPriorityClass(BELOW_NORMAL_PRIORITY_CLASS);
     SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_AWAYMODE_REQUIRED);
@@ -520,7 +520,7 @@ void TOfflineRender::EndRendering()
     FLinks.ShowRenderRunning(false);
     // The device released for the render is taken back only from "none".
     if (FOutput.OutputDeviceKind == OutputKind_Rendering)
-        FOutput.OutputDeviceKind = OutputKind_None;
+        FOutput.SetOutputDeviceKind(OutputKind_None);
     FOutput.ReacquireAudioDevice();
     FLinks.RefreshMixerWindow();
     FOptions.SaveSliceMarkers = false;

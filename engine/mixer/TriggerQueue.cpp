@@ -17,7 +17,7 @@ constexpr int32_t MetronomeCutNum = 0x20040;
 void QueueVoiceTrigger(TVoiceEngine& Engine, const TVoiceTrigger& Trigger)
 {
     TBufList& Queue = *Engine.Mix.TriggerQueue;
-    if (!Engine.OutputOpen || Queue.Count() >= Queue.Capacity())
+    if (!Engine.Mix.OutputOpen || Queue.Count() >= Queue.Capacity())
         return;
     int32_t I = Queue.Count();
     while (I > 0 && QueuedTrigger(Queue, I - 1).Start < Trigger.Start)

@@ -38,7 +38,6 @@ public:
     double NextTickPos = 0;
 
     // Output, render and settings state.
-    bool OutputOpen = false;
     bool Rendering = false;
     bool RenderNoteMarkers = false;
     int32_t ResamplingQuality = DefaultResamplingQuality;

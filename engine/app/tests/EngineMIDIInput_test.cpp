@@ -74,7 +74,7 @@ protected:
         E = std::make_unique<TEngineObjects>();
         Second = &InsertChannel(E->Rack(), InsertAtEnd, false);
         // Notes queue only while an output runs; none is opened here.
-        E->Voices().OutputOpen = true;
+        E->Mix().OutputOpen = true;
     }
     void TearDown() override
     {

@@ -115,7 +115,7 @@ TEST(EngineObjects, AnArpeggioChangeReachesTheVoicesOfItsColourGroup)
     vntest::TTempFolder Folder;
     WriteTestWAV(Folder.Path("Tone.wav"), 44100, 441, TestTone);
     TEngineObjects E;
-    E.Voices().OutputOpen = true;
+    E.Mix().OutputOpen = true;
     TPublicChannel& C = *E.Rack().ChanList.GetChannel(0);
     LoadPublicChannelSample(E.SampleWork(), C, Folder.Path16("Tone.wav"), 0);
     TMixVoice* Voices[2] = {};

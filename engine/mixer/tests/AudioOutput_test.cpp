@@ -49,12 +49,14 @@ TEST(AudioOutput, ChoosingNoneClosesTheDevice)
     TAudioOutput& O = Rig.Output;
     Rig.Open(0);
     ASSERT_EQ(O.OutputDeviceKind, OutputKind_DirectSound);
+    EXPECT_TRUE(O.Mix.OutputOpen) << "live notes queue";
     EXPECT_EQ(OutputItemTexts(O.MixOutItems), (std::vector<std::string>{"Test device", "-", "(нет) "}));
     EXPECT_EQ(O.MixOutItems[0].Hint, "^^External^DirectSound");
     EXPECT_EQ(O.PlaybackTrackingMode, 3) << "driver tracking with the simple output";
 
     Rig.Open(1);
     EXPECT_EQ(O.OutputDeviceKind, OutputKind_None);
+    EXPECT_FALSE(O.Mix.OutputOpen);
     EXPECT_EQ(OutputItemTexts(O.MixOutItems), (std::vector<std::string>{"(нет) "}));
     EXPECT_EQ(OutputItemTexts(O.MixInItems), (std::vector<std::string>{"(нет) "}));
     EXPECT_FALSE(O.MixInEnabled);
@@ -71,6 +73,7 @@ TEST(AudioOutput, AFailedOpenLeavesTheEngineSilentButResponsive)
     Rig.ConnectFailures = 2;  // the chosen device and the default one
     Rig.Open(0);
     EXPECT_EQ(O.OutputDeviceKind, OutputKind_None);
+    EXPECT_FALSE(O.Mix.OutputOpen);
     EXPECT_EQ(Rig.OutputLinks.ErrorBoxes, (std::vector<std::string>{"Error|Couldn't create the DirectSound main object."}));
     EXPECT_FALSE(O.DS.Thread);
     O.SuspendAudioOutput();

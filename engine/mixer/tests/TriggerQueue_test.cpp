@@ -36,7 +36,7 @@ TEST_F(TriggerQueueTest, EarliestFirstAndEqualStartsNewestFirst)
 
 TEST_F(TriggerQueueTest, DroppedWithNoOutputOpen)
 {
-    Rig.Engine.OutputOpen = false;
+    Rig.Engine.Mix.OutputOpen = false;
     QueueAt(5, 1);
     EXPECT_EQ(Rig.Queue().Count(), 0);
 }

@@ -25,7 +25,7 @@ struct TVoiceRig {
         M.CreateVoicePools();
         M.SetMixSampleRate(44100);
         M.SetMixBufferLength(4096, false, false);
-        Engine.OutputOpen = true;
+        Engine.Mix.OutputOpen = true;
         Engine.Random = &Random;
         Engine.SliceLength = Slice;
     }

@@ -230,7 +230,7 @@ TEST_F(BrivoHostDispatcher, PluginNotesStartAndReleaseVoicesOfTheirKey)
 {
     TPublicChannel& C = RecorderChannel(1);
     TVoiceEngine& Voices = Rig.E.Voices();
-    Voices.OutputOpen = true;
+    Voices.Mix.OutputOpen = true;
     Dispatch(C, 20, 64 | 3 << 16, 30);
     Dispatch(C, 20, 67, 120);
     {

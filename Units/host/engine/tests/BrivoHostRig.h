@@ -91,7 +91,7 @@ protected:
     // A note of the song on the channel, from tick From to To.
     TMixVoice* StartNote(TChannel& C, int32_t From, int32_t To)
     {
-        Rig.E.Voices().OutputOpen = true;
+        Rig.E.Mix().OutputOpen = true;
         TVoiceTrigger T{};
         InitVoiceTrigger(T, &C);
         T.Start = From;

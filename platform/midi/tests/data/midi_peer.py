@@ -1,7 +1,7 @@
 # A MIDI peer on JACK made with python-rtmidi, for the MIDI port tests: opens one output port on a
 # client named by the first argument, says "ready", then follows its standard input: "send N"
 # sends N rounds of notes, clock, active sensing and a SysEx, numbered from FIRST when "send N FIRST"
-# is said; "quit" ends.
+# is said; "on N" and "off N" play or release note N alone; "quit" ends.
 import sys
 import time
 
@@ -23,4 +23,6 @@ for line in sys.stdin:
                 out.send_message(message)
             time.sleep(0.01)
         print("sent", flush=True)
+    if words[0] in ("on", "off"):
+        out.send_message([0x90, int(words[1]), 100] if words[0] == "on" else [0x80, int(words[1]), 0])
 out.close_port()
