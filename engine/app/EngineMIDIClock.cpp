@@ -30,7 +30,7 @@ TEngineMIDIClock::~TEngineMIDIClock() { FClock.StopMIDIThread(); }
 
 TMIDIClockStart TEngineMIDIClock::ClockStart()
 {
-    const TSongState& Song = E.Song();
+    TSongState& Song = E.Song();
     TMIDIClockStart Start;
     if (AppSettings) {
         Start.SyncType = ValidSyncType(AppSettings->SyncType);
@@ -39,7 +39,10 @@ TMIDIClockStart TEngineMIDIClock::ClockStart()
     Start.TicksPerClock = Song.TicksPerStep / ClocksPerStep;
     Start.TicksPerHalfBeat = Song.TicksPerStep * Song.StepsPerBeat / 2;
     Start.StepsPerBeat = Song.StepsPerBeat;
-    Start.StartTick = int32_t(Round(Song.GetSongPosTicks()));
+    // The start's own relocation is heard a buffer later and then shifts the last tick: counted
+    // on the timeline before it, a clock would first send one clock for every fourth tick the
+    // output ran since the last play.
+    Start.StartTick = int32_t(Round(Song.GetSongPosTicks())) + Song.UnheardClockShift();
     Start.BeatOffset = Song.SongMode ? Song.SongStartTime : 0;
     Start.SongMIDIOut = E.MIDIDevices().MIDIOutputEnabled();
     Start.Rendering = E.Render().Rendering();

@@ -10,6 +10,12 @@ namespace {
 constexpr uint32_t MaxElapsedMS = 65536;
 constexpr int64_t DevicePositionLag = 4096; // frames
 
+// How far the heard ticks move when tick 0 moves from one mix sample to another.
+int32_t HeardTicksBetween(int64_t FromTick0, int64_t ToTick0, double SamplesPerTick)
+{
+    return int32_t(Round(double(ToTick0 - FromTick0) / SamplesPerTick));
+}
+
 } // namespace
 
 double TSongState::GetSongPosTicks() const
@@ -52,7 +58,7 @@ int64_t TSongState::GetHeardSamplePos()
     int32_t Due = 0;
     while (Due < FPositionChangeCount && FPositionChanges[size_t(Due)].OutputSample <= Out) {
         const int64_t S = FPositionChanges[size_t(Due)].Tick0Sample;
-        const int32_t D = int32_t(Round(double(S - HeardBase) / SamplesPerTick));
+        const int32_t D = HeardTicksBetween(HeardBase, S, SamplesPerTick);
         HeardTickOffset += D;
         FLinks.ShiftMIDIClockTickOffset(-D);
         HeardBase = S;
@@ -64,6 +70,19 @@ int64_t TSongState::GetHeardSamplePos()
         FPositionChangeCount -= Due;
     }
     return Out - HeardBase;
+}
+
+int32_t TSongState::UnheardClockShift()
+{
+    TPICriticalSectionLock Tempo(TempoLock);
+    TPICriticalSectionLock Pos(PosLock);
+    int32_t Shift = 0;
+    int64_t Base = HeardBase;
+    for (int32_t I = 0; I < FPositionChangeCount; ++I) {
+        Shift += HeardTicksBetween(Base, FPositionChanges[size_t(I)].Tick0Sample, SamplesPerTick);
+        Base = FPositionChanges[size_t(I)].Tick0Sample;
+    }
+    return Shift;
 }
 
 void TSongState::AddPositionChange(int64_t OutputSample, int64_t Tick0Sample)

@@ -80,6 +80,8 @@ public:
     // the newest entry replaces the last.
     void AddPositionChange(int64_t OutputSample, int64_t Tick0Sample);
     void ClearPositionChanges();
+    // What the changes not heard yet will take off the MIDI clock's last tick once they are.
+    int32_t UnheardClockShift();
     int32_t PositionChangeCount();
     TPositionChange PositionChange(int32_t Index);
     // The output's sample counters moved back by By near their 32-bit limit: the position
