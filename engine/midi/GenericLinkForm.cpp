@@ -229,7 +229,8 @@ void TMIDIInputForm_Generic::GraphPaint()
         return;
     const TDispMetrics* Metrics = GetDispMetrics(*this);
     PaintFormulaCurve(*DIB, {0, 0, FGraph->Width(), FGraph->Height()}, Window.PreviewFormula(),
-                      Window.FormulaDisplay().CurveColor, Metrics ? int32_t(Metrics->PPI) : 96);
+                      Window.FormulaDisplay().CurveColor, Metrics ? int32_t(Metrics->PPI) : 96,
+                      TFormulaCurveGrid::ByAspect);
 }
 
 void TMIDIInputForm_Generic::GraphMouseMove(int32_t X)
