@@ -81,7 +81,7 @@ public:
     // A missing file parses as an empty text.
     void LoadFromFile(const std::u16string& FileName, bool XMLTagIsOptional);
     void Write(std::vector<std::string>& Lines) const;
-    // CR LF line ends; written beside the target and renamed over it. False when not saved.
+    // CR LF line ends; written beside the target and renamed over it. False, errno set, when not saved.
     bool SaveToFile(const std::u16string& FileName) const;
 
 private:

@@ -7,7 +7,7 @@
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "Units/controls/CommonQuickControls_Label.h"
 #include "Units/controls/CommonQuickControls_PaintBox.h"
-#include "Units/controls/CommonQuickControls_VectorWheel.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/MyTransBtn_VectorCheckBox.h"
 #include "Units/controls/QuickMemo.h"
@@ -130,13 +130,15 @@ void TMIDIInputForm_Generic::DesignControls()
     SmoothingBox = LinkPanel(this, this, u"SmoothingBox", {8, 226, 332, 276}, u"Сглаживание");
     UseSmoothingBtn = LinkCheckBox(this, SmoothingBox, u"UseSmoothingBtn", {8, 24, 30, 42}, u"");
     UseSmoothingBtn->Hint = u"|Включить сглаживание автоматизации";
-    QuickLabel1 = LinkLabel(this, SmoothingBox, u"QuickLabel1", {66, 24, 120, 42});
-    QuickLabel1->SetCaption(u"Время");
-    SmoothSpeedWheel = LinkFormControl<TVectorWheel>(this, SmoothingBox, u"SmoothSpeedWheel", {36, 20, 62, 46});
+    SmoothSpeedWheel = LinkFormControl<TVectorSlider>(this, SmoothingBox, u"SmoothSpeedWheel", {36, 22, 250, 44});
+    SmoothSpeedWheel->SetOrientation(trHorizontal);
     SmoothSpeedWheel->Hint = u"|Сглаживать время огибающей";
     SmoothSpeedWheel->SetMin(-1024);
     SmoothSpeedWheel->SetMax(1024);
     SmoothSpeedWheel->SetDefaultValue(DefaultSmoothSpeed);
+    SmoothSpeedWheel->SetPauseSteps(SmoothSpeedPauseSteps);
+    QuickLabel1 = LinkLabel(this, SmoothingBox, u"QuickLabel1", {256, 24, 316, 42});
+    QuickLabel1->SetCaption(u"Время");
 
     for (TVectorDigiWheel* W : {PortSelect, ChanSelect, CtrlSelect})
         W->OnChange = [this](TObject&) { StoreControls(); };
@@ -229,7 +231,8 @@ void TMIDIInputForm_Generic::GraphPaint()
         return;
     const TDispMetrics* Metrics = GetDispMetrics(*this);
     PaintFormulaCurve(*DIB, {0, 0, FGraph->Width(), FGraph->Height()}, Window.PreviewFormula(),
-                      Window.FormulaDisplay().CurveColor, Metrics ? int32_t(Metrics->PPI) : 96);
+                      Window.FormulaDisplay().CurveColor, Metrics ? int32_t(Metrics->PPI) : 96,
+                      TFormulaCurveGrid::ByAspect);
 }
 
 void TMIDIInputForm_Generic::GraphMouseMove(int32_t X)

@@ -6,6 +6,7 @@
 
 #include "Units/gui/BaseVectorForm.h"
 #include "engine/midi/GenericLinkWindow.h"
+#include "engine/midi/RemoteControl.h"
 
 class TPopupMenu;
 class TQuickBtn;
@@ -17,7 +18,10 @@ class TQuickRegIniFile;
 class TVectorCheckBox;
 class TVectorDigiWheel;
 class TVectorPanel;
-class TVectorWheel;
+class TVectorSlider;
+
+// Where the smoothing slider rests on its way: off (0) and the usual time.
+inline const std::vector<int32_t> SmoothSpeedPauseSteps{0, DefaultSmoothSpeed};
 
 class TMIDIInputForm_Generic : public TVNBaseVectorForm {
 public:
@@ -34,7 +38,7 @@ public:
     TVectorDigiWheel *PortSelect, *ChanSelect, *CtrlSelect;
     TVectorCheckBox *AutoUpdateBox, *UseSmoothingBtn;
     TQuickEdit* FormulaEdit;
-    TVectorWheel* SmoothSpeedWheel;
+    TVectorSlider* SmoothSpeedWheel;
     TPopupMenu *CtrlMenu, *FormulaMenu;
 
     // Fills the entries for EventIDs; false when none is left.

@@ -165,10 +165,11 @@ void TGenericLinkWindow::Finish()
     ApplyChanges();
     TGenericMidiMapping* Mapping = FLinks.Mappings().Mapping();
     const std::u16string Folder = FLinks.MappingFolder();
-    if (Mapping && !Folder.empty() && !Mapping->SaveToPath(Folder)) {
+    std::string Reason;
+    if (Mapping && !Folder.empty() && !Mapping->SaveToPath(Folder, Reason)) {
         // The files on disk are older than the links in use: reloading them would lose these.
-        MIDIEngineLinks().ShowMsgBox("Error|Your generic controller links could not be saved to \"" +
-                                         Utf16ToUtf8(Folder) + "\". They are kept until the program closes.",
+        MIDIEngineLinks().ShowMsgBox("Error|Your generic controller links could not be saved: " + Reason +
+                                         ". They are kept until the program closes.",
                                      MessageBoxError);
         return;
     }

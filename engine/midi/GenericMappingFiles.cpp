@@ -2,6 +2,7 @@
 // the user ones per port in "local" as "Port <n>.vnmapping". They come from anywhere: every
 // number is checked, and anything that is not a mapping of a used port is left as it is.
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <map>
@@ -131,6 +132,19 @@ void WriteGenericLinkNode(TXMLNode& Parent, const TGenericMidiLink& Link)
     Node.AddSimpleNode("smoothspeed", Int(Link.SmoothSpeed), false, "");
 }
 
+// A failed file step in the system's words, naming the file.
+std::string FileFailure(const std::u16string& File, const std::error_code& Error)
+{
+    return "\"" + Utf16ToUtf8(File) + "\": " + Error.message();
+}
+
+// The first failure is the one the user can act on; the later ones usually follow from it.
+void KeepFirstFailure(std::string& Reason, const std::u16string& File, const std::error_code& Error)
+{
+    if (Reason.empty())
+        Reason = FileFailure(File, Error);
+}
+
 // The file as it is on disk in any letter case, else the name as given.
 std::u16string ExistingOrNew(const std::u16string& FileName)
 {
@@ -189,8 +203,9 @@ void TGenericMidiMapping::AddFromFile(TGenericMidiLinkKind Kind, const std::u16s
     }
 }
 
-bool TGenericMidiMapping::SaveToPath(const std::u16string& Path)
+bool TGenericMidiMapping::SaveToPath(const std::u16string& Path, std::string& Reason)
 {
+    Reason.clear();
     std::map<int32_t, std::unique_ptr<TXMLFile>> Documents;
     for (int32_t I = 0; I < Links.Count(); ++I) {
         const TGenericMidiLink& Link = *Links.Link(I);
@@ -205,12 +220,15 @@ bool TGenericMidiMapping::SaveToPath(const std::u16string& Path)
         WriteGenericLinkNode(Doc->Root(), Link);
     }
     const std::u16string Folder = FindPathIgnoringCase(Path + LocalFolder) + u"/";
-    bool Saved = true;
-    if (!Documents.empty() && !MakeDirs(Folder))
+    std::error_code Error;
+    if (!Documents.empty() && !std::filesystem::create_directories(Utf16ToUtf8(Folder), Error) && Error) {
+        Reason = FileFailure(Folder, Error);
         return false;
+    }
     for (const auto& [Port, Doc] : Documents) {
-        if (!Doc->SaveToFile(ExistingOrNew(Folder + PortFileName(Port))))
-            Saved = false;
+        const std::u16string File = ExistingOrNew(Folder + PortFileName(Port));
+        if (!Doc->SaveToFile(File))
+            KeepFirstFailure(Reason, File, std::error_code(errno, std::generic_category()));
         else
             FFilePorts.insert(Port);
     }
@@ -218,10 +236,15 @@ bool TGenericMidiMapping::SaveToPath(const std::u16string& Path)
         if (Documents.count(Port) || !IsPortUsed(Port) || !FFilePorts.count(Port))
             continue;
         const std::u16string File = FindFileIgnoringCase(Folder + PortFileName(Port));
-        std::error_code Error;
-        if (!File.empty() && !std::filesystem::remove(Utf16ToUtf8(File), Error))
-            Saved = false;
+        if (!File.empty() && (std::filesystem::remove(Utf16ToUtf8(File), Error), Error))
+            KeepFirstFailure(Reason, File, Error);
         FFilePorts.erase(Port);
     }
-    return Saved;
+    return Reason.empty();
+}
+
+bool TGenericMidiMapping::SaveToPath(const std::u16string& Path)
+{
+    std::string Reason;
+    return SaveToPath(Path, Reason);
 }

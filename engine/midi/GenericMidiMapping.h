@@ -59,7 +59,8 @@ public:
                      const std::vector<TGenericMappingInput>& Inputs);
     // One user file per port that has links; a used port's file that this mapping read or
     // wrote and that has no link left is deleted. False when a file could not be written or
-    // deleted.
+    // deleted; Reason then names the first file that failed and why.
+    bool SaveToPath(const std::u16string& Path, std::string& Reason);
     bool SaveToPath(const std::u16string& Path);
 
 private:

@@ -1,5 +1,6 @@
 #include "engine/midi/LinkFormulaCurve.h"
 
+#include "Units/base/Rounding.h"
 #include "Units/gui/DIBmp.h"
 #include "platform/dsp_ipp/Agg2DCanvas.h"
 #include "engine/midi/LinkFormulas.h"
@@ -14,6 +15,18 @@ constexpr double CurveLineWidth = 1.4;
 // Below this the grid would crowd the curve.
 constexpr int32_t CurveGridMinHeight = 32;
 constexpr uint32_t CurveGridColor = 0xFF4A555C;
+constexpr double CurveGridMinAspect = 0.3;
+
+// 0: no grid.
+int32_t CurveGridOpacity(TFormulaCurveGrid Grid, int32_t W, int32_t H)
+{
+    if (Grid == TFormulaCurveGrid::WhenTall)
+        return H >= CurveGridMinHeight ? 255 : 0;
+    const double Aspect = double(H) / double(W);
+    if (Aspect <= CurveGridMinAspect)
+        return 0;
+    return std::min<int32_t>(255, RoundInt32((Aspect - CurveGridMinAspect) * 255 / (1 - CurveGridMinAspect)));
+}
 // The border's rims, from the outside in: dark above and left, light below and right.
 constexpr uint32_t CurveRimColors[2][2] = {{0xFF20262A, 0xFF5A666E}, {0xFF2A3135, 0xFF48535A}};
 
@@ -30,17 +43,18 @@ std::vector<float> SampleFormulaCurve(TFormulaEval* Formula, int32_t Width)
     return Samples;
 }
 
-void PaintFormulaCurve(TDIB& Dib, const TRect& Area, TFormulaEval* Formula, uint32_t LineColor, int32_t PixelsPerInch)
+void PaintFormulaCurve(TDIB& Dib, const TRect& Area, TFormulaEval* Formula, uint32_t LineColor, int32_t PixelsPerInch,
+                       TFormulaCurveGrid Grid)
 {
     Dib.FillRect(Area, FormulaCurveBackground, 255);
     const int32_t W = Area.Right - Area.Left, H = Area.Bottom - Area.Top;
     if (W <= 0 || H <= 0)
         return;
-    if (H >= CurveGridMinHeight)
+    if (const int32_t GridOpacity = CurveGridOpacity(Grid, W, H))
         for (int32_t Q = 1; Q < 4; ++Q) {
             const int32_t X = Area.Left + W * Q / 4, Y = Area.Top + H * Q / 4;
-            Dib.FillRect({X, Area.Top, X + 1, Area.Bottom}, CurveGridColor, 255);
-            Dib.FillRect({Area.Left, Y, Area.Right, Y + 1}, CurveGridColor, 255);
+            Dib.FillRect({X, Area.Top, X + 1, Area.Bottom}, CurveGridColor, GridOpacity);
+            Dib.FillRect({Area.Left, Y, Area.Right, Y + 1}, CurveGridColor, GridOpacity);
         }
     // Inside the border, so that outputs 0 and 1 stay visible.
     const int32_t Inset = int32_t(std::size(CurveRimColors));

@@ -3,6 +3,7 @@
 // saves the link into the port's user file, which reads back equal.
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/MyTransBtn_VectorCheckBox.h"
 #include "Units/controls/tests/ControlKit.h"
@@ -31,6 +32,7 @@ namespace {
 
 constexpr int32_t GenericVolumeID = CI_Vol; // channel 0's volume
 constexpr int32_t TensionPreset = 3;        // "Лог шкалы"
+constexpr int32_t SmoothSpeedUp = -120;     // a horizontal slider rises as the wheel turns towards the user
 
 } // namespace
 
@@ -64,6 +66,17 @@ TEST(EngineGenericLinkWindow, AKnobMovedOnAPortIsSavedAsTheParametersGenericLink
             Kit.Click(*F.AutoUpdateBox, {4, 4});
             ASSERT_TRUE(F.AutoUpdateBox->Checked());
             Kit.Click(*F.UseSmoothingBtn, {4, 4});
+            // The wheel rests on the usual time and on off on its way; 300 lies between them.
+            TVectorSlider& Smooth = *F.SmoothSpeedWheel;
+            Smooth.SetValue(300);
+            auto WheelUntil = [&](int32_t Delta, auto Going) {
+                for (int32_t N = 0; N < 40 && Going(Smooth.Value()); ++N)
+                    Kit.Wheel(Smooth, {20, 8}, Delta);
+            };
+            WheelUntil(SmoothSpeedUp, [](int32_t V) { return V < DefaultSmoothSpeed; });
+            EXPECT_EQ(Smooth.Value(), DefaultSmoothSpeed);
+            WheelUntil(-SmoothSpeedUp, [](int32_t V) { return V > 0; });
+            EXPECT_EQ(Smooth.Value(), 0);
             System->Feed("20:0", {0xB1, 7, 90});
             E.MIDIDevices().MIDIInMIDIInput(*Knobs.MIDIIn);
             EXPECT_EQ(F.ChanSelect->Value(), 2);
@@ -86,4 +99,5 @@ TEST(EngineGenericLinkWindow, AKnobMovedOnAPortIsSavedAsTheParametersGenericLink
     ASSERT_NE(Link->MapFormulaEval, nullptr);
     EXPECT_EQ(Link->MapFormulaEval->Text(), u"Tension(Input,10)");
     EXPECT_TRUE(Link->UseSmoothing);
+    EXPECT_EQ(Link->SmoothSpeed, 0);
 }

@@ -14,10 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -299,6 +302,10 @@ TEST_F(GenericLinkWindowTest, ASaveThatFailsSaysSoKeepsTheFilesAndTheNewLinks)
 
     ASSERT_EQ(Messages.Boxes.size(), 1u);
     EXPECT_EQ(Messages.Boxes[0].rfind("Error|", 0), 0u) << Messages.Boxes[0];
+    // Root may create the temporary file but not rename it over a folder.
+    const std::string Why = std::error_code(geteuid() == 0 ? EISDIR : EACCES, std::generic_category()).message();
+    EXPECT_NE(Messages.Boxes[0].find("\"" + P.LocalFile(NewPort) + "\": " + Why), std::string::npos)
+        << Messages.Boxes[0];
     EXPECT_EQ(ReadLinkText(P.LocalFile(LinkPort)), SavedCutoff);
     EXPECT_TRUE(fs::is_empty(P.LocalFile(NewPort)));
     ASSERT_NE(P.Link(8), nullptr) << "the running program keeps the new link";

@@ -190,7 +190,9 @@ TEST_F(GenericMappingFiles, ASaveThatCannotWriteSaysSo)
     M.LoadFromPath(Folder(), Inputs());
     fs::remove_all(Temp.Path("local"));
     std::ofstream(Temp.Path("local")) << "a file where the folder was";
-    EXPECT_FALSE(M.SaveToPath(Folder()));
+    std::string Reason;
+    EXPECT_FALSE(M.SaveToPath(Folder(), Reason));
+    EXPECT_EQ(Reason, "\"" + Temp.Path("local") + "/\": " + std::make_error_code(std::errc::file_exists).message());
     EXPECT_EQ(ReadText(Temp.Path("local")), "a file where the folder was");
 }
 

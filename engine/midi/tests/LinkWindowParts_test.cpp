@@ -113,3 +113,25 @@ TEST(LinkFormulaCurve, ASwitchStepsAtMidWidth)
         EXPECT_LE(CurveRow(X), 4) << X;
     EXPECT_EQ(Dib.ReadPixel(W / 8, H / 8) | 0xFF000000, FormulaCurveBackground);
 }
+
+TEST(LinkFormulaCurve, TheGridFollowsItsRule)
+{
+    // A pixel of the first vertical grid line, clear of the rims and of the curve.
+    auto GridPixel = [](int32_t W, int32_t H, TFormulaCurveGrid Grid) {
+        TDIB Dib(W, H, 32, true);
+        PaintFormulaCurve(Dib, {0, 0, W, H}, nullptr, 0xFF9FD9F2, 96, Grid);
+        return Dib.ReadPixel(W / 4, 3) | 0xFF000000;
+    };
+    const uint32_t Full = GridPixel(80, 80, TFormulaCurveGrid::ByAspect);
+    ASSERT_NE(Full, FormulaCurveBackground);
+    EXPECT_EQ(GridPixel(100, 30, TFormulaCurveGrid::ByAspect), FormulaCurveBackground) << "0.3 is still too wide";
+    EXPECT_EQ(GridPixel(100, 40, TFormulaCurveGrid::WhenTall), Full);
+    EXPECT_EQ(GridPixel(100, 31, TFormulaCurveGrid::WhenTall), FormulaCurveBackground);
+    EXPECT_EQ(GridPixel(60, 120, TFormulaCurveGrid::ByAspect), Full) << "at most opaque";
+    // Halfway from 0.3 to 1: the grid at half its strength over the ground.
+    const uint32_t Half = GridPixel(100, 65, TFormulaCurveGrid::ByAspect);
+    for (int32_t Shift : {0, 8, 16}) {
+        const int32_t Ground = (FormulaCurveBackground >> Shift) & 0xFF, Line = (Full >> Shift) & 0xFF;
+        EXPECT_NEAR(int32_t((Half >> Shift) & 0xFF), Ground + (Line - Ground) * 128 / 255, 1) << Shift;
+    }
+}
