@@ -357,13 +357,17 @@ TEST_F(ProgramEditorWindow, TheThumbnailAndTheScreenshotAreSaved)
     TPluginRack& Slot = EditorSlot(1, Setup);
     const fs::path Thumbs = Files.Path("System/Config/Thumbnails"), Shots = Files.Path("System/Config/Screenshots");
 
-    Slot.SaveThumbnail(Slot.MakeSnapShot(), Slot.MakeSnapShot());
+    Slot.SaveThumbnail();
     const std::string Name = "/" + Utf16ToUtf8(Slot.GetUID()) + ".png";
-    EXPECT_TRUE(fs::exists(Thumbs.string() + Name));
+    TDIB Thumb;
+    Thumb.LoadFromFile(Utf8ToUtf16(Thumbs.string() + Name));
+    EXPECT_EQ(Thumb.Width(), 171) << "made from the editor's own snapshot";
+    EXPECT_EQ(Thumb.Height(), 128);
+    EXPECT_NE(Slot.FThumbnail, nullptr);
     EXPECT_FALSE(fs::exists(Shots)) << "no screenshot folder made";
 
     fs::create_directories(Shots);
-    Slot.SaveThumbnail(Slot.MakeSnapShot(), Slot.MakeSnapShot());
+    Slot.SaveThumbnail();
     TDIB Shot;
     Shot.LoadFromFile(Utf8ToUtf16(Shots.string() + Name));
     EXPECT_EQ(Shot.Width(), 800);
