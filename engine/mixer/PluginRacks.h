@@ -71,7 +71,8 @@ public:
     // The plugin's own editor as it shows on the plugin page; nullptr without one.
     std::unique_ptr<TDIB> MakeSnapShot();
     std::shared_ptr<TDIB> MakeThumbnail(std::unique_ptr<TDIB> Snapshot) const;
-    void SaveThumbnail(std::unique_ptr<TDIB> Snapshot, std::unique_ptr<TDIB> FullSnapshot);
+    // Caches and saves the editor's thumbnail, and its full snapshot where screenshots are kept.
+    void SaveThumbnail();
     std::shared_ptr<TDIB> GetThumbnail();
     void FreeThumbnail() { FThumbnail.reset(); }
     // False when the state could not be saved; the picture and description follow the state.

@@ -73,16 +73,20 @@ std::shared_ptr<TDIB> TExPlugin::MakeThumbnail(std::unique_ptr<TDIB> Snapshot) c
     return Thumb;
 }
 
-void TExPlugin::SaveThumbnail(std::unique_ptr<TDIB> Snapshot, std::unique_ptr<TDIB> FullSnapshot)
+void TExPlugin::SaveThumbnail()
 {
+    if (PluginType == PluginType_None)
+        return;
     FreeThumbnail();
-    FThumbnail = MakeThumbnail(std::move(Snapshot));
+    FThumbnail = MakeThumbnail(MakeSnapShot());
     if (!FThumbnail)
         return;
     ForceDirs(ThumbnailFolder());
     FThumbnail->SaveToFile(ThumbnailFolder() + GetUID() + u".png");
     ApplyThumbnailShadow(*FThumbnail, Hosting.Settings.DisplayScale);
-    if (FullSnapshot && DirExists(ScreenshotFolder()))
+    if (!DirExists(ScreenshotFolder()))
+        return;
+    if (const std::unique_ptr<TDIB> FullSnapshot = MakeSnapShot())
         FullSnapshot->SaveToFile(ScreenshotFolder() + GetUID() + u".png");
 }
 

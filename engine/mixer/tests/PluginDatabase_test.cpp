@@ -1,6 +1,7 @@
 // Thumbnails of plugin editors and plugin database entries: the size rule, the entry's three
 // files, and the choice of folders from the browser tree.
 #include "PresetRig.h"
+#include "Units/base/AllTools_Text.h"
 #include "Units/gui/DIBmp.h"
 #include "engine/files/StateReader.h"
 #include "engine/mixer/PluginDatabase.h"
@@ -53,9 +54,10 @@ TEST(PluginThumbnails, SnapshotsBecome192PPIPictures)
     EXPECT_FALSE(Slot.MakeThumbnail(nullptr));
 
     // The cached thumbnail goes with a new UID.
-    Slot.SaveThumbnail(PDBSnapshot(800, 600, 96), nullptr);
-    EXPECT_TRUE(SafeFileExists(R.File("System/Config/Thumbnails/Keep.png")));
+    ForceDirs(R.File("System/Config/Thumbnails"));
+    Slot.MakeThumbnail(PDBSnapshot(800, 600, 96))->SaveToFile(R.File("System/Config/Thumbnails/Keep.png"));
     EXPECT_TRUE(Slot.GetThumbnail());
+    EXPECT_TRUE(Slot.FThumbnail);
     Slot.SetUID(u"Other");
     EXPECT_FALSE(Slot.FThumbnail);
     EXPECT_FALSE(Slot.GetThumbnail());

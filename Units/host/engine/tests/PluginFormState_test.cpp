@@ -40,6 +40,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* PatternEditorFile = "Effects/Editor/Editor.dll";
+// The same editor with a settings sheet of its own.
+constexpr const char* SettingsEditorFile = "Effects/EditorKeys/EditorKeys.dll";
+// The same editor built as a generator, which a project reopens on a channel.
+constexpr const char* ChannelEditorFile = "Generators/EditorGen/EditorGen.dll";
 constexpr int32_t CascadeStep = 26;  // at 96 PPI
 const TRect MainBounds{40, 30, 1240, 930};
 const TRect WorkBounds{20, 60, 1180, 880};  // within the main window's client area
@@ -95,14 +99,23 @@ protected:
         SetAppFormMaker(TAppForm::MainForm, nullptr);
     }
 
-    TPluginRack& EditorSlot(int32_t Track = 1, const TEditorPlugSetup& Setup = {})
+    TPluginRack& EditorSlot(int32_t Track = 1, const TEditorPlugSetup& Setup = {}, const char* File = PatternEditorFile)
     {
         TPluginRack& S = *Rig.E.Mixer().Track(Track).PluginsT[0];
-        EXPECT_EQ(S.OpenPlugin(NativePluginID(PatternEditorFile, PlugClass_NativeEffect)), 0);
+        EXPECT_EQ(S.OpenPlugin(NativePluginID(File, PlugClass_NativeEffect)), 0);
         Setups.push_back(std::make_unique<TEditorPlugSetup>(Setup));
         S.BrivoPlug->Dispatcher(EditorPlugSetupID, 0, reinterpret_cast<intptr_t>(Setups.back().get()));
         return S;
     }
+    TPublicChannel& EditorChannel()
+    {
+        TPublicChannel& C = FirstChannel();
+        if (C.ChanType != ChanType_Generator)
+            C.SetType(ChanType_Generator, true);
+        EXPECT_EQ(C.OpenPlugin(NativePluginID(ChannelEditorFile)), 0);
+        return C;
+    }
+    TPublicChannel& FirstChannel() { return *Rig.E.Rack().ChanList.GetChannel(0); }
     static TPluginForm& FormOf(TDSPPlugin& P)
     {
         auto* F = dynamic_cast<TPluginForm*>(P.EditorForm.get());
@@ -157,13 +170,20 @@ TEST_F(ProgramEditorWindow, ShowingTogglesAndFocusingFocuses)
     EXPECT_EQ(Rig.E.Hosting().Links.FocusedEditorPlugin(), &Slot);
 }
 
-// Each state set on the window is stored with the project and restored on its window again.
+// Each state set on the window is stored with the project and restored on its window again,
+// in a mixer slot and on a channel.
 TEST_F(ProgramEditorWindow, TheEditorsStateComesBackWithTheProject)
 {
+    struct THolder {
+        const char* Name;
+        bool OnChannel;
+        int32_t SettingsSheet;  // a settings sheet the window does not open on
+    };
     struct TCase {
         const char* Name;
         bool Detached, Maximized, CaptionOnly, Settings;
     };
+    const THolder Holders[] = {{"mixer slot", false, psVST}, {"channel", true, psFunc}};
     const TCase Cases[] = {
         {"docked", false, false, false, false},      {"detached", true, false, false, false},
         {"maximised", false, true, false, false},    {"caption-only", false, false, true, false},
@@ -171,44 +191,51 @@ TEST_F(ProgramEditorWindow, TheEditorsStateComesBackWithTheProject)
     };
     vntest::TTempFolder Files;
     int32_t N = 0;
-    for (const TCase& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        TPluginRack& Slot = EditorSlot(1, TEditorPlugSetup{});
-        Slot.ShowEditor(1);
-        Kit.Pump();
-        TPluginForm& F = FormOf(Slot);
-        F.MoveParentKeepingPosition(!C.Detached);
-        F.MoveClientTo(150 + 10 * N, 120 + 5 * N);
-        Slot.ShowSettings(C.Settings);
-        if (C.Settings)
-            F.SetSheetIndex(psVST);
-        F.SetMaximized(C.Maximized);
-        F.SetCaptionOnly(C.CaptionOnly);
-        Kit.Pump();
-        const TPoint Place{F.Left(), F.Top()};
-        const int32_t Sheet = F.SheetIndex();
+    for (const THolder& H : Holders)
+        for (const TCase& C : Cases) {
+            SCOPED_TRACE(std::string(H.Name) + ", " + C.Name);
+            TDSPPlugin& Plugin =
+                H.OnChannel ? static_cast<TDSPPlugin&>(EditorChannel()) : EditorSlot(1, {}, SettingsEditorFile);
+            Plugin.ShowEditor(1);
+            Kit.Pump();
+            TPluginForm& F = FormOf(Plugin);
+            F.MoveParentKeepingPosition(!C.Detached);
+            F.MoveClientTo(150 + 10 * N, 120 + 5 * N);
+            Plugin.ShowSettings(C.Settings);
+            if (C.Settings)
+                F.SetSheetIndex(H.SettingsSheet);
+            F.SetMaximized(C.Maximized);
+            F.SetCaptionOnly(C.CaptionOnly);
+            Kit.Pump();
+            const TPoint Place{F.Left(), F.Top()};
+            const int32_t Sheet = F.SheetIndex();
+            if (C.Settings) {
+                ASSERT_EQ(Sheet, H.SettingsSheet);
+            }
 
-        const std::u16string Project = Files.Path16("Editor" + std::to_string(N++) + ".vnp");
-        ASSERT_EQ(Rig.E.SaveProject(Project), 0);
-        Slot.DestroyEditorForm(false);
-        ASSERT_EQ(Rig.E.LoadProject(Project), StateLoadOK);
-        Kit.Pump();
+            const std::u16string Project = Files.Path16("Editor" + std::to_string(N++) + ".vnp");
+            ASSERT_EQ(Rig.E.SaveProject(Project), 0);
+            Plugin.DestroyEditorForm(false);
+            ASSERT_EQ(Rig.E.LoadProject(Project), StateLoadOK);
+            Kit.Pump();
 
-        TPluginRack& Again = *Rig.E.Mixer().Track(1).PluginsT[0];
-        ASSERT_TRUE(Again.IsNative());
-        ASSERT_NE(Again.EditorForm, nullptr) << "a window that was shown is shown again";
-        TPluginForm& G = FormOf(Again);
-        EXPECT_TRUE(G.Visible());
-        EXPECT_EQ(G.Parented(), !C.Detached);
-        EXPECT_EQ(G.Maximized(), C.Maximized);
-        EXPECT_EQ(G.CaptionOnly(), C.CaptionOnly);
-        EXPECT_EQ(bool(Again.EditorFlags & EditorFlag_PluginEditor), !C.Settings);
-        EXPECT_EQ(G.SheetIndex(), Sheet);
-        if (C.Settings)
-            EXPECT_EQ(Again.EditorSheetIndex, Sheet);
-        EXPECT_EQ(TPoint(G.Left(), G.Top()), Place);
-        Again.DestroyEditorForm(false);
-    }
+            TDSPPlugin& Again =
+                H.OnChannel ? static_cast<TDSPPlugin&>(FirstChannel()) : *Rig.E.Mixer().Track(1).PluginsT[0];
+            ASSERT_TRUE(Again.IsNative());
+            ASSERT_NE(Again.EditorForm, nullptr) << "a window that was shown is shown again";
+            TPluginForm& G = FormOf(Again);
+            EXPECT_TRUE(G.Visible());
+            EXPECT_EQ(G.Parented(), !C.Detached);
+            EXPECT_EQ(G.Maximized(), C.Maximized);
+            EXPECT_EQ(G.CaptionOnly(), C.CaptionOnly);
+            EXPECT_EQ(bool(Again.EditorFlags & EditorFlag_PluginEditor), !C.Settings);
+            EXPECT_EQ(G.SheetIndex(), Sheet);
+            if (C.Settings) {
+                EXPECT_EQ(Again.EditorSheetIndex, Sheet);
+            }
+            EXPECT_EQ(TPoint(G.Left(), G.Top()), Place);
+            Again.DestroyEditorForm(false);
+        }
 }
 
 TEST_F(ProgramEditorWindow, AWindowFreedWithTheMainWindowLeavesItsStateWithTheSlot)
@@ -298,7 +325,7 @@ TEST_F(ProgramEditorWindow, TheCaptionNamesTheTrackDimmedAndStartsAfterTheButton
     EXPECT_EQ(F.NewCaption().TextLeft(), F.SettingsBtn().Left() + F.SettingsBtn().Width() + F.CaptionHeight() / 8);
 
     // A channel without a plugin has no settings button: its text follows the menu button.
-    TPublicChannel& Sampler = *Rig.E.Rack().ChanList.GetChannel(0);
+    TPublicChannel& Sampler = FirstChannel();
     Sampler.ShowEditor(1);
     Kit.Pump();
     TPluginForm& S = FormOf(Sampler);
@@ -357,13 +384,17 @@ TEST_F(ProgramEditorWindow, TheThumbnailAndTheScreenshotAreSaved)
     TPluginRack& Slot = EditorSlot(1, Setup);
     const fs::path Thumbs = Files.Path("System/Config/Thumbnails"), Shots = Files.Path("System/Config/Screenshots");
 
-    Slot.SaveThumbnail(Slot.MakeSnapShot(), Slot.MakeSnapShot());
+    Slot.SaveThumbnail();
     const std::string Name = "/" + Utf16ToUtf8(Slot.GetUID()) + ".png";
-    EXPECT_TRUE(fs::exists(Thumbs.string() + Name));
+    TDIB Thumb;
+    Thumb.LoadFromFile(Utf8ToUtf16(Thumbs.string() + Name));
+    EXPECT_EQ(Thumb.Width(), 171) << "made from the editor's own snapshot";
+    EXPECT_EQ(Thumb.Height(), 128);
+    EXPECT_NE(Slot.FThumbnail, nullptr);
     EXPECT_FALSE(fs::exists(Shots)) << "no screenshot folder made";
 
     fs::create_directories(Shots);
-    Slot.SaveThumbnail(Slot.MakeSnapShot(), Slot.MakeSnapShot());
+    Slot.SaveThumbnail();
     TDIB Shot;
     Shot.LoadFromFile(Utf8ToUtf16(Shots.string() + Name));
     EXPECT_EQ(Shot.Width(), 800);
