@@ -1,6 +1,6 @@
 // The remote-control link dialog as the program opens it on a parameter: moving a knob on a
 // port fills in the control, a preset sets the formula, and the accepted link is the
-// project's, through a save and a load.
+// project's, through a save and a load; the controller devices hear of the change.
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
@@ -75,8 +75,10 @@ TEST(EngineLinkDialog, AKnobMovedOnAPortIsLinkedWithThePresetAndKeptInTheProject
             LearnedID = MakeControlID(F.PortSelect->Value(), 1, 7);
             Rig.Kit.Click(*F.OkBtn, {10, 10});
         });
+        E.MIDIDevices().Controllers().ControllerRefreshFlags = 0;
         MainWindowLinks().ControllerLinks->ShowLinkForm(VolumeID);
         EXPECT_EQ(MIDIInputForm, nullptr);
+        EXPECT_TRUE(E.MIDIDevices().Controllers().ControllerRefreshFlags & crfMappings);
         EXPECT_FALSE(LinkDialogHook);
         Knobs.DestroyDevice();
 
