@@ -231,6 +231,11 @@ void TRemoteControlDialog::CheckConflicts(bool Remove)
     if (FEntryNum < 0)
         return;
     WriteEntry();
+    MarkConflicts(Remove);
+}
+
+void TRemoteControlDialog::MarkConflicts(bool Remove)
+{
     FHasConflict = false;
     auto Conflict = [&](TRemoteControl& Other) {
         FHasConflict = true;
@@ -265,12 +270,13 @@ void TRemoteControlDialog::ResetClick()
 
 void TRemoteControlDialog::AcceptClick()
 {
+    // The entry is written, and its formula compiled, before the audio thread is held up.
     WriteEntry();
     {
         TLinkListLock Mix(FLists.Links());
         TPICriticalSectionLock Formulas(LinkFormulaLock());
         if (ConflictRemoval)
-            CheckConflicts(true);
+            MarkConflicts(true);
         for (int32_t L = 0; L < RemoteControlListCount; ++L) {
             TRemoteControlList& List = FLists.List(L);
             for (int32_t I = 0; I < List.Count(); ++I)

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -43,7 +45,14 @@ public:
 class TCountingLinks : public TRemoteControlLinks {
 public:
     void MappingsChanged() override { ++Changes; }
+    TPICriticalSection* MixLock() override
+    {
+        if (OnMixLock)
+            OnMixLock();
+        return nullptr;
+    }
     int Changes = 0;
+    std::function<void()> OnMixLock; // run just before the mixer lock is taken
 };
 
 struct TDialogRig {
@@ -299,6 +308,33 @@ TEST(RemoteControlDialog, ConflictsShowAndAreRemovedWhenAsked)
         const std::vector<int32_t> Expected = Removal ? std::vector<int32_t>{ParamA} : std::vector<int32_t>{ParamB, ParamA};
         EXPECT_EQ(Targets, Expected);
     }
+}
+
+TEST(RemoteControlDialog, RemovingConflictsCompilesNothingInsideTheLocks)
+{
+    TDialogRig R;
+    R.AddLink(0, MakeControlID(0, 0, 7), ParamB);
+    TRemoteControlDialog& D = R.Open({ParamA});
+    D.SetMIDIPanel(CC(7));
+    D.SetFormulaText(u"Input*2");
+    D.ConflictRemoval = true;
+    // A compile sets the formula valid again, so a formula made invalid once the entry is
+    // written shows whether it was compiled again under the lock.
+    bool Armed = true; // closing takes the lock again
+    R.EngineLinks.OnMixLock = [&Armed] {
+        if (!std::exchange(Armed, false))
+            return;
+        TFormulaEval* F = CompileLinkFormula(u"Input*2");
+        ASSERT_NE(F, nullptr);
+        F->Valid = false;
+        ReleaseLinkFormula(F);
+    };
+    D.AcceptClick();
+    TRemoteControlList& Midi = R.Lists.List(0);
+    ASSERT_EQ(Midi.Count(), 1);
+    EXPECT_EQ(Midi[0].EventID, ParamA);
+    ASSERT_NE(Midi[0].MapFormulaEval, nullptr);
+    EXPECT_FALSE(Midi[0].MapFormulaEval->Valid);
 }
 
 TEST(RemoteControlDialog, SmoothingAndFormulaDisplays)
