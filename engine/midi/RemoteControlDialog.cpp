@@ -4,6 +4,7 @@
 #include "engine/midi/LinkFormulas.h"
 #include "engine/midi/LinkLearnHint.h"
 #include "engine/midi/LinkSmoothingText.h"
+#include "engine/midi/MIDIEngineLinks.h"
 #include "engine/midi/MIDIProcessLinks.h"
 #include "engine/midi/MIDIProcessParams.h"
 #include "engine/midi/RemoteControlLists.h"
@@ -297,6 +298,7 @@ void TRemoteControlDialog::AcceptClick()
         }
         FLinks.UntouchEvent(FEventID);
     }
+    MIDIEngineLinks().RefreshProjectBrowser();
     FLists.Links().MappingsChanged();
     SkipClick();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/commands/HintMessages.h"
 #include "engine/midi/LinkFormulas.h"
+#include "engine/midi/MIDIEngineLinks.h"
 #include "engine/midi/MIDIProcessLinks.h"
 #include "engine/midi/MIDIProcessParams.h"
 #include "engine/midi/RemoteControlLists.h"
@@ -55,7 +56,16 @@ public:
     std::function<void()> OnMixLock; // run just before the mixer lock is taken
 };
 
+class TBrowserLinks : public TMIDIEngineLinks {
+public:
+    TBrowserLinks() { InstallMIDIEngineLinks(this); }
+    ~TBrowserLinks() override { InstallMIDIEngineLinks(nullptr); }
+    void RefreshProjectBrowser() override { ++Refreshes; }
+    int Refreshes = 0;
+};
+
 struct TDialogRig {
+    TBrowserLinks Browser;
     TCountingLinks EngineLinks;
     TRemoteControlLists Lists{EngineLinks};
     TDialogLinks Links;
@@ -288,6 +298,8 @@ TEST(RemoteControlDialog, ExistingLinksAreShownAndReplacedOnAccept)
     EXPECT_EQ(Midi[0].ControlID, MakeControlID(0, 0, 11));
     EXPECT_EQ(Midi[0].Flags & RC_Marked, 0);
     EXPECT_EQ(Midi[1].ControlID, MakeControlID(0, 0, 12));
+    EXPECT_EQ(R.Browser.Refreshes, 1);
+    EXPECT_EQ(R.EngineLinks.Changes, 1);
 }
 
 TEST(RemoteControlDialog, ConflictsShowAndAreRemovedWhenAsked)
