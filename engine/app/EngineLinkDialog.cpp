@@ -11,6 +11,8 @@
 #include "engine/channels/EventValues.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/midi/MIDIInputForm.h"
+#include "engine/mixer/DSP_Plugins.h"
+#include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/EngineGUIPosts.h"
 
 namespace {
@@ -43,6 +45,24 @@ int32_t TEngineLinkDialog::ChannelCount() { return E.Rack().ChanList.Count(); }
 void TEngineLinkDialog::SelectOnlyChannel(int32_t Index)
 {
     SelectChannelAlone(E.Rack(), *E.Rack().ChanList.GetChannel(Index));
+}
+
+std::vector<TInternalController> TEngineLinkDialog::PluginControllers()
+{
+    std::vector<TInternalController> Items;
+    const TQuickList& Plugins = E.Hosting().GlobalPluginList;
+    for (int32_t I = 0; I < Plugins.Count(); ++I) {
+        const TDSPPlugin& P = *static_cast<const TDSPPlugin*>(Plugins.Get(I));
+        if (P.NumOutCtrls() == 0)
+            continue;
+        Items.push_back({u"-" + P.GetEditorCaption(0)});
+        for (int32_t C = 0; C < P.NumOutCtrls(); ++C) {
+            const std::u16string Name = P.GetOutCtrlName(C);
+            if (!Name.empty())
+                Items.push_back({P.GetValidName(0) + u" - " + Name, P.GetRECEventID_Plugin() + C});
+        }
+    }
+    return Items;
 }
 
 std::vector<TInternalController> TEngineLinkDialog::AutomationClips()

@@ -1,8 +1,7 @@
 #pragma once
 // The remote-control link dialog as the program opens it: on the project's link lists, with
-// the event values' names, the rack's channels and automation clips, the main window's hint
-// and the settings window's stored auto-detection. The native plugins' output controllers are
-// not offered yet.
+// the event values' names, the rack's channels, the native plugins' output controllers and the
+// automation clips, the main window's hint and the settings window's stored auto-detection.
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +20,7 @@ public:
     bool EventIDName(int32_t ID, std::u16string& Name, std::u16string& Owner) override;
     int32_t ChannelCount() override;
     void SelectOnlyChannel(int32_t Index) override;
+    std::vector<TInternalController> PluginControllers() override;
     std::vector<TInternalController> AutomationClips() override;
     void ShowHint(const std::u16string& Text) override;
     bool AutoDetectController() override;

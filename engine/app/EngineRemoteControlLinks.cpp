@@ -1,6 +1,7 @@
 #include "engine/app/EngineRemoteControlLinks.h"
 
 #include "engine/app/EngineGenericMappings.h"
+#include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/Transport.h"
 #include "engine/channels/ChannelRack.h"
@@ -40,6 +41,8 @@ int32_t TEngineRemoteControlLinks::FindGenericMappingID(int32_t ControlID)
 }
 
 TPICriticalSection* TEngineRemoteControlLinks::MixLock() { return &E.Mix().MixLock; }
+
+void TEngineRemoteControlLinks::MappingsChanged() { E.MIDIDevices().Controllers().NotifyControllersMappingChanged(); }
 
 bool TEngineRemoteControlLinks::IsTargetTouched(int32_t ID) { return E.Transport().IsEventTouched(ID); }
 

@@ -1,9 +1,8 @@
 #pragma once
 // The controller links as the engine holds them: omni targets follow the rack's first selected
 // channel and the mixer's current track, values come from the event values, lists change
-// under the mixer lock, a failing formula asks the GUI for its hint, and a control no link
-// takes goes to the generic mappings. The project browser and the controller scripts are not
-// built: they keep the defaults.
+// under the mixer lock, a failing formula asks the GUI for its hint, a control no link takes
+// goes to the generic mappings, and a change of the links reaches the controller devices.
 #include "engine/midi/LinkFormulas.h"
 #include "engine/midi/RemoteControlLists.h"
 
@@ -17,6 +16,7 @@ public:
     double GetEventValue(int32_t ID) override;
     int32_t FindGenericMappingID(int32_t ControlID) override;
     TPICriticalSection* MixLock() override;
+    void MappingsChanged() override;
     void LinkFormulaFailed() override;
     bool IsTargetTouched(int32_t ID) override;
     void SetTargetValue(int32_t ID, int32_t Value) override;

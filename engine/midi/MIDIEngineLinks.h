@@ -1,7 +1,7 @@
 #pragma once
 // Everything the MIDI devices and their scripts ask of the rest of the program, in one place:
 // the settings and switches, the settings window, message boxes, the busy cursor, the debug
-// log, hints and the transport. The default does nothing (no window, every switch off); the
+// log, hints, the project browser and the transport. The default does nothing (no window, every switch off); the
 // program installs its own. GUI thread.
 #include <cstdint>
 #include <string>
@@ -48,6 +48,12 @@ public:
     virtual void BusyCursor(bool /*On*/) {}
     virtual void DebugLog(const std::string& /*Line*/) {}
     virtual void ShowHint(const std::string& /*Text*/) {}
+
+    // The project browser: refreshed after the links changed, asked whether it shows its
+    // automatic view, and opened on a branch by its caption.
+    virtual void RefreshProjectBrowser() {}
+    virtual bool ProjectBrowserAutoView() { return false; }
+    virtual void OpenProjectBrowserBranch(const std::u16string& /*Caption*/) {}
 
     // The devices' request for meter feedback withdrawn.
     virtual void ClearWantMeters() {}

@@ -21,6 +21,7 @@
 #include "engine/midi/LinkFormulaHighlight.h"
 #include "engine/midi/LinkFormulaPresets.h"
 #include "engine/midi/LinkFormulas.h"
+#include "engine/midi/MIDIEngineLinks.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/DesignedControl.h"
 #include "platform/vcl/Menus.h"
@@ -287,10 +288,16 @@ void TMIDIInputForm::GraphPaint()
 
 void TMIDIInputForm::FormClose()
 {
-    if (ModalResult == mrOk && Settings) {
+    if (ModalResult != mrOk)
+        return;
+    if (Settings) {
         TValueControl* const Kept[] = {MIDICtrlBox, IntCtrlBox, FormulaBox, SmoothingBox, ConflictBox, AutoUpdateBox};
         ControlsFromToReg(Kept, *Settings, PanelStatesSection, true);
     }
+    // Several new links are easier to review in the browser than one at a time here.
+    TMIDIEngineLinks& Links = MIDIEngineLinks();
+    if (Links.ProjectBrowserAutoView() || Dialog.EventIDs().size() > 1)
+        Links.OpenProjectBrowserBranch(u"&Внешнее управление");
 }
 
 void ShowRemoteControlForm(TRemoteControlLists& Lists, TRemoteControlDialogLinks& Links, TQuickRegIniFile* Settings,

@@ -4,6 +4,7 @@
 #include "engine/midi/LinkFormulas.h"
 #include "engine/midi/LinkLearnHint.h"
 #include "engine/midi/LinkSmoothingText.h"
+#include "engine/midi/MIDIEngineLinks.h"
 #include "engine/midi/MIDIProcessLinks.h"
 #include "engine/midi/MIDIProcessParams.h"
 #include "engine/midi/RemoteControlLists.h"
@@ -231,6 +232,11 @@ void TRemoteControlDialog::CheckConflicts(bool Remove)
     if (FEntryNum < 0)
         return;
     WriteEntry();
+    MarkConflicts(Remove);
+}
+
+void TRemoteControlDialog::MarkConflicts(bool Remove)
+{
     FHasConflict = false;
     auto Conflict = [&](TRemoteControl& Other) {
         FHasConflict = true;
@@ -265,12 +271,13 @@ void TRemoteControlDialog::ResetClick()
 
 void TRemoteControlDialog::AcceptClick()
 {
+    // The entry is written, and its formula compiled, before the audio thread is held up.
     WriteEntry();
     {
         TLinkListLock Mix(FLists.Links());
         TPICriticalSectionLock Formulas(LinkFormulaLock());
         if (ConflictRemoval)
-            CheckConflicts(true);
+            MarkConflicts(true);
         for (int32_t L = 0; L < RemoteControlListCount; ++L) {
             TRemoteControlList& List = FLists.List(L);
             for (int32_t I = 0; I < List.Count(); ++I)
@@ -291,6 +298,7 @@ void TRemoteControlDialog::AcceptClick()
         }
         FLinks.UntouchEvent(FEventID);
     }
+    MIDIEngineLinks().RefreshProjectBrowser();
     FLists.Links().MappingsChanged();
     SkipClick();
 }

@@ -101,6 +101,8 @@ public:
 private:
     void LoadEvent(int32_t ID);
     void WriteEntry();
+    // CheckConflicts on the entries as written.
+    void MarkConflicts(bool Remove);
     void DiscardEntries();
     void ResetMIDIPanel();
     void ResetIntPanel();

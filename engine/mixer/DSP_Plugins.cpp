@@ -20,7 +20,18 @@ namespace {
 
 constexpr int32_t NameBufferSize = 261;
 constexpr int32_t NameSection_Param = 0;
+constexpr int32_t NameSection_OutCtrl = 3;
 constexpr int32_t NameSection_Program = 6;
+// Output controller n is the event RECEventID + 0x8000 + n: more would reach the next slot's ids.
+constexpr int32_t MaxOutCtrls = 0x8000;
+
+std::u16string AskPluginName(TBrivoPlug& Plug, int32_t Section, int32_t Index)
+{
+    char Name[NameBufferSize] = {};
+    Plug.GetName(Section, Index, 0, Name);
+    Name[NameBufferSize - 1] = 0;
+    return AnsiToUnicode(Name);
+}
 
 } // namespace
 
@@ -239,12 +250,8 @@ void TDSPPlugin::ListBrivoPresets(int32_t Num)
 {
     PresetNameT.Clear();
     if (IsNative())
-        for (int32_t I = 0; I < Num; ++I) {
-            char Name[NameBufferSize] = {};
-            BrivoPlug->GetName(NameSection_Program, I, 0, Name);
-            Name[NameBufferSize - 1] = 0;
-            PresetNameT.Add(AnsiToUnicode(Name));
-        }
+        for (int32_t I = 0; I < Num; ++I)
+            PresetNameT.Add(AskPluginName(*BrivoPlug, NameSection_Program, I));
     CleanPresets();
     CheckNumPresets();
 }
@@ -276,10 +283,21 @@ std::u16string TDSPPlugin::GetParamName(int32_t Index) const
 {
     if (!IsNative() || Index < 0 || Index >= NumParams)
         return {};
-    char Name[NameBufferSize] = {};
-    BrivoPlug->GetName(NameSection_Param, Index, 0, Name);
-    Name[NameBufferSize - 1] = 0;
-    return AnsiToUnicode(Name);
+    return AskPluginName(*BrivoPlug, NameSection_Param, Index);
+}
+
+int32_t TDSPPlugin::NumOutCtrls() const
+{
+    if (!IsNative() || !BrivoPlug->Info)
+        return 0;
+    return std::clamp(BrivoPlug->Info->NumOutCtrls, 0, MaxOutCtrls);
+}
+
+std::u16string TDSPPlugin::GetOutCtrlName(int32_t Index) const
+{
+    if (Index < 0 || Index >= NumOutCtrls())
+        return {};
+    return AskPluginName(*BrivoPlug, NameSection_OutCtrl, Index);
 }
 
 void TDSPPlugin::ListParams(TStringList& List, int32_t MaxCount) const

@@ -113,6 +113,9 @@ public:
     virtual void SetPreset(int32_t PresetNum);
     void ListParams(TStringList& List, int32_t MaxCount) const;
     std::u16string GetParamName(int32_t Index) const;
+    // The native plugin's output controllers; a name is empty when the plugin gives none.
+    int32_t NumOutCtrls() const;
+    std::u16string GetOutCtrlName(int32_t Index) const;
     void SetLastTweakedParamNum(int32_t Index);
     virtual void UpdateLastTweakedParamNum() {}
 

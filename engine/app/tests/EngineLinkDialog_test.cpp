@@ -1,6 +1,7 @@
 // The remote-control link dialog as the program opens it on a parameter: moving a knob on a
 // port fills in the control, a preset sets the formula, and the accepted link is the
-// project's, through a save and a load.
+// project's, through a save and a load; the controller devices hear of the change. A native
+// plugin's named output controllers are offered as internal controllers.
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
@@ -16,6 +17,9 @@
 #include "engine/midi/MIDIInput.h"
 #include "engine/midi/MIDIInputForm.h"
 #include "engine/midi/MIDIProcessLinks.h"
+#include "engine/mixer/MixerTracks.h"
+#include "engine/mixer/PluginRacks.h"
+#include "engine/mixer/tests/PluginSlotRig.h"
 #include "platform/midi/tests/FakeMIDIBackend.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Synchronize.h"
@@ -75,8 +79,10 @@ TEST(EngineLinkDialog, AKnobMovedOnAPortIsLinkedWithThePresetAndKeptInTheProject
             LearnedID = MakeControlID(F.PortSelect->Value(), 1, 7);
             Rig.Kit.Click(*F.OkBtn, {10, 10});
         });
+        E.MIDIDevices().Controllers().ControllerRefreshFlags = 0;
         MainWindowLinks().ControllerLinks->ShowLinkForm(VolumeID);
         EXPECT_EQ(MIDIInputForm, nullptr);
+        EXPECT_TRUE(E.MIDIDevices().Controllers().ControllerRefreshFlags & crfMappings);
         EXPECT_FALSE(LinkDialogHook);
         Knobs.DestroyDevice();
 
@@ -96,4 +102,28 @@ TEST(EngineLinkDialog, AKnobMovedOnAPortIsLinkedWithThePresetAndKeptInTheProject
     EXPECT_EQ(Midi[0].EventID, VolumeID);
     ASSERT_NE(Midi[0].MapFormulaEval, nullptr);
     EXPECT_EQ(Midi[0].MapFormulaEval->Text(), u"Tension(Input,10)");
+}
+
+TEST(EngineLinkDialog, APluginsNamedOutputControllersAreOfferedUnderItsCaption)
+{
+    TLinkDialogRig Rig;
+    TEngineRig Engine;
+    TEngineObjects& E = Engine.E;
+    TPluginRack& Slot = *E.Mixer().Track(1).PluginsT[0];
+    ASSERT_EQ(Slot.OpenPlugin(NativePluginID("Effects/Meters/Meters.dll", PlugClass_NativeEffect)), 0);
+    QueueCall([&] {
+        ASSERT_NE(MIDIInputForm, nullptr);
+        TMIDIInputForm& F = *MIDIInputForm;
+        // The second controller has no name.
+        EXPECT_EQ(F.Dialog.IntCtrlItems(),
+                  (std::vector<std::u16string>{u"(нет)", u"-Controller plugins", u"-" + Slot.GetEditorCaption(0),
+                                               u"Meters - Level", u"Meters - Peak", u"-Automation clips"}));
+        F.Dialog.SetIntPanel({4, false});
+        Rig.Kit.Click(*F.OkBtn, {10, 10});
+    });
+    MainWindowLinks().ControllerLinks->ShowLinkForm(VolumeID);
+    TRemoteControlList& Internal = E.MIDI().RemoteControlLists().List(1);
+    ASSERT_EQ(Internal.Count(), 1);
+    EXPECT_EQ(Internal[0].ControlID, Slot.RECEventID + 0x8000 + 2);
+    EXPECT_EQ(Internal[0].EventID, VolumeID);
 }

@@ -2,14 +2,17 @@
 
 #include "engine/commands/HintMessages.h"
 #include "engine/midi/LinkFormulas.h"
+#include "engine/midi/MIDIEngineLinks.h"
 #include "engine/midi/MIDIProcessLinks.h"
 #include "engine/midi/MIDIProcessParams.h"
 #include "engine/midi/RemoteControlLists.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -43,10 +46,26 @@ public:
 class TCountingLinks : public TRemoteControlLinks {
 public:
     void MappingsChanged() override { ++Changes; }
+    TPICriticalSection* MixLock() override
+    {
+        if (OnMixLock)
+            OnMixLock();
+        return nullptr;
+    }
     int Changes = 0;
+    std::function<void()> OnMixLock; // run just before the mixer lock is taken
+};
+
+class TBrowserLinks : public TMIDIEngineLinks {
+public:
+    TBrowserLinks() { InstallMIDIEngineLinks(this); }
+    ~TBrowserLinks() override { InstallMIDIEngineLinks(nullptr); }
+    void RefreshProjectBrowser() override { ++Refreshes; }
+    int Refreshes = 0;
 };
 
 struct TDialogRig {
+    TBrowserLinks Browser;
     TCountingLinks EngineLinks;
     TRemoteControlLists Lists{EngineLinks};
     TDialogLinks Links;
@@ -279,6 +298,8 @@ TEST(RemoteControlDialog, ExistingLinksAreShownAndReplacedOnAccept)
     EXPECT_EQ(Midi[0].ControlID, MakeControlID(0, 0, 11));
     EXPECT_EQ(Midi[0].Flags & RC_Marked, 0);
     EXPECT_EQ(Midi[1].ControlID, MakeControlID(0, 0, 12));
+    EXPECT_EQ(R.Browser.Refreshes, 1);
+    EXPECT_EQ(R.EngineLinks.Changes, 1);
 }
 
 TEST(RemoteControlDialog, ConflictsShowAndAreRemovedWhenAsked)
@@ -299,6 +320,33 @@ TEST(RemoteControlDialog, ConflictsShowAndAreRemovedWhenAsked)
         const std::vector<int32_t> Expected = Removal ? std::vector<int32_t>{ParamA} : std::vector<int32_t>{ParamB, ParamA};
         EXPECT_EQ(Targets, Expected);
     }
+}
+
+TEST(RemoteControlDialog, RemovingConflictsCompilesNothingInsideTheLocks)
+{
+    TDialogRig R;
+    R.AddLink(0, MakeControlID(0, 0, 7), ParamB);
+    TRemoteControlDialog& D = R.Open({ParamA});
+    D.SetMIDIPanel(CC(7));
+    D.SetFormulaText(u"Input*2");
+    D.ConflictRemoval = true;
+    // A compile sets the formula valid again, so a formula made invalid once the entry is
+    // written shows whether it was compiled again under the lock.
+    bool Armed = true; // closing takes the lock again
+    R.EngineLinks.OnMixLock = [&Armed] {
+        if (!std::exchange(Armed, false))
+            return;
+        TFormulaEval* F = CompileLinkFormula(u"Input*2");
+        ASSERT_NE(F, nullptr);
+        F->Valid = false;
+        ReleaseLinkFormula(F);
+    };
+    D.AcceptClick();
+    TRemoteControlList& Midi = R.Lists.List(0);
+    ASSERT_EQ(Midi.Count(), 1);
+    EXPECT_EQ(Midi[0].EventID, ParamA);
+    ASSERT_NE(Midi[0].MapFormulaEval, nullptr);
+    EXPECT_FALSE(Midi[0].MapFormulaEval->Valid);
 }
 
 TEST(RemoteControlDialog, SmoothingAndFormulaDisplays)
