@@ -17,6 +17,7 @@ struct TFontAlias {
 // Longer names first, as the lookup takes the first prefix that matches.
 constexpr TFontAlias Aliases[] = {
     {"share-regular", "DejaVu Sans:width=condensed"},
+    {"cuprum", "DejaVu Sans:width=condensed"},
     {"opensans-condlight", "Open Sans:width=condensed:weight=light"},
     {"opensans-bold", "Open Sans:bold"},
     {"opensans-light", "Open Sans:light"},

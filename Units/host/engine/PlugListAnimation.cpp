@@ -15,6 +15,8 @@ constexpr float FadeMax = 100;
 constexpr float SinkRate = 0.002f;      // other tiles' AnimPos per ms
 constexpr float FilteredAlpha = 0.15f;
 constexpr int32_t FarAway = -30000;
+constexpr double GlideMSAtDefault = 300; // 1 % of a tile's way left after this long
+constexpr double DefaultSmoothingFactor = 128;
 
 // 0 at Share 0 to 1 at Share 1, fast at first.
 float EaseOut(float Share) { return 1.f - (std::pow(101.f, 1.f - Share) - 1.f) * 0.01f; }
@@ -55,11 +57,12 @@ float PickerPulseSpeed(double TempoBPM)
     return float(Beats / 30000);
 }
 
-float PickerItemMSpeed(int32_t FrameMS, int32_t AnimationLevel)
+float PickerItemMSpeed(int32_t FrameMS, int32_t AnimationLevel, int32_t SmoothingFactor)
 {
-    if (AnimationLevel <= 1 || FrameMS <= 0)
+    if (AnimationLevel <= 1 || FrameMS <= 0 || SmoothingFactor <= 0)
         return 0;
-    return float(std::exp(std::log(0.01) / (300.0 / FrameMS)));
+    const double GlideMS = GlideMSAtDefault * SmoothingFactor / DefaultSmoothingFactor;
+    return float(std::exp(std::log(0.01) / (GlideMS / FrameMS)));
 }
 
 float PickerGlowPos(float Relative, bool ItemTile)

@@ -14,8 +14,9 @@ float PickerCloseShare(float FadeAnimStep);
 float PickerCloseSpread(float FadeAnimStep);
 // The hovered tile's pulse per ms, from the song's tempo kept between 80 and 160 BPM.
 float PickerPulseSpeed(double TempoBPM);
-// The share of a tile's distance to its target left after one frame; 0 jumps.
-float PickerItemMSpeed(int32_t FrameMS, int32_t AnimationLevel);
+// The share of a tile's distance to its target left after one frame: 1 % is left after 300 ms at
+// the default smoothing factor, sooner or later as the factor scales; 0 jumps.
+float PickerItemMSpeed(int32_t FrameMS, int32_t AnimationLevel, int32_t SmoothingFactor);
 // A pointer's relative position across a tile (0..1) mapped into 0.45..0.55, half that spread
 // for item tiles.
 float PickerGlowPos(float Relative, bool ItemTile);

@@ -71,7 +71,7 @@ void TPlugListForm::Open(int32_t ListKind)
     Painter = std::make_unique<TPlugListPainter>(Layout.Scaling);
     AnimCenterX = float(Layout.ClientWidth) * 0.5f;
     AnimCenterY = float(Layout.ClientHeight) * AnimCenterHeight;
-    ItemMSpeed = PickerItemMSpeed(SharedAnimInterval, FancyAnimationsLevel);
+    ItemMSpeed = PickerItemMSpeed(SharedAnimInterval, FancyAnimationsLevel, AnimSmoothingFactor);
     if (FancyAnimationsLevel > DecorationLevel && FLinks.AnimationPluginLoaded())
         Painter->Decoration.Load(PickerDecorationFile(), Layout.Scaling);
     SetSolid(true);

@@ -24,6 +24,14 @@ constexpr uint32_t TipColor = 0xFF080808;
 constexpr int32_t TipAlpha = 240;
 constexpr float TipRadius = 26, TipPadding = 12, TipGap = 8, TipPull = 0.075f;
 constexpr float SearchTop = 12;
+// The search sign of our icon font, far behind the tiles: it drifts by these shares of the
+// pointer's distance from the window's centre.
+constexpr char16_t BackdropGlyph = 0xF05B;
+constexpr float BackdropGlyphSize = 360;
+constexpr uint32_t BackdropGlyphColor = 0xFFFFFFFF;
+constexpr float BackdropGlyphShare = 0.05f;
+constexpr float ParallaxX = 0.005f, ParallaxY = 0.0075f;
+constexpr uint32_t CentredMiddle = 2 | 24;
 constexpr float PulseGrowth = 0.0953101798f; // ln 1.1
 // The two animation amounts of the settings, both at their full value here.
 constexpr float PulseAmount = 1;
@@ -84,6 +92,8 @@ TPlugListPainter::TPlugListPainter(float Scaling) : FScaling(Scaling)
             TRect R{0, 0, 0, 0};
             BmpT[i].DrawText_Shadow(G, std::u16string(1, GlyphCodes[i]), R, 0, GlyphColors[i], 0xFF000000, 256, 1);
         }
+        BackdropFont = std::make_unique<TQuickFont>(*Glyphs);
+        BackdropFont->SetSize(Pt(BackdropGlyphSize));
     }
 }
 
@@ -96,6 +106,7 @@ void TPlugListPainter::Paint(TDIB& D, const TPlugList& List, const TPlugListFram
         FBackgroundOpacity = Frame.Opacity;
     }
     FBackground.DrawPart(D, 0, 0, FBackground.GetRect());
+    PaintBackdropGlyph(D, Frame.Mouse, Frame.Opacity);
     Decoration.Paint(D, Frame.TimeMS, Frame.Opacity);
     const TPlugItem* Hovered = List.SelItemNum >= 0 ? List.PlugItems[size_t(List.SelItemNum)].get() : nullptr;
     TRect Covered{0, 0, 0, 0};
@@ -127,6 +138,16 @@ void TPlugListPainter::PaintBackground(TDIB& D, float Opacity) const
         const float Alpha = (BackgroundOpacity + GutterOpacityShift * Cube) * Opacity;
         D.FillRow_Dithered({0, y, D.Width(), y + 1}, {Row.R, Row.G, Row.B, 255}, int32_t(std::lround(Alpha * 256)));
     }
+}
+
+void TPlugListPainter::PaintBackdropGlyph(TDIB& D, TPoint Mouse, float Opacity)
+{
+    if (!BackdropFont)
+        return;
+    const double CentreX = D.Width() * 0.5, CentreY = D.Height() * 0.5;
+    const double X = CentreX + (Mouse.X - CentreX) * ParallaxX, Y = CentreY + (Mouse.Y - CentreY) * ParallaxY;
+    D.DrawText(*BackdropFont, std::u16string(1, BackdropGlyph), X, Y, CentredMiddle, BackdropGlyphColor,
+               AlphaOf(BackdropGlyphShare * Opacity));
 }
 
 void TPlugListPainter::PaintTile(TDIB& D, const TPlugList& List, const TPlugItem& I, const TPlugListFrame& Frame,

@@ -1,10 +1,12 @@
 #pragma once
-// Paints the picker's window: the darkened gradient behind, the swaying figure, the tiles at their animated places
+// Paints the picker's window: the darkened gradient behind, a large faint search glyph that
+// drifts with the mouse, the swaying figure, the tiles at their animated places
 // and opacities (the hovered one on top, enlarged while it pulses, a soft glow under it), the
 // motion blur while the window opens or closes, the search text, and the tip panel under a
 // hovered item tile. Tile pictures are only blended, or stretched while they pulse.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,11 +38,14 @@ public:
     std::array<TDIB, 3> BmpT;
     TDIB TempDIB2;
     TDIB SearchBMP;
+    // The icon font at the backdrop glyph's size; empty without the font.
+    std::unique_ptr<TQuickFont> BackdropFont;
     TPlugListBlur Blur;
     TPlugListDecoration Decoration;
 
 private:
     void PaintBackground(TDIB& D, float Opacity) const;
+    void PaintBackdropGlyph(TDIB& D, TPoint Mouse, float Opacity);
     // Draws the tile and widens Covered by what it drew.
     void PaintTile(TDIB& D, const TPlugList& List, const TPlugItem& I, const TPlugListFrame& Frame, TRect& Covered);
     void PaintGlow(TDIB& D, const TPlugItem& I, const TPlugListFrame& Frame) const;

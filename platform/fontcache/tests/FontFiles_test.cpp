@@ -17,6 +17,7 @@ TEST(FontFiles, WindowsNamesResolveToTheirFreeStandIns)
         {"OpenSans-CondLight.ttf", "OpenSans-CondLight.ttf"},
         {"OpenSans-Regular.ttf", "OpenSans-Regular.ttf"},
         {"Share-Regular.ttf", "DejaVuSansCondensed.ttf"},
+        {"Cuprum.ttf", "DejaVuSansCondensed.ttf"},
         {"segoeui.ttf", "DejaVuSans.ttf"},
         {"", "DejaVuSans.ttf"},
     };

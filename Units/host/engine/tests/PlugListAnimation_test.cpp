@@ -41,12 +41,18 @@ TEST(PlugListAnimation, ThePulseKeepsTheTempoBetween80And160)
     EXPECT_FLOAT_EQ(PickerPulseSpeed(120), 120.f / 30000);
 }
 
-TEST(PlugListAnimation, TilesJumpBelowTheSecondAnimationLevel)
+TEST(PlugListAnimation, TheGlideFollowsTheSmoothingFactorAndJumpsWithoutIt)
 {
-    EXPECT_EQ(PickerItemMSpeed(16, 0), 0);
-    EXPECT_EQ(PickerItemMSpeed(16, 1), 0);
-    // 300 ms of frames leave 1 % of the distance.
-    EXPECT_NEAR(std::pow(PickerItemMSpeed(10, 2), 30.f), 0.01f, 1e-4f);
+    struct TCase {
+        int32_t Level, Factor;
+        float Speed;
+    } Jumps[] = {{0, 128, 0}, {1, 128, 0}, {2, 0, 0}, {3, -5, 0}};
+    for (const TCase& C : Jumps)
+        EXPECT_EQ(PickerItemMSpeed(16, C.Level, C.Factor), C.Speed) << C.Level << " " << C.Factor;
+    // 1 % of the distance is left after 300 ms at the default factor, after 600 ms at twice it.
+    EXPECT_NEAR(std::pow(PickerItemMSpeed(10, 2, 128), 30.f), 0.01f, 1e-4f);
+    EXPECT_NEAR(std::pow(PickerItemMSpeed(10, 2, 256), 60.f), 0.01f, 1e-4f);
+    EXPECT_NEAR(std::pow(PickerItemMSpeed(10, 2, 64), 15.f), 0.01f, 1e-4f);
 }
 
 TEST(PlugListAnimation, TheHoveredTilePulsesAndBouncesWhileTheOthersSinkBack)

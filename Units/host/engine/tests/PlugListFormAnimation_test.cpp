@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "Units/base/ProgramPaths.h"
+#include "Units/gui/AnimationSettings.h"
 #include "Units/gui/tests/FontUnitScope.h"
 #include "Units/gui/tests/GuiServicesScope.h"
 #include "Units/gui/tests/PumpWindowMessages.h"
@@ -249,4 +250,21 @@ TEST_F(PlugListAnimated, AnotherCategorySinksTheOtherTilesAndGlidesTheRest)
     EXPECT_NEAR(Organ.MCenterY, OrganY + 24, 0.5f);
     EXPECT_NEAR(Organ.AnimAlpha, 0, 0.01f);
     EXPECT_NEAR(Deep.MCenterX, Deep.OrigCenterX, 0.5f);
+}
+
+TEST_F(PlugListAnimated, WithoutSmoothingTheTilesJumpToTheirNewPlaces)
+{
+    vntest::TScopedOverride<int32_t> Smoothing{AnimSmoothingFactor, 0};
+    ShowPluginPicker(0, -1, -10);
+    TPlugListForm& Form = *PlugListForm;
+    Tick(400);
+    TPlugItem& Deep = TileNamed(Form, u"Deep");
+    TPlugItem& Organ = TileNamed(Form, u"Organ");
+    const float OrganY = Organ.MCenterY;
+    const TRect Bass = TileNamed(Form, u"Bass").ZoneR;
+    Form.MouseMove({}, Bass.Left + 2, Bass.Top + 2);
+    Tick(10);
+    EXPECT_FLOAT_EQ(Deep.MCenterX, Deep.OrigCenterX);
+    EXPECT_FLOAT_EQ(Organ.MCenterY, OrganY + 24);
+    EXPECT_EQ(Organ.AnimAlpha, 0);
 }
