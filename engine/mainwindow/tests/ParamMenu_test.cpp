@@ -22,12 +22,14 @@
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelMuteBtn.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/CtrlRecChannel.h"
 #include "engine/channels/EventControls.h"
 #include "engine/channels/EventValues.h"
 #include "engine/channels/LogKnob.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/RackRow.h"
 #include "engine/channels/SetEventValue.h"
+#include "engine/channels/SongState.h"
 #include "engine/channels/StepSeqForm.h"
 #include "engine/channels/ValueControlMenu.h"
 #include "engine/mainwindow/MainForm.h"
@@ -291,6 +293,23 @@ TEST_F(ParamMenuTest, TheItemsHandTheLinkIDToTheirOwners)
     Main.WheelMenu->Items().Items(Menu.TapTempoMenu->MenuIndex() + 6)->Click();
     const std::string ID = std::to_string(GlobalMainVol);
     EXPECT_EQ(Links.Calls, (std::vector<std::string>{"OpenEventEditor " + ID + " 0", "Solo " + ID, "Tempo 120"}));
+}
+
+TEST_F(ParamMenuTest, InitWritesTheValueAtTheStartOfTheSongsAutomation)
+{
+    TPublicChannel& C = InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
+    TRackRow& Row = *StepSeqForm->RowOf(C);
+    SetEventValue(int32_t(Row.VolKnob->Tag), 12345, EV_Write | EV_Normalised);
+    TCtrlRecChannel& Global = EngineObjects->Song().GlobalCtrlEvents;
+    Global.AddEventAtTime(0, int32_t(Row.VolKnob->Tag), 1);
+    PopupFor(Row.VolKnob);
+    ASSERT_TRUE(Menu.Param_InitMenu->Enabled);
+    Menu.Param_InitMenu->Click();
+    ASSERT_EQ(Global.Count(), 1) << "the time-0 value is replaced";
+    EXPECT_EQ(Global.Event(0).Time, 0);
+    EXPECT_EQ(Global.Event(0).ID, Menu.LinkID);
+    EXPECT_EQ(Global.Event(0).Value, InstalledEventValues()->GetEventValue65536(Menu.LinkID));
+    EXPECT_NE(Global.Event(0).Value, 1);
 }
 
 // A right click on the mixer's and the plugin windows' value controls opens the menu on the
