@@ -93,6 +93,22 @@ TEST(ResolveMenuEventID, TheControlsPlaceFoldsChannelPageAndTrackIn)
     }
 }
 
+// The link ID of the value menu a right click on Control opened; -1 when none opened.
+int32_t RightClick(TTamborelMainForm& Main, TControl& Control)
+{
+    int32_t LinkID = -1;
+    TMenuScript Script;
+    Script.Then([&] {
+        if (GetActivePopupMenu() == Main.WheelMenu)
+            LinkID = Main.ParamMenu->LinkID;
+    });
+    FeedMouseMove(Control.ClientToScreen({Control.Width() / 2, Control.Height() / 2}));
+    FeedMouseButton(VK_RBUTTON, true);
+    FeedMouseButton(VK_RBUTTON, false);
+    Application->ProcessMessages();
+    return LinkID;
+}
+
 class ParamMenuTest : public ::testing::Test {
 protected:
     ParamMenuTest()
@@ -176,12 +192,16 @@ TEST_F(ParamMenuTest, TheTempoControlHasTheTapItemAndNinePresets)
 
 TEST_F(ParamMenuTest, SoloIsCheckedWhenTheChannelOrTrackIsSoloed)
 {
-    // The rack's mute buttons carry their channel's full ID.
+    // The rack's mute buttons carry their channel's full ID and open the menu on a right click,
+    // which leaves the channel as it was.
     ASSERT_NE(StepSeqForm, nullptr);
     TPublicChannel& C = InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
     TChannelMuteBtn* Mute = StepSeqForm->RowOf(C)->MuteBtn;
     ASSERT_EQ(int32_t(Mute->Tag), C.RECEventID + CI_Enabled);
-    PopupFor(Mute);
+    EXPECT_EQ(Mute->PopupMenu(), Main.WheelMenu);
+    const bool Playing = C.MuteBtnDown;
+    EXPECT_EQ(RightClick(Main, *Mute), int32_t(Mute->Tag));
+    EXPECT_EQ(C.MuteBtnDown, Playing);
     EXPECT_TRUE(Menu.SoloMenu->Visible());
     EXPECT_FALSE(Menu.SoloMenu->Checked());
     C.Solo(false);
@@ -339,20 +359,6 @@ TEST(ParamMenuWindows, ARightClickOpensTheMenuOnTheControlsEventID)
     TControl* EnvKnob = Window->EnvSheet().ControlByName(u"EnvPWheel");
     ASSERT_NE(EnvKnob, nullptr);
     PumpWindowMessages();
-    // The link ID of the menu the right click opened; -1 when none opened.
-    const auto RightClick = [&Main](TControl& Control) {
-        int32_t LinkID = -1;
-        TMenuScript Script;
-        Script.Then([&] {
-            if (GetActivePopupMenu() == Main.WheelMenu)
-                LinkID = Main.ParamMenu->LinkID;
-        });
-        FeedMouseMove(Control.ClientToScreen({Control.Width() / 2, Control.Height() / 2}));
-        FeedMouseButton(VK_RBUTTON, true);
-        FeedMouseButton(VK_RBUTTON, false);
-        Application->ProcessMessages();
-        return LinkID;
-    };
     TFXSendWheel* Send = Mixer->Controls(7).SendWheel;
     ASSERT_NE(Send, nullptr);
     TFXSlotControls& Slot = Mixer->SlotControls(2);
@@ -373,7 +379,7 @@ TEST(ParamMenuWindows, ARightClickOpensTheMenuOnTheControlsEventID)
         C.Window.BringToFront();
         PumpWindowMessages();
         EXPECT_EQ(C.Control.PopupMenu(), Main.WheelMenu);
-        EXPECT_EQ(RightClick(C.Control), C.LinkID);
+        EXPECT_EQ(RightClick(Main, C.Control), C.LinkID);
     }
 }
 
