@@ -49,6 +49,8 @@ public:
     void ShowMIDIActivity(int32_t State) override { FWindow->ShowMIDIActivity(State); }
 
     TKeyboardNotes& Keys() { return FNotes.Keys(); }
+    // The song's recording, which the played notes write into.
+    TSongRecording& Recording() { return FNotes.Recording(); }
 
 private:
     TPublicChannel* FirstSelectedChannel();

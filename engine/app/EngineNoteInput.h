@@ -40,6 +40,7 @@ class TEngineNoteInput {
 public:
     explicit TEngineNoteInput(TEngineObjects& E);
     TKeyboardNotes& Keys() { return FKeys; }
+    TSongRecording& Recording() { return FRecording; }
 
 private:
     TEngineNoteRecordLinks FRecordLinks;

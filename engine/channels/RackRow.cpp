@@ -52,6 +52,7 @@ TRackRow::TRackRow(TWinControl& Panel, TPublicChannel& Channel, TSSGridRack& Rac
 {
     SetupFrontKnobs(*PanKnob, *VolKnob, Channel);
     SetupMixerTrackWheel(*TrackSelector, Channel, std::move(MakeTrackCurrent));
+    UseValueControlMenu(*MuteBtn);
     UseValueControlMenu(*PanKnob);
     UseValueControlMenu(*VolKnob);
     UseValueControlMenu(*TrackSelector);

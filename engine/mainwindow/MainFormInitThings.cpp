@@ -33,6 +33,7 @@
 #include "engine/mainwindow/MainWindowLayout.h"
 #include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mainwindow/ParamMenuControllerLinks.h"
+#include "engine/mainwindow/ParamMenuRecordingLinks.h"
 #include "engine/mainwindow/ProjectCommands.h"
 #include "engine/mainwindow/ProjectTemplatesMenu.h"
 #include "engine/midi/MIDIMessageNames.h"
@@ -154,6 +155,7 @@ void InstallMainWindowInit()
         // The controllers' generic links follow the window the user works in.
         EngineObjects->GenericMappings().FocusedForm = GetFocusedForm;
         InstallParamMenuControllerLinks(&EngineParamMenuControllerLinks());
+        InstallParamMenuRecordingLinks(&EngineParamMenuRecordingLinks());
         if (auto* Main = dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm))) {
             Main->ReadSettingsFromRegistry();
             Main->HookApplicationEvents();

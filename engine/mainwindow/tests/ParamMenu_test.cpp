@@ -22,12 +22,14 @@
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelMuteBtn.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/CtrlRecChannel.h"
 #include "engine/channels/EventControls.h"
 #include "engine/channels/EventValues.h"
 #include "engine/channels/LogKnob.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/RackRow.h"
 #include "engine/channels/SetEventValue.h"
+#include "engine/channels/SongState.h"
 #include "engine/channels/StepSeqForm.h"
 #include "engine/channels/ValueControlMenu.h"
 #include "engine/mainwindow/MainForm.h"
@@ -89,6 +91,22 @@ TEST(ResolveMenuEventID, TheControlsPlaceFoldsChannelPageAndTrackIn)
         EXPECT_EQ(IDs.BaseID, C.BaseID);
         EXPECT_EQ(IDs.LinkID, C.LinkID);
     }
+}
+
+// The link ID of the value menu a right click on Control opened; -1 when none opened.
+int32_t RightClick(TTamborelMainForm& Main, TControl& Control)
+{
+    int32_t LinkID = -1;
+    TMenuScript Script;
+    Script.Then([&] {
+        if (GetActivePopupMenu() == Main.WheelMenu)
+            LinkID = Main.ParamMenu->LinkID;
+    });
+    FeedMouseMove(Control.ClientToScreen({Control.Width() / 2, Control.Height() / 2}));
+    FeedMouseButton(VK_RBUTTON, true);
+    FeedMouseButton(VK_RBUTTON, false);
+    Application->ProcessMessages();
+    return LinkID;
 }
 
 class ParamMenuTest : public ::testing::Test {
@@ -174,12 +192,16 @@ TEST_F(ParamMenuTest, TheTempoControlHasTheTapItemAndNinePresets)
 
 TEST_F(ParamMenuTest, SoloIsCheckedWhenTheChannelOrTrackIsSoloed)
 {
-    // The rack's mute buttons carry their channel's full ID.
+    // The rack's mute buttons carry their channel's full ID and open the menu on a right click,
+    // which leaves the channel as it was.
     ASSERT_NE(StepSeqForm, nullptr);
     TPublicChannel& C = InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
     TChannelMuteBtn* Mute = StepSeqForm->RowOf(C)->MuteBtn;
     ASSERT_EQ(int32_t(Mute->Tag), C.RECEventID + CI_Enabled);
-    PopupFor(Mute);
+    EXPECT_EQ(Mute->PopupMenu(), Main.WheelMenu);
+    const bool Playing = C.MuteBtnDown;
+    EXPECT_EQ(RightClick(Main, *Mute), int32_t(Mute->Tag));
+    EXPECT_EQ(C.MuteBtnDown, Playing);
     EXPECT_TRUE(Menu.SoloMenu->Visible());
     EXPECT_FALSE(Menu.SoloMenu->Checked());
     C.Solo(false);
@@ -293,6 +315,23 @@ TEST_F(ParamMenuTest, TheItemsHandTheLinkIDToTheirOwners)
     EXPECT_EQ(Links.Calls, (std::vector<std::string>{"OpenEventEditor " + ID + " 0", "Solo " + ID, "Tempo 120"}));
 }
 
+TEST_F(ParamMenuTest, InitWritesTheValueAtTheStartOfTheSongsAutomation)
+{
+    TPublicChannel& C = InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
+    TRackRow& Row = *StepSeqForm->RowOf(C);
+    SetEventValue(int32_t(Row.VolKnob->Tag), 12345, EV_Write | EV_Normalised);
+    TCtrlRecChannel& Global = EngineObjects->Song().GlobalCtrlEvents;
+    Global.AddEventAtTime(0, int32_t(Row.VolKnob->Tag), 1);
+    PopupFor(Row.VolKnob);
+    ASSERT_TRUE(Menu.Param_InitMenu->Enabled);
+    Menu.Param_InitMenu->Click();
+    ASSERT_EQ(Global.Count(), 1) << "the time-0 value is replaced";
+    EXPECT_EQ(Global.Event(0).Time, 0);
+    EXPECT_EQ(Global.Event(0).ID, Menu.LinkID);
+    EXPECT_EQ(Global.Event(0).Value, InstalledEventValues()->GetEventValue65536(Menu.LinkID));
+    EXPECT_NE(Global.Event(0).Value, 1);
+}
+
 // A right click on the mixer's and the plugin windows' value controls opens the menu on the
 // event ID their place gives: a send knob's tag names the current track already, the current
 // track's slot controls are tagged as for track 0, a channel window folds page and channel in.
@@ -320,20 +359,6 @@ TEST(ParamMenuWindows, ARightClickOpensTheMenuOnTheControlsEventID)
     TControl* EnvKnob = Window->EnvSheet().ControlByName(u"EnvPWheel");
     ASSERT_NE(EnvKnob, nullptr);
     PumpWindowMessages();
-    // The link ID of the menu the right click opened; -1 when none opened.
-    const auto RightClick = [&Main](TControl& Control) {
-        int32_t LinkID = -1;
-        TMenuScript Script;
-        Script.Then([&] {
-            if (GetActivePopupMenu() == Main.WheelMenu)
-                LinkID = Main.ParamMenu->LinkID;
-        });
-        FeedMouseMove(Control.ClientToScreen({Control.Width() / 2, Control.Height() / 2}));
-        FeedMouseButton(VK_RBUTTON, true);
-        FeedMouseButton(VK_RBUTTON, false);
-        Application->ProcessMessages();
-        return LinkID;
-    };
     TFXSendWheel* Send = Mixer->Controls(7).SendWheel;
     ASSERT_NE(Send, nullptr);
     TFXSlotControls& Slot = Mixer->SlotControls(2);
@@ -354,7 +379,7 @@ TEST(ParamMenuWindows, ARightClickOpensTheMenuOnTheControlsEventID)
         C.Window.BringToFront();
         PumpWindowMessages();
         EXPECT_EQ(C.Control.PopupMenu(), Main.WheelMenu);
-        EXPECT_EQ(RightClick(C.Control), C.LinkID);
+        EXPECT_EQ(RightClick(Main, C.Control), C.LinkID);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "Units/controls/CommonQuickControls_Gauge.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/controls/MyTransBtn_VectorCheckBox.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/LayoutSection.h"
@@ -15,6 +16,7 @@
 #include "engine/mainwindow/TempoTap.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/mainwindow/tests/RecordingCommandLinks.h"
+#include "engine/mixer/MixRoutine.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/Keyboard.h"
 
@@ -138,6 +140,52 @@ TEST_F(TapTempoFormTest, TheMenuItemClosesAnOpenWindow)
     ParamMenuLinks().Commands->TapTempoMenuClick();
     Application->ProcessMessages();
     EXPECT_FALSE(TapTempoForm);
+}
+
+TEST_F(TapTempoFormTest, TheMuteBoxSetsTheOptionAndMutesEightBeatsWhilePlaying)
+{
+    TSongState& Song = EngineObjects->Song();
+    TMixRoutine& Routine = EngineObjects->Routine();
+    const struct {
+        const char* Name;
+        bool Playing;
+        bool Option;  // after the click
+        bool Mutes;
+    } Cases[] = {
+        {"off while playing", true, false, false},
+        {"on while playing", true, true, true},
+        {"off while stopped", false, false, false},
+        {"on while stopped", false, true, false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Song.PlayState = C.Playing ? PlayState_Playing : PlayState_Stopped;
+        Routine.TempoFadeFlags = 0;
+        Form().TapMuteBox->Switch();
+        EXPECT_EQ(Tap.TapMuteOption, C.Option);
+        EXPECT_EQ((Routine.TempoFadeFlags & TempoFade_Start) != 0, C.Mutes);
+        if (C.Mutes)
+            EXPECT_DOUBLE_EQ(Routine.FadeStep, 1.0 / (8 * Song.TicksPerBeat));
+    }
+}
+
+TEST_F(TapTempoFormTest, TheStartButtonPlaysTheSongMutedEvenWithTheOptionOff)
+{
+    TSongState& Song = EngineObjects->Song();
+    TMixRoutine& Routine = EngineObjects->Routine();
+    Form().TapMuteBox->Switch();
+    ASSERT_FALSE(Tap.TapMuteOption);
+    Main.PatBtn->UpdateState(true, true);
+    ASSERT_FALSE(Song.SongMode);
+    Form().MuteNowBtn->Click();
+    EXPECT_FALSE(Main.PatBtn->Down());
+    EXPECT_TRUE(Song.SongMode);
+    EXPECT_TRUE(Main.StartBtn->Down());
+    EXPECT_EQ(Song.PlayState, PlayState_Playing);
+    EXPECT_TRUE(Routine.TempoFadeFlags & TempoFade_Start);
+    EXPECT_DOUBLE_EQ(Routine.FadeLevel, 1.0);
+    EXPECT_DOUBLE_EQ(Routine.FadeStep, 1.0 / (8 * Song.TicksPerBeat));
+    EngineObjects->Transport().SetTransportPlaying(Transport_Stop, 0);
 }
 
 TEST(NudgeFactor, ByTag)

@@ -9,11 +9,15 @@
 #include "engine/mainwindow/GlobalCommands.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
+#include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
+#include "engine/mixer/VoiceEngine.h"
+#include "engine/mixer/VoiceTrigger.h"
 #include "platform/win/CodePage.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -168,6 +172,90 @@ TEST_F(TempoTapTest, WhilePlayingTheTapsPullPlaybackOntoTheBeat)
     EXPECT_EQ(Routine.SyncTempoCount, -Expected.Ticks);
     EXPECT_DOUBLE_EQ(Song.SyncTempoMul, Expected.SpeedFactor);
     Song.PlayState = PlayState_Stopped;
+}
+
+TEST_F(TempoTapTest, WaitingForInputTheFirstSettledTapStartsPlayback)
+{
+    TTransport& Transport = EngineObjects->Transport();
+    Transport.WaitForInputActive = true;
+    TapEvery(100000, 500, 16);
+    EXPECT_EQ(Song.PlayState, PlayState_Stopped) << "fifteen intervals are not settled";
+    EXPECT_TRUE(Transport.WaitForInputActive);
+    TapAt(100000 + 16 * 500);
+    EXPECT_EQ(Song.PlayState, PlayState_Playing);
+    EXPECT_FALSE(Transport.WaitForInputActive);
+    Transport.SetTransportPlaying(Transport_Stop, 0);
+}
+
+TEST_F(TempoTapTest, WhilePlayingARestartingTapPullsOntoTheBarAndALongPullMutes)
+{
+    // PPQ 96, bars of 384 ticks; two regular intervals come before the tap checked.
+    struct TCase {
+        const char* Name;
+        uint32_t Interval;
+        int32_t PlayTicks;
+        int32_t Ticks;
+        double SpeedFactor;
+        bool Mutes;
+    };
+    const TCase Cases[] = {
+        {"regular: onto the beat", 500, 300, 96, 96.0 / 108, false},
+        {"irregular: onto the bar, over the bar", 1000, 300, 384, 384.0 / 300, true},
+        {"irregular, near the bar: over a beat", 1000, 374, 96, 96.0 / 86, false},
+    };
+    Song.PlayState = PlayState_Playing;
+    uint32_t Time = 100000;
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        for (int32_t I = 0; I < 3; ++I)
+            TapAt(Time += I == 0 ? 10000 : 500);
+        ASSERT_EQ(Tap.TapCount, 2);
+        EngineObjects->Transport().SetSongPos(C.PlayTicks, 0);
+        ASSERT_DOUBLE_EQ(Song.GetSongPlayTime(), C.PlayTicks);
+        Routine.TempoFadeFlags = 0;
+        TapAt(Time += C.Interval, Tap_Resync | Tap_Mute);
+        EXPECT_EQ(Tap.TapCount, C.Interval == 500 ? 3 : 0);
+        EXPECT_EQ(Routine.SyncTempoCount, -C.Ticks);
+        EXPECT_DOUBLE_EQ(Song.SyncTempoMul, C.SpeedFactor);
+        EXPECT_EQ((Routine.TempoFadeFlags & TempoFade_Start) != 0, C.Mutes);
+        if (C.Mutes)
+            EXPECT_DOUBLE_EQ(Routine.FadeStep, 1.0 / C.Ticks);
+    }
+    Song.PlayState = PlayState_Stopped;
+}
+
+TEST_F(TempoTapTest, ATickSoundsWithItsBitOrTheMetronomeAccentedOnEveryFourthCount)
+{
+    TVoiceEngine& Voices = EngineObjects->Voices();
+    TBufList& Queue = *Voices.Mix.TriggerQueue;
+    Voices.Mix.OutputOpen = true;  // the ticks queue; with no output nothing plays them
+    constexpr int32_t NoTick = -1, Plain = 0, Accent = 1;
+    // Successive taps 500 ms apart: the count is the tap's number.
+    const struct {
+        int32_t Flags;
+        bool Metronome;
+        int32_t Tick;
+    } Taps[] = {{Tap_Tick, false, Accent}, {Tap_Tick, false, Plain}, {0, true, Plain},  {0, false, NoTick},
+                {0, true, Accent},         {Tap_Tick, true, Plain}};
+    for (int32_t I = 0; I < int32_t(std::size(Taps)); ++I) {
+        SCOPED_TRACE(I);
+        Queue.SetCount(0);
+        Routine.MetronomeOn = Taps[I].Metronome;
+        TapAt(100000 + 500 * uint32_t(I), Taps[I].Flags);
+        ASSERT_EQ(Tap.TapCount, I);
+        if (Taps[I].Tick == NoTick) {
+            EXPECT_EQ(Queue.Count(), 0);
+            continue;
+        }
+        ASSERT_EQ(Queue.Count(), 1);
+        const TVoiceTrigger& T = *static_cast<const TVoiceTrigger*>(Queue.Get(0));
+        EXPECT_EQ(T.Channel, &EngineObjects->MetronomeChannel());
+        EXPECT_FLOAT_EQ(T.Levels.Vol, Taps[I].Tick == Accent ? 2.4f : 1.6f);
+        EXPECT_FLOAT_EQ(T.Levels.Pitch, Taps[I].Tick == Accent ? 6200 : 6000);
+    }
+    Routine.MetronomeOn = false;
+    Queue.SetCount(0);
+    Voices.Mix.OutputOpen = false;
 }
 
 TEST(TapResyncAdjust, ThePullLandsOnTheNearestMultipleOfTheGridOverAtLeastABeat)
