@@ -227,6 +227,9 @@ CASES = {
     "picker_frame_500_tiles_1080p_vs_agg_blends": ("BM_PickerFrame/real_time", "BM_AggFrame/real_time", "<=1.5"),
     # The blur's speed-up on W threads (at most 8) over 0.7 x W.
     "picker_blur_speedup_over_0.7_x_threads": ("", "", ">=1"),
+    # The p99 deviation of the clock's intervals against a bare 1 ms sleep loop's p99 lateness.
+    "MIDIClock_p99_interval_deviation_vs_bare_sleep_lateness": ("BM_MIDIClockIntervals/iterations:1/manual_time",
+                                                                "BM_BareSleepLoop/iterations:1/manual_time", "<=2"),
 }
 for mode in range(5):
     name = ("alpha", "zoom", "alt_zoom", "persp_up", "persp_down")[mode]
