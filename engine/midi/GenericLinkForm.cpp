@@ -237,7 +237,7 @@ void TMIDIInputForm_Generic::GraphPaint()
 
 void TMIDIInputForm_Generic::GraphMouseMove(int32_t X)
 {
-    const double In = std::clamp(double(X) / std::max(1, FGraph->Width() - 1), 0.0, 1.0);
+    const double In = FormulaCurveInputAt(X, FGraph->Width());
     Links.ShowHint(FormulaCurveHintText(Window.PreviewFormula(), In));
 }
 

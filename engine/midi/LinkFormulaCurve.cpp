@@ -29,6 +29,8 @@ int32_t CurveGridOpacity(TFormulaCurveGrid Grid, int32_t W, int32_t H)
 }
 // The border's rims, from the outside in: dark above and left, light below and right.
 constexpr uint32_t CurveRimColors[2][2] = {{0xFF20262A, 0xFF5A666E}, {0xFF2A3135, 0xFF48535A}};
+// The curve runs inside the rim, so that outputs 0 and 1 stay visible.
+constexpr int32_t CurveInset = int32_t(std::size(CurveRimColors));
 
 } // namespace
 
@@ -56,8 +58,7 @@ void PaintFormulaCurve(TDIB& Dib, const TRect& Area, TFormulaEval* Formula, uint
             Dib.FillRect({X, Area.Top, X + 1, Area.Bottom}, CurveGridColor, GridOpacity);
             Dib.FillRect({Area.Left, Y, Area.Right, Y + 1}, CurveGridColor, GridOpacity);
         }
-    // Inside the border, so that outputs 0 and 1 stay visible.
-    const int32_t Inset = int32_t(std::size(CurveRimColors));
+    const int32_t Inset = CurveInset;
     const int32_t PlotW = std::max(1, W - 2 * Inset), PlotH = std::max(1, H - 2 * Inset);
     const std::vector<float> Samples = SampleFormulaCurve(Formula, PlotW);
     TAgg2D& Agg = Dib.Agg2D();
@@ -80,4 +81,10 @@ void PaintFormulaCurve(TDIB& Dib, const TRect& Area, TFormulaEval* Formula, uint
         Dib.Frame3D(Rim, Colors[0], Colors[1], 255);
         Rim = {Rim.Left + 1, Rim.Top + 1, Rim.Right - 1, Rim.Bottom - 1};
     }
+}
+
+double FormulaCurveInputAt(int32_t X, int32_t Width)
+{
+    const int32_t PlotW = std::max(1, Width - 2 * CurveInset);
+    return std::clamp(double(X - CurveInset) / std::max(1, PlotW - 1), 0.0, 1.0);
 }

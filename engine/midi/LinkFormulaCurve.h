@@ -20,3 +20,6 @@ enum class TFormulaCurveGrid { WhenTall, ByAspect };
 // Into Area of Dib; the line is 1.4 pixels wide at 96 pixels per inch.
 void PaintFormulaCurve(TDIB& Dib, const TRect& Area, TFormulaEval* Formula, uint32_t LineColor, int32_t PixelsPerInch,
                        TFormulaCurveGrid Grid = TFormulaCurveGrid::WhenTall);
+// The input the curve plots at pixel X of an area Width wide: 0 at its rim's inner edge, 1 at
+// the other.
+double FormulaCurveInputAt(int32_t X, int32_t Width);

@@ -147,7 +147,7 @@ void TMIDIInputForm::DesignControls()
     FGraph = DesignedControl<TQuickPaintBox>(this, FormulaBox, u"FGraph", {8, 60, 316, 102});
     FGraph->OnPaint = [this](TObject&) { GraphPaint(); };
     FGraph->OnMouseMove = [this](TObject&, TShiftState, int32_t X, int32_t) {
-        const double In = std::clamp(double(X) / std::max(1, FGraph->Width() - 1), 0.0, 1.0);
+        const double In = FormulaCurveInputAt(X, FGraph->Width());
         Links.ShowHint(FormulaCurveHintText(Dialog.DisplayFormula(), In));
     };
 

@@ -112,6 +112,10 @@ TEST(LinkFormulaCurve, ASwitchStepsAtMidWidth)
     for (int32_t X : {W / 2 + 4, 60, W - 6})
         EXPECT_LE(CurveRow(X), 4) << X;
     EXPECT_EQ(Dib.ReadPixel(W / 8, H / 8) | 0xFF000000, FormulaCurveBackground);
+    // The hint reads the input where the curve plots it: inside the rim, not across the box.
+    const std::pair<int32_t, double> Inputs[] = {{0, 0.0}, {2, 0.0}, {47, 0.6}, {W - 3, 1.0}, {W - 1, 1.0}};
+    for (const auto& [X, In] : Inputs)
+        EXPECT_DOUBLE_EQ(FormulaCurveInputAt(X, W), In) << X;
 }
 
 TEST(LinkFormulaCurve, TheGridFollowsItsRule)
