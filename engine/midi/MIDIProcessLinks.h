@@ -4,6 +4,7 @@
 // default has no channel, no link and every option off; the program installs its own. GUI thread.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "engine/midi/PMEFlags.h"
 
@@ -68,6 +69,9 @@ public:
 
     // The main window's activity light: 1 not handled, 2 first chance, 3 last chance.
     virtual void ShowMIDIActivity(int32_t /*State*/) {}
+    // The settings' MIDI debug log switch, and the log its monitor lines go to.
+    virtual bool MIDIDebugLog() { return false; }
+    virtual void AppendDebugLogLine(const std::string& /*Text*/) {}
 };
 
 TMIDIProcessLinks& MIDIProcessLinks();

@@ -206,6 +206,45 @@ TEST_F(MIDIMessageProcessing, PluginsSeeThePortsMessagesFirstAndMayConsumeThem)
     EXPECT_EQ(Plugins.Activity, (std::vector<int32_t>{2, 2}));
 }
 
+TEST_F(MIDIMessageProcessing, TheDebugLogShowsEachMessageAndHowFarItGot)
+{
+    Device.ProcessMIDIEvent(Pack(0xB0, 7, 64), {}, PortFlags);
+    EXPECT_TRUE(Links.DebugLog.empty()); // the switch is off
+
+    Links.DebugLogOn = true;
+    Links.Links.Add(DispatchLink(7, 0x55, RC_MIDILink));
+    Device.ProcessMIDIEvent(Pack(0xB0, 96, 7), {}, PortFlags);
+    EXPECT_EQ(Links.DebugLog, (TStrings{"\uE5A0(generic controller):  \uE5FFB0  60  07  Control Change: ",
+                                        "Handled (first chance)  Increment +1"}));
+
+    struct TCase {
+        int32_t Handled, IsIncrement, OutEV;
+        const char* Line;
+    };
+    const TCase Cases[] = {
+        {0, 0, 33026, "Not handled  Absolute 50%"},
+        {1, 0, 65536, "Handled (first chance)  Absolute 100%"},
+        {2, 0, 8192, "Handled (last chance)  Absolute 12%"}, // 12.5 rounds to even
+        {7, 0, 24576, "Handled (last chance)  Absolute 38%"},
+        {1, 1, 3, "Handled (first chance)  Increment +3"},
+        {0, 1, -1, "Not handled  Decrement -1"},
+        {0, 1, 0, "Not handled  Decrement 0"},
+        {1, 2, 1, "Handled (first chance)  Switch"},
+        {1, 3, 1, "Handled (first chance)"},
+        {-1, 0, 0, nullptr}, // consumed: no line
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Handled * 100 + C.IsIncrement);
+        Links.DebugLog.clear();
+        TMIDIProcessParams P;
+        P.Handled = C.Handled;
+        P.IsIncrement = C.IsIncrement;
+        P.OutEV = C.OutEV;
+        Device.ShowHandledState(P);
+        EXPECT_EQ(Links.DebugLog, C.Line ? TStrings{C.Line} : TStrings{});
+    }
+}
+
 std::vector<uint8_t> MMC(uint8_t Command, size_t Size = 6)
 {
     std::vector<uint8_t> S(Size, 0);

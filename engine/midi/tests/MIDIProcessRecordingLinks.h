@@ -57,15 +57,19 @@ public:
         LastRes = Res;
     }
     void ShowMIDIActivity(int32_t State) override { Activity.push_back(State); }
+    bool MIDIDebugLog() override { return DebugLogOn; }
+    void AppendDebugLogLine(const std::string& Text) override { DebugLog.push_back(Text); }
 
     void Log(const std::string& Line) { Calls.push_back(Line); }
 
     std::vector<std::string> Calls;
     std::vector<double> Nudges;
     std::vector<int32_t> Activity;
+    std::vector<std::string> DebugLog;
     TRemoteControlList Links;
     int32_t Channels = 16;
     std::vector<int32_t> ChanMap = std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    bool AppReady = true, PluginTakesNotes = false, Hold = false, TapFocused = false, Recording = false;
+    bool AppReady = true, PluginTakesNotes = false, Hold = false, TapFocused = false, Recording = false,
+         DebugLogOn = false;
     float LastRes = 0;
 };
