@@ -57,6 +57,9 @@ public:
     virtual void MoveSongPosByBars(int32_t /*Bars*/) {}
     // The record button set up and clicked.
     virtual void ClickRecordButton() {}
+    // True when a multi-link session has just made its link: it ends it first (the end comes as
+    // a posted message), and the event waiting must not be taken for the next link.
+    virtual bool EndMultiLink() { return false; }
 
     // The project's MIDI links (nullptr: none) and what their omni targets follow.
     virtual TRemoteControlList* MIDILinks() { return nullptr; }

@@ -1,4 +1,5 @@
 #include "engine/midi/MIDIInDevice.h"
+#include "engine/midi/MIDIInDevice_Plugin.h"
 #include "engine/midi/MIDIProcessParams.h"
 #include "engine/midi/UniversalSysEx.h"
 #include "engine/midi/tests/MIDIProcessRecordingLinks.h"
@@ -243,6 +244,38 @@ TEST_F(MIDIMessageProcessing, TheDebugLogShowsEachMessageAndHowFarItGot)
         Device.ShowHandledState(P);
         EXPECT_EQ(Links.DebugLog, C.Line ? TStrings{C.Line} : TStrings{});
     }
+}
+
+TEST_F(MIDIMessageProcessing, InternalEventsReachTheirLinksLikeAPortsControls)
+{
+    // A playlist track's live value: control index 1 on channel 2, track 3 as number 386.
+    TMIDIInDevice_Plugin Internal;
+    Links.Links.Add(DispatchLink(2 * 65536 + 386, 0x77, RC_MIDILink));
+    TMIDIProcessParams Seen;
+    LinkDialogHook = [&Seen](TMIDIInDevice&, TMIDIProcessParams& P) {
+        Seen = P;
+        return 0;
+    };
+    EXPECT_EQ(Internal.ProcessInternalEvent(2, 386, 40000, PortFlags), 0);
+    EXPECT_EQ(Links.Calls, (TStrings{"Control 119 40000 1013 0 0"}));
+    EXPECT_EQ(Seen.MIDIID, 0xB0);
+    EXPECT_EQ(Seen.MIDIChanEx, 2);
+    EXPECT_EQ(Seen.Data1, 386);
+    EXPECT_EQ(Seen.Data2, 0);
+    EXPECT_EQ(Seen.InEV, 40000);
+    EXPECT_EQ(Seen.IsIncrement, 0);
+    EXPECT_EQ(Seen.PMEFlags, PortFlags | PME_System_Safe);
+
+    Links.AppReady = false;
+    Internal.ProcessInternalEvent(2, 386, 0, PME_System);
+    EXPECT_EQ(Seen.PMEFlags, PME_System);
+    EXPECT_EQ(Links.Calls.back(), "Control 119 0 433 0 0");
+
+    // The multi-link session ends first; the value reaches nothing.
+    Links.Calls.clear();
+    Links.MultiLinkEnding = true;
+    Internal.ProcessInternalEvent(2, 386, 65536, PortFlags);
+    EXPECT_TRUE(Links.Calls.empty());
 }
 
 std::vector<uint8_t> MMC(uint8_t Command, size_t Size = 6)
