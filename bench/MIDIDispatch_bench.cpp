@@ -1,11 +1,20 @@
 // A control change through the device's message path finding its link among 1,000 links of
-// other controls, against the same message with its one link alone in the list.
+// other controls, against the same message with its one link alone in the list. And a played
+// note through the whole message path of the program, against the keyboard notes' call the
+// path ends in.
 #include <benchmark/benchmark.h>
 
 #include "bench/RatioReporter.h"
+#include "engine/app/EngineMIDIProcessLinks.h"
+#include "engine/app/EngineObjects.h"
+#include "engine/channels/ChanListSelection.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/KeyboardNotes.h"
+#include "engine/channels/PublicChannel.h"
 #include "engine/midi/MIDIInDevice.h"
 #include "engine/midi/MIDIProcessLinks.h"
 #include "engine/midi/RemoteControlList.h"
+#include "engine/mixer/MixResources.h"
 
 namespace {
 
@@ -52,6 +61,48 @@ BENCHMARK(BM_ThousandLinks);
 void BM_OneLink(benchmark::State& State) { Dispatch(State, 1); }
 BENCHMARK(BM_OneLink);
 
+// A note on and its note off on the first channel, selected alone, with the triggers they
+// queue dropped after each pair as no output drains them here.
+template <typename TPlayNote>
+void PlayNotes(benchmark::State& State, TEngineObjects& E, TPlayNote&& PlayNote)
+{
+    SelectChannelAlone(E.Rack(), *E.Rack().ChanList.GetChannel(0));
+    E.Mix().OutputOpen = true;
+    TBufList& Queue = *E.Mix().TriggerQueue;
+    for (auto _ : State) {
+        PlayNote(60, 100);
+        PlayNote(60, -64);
+        if (Queue.Count() == 0) {
+            State.SkipWithError("the note reached no channel");
+            break;
+        }
+        Queue.SetCount(0);
+    }
+}
+
+void BM_NoteThroughMessagePath(benchmark::State& State)
+{
+    TEngineObjects E;
+    TMIDIInDevice Keys;
+    const std::vector<uint8_t> NoSysEx;
+    constexpr TPMEFlags PortFlags = PME_LiveInput | PME_System | PME_PreviewNote | PME_FromMIDI;
+    PlayNotes(State, E, [&](int32_t Note, int32_t Velocity) {
+        const uint32_t Msg = Velocity > 0 ? 0x90u | uint32_t(Note) << 8 | uint32_t(Velocity) << 16
+                                          : 0x80u | uint32_t(Note) << 8 | uint32_t(-Velocity) << 16;
+        Keys.ProcessMIDIEvent(Msg, NoSysEx, PortFlags);
+    });
+}
+BENCHMARK(BM_NoteThroughMessagePath);
+
+void BM_NoteOnInternal(benchmark::State& State)
+{
+    TEngineObjects E;
+    TKeyboardNotes& Notes = E.MIDIProcess().Keys();
+    TPublicChannel& Channel = *E.Rack().ChanList.GetChannel(0);
+    PlayNotes(State, E, [&](int32_t Note, int32_t Velocity) { Notes.MIDINoteOn_Internal(Channel, Note, Velocity, 0); });
+}
+BENCHMARK(BM_NoteOnInternal);
+
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -60,6 +111,7 @@ int main(int Argc, char** Argv)
     TRatioReporter Reporter(TRatioReporter::ctCPU);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     Reporter.PrintRatio("MIDIDispatch_1000_links_vs_one", "BM_ThousandLinks", "BM_OneLink");
+    Reporter.PrintRatio("MIDIDispatch_note_vs_MIDINoteOn_Internal", "BM_NoteThroughMessagePath", "BM_NoteOnInternal");
     benchmark::Shutdown();
     return 0;
 }

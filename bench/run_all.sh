@@ -68,6 +68,8 @@ CASES = {
     "Group8x50us_vs_fork_join": ("BM_Group8x50us/real_time", "BM_ForkJoin8x50us/real_time", "<=1"),
     "Group8x50us_vs_ideal": ("BM_Group8x50us/real_time", "", "<=1.3"),
     "LinkFormula_vs_bare_muparser": ("BM_LinkFormula", "BM_BareMuparser", "<=1.5"),
+    "MIDIDispatch_1000_links_vs_one": ("BM_ThousandLinks", "BM_OneLink", "<=1.5"),
+    "MIDIDispatch_note_vs_MIDINoteOn_Internal": ("BM_NoteThroughMessagePath", "BM_NoteOnInternal", "<=1.3"),
     "PICriticalSection_nested_vs_pthread_pi_mutex": ("BM_NestedPICriticalSection", "BM_NestedPIMutex", "<=1.5"),
     "PICriticalSection_four_threads_vs_pthread_pi_mutex": ("BM_FourThreadsPICriticalSection/real_time",
                                                            "BM_FourThreadsPIMutex/real_time", "<=1.5"),

@@ -11,6 +11,7 @@
 #include "engine/channels/EventValues.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/midi/LinkFormulas.h"
+#include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/MIDIInPlugins.h"
 
 void TEngineMIDIProcessLinks::InstallWindowPart(TMIDIProcessLinks* Part) { FWindow = Part ? Part : &FNoWindow; }
@@ -83,3 +84,5 @@ void TEngineMIDIProcessLinks::ProcessControllerValue(int32_t Target, int32_t Val
     if (TEventValues* Values = InstalledEventValues())
         ::ProcessControllerValue(*Values, Target, Value, Flags, Smoothing, Mode, Res, Formula);
 }
+
+void TEngineMIDIProcessLinks::AppendDebugLogLine(const std::string& Text) { E.Posts().AppendDebugLogLine(Text); }

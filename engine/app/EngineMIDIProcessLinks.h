@@ -47,6 +47,8 @@ public:
     void ClickRecordButton() override { FWindow->ClickRecordButton(); }
     bool AutomationRecording() override { return FWindow->AutomationRecording(); }
     void ShowMIDIActivity(int32_t State) override { FWindow->ShowMIDIActivity(State); }
+    bool MIDIDebugLog() override { return FWindow->MIDIDebugLog(); }
+    void AppendDebugLogLine(const std::string& Text) override;
 
     TKeyboardNotes& Keys() { return FNotes.Keys(); }
     // The song's recording, which the played notes write into.

@@ -12,4 +12,7 @@ public:
     }
     // Notes play on the channel the host's channel map names; a program change sets the map.
     void ProcessMIDIMsg(TMIDIProcessParams& Params) override;
+    // The program's own control SetNum on MIDI channel SetMIDIChan, with a value already on
+    // 0..65536, goes to its links as a hardware control would. Returns 0.
+    int32_t ProcessInternalEvent(int32_t SetMIDIChan, int32_t SetNum, int32_t SetValue, TPMEFlags Flags);
 };

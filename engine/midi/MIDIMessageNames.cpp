@@ -1,5 +1,7 @@
 #include "engine/midi/MIDIMessageNames.h"
 
+#include "Units/base/Rounding.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@ const char* const SystemMessageNames[16] = {
     "System Exclusive", "MTC Quarter Frame", "Song Position Pointer", "Song Select", "Undefined",  "Undefined",
     "Tune Request",     "System Exclusive End", "Timing Clock",      "Undefined",   "Start",      "Continue",
     "Stop",             "Undefined",         "Active Sensing",        "System Reset"};
+const char* const HandledStateNames[3] = {"Not handled", "Handled (first chance)", "Handled (last chance)"};
 const char* const NoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 std::string ThreeBytes(int Status, int Data1, int Data2, const char* Name)
@@ -71,6 +74,23 @@ std::string NameMIDIMessage(uint32_t Msg)
     case 0xF0: return NameSystemMessage(Status, Data1, Data2);
     default: return ThreeBytes(Status, Data1, Data2, Name);
     }
+}
+
+std::string MIDIMonitorLine(const char* CtrlTypeName, uint32_t Msg)
+{
+    return std::string("\uE5A0") + CtrlTypeName + ":  \uE5FF" + NameMIDIMessage(Msg);
+}
+
+std::string HandledStateLine(int32_t State, int32_t IsIncrement, int32_t OutEV)
+{
+    std::string Line = HandledStateNames[State - 1];
+    switch (IsIncrement) {
+    case 0: Line += "  Absolute " + std::to_string(RoundInt32(OutEV * 100.0 / 65536)) + "%"; break;
+    case 1: Line += std::string("  ") + (OutEV > 0 ? "Increment +" : "Decrement ") + std::to_string(OutEV); break;
+    case 2: Line += "  Switch"; break;
+    default: break;
+    }
+    return Line;
 }
 
 double AccelerateIncrement(int32_t& Step)

@@ -5,6 +5,7 @@
 
 #include "Units/base/Rounding.h"
 #include "engine/midi/MIDIInDevice.h"
+#include "engine/midi/MIDIMessageNames.h"
 #include "engine/midi/MIDIProcessLinks.h"
 #include "engine/midi/MIDIProcessParams.h"
 #include "engine/midi/RemoteControlList.h"
@@ -62,6 +63,8 @@ int32_t ScaleTo65536(int32_t Value, int32_t Max) { return Value * 65536 / Max; }
 void TMIDIInDevice::ProcessMIDIEvent(uint32_t Msg, const std::vector<uint8_t>& SysEx, TPMEFlags Flags)
 {
     TMIDIProcessLinks& Links = MIDIProcessLinks();
+    if (Links.MIDIDebugLog())
+        Links.AppendDebugLogLine(MIDIMonitorLine(GetCtrlTypeName(), Msg));
     if (PortNum >= 0) {
         Msg = (Msg & 0x00FFFFFF) | uint32_t(PortNum) << 24;
         if (!Links.OfferToPlugins(Msg))
@@ -225,6 +228,9 @@ void TMIDIInDevice::ShowHandledState(TMIDIProcessParams& P)
 {
     if (P.Handled < 0)
         return;
+    TMIDIProcessLinks& Links = MIDIProcessLinks();
     P.Handled = std::clamp(P.Handled, 0, 2) + 1;
-    MIDIProcessLinks().ShowMIDIActivity(P.Handled);
+    Links.ShowMIDIActivity(P.Handled);
+    if (Links.MIDIDebugLog())
+        Links.AppendDebugLogLine(HandledStateLine(P.Handled, P.IsIncrement, P.OutEV));
 }

@@ -4,6 +4,7 @@
 // default has no channel, no link and every option off; the program installs its own. GUI thread.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "engine/midi/PMEFlags.h"
 
@@ -56,6 +57,9 @@ public:
     virtual void MoveSongPosByBars(int32_t /*Bars*/) {}
     // The record button set up and clicked.
     virtual void ClickRecordButton() {}
+    // True when a multi-link session has just made its link: it ends it first (the end comes as
+    // a posted message), and the event waiting must not be taken for the next link.
+    virtual bool EndMultiLink() { return false; }
 
     // The project's MIDI links (nullptr: none) and what their omni targets follow.
     virtual TRemoteControlList* MIDILinks() { return nullptr; }
@@ -68,6 +72,9 @@ public:
 
     // The main window's activity light: 1 not handled, 2 first chance, 3 last chance.
     virtual void ShowMIDIActivity(int32_t /*State*/) {}
+    // The settings' MIDI debug log switch, and the log its monitor lines go to.
+    virtual bool MIDIDebugLog() { return false; }
+    virtual void AppendDebugLogLine(const std::string& /*Text*/) {}
 };
 
 TMIDIProcessLinks& MIDIProcessLinks();

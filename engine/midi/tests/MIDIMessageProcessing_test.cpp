@@ -1,4 +1,5 @@
 #include "engine/midi/MIDIInDevice.h"
+#include "engine/midi/MIDIInDevice_Plugin.h"
 #include "engine/midi/MIDIProcessParams.h"
 #include "engine/midi/UniversalSysEx.h"
 #include "engine/midi/tests/MIDIProcessRecordingLinks.h"
@@ -204,6 +205,77 @@ TEST_F(MIDIMessageProcessing, PluginsSeeThePortsMessagesFirstAndMayConsumeThem)
     EXPECT_EQ(Plugins.Seen, (std::vector<uint32_t>{Pack(0x90, 60, 10) | 3u << 24, Pack(0x91, 60, 10) | 3u << 24}));
     EXPECT_EQ(Plugins.Calls, (TStrings{"Typed 60 99 0", "Typed 60 10 2"}));
     EXPECT_EQ(Plugins.Activity, (std::vector<int32_t>{2, 2}));
+}
+
+TEST_F(MIDIMessageProcessing, TheDebugLogShowsEachMessageAndHowFarItGot)
+{
+    Device.ProcessMIDIEvent(Pack(0xB0, 7, 64), {}, PortFlags);
+    EXPECT_TRUE(Links.DebugLog.empty()); // the switch is off
+
+    Links.DebugLogOn = true;
+    Links.Links.Add(DispatchLink(7, 0x55, RC_MIDILink));
+    Device.ProcessMIDIEvent(Pack(0xB0, 96, 7), {}, PortFlags);
+    EXPECT_EQ(Links.DebugLog, (TStrings{"\uE5A0(generic controller):  \uE5FFB0  60  07  Control Change: ",
+                                        "Handled (first chance)  Increment +1"}));
+
+    struct TCase {
+        int32_t Handled, IsIncrement, OutEV;
+        const char* Line;
+    };
+    const TCase Cases[] = {
+        {0, 0, 33026, "Not handled  Absolute 50%"},
+        {1, 0, 65536, "Handled (first chance)  Absolute 100%"},
+        {2, 0, 8192, "Handled (last chance)  Absolute 12%"}, // 12.5 rounds to even
+        {7, 0, 24576, "Handled (last chance)  Absolute 38%"},
+        {1, 1, 3, "Handled (first chance)  Increment +3"},
+        {0, 1, -1, "Not handled  Decrement -1"},
+        {0, 1, 0, "Not handled  Decrement 0"},
+        {1, 2, 1, "Handled (first chance)  Switch"},
+        {1, 3, 1, "Handled (first chance)"},
+        {-1, 0, 0, nullptr}, // consumed: no line
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Handled * 100 + C.IsIncrement);
+        Links.DebugLog.clear();
+        TMIDIProcessParams P;
+        P.Handled = C.Handled;
+        P.IsIncrement = C.IsIncrement;
+        P.OutEV = C.OutEV;
+        Device.ShowHandledState(P);
+        EXPECT_EQ(Links.DebugLog, C.Line ? TStrings{C.Line} : TStrings{});
+    }
+}
+
+TEST_F(MIDIMessageProcessing, InternalEventsReachTheirLinksLikeAPortsControls)
+{
+    // A playlist track's live value: control index 1 on channel 2, track 3 as number 386.
+    TMIDIInDevice_Plugin Internal;
+    Links.Links.Add(DispatchLink(2 * 65536 + 386, 0x77, RC_MIDILink));
+    TMIDIProcessParams Seen;
+    LinkDialogHook = [&Seen](TMIDIInDevice&, TMIDIProcessParams& P) {
+        Seen = P;
+        return 0;
+    };
+    EXPECT_EQ(Internal.ProcessInternalEvent(2, 386, 40000, PortFlags), 0);
+    EXPECT_EQ(Links.Calls, (TStrings{"Control 119 40000 1013 0 0"}));
+    EXPECT_EQ(Seen.MIDIID, 0xB0);
+    EXPECT_EQ(Seen.MIDIChanEx, 2);
+    EXPECT_EQ(Seen.Data1, 386);
+    EXPECT_EQ(Seen.Data2, 0);
+    EXPECT_EQ(Seen.InEV, 40000);
+    EXPECT_EQ(Seen.IsIncrement, 0);
+    EXPECT_EQ(Seen.PMEFlags, PortFlags | PME_System_Safe);
+
+    Links.AppReady = false;
+    Internal.ProcessInternalEvent(2, 386, 0, PME_System);
+    EXPECT_EQ(Seen.PMEFlags, PME_System);
+    EXPECT_EQ(Links.Calls.back(), "Control 119 0 433 0 0");
+
+    // The multi-link session ends first; the value reaches nothing.
+    Links.Calls.clear();
+    Links.MultiLinkEnding = true;
+    Internal.ProcessInternalEvent(2, 386, 65536, PortFlags);
+    EXPECT_TRUE(Links.Calls.empty());
 }
 
 std::vector<uint8_t> MMC(uint8_t Command, size_t Size = 6)

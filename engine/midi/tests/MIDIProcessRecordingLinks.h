@@ -46,6 +46,7 @@ public:
     void SetTransportPlaying(int32_t Value) override { Log("Playing " + std::to_string(Value)); }
     void MoveSongPosByBars(int32_t Bars) override { Log("Bars " + std::to_string(Bars)); }
     void ClickRecordButton() override { Log("RecordButton"); }
+    bool EndMultiLink() override { return MultiLinkEnding; }
     TRemoteControlList* MIDILinks() override { return &Links; }
     TRemoteControlTargets* LinkTargets() override { return this; }
     bool AutomationRecording() override { return Recording; }
@@ -57,15 +58,19 @@ public:
         LastRes = Res;
     }
     void ShowMIDIActivity(int32_t State) override { Activity.push_back(State); }
+    bool MIDIDebugLog() override { return DebugLogOn; }
+    void AppendDebugLogLine(const std::string& Text) override { DebugLog.push_back(Text); }
 
     void Log(const std::string& Line) { Calls.push_back(Line); }
 
     std::vector<std::string> Calls;
     std::vector<double> Nudges;
     std::vector<int32_t> Activity;
+    std::vector<std::string> DebugLog;
     TRemoteControlList Links;
     int32_t Channels = 16;
     std::vector<int32_t> ChanMap = std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    bool AppReady = true, PluginTakesNotes = false, Hold = false, TapFocused = false, Recording = false;
+    bool AppReady = true, PluginTakesNotes = false, Hold = false, TapFocused = false, Recording = false,
+         DebugLogOn = false, MultiLinkEnding = false;
     float LastRes = 0;
 };
