@@ -127,6 +127,7 @@ void TTamborelMainForm::FormCreate()
         Refresh->MIDIInputLED = MIDIInputLED;
         Refresh->MIDISyncLED = MIDISyncLED;
         CreateMeters();
+        CreateMonitorBar();
         Refresh->OnFrame = [](int32_t IntervalMS) {
             if (TVNHintBarForm* Bar = HintBar())
                 Bar->Animate(IntervalMS);

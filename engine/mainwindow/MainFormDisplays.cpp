@@ -35,6 +35,8 @@ void TTamborelMainForm::CreateDisplays()
     MixVolumeter->Hint = u"|Пик-метр (мастер)";
 
     CPUChartBox->SetWidth(48);
+    // The voice count is transparent: this box behind it gives it its ground.
+    CPUBox = DesignedControl<TQuickPaintBox>(this, CPUToolBar, u"CPUBox", {128, 5, 154, 36});
     PolyDigiLabel = DesignedControl<TQuickLabel>(this, CPUToolBar, u"PolyDigiLabel", {128, 5, 154, 36});
     PolyDigiLabel->SetCaption(u"0");
     PolyDigiLabel->SetOptions(loTransparent | loVCenter);
