@@ -136,7 +136,8 @@ public:
                     *CPUMeterMenu = nullptr, *ShortcutListMenu = nullptr, *EENoteColMenu = nullptr,
                     *WheelMenu = nullptr, *MLWheelMenu = nullptr, *TimeMenu = nullptr;
     TMenuItem *ViewMenu = nullptr, *ViewTBMenu = nullptr, *TBHideMenu = nullptr, *TBLockMenu = nullptr,
-              *ViewTBLabelMenu = nullptr, *MakeThumbnailMenu = nullptr, *SaveStateMenu = nullptr,
+              *ViewHintBarMenu = nullptr, *ViewTBLabelMenu = nullptr, *MakeThumbnailMenu = nullptr,
+              *SaveStateMenu = nullptr,
               *EESaveStateMenu = nullptr, *EEPLTrackLiveMenu = nullptr, *MemShowSepMenu = nullptr,
               *MemShow1Menu = nullptr, *MemShow2Menu = nullptr, *LastTweaked1Menu = nullptr,
               *LastTweaked2Menu = nullptr, *EnableSyncMenu = nullptr, *EnableRemoteMenu = nullptr,

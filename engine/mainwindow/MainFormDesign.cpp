@@ -226,6 +226,8 @@ void TTamborelMainForm::CreateMenus()
     ViewTBLabelMenu = Item(this, *ViewTBMenu, u"ViewTBLabelMenu", u"Подписи панелей");
     TBLockMenu = Item(this, *ViewTBMenu, u"TBLockMenu", u"Заблокировать перемещение панелей");
     TBLockMenu->AutoCheck = true;
+    ViewHintBarMenu = Item(this, *ViewTBMenu, u"ViewHintBarMenu", u"Панель подсказок");
+    ViewHintBarMenu->AutoCheck = true;
     MakeThumbnailMenu = Item(this, *ViewMenu, u"MakeThumbnailMenu", u"Создать миниатюру");
     WPToPRMenu = Item(this, *ViewMenu, u"WPToPRMenu", u"Скриншот");
     WPToPRMenu->SetVisible(false);

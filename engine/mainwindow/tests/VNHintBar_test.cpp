@@ -301,13 +301,16 @@ TEST_F(HintBarTest, DemandShowsTheBarAndPlainHintsOnlyRepaintIt)
     EXPECT_TRUE(Bar().Visible()) << "a popup line raises the demand for its hint";
     EXPECT_EQ(HintBarDemand, 0);
     EXPECT_EQ(Bar().AnimStep, 9000) << "it fades a second after";
-    SetHintBarShown(1);
+    Main().ViewHintBarMenu->Click();
+    EXPECT_EQ(HintBarDemand, 1) << "the View menu's item asks for the bar";
     Main().ShowHintMsg(u"Again");
     EXPECT_EQ(Bar().AnimStep, 0);
     FadeHintBarAfter(3000);
     EXPECT_EQ(Bar().AnimStep, 7000);
     FadeHintBarAfter(5000);
     EXPECT_EQ(Bar().AnimStep, 7000) << "never moved back";
+    Main().ViewHintBarMenu->Click();
+    EXPECT_EQ(HintBarDemand, 0);
 }
 
 TEST_F(HintBarTest, HintsSwitchedOffOrAnOpenPickerKeepTheBarAsItIs)
