@@ -52,6 +52,9 @@ void TTamborelMainForm::CreateDisplays()
     CaptionBox->SendToBack();
     NewMainMenu->SetWidth(410);
     CaptionBox->SetAnchors(akLeft | akTop | akRight);
+    // Their frames are shades of the window's dark colour; the menu's light text reads on it.
+    for (TQuickPaintBox* Box : {InfoBox, CaptionBox, MixScopeBox})
+        Box->SetColor(Color());
     NewMainMenu->SetAnchors(akLeft | akTop | akRight);
     MaxBtn = DesignedControl<TSysBtn>(this, ControlToolBar, u"MaxBtn", {422, 2, 438, 18});
     MaxBtn->SetAnchors(akTop | akRight);
