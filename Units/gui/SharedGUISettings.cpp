@@ -8,6 +8,8 @@
 const std::u16string SharedGUISettingsKey = u"Software\\Quorvane\\Shared\\General";
 
 TPPISettings PPISettings;
+bool SharedShowHints = true;
+
 void ReadSharedGUISettings()
 {
     TQuickRegIniFile Ini;
@@ -23,6 +25,7 @@ void ReadSharedGUISettings()
     SetInputDeviceType(Read(u"Input device type", InputDeviceType), 1);
     SetFancyAnimationsLevel(Read(u"Fancy animations", 2));
     SetAnimSmoothingFactor(Read(u"Smoothing factor", 128));
+    SharedShowHints = Read(u"Show hints", 1) != 0;
     PPISettings.Main = Read(u"Main PPI", 0);
     PPISettings.Popups = Read(u"Popups PPI", 0);
     PPISettings.Toolbars = Read(u"Toolbars PPI", 0);

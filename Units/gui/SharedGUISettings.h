@@ -1,6 +1,6 @@
 #pragma once
 // The GUI settings that all of the maker's programs share, under one key of the current user:
-// scaling of each group of windows, input device, animation level and smoothing.
+// scaling of each group of windows, input device, animation level and smoothing, hints.
 #include <cstdint>
 #include <string>
 
@@ -16,6 +16,8 @@ struct TPPISettings {
     int32_t TruePPI = 0;
 };
 extern TPPISettings PPISettings;
+// "Show hints": off, the hint bar no longer shows or repaints.
+extern bool SharedShowHints;
 
 // Reads the key (missing or unreadable values take their defaults) and applies the scaling.
 void ReadSharedGUISettings();

@@ -110,7 +110,7 @@ public:
     TQuickPaintBox* MixScopeBox = nullptr;
     THQWAVScope* MixScope = nullptr;
     TQuickGauge *CPUGauge = nullptr, *MemGauge = nullptr;
-    TQuickPaintBox* CPUChartBox = nullptr;
+    TQuickPaintBox *CPUChartBox = nullptr, *CPUBox = nullptr;
     TQuickLabel* PolyDigiLabel = nullptr;
     TWAVVolumeter* MixVolumeter = nullptr;
     TQuickPaintBox *MIDISyncLED = nullptr, *MIDIInputLED = nullptr;
@@ -136,11 +136,12 @@ public:
                     *CPUMeterMenu = nullptr, *ShortcutListMenu = nullptr, *EENoteColMenu = nullptr,
                     *WheelMenu = nullptr, *MLWheelMenu = nullptr, *TimeMenu = nullptr;
     TMenuItem *ViewMenu = nullptr, *ViewTBMenu = nullptr, *TBHideMenu = nullptr, *TBLockMenu = nullptr,
-              *ViewTBLabelMenu = nullptr, *MakeThumbnailMenu = nullptr, *SaveStateMenu = nullptr,
+              *ViewHintBarMenu = nullptr, *ViewTBLabelMenu = nullptr, *MakeThumbnailMenu = nullptr,
+              *SaveStateMenu = nullptr,
               *EESaveStateMenu = nullptr, *EEPLTrackLiveMenu = nullptr, *MemShowSepMenu = nullptr,
               *MemShow1Menu = nullptr, *MemShow2Menu = nullptr, *LastTweaked1Menu = nullptr,
               *LastTweaked2Menu = nullptr, *EnableSyncMenu = nullptr, *EnableRemoteMenu = nullptr,
-              *RecMustPlayMenu = nullptr;
+              *RecMustPlayMenu = nullptr, *MonitorScopeMenu = nullptr, *MonitorSpecMenu = nullptr;
     // The File menu's project commands; the recent files go between LastFilesMenu and ExitSepMenu.
     // The screenshot item, shown by the command line's "--bmp".
     TMenuItem* WPToPRMenu = nullptr;
@@ -232,6 +233,11 @@ public:
     int32_t LoadHistoryIndex = 0;
     float LoadHistoryScale = 0;
 
+    // The monitor bar (MainFormMonitorBar.cpp): the scope's mode, which the audio thread reads,
+    // set under the mixer lock; the scope follows it, the bar's size and its visibility.
+    void SetScopeMode(int32_t Mode);
+    void MonitorToolBarResize();
+
     // The once-a-frame refresh; made with the window when the engine exists.
     std::unique_ptr<TMainWindowOps> Ops;
     std::unique_ptr<TGUIRefresh> Refresh;
@@ -314,6 +320,10 @@ private:
     void CreateInfoLabel();
     void CreateMeters();
     void CPUChartBoxPaint();
+    void CPUBoxPaint();
+    void CreateMonitorBar();
+    // The info area, the caption and the scope's box: filled, with a frame of their colour shaded.
+    void InfoBoxPaint(TQuickPaintBox& Box);
     // Paints the procedural wallpaper into WorkPanel's bitmap.
     void PaintWorkBackground();
     void PlaceOnWorkArea();

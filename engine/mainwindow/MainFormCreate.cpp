@@ -127,6 +127,7 @@ void TTamborelMainForm::FormCreate()
         Refresh->MIDIInputLED = MIDIInputLED;
         Refresh->MIDISyncLED = MIDISyncLED;
         CreateMeters();
+        CreateMonitorBar();
         Refresh->OnFrame = [](int32_t IntervalMS) {
             if (TVNHintBarForm* Bar = HintBar())
                 Bar->Animate(IntervalMS);
@@ -138,6 +139,7 @@ void TTamborelMainForm::FormCreate()
             if (TVNHintBarForm* Bar = HintBar())
                 Bar->UpdateFormProperties();
         };
+        ViewHintBarMenu->OnClick = [this](TObject&) { SetHintBarShown(ViewHintBarMenu->Checked() ? 1 : 0); };
         Refresh->EnableVisualTimer(true);
         TransportButtons = std::make_unique<TTransportButtons>(*this, EngineObjects->Transport());
         TransportOptions = std::make_unique<TTransportOptionButtons>(*this, EngineObjects->Transport());

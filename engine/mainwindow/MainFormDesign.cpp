@@ -226,6 +226,8 @@ void TTamborelMainForm::CreateMenus()
     ViewTBLabelMenu = Item(this, *ViewTBMenu, u"ViewTBLabelMenu", u"Подписи панелей");
     TBLockMenu = Item(this, *ViewTBMenu, u"TBLockMenu", u"Заблокировать перемещение панелей");
     TBLockMenu->AutoCheck = true;
+    ViewHintBarMenu = Item(this, *ViewTBMenu, u"ViewHintBarMenu", u"Панель подсказок");
+    ViewHintBarMenu->AutoCheck = true;
     MakeThumbnailMenu = Item(this, *ViewMenu, u"MakeThumbnailMenu", u"Создать миниатюру");
     WPToPRMenu = Item(this, *ViewMenu, u"WPToPRMenu", u"Скриншот");
     WPToPRMenu->SetVisible(false);
@@ -269,7 +271,12 @@ void TTamborelMainForm::CreateMenus()
     LineInsertMenu = QuickItem(ChannelPlugins->Items(), u"LineInsertMenu", u"");
     LineReplaceMenu = QuickItem(ChannelPlugins->Items(), u"LineReplaceMenu", u"");
     ScopeMenu = Popup(this, u"ScopeMenu");
-    for (const char16_t* Caption : {u"Осциллограф", u"Спектр", u"Стерео", u"Длинный"})
+    MonitorScopeMenu = Item(this, ScopeMenu->Items(), u"MonitorScopeMenu", u"Осциллоскоп");
+    MonitorScopeMenu->Tag = 1;
+    MonitorSpecMenu = Item(this, ScopeMenu->Items(), u"MonitorSpecMenu", u"Спектрограмма");
+    MonitorSpecMenu->Tag = 2;
+    MonitorScopeMenu->AutoCheck = MonitorSpecMenu->AutoCheck = true;
+    for (const char16_t* Caption : {u"Стерео", u"Длинный"})
         Item(this, ScopeMenu->Items(), nullptr, Caption)->AutoCheck = true;
     RecMenu = Popup(this, u"RecMenu");
     static const char16_t* const Filters[] = {u"Recfilter1Menu", u"Recfilter2Menu", u"Recfilter3Menu", u"Recfilter4Menu"};

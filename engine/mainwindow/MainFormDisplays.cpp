@@ -35,6 +35,8 @@ void TTamborelMainForm::CreateDisplays()
     MixVolumeter->Hint = u"|Пик-метр (мастер)";
 
     CPUChartBox->SetWidth(48);
+    // The voice count is transparent: this box behind it gives it its ground.
+    CPUBox = DesignedControl<TQuickPaintBox>(this, CPUToolBar, u"CPUBox", {128, 5, 154, 36});
     PolyDigiLabel = DesignedControl<TQuickLabel>(this, CPUToolBar, u"PolyDigiLabel", {128, 5, 154, 36});
     PolyDigiLabel->SetCaption(u"0");
     PolyDigiLabel->SetOptions(loTransparent | loVCenter);
@@ -50,6 +52,9 @@ void TTamborelMainForm::CreateDisplays()
     CaptionBox->SendToBack();
     NewMainMenu->SetWidth(410);
     CaptionBox->SetAnchors(akLeft | akTop | akRight);
+    // Their frames are shades of the window's dark colour; the menu's light text reads on it.
+    for (TQuickPaintBox* Box : {InfoBox, CaptionBox, MixScopeBox})
+        Box->SetColor(Color());
     NewMainMenu->SetAnchors(akLeft | akTop | akRight);
     MaxBtn = DesignedControl<TSysBtn>(this, ControlToolBar, u"MaxBtn", {422, 2, 438, 18});
     MaxBtn->SetAnchors(akTop | akRight);

@@ -18,6 +18,7 @@
 #include "Units/gui/QuickPopup.h"
 #include "Units/host/PluginScannerEntry.h"
 #include "Units/host/engine/ChordListNames.h"
+#include "engine/app/AppSettings.h"
 #include "engine/app/EngineGenericMappings.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
@@ -132,6 +133,7 @@ void TTamborelMainForm::InitThings()
         Utf16ToUtf8(AppSettingsFile->ReadString(DevicesSection + u"\\Audio output", u"Device name", u"1Velvona ASIO"));
     EngineObjects->OpenAudioOutput(Device, PluginMode);
     EngineObjects->MIDIDevices().StartDevices(EnableSyncMenu->Checked(), EnableRemoteMenu->Checked());
+    SetScopeMode(Settings->ScopeMode);
 
     const std::u16string Version = GetModuleVersion(gfvNormalise);
     D.EngineVersionText = VersionToShortStr(Version);

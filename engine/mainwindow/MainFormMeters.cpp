@@ -1,5 +1,5 @@
-// The CPU tool bar's meters: the load gauge and its chart, the memory gauge, the voice count,
-// the meter menu's speeds and diagnostic counts, and the task-bar button's progress.
+// The CPU tool bar's meters: the load gauge and its chart, the memory gauge, the voice count on
+// its box, the meter menu's speeds and diagnostic counts, and the task-bar button's progress.
 #include <algorithm>
 #include <string>
 
@@ -77,6 +77,7 @@ void TTamborelMainForm::CreateMeters()
     CPUMeterMenu->OnPopup = [this](TObject&) { CPUMeterMenuPopup(); };
     CPUToolBar->OnVisibleChanged = [this](TObject&) { Refresh->SetCPUBarVisible(CPUToolBar->Visible()); };
     CPUChartBox->OnPaint = [this](TObject&) { CPUChartBoxPaint(); };
+    CPUBox->OnPaint = [this](TObject&) { CPUBoxPaint(); };
     LoadHistory.assign(size_t(std::max(CPUChartBox->Width() + 2, MinLoadHistory)), 0.0f);
     LoadHistoryScale = float(CPUChartBox->Height());
     Refresh->OnMeterUpdate = [this] {
@@ -141,6 +142,12 @@ void TTamborelMainForm::CPUChartBoxPaint()
         DIB->DrawLineEx_A(float(I), PrevY, float(I), Y, 1, Line, 0, 1);
         PrevY = Y;
     }
+}
+
+void TTamborelMainForm::CPUBoxPaint()
+{
+    if (TDIB* DIB = CPUBox->QuickCanvas().FDIB)
+        DIB->FillRect({0, 0, CPUBox->Width(), CPUBox->Height()}, OpaqueFromTColor(ColorToRGB(CPUBox->Color())), 256);
 }
 
 void TTamborelMainForm::CPUMeterMenuPopup()

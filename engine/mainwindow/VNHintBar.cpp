@@ -7,8 +7,10 @@
 #include "Units/controls/CommonQuickControls_Label.h"
 #include "Units/controls/WAVScope.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "Units/gui/SharedGUISettings.h"
 #include "Units/gui/SizingZones.h"
 #include "Units/gui/TouchTools.h"
+#include "Units/host/engine/PlugListForm.h"
 #include "engine/app/MainForms.h"
 #include "engine/mainwindow/MainForm.h"
 #include "platform/vcl/Application.h"
@@ -212,6 +214,9 @@ void CloseHintBar()
 
 void UpdateHintBarVisibility()
 {
+    // The picker covers the work area; the bar would sit over it.
+    if (!Application->ShowHint || PlugListForm || !SharedShowHints)
+        return;
     TVNHintBarForm* Bar = HintBar();
     if (!Bar || (HintBarDemand <= 0 && !Bar->Visible()))
         return;

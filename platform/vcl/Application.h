@@ -88,6 +88,8 @@ public:
     const std::u16string& Hint() const { return FHint; }
     void SetHint(const std::u16string& Value);
     TNotifyEvent OnHint;
+    // Off, no hint shows anywhere (the hint bar stays as it is).
+    bool ShowHint = true;
     // Tells OnHint Msg at once as the hint of Sender: Hint and HintControl read it while OnHint
     // runs, and the hint kept before comes back after.
     void DirectHint(TControl& Sender, const std::u16string& Msg);

@@ -27,8 +27,10 @@ TEST(SharedGUISettings, MissingValuesTakeTheirDefaults)
     AnimSmoothingFactor = 5;
     PPIFlags = 0;
     InputDeviceType = 2; // the current setting stays
+    SharedShowHints = false;
 
     InitDispMetrics();
+    EXPECT_TRUE(SharedShowHints);
     EXPECT_EQ(FancyAnimationsLevel, 2);
     EXPECT_EQ(AnimSmoothingFactor, 128);
     EXPECT_EQ(PPIFlags, 1);
@@ -53,6 +55,7 @@ TEST(SharedGUISettings, StoredValuesApplyAndAMainPPIOverTheLimitIsClipped)
     WriteSharedSetting(u"Rounded PPI", 100);
     WriteSharedSetting(u"True PPI", 110);
     WriteSharedSetting(u"PPI flags", 0);
+    WriteSharedSetting(u"Show hints", 0);
     // Another tool's number: read as missing, the default stays.
     HKEY Key = nullptr;
     ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, SharedGUISettingsKey, KEY_ALL_ACCESS, &Key), ERROR_SUCCESS);
@@ -68,6 +71,8 @@ TEST(SharedGUISettings, StoredValuesApplyAndAMainPPIOverTheLimitIsClipped)
     EXPECT_EQ(FancyAnimationsLevel, 3);
     EXPECT_EQ(AnimSmoothingFactor, 0);
     EXPECT_EQ(AnimSmoothingCoef, 1.0f);
+    EXPECT_FALSE(SharedShowHints);
+    SharedShowHints = true;
     EXPECT_EQ(PPISettings.Cursors, 192);
     EXPECT_EQ(PPISettings.Toolbars, 0);
     EXPECT_EQ(MainDispMetrics->PPI, 192); // 240 cut to 202 on a 1080-high desktop

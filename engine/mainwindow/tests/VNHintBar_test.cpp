@@ -1,5 +1,6 @@
 #include "engine/mainwindow/VNHintBar.h"
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,9 +14,12 @@
 #include "Units/controls/tests/ScopeSamples.h"
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/tests/DIBGolden.h"
+#include "Units/gui/SharedGUISettings.h"
 #include "Units/gui/tests/PumpWindowMessages.h"
+#include "Units/host/engine/PlugListForm.h"
 #include "engine/mainwindow/GUIRefresh.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ControlMessages.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/InputFeed.h"
@@ -297,13 +301,38 @@ TEST_F(HintBarTest, DemandShowsTheBarAndPlainHintsOnlyRepaintIt)
     EXPECT_TRUE(Bar().Visible()) << "a popup line raises the demand for its hint";
     EXPECT_EQ(HintBarDemand, 0);
     EXPECT_EQ(Bar().AnimStep, 9000) << "it fades a second after";
-    SetHintBarShown(1);
+    Main().ViewHintBarMenu->Click();
+    EXPECT_EQ(HintBarDemand, 1) << "the View menu's item asks for the bar";
     Main().ShowHintMsg(u"Again");
     EXPECT_EQ(Bar().AnimStep, 0);
     FadeHintBarAfter(3000);
     EXPECT_EQ(Bar().AnimStep, 7000);
     FadeHintBarAfter(5000);
     EXPECT_EQ(Bar().AnimStep, 7000) << "never moved back";
+    Main().ViewHintBarMenu->Click();
+    EXPECT_EQ(HintBarDemand, 0);
+}
+
+TEST_F(HintBarTest, HintsSwitchedOffOrAnOpenPickerKeepTheBarAsItIs)
+{
+    const struct {
+        const char* Case;
+        std::function<void()> Off, On;
+    } Cases[] = {
+        {"hints off", [] { Application->ShowHint = false; }, [] { Application->ShowHint = true; }},
+        {"the shared hint option off", [] { SharedShowHints = false; }, [] { SharedShowHints = true; }},
+        {"the plugin picker open", [] { ShowPluginPicker(PluginPickerMode, -1, -10); }, [] { HidePluginPicker(); }},
+    };
+    for (const auto& C : Cases) {
+        Bar().Hide();
+        C.Off();
+        SetHintBarShown(1);
+        EXPECT_FALSE(Bar().Visible()) << C.Case;
+        C.On();
+        UpdateHintBarVisibility();
+        EXPECT_TRUE(Bar().Visible()) << C.Case << ": shown again";
+        SetHintBarShown(0);
+    }
 }
 
 TEST_F(HintBarTest, TheLookWithRingIconShortcutSecondLineAndWaveform)
