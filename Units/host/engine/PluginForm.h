@@ -164,6 +164,7 @@ private:
     // The sheet remembered for the channel's kind.
     int32_t& KindSheet(int32_t ChanType);
     bool PluginSheetShown();
+    bool PanWheelShown() const;
     bool EditorMaximizable() const { return EditorMinMax.Right >= 8192 && EditorMinMax.Bottom >= 8192; }
     HWND EditorHandle() const;
     // The window paints its sheets through, over the plugin's own editor window: that paints again.

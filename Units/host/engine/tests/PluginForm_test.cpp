@@ -234,6 +234,23 @@ TEST_F(PluginWindow, PixelConstantsFollowTheDensity)
     EXPECT_NEAR(MainDispMetrics->ScalePixels(59), 59 * 1.5, 0.5);
 }
 
+TEST_F(PluginWindow, AChannelsWindowMakesRoomForThePanWheel)
+{
+    InitDispMetrics();
+    for (const uint32_t Ppi : {96u, 144u}) {
+        MainDispMetrics->SetPPI(Ppi);
+        TPublicChannel& C = InsertChannel(Rig.E.Rack(), InsertAtEnd, false);
+        ASSERT_EQ(C.OpenPlugin(NativePluginID(EditorFile, PlugClass_NativeEffect)), 0);
+        const TEditorPlugSetup Narrow = Limits(20, 100, 20, 100);
+        C.BrivoPlug->Dispatcher(EditorPlugSetupID, 0, reinterpret_cast<intptr_t>(&Narrow));
+        C.EditorFlags &= ~EditorFlag_PluginEditor;
+        TPluginForm& F = Open(C);
+        ASSERT_TRUE(F.TopPanel().Visible());
+        ASSERT_TRUE(F.ChannelControls().ControlByName(u"PanWheel")->Visible());
+        EXPECT_EQ(F.MinMax().Left, F.SheetSelect().Width() + (Ppi == 96 ? 216 : 324)) << Ppi;
+    }
+}
+
 TEST_F(PluginWindow, TheEditorsColourOrdersTheSheet)
 {
     struct TCase {
