@@ -103,6 +103,9 @@ void TPluginForm::CreateFormControls()
     FNextPresetBtn = MakeCaptionButton(u"NextPresetBtn", u"", u"|^dСледующий пресет");
     for (TQuickBtn* Btn : {FPrevPresetBtn, FNextPresetBtn}) {
         Btn->OnClick = [this, Btn](TObject&) { PostMessage(Handle(), WM_PLUGINPRESETSTEP, WPARAM(intptr_t(Btn->Tag)), 0); };
+        Btn->OnMouseDown = [this, Btn](TObject&, TMouseButton Button, TShiftState, int32_t X, int32_t Y) {
+            PresetBtnMouseDown(*Btn, Button, X, Y);
+        };
     }
     FPrevPresetBtn->Tag = -1;
     FNextPresetBtn->Tag = 1;
@@ -404,6 +407,15 @@ void TPluginForm::StepPreset(int32_t Step)
 {
     if (TExPlugin* S = Slot())
         S->IncCurrentPresetNum(Step);
+}
+
+void TPluginForm::PresetBtnMouseDown(TQuickBtn& Btn, TMouseButton Button, int32_t X, int32_t Y)
+{
+    if (Button == TMouseButton::mbRight && Plugin)
+        FLinks.PopupPluginPresetMenu(*Plugin, Btn.ClientToScreen({X, Y}));
+    else if (Button == TMouseButton::mbMiddle)
+        if (TExPlugin* S = Slot())
+            S->BrowsePresets();
 }
 
 void TPluginForm::BrowsePresets()

@@ -172,6 +172,8 @@ private:
     TExPlugin* Slot() const;
     TPublicChannel* Channel() const;
     void StepPreset(int32_t Step);
+    // Right: the plugin menu at its presets; middle: the preset browser.
+    void PresetBtnMouseDown(TQuickBtn& Btn, TMouseButton Button, int32_t X, int32_t Y);
     void BrowsePresets();
     LRESULT GlobalCommand(WPARAM Command, LPARAM Value);
     // Keys of a plugin that takes its window's keys first: true when its editor took this one.

@@ -47,6 +47,7 @@ public:
     void SelectNextChannel(TPublicChannel& C, int32_t Step) override { ChannelSteps.push_back({&C, Step}); }
     void FocusNextTrackPlugin(TDSPPlugin&, int32_t Step) override { PluginSteps.push_back(Step); }
     void PopupPluginMenu(TDSPPlugin&, TPoint) override { ++PluginMenus; }
+    void PopupPluginPresetMenu(TDSPPlugin&, TPoint) override { ++PresetMenus; }
     void LoadChannelSample(TPublicChannel&, const std::u16string& FileName, uint32_t Flags) override
     {
         SampleLoads.push_back({FileName, Flags});
@@ -64,6 +65,7 @@ public:
     std::vector<std::pair<TPublicChannel*, int32_t>> ChannelSteps;
     std::vector<int32_t> PluginSteps;
     int32_t PluginMenus = 0;
+    int32_t PresetMenus = 0;
     std::vector<TSampleLoad> SampleLoads;
     std::u16string CurrentSample = u"kick.wav";
 };
@@ -372,6 +374,17 @@ TEST_F(PluginWindow, PresetAndCommandMessages)
     F.Perform(WM_PLUGINBROWSEPRESETS, 0, 0);
     Rig.E.Hosting().Song.Loading = false;
     EXPECT_EQ(Browser.Jumps.size(), 1u) << "not while a project loads";
+
+    // The preset buttons' other mouse buttons: the plugin menu at its presets, the browser.
+    for (TQuickBtn* Btn : {&F.PrevPresetBtn(), &F.NextPresetBtn()})
+        for (uint16_t Button : {VK_RBUTTON, VK_MBUTTON}) {
+            Kit.MouseDown(*Btn, {5, 5}, Button);
+            Kit.MouseUp(*Btn, {5, 5}, Button);
+        }
+    Kit.Pump();
+    EXPECT_EQ(Links.PresetMenus, 2);
+    EXPECT_EQ(Browser.Jumps.size(), 3u);
+    EXPECT_EQ(Slot.CurrentPresetNum, 1) << "no step";
     Rig.E.Hosting().PresetLinks = &DefaultPluginPresetLinks();
 
     TEditorPlugSetup Setup;
