@@ -146,6 +146,8 @@ public:
     int32_t TopPanelHeight() const { return FTopPanelHeight; }
 
 protected:
+    // The window takes files dropped on it (PluginFormDrops.cpp).
+    void CreateWnd() override;
     void Activate() override;
     void Deactivate() override;
     void DoShow() override;
@@ -155,6 +157,7 @@ protected:
 private:
     static uint32_t ColorLuma(TColor Color);
     int32_t ScaledPixels(float V) const;
+    void RevokeDropTarget();
     void CreateFormControls();
     TQuickBtn* MakeCaptionButton(const std::u16string& Name, const std::u16string& Caption, const std::u16string& Hint);
     void LayoutControls();

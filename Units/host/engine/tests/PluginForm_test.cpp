@@ -26,6 +26,8 @@
 #include "engine/mixer/PluginRacks.h"
 #include "engine/mixer/tests/PluginSlotRig.h"
 #include "platform/vcl/KeyChain.h"
+#include "platform/vcl/StringList.h"
+#include "platform/win/DragDrop.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/MouseInput.h"
 #include "platform/win/WindowTree.h"
@@ -53,6 +55,7 @@ public:
         SampleLoads.push_back({FileName, Flags});
     }
     bool IsChannelSample(TPublicChannel&, const std::u16string& FileName) override { return FileName == CurrentSample; }
+    TWinControl* WorkArea() override { return Area; }
 
     struct TSampleLoad {
         std::u16string FileName;
@@ -68,6 +71,7 @@ public:
     int32_t PresetMenus = 0;
     std::vector<TSampleLoad> SampleLoads;
     std::u16string CurrentSample = u"kick.wav";
+    TWinControl* Area = nullptr;
 };
 
 class TBrowserJumps : public TPluginPresetLinks {
@@ -434,6 +438,49 @@ TEST_F(PluginWindow, DroppedFiles)
     TPluginRack& Empty = *Rig.E.Mixer().Track(5).PluginsT[0];
     TPluginForm& N = Open(Empty);
     EXPECT_FALSE(N.DropFiles(Files, {0, 0}, Effect));
+}
+
+// Stands for the main window's own target around a docked window.
+class TCountingDropTarget : public IDropTarget {
+public:
+    HRESULT DragEnter(const TDragData&, DWORD, TPoint, DWORD&) override { return S_OK; }
+    HRESULT DragOver(DWORD, TPoint, DWORD&) override { return S_OK; }
+    HRESULT DragLeave() override { return S_OK; }
+    HRESULT Drop(const TDragData&, DWORD, TPoint, DWORD&) override
+    {
+        ++Drops;
+        return S_OK;
+    }
+    int32_t Drops = 0;
+};
+
+TEST_F(PluginWindow, FilesDraggedOntoTheWindowReachItDockedOrNot)
+{
+    const auto DropOn = [](TPluginForm& F, const char16_t* File) {
+        const TPoint At = F.ClientToScreen({F.Width() / 2, F.Height() / 2});
+        return FeedIncomingDrag(TDragData{{File}, std::nullopt, {}}, DROPEFFECT_COPY,
+                                {{TDragStep::Move, At}, {TDragStep::Release, At}});
+    };
+    TPluginForm& F = Open(Channel(), psSmp);
+    EXPECT_EQ(DropOn(F, u"snare.wav"), DWORD(DROPEFFECT_COPY));
+
+    auto Around = std::make_shared<TCountingDropTarget>();
+    ASSERT_EQ(RegisterDragDrop(Kit.Host().Handle(), Around), S_OK);
+    // Docked as the slot docks it.
+    Links.Area = &Kit.Host();
+    F.Hide();
+    F.MoveParentKeepingPosition(true);
+    F.SetBounds(0, 0, 300, 200);
+    F.Show();
+    Kit.Pump();
+    ASSERT_EQ(F.Parent(), &Kit.Host());
+    EXPECT_EQ(DropOn(F, u"hat.wav"), DWORD(DROPEFFECT_COPY));
+    RevokeDragDrop(Kit.Host().Handle());
+    EXPECT_EQ(Around->Drops, 0) << "not the parent's";
+    EXPECT_EQ(Links.SampleLoads, (std::vector<TRecordingFormLinks::TSampleLoad>{{u"snare.wav", 7}, {u"hat.wav", 7}}));
+
+    TPluginForm& Empty = Open(*Rig.E.Mixer().Track(5).PluginsT[0]);
+    EXPECT_EQ(DropOn(Empty, u"some.bst"), DWORD(DROPEFFECT_NONE)) << "no plugin object";
 }
 
 // The program's own windows: made through the slot, the focused plugin, closing.
