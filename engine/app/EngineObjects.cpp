@@ -422,6 +422,7 @@ TStepLinks& TEngineObjects::StepLinks() { return F->StepLinks; }
 TPluginHosting& TEngineObjects::Hosting() { return *F->Hosting; }
 TMixerTracks& TEngineObjects::Mixer() { return *F->Mixer; }
 TEngineTrackLinks& TEngineObjects::TrackLinks() { return F->TrackLinks; }
+TEnginePluginFormLinks& TEngineObjects::PluginFormLinks() { return F->PluginLinks.FormLinks; }
 TVoiceEngine& TEngineObjects::Voices() { return *F->Voices; }
 TMixerProcessing& TEngineObjects::MixerProcessing() { return *F->MixerProc; }
 TDelayCompensation& TEngineObjects::Delays() { return *F->Delays; }

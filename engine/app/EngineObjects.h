@@ -40,6 +40,7 @@ class TStepLinks;
 class TSongState;
 class TProjectState;
 class TEngineMainWindowLinks;
+class TEnginePluginFormLinks;
 class TEngineMIDIProcessLinks;
 class TTransport;
 class TVelMap;
@@ -90,6 +91,8 @@ public:
     TChannelSteps& Steps();
     TStepLinks& StepLinks();
     TPluginHosting& Hosting();
+    // What the plugin windows ask of the program; the main window sets its key handlers there.
+    TEnginePluginFormLinks& PluginFormLinks();
     TMixerTracks& Mixer();
     TEngineTrackLinks& TrackLinks();  // the track table's, which the mixer window joins
     TVoiceEngine& Voices();

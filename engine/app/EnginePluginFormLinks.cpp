@@ -15,6 +15,18 @@
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PluginRacks.h"
 
+void TEnginePluginFormLinks::MainKeyDown(uint16_t& Key, TShiftState Shift)
+{
+    if (OnMainKeyDown)
+        OnMainKeyDown(Key, Shift);
+}
+
+void TEnginePluginFormLinks::MainKeyUp(uint16_t& Key, TShiftState Shift)
+{
+    if (OnMainKeyUp)
+        OnMainKeyUp(Key, Shift);
+}
+
 void TEnginePluginFormLinks::PreviewChannel(TPublicChannel& Channel) { Preview_Synced(E.Voices(), Channel, -1); }
 
 void TEnginePluginFormLinks::SelectNextChannel(TPublicChannel& Channel, int32_t Step)

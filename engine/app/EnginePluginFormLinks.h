@@ -1,8 +1,11 @@
 #pragma once
 // What the plugin windows ask of the program: channel previews and selection, the mixer's
 // current track and plugin focus (through the mixer window), the channels' samples and the main
-// window's work panel; undo steps and the project's changed state for the channel controls. The main window's keys and plugin menu, the browser, the news panel and the
-// free-track command keep the do-nothing defaults until their windows take them.
+// window's work panel; undo steps and the project's changed state for the channel controls; the
+// main window's key handlers, which the main window sets. Its plugin menu, the browser, the news
+// panel and the free-track command keep the do-nothing defaults until their windows take them.
+#include <functional>
+
 #include "Units/host/engine/PluginFormLinks.h"
 
 class TEngineObjects;
@@ -10,6 +13,8 @@ class TEngineObjects;
 class TEnginePluginFormLinks : public TPluginFormLinks {
 public:
     explicit TEnginePluginFormLinks(TEngineObjects& E) : E(E) {}
+    void MainKeyDown(uint16_t& Key, TShiftState Shift) override;
+    void MainKeyUp(uint16_t& Key, TShiftState Shift) override;
     void PreviewChannel(TPublicChannel& Channel) override;
     void SelectNextChannel(TPublicChannel& Channel, int32_t Step) override;
     void SelectMixerTrack(TDSPPlugin& Slot) override;
@@ -23,6 +28,9 @@ public:
     void SaveChannelUndo(TPublicChannel& Channel, const std::u16string& Hint) override;
     int32_t ProjectChanged() override;
     void SetProjectChanged(int32_t Value) override;
+
+    // The main window's key handlers, set while it lives (nullptr: no main window).
+    std::function<void(uint16_t& Key, TShiftState Shift)> OnMainKeyDown, OnMainKeyUp;
 
 private:
     void MakeTrackCurrent(int32_t Track);

@@ -21,6 +21,7 @@
 #include "Units/gui/WPControl.h"
 #include "Units/gui/NewMenu.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EnginePluginFormLinks.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/AppSettings.h"
 #include "engine/app/LayoutSection.h"
@@ -80,8 +81,10 @@ TTamborelMainForm::TTamborelMainForm(TComponent* AOwner) : TVectorForm(AOwner)
 TTamborelMainForm::~TTamborelMainForm()
 {
     UnhookApplicationEvents();
-    if (EngineObjects)
+    if (EngineObjects) {
         EngineObjects->VisualUpdates().DisplayHint = nullptr;
+        EngineObjects->PluginFormLinks().OnMainKeyDown = EngineObjects->PluginFormLinks().OnMainKeyUp = nullptr;
+    }
 }
 
 void TTamborelMainForm::CreateParams(TCreateParams& Params)
@@ -153,6 +156,10 @@ void TTamborelMainForm::FormCreate()
         EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) {
             ShowHintMsg(Hint);
         };
+        // Plugin windows of their own hand their keys here first.
+        TEnginePluginFormLinks& PluginForms = EngineObjects->PluginFormLinks();
+        PluginForms.OnMainKeyDown = [this](uint16_t& Key, TShiftState Shift) { FormKeyDown(*this, Key, Shift); };
+        PluginForms.OnMainKeyUp = [this](uint16_t& Key, TShiftState Shift) { FormKeyUp(*this, Key, Shift); };
     }
 
     Application->OnHint = [](TObject&) { MainWindowLinks().Settings->DisplayHint(Application->Hint()); };

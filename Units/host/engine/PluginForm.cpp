@@ -9,8 +9,6 @@
 #include "Units/gui/QuickDispMetrics.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/mixer/PluginRacks.h"
-#include "platform/vcl/SysUtils.h"
-#include "platform/win/CodePage.h"
 #include "platform/win/Painting.h"
 #include "platform/win/WindowTree.h"
 
@@ -53,6 +51,7 @@ TPluginForm::TPluginForm(TComponent* AOwner, TPluginFormLinks& Links) : TChildVe
 TPluginForm::~TPluginForm()
 {
     OnResize = nullptr;
+    RevokeDropTarget();
     if (!Plugin)
         return;
     if (FLinks.FocusedPlugin == Plugin)
@@ -103,6 +102,9 @@ void TPluginForm::CreateFormControls()
     FNextPresetBtn = MakeCaptionButton(u"NextPresetBtn", u"", u"|^dСледующий пресет");
     for (TQuickBtn* Btn : {FPrevPresetBtn, FNextPresetBtn}) {
         Btn->OnClick = [this, Btn](TObject&) { PostMessage(Handle(), WM_PLUGINPRESETSTEP, WPARAM(intptr_t(Btn->Tag)), 0); };
+        Btn->OnMouseDown = [this, Btn](TObject&, TMouseButton Button, TShiftState, int32_t X, int32_t Y) {
+            PresetBtnMouseDown(*Btn, Button, X, Y);
+        };
     }
     FPrevPresetBtn->Tag = -1;
     FNextPresetBtn->Tag = 1;
@@ -239,6 +241,7 @@ void TPluginForm::SetParent(TWinControl* AParent)
     if (Plugin && Plugin->EditorParent)
         Plugin->ShowBrivoEditor(0);
     TChildVectorForm::SetParent(AParent);
+    RevokeDropTarget();
     DestroyHandle();
     UpdatePlugEditorVisible();
 }
@@ -406,6 +409,15 @@ void TPluginForm::StepPreset(int32_t Step)
         S->IncCurrentPresetNum(Step);
 }
 
+void TPluginForm::PresetBtnMouseDown(TQuickBtn& Btn, TMouseButton Button, int32_t X, int32_t Y)
+{
+    if (Button == TMouseButton::mbRight && Plugin)
+        FLinks.PopupPluginPresetMenu(*Plugin, Btn.ClientToScreen({X, Y}));
+    else if (Button == TMouseButton::mbMiddle)
+        if (TExPlugin* S = Slot())
+            S->BrowsePresets();
+}
+
 void TPluginForm::BrowsePresets()
 {
     TExPlugin* S = Slot();
@@ -425,26 +437,4 @@ LRESULT TPluginForm::GlobalCommand(WPARAM Command, LPARAM Value)
         Result = 1;
     }
     return Result;
-}
-
-bool TPluginForm::DropFiles(TStringList& FileList, TPoint, int32_t&)
-{
-    if (!Plugin || FileList.Count() == 0)
-        return false;
-    const std::u16string FileName = FileList.Strings(0);
-    if (TPublicChannel* C = Channel()) {
-        if (!FLinks.IsChannelSample(*C, FileName))
-            FLinks.LoadChannelSample(*C, FileName, DroppedSampleFlags);
-        return true;
-    }
-    TExPlugin* S = Slot();
-    if (!S || !S->IsValid())
-        return false;
-    if (SameText(ExtractFileExt(FileName), u".BST"))
-        S->SetPreset_Name(DroppedPresetNum, FileName, u"");
-    else if (S->IsNative()) {
-        const std::string Name = UnicodeToAnsi(FileName);
-        S->BrivoPlug->Dispatcher(PlugMsg_FileChosen, 0, reinterpret_cast<intptr_t>(Name.c_str()));
-    }
-    return true;
 }

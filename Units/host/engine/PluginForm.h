@@ -146,6 +146,8 @@ public:
     int32_t TopPanelHeight() const { return FTopPanelHeight; }
 
 protected:
+    // The window takes files dropped on it (PluginFormDrops.cpp).
+    void CreateWnd() override;
     void Activate() override;
     void Deactivate() override;
     void DoShow() override;
@@ -155,6 +157,7 @@ protected:
 private:
     static uint32_t ColorLuma(TColor Color);
     int32_t ScaledPixels(float V) const;
+    void RevokeDropTarget();
     void CreateFormControls();
     TQuickBtn* MakeCaptionButton(const std::u16string& Name, const std::u16string& Caption, const std::u16string& Hint);
     void LayoutControls();
@@ -164,6 +167,7 @@ private:
     // The sheet remembered for the channel's kind.
     int32_t& KindSheet(int32_t ChanType);
     bool PluginSheetShown();
+    bool PanWheelShown() const;
     bool EditorMaximizable() const { return EditorMinMax.Right >= 8192 && EditorMinMax.Bottom >= 8192; }
     HWND EditorHandle() const;
     // The window paints its sheets through, over the plugin's own editor window: that paints again.
@@ -171,6 +175,8 @@ private:
     TExPlugin* Slot() const;
     TPublicChannel* Channel() const;
     void StepPreset(int32_t Step);
+    // Right: the plugin menu at its presets; middle: the preset browser.
+    void PresetBtnMouseDown(TQuickBtn& Btn, TMouseButton Button, int32_t X, int32_t Y);
     void BrowsePresets();
     LRESULT GlobalCommand(WPARAM Command, LPARAM Value);
     // Keys of a plugin that takes its window's keys first: true when its editor took this one.

@@ -32,8 +32,9 @@ public:
     // parent keeps its position.
     virtual bool SelectTrackOnFocus() { return false; }
     virtual bool DockedWindowsStay() { return false; }
-    // The main window's plugin menu at a screen point, with its preset chooser.
+    // The main window's plugin menu at a screen point; the same menu opened at its preset chooser.
     virtual void PopupPluginMenu(TDSPPlugin& /*Slot*/, TPoint /*Screen*/) {}
+    virtual void PopupPluginPresetMenu(TDSPPlugin& /*Slot*/, TPoint /*Screen*/) {}
     // The browser shows its automatic state (it follows the focused plugin's presets).
     virtual bool BrowserFollowsPlugins() { return false; }
     // The main window's news panel shows the plugin of this identifier (empty: none).

@@ -34,6 +34,8 @@ void TPluginForm::EnableResizeUpdate(bool Value)
         NoResize |= 1;
 }
 
+bool TPluginForm::PanWheelShown() const { return FChannelControls->ControlByName(u"PanWheel")->Visible(); }
+
 bool TPluginForm::PluginSheetShown() { return FSheetSelect->ActiveSheet() == FSheets[psPlugin] && !GetCaptionized(); }
 
 void TPluginForm::UpdateEditorMetrics()
@@ -80,7 +82,8 @@ void TPluginForm::UpdateSize()
                   EditorMinMax.Bottom + Margins.Y};
         Step = EditorSizingSnap;
         if (FTopPanel->Visible()) {
-            const int32_t W = FSheetSelect->Width();
+            // The top panel's controls right of the selector need room too.
+            const int32_t W = FSheetSelect->Width() + (PanWheelShown() ? ScaledPixels(216) : 0);
             if (Limits.Left < W) {
                 if (Limits.Right == Limits.Left + Step.X) {
                     Step.X = Limits.Right - W;

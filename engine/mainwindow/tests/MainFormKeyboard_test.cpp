@@ -1,8 +1,11 @@
 // The main window's shortcut table with keys as the user types them.
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/gui/MsgBoxRecorder.h"
+#include "Units/host/engine/PluginForm.h"
 #include "engine/app/StepSeqWindow.h"
 #include "engine/app/Transport.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/PublicChannel.h"
 #include "engine/channels/StepSeqFormLinks.h"
 #include "engine/channels/SongState.h"
 #include "engine/mainwindow/MainWindowOps.h"
@@ -176,6 +179,22 @@ TEST_F(MainFormKeyboard, TheRackHandsOverItsKeysAndDrops)
     EXPECT_TRUE(StepSeqMainLinks().DropFiles(Project, Main.ClientToScreen({5, 5})));
     EXPECT_EQ(TakePresentedMsgBoxes().size(), 1u);
     EXPECT_FALSE(StepSeqMainLinks().DropFiles(Text, Main.ClientToScreen({5, 5})));
+}
+
+TEST_F(MainFormKeyboard, APluginWindowOfItsOwnHandsItsKeysOverFirst)
+{
+    TPublicChannel& Channel = *EngineObjects->Rack().ChanList.GetChannel(0);
+    Channel.ShowEditor(1);
+    auto* Window = dynamic_cast<TPluginForm*>(Channel.EditorForm.get());
+    ASSERT_NE(Window, nullptr);
+    Window->SetParent(nullptr);
+    Window->Perform(WM_KEYDOWN, VK_SPACE, 1);
+    EXPECT_EQ(Song.PlayState, PlayState_Playing);
+    Window->Perform(WM_KEYDOWN, Numpad0, 1);
+    EXPECT_DOUBLE_EQ(Song.TempoNudge, 4);
+    Window->Perform(WM_KEYUP, Numpad0, 1);
+    EXPECT_DOUBLE_EQ(Song.TempoNudge, 1.0);
+    EXPECT_TRUE(Passed.empty()) << "the main window's own handlers only";
 }
 
 TEST_F(MainFormKeyboard, TheOnScreenModifiersFlipTheKeyState)

@@ -26,6 +26,8 @@
 #include "engine/mixer/PluginRacks.h"
 #include "engine/mixer/tests/PluginSlotRig.h"
 #include "platform/vcl/KeyChain.h"
+#include "platform/vcl/StringList.h"
+#include "platform/win/DragDrop.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/MouseInput.h"
 #include "platform/win/WindowTree.h"
@@ -47,11 +49,13 @@ public:
     void SelectNextChannel(TPublicChannel& C, int32_t Step) override { ChannelSteps.push_back({&C, Step}); }
     void FocusNextTrackPlugin(TDSPPlugin&, int32_t Step) override { PluginSteps.push_back(Step); }
     void PopupPluginMenu(TDSPPlugin&, TPoint) override { ++PluginMenus; }
+    void PopupPluginPresetMenu(TDSPPlugin&, TPoint) override { ++PresetMenus; }
     void LoadChannelSample(TPublicChannel&, const std::u16string& FileName, uint32_t Flags) override
     {
         SampleLoads.push_back({FileName, Flags});
     }
     bool IsChannelSample(TPublicChannel&, const std::u16string& FileName) override { return FileName == CurrentSample; }
+    TWinControl* WorkArea() override { return Area; }
 
     struct TSampleLoad {
         std::u16string FileName;
@@ -64,8 +68,10 @@ public:
     std::vector<std::pair<TPublicChannel*, int32_t>> ChannelSteps;
     std::vector<int32_t> PluginSteps;
     int32_t PluginMenus = 0;
+    int32_t PresetMenus = 0;
     std::vector<TSampleLoad> SampleLoads;
     std::u16string CurrentSample = u"kick.wav";
+    TWinControl* Area = nullptr;
 };
 
 class TBrowserJumps : public TPluginPresetLinks {
@@ -234,6 +240,23 @@ TEST_F(PluginWindow, PixelConstantsFollowTheDensity)
     EXPECT_NEAR(MainDispMetrics->ScalePixels(59), 59 * 1.5, 0.5);
 }
 
+TEST_F(PluginWindow, AChannelsWindowMakesRoomForThePanWheel)
+{
+    InitDispMetrics();
+    for (const uint32_t Ppi : {96u, 144u}) {
+        MainDispMetrics->SetPPI(Ppi);
+        TPublicChannel& C = InsertChannel(Rig.E.Rack(), InsertAtEnd, false);
+        ASSERT_EQ(C.OpenPlugin(NativePluginID(EditorFile, PlugClass_NativeEffect)), 0);
+        const TEditorPlugSetup Narrow = Limits(20, 100, 20, 100);
+        C.BrivoPlug->Dispatcher(EditorPlugSetupID, 0, reinterpret_cast<intptr_t>(&Narrow));
+        C.EditorFlags &= ~EditorFlag_PluginEditor;
+        TPluginForm& F = Open(C);
+        ASSERT_TRUE(F.TopPanel().Visible());
+        ASSERT_TRUE(F.ChannelControls().ControlByName(u"PanWheel")->Visible());
+        EXPECT_EQ(F.MinMax().Left, F.SheetSelect().Width() + (Ppi == 96 ? 216 : 324)) << Ppi;
+    }
+}
+
 TEST_F(PluginWindow, TheEditorsColourOrdersTheSheet)
 {
     struct TCase {
@@ -355,6 +378,17 @@ TEST_F(PluginWindow, PresetAndCommandMessages)
     F.Perform(WM_PLUGINBROWSEPRESETS, 0, 0);
     Rig.E.Hosting().Song.Loading = false;
     EXPECT_EQ(Browser.Jumps.size(), 1u) << "not while a project loads";
+
+    // The preset buttons' other mouse buttons: the plugin menu at its presets, the browser.
+    for (TQuickBtn* Btn : {&F.PrevPresetBtn(), &F.NextPresetBtn()})
+        for (uint16_t Button : {VK_RBUTTON, VK_MBUTTON}) {
+            Kit.MouseDown(*Btn, {5, 5}, Button);
+            Kit.MouseUp(*Btn, {5, 5}, Button);
+        }
+    Kit.Pump();
+    EXPECT_EQ(Links.PresetMenus, 2);
+    EXPECT_EQ(Browser.Jumps.size(), 3u);
+    EXPECT_EQ(Slot.CurrentPresetNum, 1) << "no step";
     Rig.E.Hosting().PresetLinks = &DefaultPluginPresetLinks();
 
     TEditorPlugSetup Setup;
@@ -404,6 +438,49 @@ TEST_F(PluginWindow, DroppedFiles)
     TPluginRack& Empty = *Rig.E.Mixer().Track(5).PluginsT[0];
     TPluginForm& N = Open(Empty);
     EXPECT_FALSE(N.DropFiles(Files, {0, 0}, Effect));
+}
+
+// Stands for the main window's own target around a docked window.
+class TCountingDropTarget : public IDropTarget {
+public:
+    HRESULT DragEnter(const TDragData&, DWORD, TPoint, DWORD&) override { return S_OK; }
+    HRESULT DragOver(DWORD, TPoint, DWORD&) override { return S_OK; }
+    HRESULT DragLeave() override { return S_OK; }
+    HRESULT Drop(const TDragData&, DWORD, TPoint, DWORD&) override
+    {
+        ++Drops;
+        return S_OK;
+    }
+    int32_t Drops = 0;
+};
+
+TEST_F(PluginWindow, FilesDraggedOntoTheWindowReachItDockedOrNot)
+{
+    const auto DropOn = [](TPluginForm& F, const char16_t* File) {
+        const TPoint At = F.ClientToScreen({F.Width() / 2, F.Height() / 2});
+        return FeedIncomingDrag(TDragData{{File}, std::nullopt, {}}, DROPEFFECT_COPY,
+                                {{TDragStep::Move, At}, {TDragStep::Release, At}});
+    };
+    TPluginForm& F = Open(Channel(), psSmp);
+    EXPECT_EQ(DropOn(F, u"snare.wav"), DWORD(DROPEFFECT_COPY));
+
+    auto Around = std::make_shared<TCountingDropTarget>();
+    ASSERT_EQ(RegisterDragDrop(Kit.Host().Handle(), Around), S_OK);
+    // Docked as the slot docks it.
+    Links.Area = &Kit.Host();
+    F.Hide();
+    F.MoveParentKeepingPosition(true);
+    F.SetBounds(0, 0, 300, 200);
+    F.Show();
+    Kit.Pump();
+    ASSERT_EQ(F.Parent(), &Kit.Host());
+    EXPECT_EQ(DropOn(F, u"hat.wav"), DWORD(DROPEFFECT_COPY));
+    RevokeDragDrop(Kit.Host().Handle());
+    EXPECT_EQ(Around->Drops, 0) << "not the parent's";
+    EXPECT_EQ(Links.SampleLoads, (std::vector<TRecordingFormLinks::TSampleLoad>{{u"snare.wav", 7}, {u"hat.wav", 7}}));
+
+    TPluginForm& Empty = Open(*Rig.E.Mixer().Track(5).PluginsT[0]);
+    EXPECT_EQ(DropOn(Empty, u"some.bst"), DWORD(DROPEFFECT_NONE)) << "no plugin object";
 }
 
 // The program's own windows: made through the slot, the focused plugin, closing.
