@@ -41,6 +41,7 @@ class TSongState;
 class TProjectState;
 class TEngineMainWindowLinks;
 class TEngineMIDIProcessLinks;
+class TEngineNoteInput;
 class TTransport;
 class TVelMap;
 class TVisualUpdates;
@@ -109,6 +110,9 @@ public:
     TTransport& Transport();
     // The MIDI message path's program side; the main window installs its part.
     TEngineMIDIProcessLinks& MIDIProcess();
+    // Notes played live: the keyboard notes, the note router that picks their channel, the
+    // position commands of step edit.
+    TEngineNoteInput& NoteInput();
     TEngineGUIPosts& Posts();
     TLFMsgHandler_MW& VisMsgQueue();
     // Refresh requests and the queue the main window drains.
