@@ -6,6 +6,8 @@
 #include "engine/app/VisualUpdates.h"
 #include "engine/channels/ChanListSelection.h"
 #include "engine/channels/SongState.h"
+#include "engine/mixer/MixRoutine.h"
+#include "engine/mixer/TriggerQueue.h"
 
 namespace {
 
@@ -37,6 +39,10 @@ void TEngineKeyCommandLinks::LeaveTransportForStepEdit()
     if (T.IsRecording())
         T.SetRecordArmed(false);
 }
+
+bool TEngineKeyCommandLinks::MetronomeOn() { return E.Routine().MetronomeOn; }
+
+void TEngineKeyCommandLinks::PlayMetronomeTick() { ::PlayMetronomeTick(E.Voices(), E.MetronomeChannel(), 0); }
 
 // No editor keeps a snap setting yet: a step.
 int32_t TEngineKeyCommandLinks::GlobalSnapStep() { return E.Song().TicksPerStep; }

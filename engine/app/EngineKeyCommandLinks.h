@@ -22,8 +22,8 @@ public:
     void UpdatePlayRange() override;
     void LeaveTransportForStepEdit() override;
     void ShowStepEditMode(bool) override {}
-    bool MetronomeOn() override { return false; }
-    void PlayMetronomeTick() override {}
+    bool MetronomeOn() override;
+    void PlayMetronomeTick() override;
 
     int32_t PianoRollSnapStep() override { return -1; }
     int32_t GlobalSnapStep() override;

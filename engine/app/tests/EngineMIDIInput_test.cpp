@@ -21,6 +21,7 @@
 #include "engine/midi/MIDIInDevice.h"
 #include "engine/midi/MIDIInput.h"
 #include "engine/mixer/MixResources.h"
+#include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/VoiceEngine.h"
 #include "engine/mixer/VoiceTrigger.h"
@@ -174,9 +175,11 @@ TEST_F(EngineMIDIInput, SustainHoldsTheMIDIChannelsSelectedChannelOrStepsThePosi
     EXPECT_EQ(Second->IsHolding, 0);
 
     E->NoteInput().Positions().SetStepEditMode(true);
+    E->Routine().MetronomeOn = true;
     const int32_t Step = E->Song().TicksPerStep;
     Keys.ProcessMIDIEvent(0xB0 | 64 << 8 | 127 << 16, {}, PortFlags);
     EXPECT_EQ(E->Song().GetSongPosTicksInt(), Step) << "a press steps";
+    EXPECT_EQ(QueuedChannels(), (std::vector<TChannel*>{&E->MetronomeChannel()})) << "with the metronome's tick";
     Keys.ProcessMIDIEvent(0xB0 | 64 << 8 | 0 << 16, {}, PortFlags);
     EXPECT_EQ(E->Song().GetSongPosTicksInt(), Step) << "a release does not";
     EXPECT_EQ(Channel(0).IsHolding, 0) << "nothing holds in step edit";
