@@ -3,6 +3,7 @@
 #include "engine/app/AppReady.h"
 #include "engine/app/BrivoInstance.h"
 #include "engine/app/EngineMIDILinks.h"
+#include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/Transport.h"
 #include "engine/channels/ChanListSelection.h"
@@ -13,6 +14,8 @@
 #include "engine/midi/LinkFormulas.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/MIDIInPlugins.h"
+
+TKeyboardNotes& TEngineMIDIProcessLinks::Keys() { return E.NoteInput().Keys(); }
 
 void TEngineMIDIProcessLinks::InstallWindowPart(TMIDIProcessLinks* Part) { FWindow = Part ? Part : &FNoWindow; }
 
@@ -44,19 +47,9 @@ void TEngineMIDIProcessLinks::NoteOnChannel(int32_t Index, int32_t Note, int32_t
     Keys().MIDINoteOn_Internal(*E.Rack().ChanList.GetChannel(Index), Note, Velocity, MIDIChan);
 }
 
-TPublicChannel* TEngineMIDIProcessLinks::FirstSelectedChannel()
-{
-    const TChanList& Channels = E.Rack().ChanList;
-    for (int32_t I = 0; I < Channels.Count(); ++I)
-        if (Channels.GetChannel(I)->Selected)
-            return Channels.GetChannel(I);
-    return nullptr;
-}
-
 void TEngineMIDIProcessLinks::PlayTypedNote(int32_t Note, int32_t Velocity, int32_t MIDIChan)
 {
-    if (TPublicChannel* Channel = FirstSelectedChannel())
-        Keys().MIDINoteOn_Internal(*Channel, Note, Velocity, MIDIChan);
+    E.NoteInput().Typed().PlayTypedNote(Note, Velocity, MIDIChan);
 }
 
 void TEngineMIDIProcessLinks::SelectOnlyChannel(int32_t Index)
@@ -64,10 +57,9 @@ void TEngineMIDIProcessLinks::SelectOnlyChannel(int32_t Index)
     SelectChannelAlone(E.Rack(), *E.Rack().ChanList.GetChannel(Index));
 }
 
-void TEngineMIDIProcessLinks::SetHoldPedal(int32_t Hold, int32_t /*MIDIChan*/)
+void TEngineMIDIProcessLinks::SetHoldPedal(int32_t Hold, int32_t MIDIChan)
 {
-    if (TPublicChannel* Channel = FirstSelectedChannel())
-        Keys().MIDIHold(*Channel, Hold);
+    E.NoteInput().Typed().HoldFromController(Hold, MIDIChan);
 }
 
 void TEngineMIDIProcessLinks::SetTempoNudge(double Factor) { E.Transport().SetTempoNudge(Factor); }

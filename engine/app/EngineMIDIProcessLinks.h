@@ -4,15 +4,14 @@
 // the tempo nudge to the transport, the plugins' MIDI input. What the main window owns (its
 // commands, record button, activity light, tap window, the settings' options, the focused
 // plugin window) goes to the window part it installs; without one it does nothing. GUI thread.
-#include "engine/app/EngineNoteInput.h"
 #include "engine/midi/MIDIProcessLinks.h"
 
 class TEngineObjects;
-class TPublicChannel;
+class TKeyboardNotes;
 
 class TEngineMIDIProcessLinks final : public TMIDIProcessLinks {
 public:
-    explicit TEngineMIDIProcessLinks(TEngineObjects& E) : E(E), FNotes(E) {}
+    explicit TEngineMIDIProcessLinks(TEngineObjects& E) : E(E) {}
 
     // nullptr takes the window part away again.
     void InstallWindowPart(TMIDIProcessLinks* Part);
@@ -23,10 +22,11 @@ public:
     int32_t MIDIChanMap(int32_t MIDIChan) override;
     void SetMIDIChanMap(int32_t MIDIChan, int32_t Index) override;
     void NoteOnChannel(int32_t Index, int32_t Note, int32_t Velocity, int32_t MIDIChan) override;
-    // On a plain MIDI channel the selected channel plays the note.
+    // Through the note router: on a plain MIDI channel the channel that MIDI channel selects
+    // plays the note; the settings' channel roles act instead on theirs.
     void PlayTypedNote(int32_t Note, int32_t Velocity, int32_t MIDIChan) override;
     void SelectOnlyChannel(int32_t Index) override;
-    // The first selected channel holds.
+    // The channel the MIDI channel selects holds; in step edit a press advances a step.
     void SetHoldPedal(int32_t Hold, int32_t MIDIChan) override;
     void SetTempoNudge(double Factor) override;
     void SetTransportPlaying(int32_t Value) override;
@@ -50,15 +50,10 @@ public:
     bool MIDIDebugLog() override { return FWindow->MIDIDebugLog(); }
     void AppendDebugLogLine(const std::string& Text) override;
 
-    TKeyboardNotes& Keys() { return FNotes.Keys(); }
-    // The song's recording, which the played notes write into.
-    TSongRecording& Recording() { return FNotes.Recording(); }
+    TKeyboardNotes& Keys();
 
 private:
-    TPublicChannel* FirstSelectedChannel();
-
     TEngineObjects& E;
-    TEngineNoteInput FNotes;
     TMIDIProcessLinks FNoWindow;
     TMIDIProcessLinks* FWindow = &FNoWindow;
 };

@@ -1,13 +1,18 @@
 #pragma once
 // The keyboard notes of MIDI input as the engine holds them, with the recording they write
-// into. The editors, the playlist and the recording windows are not built: their links answer
-// as if none were open. GUI thread.
+// into, the note router that picks their channel and the step-edit position commands. The
+// editors, the playlist and the recording windows are not built: their links answer as if none
+// were open. GUI thread.
+#include "engine/app/EngineKeyCommandLinks.h"
 #include "engine/channels/KeyboardNotes.h"
 #include "engine/channels/NoteInputLinks.h"
+#include "engine/channels/PositionCommands.h"
 #include "engine/channels/RecordLinks.h"
 #include "engine/channels/SongRecording.h"
+#include "engine/channels/TypedNotes.h"
 
 class TEngineObjects;
+class TMillisecondClock;
 
 class TEngineNoteRecordLinks final : public TRecordLinks {
 public:
@@ -38,13 +43,20 @@ public:
 
 class TEngineNoteInput {
 public:
-    explicit TEngineNoteInput(TEngineObjects& E);
+    // Clock stamps typed notes for recording.
+    TEngineNoteInput(TEngineObjects& E, TMillisecondClock& Clock);
     TKeyboardNotes& Keys() { return FKeys; }
+    // The song's recording, which the played notes write into.
     TSongRecording& Recording() { return FRecording; }
+    TPositionCommands& Positions() { return FPositions; }
+    TTypedNotes& Typed() { return FTyped; }
 
 private:
     TEngineNoteRecordLinks FRecordLinks;
     TEngineNoteInputLinks FInputLinks;
     TSongRecording FRecording;
     TKeyboardNotes FKeys;
+    TEngineKeyCommandLinks FKeyLinks;
+    TPositionCommands FPositions;
+    TTypedNotes FTyped;
 };

@@ -23,6 +23,7 @@
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineMIDIProcessLinks.h"
+#include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineRemoteControlLinks.h"
 #include "engine/app/EngineMixLinks.h"
 #include "engine/app/EngineOutputClock.h"
@@ -171,6 +172,7 @@ struct TEngineObjects::TObjects {
     std::unique_ptr<TStateModel> Model;
     std::unique_ptr<TStatePresetLinks> PresetLinks;
     std::unique_ptr<TTransport> Transport;
+    std::unique_ptr<TEngineNoteInput> NoteInput;
     std::unique_ptr<TEngineMIDIProcessLinks> MIDIProcess;
     bool OwnsBrivoHost = false;
 };
@@ -261,6 +263,7 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     O.PresetLinks = std::make_unique<TStatePresetLinks>(*O.Model);
     O.Hosting->PresetLinks = O.PresetLinks.get();
     O.Transport = std::make_unique<TTransport>(*this);
+    O.NoteInput = std::make_unique<TEngineNoteInput>(*this, O.OutputClock);
     O.MIDIProcess = std::make_unique<TEngineMIDIProcessLinks>(*this);
     InstallMIDIProcessLinks(O.MIDIProcess.get());
     O.MIDIDevices->SetSong(O.Song.get());
@@ -297,6 +300,7 @@ TEngineObjects::~TEngineObjects()
     O.MIDIDevices->SetLinkDialog(nullptr);
     InstallMIDIProcessLinks(nullptr);
     O.MIDIProcess.reset();
+    O.NoteInput.reset();
     O.Transport.reset();
     O.Hosting->PresetLinks = &DefaultPluginPresetLinks();
     O.PresetLinks.reset();
@@ -437,6 +441,7 @@ TEngineLinkDialog& TEngineObjects::LinkDialog() { return F->LinkDialog; }
 TStateModel& TEngineObjects::Model() { return *F->Model; }
 TTransport& TEngineObjects::Transport() { return *F->Transport; }
 TEngineMIDIProcessLinks& TEngineObjects::MIDIProcess() { return *F->MIDIProcess; }
+TEngineNoteInput& TEngineObjects::NoteInput() { return *F->NoteInput; }
 TEngineGUIPosts& TEngineObjects::Posts() { return F->Posts; }
 TLFMsgHandler_MW& TEngineObjects::VisMsgQueue() { return F->Posts.VisMsgQueue; }
 TVisualUpdates& TEngineObjects::VisualUpdates() { return F->Posts; }

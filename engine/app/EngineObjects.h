@@ -42,6 +42,7 @@ class TProjectState;
 class TEngineMainWindowLinks;
 class TEnginePluginFormLinks;
 class TEngineMIDIProcessLinks;
+class TEngineNoteInput;
 class TTransport;
 class TVelMap;
 class TVisualUpdates;
@@ -112,6 +113,9 @@ public:
     TTransport& Transport();
     // The MIDI message path's program side; the main window installs its part.
     TEngineMIDIProcessLinks& MIDIProcess();
+    // Notes played live: the keyboard notes, the note router that picks their channel, the
+    // position commands of step edit.
+    TEngineNoteInput& NoteInput();
     TEngineGUIPosts& Posts();
     TLFMsgHandler_MW& VisMsgQueue();
     // Refresh requests and the queue the main window drains.

@@ -1,6 +1,6 @@
 #include "engine/mainwindow/ParamMenuRecordingLinks.h"
 
-#include "engine/app/EngineMIDIProcessLinks.h"
+#include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/channels/SongRecording.h"
@@ -8,7 +8,7 @@
 void TEngineParamMenuRecordingLinks::InitAutomationEvent(int32_t EventID)
 {
     if (EngineObjects)
-        EngineObjects->MIDIProcess().Recording().InitAutomationEvent(EventID, -1);
+        EngineObjects->NoteInput().Recording().InitAutomationEvent(EventID, -1);
 }
 
 TEngineParamMenuRecordingLinks& EngineParamMenuRecordingLinks()

@@ -1,11 +1,14 @@
 // MIDI input as the program holds it: an open port's events reach its device with their
-// arrival time and play the selected channel; host MIDI plays the channel its MIDI channel
-// maps to, from any thread; a control reaches its project link's target; a port's program change selects a
-// channel and its start and stop move the transport; plugins that want MIDI input see a port's
-// messages first.
+// arrival time and play the selected channel; each MIDI channel of a port picks its own selected
+// channel, and its sustain holds that one or, in step edit, steps the position; host MIDI plays the
+// channel its MIDI channel maps to, from any thread; a control reaches its project link's target; a
+// port's program change selects a channel and its start and stop move the transport; plugins that
+// want MIDI input see a port's messages first.
 #include "engine/app/BrivoInstance.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineMIDILinks.h"
+#include "engine/app/EngineMIDIProcessLinks.h"
+#include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/channels/ChanListEditing.h"
@@ -18,6 +21,7 @@
 #include "engine/midi/MIDIInDevice.h"
 #include "engine/midi/MIDIInput.h"
 #include "engine/mixer/MixResources.h"
+#include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/VoiceEngine.h"
 #include "engine/mixer/VoiceTrigger.h"
@@ -64,6 +68,14 @@ public:
 private:
     bool Consume;
 };
+
+// The settings' hold option switched on.
+class THoldOptionOn final : public TMIDIProcessLinks {
+public:
+    bool HoldOption() override { return true; }
+};
+
+constexpr TPMEFlags PortFlags = PME_LiveInput | PME_System | PME_PreviewNote | PME_FromMIDI;
 
 class EngineMIDIInput : public ::testing::Test {
 protected:
@@ -119,6 +131,61 @@ TEST_F(EngineMIDIInput, AnOpenPortPlaysTheSelectedChannelWithEachEventsTime)
     Keys.DestroyDevice();
 }
 
+TEST_F(EngineMIDIInput, EachMIDIChannelOfAPortPlaysItsOwnSelectedChannel)
+{
+    TPublicChannel& Third = InsertChannel(E->Rack(), InsertAtEnd, false);
+    Channel(0).Selected = true;
+    Second->Selected = false;
+    Third.Selected = true;
+    TMIDIInDevice Keys;
+    // The (MIDI channel + 1)-th selected channel, the last selected one past them.
+    const struct {
+        uint32_t MIDIChan;
+        TChannel* Plays;
+    } Cases[] = {{0, &Channel(0)}, {1, &Third}, {2, &Third}};
+    for (const auto& C : Cases) {
+        Keys.ProcessMIDIEvent(0x90 | C.MIDIChan | 60 << 8 | 100 << 16, {}, PortFlags);
+        EXPECT_EQ(QueuedChannels().back(), C.Plays) << "MIDI channel " << C.MIDIChan;
+    }
+    EXPECT_EQ(QueuedChannels().size(), 3u);
+
+    // A MIDI channel the settings make the mute channel mutes instead: its first white key the first channel.
+    E->NoteInput().Typed().Roles.MuteChanSelect = 3;
+    Keys.ProcessMIDIEvent(0x93 | 48 << 8 | 100 << 16, {}, PortFlags);
+    EXPECT_FALSE(Channel(0).ChanEnabled);
+    EXPECT_EQ(QueuedChannels().size(), 3u);
+
+    for (TPublicChannel* C : {&Channel(0), Second, &Third})
+        C->Selected = false;
+    Keys.ProcessMIDIEvent(0x90 | 62 << 8 | 100 << 16, {}, PortFlags);
+    EXPECT_EQ(QueuedChannels().size(), 3u) << "none selected: none plays";
+}
+
+TEST_F(EngineMIDIInput, SustainHoldsTheMIDIChannelsSelectedChannelOrStepsThePositionInStepEdit)
+{
+    THoldOptionOn HoldOption;
+    E->MIDIProcess().InstallWindowPart(&HoldOption);
+    Channel(0).Selected = true;
+    Second->Selected = true;
+    TMIDIInDevice Keys;
+    Keys.ProcessMIDIEvent(0xB1 | 64 << 8 | 127 << 16, {}, PortFlags);
+    EXPECT_EQ(Channel(0).IsHolding, 0);
+    EXPECT_EQ(Second->IsHolding, 1);
+    Keys.ProcessMIDIEvent(0xB1 | 64 << 8 | 0 << 16, {}, PortFlags);
+    EXPECT_EQ(Second->IsHolding, 0);
+
+    E->NoteInput().Positions().SetStepEditMode(true);
+    E->Routine().MetronomeOn = true;
+    const int32_t Step = E->Song().TicksPerStep;
+    Keys.ProcessMIDIEvent(0xB0 | 64 << 8 | 127 << 16, {}, PortFlags);
+    EXPECT_EQ(E->Song().GetSongPosTicksInt(), Step) << "a press steps";
+    EXPECT_EQ(QueuedChannels(), (std::vector<TChannel*>{&E->MetronomeChannel()})) << "with the metronome's tick";
+    Keys.ProcessMIDIEvent(0xB0 | 64 << 8 | 0 << 16, {}, PortFlags);
+    EXPECT_EQ(E->Song().GetSongPosTicksInt(), Step) << "a release does not";
+    EXPECT_EQ(Channel(0).IsHolding, 0) << "nothing holds in step edit";
+    E->MIDIProcess().InstallWindowPart(nullptr);
+}
+
 TEST_F(EngineMIDIInput, HostMIDIPlaysTheMappedChannelAndControlsReachTheirLinks)
 {
     TMIDIInDevice Host;
@@ -168,7 +235,6 @@ TEST_F(EngineMIDIInput, AHostsMIDIPlaysItsMappedChannelFromAnyThread)
 TEST_F(EngineMIDIInput, PortProgramChangesSelectAChannelAlone)
 {
     TMIDIInDevice Keys;
-    const TPMEFlags PortFlags = PME_LiveInput | PME_System | PME_PreviewNote | PME_FromMIDI;
     Keys.ProcessMIDIEvent(0xC0 | 3 << 8, {}, PortFlags); // 3 modulo 2 channels
     EXPECT_FALSE(Channel(0).Selected);
     EXPECT_TRUE(Second->Selected);
@@ -179,7 +245,6 @@ TEST_F(EngineMIDIInput, PortProgramChangesSelectAChannelAlone)
 TEST_F(EngineMIDIInput, PortStartAndStopMoveTheTransportAndHostOnesDoNot)
 {
     TMIDIInDevice Keys;
-    const TPMEFlags PortFlags = PME_LiveInput | PME_System | PME_PreviewNote | PME_FromMIDI;
     Keys.ProcessMIDIEvent(0xFA, {}, PME_FromHost);
     EXPECT_NE(E->Song().PlayState, PlayState_Playing);
     Keys.ProcessMIDIEvent(0xFA, {}, PortFlags);
@@ -190,7 +255,6 @@ TEST_F(EngineMIDIInput, PortStartAndStopMoveTheTransportAndHostOnesDoNot)
 
 TEST_F(EngineMIDIInput, PluginsWantingMIDIInputRewriteOrConsumeAPortsMessages)
 {
-    const TPMEFlags PortFlags = PME_LiveInput | PME_System | PME_PreviewNote | PME_FromMIDI;
     TMIDIInDevice Keys;
     Keys.PortNum = 3;
     for (const bool Consume : {false, true}) {

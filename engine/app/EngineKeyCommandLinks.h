@@ -1,0 +1,48 @@
+#pragma once
+// What the note router and the position commands ask of the program: hints, the song position
+// and play range through the transport, mute and solo in the channel rack. The editors, the
+// playlist's live mode, the tap window and the step-edit button are not reached from here yet:
+// their calls answer as if none were open. GUI thread.
+#include "engine/channels/KeyCommandLinks.h"
+
+class TEngineObjects;
+
+class TEngineKeyCommandLinks final : public TKeyCommandLinks {
+public:
+    explicit TEngineKeyCommandLinks(TEngineObjects& E) : E(E) {}
+
+    void ShowHint(const std::u16string& Text) override;
+    void ShowPositionHint() override {}
+    bool TapTempoFocused() override { return false; }
+    void TapTempo() override {}
+    bool Busy() override;
+    void SetSongPos(int32_t Tick, bool KeepVoices) override;
+    void SetGoalPos(int32_t Tick) override;
+    void EditorsFollowPosition() override {}
+    void UpdatePlayRange() override;
+    void LeaveTransportForStepEdit() override;
+    void ShowStepEditMode(bool) override {}
+    bool MetronomeOn() override;
+    void PlayMetronomeTick() override;
+
+    int32_t PianoRollSnapStep() override { return -1; }
+    int32_t GlobalSnapStep() override;
+    bool EditorSelection(int32_t&, int32_t&) override { return false; }
+    void SelectEditorTime(int32_t, int32_t) override {}
+    void ClearEditorSelection() override {}
+    void AddTimeMarkerAtPos() override {}
+    void LiveSelectAtCursor(bool) override {}
+    bool PianoRollShows(int32_t) override { return false; }
+    void DrawPianoRollKey(int32_t, bool) override {}
+
+    void UnmuteAllChannels() override;
+    void SoloChannel(int32_t Channel) override;
+    void ToggleChannelMute(int32_t Channel) override;
+
+    bool LiveModeRunning() override { return false; }
+    void TriggerLiveTrackClip(int32_t, int32_t, int32_t, double) override {}
+    void ShowLiveKeyZone(int32_t, int32_t, int32_t, int32_t) override {}
+
+private:
+    TEngineObjects& E;
+};
