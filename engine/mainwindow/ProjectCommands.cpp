@@ -343,7 +343,7 @@ std::u16string TProjectCommands::SaveAsZip(const std::u16string& FileName, bool 
     std::filesystem::remove(Utf16ToUtf8(Temp), Ignored);
     ZipMaster.FSpecArgs = {Inner};
     if (SaveSamples)
-        CollectSampleFiles(Engine.Rack(), ZipMaster.FSpecArgs);
+        CollectSampleFiles(Engine.Rack(), Engine.Hosting(), ZipMaster.FSpecArgs);
     Form.Ops->ZipProgressDone = 0;
     ZipMaster.Add();
     std::u16string Result = Inner;
