@@ -134,6 +134,16 @@ TEST(ProjectCommandsZip, AProjectWithItsSamplesGoesIntoOneZipAndComesBackWhole)
 TEST(ProjectCommandsZip, TheFilesAPluginUsesGoIntoTheZipToo)
 {
     VN_REQUIRE_TOOLS("zipinfo");
+    // Opening a plugin makes the program folder current; the tests after this one find their
+    // binary from the folder they started in.
+    struct TStartFolder {
+        fs::path Path = fs::current_path();
+        ~TStartFolder()
+        {
+            std::error_code Ignored;
+            fs::current_path(Path, Ignored);
+        }
+    } StartFolder;
     TZipProjectRig Rig;
     Rig.AddSample("kit/kick.wav", 441);
     TPublicChannel& Channel = InsertChannel(Rig.Rack(), InsertAtEnd, false);
