@@ -113,6 +113,11 @@ bool ForceDirs(const std::u16string& Path)
 
 std::u16string ExtractFileName(std::u16string_view Path) { return std::u16string(FileNamePart(Path)); }
 
+std::u16string ExtractFilePath(std::u16string_view Path)
+{
+    return std::u16string(Path.substr(0, Path.size() - FileNamePart(Path).size()));
+}
+
 std::u16string ExtractFileNameNoExt(std::u16string_view Path)
 {
     const std::u16string_view Name = FileNamePart(Path);

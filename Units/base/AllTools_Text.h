@@ -16,6 +16,7 @@ bool HasCommandLineParam(std::u16string_view S);
 bool DirExists(const std::u16string& Path); // follows links
 bool ForceDirs(const std::u16string& Path); // creates every missing folder
 std::u16string ExtractFileName(std::u16string_view Path); // without its folder
+std::u16string ExtractFilePath(std::u16string_view Path); // its folder with the separator, or empty
 std::u16string ExtractFileNameNoExt(std::u16string_view Path);
 std::u16string ExtractFileNameLower(std::u16string_view Path);
 

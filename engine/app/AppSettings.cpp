@@ -1,5 +1,6 @@
 #include "engine/app/AppSettings.h"
 
+#include "engine/app/MainWindowLinks.h"
 #include "engine/files/ProjectBackup.h"
 
 TAppSettings* AppSettings = nullptr;
@@ -8,6 +9,7 @@ TAppSettings::TAppSettings()
 {
     AppSettings = this;
     InstallBackupList(&BackupFiles);
+    BackupFolderChanged = [](const std::u16string& Folder) { MainWindowLinks().Browser->RescanFolderIfListed(Folder); };
 }
 
 TAppSettings::~TAppSettings()
@@ -15,5 +17,6 @@ TAppSettings::~TAppSettings()
     if (AppSettings == this) {
         AppSettings = nullptr;
         InstallBackupList(nullptr);
+        BackupFolderChanged = [](const std::u16string&) {};
     }
 }

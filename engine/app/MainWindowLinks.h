@@ -68,7 +68,8 @@ public:
 
 // The browser: its news panel setting and its refresh; showing a folder: the state that shows
 // the plugin database, the tree collapsed, its automatic expansion, a folder's node opened
-// (nothing when the tree has none) and the jump to a file or folder.
+// (nothing when the tree has none) and the jump to a file or folder; a folder read again when
+// it lists it (a backup was written there).
 class TBrowserLinks {
 public:
     virtual ~TBrowserLinks() = default;
@@ -80,6 +81,7 @@ public:
     virtual void SetAutoExpand(bool /*Value*/) {}
     virtual void ExpandFolderNode(const std::u16string& /*Path*/) {}
     virtual void JumpToFile(const std::u16string& /*Path*/) {}
+    virtual void RescanFolderIfListed(const std::u16string& /*Folder*/) {}
 };
 
 struct TMainWindowLinks {

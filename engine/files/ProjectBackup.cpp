@@ -32,6 +32,7 @@ TStringList* InstalledBackupList = &OwnBackupList;
 } // namespace
 
 std::function<std::tm()> BackupLocalTime = SystemLocalTime;
+std::function<void(const std::u16string&)> BackupFolderChanged = [](const std::u16string&) {};
 
 std::u16string BackupFolder() { return ProgramFolder + u"Data/Backup/"; }
 
@@ -60,6 +61,7 @@ void AddBackupFile(const std::u16string& Path)
         List.Delete(List.Count() - 1);
     }
     List.Insert(0, Path);
+    BackupFolderChanged(ExtractFilePath(Path));
 }
 
 std::u16string GetLastBackupProject()

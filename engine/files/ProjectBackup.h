@@ -22,8 +22,11 @@ std::u16string GetBackupFileName(const std::u16string& FileName, const std::u16s
 // of this process's own.
 void InstallBackupList(TStringList* List);
 TStringList& BackupList();
+// Told the folder of each backup AddBackupFile lists, so that the browser shows the new file;
+// the program installs it (nothing happens without).
+extern std::function<void(const std::u16string& Folder)> BackupFolderChanged;
 // Puts Path at the front, after deleting the oldest files beyond 19 (silently: a file that
-// cannot go stays on disk but leaves the list).
+// cannot go stays on disk but leaves the list), then tells BackupFolderChanged.
 void AddBackupFile(const std::u16string& Path);
 // The newest ".vnp" of the list, or empty.
 std::u16string GetLastBackupProject();

@@ -343,7 +343,7 @@ std::u16string TProjectCommands::SaveAsZip(const std::u16string& FileName, bool 
     std::filesystem::remove(Utf16ToUtf8(Temp), Ignored);
     ZipMaster.FSpecArgs = {Inner};
     if (SaveSamples)
-        CollectSampleFiles(Engine.Rack(), ZipMaster.FSpecArgs);
+        CollectSampleFiles(Engine.Rack(), Engine.Hosting(), ZipMaster.FSpecArgs);
     Form.Ops->ZipProgressDone = 0;
     ZipMaster.Add();
     std::u16string Result = Inner;
@@ -361,7 +361,13 @@ std::u16string TProjectCommands::SaveAsZip(const std::u16string& FileName, bool 
     return Result;
 }
 
-bool TProjectCommands::SaveProject(const std::u16string& FileName) { return WriteProjectFile(FileName); }
+bool TProjectCommands::SaveProject(const std::u16string& FileName)
+{
+    // A host names the kind by the extension: anything but a project is the zip with samples.
+    if (UpperCase(ExtractFileExt(FileName)) != u".VNP")
+        return !SaveAsZip(FileName, true).empty();
+    return WriteProjectFile(FileName);
+}
 
 bool TProjectCommands::ShowRenderDialog(const std::u16string& FileName, int32_t FilterIndex, bool RenderNow)
 {

@@ -53,7 +53,8 @@ public:
     // unpack folder, or empty when the zip could not be made (the old zip and the project's
     // changed mark then stay).
     std::u16string SaveAsZip(const std::u16string& FileName, bool SaveSamples);
-    // The host's save: the current names stay.
+    // The host's save: a ".vnp" name gets the project, any other the zip with the samples; the
+    // current names stay. True when the file was written.
     bool SaveProject(const std::u16string& FileName);
     // False when the render dialog was cancelled. Flags bit 0: render at once.
     bool RenderProjectAs(const std::u16string& FileName, int32_t Flags);

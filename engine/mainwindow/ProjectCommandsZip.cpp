@@ -10,24 +10,31 @@
 #include "engine/channels/DataFileLocating.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/files/ProjectBackup.h"
+#include "engine/mixer/PluginRacks.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 
 namespace fs = std::filesystem;
 
-void CollectSampleFiles(const TChannelRack& Rack, std::vector<std::u16string>& List)
+void CollectSampleFiles(const TChannelRack& Rack, TPluginHosting& Hosting, std::vector<std::u16string>& List)
 {
     std::set<std::u16string> BareNames;
     for (const std::u16string& Name : List)
         BareNames.insert(UpperCase(ExtractFileName(Name)));
+    const auto Add = [&](const std::u16string& Name) {
+        if (BareNames.insert(UpperCase(ExtractFileName(Name))).second)
+            List.push_back(Name);
+    };
     for (int32_t I = 0; I < Rack.ChanList.Count(); ++I) {
         const TPublicChannel* Channel = Rack.ChanList.GetChannel(I);
         if (!Channel->WAVSample || Channel->WAVSample->SampleFileName.empty())
             continue;
         const std::u16string Located = LocateDataFile(Channel->WAVSample->SampleFileName);
-        if (!Located.empty() && SafeFileExists(Located) && BareNames.insert(UpperCase(ExtractFileName(Located))).second)
-            List.push_back(Located);
+        if (!Located.empty() && SafeFileExists(Located))
+            Add(Located);
     }
+    for (const std::u16string& Name : NativePluginFileNames(Hosting))
+        Add(Name);
 }
 
 bool ReplaceWithTemp(const std::u16string& FileName, const std::u16string& TempName)

@@ -5,10 +5,12 @@
 #include <vector>
 
 class TChannelRack;
+class TPluginHosting;
 
-// Every channel's sample file where it is now, one per bare name (case-insensitive, the first
-// kept), missing and empty names left out.
-void CollectSampleFiles(const TChannelRack& Rack, std::vector<std::u16string>& List);
+// Every channel's sample file where it is now (missing ones left out), then the files the
+// native plugins say they use; one per bare name (case-insensitive, the first kept, the list's
+// own names too).
+void CollectSampleFiles(const TChannelRack& Rack, TPluginHosting& Hosting, std::vector<std::u16string>& List);
 // False when the temporary file could not take FileName's place; the old file then stays.
 bool ReplaceWithTemp(const std::u16string& FileName, const std::u16string& TempName);
 // The project of an unpacked zip: the first "*.vnp" in sorted order, else the first "*.vnm";

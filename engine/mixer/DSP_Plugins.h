@@ -41,6 +41,7 @@ enum : intptr_t {
     PlugMsg_SetPlaying = 12,
     PlugMsg_SongPosChanged = 13,
     PlugMsg_SetTimeSig = 14,
+    PlugMsg_GetFileName = 15,  // the Index-th file the plugin uses (8-bit text); nil after the last
     PlugMsg_NumSendsChanged = 17,
     PlugMsg_SamplesPerTick = 20,
     PlugMsg_SetIdleTime = 21,

@@ -636,6 +636,23 @@ void DispatchToNativePlugins(TPluginHosting& H, intptr_t ID, intptr_t Index, int
     });
 }
 
+std::vector<std::u16string> NativePluginFileNames(TPluginHosting& H)
+{
+    std::vector<std::u16string> Names;
+    ForEachSlot(H, [&](TExPlugin& P) {
+        if (!P.IsNative())
+            return;
+        for (intptr_t I = 0;; ++I) {
+            const char* Name = reinterpret_cast<const char*>(P.BrivoPlug->Dispatcher(PlugMsg_GetFileName, I, 0));
+            if (!Name)
+                break;
+            if (*Name)
+                Names.push_back(AnsiToUnicode(Name));
+        }
+    });
+    return Names;
+}
+
 void SetEnabledStateAllPlugins(TPluginHosting& H, intptr_t Value)
 {
     ForEachSlot(H, [&](TExPlugin& P) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 inline constexpr int32_t WrapperRecordSize = 28;
 
@@ -199,6 +200,8 @@ void UpdateLatencyAllPlugins(TPluginHosting& Hosting);
 void UpdatePlayingAllPlugins(TPluginHosting& Hosting);
 void RelocateAllPlugins(TPluginHosting& Hosting);
 void DispatchToNativePlugins(TPluginHosting& Hosting, intptr_t ID, intptr_t Index, intptr_t Value);
+// The files the native plugins say they use, plugin by plugin, empty names left out.
+std::vector<std::u16string> NativePluginFileNames(TPluginHosting& Hosting);
 void SetEnabledStateAllPlugins(TPluginHosting& Hosting, intptr_t Value);
 
 // The missing-plugin warning, once per name and load, and the list of missing files.

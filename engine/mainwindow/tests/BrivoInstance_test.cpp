@@ -2,6 +2,7 @@
 // requests, the host's time and tempo, and the engine's state inside a host's stream.
 #include "engine/app/BrivoInstance.h"
 
+#include "Units/base/AllTools_Text.h"
 #include "Units/base/ProgramPaths.h"
 #include "Units/base/QuickLFLists.h"
 #include "Units/gui/MsgBoxRecorder.h"
@@ -12,9 +13,11 @@
 #include "engine/app/ProjectState.h"
 #include "engine/app/VisualUpdates.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/ChannelSampleLoad.h"
 #include "engine/channels/EventControls.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongState.h"
+#include "engine/channels/tests/SampleLoadRig.h"
 #include "engine/files/StateModel.h"
 #include "engine/files/StatePayloadStream.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
@@ -26,6 +29,7 @@
 #include "platform/vcl/Classes.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Messages.h"
+#include "testing/OutsideTools.h"
 
 #include <gtest/gtest.h>
 
@@ -134,9 +138,28 @@ TEST(BrivoInstance, ProjectRequestsGoByTheFilesKind)
     const std::string Saved = Rig.Env.Temp.Path("Lower.vnp");
     EXPECT_TRUE(Rig.A().SaveProject(Saved.c_str(), 0));
     EXPECT_TRUE(std::filesystem::exists(Saved));
-    EXPECT_EQ(Rig.W().SaveProject(Utf8ToUtf16(Rig.Env.Temp.Path("Song.Zip")).c_str(), 0), -1);
     EXPECT_FALSE(Rig.A().SaveProject(Rig.Env.Temp.Path("Song.mid").c_str(), 0));
     EXPECT_FALSE(std::filesystem::exists(Rig.Env.Temp.Path("Song.mid")));
+}
+
+// Whatever the host calls it, a zip holds the project and its samples; the project keeps its
+// own names, and counts as saved.
+TEST(BrivoInstance, AHostsSaveToAZipPacksTheProjectWithItsSamples)
+{
+    VN_REQUIRE_TOOLS("zipinfo");
+    TInstanceRig Rig;
+    WriteTestWAV(Rig.Env.Temp.Path("beat.wav"), 44100, 441, TestTone);
+    ASSERT_NE(AddSampleChannel(EngineObjects->SampleWork(), -1, Rig.Env.Temp.Path16("beat.wav")), nullptr);
+    Rig.Project().SetProjectChanged(1);
+    const std::u16string FileName = Rig.Project().ProjectFileName, ZipName = Rig.Project().ProjectZipName;
+
+    EXPECT_EQ(Rig.W().SaveProject(Rig.Env.Temp.Path16("Song.Zip").c_str(), 0), -1);
+    EXPECT_EQ(vntest::ToolOutput("zipinfo -1 " + Rig.Env.Temp.Path("Song.Zip")),
+              Utf16ToUtf8(ExtractFileName(FileName)) + "\nbeat.wav\n");
+    EXPECT_EQ(Rig.Project().ProjectFileName, FileName);
+    EXPECT_EQ(Rig.Project().ProjectZipName, ZipName);
+    EXPECT_EQ(Rig.Project().ProjectChanged(), 0);
+    EXPECT_TRUE(TakePresentedMsgBoxes().empty());
 }
 
 TEST(BrivoInstance, NamesAreCutForTheHostsRoom)

@@ -7,6 +7,7 @@
 #include "Units/gui/MsgBoxRecorder.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineProjectReset.h"
+#include "engine/app/MainWindowLinks.h"
 #include "engine/app/ProjectState.h"
 #include "engine/app/Transport.h"
 #include "engine/files/ProjectBackup.h"
@@ -144,6 +145,28 @@ TEST(ProjectCommandsAutoSave, EachChangeIsAutosavedOnceAnIntervalLaterUnderAFree
     EXPECT_EQ(EngineObjects->Model().Settings.Info.Genre, u"second");
     EXPECT_TRUE(Rig.Project().IsUntitled());
     EXPECT_EQ(Rig.Project().ProjectChanged(), 0);
+}
+
+// Autosaved or overwritten, each backup makes the browser read its folder again.
+TEST(ProjectCommandsAutoSave, TheBrowserRereadsTheBackupFolderAfterEachBackup)
+{
+    struct TRescanRecorder final : TBrowserLinks {
+        std::vector<std::u16string> Folders;
+        TRescanRecorder() { InstallBrowserLinks(this); }
+        ~TRescanRecorder() override { InstallBrowserLinks(nullptr); }
+        void RescanFolderIfListed(const std::u16string& Folder) override { Folders.push_back(Folder); }
+    };
+    TAutoSaveRig Rig;
+    TRescanRecorder Browser;
+    Rig.Edit(u"changed");
+    Rig.Advance(AutoSaveIntervals[2]);
+    EXPECT_EQ(Browser.Folders, std::vector<std::u16string>{BackupFolder()});
+
+    const std::u16string Song = Rig.Env.Temp.Path16("Song.vnp");
+    TProjectCommands& Commands = *Rig.Start.Main().ProjectCommands;
+    ASSERT_TRUE(Commands.WriteProjectFile(Song));
+    ASSERT_TRUE(Commands.WriteProjectFile(Song));
+    EXPECT_EQ(Browser.Folders, (std::vector<std::u16string>{BackupFolder(), BackupFolder()})) << "the old song's copy";
 }
 
 TEST(ProjectCommandsAutoSave, OnlyTheMostCarefulModeSavesWhilePlayingAndBeforeRisks)

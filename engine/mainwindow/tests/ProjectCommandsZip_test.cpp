@@ -8,6 +8,8 @@
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/ProjectState.h"
+#include "engine/channels/ChanListEditing.h"
+#include "engine/channels/ChannelKinds.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSampleLoad.h"
 #include "engine/channels/PublicChannel.h"
@@ -19,6 +21,7 @@
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/ProjectCommandsZip.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
+#include "engine/mixer/PluginID.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "platform/win/CodePage.h"
 #include "testing/OutsideTools.h"
@@ -124,6 +127,45 @@ TEST(ProjectCommandsZip, AProjectWithItsSamplesGoesIntoOneZipAndComesBackWhole)
     EXPECT_EQ(Snare.WAVSample->SampleFileName, RunZipFolder + u"snare.wav");
     EXPECT_EQ(Rig.Project().ProjectZipName, Utf8ToUtf16(Zip));
     EXPECT_EQ(Rig.Start.Main().Caption(), u"Song.zip - Velvona 12");
+}
+
+// A plugin's own files go in beside the samples by the same rule: one per bare name, the first
+// kept. The plugin names a file, an empty name, one named like a sample, then another.
+TEST(ProjectCommandsZip, TheFilesAPluginUsesGoIntoTheZipToo)
+{
+    VN_REQUIRE_TOOLS("zipinfo");
+    // Opening a plugin makes the program folder current; the tests after this one find their
+    // binary from the folder they started in.
+    struct TStartFolder {
+        fs::path Path = fs::current_path();
+        ~TStartFolder()
+        {
+            std::error_code Ignored;
+            fs::current_path(Path, Ignored);
+        }
+    } StartFolder;
+    TZipProjectRig Rig;
+    Rig.AddSample("kit/kick.wav", 441);
+    TPublicChannel& Channel = InsertChannel(Rig.Rack(), InsertAtEnd, false);
+    Channel.SetType(ChanType_Generator, false);
+    TPluginID Keeper;
+    Keeper.Name = "KeeperGen";
+    Keeper.FileName = std::string(VN_TEST_PLUGINS) + "Generators/KeeperGen/KeeperGen.dll";
+    Keeper.PlugClass = PlugClass_NativeGenerator;
+    ASSERT_EQ(Channel.OpenPlugin(Keeper), 0);
+    for (const std::string Name : {"bank/pads.txt", "", "other/kick.wav", "bank/lead.txt"}) {
+        const std::string Path = Name.empty() ? Name : Rig.Env.Temp.Path(Name);
+        if (!Path.empty()) {
+            fs::create_directories(fs::path(Path).parent_path());
+            std::ofstream(Path) << Name;
+        }
+        Channel.BrivoPlug->Dispatcher(18, 0, reinterpret_cast<intptr_t>(Path.c_str()));
+    }
+    Rig.Edit(u"plugged");
+    ASSERT_TRUE(Rig.SaveZip("Plugged.zip"));
+    EXPECT_EQ(vntest::ToolOutput("zipinfo -1 " + Rig.Env.Temp.Path("Plugged.zip")),
+              "untitled.vnp\nkick.wav\npads.txt\nlead.txt\n");
+    EXPECT_TRUE(TakePresentedMsgBoxes().empty());
 }
 
 TEST(ProjectCommandsZip, ArchivesFromElsewhereOpenOrSayWhyNot)
