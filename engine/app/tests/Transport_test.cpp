@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <string>
 #include <thread>
@@ -354,9 +356,13 @@ TEST_F(Transport, ADeviceChangePausesAndResumes)
     E.Output().ReleaseAudioDevice();
     EXPECT_EQ(Song().PlayState, PlayState_Stopped);
     EXPECT_EQ(T().PausedForChange, PlayState_Playing);
+    // The output may have mixed a buffer before the change: it pauses where that one ended.
+    const double PausedAt = T().SongPosTicks();
+    EXPECT_GE(PausedAt, 500);
     E.Output().ReacquireAudioDevice();
     EXPECT_EQ(Song().PlayState, PlayState_Playing);
-    EXPECT_EQ(Song().SongPos + 1, 500) << "resumed where it paused";
+    // The seek's own mark: the output mixes on from there at once.
+    EXPECT_EQ(T().SliderPos, int32_t(std::trunc(PausedAt))) << "resumed where it paused";
     E.CloseAudioOutput();
 }
 
