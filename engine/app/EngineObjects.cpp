@@ -433,6 +433,7 @@ TFXTrackRecording& TEngineObjects::Recording() { return *F->Recording; }
 TOfflineRender& TEngineObjects::Render() { return *F->Render; }
 TRenderDialogLinks& TEngineObjects::RenderDialogLinks() { return F->RenderDialogLinks; }
 TEngineLinkDialog& TEngineObjects::LinkDialog() { return F->LinkDialog; }
+TEngineRemoteControlLinks& TEngineObjects::RemoteControlLinks() { return F->RemoteControlLinks; }
 TStateModel& TEngineObjects::Model() { return *F->Model; }
 TTransport& TEngineObjects::Transport() { return *F->Transport; }
 TEngineMIDIProcessLinks& TEngineObjects::MIDIProcess() { return *F->MIDIProcess; }

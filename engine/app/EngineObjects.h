@@ -19,6 +19,7 @@ class TDelayCompensation;
 class TEngineBrivoHost;
 class TEngineMIDILinks;
 class TEngineLinkDialog;
+class TEngineRemoteControlLinks;
 class TEngineMIDIDevices;
 class TEngineGenericMappings;
 class TEngineMIDIClock;
@@ -105,6 +106,8 @@ public:
     TRenderDialogLinks& RenderDialogLinks();
     // The remote-control link dialog's opener.
     TEngineLinkDialog& LinkDialog();
+    // What the controller link lists ask of the engine.
+    TEngineRemoteControlLinks& RemoteControlLinks();
     TStateModel& Model();
     TTransport& Transport();
     // The MIDI message path's program side; the main window installs its part.

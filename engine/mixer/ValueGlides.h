@@ -33,6 +33,8 @@ public:
     void AddSmoothedControl(int32_t ID, int32_t Target, int32_t SmoothSpeed, int32_t Flags) override;
     // In ticks at the song's tempo.
     double SmoothingTicks(int32_t SmoothSpeed) const;
+    // The value ID is gliding to, else its current one, in the target's own range.
+    int32_t GetSmoothedEventValue(int32_t ID);
 
     // Once per tick, last entry first; finished glides land exactly on their goal and leave.
     void Step(bool Rendering);

@@ -3,13 +3,18 @@
 // channel takes its links along and renumbers the rest, and a closed source drops its links.
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineRemoteControlLinks.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChanListSelection.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/EventControls.h"
 #include "engine/channels/EventValues.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/SetEventValue.h"
+#include "engine/channels/SongState.h"
 #include "engine/midi/LinkFormulas.h"
+#include "engine/mixer/MixResources.h"
+#include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/VoiceEngine.h"
@@ -101,6 +106,25 @@ TEST_F(EngineControllerLinks, AClosedSourceDropsItsInternalLinks)
     E.Hosting().Links.RemoveControllerLinks(0x20000000, 0x2000FFFF);
     EXPECT_EQ(Links(1), (std::vector<std::pair<int32_t, int32_t>>{{0x20018000, ChanParam(0, CI_Pan)}}));
     EXPECT_EQ(Links(0).size(), 1u);
+}
+
+TEST_F(EngineControllerLinks, ASmoothedValueIsTheGlidesGoalUntilItLands)
+{
+    const int32_t Vol = ChanParam(0, CI_Vol);
+    TEngineRemoteControlLinks& Links = E.RemoteControlLinks();
+    const int32_t Before = SetEventValue(Vol, 0, EV_Read);
+    EXPECT_EQ(Links.GetSmoothedEventValue(Vol, true), Before) << "no glide: the current value";
+
+    Links.SmoothTarget(Vol, 16384, 469);
+    const int32_t Goal = Links.GetSmoothedEventValue(Vol, true);
+    EXPECT_EQ(Goal, 12800 / 4) << "a quarter, in the volume's own range";
+    EXPECT_EQ(SetEventValue(Vol, 0, EV_Read), Before) << "the glide has not moved yet";
+
+    TPICriticalSectionLock Mix(E.Mix().MixLock), Notes(E.Song().NotesLock);
+    for (int32_t Tick = 0; Tick < 1000 && !E.Routine().Glides.Empty(); ++Tick)
+        E.Routine().Glides.Step(true);
+    ASSERT_TRUE(E.Routine().Glides.Empty());
+    EXPECT_EQ(Links.GetSmoothedEventValue(Vol, false), Goal) << "landed where it aimed";
 }
 
 } // namespace
