@@ -73,6 +73,8 @@ void TMixValueGlides::AddSmoothedControl(int32_t ID, int32_t Target, int32_t Smo
     TValueGlide G{ID, Flags, Start, Target, {}, {}};
     SetupSmoother(G.Smoother, SmoothSpeed > 0 ? ThreePoles : OnePole, SmoothingTicks(SmoothSpeed), ThreePoleShape);
     ResetSmoother(G.State, Start);
+    if (TouchGlideTargets)
+        FLinks.TouchControl(ID);
     FGlides.push_back(G);
 }
 
