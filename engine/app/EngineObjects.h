@@ -32,6 +32,7 @@ class TMixerTracks;
 class TMixResources;
 class TMixRoutine;
 class TOfflineRender;
+class TPLClips;
 class TRenderDialogLinks;
 class TPluginDevice;
 class TPluginHosting;
@@ -88,6 +89,7 @@ public:
     TSongState& Song();
     TSongPatterns& Patterns();
     TChannelRack& Rack();
+    TPLClips& PLClips();  // clip channels' playlist side, automation clips among them
     TChannelSteps& Steps();
     TStepLinks& StepLinks();
     TPluginHosting& Hosting();
