@@ -13,6 +13,7 @@
 #include "engine/app/EngineBassSynth.h"
 #include "engine/app/EngineBrivoHostLinks.h"
 #include "engine/app/EngineChannelLinks.h"
+#include "engine/app/EnginePLClipLinks.h"
 #include "engine/app/EngineDelayLinks.h"
 #include "engine/app/EngineEventValueLinks.h"
 #include "engine/app/EngineFinishLinks.h"
@@ -53,6 +54,7 @@
 #include "engine/channels/ChannelSteps.h"
 #include "engine/channels/DataFileLocating.h"
 #include "engine/channels/EventValues.h"
+#include "engine/channels/PLClips.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongPatterns.h"
 #include "engine/channels/EventScan.h"
@@ -106,7 +108,7 @@ struct TEngineObjects::TObjects {
         : MixLinks(E), OutputClock(E), SongTimeLinks(E), PluginLinks(E), ChannelLinks(E), PatternLinks(E),
           TrackLinks(E), VoiceLinks(E), RoutineLinks(E), DelayLinks(E), OutputLinks(E), SampleLinks(E), EventValueLinks(E),
           StateEvents(E), MainWindowLinks(E), Project(MainWindowLinks, Posts), FinishLinks(E), BrivoHostLinks(E), PlugListLinks(E), RenderDialogLinks(E),
-          RemoteControlLinks(E), LinkDialog(E), GenericLinkWindow(E)
+          RemoteControlLinks(E), LinkDialog(E), GenericLinkWindow(E), PLClipLinks(E)
     {
     }
 
@@ -140,6 +142,7 @@ struct TEngineObjects::TObjects {
     TEngineRemoteControlLinks RemoteControlLinks;
     TEngineLinkDialog LinkDialog;
     TEngineGenericLinkWindow GenericLinkWindow;
+    TEnginePLClipLinks PLClipLinks;
 
     std::unique_ptr<TMixResources> Mix;
     std::unique_ptr<TSongState> Song;
@@ -150,6 +153,7 @@ struct TEngineObjects::TObjects {
     std::unique_ptr<TEngineMIDIClock> MIDIClock;
     std::unique_ptr<TPluginHosting> Hosting;
     std::unique_ptr<TChannelRack> Rack;
+    std::unique_ptr<TPLClips> PLClips;
     std::unique_ptr<TSongPatterns> Patterns;
     std::unique_ptr<TMixerTracks> Mixer;
     std::unique_ptr<TEngineKV720Links> BassSynths;
@@ -209,6 +213,7 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
                           [&Lists = O.MIDILinks->RemoteControlLists()](TEventFilterProc Proc) { Lists.FilterLinkIDs(Proc); });
     O.Hosting = std::make_unique<TPluginHosting>(*O.Mix, O.Posts, O.PluginLinks);
     O.Rack = std::make_unique<TChannelRack>(*O.Hosting, *O.Song, O.ChannelLinks);
+    O.PLClips = std::make_unique<TPLClips>(*O.Rack, O.PLClipLinks);
     O.Patterns = std::make_unique<TSongPatterns>(*O.Song, *O.Mix, O.PatternLinks, O.Posts.VisMsgQueue);
     O.Mixer = std::make_unique<TMixerTracks>(*O.Hosting, O.TrackLinks);
     O.BassSynths = std::make_unique<TEngineKV720Links>(*O.Rack, *O.Mixer);
@@ -325,6 +330,7 @@ TEngineObjects::~TEngineObjects()
     O.StateEvents.SampleWork = nullptr;
     O.SampleWork.reset();
     O.Metronome.reset();
+    O.PLClips.reset();
     O.Rack.reset();
     // The song's event channels, then the voice pools and what renders them.
     O.Patterns.reset();
@@ -421,6 +427,7 @@ TMixResources& TEngineObjects::Mix() { return *F->Mix; }
 TSongState& TEngineObjects::Song() { return *F->Song; }
 TSongPatterns& TEngineObjects::Patterns() { return *F->Patterns; }
 TChannelRack& TEngineObjects::Rack() { return *F->Rack; }
+TPLClips& TEngineObjects::PLClips() { return *F->PLClips; }
 TChannelSteps& TEngineObjects::Steps() { return *F->Steps; }
 TStepLinks& TEngineObjects::StepLinks() { return F->StepLinks; }
 TPluginHosting& TEngineObjects::Hosting() { return *F->Hosting; }
@@ -438,6 +445,7 @@ TFXTrackRecording& TEngineObjects::Recording() { return *F->Recording; }
 TOfflineRender& TEngineObjects::Render() { return *F->Render; }
 TRenderDialogLinks& TEngineObjects::RenderDialogLinks() { return F->RenderDialogLinks; }
 TEngineLinkDialog& TEngineObjects::LinkDialog() { return F->LinkDialog; }
+TEngineRemoteControlLinks& TEngineObjects::RemoteControlLinks() { return F->RemoteControlLinks; }
 TStateModel& TEngineObjects::Model() { return *F->Model; }
 TTransport& TEngineObjects::Transport() { return *F->Transport; }
 TEngineMIDIProcessLinks& TEngineObjects::MIDIProcess() { return *F->MIDIProcess; }

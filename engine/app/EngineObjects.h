@@ -19,6 +19,7 @@ class TDelayCompensation;
 class TEngineBrivoHost;
 class TEngineMIDILinks;
 class TEngineLinkDialog;
+class TEngineRemoteControlLinks;
 class TEngineMIDIDevices;
 class TEngineGenericMappings;
 class TEngineMIDIClock;
@@ -31,6 +32,7 @@ class TMixerTracks;
 class TMixResources;
 class TMixRoutine;
 class TOfflineRender;
+class TPLClips;
 class TRenderDialogLinks;
 class TPluginDevice;
 class TPluginHosting;
@@ -89,6 +91,7 @@ public:
     TSongState& Song();
     TSongPatterns& Patterns();
     TChannelRack& Rack();
+    TPLClips& PLClips();  // clip channels' playlist side, automation clips among them
     TChannelSteps& Steps();
     TStepLinks& StepLinks();
     TPluginHosting& Hosting();
@@ -109,6 +112,8 @@ public:
     TRenderDialogLinks& RenderDialogLinks();
     // The remote-control link dialog's opener.
     TEngineLinkDialog& LinkDialog();
+    // What the controller link lists ask of the engine.
+    TEngineRemoteControlLinks& RemoteControlLinks();
     TStateModel& Model();
     TTransport& Transport();
     // The MIDI message path's program side; the main window installs its part.

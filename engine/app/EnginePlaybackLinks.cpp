@@ -43,3 +43,5 @@ void TEnginePlaybackLinks::SetPLClipSourceRange(TPLEvent& Clip, int32_t Start, i
 }
 
 bool TEnginePlaybackLinks::IsControlTouched(int32_t ID) { return E.Transport().IsEventTouched(ID); }
+
+void TEnginePlaybackLinks::TouchControl(int32_t ID) { E.Transport().TouchEvent(ID, false); }

@@ -16,6 +16,7 @@ public:
     double GetEventValue(int32_t ID) override;
     bool IsControlTouched(int32_t ID) override;
     void TouchedControlTime(int32_t, int32_t) override {}
+    void TouchControl(int32_t ID) override;
     int32_t RecordingFlags() override { return 0; }
     void CloseRecordedNotes() override {}
     void GetPLClipSourceRange(const TPLEvent& Clip, int32_t& Start, int32_t& End) override;

@@ -60,4 +60,12 @@ void TEngineRemoteControlLinks::SmoothTarget(int32_t ID, int32_t Value, int32_t 
     E.Routine().Glides.AddSmoothedControl(ID, Value, SmoothSpeed, EV_Write);
 }
 
+int32_t TEngineRemoteControlLinks::GetSmoothedEventValue(int32_t ID, bool Lock)
+{
+    if (!Lock)
+        return E.Routine().Glides.GetSmoothedEventValue(ID);
+    TPICriticalSectionLock Mix(E.Mix().MixLock), Formula(LinkFormulaLock());
+    return E.Routine().Glides.GetSmoothedEventValue(ID);
+}
+
 void TEngineRemoteControlLinks::LinkFormulaFailed() { E.Posts().PostVisualUpdate(FormulaErrorHintUpdate); }

@@ -21,6 +21,9 @@ public:
     bool IsTargetTouched(int32_t ID) override;
     void SetTargetValue(int32_t ID, int32_t Value) override;
     void SmoothTarget(int32_t ID, int32_t Value, int32_t SmoothSpeed) override;
+    // What a controller shows for ID: the value it glides to, else its current one. Lock takes
+    // the mixer lock and the formula lock for the call.
+    int32_t GetSmoothedEventValue(int32_t ID, bool Lock);
 
 private:
     TEngineObjects& E;

@@ -30,6 +30,8 @@ constexpr int32_t Refresh_StartPlayback = 21;
 // Bits 0 and 1 of the record filter (automation and notes) are the live clips' in performance mode.
 constexpr int32_t PerformanceRecordMask = ~3;
 
+constexpr size_t TouchedEventsCapacity = 256;
+
 const std::u16string WaitingHint =
     u"^`Waiting for input...\rPress Ctrl+I to switch off.^^hWaiting for input...";
 
@@ -38,6 +40,9 @@ const std::u16string WaitingHint =
 TTransport::TTransport(TEngineObjects& Engine) : E(Engine), FLinks(&NoTransportLinks)
 {
     PlayGlyphColor = OpaqueFromTColor(PlayGlyphStoppedColor);
+    // Glides started on the audio thread touch their targets: no growing there.
+    TouchedEvents.reserve(TouchedEventsCapacity);
+    TouchedEventsHeld.reserve(TouchedEventsCapacity);
 }
 
 void TTransport::InstallLinks(TTransportLinks* Links) { FLinks = Links ? Links : &NoTransportLinks; }

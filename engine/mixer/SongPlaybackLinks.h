@@ -26,6 +26,8 @@ public:
     // A control the user holds: playback leaves it alone; while recording it only learns the time.
     virtual bool IsControlTouched(int32_t ID) = 0;
     virtual void TouchedControlTime(int32_t ID, int32_t Time) = 0;
+    // ID joins the controls touched in this take: playback leaves it until the stop.
+    virtual void TouchControl(int32_t ID) = 0;
     // The recording flags (bit 3: the playlist is recorded; 0 not recording).
     virtual int32_t RecordingFlags() = 0;
     // Closes the recorded notes still held and ends the wait for input before recording.

@@ -51,6 +51,12 @@ double TMixValueGlides::SmoothingTicks(int32_t SmoothSpeed) const
     return Tenths * FSong.MixTempo * FSong.PPQ / 600;
 }
 
+int32_t TMixValueGlides::GetSmoothedEventValue(int32_t ID)
+{
+    int32_t Goal = 0;
+    return FindGoal(ID, Goal) ? FLinks.SetEventValue(ID, Goal, EV_Normalised) : FLinks.SetEventValue(ID, 0, EV_Read);
+}
+
 void TMixValueGlides::AddSmoothedControl(int32_t ID, int32_t Target, int32_t SmoothSpeed, int32_t Flags)
 {
     Target = std::clamp(Target, 0, GlideMaxValue);
@@ -67,6 +73,8 @@ void TMixValueGlides::AddSmoothedControl(int32_t ID, int32_t Target, int32_t Smo
     TValueGlide G{ID, Flags, Start, Target, {}, {}};
     SetupSmoother(G.Smoother, SmoothSpeed > 0 ? ThreePoles : OnePole, SmoothingTicks(SmoothSpeed), ThreePoleShape);
     ResetSmoother(G.State, Start);
+    if (TouchGlideTargets)
+        FLinks.TouchControl(ID);
     FGlides.push_back(G);
 }
 

@@ -31,8 +31,13 @@ public:
     // tick), on three poles for a positive speed and one otherwise; a glide of ID in progress
     // only takes the new target and flags.
     void AddSmoothedControl(int32_t ID, int32_t Target, int32_t SmoothSpeed, int32_t Flags) override;
+    // A new glide's target joins the controls touched in this take, for undo and recording to
+    // see it as set by hand and playback to leave it.
+    bool TouchGlideTargets = true;
     // In ticks at the song's tempo.
     double SmoothingTicks(int32_t SmoothSpeed) const;
+    // The value ID is gliding to, else its current one, in the target's own range.
+    int32_t GetSmoothedEventValue(int32_t ID);
 
     // Once per tick, last entry first; finished glides land exactly on their goal and leave.
     void Step(bool Rendering);

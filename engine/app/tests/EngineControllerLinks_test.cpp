@@ -2,14 +2,25 @@
 // their formulas from the audio thread, omni targets follow the rack and the mixer, a deleted
 // channel takes its links along and renumbers the rest, and a closed source drops its links.
 #include "engine/app/EngineMIDILinks.h"
+#include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineRemoteControlLinks.h"
+#include "engine/app/Transport.h"
+#include "engine/channels/ACArticulator.h"
+#include "engine/channels/AutomationClips.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChanListSelection.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/EventControls.h"
 #include "engine/channels/EventValues.h"
+#include "engine/channels/PLClips.h"
+#include "engine/channels/PLTracks.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/SetEventValue.h"
+#include "engine/channels/SongState.h"
 #include "engine/midi/LinkFormulas.h"
+#include "engine/mixer/MixResources.h"
+#include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/VoiceEngine.h"
@@ -101,6 +112,53 @@ TEST_F(EngineControllerLinks, AClosedSourceDropsItsInternalLinks)
     E.Hosting().Links.RemoveControllerLinks(0x20000000, 0x2000FFFF);
     EXPECT_EQ(Links(1), (std::vector<std::pair<int32_t, int32_t>>{{0x20018000, ChanParam(0, CI_Pan)}}));
     EXPECT_EQ(Links(0).size(), 1u);
+}
+
+TEST_F(EngineControllerLinks, AnAutomationClipMovesItsControlThroughItsFormulaAsTheSongPlays)
+{
+    const int32_t Vol = ChanParam(0, CI_Vol);
+    TEngineNoteRecordLinks RecordLinks;
+    TSongRecording Recording(E.Patterns(), E.Rack(), RecordLinks);
+    TPublicChannel* Clip =
+        CreateAutomationClip(E.PLClips(), E.SampleWork(), *InstalledEventValues(), Recording, Vol, false, u"1-Input");
+    ASSERT_TRUE(Clip);
+    EXPECT_EQ(Links(1), (std::vector<std::pair<int32_t, int32_t>>{{Clip->RECEventID, Vol}}));
+    Clip->ACArticulator->InitWith(0.25f);
+    E.PLClips().MakeDefaultPLItem(*Clip);
+    TPLEvent Item = E.PLClips().PaintItem;
+    Item.Length = 384;
+    Item.NoteNum = int16_t(LastPLTrack - 1);
+    E.Song().SongPlaylist.InsertTimedEvent(&Item);
+
+    E.Transport().SetSongMode(1, 0);
+    E.Transport().SetTransportPlaying(Transport_Play, 0);
+    {
+        TPICriticalSectionLock Lock(E.Mix().MixLock);
+        vntest::AudioThreadScope Audio;
+        for (int32_t Block = 0; Block < 8; ++Block)
+            E.Routine().RenderMixToPos(E.Routine().MixPos + E.Mix().MixBufferLength);
+    }
+    E.Transport().SetTransportPlaying(Transport_Stop, 0);
+    EXPECT_NEAR(Value(Vol), 0.75, 1e-3) << "the clip at a quarter, turned over by the formula";
+}
+
+TEST_F(EngineControllerLinks, ASmoothedValueIsTheGlidesGoalUntilItLands)
+{
+    const int32_t Vol = ChanParam(0, CI_Vol);
+    TEngineRemoteControlLinks& Links = E.RemoteControlLinks();
+    const int32_t Before = SetEventValue(Vol, 0, EV_Read);
+    EXPECT_EQ(Links.GetSmoothedEventValue(Vol, true), Before) << "no glide: the current value";
+
+    Links.SmoothTarget(Vol, 16384, 469);
+    const int32_t Goal = Links.GetSmoothedEventValue(Vol, true);
+    EXPECT_EQ(Goal, 12800 / 4) << "a quarter, in the volume's own range";
+    EXPECT_EQ(SetEventValue(Vol, 0, EV_Read), Before) << "the glide has not moved yet";
+
+    TPICriticalSectionLock Mix(E.Mix().MixLock), Notes(E.Song().NotesLock);
+    for (int32_t Tick = 0; Tick < 1000 && !E.Routine().Glides.Empty(); ++Tick)
+        E.Routine().Glides.Step(true);
+    ASSERT_TRUE(E.Routine().Glides.Empty());
+    EXPECT_EQ(Links.GetSmoothedEventValue(Vol, false), Goal) << "landed where it aimed";
 }
 
 } // namespace

@@ -120,6 +120,7 @@ public:
     double GetEventValue(int32_t) override { return CurrentValue; }
     bool IsControlTouched(int32_t ID) override { return ID == TouchedID; }
     void TouchedControlTime(int32_t, int32_t) override {}
+    void TouchControl(int32_t ID) override { TouchedControls.Add(ID); }
     int32_t RecordingFlags() override { return 0; }
     void CloseRecordedNotes() override {}
     void GetPLClipSourceRange(const TPLEvent& Clip, int32_t& Start, int32_t& End) override
@@ -141,6 +142,7 @@ public:
     int32_t LiveRefreshes = 0;
     TFixedLog<std::array<int32_t, 2>, 256> Clips;  // ID, time into the clip
     TFixedLog<TValueSet, 1024> Values;
+    TFixedLog<int32_t, 16> TouchedControls;
 };
 
 struct TMixRoutineRig : TVoiceRig {

@@ -74,4 +74,19 @@ TEST_F(SmoothedControls, ASecondCallRetargetsTheGlide)
     EXPECT_LT(PlaybackLinks.Values[2].Value, Reached) << "the glide turned from where it was";
 }
 
+TEST_F(SmoothedControls, ANewGlideTouchesItsTargetWhileTheFlagIsOn)
+{
+    EXPECT_TRUE(Routine.Glides.TouchGlideTargets) << "on by default";
+    for (bool On : {true, false}) {
+        Routine.Glides.TouchGlideTargets = On;
+        PlaybackLinks.TouchedControls.Count = 0;
+        Routine.Glides.AddSmoothedControl(ID, 65536, 469, EV_Write);
+        Routine.Glides.AddSmoothedControl(ID, 0, 469, EV_Write);  // a retarget is no new glide
+        ASSERT_EQ(PlaybackLinks.TouchedControls.Count, On ? 1 : 0) << "flag " << On;
+        if (On)
+            EXPECT_EQ(PlaybackLinks.TouchedControls[0], ID);
+        Routine.Glides.RemoveGlides(ID);
+    }
+}
+
 } // namespace
