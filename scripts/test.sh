@@ -31,7 +31,10 @@ rm -rf build/ci-tsan/test-results build/ci-asan/test-results
 # Thread tests time their threads (bursts, stalls, wake-ups): half the jobs leaves them room.
 # The random-order runs go once, under AddressSanitizer.
 ctest --test-dir build/ci-tsan -L threads -LE shuffle --output-on-failure -j "$(( (jobs + 1) / 2 ))" 2>&1 | tee -a "$log" || status=1
-ctest --test-dir build/ci-asan --output-on-failure -j "$jobs" 2>&1 | tee -a "$log" || status=1
+ctest --test-dir build/ci-asan -LE 'jack|program_x11' --output-on-failure -j "$jobs" 2>&1 | tee -a "$log" || status=1
+# JACK's dummy driver and the whole program under a desktop miss periods while the other tests
+# load every core: they run after the rest, one at a time.
+ctest --test-dir build/ci-asan -L 'jack|program_x11' --output-on-failure -j 1 2>&1 | tee -a "$log" || status=1
 
 echo "Skipped tests:"
 {
