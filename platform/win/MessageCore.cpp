@@ -266,10 +266,14 @@ void RemoveWindow(HWND Wnd)
     std::shared_ptr<TWindow> Window = FindWindow(Wnd);
     if (!Window)
         return;
+    // The procedure goes here, on the window's own thread: a sender on another thread may hold
+    // the record longer, and a procedure made by a plugin's library must not outlive it.
+    std::shared_ptr<const TWndProc> Proc;
     {
         TWindowTable& T = Table();
         std::lock_guard<std::recursive_mutex> Guard(T.Lock);
         T.Forget(Wnd);
+        Proc = std::move(Window->Proc);
     }
     std::vector<std::shared_ptr<TSentMessage>> Pending;
     {
@@ -296,7 +300,7 @@ LRESULT CallProcedureOf(const TWindow& Window, HWND Wnd, UINT Msg, WPARAM WParam
         std::lock_guard<std::recursive_mutex> Guard(Table().Lock);
         Proc = Window.Proc;
     }
-    return CallWith(*Proc, Wnd, Msg, WParam, LParam, Sent);
+    return Proc ? CallWith(*Proc, Wnd, Msg, WParam, LParam, Sent) : 0;
 }
 
 LRESULT CallWith(const TWndProc& Proc, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Sent)

@@ -142,3 +142,26 @@ TEST(MessageCoreThreads, WorkRunsOnTheWindowsThreadWhileTheCallerWaits)
     EXPECT_TRUE(Ran);
     DeallocateHWnd(Here);
 }
+
+TEST(MessageCoreThreads, AWindowsProcedureGoesOnItsOwnThreadThoughASenderOutlivesTheWindow)
+{
+    // A procedure may come from a plugin's library, unloaded once its windows are gone.
+    struct TProbe {
+        explicit TProbe(std::atomic<std::thread::id>& FreedOn) : FreedOn(FreedOn) {}
+        ~TProbe() { FreedOn = std::this_thread::get_id(); }
+        std::atomic<std::thread::id>& FreedOn;
+    };
+    std::atomic<std::thread::id> FreedOn{};
+    const HWND Wnd = AllocateHWnd([Probe = std::make_shared<TProbe>(FreedOn)](HWND W, UINT M, WPARAM, LPARAM) -> LRESULT {
+        if (M == WM_USER)
+            DeallocateHWnd(W);
+        return 0;
+    });
+    std::thread Sender([Wnd] { SendMessage(Wnd, WM_USER, 0, 0); });
+    TMsg Msg;
+    while (IsWindow(Wnd))
+        if (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(Msg);
+    Sender.join();
+    EXPECT_EQ(FreedOn.load(), std::this_thread::get_id());
+}
