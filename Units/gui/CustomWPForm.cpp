@@ -12,6 +12,7 @@
 #include "Units/gui/TouchTools.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Screen.h"
+#include "platform/win/DragDrop.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Input.h"
 #include "platform/win/Monitors.h"
@@ -160,6 +161,15 @@ bool TCustomWPForm::DropFiles(TStringList& /*FileList*/, TPoint /*DropPoint*/, i
     if (CanBeLastActive())
         LastActiveForm = this;
     return false;
+}
+
+DWORD TCustomWPForm::DropDraggedFiles(const TDragData& Data, TPoint Screen)
+{
+    TStringList Files;
+    for (const std::u16string& File : Data.Files)
+        Files.Add(File);
+    int32_t Taken = DROPEFFECT_COPY;
+    return DropFiles(Files, ScreenToClient(Screen), Taken) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
 }
 
 void TCustomWPForm::ForceActive()

@@ -27,6 +27,7 @@ const TRect& VirtualWorkArea();
 constexpr UINT WM_WPUNLOCKUPDATE = 0x056C;
 
 class TCustomWPForm;
+struct TDragData;
 // The form the user worked in last (where a file picked in the browser goes), or nullptr.
 TCustomWPForm* GetLastActiveForm();
 void SetLastActiveForm(TCustomWPForm* Form);
@@ -60,6 +61,8 @@ public:
     virtual bool CanBeLastActive() { return Visible(); }
     // Files dropped at DropPoint (client coordinates); true when the form took them.
     virtual bool DropFiles(TStringList& FileList, TPoint DropPoint, int32_t& Effect);
+    // A drop target's files handed to DropFiles at their place on the screen: the effect it ends with.
+    DWORD DropDraggedFiles(const TDragData& Data, TPoint Screen);
     // A form inside another window: focused, made inactive, or the focus passed to a sibling.
     void ForceActive();
     void ForceInactive();

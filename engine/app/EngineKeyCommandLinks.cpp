@@ -9,23 +9,16 @@
 #include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/TriggerQueue.h"
 
-namespace {
-
-// The transport's song-position flags.
-constexpr int32_t KeepVoicesFlag = 1, GoalOnlyFlag = 8;
-
-} // namespace
-
 void TEngineKeyCommandLinks::ShowHint(const std::u16string& Text) { E.VisualUpdates().ShowHintMsg(Text); }
 
 bool TEngineKeyCommandLinks::Busy() { return !IsAppNotBusy(); }
 
 void TEngineKeyCommandLinks::SetSongPos(int32_t Tick, bool KeepVoices)
 {
-    E.Transport().SetSongPos(Tick, KeepVoices ? KeepVoicesFlag : 0);
+    E.Transport().SetSongPos(Tick, KeepVoices ? SongPos_KeepVoices : 0);
 }
 
-void TEngineKeyCommandLinks::SetGoalPos(int32_t Tick) { E.Transport().SetSongPos(Tick, GoalOnlyFlag); }
+void TEngineKeyCommandLinks::SetGoalPos(int32_t Tick) { E.Transport().SetSongPos(Tick, SongPos_GoalOnly); }
 
 void TEngineKeyCommandLinks::UpdatePlayRange() { E.UpdatePlayRange(); }
 

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int32_t NoRangeEnd = 0x7FFFFFFF;
-enum : int32_t { SongPos_KeepVoices = 1, SongPos_SoftReset = 2, SongPos_NoDisplays = 4, SongPos_GoalOnly = 8 };
 constexpr int32_t SongPos_NoReset = SongPos_KeepVoices | SongPos_SoftReset;
 
 // The song ends with the bar its last playlist item ends in.

@@ -17,6 +17,9 @@ class TTransportLinks;
 // SetTransportPlaying's modes and flags.
 enum : int32_t { Transport_Stop = 0, Transport_Play = 1, Transport_Pause = 2 };
 enum : int32_t { TransportFlag_Quiet = 1, TransportFlag_Force = 2 };
+// SetSongPos's flags: keep the voices, a soft channel reset (with the first: no reset), leave the
+// position displays, only schedule the jump while a performance song plays.
+enum : int32_t { SongPos_KeepVoices = 1, SongPos_SoftReset = 2, SongPos_NoDisplays = 4, SongPos_GoalOnly = 8 };
 // RecordMode.
 enum : int32_t { Record_Off = 0, Record_Pattern = 2, Record_Song = 4, Record_PassEnded = -1 };
 
@@ -46,9 +49,8 @@ public:
     void StartPlaybackOnInput();
     int32_t ResetPlayPosToStart();
 
-    // Where playback is (SongPosition.cpp). SetSongPos's flags: 1 keep the voices, 2 a soft
-    // channel reset (1 and 2: no reset), 4 leave the position displays, 8 while a performance
-    // song plays only schedule the jump. Ticks below 0: that much count-in before 0.
+    // Where playback is (SongPosition.cpp), with the SongPos_ flags. Ticks below 0: that much
+    // count-in before 0.
     void SetSongPos(double Ticks, int32_t Flags);
     // The range the mode loops over; under the mixer lock.
     void UpdatePlayRange();

@@ -37,11 +37,7 @@ public:
     }
     HRESULT Drop(const TDragData& Data, DWORD, TPoint At, DWORD& Effect) override
     {
-        TStringList Files;
-        for (const std::u16string& File : Data.Files)
-            Files.Add(File);
-        int32_t Taken = DROPEFFECT_COPY;
-        Effect = FForm.DropFiles(Files, FForm.ScreenToClient(At), Taken) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+        Effect = FForm.DropDraggedFiles(Data, At);
         return S_OK;
     }
 

@@ -19,11 +19,7 @@ public:
     HRESULT DragLeave() override { return S_OK; }
     HRESULT Drop(const TDragData& Data, DWORD, TPoint At, DWORD& Effect) override
     {
-        TStringList Files;
-        for (const std::u16string& File : Data.Files)
-            Files.Add(File);
-        int32_t Taken = DROPEFFECT_COPY;
-        Effect = FForm.DropFiles(Files, FForm.ScreenToClient(At), Taken) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+        Effect = FForm.DropDraggedFiles(Data, At);
         return S_OK;
     }
 

@@ -31,16 +31,8 @@ inline void BuildSong(TSongState& Song, const TPublicChannel& Sampler, const TPu
     Notes->AddNoteEvent(192, BassID, 96, 43, 0, DefaultNoteLevels);
 
     Song.SongPlaylist.Clear();
-    for (int32_t Bar = 0; Bar < 2; ++Bar) {
-        TPLEvent P{};
-        P.ID = PatternItemBaseID + (1 << 16);
-        P.Time = Bar * 384;
-        P.Length = 384;
-        P.NoteNum = int16_t(LastPLTrack - 1);
-        P.GroupNum = 1;
-        P.ClipStart = P.ClipEnd = -1;
-        Song.SongPlaylist.InsertTimedEvent(&P);
-    }
+    for (int32_t Bar = 0; Bar < 2; ++Bar)
+        AddPatternClip(Song, Bar * 384);
     TPLEvent A{};
     A.ID = Clip.RECEventID + 0x5000;
     A.Time = 384;

@@ -28,6 +28,19 @@ inline void LoadSample(TSampleWork& Work, TPublicChannel& C, const std::string& 
     C.SetTargetFXTrack(Track);
 }
 
+// A clip of pattern 1, a bar long from Time, on the playlist's first track.
+inline void AddPatternClip(TSongState& Song, int32_t Time)
+{
+    TPLEvent Clip{};
+    Clip.ID = PatternItemBaseID + (1 << 16);
+    Clip.Time = Time;
+    Clip.Length = 384;
+    Clip.NoteNum = int16_t(LastPLTrack - 1);
+    Clip.GroupNum = 1;
+    Clip.ClipStart = Clip.ClipEnd = -1;
+    Song.SongPlaylist.InsertTimedEvent(&Clip);
+}
+
 // One sampler note on the sine's track from the song's first tick, in a clip of pattern 1.
 inline void BuildSineNote(TSampleWork& Work, TSongState& Song, TPublicChannel& Sampler, const vntest::TTempFolder& Files)
 {
@@ -35,13 +48,7 @@ inline void BuildSineNote(TSampleWork& Work, TSongState& Song, TPublicChannel& S
     auto& Notes = Song.PatternTable[1].NoteRecChan;
     Notes = std::make_unique<TNoteRecChannel>();
     Notes->AddNoteEvent(0, Sampler.RECEventID + PianoRollItemID, 96, 60, 0, DefaultNoteLevels);
-    TPLEvent Clip{};
-    Clip.ID = PatternItemBaseID + (1 << 16);
-    Clip.Length = 384;
-    Clip.NoteNum = int16_t(LastPLTrack - 1);
-    Clip.GroupNum = 1;
-    Clip.ClipStart = Clip.ClipEnd = -1;
-    Song.SongPlaylist.InsertTimedEvent(&Clip);
+    AddPatternClip(Song, 0);
 }
 
 } // namespace demo

@@ -43,16 +43,8 @@ TEST(EngineMIDIClockJack, TwoSecondsOfTheSongSendAClockForEveryFourthTickPlayed)
     vntest::TTempFolder Files;
     demo::WriteSamples(Files);
     demo::BuildSineNote(E.SampleWork(), E.Song(), *E.Rack().ChanList.GetChannel(0), Files);
-    for (int32_t Bar = 1; Bar < 4; ++Bar) {
-        TPLEvent Clip{};
-        Clip.ID = PatternItemBaseID + (1 << 16);
-        Clip.Time = Bar * 384;
-        Clip.Length = 384;
-        Clip.NoteNum = int16_t(LastPLTrack - 1);
-        Clip.GroupNum = 1;
-        Clip.ClipStart = Clip.ClipEnd = -1;
-        E.Song().SongPlaylist.InsertTimedEvent(&Clip);
-    }
+    for (int32_t Bar = 1; Bar < 4; ++Bar)
+        demo::AddPatternClip(E.Song(), Bar * 384);
     E.OpenAudioOutput("null", false);
     E.MIDIDevices().StartDevices(true, false);
     ASSERT_FALSE(E.MIDIDevices().Lists().MIDIClockOutputs.empty()) << "the monitor is no sync output";

@@ -30,16 +30,8 @@ namespace {
 // The demo's pattern played for a minute, so that a render lasts long enough to be watched.
 void LengthenSong(TSongState& Song)
 {
-    for (int32_t Bar = 2; Bar < 64; ++Bar) {
-        TPLEvent P{};
-        P.ID = PatternItemBaseID + (1 << 16);
-        P.Time = Bar * 384;
-        P.Length = 384;
-        P.NoteNum = int16_t(LastPLTrack - 1);
-        P.GroupNum = 1;
-        P.ClipStart = P.ClipEnd = -1;
-        Song.SongPlaylist.InsertTimedEvent(&P);
-    }
+    for (int32_t Bar = 2; Bar < 64; ++Bar)
+        demo::AddPatternClip(Song, Bar * 384);
 }
 
 struct TDesktopDialog {

@@ -60,6 +60,8 @@ TEST(HintBarDesktop, AClickOnTheBarReachesTheWindowBelowAndOneOnTheHandleDoesNot
         EXPECT_TRUE(x11test::PumpUntil([&] { return x11test::Saw(Below.Wnd, WM_LBUTTONUP); }));
         EXPECT_EQ(Presses, 0);
 
+        // What the first click set going (hints, repaints, the shape) reaches the server first.
+        ASSERT_TRUE(x11test::PumpUntil([&] { return X11->Backend->Settle(); }));
         const TRect& H = Bar.HandleR();
         const TPoint Handle{Bar.Pos().Left + (H.Left + H.Right) / 2, Bar.Pos().Top + (H.Top + H.Bottom) / 2};
         x11test::ForgetInput();
