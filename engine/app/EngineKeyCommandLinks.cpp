@@ -1,6 +1,7 @@
 #include "engine/app/EngineKeyCommandLinks.h"
 
 #include "engine/app/AppReady.h"
+#include "engine/app/EngineMIDIProcessLinks.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/Transport.h"
 #include "engine/app/VisualUpdates.h"
@@ -10,6 +11,10 @@
 #include "engine/mixer/TriggerQueue.h"
 
 void TEngineKeyCommandLinks::ShowHint(const std::u16string& Text) { E.VisualUpdates().ShowHintMsg(Text); }
+
+bool TEngineKeyCommandLinks::TapTempoFocused() { return E.MIDIProcess().TapTempoFocused(); }
+
+void TEngineKeyCommandLinks::TapTempo() { E.MIDIProcess().TapTempo(); }
 
 bool TEngineKeyCommandLinks::Busy() { return !IsAppNotBusy(); }
 

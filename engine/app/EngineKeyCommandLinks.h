@@ -13,8 +13,9 @@ public:
 
     void ShowHint(const std::u16string& Text) override;
     void ShowPositionHint() override {}
-    bool TapTempoFocused() override { return false; }
-    void TapTempo() override {}
+    // The tap window is the main window's: asked through the message path's window part.
+    bool TapTempoFocused() override;
+    void TapTempo() override;
     bool Busy() override;
     void SetSongPos(int32_t Tick, bool KeepVoices) override;
     void SetGoalPos(int32_t Tick) override;

@@ -39,6 +39,7 @@ public:
     bool OfferMIDIToFocusedPlugin(uint32_t Msg) override { return FWindow->OfferMIDIToFocusedPlugin(Msg); }
     bool HoldOption() override { return FWindow->HoldOption(); }
     bool TapTempoFocused() override { return FWindow->TapTempoFocused(); }
+    void TapTempo() override { FWindow->TapTempo(); }
     void ExecuteGlobalCommand(int32_t Command, int32_t Value, TPMEFlags Flags, int32_t Source) override
     {
         FWindow->ExecuteGlobalCommand(Command, Value, Flags, Source);

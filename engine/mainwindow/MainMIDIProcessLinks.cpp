@@ -31,6 +31,12 @@ bool TMainMIDIProcessLinks::AutomationRecording() { return Form.SettingsOptionOn
 
 bool TMainMIDIProcessLinks::TapTempoFocused() { return TapTempoForm && GetFocusedForm() == TapTempoForm; }
 
+void TMainMIDIProcessLinks::TapTempo()
+{
+    if (TapTempoForm)
+        TapTempoForm->TapAsItsButton();
+}
+
 void TMainMIDIProcessLinks::ExecuteGlobalCommand(int32_t Command, int32_t Value, TPMEFlags Flags, int32_t Source)
 {
     ::ExecuteGlobalCommand(Command, Value, Flags, Source);

@@ -19,6 +19,7 @@ public:
     bool HoldOption() override;
     bool AutomationRecording() override;
     bool TapTempoFocused() override;
+    void TapTempo() override;
     void ExecuteGlobalCommand(int32_t Command, int32_t Value, TPMEFlags Flags, int32_t Source) override;
     void MoveSongPosByBars(int32_t Bars) override;
     // Record exit: the button goes up as a click would take it there.

@@ -163,11 +163,13 @@ int32_t TTapTempoForm::TapFlags() const
     return Flags;
 }
 
+void TTapTempoForm::TapAsItsButton() { Tap.RegisterTempoTap(TapFlags()); }
+
 // The press taps; the release clicks too and does nothing.
 void TTapTempoForm::TapBtn2Click()
 {
     if (TapBtn->Down())
-        Tap.RegisterTempoTap(TapFlags());
+        TapAsItsButton();
 }
 
 void TTapTempoForm::NudgePlusBtnClick(TQuickBtn& Btn)

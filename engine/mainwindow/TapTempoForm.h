@@ -30,6 +30,8 @@ public:
 
     // The count and the tempo found, after each tap.
     void UpdateTapDisplay();
+    // A tap with the window's own options, as a press of its button gives.
+    void TapAsItsButton();
 
 private:
     void DesignControls();

@@ -49,7 +49,9 @@ public:
     virtual bool HoldOption() { return false; }
     virtual void SetHoldPedal(int32_t /*Hold*/, int32_t /*MIDIChan*/) {}
 
+    // The tap window has the focus; a played note taps it as its button does.
     virtual bool TapTempoFocused() { return false; }
+    virtual void TapTempo() {}
     virtual void SetTempoNudge(double /*Factor*/) {}
     virtual void ExecuteGlobalCommand(int32_t /*Command*/, int32_t /*Value*/, TPMEFlags /*Flags*/, int32_t /*Source*/) {}
     // 0 stopped, 1 playing, 2 paused (a toggle).

@@ -21,6 +21,7 @@
 #include "engine/mainwindow/GlobalCommands.h"
 #include "engine/mainwindow/ParamMenuLinks.h"
 #include "engine/mainwindow/TapTempoForm.h"
+#include "engine/mainwindow/TempoTap.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/mainwindow/tests/RecordingCommandLinks.h"
 #include "engine/midi/MIDIInDevice.h"
@@ -115,7 +116,7 @@ TEST_F(MainMIDIInput, TheInputLightShowsEachMessagesStateUntilItsCountdownEnds)
     EXPECT_EQ(Refresh.MIDIInputLEDCountdown, 1) << "one frame at the least";
 }
 
-TEST_F(MainMIDIInput, TheFocusedTapWindowTakesThePitchBendAsATempoNudge)
+TEST_F(MainMIDIInput, TheFocusedTapWindowTakesThePitchBendAsATempoNudgeAndKeysAsTaps)
 {
     TSongState& Song = EngineObjects->Song();
     Send(0xE0 | 0x7F << 8 | 0x7F << 16);
@@ -128,6 +129,14 @@ TEST_F(MainMIDIInput, TheFocusedTapWindowTakesThePitchBendAsATempoNudge)
     EXPECT_DOUBLE_EQ(Song.TempoNudge, std::pow(2.0, 8191 / 65536.0));
     Send(0xE0 | 0x00 << 8 | 0x42 << 16); // 256 above the centre
     EXPECT_DOUBLE_EQ(Song.TempoNudge, 1.0);
+    // A key's press taps, its release does not.
+    TTempoTap& Tap = *Main.TempoTap;
+    Tap.LastTapTime = -1;
+    Send(0x90 | 60 << 8 | 100 << 16);
+    const double Tapped = Tap.LastTapTime;
+    EXPECT_NE(Tapped, -1) << "the press tapped";
+    Send(0x80 | 60 << 8);
+    EXPECT_EQ(Tap.LastTapTime, Tapped);
     TapTempoForm->Close();
     Application->ProcessMessages();
 }
