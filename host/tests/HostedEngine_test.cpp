@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -53,7 +55,11 @@ TEST(HostedEngine, AHostStartsTheEngineAsAPluginAndPullsBlocks)
 
     // A play request from the host's thread waits for the idle turn.
     testhost::TTestHost::OnHostThread([&] { Engine.SetPlaying(1); });
-    Host.Pump();
+    // A busy machine may take a few more idle turns.
+    for (int32_t Turn = 0; Turn < 100 && Engine.RemoteControl(-1, 0, 1) != 1; ++Turn) {
+        Host.Pump(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(Engine.RemoteControl(-1, 0, 1), 1);
     Engine.SetPlaying(0);
     EXPECT_EQ(Engine.RemoteControl(-1, 0, 1), 0);

@@ -54,6 +54,14 @@ TEST(HintBarDesktop, AClickOnTheBarReachesTheWindowBelowAndOneOnTheHandleDoesNot
         int32_t Presses = 0;
         Bar.OnMouseDown = [&](TObject&, TMouseButton, TShiftState, int32_t, int32_t) { ++Presses; };
         ASSERT_TRUE(x11test::PumpUntil([&] { return X11->Backend->Settle(); }));
+        // The bar's pixels take the clicks its shape lets in: until its first frame is painted a
+        // busy machine shows the window below at the handle.
+        const TRect& H = Bar.HandleR();
+        const TPoint Handle{Bar.Pos().Left + (H.Left + H.Right) / 2, Bar.Pos().Top + (H.Top + H.Bottom) / 2};
+        ASSERT_TRUE(x11test::PumpUntil([&] {
+            return X11->Backend->Settle() &&
+                   (x11test::Screenshot({Handle.X, Handle.Y, Handle.X + 1, Handle.Y + 1})[0] & 0xFFFFFF) != 0x336699;
+        }));
 
         x11test::ForgetInput();
         x11test::RunOnDisplay(MoveAndClick({Bar.Pos().Left + 40, Bar.Pos().Top + 30}));
@@ -62,8 +70,6 @@ TEST(HintBarDesktop, AClickOnTheBarReachesTheWindowBelowAndOneOnTheHandleDoesNot
 
         // What the first click set going (hints, repaints, the shape) reaches the server first.
         ASSERT_TRUE(x11test::PumpUntil([&] { return X11->Backend->Settle(); }));
-        const TRect& H = Bar.HandleR();
-        const TPoint Handle{Bar.Pos().Left + (H.Left + H.Right) / 2, Bar.Pos().Top + (H.Top + H.Bottom) / 2};
         x11test::ForgetInput();
         x11test::RunOnDisplay(MoveAndClick(Handle));
         EXPECT_TRUE(x11test::PumpUntil([&] { return Presses == 1; }));
