@@ -35,9 +35,10 @@ void TTamborelMainForm::CreateDisplays()
     MixVolumeter->Hint = u"|Пик-метр (мастер)";
 
     CPUChartBox->SetWidth(48);
-    // The voice count is transparent: this box behind it gives it its ground.
-    CPUBox = DesignedControl<TQuickPaintBox>(this, CPUToolBar, u"CPUBox", {128, 5, 154, 36});
-    PolyDigiLabel = DesignedControl<TQuickLabel>(this, CPUToolBar, u"PolyDigiLabel", {128, 5, 154, 36});
+    // The voice count is transparent: a box behind it gives it its ground.
+    constexpr TRect VoiceCountPlace{128, 5, 154, 36};
+    CPUBox = DesignedControl<TQuickPaintBox>(this, CPUToolBar, u"CPUBox", VoiceCountPlace);
+    PolyDigiLabel = DesignedControl<TQuickLabel>(this, CPUToolBar, u"PolyDigiLabel", VoiceCountPlace);
     PolyDigiLabel->SetCaption(u"0");
     PolyDigiLabel->SetOptions(loTransparent | loVCenter);
     PolyDigiLabel->SetAlignment(taCenter);

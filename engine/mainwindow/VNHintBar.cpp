@@ -214,7 +214,7 @@ void CloseHintBar()
 
 void UpdateHintBarVisibility()
 {
-    // The picker covers the work area; the bar would sit over it.
+    // Hints switched off, or the picker covering the work area (the bar would sit over it).
     if (!Application->ShowHint || PlugListForm || !SharedShowHints)
         return;
     TVNHintBarForm* Bar = HintBar();

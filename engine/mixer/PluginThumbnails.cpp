@@ -78,15 +78,17 @@ void TExPlugin::SaveThumbnail()
     if (PluginType == PluginType_None)
         return;
     FreeThumbnail();
-    FThumbnail = MakeThumbnail(MakeSnapShot());
+    // One snapshot serves both: taking it shows the editor and waits for its paint.
+    std::unique_ptr<TDIB> Snapshot = MakeSnapShot();
+    const std::unique_ptr<TDIB> FullSnapshot =
+        Snapshot && DirExists(ScreenshotFolder()) ? std::make_unique<TDIB>(*Snapshot, true) : nullptr;
+    FThumbnail = MakeThumbnail(std::move(Snapshot));
     if (!FThumbnail)
         return;
     ForceDirs(ThumbnailFolder());
     FThumbnail->SaveToFile(ThumbnailFolder() + GetUID() + u".png");
     ApplyThumbnailShadow(*FThumbnail, Hosting.Settings.DisplayScale);
-    if (!DirExists(ScreenshotFolder()))
-        return;
-    if (const std::unique_ptr<TDIB> FullSnapshot = MakeSnapShot())
+    if (FullSnapshot)
         FullSnapshot->SaveToFile(ScreenshotFolder() + GetUID() + u".png");
 }
 
