@@ -45,7 +45,8 @@ TEST(HintBarDesktop, AClickOnTheBarReachesTheWindowBelowAndOneOnTheHandleDoesNot
     {
         auto& Main = *dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm));
         TVNHintBarForm& Bar = *HintBar();
-        x11test::TPaintedWindow Below(0x00336699, {600, 600, 1100, 800});
+        // Not activated by its click, so that it stays below the bar rather than rising over it.
+        x11test::TPaintedWindow Below(0x00336699, {600, 600, 1100, 800}, WS_POPUP | WS_VISIBLE, WS_EX_NOACTIVATE);
         ChangeHintBarDemand(true);
         Main.ShowHintMsg(u"Over the window below");
         Bar.Relocate({620, 650, 620 + Bar.Painter.Width(), 650 + Bar.Painter.Height()}, true);
@@ -54,22 +55,14 @@ TEST(HintBarDesktop, AClickOnTheBarReachesTheWindowBelowAndOneOnTheHandleDoesNot
         int32_t Presses = 0;
         Bar.OnMouseDown = [&](TObject&, TMouseButton, TShiftState, int32_t, int32_t) { ++Presses; };
         ASSERT_TRUE(x11test::PumpUntil([&] { return X11->Backend->Settle(); }));
-        // The bar's pixels take the clicks its shape lets in: until its first frame is painted a
-        // busy machine shows the window below at the handle.
-        const TRect& H = Bar.HandleR();
-        const TPoint Handle{Bar.Pos().Left + (H.Left + H.Right) / 2, Bar.Pos().Top + (H.Top + H.Bottom) / 2};
-        ASSERT_TRUE(x11test::PumpUntil([&] {
-            return X11->Backend->Settle() &&
-                   (x11test::Screenshot({Handle.X, Handle.Y, Handle.X + 1, Handle.Y + 1})[0] & 0xFFFFFF) != 0x336699;
-        }));
 
         x11test::ForgetInput();
         x11test::RunOnDisplay(MoveAndClick({Bar.Pos().Left + 40, Bar.Pos().Top + 30}));
         EXPECT_TRUE(x11test::PumpUntil([&] { return x11test::Saw(Below.Wnd, WM_LBUTTONUP); }));
         EXPECT_EQ(Presses, 0);
 
-        // What the first click set going (hints, repaints, the shape) reaches the server first.
-        ASSERT_TRUE(x11test::PumpUntil([&] { return X11->Backend->Settle(); }));
+        const TRect& H = Bar.HandleR();
+        const TPoint Handle{Bar.Pos().Left + (H.Left + H.Right) / 2, Bar.Pos().Top + (H.Top + H.Bottom) / 2};
         x11test::ForgetInput();
         x11test::RunOnDisplay(MoveAndClick(Handle));
         EXPECT_TRUE(x11test::PumpUntil([&] { return Presses == 1; }));
