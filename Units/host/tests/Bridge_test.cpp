@@ -79,10 +79,11 @@ TEST(Bridge, AddressesCountUpBehindNewGUIDsAndNameEveryShare)
 {
     TBridgeSide First, Second;
     const std::string A = First.Bridge->Address(), B = Second.Bridge->Address();
-    ASSERT_EQ(A.size(), B.size());
+    // The count behind the GUID may gain a digit between the two.
     EXPECT_EQ(A.front(), '{');
     const size_t Brace = A.find('}');
     ASSERT_NE(Brace, std::string::npos);
+    ASSERT_EQ(B.find('}'), Brace);
     EXPECT_NE(A.substr(0, Brace), B.substr(0, Brace));
     EXPECT_EQ(std::stoul(B.substr(Brace + 1)), std::stoul(A.substr(Brace + 1)) + 1);
 
