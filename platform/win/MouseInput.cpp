@@ -357,6 +357,15 @@ void FollowCapture(TMsg& Msg)
     Msg.lParam = PackPoint(Local.X, Local.Y);
 }
 
+// The Shift and Ctrl a mouse message tells are those of the keys taken before it: a key fed
+// just ahead of a click may still have been queued when the click was routed.
+void TakeModifierFlags(TMsg& Msg)
+{
+    constexpr WPARAM Modifiers = MK_SHIFT | MK_CONTROL;
+    WPARAM& Flags = Msg.message < WM_MOUSEFIRST ? Msg.Keys : Msg.wParam;
+    Flags = (Flags & ~Modifiers) | ModifierFlags();
+}
+
 } // namespace
 
 namespace wincore {
@@ -371,6 +380,7 @@ bool PassTakenMessage(TThreadQueue& Queue, TMsg& Msg)
     NoteKeyTaken(Msg);
     if (!Mouse)
         return true;
+    TakeModifierFlags(Msg);
     FollowCapture(Msg);
     bool NonClient = Msg.message < WM_MOUSEFIRST;
     TMouseHookStruct Info{Msg.pt, Msg.hwnd, UINT(NonClient ? Msg.wParam & 0xFFFF : HTCLIENT), Msg.ExtraInfo};

@@ -213,6 +213,25 @@ TEST_F(MouseInput, TheWheelGoesToTheWindowUnderThePointerAndUpToItsParent)
     EXPECT_EQ(PointOf(Wheel.LParam).X, 20); // screen coordinates
 }
 
+TEST_F(MouseInput, AClickTellsTheModifiersFedBeforeItThoughTheirKeysWereStillQueued)
+{
+    TRecordedWindow W(Log, {WS_POPUP | WS_VISIBLE, 0, {0, 0, 100, 100}});
+    SetFocus(W.Wnd);
+    FeedMouseMove({10, 10});
+    PumpReady();
+    Log.Clear();
+    FeedKey(VK_CONTROL, true);
+    FeedMouseButton(VK_LBUTTON, true);
+    FeedKey(VK_CONTROL, false);
+    FeedMouseButton(VK_LBUTTON, false);
+    PumpReady();
+    const auto Flags = [&](UINT Msg) {
+        return std::find_if(Log.Seen.begin(), Log.Seen.end(), [Msg](const TSeen& S) { return S.Msg == Msg; })->WParam;
+    };
+    EXPECT_EQ(Flags(WM_LBUTTONDOWN), WPARAM(MK_LBUTTON | MK_CONTROL));
+    EXPECT_EQ(Flags(WM_LBUTTONUP), WPARAM(0));
+}
+
 TEST_F(MouseInput, ClicksActivateUnlessTheAnswerOrTheStyleSaysNo)
 {
     struct TCase {
