@@ -3,6 +3,7 @@
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineTrackLinks.h"
 #include "engine/app/MainForms.h"
+#include "engine/app/MixerWindowForm.h"
 #include "engine/app/ProjectState.h"
 #include "engine/channels/SongState.h"
 #include "engine/channels/UndoHistory.h"
@@ -40,19 +41,7 @@ void TEnginePluginFormLinks::SelectNextChannel(TPublicChannel& Channel, int32_t 
     Next.FocusEditor();
 }
 
-namespace {
-
-TFXForm* MixerWindow(TEngineObjects& E) { return dynamic_cast<TFXForm*>(E.TrackLinks().Window); }
-
-} // namespace
-
-void TEnginePluginFormLinks::MakeTrackCurrent(int32_t Track)
-{
-    if (TFXForm* Mixer = MixerWindow(E))
-        Mixer->SetCurrentFXTrack(Track, 1);
-    else
-        E.Mixer().CurrentFXTrack = Track;
-}
+void TEnginePluginFormLinks::MakeTrackCurrent(int32_t Track) { MakeMixerTrackCurrent(E, Track); }
 
 void TEnginePluginFormLinks::SelectMixerTrack(TDSPPlugin& Slot)
 {
@@ -85,13 +74,7 @@ bool TEnginePluginFormLinks::IsChannelSample(TPublicChannel& Channel, const std:
 
 TWinControl* TEnginePluginFormLinks::WorkArea() { return MainWorkPanel(); }
 
-void TEnginePluginFormLinks::ShowMixerAtTrack(int32_t Track)
-{
-    if (TFXForm* Mixer = MixerWindow(E)) {
-        Mixer->Show();
-        Mixer->SetCurrentFXTrack(Track, 1);
-    }
-}
+void TEnginePluginFormLinks::ShowMixerAtTrack(int32_t Track) { ::ShowMixerAtTrack(E, Track); }
 
 void TEnginePluginFormLinks::SaveChannelUndo(TPublicChannel& Channel, const std::u16string& Hint)
 {

@@ -66,3 +66,21 @@ void InstallMixerWindow()
         return Form;
     });
 }
+
+TFXForm* MixerWindow(TEngineObjects& E) { return dynamic_cast<TFXForm*>(E.TrackLinks().Window); }
+
+void MakeMixerTrackCurrent(TEngineObjects& E, int32_t Track)
+{
+    if (TFXForm* Mixer = MixerWindow(E))
+        Mixer->SetCurrentFXTrack(Track, 1);
+    else
+        E.Mixer().CurrentFXTrack = Track;
+}
+
+void ShowMixerAtTrack(TEngineObjects& E, int32_t Track)
+{
+    if (TFXForm* Mixer = MixerWindow(E)) {
+        Mixer->Show();
+        Mixer->SetCurrentFXTrack(Track, 1);
+    }
+}

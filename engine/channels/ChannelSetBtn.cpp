@@ -20,6 +20,8 @@ constexpr int32_t ColorFadeSteps = 48; // the effect's steps to the full new col
 constexpr int32_t IconEdge = 23;        // a rename this near the right edge chooses the icon
 constexpr int32_t PromptIconChooser = 2;
 constexpr uint32_t CaptionFormat = 0x8020; // left, centred vertically
+constexpr uint32_t IconFormat = 0x8021;    // centred both ways
+constexpr char16_t FirstIconGlyph = 0xF400; // icon N is this glyph + N
 
 int32_t Scaled(float V)
 {
@@ -79,8 +81,15 @@ void TChannelSetBtn::Paint()
         return;
     TRect Text{Scaled(5), 0, Width() - Scaled(5), Height()};
     const uint32_t TextColor = BrightenColor(OpaqueFromTColor(SwapRB(PaintedColor())), 128) | 0xFF000000;
-    if (FChannel.IconIndex > 0)
-        Text.Right -= Scaled(17) + Scaled(2);
+    if (FChannel.IconIndex > 0) {
+        TRect Icon{Text.Right - Scaled(17), 0, Text.Right, Height()};
+        Text.Right = Icon.Left - Scaled(2);
+        TQuickFont Glyphs;
+        Glyphs.SetName("P_QVGlyphs");
+        Glyphs.SetHeight(Font.Height());
+        DIB->DrawText(Glyphs, std::u16string(1, char16_t(FirstIconGlyph + FChannel.IconIndex)), Icon, IconFormat,
+                      TextColor, 256);
+    }
     DIB->DrawText(Font, FChannel.SetBtnCaption(), Text, CaptionFormat, TextColor, 256);
 }
 

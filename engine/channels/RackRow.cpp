@@ -39,7 +39,7 @@ TChannelKindIcon ChannelKindIcon(const TPublicChannel& C)
 }
 
 TRackRow::TRackRow(TWinControl& Panel, TPublicChannel& Channel, TSSGridRack& Rack,
-                   std::vector<TChannelSelectBtn*>& SelectButtons, std::function<void(int32_t Track)> MakeTrackCurrent)
+                   std::vector<TChannelSelectBtn*>& SelectButtons, TStepSeqMainLinks& Main)
     : Channel(Channel),
       MuteBtn(RowControl<TChannelMuteBtn>(Panel, Channel)),
       PanKnob(RowControl<TVectorWheel>(Panel)),
@@ -51,7 +51,8 @@ TRackRow::TRackRow(TWinControl& Panel, TPublicChannel& Channel, TSSGridRack& Rac
       Grid(RowControl<TSSGrid>(Panel, Channel, Rack))
 {
     SetupFrontKnobs(*PanKnob, *VolKnob, Channel);
-    SetupMixerTrackWheel(*TrackSelector, Channel, std::move(MakeTrackCurrent));
+    SetupMixerTrackWheel(*TrackSelector, Channel, Main);
+    KindIcon->QuickFont().SetName("P_QVGlyphs");
     UseValueControlMenu(*MuteBtn);
     UseValueControlMenu(*PanKnob);
     UseValueControlMenu(*VolKnob);

@@ -15,6 +15,7 @@ class TChannelSetBtn;
 class TPublicChannel;
 class TQuickLabel;
 class TSSGrid;
+class TStepSeqMainLinks;
 class TVectorDigiWheel;
 class TVectorWheel;
 class TWinControl;
@@ -29,7 +30,7 @@ TChannelKindIcon ChannelKindIcon(const TPublicChannel& C);
 
 struct TRackRow {
     TRackRow(TWinControl& Panel, TPublicChannel& Channel, TSSGridRack& Rack,
-             std::vector<TChannelSelectBtn*>& SelectButtons, std::function<void(int32_t Track)> MakeTrackCurrent);
+             std::vector<TChannelSelectBtn*>& SelectButtons, TStepSeqMainLinks& Main);
     ~TRackRow();
     TRackRow(const TRackRow&) = delete;
     TRackRow& operator=(const TRackRow&) = delete;

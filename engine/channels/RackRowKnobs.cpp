@@ -6,6 +6,7 @@
 #include "engine/channels/EventControls.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SetEventValue.h"
+#include "engine/channels/StepSeqFormLinks.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void UpdateFrontKnobs(TVectorWheel& Pan, TVectorWheel& Vol, const TPublicChannel
 
 std::u16string MixerTrackText(int32_t Track) { return Track == 0 ? u"---" : IntToStrPadded(Track, 0, u' '); }
 
-void SetupMixerTrackWheel(TVectorDigiWheel& W, TPublicChannel& C, std::function<void(int32_t Track)> MakeCurrent)
+void SetupMixerTrackWheel(TVectorDigiWheel& W, TPublicChannel& C, TStepSeqMainLinks& Main)
 {
     W.SetBounds(W.Left(), W.Top(), 41, 24);
     W.SetMinMax(0, 0);
@@ -57,8 +58,9 @@ void SetupMixerTrackWheel(TVectorDigiWheel& W, TPublicChannel& C, std::function<
     W.Hint = u"|^b^a^^(двойной-клик) ^Цель микшер канала";
     W.Tag = C.RECEventID + CI_FXTrack;
     W.OnGetText = [](TObject&, int32_t Value, std::u16string& Text) { Text = MixerTrackText(Value); };
-    W.OnChange = [MakeCurrent = std::move(MakeCurrent)](TObject& Sender) {
+    W.OnChange = [&Main](TObject& Sender) {
         FrontKnobChange(Sender);
-        MakeCurrent(static_cast<TCustomWheel&>(Sender).Value());
+        Main.MakeMixerTrackCurrent(static_cast<TCustomWheel&>(Sender).Value());
     };
+    W.OnDblClick = [&Main](TObject& Sender) { Main.ShowMixerAtTrack(static_cast<TCustomWheel&>(Sender).Value()); };
 }

@@ -3,10 +3,10 @@
 // maximum output) and the mixer-track selector, set up and wired to the values behind their
 // event IDs. GUI thread.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class TPublicChannel;
+class TStepSeqMainLinks;
 class TVectorDigiWheel;
 class TVectorWheel;
 
@@ -21,6 +21,6 @@ void SetupFrontKnobs(TVectorWheel& Pan, TVectorWheel& Vol, TPublicChannel& C);
 // Default, detent and hint of the channel's kind; any smoothing in progress cancelled.
 void UpdateFrontKnobs(TVectorWheel& Pan, TVectorWheel& Vol, const TPublicChannel& C);
 // 41 x 24, tracks 0..103 shown as numbers ("---" for none); a change writes the channel's
-// target track and hands the track to MakeCurrent (the mixer's current track).
-void SetupMixerTrackWheel(TVectorDigiWheel& W, TPublicChannel& C, std::function<void(int32_t Track)> MakeCurrent);
+// target track and makes it the mixer's current track, a double click shows the mixer at it.
+void SetupMixerTrackWheel(TVectorDigiWheel& W, TPublicChannel& C, TStepSeqMainLinks& Main);
 std::u16string MixerTrackText(int32_t Track);

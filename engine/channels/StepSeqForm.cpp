@@ -239,8 +239,7 @@ TRackRow& TStepSeqForm::MakeRow(TPublicChannel& C)
 {
     if (TRackRow* Row = RowOf(C))
         return *Row;
-    FRows.push_back(std::make_unique<TRackRow>(*BackWP, C, GridRack, FSelectButtons,
-                                               [this](int32_t Track) { FModel.Main.MakeMixerTrackCurrent(Track); }));
+    FRows.push_back(std::make_unique<TRackRow>(*BackWP, C, GridRack, FSelectButtons, FModel.Main));
     return *FRows.back();
 }
 

@@ -88,7 +88,7 @@ void TStepSeqForm::PlaceRow(TRackRow& Row, int32_t Y)
         PlaceCentred(*Row.KindIcon, C.Track, Y, Scaled(16), Scaled(16), H);
     }
     PlaceCentred(*Row.SetBtn, C.SetBtn, Y, Scaled(84), Scaled(20), H);
-    PlaceCentred(*Row.SelectBtn, C.SelectBtn, Y, Scaled(12), Scaled(20), H);
+    PlaceCentred(*Row.SelectBtn, C.SelectBtn, Y, Scaled(8), EvenDown(Scaled(26)), H);
     Row.Grid->SetBounds(C.Grid, Y, GridWidth(), GridHeight);
     Row.Grid->SetVisible(true);
     Row.Grid->UpdatePRSize();

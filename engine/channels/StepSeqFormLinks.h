@@ -33,6 +33,8 @@ public:
     virtual void PreviewChannel(TPublicChannel& /*C*/, int32_t /*Ticks*/) {}
     // A row's mixer-track selector made the track the mixer's current one.
     virtual void MakeMixerTrackCurrent(int32_t /*Track*/) {}
+    // A double click on a row's mixer-track selector: the mixer shows with the track current.
+    virtual void ShowMixerAtTrack(int32_t /*Track*/) {}
     // Undo, redo, copy, cut and paste of the main menu, by its item path.
     virtual void ClickMenuItem(const std::u16string& /*Path*/) {}
     // The main window's own key handling, before the rack's.

@@ -1,5 +1,7 @@
 #include "engine/mainwindow/RackMainLinks.h"
 
+#include "engine/app/EngineObjects.h"
+#include "engine/app/MixerWindowForm.h"
 #include "engine/app/StepSeqWindow.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/ProjectCommands.h"
@@ -21,6 +23,18 @@ void TRackMainLinks::AutoSaveProject()
 {
     if (Form.ProjectCommands)
         Form.ProjectCommands->AutoSave.AutoSaveProject(AutoSaveBeforeRisk);
+}
+
+void TRackMainLinks::MakeMixerTrackCurrent(int32_t Track)
+{
+    if (EngineObjects)
+        ::MakeMixerTrackCurrent(*EngineObjects, Track);
+}
+
+void TRackMainLinks::ShowMixerAtTrack(int32_t Track)
+{
+    if (EngineObjects)
+        ::ShowMixerAtTrack(*EngineObjects, Track);
 }
 
 bool TRackMainLinks::DropFiles(TStringList& Files, TPoint Screen)

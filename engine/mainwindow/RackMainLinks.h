@@ -15,6 +15,8 @@ public:
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     bool DropFiles(TStringList& Files, TPoint Screen) override;
     void AutoSaveProject() override;
+    void MakeMixerTrackCurrent(int32_t Track) override;
+    void ShowMixerAtTrack(int32_t Track) override;
 
 private:
     TTamborelMainForm& Form;

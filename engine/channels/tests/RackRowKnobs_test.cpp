@@ -5,6 +5,7 @@
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "engine/channels/RackRowKnobs.h"
+#include "engine/channels/StepSeqFormLinks.h"
 #include "engine/channels/tests/RackRowFixture.h"
 
 namespace {
@@ -41,12 +42,20 @@ TEST_F(RackRowKnobs, KnobsFollowTheChannelsKind)
     EXPECT_EQ(Vol.DefaultValue(), 12800);
 }
 
-// The selector shows "---" for no track and hands a changed track to the mixer.
+struct TMixerTrackRecorder : TStepSeqMainLinks {
+    void MakeMixerTrackCurrent(int32_t Track) override { Current.push_back(Track); }
+    void ShowMixerAtTrack(int32_t Track) override { Shown.push_back(Track); }
+    std::vector<int32_t> Current, Shown;
+};
+
+// The selector shows "---" for no track, hands a changed track to the mixer and shows the mixer
+// at it on a double click.
 TEST_F(RackRowKnobs, MixerTrackSelector)
 {
     TVectorDigiWheel& W = Kit.Place<TVectorDigiWheel>({70, 10, 100, 30}, nullptr);
-    std::vector<int32_t> Current;
-    SetupMixerTrackWheel(W, F.Chan(1), [&](int32_t Track) { Current.push_back(Track); });
+    TMixerTrackRecorder Main;
+    std::vector<int32_t>& Current = Main.Current;
+    SetupMixerTrackWheel(W, F.Chan(1), Main);
     EXPECT_EQ(W.Width(), 41);
     EXPECT_EQ(W.Height(), 24);
     EXPECT_EQ(W.Max(), 103);
@@ -56,6 +65,9 @@ TEST_F(RackRowKnobs, MixerTrackSelector)
     EXPECT_EQ(MixerTrackText(12), u"12");
     W.UpdateValue(5, true);
     EXPECT_EQ(Current, std::vector<int32_t>{5});
+    Kit.Click(W, {20, 12});
+    Kit.Click(W, {20, 12});
+    EXPECT_EQ(Main.Shown, std::vector<int32_t>{5});
 }
 
 } // namespace

@@ -306,6 +306,8 @@ TEST_F(TRackRows, ControlsCarryTheirChannelsIDsAndIndexes)
         EXPECT_EQ(R.SetBtn->Tag, I);
         EXPECT_EQ(R.SelectBtn->Tag, I);
         EXPECT_EQ(R.Grid->Tag, I);
+        EXPECT_EQ(R.SelectBtn->Width(), 8);
+        EXPECT_EQ(R.SelectBtn->Height(), 26);
     }
     // A channel gone takes its row along.
     DeleteChannelAt(F.Rack, 1);
@@ -325,6 +327,7 @@ TEST_F(TRackRows, ChannelsOffTheMixerShowTheirKindInstead)
     EXPECT_EQ(Row(1).KindIcon->Hint, u"|Layer channel");
     EXPECT_EQ(Row(2).KindIcon->Caption(), u"\uF44A");
     EXPECT_EQ(Row(2).KindIcon->Hint, u"|Automation clip");
+    EXPECT_EQ(Row(2).KindIcon->QuickFont().Name(), "P_QVGlyphs");
 
     Main.MixerTracks = true;
     Form->AdjustControlPositions();

@@ -12,6 +12,11 @@
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongState.h"
 #include "engine/channels/StepSeqForm.h"
+#include "engine/mixer/FXForm.h"
+#include "engine/mixer/MixerTracks.h"
+#include "Units/controls/CommonQuickControls_DigiWheel.h"
+#include "engine/app/MainForms.h"
+#include "engine/app/MixerWindowForm.h"
 #include "engine/mainwindow/GUIRefresh.h"
 #include "engine/channels/tests/SampleLoadRig.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
@@ -39,6 +44,26 @@ TEST(RackWindow, TheProgramMakesItInTheWorkAreaAndItsRowsFollowTheChannels)
     ASSERT_NE(Row, nullptr) << "the channel's links lay the rack out";
     EXPECT_TRUE(Row->SetBtn->Visible());
     EXPECT_EQ(Row->SetBtn->Tag, C.ChanIndex);
+}
+
+TEST(RackWindow, ARowsMixerTrackSelectorMakesItsTrackCurrentAndADoubleClickShowsTheMixer)
+{
+    TStartEnvironment Env;
+    InstallMixerWindow();
+    TMainWindowStart Start;
+    ASSERT_NE(StepSeqForm, nullptr);
+    auto* Mixer = dynamic_cast<TFXForm*>(AppForm(TAppForm::FX));
+    ASSERT_NE(Mixer, nullptr);
+    Mixer->Hide();
+    TPublicChannel& C = InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
+    TVectorDigiWheel& Selector = *StepSeqForm->RowOf(C)->TrackSelector;
+    Selector.UpdateValue(7, true);
+    EXPECT_EQ(EngineObjects->Mixer().CurrentFXTrack, 7);
+    EXPECT_FALSE(Mixer->Visible());
+    Selector.OnDblClick(Selector);
+    EXPECT_TRUE(Mixer->Visible());
+    EXPECT_EQ(EngineObjects->Mixer().CurrentFXTrack, 7);
+    SetAppFormMaker(TAppForm::FX, nullptr);
 }
 
 TEST(RackWindow, TheRefreshsFramesLightThePlayStep)
