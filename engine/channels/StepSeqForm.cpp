@@ -264,6 +264,16 @@ void TStepSeqForm::SelectFilterGroup()
 
 void TStepSeqForm::Preview(TPublicChannel& C, int32_t Ticks) { FModel.Main.PreviewChannel(C, Ticks); }
 
+void TStepSeqForm::SetPlaylistPaintItem(TPublicChannel& C) { FModel.Main.SetPlaylistPaintItem(C); }
+
+void TStepSeqForm::HideOtherSelectedEditors(TPublicChannel& C)
+{
+    const TChanList& List = FModel.Rack.ChanList;
+    for (int32_t I = 0; I < List.Count(); ++I)
+        if (TPublicChannel* Other = List.GetChannel(I); Other != &C && Other->Selected)
+            Other->ShowEditor(0);
+}
+
 void TStepSeqForm::MoveRow(TPublicChannel& C, bool Down)
 {
     const int32_t To = C.ChanIndex + (Down ? 1 : -1);

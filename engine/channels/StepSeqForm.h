@@ -111,8 +111,8 @@ public:
     void MoveRow(TPublicChannel& C, bool Down) override;
     void DragMixerTrackSelector(TPublicChannel&) override {}
     void WheelMixerTrackSelector(TPublicChannel&, int32_t) override {}
-    void HideOtherSelectedEditors(TPublicChannel&) override {}
-    void SetPlaylistPaintItem(TPublicChannel&) override {}
+    void HideOtherSelectedEditors(TPublicChannel& C) override;
+    void SetPlaylistPaintItem(TPublicChannel& C) override;
 
     // TChanListLinks: the rack's part.
     void RearrangeRack(TPublicChannel* ScrollTo) override;

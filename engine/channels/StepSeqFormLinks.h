@@ -35,6 +35,8 @@ public:
     virtual void MakeMixerTrackCurrent(int32_t /*Track*/) {}
     // A double click on a row's mixer-track selector: the mixer shows with the track current.
     virtual void ShowMixerAtTrack(int32_t /*Track*/) {}
+    // A clip channel's clip becomes what the playlist paints.
+    virtual void SetPlaylistPaintItem(TPublicChannel& /*C*/) {}
     // Undo, redo, copy, cut and paste of the main menu, by its item path.
     virtual void ClickMenuItem(const std::u16string& /*Path*/) {}
     // The main window's own key handling, before the rack's.

@@ -3,6 +3,7 @@
 #include "engine/app/EngineObjects.h"
 #include "engine/app/MixerWindowForm.h"
 #include "engine/app/StepSeqWindow.h"
+#include "engine/channels/PLClips.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/ProjectCommands.h"
 #include "platform/vcl/StringList.h"
@@ -35,6 +36,12 @@ void TRackMainLinks::ShowMixerAtTrack(int32_t Track)
 {
     if (EngineObjects)
         ::ShowMixerAtTrack(*EngineObjects, Track);
+}
+
+void TRackMainLinks::SetPlaylistPaintItem(TPublicChannel& C)
+{
+    if (EngineObjects)
+        EngineObjects->PLClips().MakeDefaultPLItem(C);
 }
 
 bool TRackMainLinks::DropFiles(TStringList& Files, TPoint Screen)

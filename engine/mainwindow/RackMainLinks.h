@@ -17,6 +17,7 @@ public:
     void AutoSaveProject() override;
     void MakeMixerTrackCurrent(int32_t Track) override;
     void ShowMixerAtTrack(int32_t Track) override;
+    void SetPlaylistPaintItem(TPublicChannel& C) override;
 
 private:
     TTamborelMainForm& Form;

@@ -9,6 +9,7 @@
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSetBtn.h"
 #include "engine/channels/ChannelSteps.h"
+#include "engine/channels/PLClips.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongState.h"
 #include "engine/channels/StepSeqForm.h"
@@ -64,6 +65,30 @@ TEST(RackWindow, ARowsMixerTrackSelectorMakesItsTrackCurrentAndADoubleClickShows
     EXPECT_TRUE(Mixer->Visible());
     EXPECT_EQ(EngineObjects->Mixer().CurrentFXTrack, 7);
     SetAppFormMaker(TAppForm::FX, nullptr);
+}
+
+// With the linked auto-select option a name button's click closes the other selected channels'
+// windows and makes a clip channel's clip the playlist's paint item.
+TEST(RackWindow, ANameButtonsClickClosesTheOtherSelectedWindowsAndPicksTheClipToPaint)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    ASSERT_NE(StepSeqForm, nullptr);
+    TChannelRack& Rack = EngineObjects->Rack();
+    TPublicChannel& Clip = InsertChannel(Rack, InsertAtEnd, true);
+    TPublicChannel& Other = InsertChannel(Rack, InsertAtEnd, true);
+    EngineObjects->PLClips().SetPLClip(Clip, true);
+    EngineObjects->PLClips().PaintItem.ID = 0;
+    StepSeqForm->Layout.AutoSelectLinked = true;
+    Other.Selected = true;
+    Other.ShowEditor(1);
+    ASSERT_TRUE(Other.IsEditorVisible());
+    TChannelSetBtn& Btn = *StepSeqForm->RowOf(Clip)->SetBtn;
+    Btn.SetDown(true); // as the press leaves it
+    Btn.Click();
+    EXPECT_FALSE(Other.IsEditorVisible());
+    EXPECT_TRUE(Clip.IsEditorVisible());
+    EXPECT_EQ(EngineObjects->PLClips().PaintItem.ID, Clip.RECEventID + 0x5000);
 }
 
 TEST(RackWindow, TheRefreshsFramesLightThePlayStep)
