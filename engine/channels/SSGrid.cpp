@@ -44,6 +44,8 @@ TSSGrid::TSSGrid(TComponent* AOwner, TPublicChannel& Channel, TSSGridRack& Rack)
     : TQuickGraphicControl(AOwner), FChannel(Channel), FRack(Rack)
 {
     SetTransparent(false);
+    // A held finger paints steps; it must not turn into a right click.
+    Touch.TabletOptions &= ~toPressAndHold;
     Tag = Channel.ChanIndex;
 }
 

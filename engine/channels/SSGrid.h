@@ -67,6 +67,9 @@ public:
     int32_t LastStepPos = 0;
     bool PRUpdated = false;
 
+    // What the grid shows: the steps or an overview (the channel's PRView).
+    int32_t Mode() const;
+
 protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
@@ -74,7 +77,6 @@ protected:
 
 private:
     friend void InvalidatePlayPosLeds(TSSGridLayout& Layout, TChannelRack& Channels, int32_t Tick);
-    int32_t Mode() const;
     void PaintSteps(TDIB& DIB);
     void PaintOverview(TDIB& DIB);
     void PaintOverviewNotes(TDIB& DIB);

@@ -182,6 +182,8 @@ private:
     void TopPanelMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     void TopPanelMouseMove(int32_t Y);
     void BackWPMouseMove(TShiftState Shift, int32_t X, int32_t Y);
+    // A left or right press over a step grid that shows its overview.
+    bool ClickOnOverview(UINT MouseMessage) const;
     void BottomPanelMouseDown(int32_t X, int32_t Y);
     void BottomPanelMouseMove(TShiftState Shift, int32_t Y);
     void FilterMenuAdd();

@@ -13,6 +13,8 @@
 #include "engine/channels/ChanListSelection.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/SSGrid.h"
+#include "engine/channels/StepGrid.h"
 #include "engine/channels/StepSeqFormLinks.h"
 #include "platform/vcl/Screen.h"
 #include "platform/win/Input.h"
@@ -110,6 +112,16 @@ bool TStepSeqForm::FormMouseWheel(TShiftState Shift, int32_t WheelDelta)
     return true;
 }
 
+bool TStepSeqForm::ClickOnOverview(UINT MouseMessage) const
+{
+    if (MouseMessage != WM_LBUTTONDOWN && MouseMessage != WM_RBUTTONDOWN)
+        return false;
+    TPoint Cursor;
+    GetCursorPos(Cursor);
+    const auto* Grid = dynamic_cast<const TSSGrid*>(FindDragTarget(Cursor, false));
+    return Grid && Grid->Mode() != PRViewSteps;
+}
+
 void TStepSeqForm::WndProc(TMessage& Message)
 {
     if (Message.Msg == WM_NAVIGATE) {
@@ -126,6 +138,11 @@ void TStepSeqForm::WndProc(TMessage& Message)
             Message.Result = 1;
             return;
         }
+    }
+    if (Message.Msg == WM_MOUSEACTIVATE && ClickOnOverview(UINT(Message.LParam >> 16))) {
+        // Opening a piano roll from the overview keeps the window that was active.
+        Message.Result = MA_NOACTIVATE;
+        return;
     }
     if (Message.Msg == WM_WINDOWPOSCHANGING && Message.LParam) {
         auto& Pos = *reinterpret_cast<TWindowPos*>(Message.LParam);

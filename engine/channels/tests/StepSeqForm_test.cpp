@@ -413,6 +413,22 @@ TEST_F(TRackSteps, OverviewHidesTheScrollerAndTheLeds)
     EXPECT_EQ(Form->GridWidth(), Form->ClientWidth() - Form->RackLeftWidth - 2 * Form->GridMargin + 16 + 2 - 16);
 }
 
+// A press on a step grid that shows its overview leaves the active window as it was.
+TEST_F(TRackInput, APressOnAnOverviewDoesNotActivateTheRack)
+{
+    MakeForm(2);
+    const auto Answer = [&](UINT Press) {
+        Kit.MouseMove(*Row(1).Grid, {5, 5});
+        return SendMessage(Form->Handle(), WM_MOUSEACTIVATE, 0, LPARAM(HTCLIENT) | (LPARAM(Press) << 16));
+    };
+    EXPECT_NE(Answer(WM_LBUTTONDOWN), MA_NOACTIVATE) << "interactive steps";
+    Kit.Click(*Form->IntSSBtn, {4, 4});
+    ASSERT_NE(Row(1).Grid->Mode(), PRViewSteps);
+    EXPECT_EQ(Answer(WM_LBUTTONDOWN), MA_NOACTIVATE);
+    EXPECT_EQ(Answer(WM_RBUTTONDOWN), MA_NOACTIVATE);
+    EXPECT_NE(Answer(WM_MBUTTONDOWN), MA_NOACTIVATE);
+}
+
 TEST_F(TRackInput, MiddleButtonPansTheStepsAndShowsWhatCanScroll)
 {
     F.Patterns.Pattern(F.SongRig.Song.CurPatNum).SSLength = 64;
