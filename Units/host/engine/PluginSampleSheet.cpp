@@ -1,5 +1,6 @@
 #include "Units/host/engine/PluginSampleSheet.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
@@ -9,9 +10,11 @@
 #include "Units/controls/MyTransBtn_VectorCheckBox.h"
 #include "Units/controls/QuickTabSelector_Sheets.h"
 #include "Units/host/engine/PluginForm.h"
+#include "Units/host/engine/PluginSampleScope.h"
 #include "Units/host/engine/PluginSampleText.h"
 #include "engine/channels/ChannelLinks.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/DataFileLocating.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/MixResources.h"
@@ -22,7 +25,8 @@ namespace {
 
 constexpr int32_t DeclickModeCount = 6, StretchModeCount = 12, PitchShiftReleaseMode = 5;
 constexpr int32_t DeclickRefreshKind = 12;
-constexpr int32_t SmpRowHeight = 44, SmpControlSize = 36;
+constexpr uint32_t RemoveSampleFlags = 11, RecentSampleFlags = 3;
+constexpr int32_t SmpRowHeight = 44, SmpControlSize = 36, SmpScopeHeight = 100;
 
 // Undo steps are named after the hints.
 constexpr std::pair<const char16_t*, const char16_t*> EffectBoxes[] = {
@@ -49,6 +53,9 @@ TPluginSampleSheet::TPluginSampleSheet(TPluginForm& Form) : FForm(Form)
     FPanel = new TVectorPanel(&FForm);
     FPanel->SetParent(&Sheet);
     FPanel->SetColor(FForm.TopPanel().Color());
+    FScope = new TPluginSampleScope(FForm);
+    FScope->SetParent(FPanel);
+    FByName[u"WAVScope"] = FScope;
     auto* File = new TVectorPanel(&FForm);
     File->SetParent(FPanel);
     File->SetName(u"FileNameLabel");
@@ -59,8 +66,31 @@ TPluginSampleSheet::TPluginSampleSheet(TPluginForm& Form) : FForm(Form)
     FByName[u"RemoveBtn"] = Remove;
     Remove->OnClick = [this](TObject&) {
         if (FChannel)
-            FForm.Links().LoadChannelSample(*FChannel, u"", 11);
+            FForm.Links().LoadChannelSample(*FChannel, u"", RemoveSampleFlags);
     };
+    auto* Find = new TQuickBtn(&FForm);
+    Find->SetParent(FPanel);
+    Find->SetName(u"FindInBrowserBtn");
+    FByName[u"FindInBrowserBtn"] = Find;
+    Find->OnClick = [this](TObject&) {
+        if (FChannel)
+            FForm.Links().FindInBrowser(LocateDataFile(FChannel->WAVSample->SampleFileName));
+    };
+    auto* Open = new TQuickBtn(&FForm);
+    Open->SetParent(FPanel);
+    Open->SetName(u"OpenBtn");
+    FByName[u"OpenBtn"] = Open;
+    // The file name is part of the open button: a click on it opens, its wheel steps too.
+    for (TControl* Control : {static_cast<TControl*>(Open), static_cast<TControl*>(File)}) {
+        Control->OnClick = [this](TObject&) {
+            if (FChannel)
+                FForm.Links().OpenSampleDialog(*FChannel);
+        };
+        Control->OnMouseWheel = [this](TObject&, TShiftState, int32_t Delta, TPoint, bool& Handled) {
+            Handled = true;
+            StepRecentSample(Delta < 0 ? 1 : -1);
+        };
+    }
 
     AddBox(u"KeepOnDiskBox", u"Сохранить на диске", &TPluginSampleSheet::OptionsChanged);
     AddBox(u"ResampleBox", u"Ресемплинг", &TPluginSampleSheet::OptionsChanged);
@@ -147,30 +177,34 @@ TCustomSelector& TPluginSampleSheet::AddWheel(const std::u16string& Name, int32_
     return *S;
 }
 
-// One row for the file line, one for the options, one for declicking and stretching.
+// The waveform view, then a row each for the file line, the options, declicking and stretching, and
+// the effects.
 void TPluginSampleSheet::Layout()
 {
-    FPanel->SetBounds(0, 0, 720, 5 * SmpRowHeight);
-    FByName.at(u"FileNameLabel")->SetBounds(4, 4, 400, 20);
-    FByName.at(u"RemoveBtn")->SetBounds(408, 4, 20, 20);
+    FPanel->SetBounds(0, 0, 720, SmpScopeHeight + 5 * SmpRowHeight);
+    FScope->SetBounds(4, 4, 712, SmpScopeHeight - 8);
+    FByName.at(u"FileNameLabel")->SetBounds(4, SmpScopeHeight, 400, 20);
+    FByName.at(u"RemoveBtn")->SetBounds(408, SmpScopeHeight, 20, 20);
+    FByName.at(u"FindInBrowserBtn")->SetBounds(432, SmpScopeHeight, 20, 20);
+    FByName.at(u"OpenBtn")->SetBounds(456, SmpScopeHeight, 20, 20);
     int32_t Left = 4;
     for (const char16_t* Name : {u"KeepOnDiskBox", u"ResampleBox", u"LoadRegionsBox", u"LoadACIDMarkersBox", u"LoopBox", u"PingPongBox"}) {
-        FByName.at(Name)->SetBounds(Left, SmpRowHeight, 110, 20);
+        FByName.at(Name)->SetBounds(Left, SmpScopeHeight + SmpRowHeight, 110, 20);
         Left += 114;
     }
     Left = 4;
     for (const char16_t* Name : {u"DeclickModeSelect", u"StretchModeSelect", u"PitchShiftWheel", u"StretchMulWheel", u"StretchTimeWheel"}) {
-        FByName.at(Name)->SetBounds(Left, 2 * SmpRowHeight, SmpControlSize, SmpControlSize);
+        FByName.at(Name)->SetBounds(Left, SmpScopeHeight + 2 * SmpRowHeight, SmpControlSize, SmpControlSize);
         Left += SmpControlSize + 4;
     }
     Left = 4;
     for (const auto& Box : EffectBoxes) {
-        FByName.at(Box.first)->SetBounds(Left, 3 * SmpRowHeight, 110, 20);
+        FByName.at(Box.first)->SetBounds(Left, SmpScopeHeight + 3 * SmpRowHeight, 110, 20);
         Left += 114;
     }
     Left = 4;
     for (const char16_t* Name : {u"FXAttackWheel", u"FXDecayWheel", u"FXSmoothLoopWheel", u"FXTrimWheel", u"FX3Wheel"}) {
-        FByName.at(Name)->SetBounds(Left, 4 * SmpRowHeight, SmpControlSize, SmpControlSize);
+        FByName.at(Name)->SetBounds(Left, SmpScopeHeight + 4 * SmpRowHeight, SmpControlSize, SmpControlSize);
         Left += SmpControlSize + 4;
     }
 }
@@ -191,6 +225,7 @@ void TPluginSampleSheet::Refresh()
     if (!FChannel || !FChannel->WAVSample)
         return;
     FRefreshing = true;
+    FScope->Bind(FChannel);
     const TChanWAVSample& S = *FChannel->WAVSample;
     const bool HasData = !S.IsEmpty();
     const auto Show = [this](const char16_t* Name, bool On, bool Usable) {
@@ -207,6 +242,7 @@ void TPluginSampleSheet::Refresh()
     Show(u"PingPongBox", S.LoopType == LT_PingPong, Loop);
     FByName.at(u"FileNameLabel")->SetCaption(SampleFileLineText(S.SampleFileName));
     FByName.at(u"RemoveBtn")->SetEnabled(!S.SampleFileName.empty());
+    FByName.at(u"FindInBrowserBtn")->SetEnabled(!S.SampleFileName.empty());
     const auto Set = [this](const char16_t* Name, int32_t Value) {
         static_cast<TCustomSelector&>(*FByName.at(Name)).SetValue(Value);
     };
@@ -230,6 +266,24 @@ void TPluginSampleSheet::Refresh()
     Set(u"FXTrimWheel", FChannel->FXTrimValue);
     Set(u"FX3Wheel", FChannel->FX3Value);
     FRefreshing = false;
+}
+
+void TPluginSampleSheet::StepRecentSample(int32_t Step)
+{
+    if (!FChannel)
+        return;
+    TPluginFormLinks& Links = FForm.Links();
+    const std::vector<std::u16string> Recent = Links.RecentSamples();
+    if (Recent.size() < 2)
+        return;
+    const auto Current = std::find_if(Recent.begin(), Recent.end(), [&](const std::u16string& FileName) {
+        return Links.IsChannelSample(*FChannel, LocateDataFile(FileName));
+    });
+    if (Current == Recent.end())
+        return;
+    const ptrdiff_t Next = Current - Recent.begin() + Step;
+    if (Next >= 0 && Next < ptrdiff_t(Recent.size()))
+        Links.LoadChannelSample(*FChannel, Recent[size_t(Next)], RecentSampleFlags);
 }
 
 void TPluginSampleSheet::OptionsChanged()

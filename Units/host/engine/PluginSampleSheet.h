@@ -1,5 +1,5 @@
 #pragma once
-// The plugin window's sample sheet: the file line, the loading and loop options that reload
+// The plugin window's sample sheet: the waveform view, the file line, the loading and loop options that reload
 // the channel's sample, the declick mode and the time stretching. GUI thread.
 #include <cstdint>
 #include <map>
@@ -10,6 +10,7 @@ class TControl;
 class TCustomSelector;
 class TCustomVectorPanel;
 class TPluginForm;
+class TPluginSampleScope;
 class TPublicChannel;
 class TQuickCheckBox;
 
@@ -27,7 +28,8 @@ private:
     TCustomSelector& AddWheel(const std::u16string& Name, int32_t Min, int32_t Max, bool Digits);
     void Layout();
     bool Checked(const std::u16string& Name) const;
-    void OptionClicked(TQuickCheckBox& Box);
+    // The recently used sample Step places from the channel's, when the list holds it.
+    void StepRecentSample(int32_t Step);
     void OptionsChanged();
     void LoopChanged();
     void PingPongChanged();
@@ -47,4 +49,5 @@ private:
     bool FRefreshing = false;
     std::map<std::u16string, TControl*> FByName;
     TCustomVectorPanel* FPanel = nullptr;
+    TPluginSampleScope* FScope = nullptr;
 };
