@@ -10,6 +10,7 @@
 #include "Units/controls/MyTransBtn_VectorCheckBox.h"
 #include "Units/controls/QuickTabSelector_Sheets.h"
 #include "Units/host/engine/PluginForm.h"
+#include "Units/host/engine/PluginRenderPanels.h"
 #include "Units/host/engine/PluginSampleScope.h"
 #include "Units/host/engine/PluginSampleText.h"
 #include "engine/channels/ChannelLinks.h"
@@ -145,8 +146,11 @@ TPluginSampleSheet::TPluginSampleSheet(TPluginForm& Form) : FForm(Form)
     Pogo.SetDefaultValue(256);
     Pogo.Hint = u"|Pogo";
     Pogo.OnChange = [this, &Pogo](TObject&) { PogoChanged(Pogo); };
+    FRenderPanels = std::make_unique<TPluginRenderPanels>(FForm, *FPanel, SmpScopeHeight + 5 * SmpRowHeight);
     Layout();
 }
+
+TPluginSampleSheet::~TPluginSampleSheet() = default;
 
 TQuickCheckBox& TPluginSampleSheet::AddBox(const std::u16string& Name, const std::u16string& Caption,
                                            void (TPluginSampleSheet::*Handler)())
@@ -177,11 +181,11 @@ TCustomSelector& TPluginSampleSheet::AddWheel(const std::u16string& Name, int32_
     return *S;
 }
 
-// The waveform view, then a row each for the file line, the options, declicking and stretching, and
-// the effects.
+// The waveform view, then a row each for the file line, the options, declicking and stretching, the
+// effects and the rendered presets.
 void TPluginSampleSheet::Layout()
 {
-    FPanel->SetBounds(0, 0, 720, SmpScopeHeight + 5 * SmpRowHeight);
+    FPanel->SetBounds(0, 0, 720, SmpScopeHeight + 6 * SmpRowHeight);
     FScope->SetBounds(4, 4, 712, SmpScopeHeight - 8);
     FByName.at(u"FileNameLabel")->SetBounds(4, SmpScopeHeight, 400, 20);
     FByName.at(u"RemoveBtn")->SetBounds(408, SmpScopeHeight, 20, 20);
@@ -212,7 +216,7 @@ void TPluginSampleSheet::Layout()
 TControl* TPluginSampleSheet::ControlByName(const std::u16string& Name) const
 {
     const auto It = FByName.find(Name);
-    return It == FByName.end() ? nullptr : It->second;
+    return It == FByName.end() ? FRenderPanels->ControlByName(Name) : It->second;
 }
 
 bool TPluginSampleSheet::Checked(const std::u16string& Name) const
@@ -240,6 +244,10 @@ void TPluginSampleSheet::Refresh()
     const bool Loop = S.LoopRegion.SampleStart >= 0;
     Show(u"LoopBox", S.Looped, Loop);
     Show(u"PingPongBox", S.LoopType == LT_PingPong, Loop);
+    const bool LoopPanel = FChannel->ChanType == ChanType_Sampler && !FChannel->IsPLClip;
+    for (const char16_t* Name : {u"LoopBox", u"PingPongBox"})
+        FByName.at(Name)->SetVisible(LoopPanel);
+    FRenderPanels->Refresh(FChannel);
     FByName.at(u"FileNameLabel")->SetCaption(SampleFileLineText(S.SampleFileName));
     FByName.at(u"RemoveBtn")->SetEnabled(!S.SampleFileName.empty());
     FByName.at(u"FindInBrowserBtn")->SetEnabled(!S.SampleFileName.empty());

@@ -3,6 +3,7 @@
 // the channel's sample, the declick mode and the time stretching. GUI thread.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <string>
 
@@ -10,6 +11,7 @@ class TControl;
 class TCustomSelector;
 class TCustomVectorPanel;
 class TPluginForm;
+class TPluginRenderPanels;
 class TPluginSampleScope;
 class TPublicChannel;
 class TQuickCheckBox;
@@ -17,6 +19,7 @@ class TQuickCheckBox;
 class TPluginSampleSheet {
 public:
     explicit TPluginSampleSheet(TPluginForm& Form);
+    ~TPluginSampleSheet();
 
     void Bind(TPublicChannel* Channel) { FChannel = Channel; }
     // The options, the file line and the stretch settings read back from the channel.
@@ -50,4 +53,5 @@ private:
     std::map<std::u16string, TControl*> FByName;
     TCustomVectorPanel* FPanel = nullptr;
     TPluginSampleScope* FScope = nullptr;
+    std::unique_ptr<TPluginRenderPanels> FRenderPanels;
 };

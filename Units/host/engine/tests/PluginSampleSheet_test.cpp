@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Units/base/Rounding.h"
 #include "Units/controls/CommonQuickControls_Selector.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/tests/ControlKit.h"
@@ -19,9 +20,11 @@
 #include "Units/host/engine/PluginSampleText.h"
 #include "engine/app/tests/EngineRig.h"
 #include "engine/channels/ChanListEditing.h"
+#include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSampleLoad.h"
 #include "engine/channels/DataFileLocating.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/SongState.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/PluginHosting.h"
 #include "platform/vcl/Forms.h"
@@ -322,6 +325,74 @@ TEST_F(SampleSheet, TheFileLineFindsOpensAndStepsThroughTheRecentSamples)
     C->WAVSample->SampleFileName.clear();
     Form->UpdateControls();
     EXPECT_FALSE(Get<TQuickBtn>(u"FindInBrowserBtn").Enabled());
+}
+
+TEST_F(SampleSheet, TheLoopPanelShowsForSamplersThatAreNoPlaylistClips)
+{
+    struct TCase {
+        int32_t Kind;
+        bool Clip, Shows;
+    };
+    for (const TCase& Case : {TCase{ChanType_Sampler, false, true}, TCase{ChanType_Sampler, true, false},
+                              TCase{ChanType_AudioClip, false, false}}) {
+        C->ChanType = Case.Kind;
+        C->IsPLClip = Case.Clip;
+        Form->UpdateControls();
+        EXPECT_EQ(Get<TQuickCheckBox>(u"LoopBox").Visible(), Case.Shows) << Case.Kind << Case.Clip;
+        EXPECT_EQ(Get<TQuickCheckBox>(u"PingPongBox").Visible(), Case.Shows) << Case.Kind << Case.Clip;
+    }
+}
+
+// A drum-synth patch's wheels store a 256th of their value and have the file rendered again.
+TEST_F(SampleSheet, TheDrumSynthPanelStoresItsParametersOnRelease)
+{
+    C->FileType = 3;
+    C->DSParams.Noise = 0.5f;
+    Form->UpdateControls();
+    EXPECT_TRUE(Get<TControl>(u"DSToneWheel").Parent()->Visible());
+    EXPECT_FALSE(Get<TControl>(u"SSTempoWheel").Parent()->Visible());
+    EXPECT_EQ(Get<TCustomSelector>(u"DSNoiseWheel").Value(), 128);
+    EXPECT_EQ(Get<TCustomSelector>(u"DSTimeWheel").Min(), 32);
+    auto& Overtone = Get<TCustomSelector>(u"DSOvertoneWheel");
+    Overtone.UpdateValue(640, true);
+    EXPECT_EQ(Links.Reloads, 0) << "not while it moves";
+    Overtone.OnRelease(Overtone);
+    EXPECT_FLOAT_EQ(C->DSParams.Overtone, 2.5f);
+    EXPECT_FLOAT_EQ(C->DSParams.Tone, 1.0f);
+    EXPECT_EQ(Links.Reloads, 1);
+    EXPECT_EQ(Links.UndoSteps.back(), u"|Overtone");
+}
+
+TEST_F(SampleSheet, TheSynthPresetPanelStoresTempoAndRiff)
+{
+    C->FileType = 2;
+    C->SSTempo = 100;
+    C->SSnBars = 0;
+    C->StretchTime = 768;
+    Form->UpdateControls();
+    EXPECT_FALSE(Get<TControl>(u"DSToneWheel").Parent()->Visible());
+    auto& Tempo = Get<TCustomSelector>(u"SSTempoWheel");
+    auto& Riff = Get<TQuickCheckBox>(u"SSRiffBox");
+    EXPECT_TRUE(Tempo.Parent()->Visible());
+    EXPECT_EQ(Tempo.Value(), 100);
+    EXPECT_EQ(Tempo.DefaultValue(), int32_t(Round(C->Rack.Song.GetProjectTempo())));
+    EXPECT_FALSE(Tempo.Enabled()) << "stretched to a time";
+    EXPECT_FALSE(Riff.Enabled()) << "a preset without a riff";
+    C->SSUseRiff = true;
+    Click(u"SSRiffBox");
+    EXPECT_TRUE(C->SSUseRiff);
+
+    C->SSnBars = 1;
+    C->StretchTime = 0;
+    Form->UpdateControls();
+    ASSERT_TRUE(Riff.Enabled());
+    Click(u"SSRiffBox");
+    EXPECT_FALSE(C->SSUseRiff);
+    Tempo.UpdateValue(150, true);
+    Tempo.OnRelease(Tempo);
+    EXPECT_EQ(C->SSTempo, 150);
+    EXPECT_EQ(Links.Reloads, 2);
+    EXPECT_EQ(Links.UndoSteps, (std::vector<std::u16string>{u"|Use riff", u"|Riff tempo"}));
 }
 
 // The program's window reads the file again for an option.
