@@ -44,6 +44,7 @@ constexpr int32_t LFOAmountTag = 4107, LFOFirstTag = 4105, LFOLastTag = 4109;
 // The built-in synth's controls (tag = offset from RECEventID), hidden, bound all the same.
 constexpr int32_t KV720Tags[] = {259, 260, 261, 262, 263, 264, 265, 267, 268, 269, 270, 271, 272, 273,
                                  276, 277, 278, 279, 280, 285, 286, 287, 288, 289, 290, 291};
+constexpr int32_t KV720Osc1ShapeTag = 267, KV720Osc2ShapeTag = 268, KV720SampleShape = 4;
 
 constexpr const char16_t* EnvTargetTabs[EnvTargetCount] = {u"Панорама", u"Громкость", u"Мод X", u"Мод Y", u"Шаг"};
 constexpr int32_t AmountMoveSpeeds[EnvTargetCount] = {8, 16, 16, 16, 64};
@@ -236,6 +237,10 @@ void TPluginEnvSheet::WheelChanged(const TBound& B)
     }
     SetEventValue(FChannel->RECEventID + Item(B), B.Control->Value(), UserChangeFlags);
     (IsLFOTag(B.Tag) ? FLFOPicture : FEnvPicture)->Invalidate();
+    // The sample shape plays the channel's sample: without one, the user picks it.
+    const bool OscShape = B.Tag == KV720Osc1ShapeTag || B.Tag == KV720Osc2ShapeTag;
+    if (OscShape && B.Control->Value() == KV720SampleShape && (!FChannel->WAVSample || FChannel->WAVSample->IsEmpty()))
+        FForm.Links().OpenSampleDialog(*FChannel);
 }
 
 void TPluginEnvSheet::ReadBack(const TBound& B)

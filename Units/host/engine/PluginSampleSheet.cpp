@@ -17,6 +17,8 @@
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/DataFileLocating.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/SongState.h"
+#include "engine/commands/HintMessages.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/PluginHosting.h"
@@ -306,9 +308,14 @@ void TPluginSampleSheet::OptionsChanged()
 
 void TPluginSampleSheet::LoopChanged()
 {
-    TPICriticalSectionLock Lock(FChannel->Hosting.Mix.MixLock);
-    FChannel->Rack.Links.KillChannelVoices(*FChannel);
-    FChannel->WAVSample->Looped = Checked(u"LoopBox");
+    {
+        TPICriticalSectionLock Lock(FChannel->Hosting.Mix.MixLock);
+        FChannel->Rack.Links.KillChannelVoices(*FChannel);
+        FChannel->WAVSample->Looped = Checked(u"LoopBox");
+    }
+    // A looped sample would pile up on itself.
+    if (FChannel->WAVSample->Looped)
+        FChannel->SetCutByItself(true);
 }
 
 void TPluginSampleSheet::PingPongChanged()
@@ -343,8 +350,8 @@ void TPluginSampleSheet::StretchTimeChanged()
     const std::u16string Tempo =
         S ? StretchTempoText(Time.Value(), S->Length, S->FSmpRate, FChannel->Hosting.Mix.MainRenderer.SmpRate())
           : std::u16string();
-    const std::string Ticks = std::to_string(Time.Value());
-    FChannel->Hosting.Posts.ShowHintMsg(u"^^" + Tempo + u"^" + std::u16string(Ticks.begin(), Ticks.end()));
+    const TSongState& Song = FChannel->Rack.Song;
+    FChannel->Hosting.Posts.ShowHintMsg(u"^^" + Tempo + u"^" + GetHintValue_SongPos(Song, Song.ScaleTicksFrom48(Time.Value())));
 }
 
 void TPluginSampleSheet::StretchReleased(const std::u16string& Released)

@@ -26,6 +26,8 @@
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixResources.h"
+#include "engine/app/VisualUpdates.h"
+#include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/PluginHosting.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Screen.h"
@@ -393,6 +395,51 @@ TEST_F(SampleSheet, TheSynthPresetPanelStoresTempoAndRiff)
     EXPECT_EQ(C->SSTempo, 150);
     EXPECT_EQ(Links.Reloads, 2);
     EXPECT_EQ(Links.UndoSteps, (std::vector<std::u16string>{u"|Use riff", u"|Riff tempo"}));
+}
+
+TEST_F(SampleSheet, TheStretchTimeHintShowsTheTempoAndTheTimeAsASongPosition)
+{
+    const TRecordingGUIPosts* Posts = &Rig.E.VisualUpdates().Texts;
+    auto& Time = Get<TCustomSelector>(u"StretchTimeWheel");
+    Time.UpdateValue(768, true);
+    ASSERT_FALSE(Posts->Hints.empty());
+    EXPECT_EQ(Posts->Hints.back(), u"^^Original clip is 120 BPM^2:01:00");
+    Time.UpdateValue(300, true);
+    EXPECT_EQ(Posts->Hints.back(), u"^^^1:07:06");
+}
+
+TEST_F(SampleSheet, ALoopedSampleMakesTheChannelCutItself)
+{
+    C->WAVSample->SetLoopPoints(0, C->WAVSample->Length - 1);
+    C->WAVSample->Looped = false;
+    C->SetCutByItself(false);
+    Form->UpdateControls();
+    ASSERT_TRUE(Get<TQuickCheckBox>(u"LoopBox").Enabled());
+    Click(u"LoopBox");
+    ASSERT_TRUE(C->WAVSample->Looped);
+    EXPECT_NE(C->CutNum, 0);
+    EXPECT_EQ(C->CutByNum, C->CutNum);
+}
+
+// The built-in synth's sample shape without a sample asks for one.
+TEST_F(SampleSheet, TheBassSynthsSampleShapeOpensASampleWhenThereIsNone)
+{
+    C->SetType(ChanType_KV720, true);
+    LoadChannelSample(Rig.E.SampleWork(), *C, BarFile, 0);
+    ASSERT_FALSE(C->WAVSample->IsEmpty());
+    Form->UpdateControls();
+    for (const bool HasSample : {true, false}) {
+        if (!HasSample)
+            C->WAVSample->FreeWAVP(true);
+        for (const char16_t* Name : {u"KV720_267", u"KV720_268"}) {
+            auto& Shape = dynamic_cast<TCustomSelector&>(*Form->EnvSheet().ControlByName(Name));
+            Links.Calls.clear();
+            Shape.UpdateValue(3, true);
+            Shape.UpdateValue(4, true);
+            EXPECT_EQ(Links.Calls, HasSample ? std::vector<std::u16string>{} : std::vector<std::u16string>{u"open"})
+                << HasSample;
+        }
+    }
 }
 
 // The program's window reads the file again for an option.
