@@ -1,5 +1,6 @@
 #include "engine/app/EnginePluginFormLinks.h"
 
+#include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineTrackLinks.h"
 #include "engine/app/MainForms.h"
@@ -15,6 +16,7 @@
 #include "engine/mixer/FXForm.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PluginRacks.h"
+#include "engine/mixer/VoiceBulkOps.h"
 
 void TEnginePluginFormLinks::MainKeyDown(uint16_t& Key, TShiftState Shift)
 {
@@ -71,6 +73,17 @@ bool TEnginePluginFormLinks::IsChannelSample(TPublicChannel& Channel, const std:
 {
     return IsUsingFile(Channel, FileName);
 }
+
+void TEnginePluginFormLinks::PreviewChannelSample(TPublicChannel& Channel) { Preview(E.Voices(), Channel); }
+void TEnginePluginFormLinks::StopChannelSamplePreview(TPublicChannel& Channel) { StopPreview(E.Voices(), Channel); }
+
+void TEnginePluginFormLinks::ReleaseChannelNote(TPublicChannel& Channel, int32_t Note)
+{
+    E.NoteInput().Keys().MIDINoteOn(Channel, Note, 0);
+}
+
+void TEnginePluginFormLinks::ReleaseChannelVoices(TPublicChannel& Channel) { ::ReleaseChannelVoices(E.Voices(), &Channel); }
+void TEnginePluginFormLinks::OpenSampleDialog(TPublicChannel& Channel) { ::OpenSampleDialog(E.SampleWork(), Channel); }
 
 TWinControl* TEnginePluginFormLinks::WorkArea() { return MainWorkPanel(); }
 

@@ -22,6 +22,11 @@ public:
     void LoadChannelSample(TPublicChannel& Channel, const std::u16string& FileName, uint32_t Flags) override;
     void ReloadChannelSample(TPublicChannel& Channel) override;
     bool IsChannelSample(TPublicChannel& Channel, const std::u16string& FileName) override;
+    void PreviewChannelSample(TPublicChannel& Channel) override;
+    void StopChannelSamplePreview(TPublicChannel& Channel) override;
+    void ReleaseChannelNote(TPublicChannel& Channel, int32_t Note) override;
+    void ReleaseChannelVoices(TPublicChannel& Channel) override;
+    void OpenSampleDialog(TPublicChannel& Channel) override;
     TWinControl* WorkArea() override;
     void SetCurrentMixerTrack(int32_t Track) override { MakeTrackCurrent(Track); }
     void ShowMixerAtTrack(int32_t Track) override;

@@ -1,6 +1,9 @@
 #include "Units/host/engine/PluginEnvPictures.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "Units/audio/TensionCurve.h"
 
 #include "Units/audio/WaveTables.h"
 #include "engine/channels/EventControls.h"
@@ -27,6 +30,26 @@ std::array<double, 4> EnvX(const TEnvelope& Env, double Width)
     return X;
 }
 
+TEnvelopeLine EnvelopeLine(const TEnvelope& Env, double Width, double Height, double Scale)
+{
+    const std::array<double, 4> X = EnvX(Env, Width);
+    const double Sustain = Env.Sustain / 128.0, ReleaseEnd = X[3] + StageWidth(Env.Release, Width / 3);
+    const auto Y = [&](double Level) { return Height - Level * Height * Scale; };
+    TEnvelopeLine Line;
+    Line.Points = {{0, Y(0)}, {X[0], Y(0)}};
+    const auto Segment = [&](double X0, double X1, double From, double To, const TTensionParams& Bend) {
+        for (double At = std::floor(X0) + 1; At < X1; ++At)
+            Line.Points.push_back({At, Y(From + (To - From) * TensionValue(Bend, (At - X0) / (X1 - X0)))});
+        Line.Points.push_back({X1, Y(To)});
+    };
+    Segment(X[0], X[1], 0, 1, Env.TensionParams[etAttack]);
+    Line.Points.push_back({X[2], Y(1)});
+    Segment(X[2], X[3], 1, Sustain, Env.TensionParams[etDecay]);
+    Segment(X[3], ReleaseEnd, Sustain, 0, Env.TensionParams[etRelease]);
+    Line.Ends = {{{X[0], Y(0)}, {X[1], Y(1)}, {X[2], Y(1)}, {X[3], Y(Sustain)}, {ReleaseEnd, Y(0)}}};
+    return Line;
+}
+
 int32_t EnvZoneTag(const std::array<double, 4>& Ends, double X, bool ByTension)
 {
     if (X < Ends[0])
@@ -40,10 +63,10 @@ int32_t EnvZoneTag(const std::array<double, 4>& Ends, double X, bool ByTension)
     return ByTension ? EnvTagReleaseTension : EnvTagRelease;
 }
 
-std::vector<TLFOPoint> LFOPoints(const TEnvelope& Env, int32_t Target, double Width, double Height, double LineWidth,
+std::vector<TPicturePoint> LFOPoints(const TEnvelope& Env, int32_t Target, double Width, double Height, double LineWidth,
                                  double Density)
 {
-    std::vector<TLFOPoint> Points;
+    std::vector<TPicturePoint> Points;
     const PWaveT Shape = Env.LFOShapeT ? Env.LFOShapeT : LFOShapeTables[0];
     const double Middle = Height / 2;
     const double Scale = (Height - LineWidth) * Env.LFOAmt / (2.0 * EnvelopeAmountRange(Target));

@@ -14,6 +14,7 @@
 #include "Units/host/engine/PluginChannelControls.h"
 #include "Units/host/engine/PluginEnvPictures.h"
 #include "Units/host/engine/PluginForm.h"
+#include "Units/gui/ProceduralSkinDrawing.h"
 #include "engine/channels/EventControls.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SetEventValue.h"
@@ -44,14 +45,21 @@ constexpr int32_t LFOAmountTag = 4107, LFOFirstTag = 4105, LFOLastTag = 4109;
 // The built-in synth's controls (tag = offset from RECEventID), hidden, bound all the same.
 constexpr int32_t KV720Tags[] = {259, 260, 261, 262, 263, 264, 265, 267, 268, 269, 270, 271, 272, 273,
                                  276, 277, 278, 279, 280, 285, 286, 287, 288, 289, 290, 291};
+constexpr int32_t KV720Osc1ShapeTag = 267, KV720Osc2ShapeTag = 268, KV720SampleShape = 4;
 
 constexpr const char16_t* EnvTargetTabs[EnvTargetCount] = {u"Панорама", u"Громкость", u"Мод X", u"Мод Y", u"Шаг"};
 constexpr int32_t AmountMoveSpeeds[EnvTargetCount] = {8, 16, 16, 16, 64};
 constexpr int32_t VolumeTarget = 1;
 constexpr uint8_t BoxFlagBits = EF_EnvTempoBased | EF_LFOTempoBased | EF_LFOGlobal;
 
-const TColor PictureFrame = TColor(0x231F19), OtherEnvelopeColor = TColor(0x4D483F), PictureInside = TColor(0x2B2621),
-             EnvelopeColor = TColor(0x8CD2A8);
+constexpr uint32_t PictureFrame = 0xFF191F23, OtherEnvelopeColor = 0xFF3F484D;
+const TColor PictureInside = TColor(0x2B2621);
+constexpr float EnvLineWidth = 1.6667f, LFOLineWidth = 1.3333f, EnvDotSize = 5, OffDotScale = 0.85f;
+// Each target's colour (pan, volume, mod X, mod Y, pitch); the second shade is its darker half.
+constexpr TColor EnvTargetColors[EnvTargetCount] = {TColor(0x40A8E0), TColor(0x8CD2A8), TColor(0xE0A060),
+                                                    TColor(0xC080E0), TColor(0x6080F0)};
+
+TColor DarkerShade(TColor Color) { return TColor((uint32_t(Color) >> 1) & 0x7F7F7F); }
 constexpr int32_t EnvWheelSize = 36, EnvPictureWidth = 240, PictureHeight = 72;
 
 bool IsLFOTag(int32_t Tag) { return Tag >= LFOFirstTag && Tag <= LFOLastTag; }
@@ -236,6 +244,10 @@ void TPluginEnvSheet::WheelChanged(const TBound& B)
     }
     SetEventValue(FChannel->RECEventID + Item(B), B.Control->Value(), UserChangeFlags);
     (IsLFOTag(B.Tag) ? FLFOPicture : FEnvPicture)->Invalidate();
+    // The sample shape plays the channel's sample: without one, the user picks it.
+    const bool OscShape = B.Tag == KV720Osc1ShapeTag || B.Tag == KV720Osc2ShapeTag;
+    if (OscShape && B.Control->Value() == KV720SampleShape && (!FChannel->WAVSample || FChannel->WAVSample->IsEmpty()))
+        FForm.Links().OpenSampleDialog(*FChannel);
 }
 
 void TPluginEnvSheet::ReadBack(const TBound& B)
@@ -276,9 +288,24 @@ void TPluginEnvSheet::SetTarget(int32_t Target)
             ReadBack(B);
         RefreshBoxes();
     }
+    ShowTargetColor(T);
     FEnvPicture->Invalidate();
     FLFOPicture->Invalidate();
     FRefreshing = Was;
+}
+
+void TPluginEnvSheet::ShowTargetColor(int32_t Target)
+{
+    FEnvColor = EnvTargetColors[Target];
+    FEnvShade = DarkerShade(FEnvColor);
+    for (const TBound& B : FBound)
+        if (B.PerTarget) {
+            auto& Wheel = static_cast<TVectorWheel&>(*B.Control);
+            Wheel.SetColor(FEnvShade);
+            Wheel.SetGearOutColor(FEnvColor);
+        }
+    FShapeSelect->QuickFont().SetColor(int32_t(FEnvColor));
+    FTargetSelect->SetTextPressedColor(FEnvColor);
 }
 
 bool TPluginEnvSheet::RefreshEvent(int32_t Item, int32_t Value)
@@ -366,59 +393,61 @@ void TPluginEnvSheet::PictureMouseDown(TQuickPaintBox& Picture, bool Left, int32
     FDragged->InitDragPos();
 }
 
+// The picture's frame and inside; the DIB to draw on, or nullptr while it has none.
+TDIB* TPluginEnvSheet::FramedPicture(TQuickPaintBox& Picture) const
+{
+    TDIB* DIB = Picture.QuickCanvas().FDIB;
+    if (!DIB)
+        return nullptr;
+    const TRect R{0, 0, Picture.Width(), Picture.Height()};
+    DIB->FillRect(R, PictureFrame, 256);
+    DIB->FillRect({1, 1, R.Right - 1, R.Bottom - 1}, OpaqueFromTColor(uint32_t(PictureInside)), 256);
+    return DIB;
+}
+
 void TPluginEnvSheet::PaintEnvelope()
 {
-    TCanvas& Canvas = *FEnvPicture->Canvas();
-    const int32_t W = FEnvPicture->Width(), H = FEnvPicture->Height();
-    Canvas.Brush.Color = PictureInside;
-    Canvas.FillRect({0, 0, W, H});
-    Canvas.Brush.Color = PictureFrame;
-    Canvas.FrameRect({0, 0, W, H});
-    const auto Draw = [&](int32_t Target, TColor Color) {
-        const TEnvelope& Env = *Envelope(Target);
-        const double Height = H - 4, Base = H - 2;
-        const double Scale = Target == VolumeTarget ? 1.0 : std::abs(Env.ModAmt) / double(EnvelopeAmountRange(Target));
-        const std::array<double, 4> Ends = EnvX(Env, W - 4);
-        const double Sustain = Env.Sustain / 128.0, ReleaseEnd = Ends[3] + (Env.Release - 100) / 65536.0 * (W - 4) / 3;
-        const auto Y = [&](double Level) { return int32_t(std::lround(Base - Level * Height * Scale)); };
-        Canvas.Pen.Color = Color;
-        Canvas.MoveTo(2, Y(0));
-        Canvas.LineTo(int32_t(2 + Ends[0]), Y(0));
-        // Bent segments: attack 0 to 1, hold at 1, decay 1 to the sustain, release to 0.
-        const auto Segment = [&](double X0, double X1, double From, double To, const TTensionParams& Bend) {
-            for (int32_t X = int32_t(X0); X <= int32_t(X1); ++X) {
-                const double F = X1 > X0 ? TensionValue(Bend, (X - X0) / (X1 - X0)) : 1;
-                Canvas.LineTo(2 + X, Y(From + (To - From) * F));
-            }
-        };
-        Segment(Ends[0], Ends[1], 0, 1, Env.TensionParams[etAttack]);
-        Canvas.LineTo(int32_t(2 + Ends[2]), Y(1));
-        Segment(Ends[2], Ends[3], 1, Sustain, Env.TensionParams[etDecay]);
-        Segment(Ends[3], ReleaseEnd, Sustain, 0, Env.TensionParams[etRelease]);
-    };
-    if (!Envelope(FForm.EnvTargetNum))
+    TDIB* DIB = FramedPicture(*FEnvPicture);
+    if (!DIB || !Envelope(FForm.EnvTargetNum))
         return;
+    // Inside the frame by the line's half width.
+    const double Margin = 1 + EnvLineWidth / 2;
+    const double W = FEnvPicture->Width() - 2 * Margin, H = FEnvPicture->Height() - 2 * Margin;
+    const auto Draw = [&](int32_t Target, uint32_t Color, float DotSize) {
+        const TEnvelope& Env = *Envelope(Target);
+        const double Scale = Target == VolumeTarget ? 1.0 : std::abs(Env.ModAmt) / double(EnvelopeAmountRange(Target));
+        const TEnvelopeLine Line = EnvelopeLine(Env, W, H, Scale);
+        for (size_t I = 1; I < Line.Points.size(); ++I) {
+            const TPicturePoint &A = Line.Points[I - 1], &B = Line.Points[I];
+            DIB->DrawLineEx_A(float(Margin + A.X), float(Margin + A.Y), float(Margin + B.X), float(Margin + B.Y),
+                              EnvLineWidth / 2, Color, 0, 1);
+        }
+        if (DotSize > 0)
+            for (const TPicturePoint& P : Line.Ends)
+                DIB->DrawCircle_A(float(Margin + P.X), float(Margin + P.Y), 0, DotSize / 2, Color, 1);
+    };
     for (int32_t T = 1; T < EnvTargetCount; ++T)
         if (T != FForm.EnvTargetNum && Envelope(T)->Enabled)
-            Draw(T, OtherEnvelopeColor);
-    Draw(FForm.EnvTargetNum, EnvelopeColor);
+            Draw(T, OtherEnvelopeColor, 0);
+    const bool On = Envelope(FForm.EnvTargetNum)->Enabled;
+    Draw(FForm.EnvTargetNum, OpaqueFromTColor(uint32_t(FEnvColor)), On ? EnvDotSize : EnvDotSize * OffDotScale);
 }
 
 void TPluginEnvSheet::PaintLFO()
 {
-    TCanvas& Canvas = *FLFOPicture->Canvas();
-    const int32_t W = FLFOPicture->Width(), H = FLFOPicture->Height();
-    Canvas.Brush.Color = PictureInside;
-    Canvas.FillRect({0, 0, W, H});
-    Canvas.Brush.Color = PictureFrame;
-    Canvas.FrameRect({0, 0, W, H});
+    TDIB* DIB = FramedPicture(*FLFOPicture);
     const TEnvelope* Env = Envelope(FForm.EnvTargetNum);
-    if (!Env)
+    if (!DIB || !Env)
         return;
-    const std::vector<TLFOPoint> Points =
-        LFOPoints(*Env, FForm.EnvTargetNum, W - 2, H - 2, 1.3333, FForm.CanvasPPI() / 96.0);
-    Canvas.Pen.Color = EnvelopeColor;
-    Canvas.MoveTo(1, int32_t(1 + Points.front().Y));
-    for (const TLFOPoint& P : Points)
-        Canvas.LineTo(int32_t(1 + P.X), int32_t(std::lround(1 + P.Y)));
+    const int32_t W = FLFOPicture->Width(), H = FLFOPicture->Height();
+    TRect Kept;
+    DIB->SaveClipR(Kept);
+    DIB->MergeClipR(1, 1, W - 1, H - 1, 3);
+    const std::vector<TPicturePoint> Points =
+        LFOPoints(*Env, FForm.EnvTargetNum, W - 2, H - 2, LFOLineWidth, FForm.CanvasPPI() / 96.0);
+    const uint32_t Color = OpaqueFromTColor(uint32_t(FEnvColor));
+    for (size_t I = 1; I < Points.size(); ++I)
+        DIB->DrawLineEx_A(float(1 + Points[I - 1].X), float(1 + Points[I - 1].Y), float(1 + Points[I].X),
+                          float(1 + Points[I].Y), LFOLineWidth / 2, Color, 0, 1);
+    DIB->RestoreClipR(Kept, 3);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/SystemColors.h"
+
 class TControl;
 class TCustomSelector;
 class TCustomVectorPanel;
@@ -17,6 +19,7 @@ class TPluginForm;
 class TPublicChannel;
 class TQuickCheckBox;
 class TQuickPaintBox;
+class TDIB;
 class TQuickTabSelector;
 class TSelector;
 struct TEnvelope;
@@ -39,6 +42,9 @@ public:
     TCustomVectorPanel& EnvPanel() const { return *FEnvPanel; }
     TQuickPaintBox& EnvPicture() const { return *FEnvPicture; }
     TQuickPaintBox& LFOPicture() const { return *FLFOPicture; }
+    // The current target's colour (the pictures' lines) and its darker shade (the wheels).
+    TColor EnvColorT() const { return FEnvColor; }
+    TColor EnvShade() const { return FEnvShade; }
     // The wheel a click in a picture drags, until the button goes up.
     TCustomWheel* DraggedWheel() const { return FDragged; }
 
@@ -62,6 +68,8 @@ private:
     TEnvelope* Envelope(int32_t Target) const;
     void ResetReleasedVoices();
     void PictureMouseDown(TQuickPaintBox& Picture, bool Left, int32_t X, int32_t Y);
+    void ShowTargetColor(int32_t Target);
+    TDIB* FramedPicture(TQuickPaintBox& Picture) const;
     void PaintEnvelope();
     void PaintLFO();
 
@@ -78,4 +86,5 @@ private:
     TQuickPaintBox* FLFOPicture = nullptr;
     TCustomWheel* FDragged = nullptr;
     int32_t FDragY = 0;
+    TColor FEnvColor = 0, FEnvShade = 0;
 };

@@ -4,6 +4,7 @@
 // engine's options. The defaults do nothing (a window on its own, in tests). GUI thread.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/Controls.h"
 
@@ -45,6 +46,20 @@ public:
     virtual void ReloadChannelSample(TPublicChannel& /*Channel*/) {}
     // Whether FileName is the channel's sample file already.
     virtual bool IsChannelSample(TPublicChannel& /*Channel*/, const std::u16string& /*FileName*/) { return false; }
+    // The sample sheet's scope: the channel's sample previewed while the button is down, note
+    // 60 let go after a drag out of it, the channel's open voices released; the plugin menu at
+    // its sample sub-menu.
+    virtual void PreviewChannelSample(TPublicChannel& /*Channel*/) {}
+    virtual void StopChannelSamplePreview(TPublicChannel& /*Channel*/) {}
+    virtual void ReleaseChannelNote(TPublicChannel& /*Channel*/, int32_t /*Note*/) {}
+    virtual void ReleaseChannelVoices(TPublicChannel& /*Channel*/) {}
+    virtual void PopupPluginSampleMenu(TDSPPlugin& /*Slot*/, TPoint /*Screen*/) {}
+    // The sample sheet's file line: the browser's most recent file and its jump to a file
+    // (adding the folder when needed), the recently used samples, the open-sample dialog.
+    virtual void SetRecentBrowserFile(const std::u16string& /*FileName*/) {}
+    virtual void FindInBrowser(const std::u16string& /*FileName*/) {}
+    virtual std::vector<std::u16string> RecentSamples() { return {}; }
+    virtual void OpenSampleDialog(TPublicChannel& /*Channel*/) {}
     // The work area that windows with a parent live in; nullptr: none.
     virtual TWinControl* WorkArea() { return nullptr; }
 

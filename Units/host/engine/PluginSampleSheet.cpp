@@ -1,5 +1,6 @@
 #include "Units/host/engine/PluginSampleSheet.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
@@ -9,10 +10,15 @@
 #include "Units/controls/MyTransBtn_VectorCheckBox.h"
 #include "Units/controls/QuickTabSelector_Sheets.h"
 #include "Units/host/engine/PluginForm.h"
+#include "Units/host/engine/PluginRenderPanels.h"
+#include "Units/host/engine/PluginSampleScope.h"
 #include "Units/host/engine/PluginSampleText.h"
 #include "engine/channels/ChannelLinks.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/DataFileLocating.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/SongState.h"
+#include "engine/commands/HintMessages.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/PluginHosting.h"
@@ -22,7 +28,8 @@ namespace {
 
 constexpr int32_t DeclickModeCount = 6, StretchModeCount = 12, PitchShiftReleaseMode = 5;
 constexpr int32_t DeclickRefreshKind = 12;
-constexpr int32_t SmpRowHeight = 44, SmpControlSize = 36;
+constexpr uint32_t RemoveSampleFlags = 11, RecentSampleFlags = 3;
+constexpr int32_t SmpRowHeight = 44, SmpControlSize = 36, SmpScopeHeight = 100;
 
 // Undo steps are named after the hints.
 constexpr std::pair<const char16_t*, const char16_t*> EffectBoxes[] = {
@@ -49,6 +56,9 @@ TPluginSampleSheet::TPluginSampleSheet(TPluginForm& Form) : FForm(Form)
     FPanel = new TVectorPanel(&FForm);
     FPanel->SetParent(&Sheet);
     FPanel->SetColor(FForm.TopPanel().Color());
+    FScope = new TPluginSampleScope(FForm);
+    FScope->SetParent(FPanel);
+    FByName[u"WAVScope"] = FScope;
     auto* File = new TVectorPanel(&FForm);
     File->SetParent(FPanel);
     File->SetName(u"FileNameLabel");
@@ -59,8 +69,31 @@ TPluginSampleSheet::TPluginSampleSheet(TPluginForm& Form) : FForm(Form)
     FByName[u"RemoveBtn"] = Remove;
     Remove->OnClick = [this](TObject&) {
         if (FChannel)
-            FForm.Links().LoadChannelSample(*FChannel, u"", 11);
+            FForm.Links().LoadChannelSample(*FChannel, u"", RemoveSampleFlags);
     };
+    auto* Find = new TQuickBtn(&FForm);
+    Find->SetParent(FPanel);
+    Find->SetName(u"FindInBrowserBtn");
+    FByName[u"FindInBrowserBtn"] = Find;
+    Find->OnClick = [this](TObject&) {
+        if (FChannel)
+            FForm.Links().FindInBrowser(LocateDataFile(FChannel->WAVSample->SampleFileName));
+    };
+    auto* Open = new TQuickBtn(&FForm);
+    Open->SetParent(FPanel);
+    Open->SetName(u"OpenBtn");
+    FByName[u"OpenBtn"] = Open;
+    // The file name is part of the open button: a click on it opens, its wheel steps too.
+    for (TControl* Control : {static_cast<TControl*>(Open), static_cast<TControl*>(File)}) {
+        Control->OnClick = [this](TObject&) {
+            if (FChannel)
+                FForm.Links().OpenSampleDialog(*FChannel);
+        };
+        Control->OnMouseWheel = [this](TObject&, TShiftState, int32_t Delta, TPoint, bool& Handled) {
+            Handled = true;
+            StepRecentSample(Delta < 0 ? 1 : -1);
+        };
+    }
 
     AddBox(u"KeepOnDiskBox", u"Сохранить на диске", &TPluginSampleSheet::OptionsChanged);
     AddBox(u"ResampleBox", u"Ресемплинг", &TPluginSampleSheet::OptionsChanged);
@@ -115,8 +148,11 @@ TPluginSampleSheet::TPluginSampleSheet(TPluginForm& Form) : FForm(Form)
     Pogo.SetDefaultValue(256);
     Pogo.Hint = u"|Pogo";
     Pogo.OnChange = [this, &Pogo](TObject&) { PogoChanged(Pogo); };
+    FRenderPanels = std::make_unique<TPluginRenderPanels>(FForm, *FPanel, SmpScopeHeight + 5 * SmpRowHeight);
     Layout();
 }
+
+TPluginSampleSheet::~TPluginSampleSheet() = default;
 
 TQuickCheckBox& TPluginSampleSheet::AddBox(const std::u16string& Name, const std::u16string& Caption,
                                            void (TPluginSampleSheet::*Handler)())
@@ -147,30 +183,34 @@ TCustomSelector& TPluginSampleSheet::AddWheel(const std::u16string& Name, int32_
     return *S;
 }
 
-// One row for the file line, one for the options, one for declicking and stretching.
+// The waveform view, then a row each for the file line, the options, declicking and stretching, the
+// effects and the rendered presets.
 void TPluginSampleSheet::Layout()
 {
-    FPanel->SetBounds(0, 0, 720, 5 * SmpRowHeight);
-    FByName.at(u"FileNameLabel")->SetBounds(4, 4, 400, 20);
-    FByName.at(u"RemoveBtn")->SetBounds(408, 4, 20, 20);
+    FPanel->SetBounds(0, 0, 720, SmpScopeHeight + 6 * SmpRowHeight);
+    FScope->SetBounds(4, 4, 712, SmpScopeHeight - 8);
+    FByName.at(u"FileNameLabel")->SetBounds(4, SmpScopeHeight, 400, 20);
+    FByName.at(u"RemoveBtn")->SetBounds(408, SmpScopeHeight, 20, 20);
+    FByName.at(u"FindInBrowserBtn")->SetBounds(432, SmpScopeHeight, 20, 20);
+    FByName.at(u"OpenBtn")->SetBounds(456, SmpScopeHeight, 20, 20);
     int32_t Left = 4;
     for (const char16_t* Name : {u"KeepOnDiskBox", u"ResampleBox", u"LoadRegionsBox", u"LoadACIDMarkersBox", u"LoopBox", u"PingPongBox"}) {
-        FByName.at(Name)->SetBounds(Left, SmpRowHeight, 110, 20);
+        FByName.at(Name)->SetBounds(Left, SmpScopeHeight + SmpRowHeight, 110, 20);
         Left += 114;
     }
     Left = 4;
     for (const char16_t* Name : {u"DeclickModeSelect", u"StretchModeSelect", u"PitchShiftWheel", u"StretchMulWheel", u"StretchTimeWheel"}) {
-        FByName.at(Name)->SetBounds(Left, 2 * SmpRowHeight, SmpControlSize, SmpControlSize);
+        FByName.at(Name)->SetBounds(Left, SmpScopeHeight + 2 * SmpRowHeight, SmpControlSize, SmpControlSize);
         Left += SmpControlSize + 4;
     }
     Left = 4;
     for (const auto& Box : EffectBoxes) {
-        FByName.at(Box.first)->SetBounds(Left, 3 * SmpRowHeight, 110, 20);
+        FByName.at(Box.first)->SetBounds(Left, SmpScopeHeight + 3 * SmpRowHeight, 110, 20);
         Left += 114;
     }
     Left = 4;
     for (const char16_t* Name : {u"FXAttackWheel", u"FXDecayWheel", u"FXSmoothLoopWheel", u"FXTrimWheel", u"FX3Wheel"}) {
-        FByName.at(Name)->SetBounds(Left, 4 * SmpRowHeight, SmpControlSize, SmpControlSize);
+        FByName.at(Name)->SetBounds(Left, SmpScopeHeight + 4 * SmpRowHeight, SmpControlSize, SmpControlSize);
         Left += SmpControlSize + 4;
     }
 }
@@ -178,7 +218,7 @@ void TPluginSampleSheet::Layout()
 TControl* TPluginSampleSheet::ControlByName(const std::u16string& Name) const
 {
     const auto It = FByName.find(Name);
-    return It == FByName.end() ? nullptr : It->second;
+    return It == FByName.end() ? FRenderPanels->ControlByName(Name) : It->second;
 }
 
 bool TPluginSampleSheet::Checked(const std::u16string& Name) const
@@ -191,6 +231,7 @@ void TPluginSampleSheet::Refresh()
     if (!FChannel || !FChannel->WAVSample)
         return;
     FRefreshing = true;
+    FScope->Bind(FChannel);
     const TChanWAVSample& S = *FChannel->WAVSample;
     const bool HasData = !S.IsEmpty();
     const auto Show = [this](const char16_t* Name, bool On, bool Usable) {
@@ -205,8 +246,13 @@ void TPluginSampleSheet::Refresh()
     const bool Loop = S.LoopRegion.SampleStart >= 0;
     Show(u"LoopBox", S.Looped, Loop);
     Show(u"PingPongBox", S.LoopType == LT_PingPong, Loop);
+    const bool LoopPanel = FChannel->ChanType == ChanType_Sampler && !FChannel->IsPLClip;
+    for (const char16_t* Name : {u"LoopBox", u"PingPongBox"})
+        FByName.at(Name)->SetVisible(LoopPanel);
+    FRenderPanels->Refresh(FChannel);
     FByName.at(u"FileNameLabel")->SetCaption(SampleFileLineText(S.SampleFileName));
     FByName.at(u"RemoveBtn")->SetEnabled(!S.SampleFileName.empty());
+    FByName.at(u"FindInBrowserBtn")->SetEnabled(!S.SampleFileName.empty());
     const auto Set = [this](const char16_t* Name, int32_t Value) {
         static_cast<TCustomSelector&>(*FByName.at(Name)).SetValue(Value);
     };
@@ -232,6 +278,24 @@ void TPluginSampleSheet::Refresh()
     FRefreshing = false;
 }
 
+void TPluginSampleSheet::StepRecentSample(int32_t Step)
+{
+    if (!FChannel)
+        return;
+    TPluginFormLinks& Links = FForm.Links();
+    const std::vector<std::u16string> Recent = Links.RecentSamples();
+    if (Recent.size() < 2)
+        return;
+    const auto Current = std::find_if(Recent.begin(), Recent.end(), [&](const std::u16string& FileName) {
+        return Links.IsChannelSample(*FChannel, LocateDataFile(FileName));
+    });
+    if (Current == Recent.end())
+        return;
+    const ptrdiff_t Next = Current - Recent.begin() + Step;
+    if (Next >= 0 && Next < ptrdiff_t(Recent.size()))
+        Links.LoadChannelSample(*FChannel, Recent[size_t(Next)], RecentSampleFlags);
+}
+
 void TPluginSampleSheet::OptionsChanged()
 {
     TChanWAVSample& S = *FChannel->WAVSample;
@@ -244,9 +308,14 @@ void TPluginSampleSheet::OptionsChanged()
 
 void TPluginSampleSheet::LoopChanged()
 {
-    TPICriticalSectionLock Lock(FChannel->Hosting.Mix.MixLock);
-    FChannel->Rack.Links.KillChannelVoices(*FChannel);
-    FChannel->WAVSample->Looped = Checked(u"LoopBox");
+    {
+        TPICriticalSectionLock Lock(FChannel->Hosting.Mix.MixLock);
+        FChannel->Rack.Links.KillChannelVoices(*FChannel);
+        FChannel->WAVSample->Looped = Checked(u"LoopBox");
+    }
+    // A looped sample would pile up on itself.
+    if (FChannel->WAVSample->Looped)
+        FChannel->SetCutByItself(true);
 }
 
 void TPluginSampleSheet::PingPongChanged()
@@ -281,8 +350,8 @@ void TPluginSampleSheet::StretchTimeChanged()
     const std::u16string Tempo =
         S ? StretchTempoText(Time.Value(), S->Length, S->FSmpRate, FChannel->Hosting.Mix.MainRenderer.SmpRate())
           : std::u16string();
-    const std::string Ticks = std::to_string(Time.Value());
-    FChannel->Hosting.Posts.ShowHintMsg(u"^^" + Tempo + u"^" + std::u16string(Ticks.begin(), Ticks.end()));
+    const TSongState& Song = FChannel->Rack.Song;
+    FChannel->Hosting.Posts.ShowHintMsg(u"^^" + Tempo + u"^" + GetHintValue_SongPos(Song, Song.ScaleTicksFrom48(Time.Value())));
 }
 
 void TPluginSampleSheet::StretchReleased(const std::u16string& Released)

@@ -1,8 +1,9 @@
 #pragma once
-// The plugin window's sample sheet: the file line, the loading and loop options that reload
+// The plugin window's sample sheet: the waveform view, the file line, the loading and loop options that reload
 // the channel's sample, the declick mode and the time stretching. GUI thread.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <string>
 
@@ -10,12 +11,15 @@ class TControl;
 class TCustomSelector;
 class TCustomVectorPanel;
 class TPluginForm;
+class TPluginRenderPanels;
+class TPluginSampleScope;
 class TPublicChannel;
 class TQuickCheckBox;
 
 class TPluginSampleSheet {
 public:
     explicit TPluginSampleSheet(TPluginForm& Form);
+    ~TPluginSampleSheet();
 
     void Bind(TPublicChannel* Channel) { FChannel = Channel; }
     // The options, the file line and the stretch settings read back from the channel.
@@ -27,7 +31,8 @@ private:
     TCustomSelector& AddWheel(const std::u16string& Name, int32_t Min, int32_t Max, bool Digits);
     void Layout();
     bool Checked(const std::u16string& Name) const;
-    void OptionClicked(TQuickCheckBox& Box);
+    // The recently used sample Step places from the channel's, when the list holds it.
+    void StepRecentSample(int32_t Step);
     void OptionsChanged();
     void LoopChanged();
     void PingPongChanged();
@@ -47,4 +52,6 @@ private:
     bool FRefreshing = false;
     std::map<std::u16string, TControl*> FByName;
     TCustomVectorPanel* FPanel = nullptr;
+    TPluginSampleScope* FScope = nullptr;
+    std::unique_ptr<TPluginRenderPanels> FRenderPanels;
 };

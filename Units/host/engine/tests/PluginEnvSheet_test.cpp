@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,8 @@
 #include "Units/controls/tests/ControlKit.h"
 #include "Units/host/engine/PluginEnvPictures.h"
 #include "Units/host/engine/PluginForm.h"
+#include "Units/controls/QuickTabSelector.h"
+#include "Units/gui/ProceduralSkinDrawing.h"
 #include "engine/app/tests/EngineRig.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/PublicChannel.h"
@@ -158,6 +161,68 @@ TEST_F(EnvSheet, SwitchingTheVolumeEnvelopeOffRestartsReleasedVoices)
     Voices.DeactivateAll();
 }
 
+// The line runs through the stage ends at their levels; a bent attack leaves the straight line.
+TEST(EnvPictures, TheEnvelopeLinePassesItsStageEnds)
+{
+    TEnvelope Env;
+    Env.Predelay = 100 + 65536 / 4;
+    Env.Attack = 100 + 65536 / 2;
+    Env.Hold = 100;
+    Env.Decay = 100 + 65536;
+    Env.Release = 100 + 65536 / 4;
+    Env.Sustain = 64;
+    SetEnvelopeTension(Env.TensionParams[etAttack], 100);
+    const TEnvelopeLine Line = EnvelopeLine(Env, 300, 60, 0.5);
+    const std::array<TPicturePoint, 5> Ends = {{{25, 60}, {75, 30}, {75, 30}, {125, 45}, {150, 60}}};
+    for (size_t I = 0; I < Ends.size(); ++I) {
+        EXPECT_DOUBLE_EQ(Line.Ends[I].X, Ends[I].X) << I;
+        EXPECT_DOUBLE_EQ(Line.Ends[I].Y, Ends[I].Y) << I;
+        EXPECT_TRUE(std::any_of(Line.Points.begin(), Line.Points.end(), [&](const TPicturePoint& P) {
+            return P.X == Ends[I].X && P.Y == Ends[I].Y;
+        })) << I;
+    }
+    EXPECT_TRUE(std::is_sorted(Line.Points.begin(), Line.Points.end(),
+                               [](const TPicturePoint& A, const TPicturePoint& B) { return A.X < B.X; }));
+    const auto Middle = std::find_if(Line.Points.begin(), Line.Points.end(), [](const TPicturePoint& P) { return P.X == 50; });
+    ASSERT_NE(Middle, Line.Points.end());
+    EXPECT_GT(std::abs(Middle->Y - 45), 1) << "the attack bends";
+}
+
+// Each target draws in its own colour; the wheels take its darker shade, the chosen tab its
+// colour; the current envelope's dots shrink while it is off.
+TEST_F(EnvSheet, TheTargetsColourDrawsThePicturesAndTheWheels)
+{
+    TPluginEnvSheet& Sheet = Form->EnvSheet();
+    std::vector<TColor> Colors;
+    for (int32_t T = 0; T < EnvTargetCount; ++T) {
+        Sheet.SetTarget(T);
+        EXPECT_EQ(Wheel(u"EnvAWheel").Color(), Sheet.EnvShade()) << T;
+        EXPECT_EQ(Get<TQuickTabSelector>(u"EnvTargetSelect").TextPressedColor(), Sheet.EnvColorT()) << T;
+        EXPECT_TRUE(std::find(Colors.begin(), Colors.end(), Sheet.EnvColorT()) == Colors.end()) << T;
+        Colors.push_back(Sheet.EnvColorT());
+    }
+    Sheet.SetTarget(1);
+    const uint32_t Ink = OpaqueFromTColor(uint32_t(Sheet.EnvColorT()));
+    const auto InkPixels = [&] {
+        std::unique_ptr<TDIB> Picture = Kit.Render(Sheet.EnvPicture());
+        int32_t Count = 0;
+        for (int32_t Y = 0; Y < Picture->Height(); ++Y)
+            for (int32_t X = 0; X < Picture->Width(); ++X)
+                Count += (*reinterpret_cast<const uint32_t*>(Picture->GetPixelP(X, Y)) & 0xFFFFFF) == (Ink & 0xFFFFFF);
+        EXPECT_EQ(*reinterpret_cast<const uint32_t*>(Picture->GetPixelP(0, 0)) & 0xFFFFFF, 0x191F23u) << "the frame";
+        return Count;
+    };
+    Env(1).Enabled = true;
+    const int32_t On = InkPixels();
+    EXPECT_GT(On, 10);
+    Env(1).Enabled = false;
+    EXPECT_LT(InkPixels(), On) << "smaller dots";
+    // The LFO line in the target's colour, over the picture's middle.
+    Env(1).LFOAmt = 128;
+    std::unique_ptr<TDIB> LFO = Kit.Render(Sheet.LFOPicture());
+    EXPECT_NE(DrawnBounds(*LFO, *reinterpret_cast<const uint32_t*>(LFO->GetPixelP(0, 0))).Right, 0);
+}
+
 TEST(EnvPictures, StageEndsFollowTheTimes)
 {
     TEnvelope Env;
@@ -219,7 +284,7 @@ TEST(EnvPictures, TheLFOLineFollowsDelayFadeAndShape)
     Env.LFOAmt = 64;
     Env.LFOPredelay = 100;
     Env.LFOAttack = 100;
-    const std::vector<TLFOPoint> Now = LFOPoints(Env, 2, 40, 30, 1.3333, 1);
+    const std::vector<TPicturePoint> Now = LFOPoints(Env, 2, 40, 30, 1.3333, 1);
     ASSERT_EQ(Now.size(), 161u) << "quarter-pixel steps";
     EXPECT_EQ(Now[0].Y, 15);
     EXPECT_LT(Now[1].Y, 15) << "no delay: it oscillates from the left edge";
@@ -227,11 +292,11 @@ TEST(EnvPictures, TheLFOLineFollowsDelayFadeAndShape)
     // Expected points computed apart from the program by tests/data/lfo_points.py.
     Env.LFOPredelay = 612;
     Env.LFOAttack = 100 + 256 * 7;
-    const std::vector<TLFOPoint> P = LFOPoints(Env, 2, 40, 30, 1.3333, 1);
-    const TLFOPoint Expected[] = {{0, 15.0}, {0.25, 15.0}, {0.5, 15.0}, {0.75, 14.965310}, {1.25, 14.686370},
+    const std::vector<TPicturePoint> P = LFOPoints(Env, 2, 40, 30, 1.3333, 1);
+    const TPicturePoint Expected[] = {{0, 15.0}, {0.25, 15.0}, {0.5, 15.0}, {0.75, 14.965310}, {1.25, 14.686370},
                                   {2.25, 13.306637}, {10, 7.859516}, {24.25, 18.880481}, {40, 15.759872}};
-    for (const TLFOPoint& E : Expected) {
-        const TLFOPoint& Got = P[size_t(E.X * 4)];
+    for (const TPicturePoint& E : Expected) {
+        const TPicturePoint& Got = P[size_t(E.X * 4)];
         EXPECT_DOUBLE_EQ(Got.X, E.X);
         EXPECT_NEAR(Got.Y, E.Y, 1e-4) << E.X;
     }
