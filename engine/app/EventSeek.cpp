@@ -21,6 +21,7 @@
 #include "engine/mixer/SongPlaybackLinks.h"
 #include "engine/mixer/VoiceBulkOps.h"
 #include "engine/mixer/VoiceEngine.h"
+#include "engine/mixer/VoiceLinks.h"
 
 #include <algorithm>
 #include <cmath>
