@@ -7,6 +7,7 @@
 #include "engine/channels/Channel.h"
 #include "engine/channels/ChannelLinks.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/PLClipPlayback.h"
 #include "engine/channels/Patterns.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SetEventValue.h"
@@ -14,11 +15,13 @@
 #include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/KV720.h"
 #include "engine/mixer/MixRoutine.h"
+#include "engine/mixer/PLVoice.h"
 #include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/PluginRacks.h"
 #include "engine/mixer/SongPlaybackLinks.h"
 #include "engine/mixer/VoiceBulkOps.h"
 #include "engine/mixer/VoiceEngine.h"
+#include "engine/mixer/VoiceLinks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,9 +49,12 @@ public:
         Playlist.MovePosToTime(Playlist.ReadPos, Tick);
         for (int32_t I = Playlist.ReadPos - 1; I >= 0; --I)
             StartPatternItem(Playlist.PLEvent(I));
-        if (SoundsNow())
-            for (int32_t I = 0; I < Playlist.ReadPos; ++I)
-                StartClipUnderTick(Playlist.PLEvent(I));
+        for (int32_t I = 0; I < Playlist.ReadPos; ++I) {
+            const TPLEvent& Item = Playlist.PLEvent(I);
+            KeepAutomationClip(Item);
+            if (SoundsNow())
+                StartClipUnderTick(Item);
+        }
     }
 
     void StartCurrentPattern()
@@ -57,6 +63,25 @@ public:
         Item.ID = PatternItemBaseID + (Song.CurPatNum << 16);
         Item.ClipStart = Item.ClipEnd = -1;
         Playback.StartPatternClip(Item, 0, ClipMixTick(0));
+    }
+
+    // The live tracks' voices play their clips on as they did before the jump (a pending clear
+    // still lets them sound until it comes).
+    void StartLiveVoices()
+    {
+        TVoicePool<TPLVoice>& Voices = *E.Voices().Mix.PLVoices;
+        for (int32_t I = Voices.Count() - 1; I >= 0; --I) {
+            const TPLVoice& V = *Voices.Get(I);
+            if (!V.HasEvent() || !Song.PLTrackTable[size_t(V.TrackNum)].Enabled)
+                continue;
+            const TPLEvent& Item = V.PLEvent;
+            if (IsPatternClipID(Item.ID) && !Playback.IsPatternStarted(PatternOfClip(Item)))
+                Playback.StartPatternClip(Item, V.TrackNum, V.LastPos);
+            TChannel* Channel = IsChannelClipID(Item.ID) ? Playback.Links.ChannelAt(Item.ChanID()) : nullptr;
+            const int32_t Now = E.Voices().MixTick;
+            if (Channel && Channel->ChanEnabled && SoundsNow() && int64_t(V.LastPos) + Item.Length > Now)
+                Playback.Links.PlayPLClip(*Channel, Item, Now - V.LastPos);
+        }
     }
 
 private:
@@ -84,14 +109,40 @@ private:
             Playback.StartPatternClip(Item, Track, ClipMixTick(Item.Time));
     }
 
+    // The channel of a channel clip that may play, nullptr for any other item.
+    TChannel* PlayableClipChannel(const TPLEvent& Item) const
+    {
+        if (!IsChannelClipID(Item.ID) || IsEventMuted(Item) || !TrackCanPlay(Playback.Links.GetPLClipTrack(Item)))
+            return nullptr;
+        TChannel* Channel = Playback.Links.ChannelAt(Item.ChanID());
+        return Channel && Channel->ChanEnabled ? Channel : nullptr;
+    }
+
     void StartClipUnderTick(const TPLEvent& Item)
     {
-        if (!IsChannelClipID(Item.ID) || IsEventMuted(Item) || int64_t(Item.Time) + Item.Length <= Tick ||
-            !TrackCanPlay(Playback.Links.GetPLClipTrack(Item)))
+        if (int64_t(Item.Time) + Item.Length <= Tick)
             return;
-        TChannel* Channel = Playback.Links.ChannelAt(Item.ChanID());
-        if (Channel && Channel->ChanEnabled)
+        if (TChannel* Channel = PlayableClipChannel(Item))
             Playback.Links.PlayPLClip(*Channel, Item, Tick - Item.Time);
+    }
+
+    // Of the automation clips passed, each control keeps the one that ends last.
+    void KeepAutomationClip(const TPLEvent& Item)
+    {
+        TChannel* Channel = PlayableClipChannel(Item);
+        if (!Channel || Channel->GenType != GenType_AutoClip || !Channel->ACArticulator)
+            return;
+        auto& Kept = Playback.SeekAutomationClips;
+        const TSeekAutomationClip Clip{Channel, Item};
+        auto Same = std::find_if(Kept.begin(), Kept.end(), [&](const TSeekAutomationClip& K) {
+            return K.Channel->RECEventID == Channel->RECEventID;
+        });
+        if (Same == Kept.end()) {
+            if (Kept.size() < Kept.capacity())
+                Kept.push_back(Clip);
+        } else if (Clip.End() >= Same->End()) {
+            *Same = Clip;
+        }
     }
 
     TEngineObjects& E;
@@ -100,8 +151,9 @@ private:
     const int32_t Tick, ClockOffset;
 };
 
-// Each started pattern's values up to where it now reads, its readers positioned after them.
-void ApplyPatternValues(TEngineObjects& E, bool ApplyAutomation)
+// Each started pattern's values up to where it now reads and, in song mode, the song's own
+// values up to the tick, all but the controls held by hand.
+void ApplyCollectedValues(TEngineObjects& E, int32_t Tick, int32_t ClockOffset, bool ApplyAutomation)
 {
     TSongState& Song = E.Song();
     TSongPlayback& Playback = E.Routine().Playback;
@@ -117,6 +169,12 @@ void ApplyPatternValues(TEngineObjects& E, bool ApplyAutomation)
         Pat.CtrlRecChan->ReadMaxTime = int32_t(Limit - 1);
         Playback.CollectEventValuesUntil(Values, *Pat.CtrlRecChan, Clock);
     }
+    if (Song.SongMode) {
+        TCtrlRecChannel& SongValues = Song.GlobalCtrlEvents;
+        SongValues.ReadStartTickPos = ClockOffset;
+        SongValues.ReadMaxTime = Tick;
+        Playback.CollectEventValuesUntil(Values, SongValues, Clock + 1);
+    }
     if (!ApplyAutomation)
         return;
     for (const RecEventVal& V : Values) {
@@ -126,6 +184,36 @@ void ApplyPatternValues(TEngineObjects& E, bool ApplyAutomation)
         if (!E.Voices().Rendering)
             E.Posts().PushMsg(ControlRefreshMsg, V.SavedID, V.SavedValue);
     }
+}
+
+// Each control an automation clip passed takes the clip's value at the tick; of two clips on
+// one control the later-ending one wins.
+void ApplyAutomationClips(TEngineObjects& E, int32_t Tick)
+{
+    auto& Clips = E.Routine().Playback.SeekAutomationClips;
+    std::stable_sort(Clips.begin(), Clips.end(),
+                     [](const TSeekAutomationClip& A, const TSeekAutomationClip& B) { return A.End() < B.End(); });
+    for (const TSeekAutomationClip& C : Clips)
+        E.Voices().Links.ApplyValueToLinks(C.Channel->RECEventID,
+                                           AutomationClipLevelAt(*C.Channel, C.Clip, Tick - C.Clip.Time));
+}
+
+// An editor's preview with untruncated notes reads on from where the readers stand; any other
+// seek reads again from the first event, taking the notes under the tick when they truncate.
+void PositionReaders(TEngineObjects& E, bool ApplyAutomation)
+{
+    TSongPlayback& Playback = E.Routine().Playback;
+    const bool Sounding = E.Song().PlayState != PlayState_Stopped || E.Transport().PlaybackStarting();
+    const bool ReadOn = ApplyAutomation && Sounding && E.Routine().PrecountTicksLeft <= 0 && Playback.PreviewingClip &&
+                        !Playback.TruncateClipNotes;
+    const int32_t Clock = E.Voices().MixTick;
+    for (auto* List : {&Playback.CtrlChannels, &Playback.NoteChannels})
+        for (TBrivoRecChannel* C : *List) {
+            C->ReadPos = 0;
+            if (ReadOn)
+                C->MovePosToTime(C->ReadPos, Clock - C->ReadStartTickPos);
+            C->FirstTime = ReadOn || (Playback.TruncateClipNotes && ApplyAutomation);
+        }
 }
 
 } // namespace
@@ -158,12 +246,17 @@ void SeekAllEventChannels(TEngineObjects& E, int32_t Tick, bool KeepVoices, bool
             Pat.ClipEndTime = NoClipEndTime;
         }
         const int32_t ClockOffset = E.Voices().MixTick + std::max(0, E.Routine().PrecountTicksLeft) - Tick;
+        Playback.SeekAutomationClips.clear();
         TSeekWalk Walk(E, Tick, ClockOffset);
         if (Song.SongMode)
             Walk.StartSongItems();
         else
             Walk.StartCurrentPattern();
-        ApplyPatternValues(E, ApplyAutomation);
+        Walk.StartLiveVoices();
+        ApplyCollectedValues(E, Tick, ClockOffset, ApplyAutomation);
+        if (ApplyAutomation)
+            ApplyAutomationClips(E, Tick);
+        PositionReaders(E, ApplyAutomation);
     }
     RelocateAllPlugins(E.Hosting());
     Song.UpdateSongTimeCounter();

@@ -23,12 +23,16 @@ constexpr int32_t PLClipHardZoneModes = 2;  // declick modes below this never re
 // With the channel's default volume knob (10000 of 12800) the clip plays at sqrt(2).
 float PLClipVolume() { return float(std::numbers::sqrt2 / LevelCurve(10000.0f / 12800.0f)); }
 
+double AutomationClipEnd(const TChannel& C, const TPLEvent& Event)
+{
+    // An end left unset plays to the envelope's end.
+    return Event.SampleEnd() < 0 ? C.ACArticulator->GetLength() : Event.SampleEnd();
+}
+
 void SeekAutomationClip(TMixVoice& V, const TChannel& C, const TPLEvent& Event)
 {
     const double Start = Event.SampleStart();
-    // An end left unset plays to the envelope's end.
-    const double End = Event.SampleEnd() < 0 ? C.ACArticulator->GetLength() : Event.SampleEnd();
-    V.ACMaxPos = End - Start;
+    V.ACMaxPos = AutomationClipEnd(C, Event) - Start;
     C.ACArticulator->Params_Process(V.ACArtParams, Start / C.ACArticulator->Envelope->TimeScale());
 }
 
@@ -69,6 +73,23 @@ void PlayPLClip(TVoiceEngine& Engine, TChannel& Channel, const TPLEvent& Event, 
     }
     // The catch-up also arms the declicker's attack, for a start inside the sample.
     V->Advance(Time, false);
+}
+
+int32_t AutomationLevel(float OutLevel)
+{
+    return int32_t(std::clamp<int64_t>(Round(double(OutLevel) * 65536), 0, 65536));
+}
+
+int32_t AutomationClipLevelAt(const TChannel& Channel, const TPLEvent& Event, int32_t Time)
+{
+    const TACArticulator& Art = *Channel.ACArticulator;
+    const double Scale = Art.Envelope->TimeScale();
+    const double Start = std::max<double>(Event.SampleStart(), 0);
+    TArtParams P;
+    Art.Params_Init(P);
+    Art.Params_Process(P, Start / Scale);
+    Art.Params_Process(P, std::min<double>(Time, (AutomationClipEnd(Channel, Event) - Start) / Scale));
+    return AutomationLevel(P.OutLevel);
 }
 
 void TClipPlayingLinks::PlayPLClip(TChannel& Channel, const TPLEvent& Clip, int32_t Time)

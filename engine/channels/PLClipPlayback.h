@@ -15,6 +15,12 @@ struct TPLEvent;
 // since the clip's start.
 void PlayPLClip(TVoiceEngine& Engine, TChannel& Channel, const TPLEvent& Event, int32_t Time, bool IsPreview);
 
+// An automation clip's output Time ticks after its start, 0..65536 (the envelope stops at the
+// clip's end).
+int32_t AutomationClipLevelAt(const TChannel& Channel, const TPLEvent& Event, int32_t Time);
+// An automation output level in 0..65536.
+int32_t AutomationLevel(float OutLevel);
+
 // The clip start of the engine's song playback links; the engine's links derive from this.
 class TClipPlayingLinks : public TSongPlaybackLinks {
 public:

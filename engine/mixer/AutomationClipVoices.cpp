@@ -1,13 +1,11 @@
 #include "engine/mixer/AutomationClipVoices.h"
 
 #include "Units/base/QuickLists.h"
-#include "Units/base/Rounding.h"
 #include "engine/channels/Channel.h"
+#include "engine/channels/PLClipPlayback.h"
 #include "engine/mixer/MixVoice.h"
 #include "engine/mixer/VoiceEngine.h"
 #include "engine/mixer/VoiceLinks.h"
-
-#include <algorithm>
 
 void StepAutomationClipVoices(TVoiceEngine& Engine)
 {
@@ -26,7 +24,7 @@ void StepAutomationClipVoices(TVoiceEngine& Engine)
         }
         Art.Params_Process(V->ACArtParams, Time);
         V->ACPos += Scale;
-        const int32_t Level = int32_t(std::clamp<int64_t>(Round(double(V->ACArtParams.OutLevel) * 65536), 0, 65536));
+        const int32_t Level = AutomationLevel(V->ACArtParams.OutLevel);
         if (Level != V->ACLastOutLevel) {
             Engine.Links.ApplyValueToLinks(C.RECEventID, Level);
             V->ACLastOutLevel = Level;

@@ -44,6 +44,7 @@ TSongPlayback::TSongPlayback(TVoiceEngine& Engine, TSongPlaybackLinks& Links) : 
     FStarted.assign(PatternCount, false);
     FCollected.reserve(CollectedValueCapacity);
     SeekValues.reserve(CollectedValueCapacity);
+    SeekAutomationClips.reserve(CollectedValueCapacity);
 }
 
 void TSongPlayback::PlayEvents()

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class TChannel;
 class TPLVoice;
 class TSongPlaybackLinks;
 class TVoiceEngine;
@@ -25,6 +26,13 @@ struct RecEventVal {
     int32_t SavedValue;
 };
 using TRecEventArray = std::vector<RecEventVal>;
+
+// An automation clip the seek passed: its channel takes the clip's value at the tick.
+struct TSeekAutomationClip {
+    TChannel* Channel;
+    TPLEvent Clip;
+    int64_t End() const { return int64_t(Clip.Time) + Clip.Length; }
+};
 
 inline constexpr int32_t BeforeStartTime = int32_t(0x80000002);
 inline constexpr int32_t PatternNoteItemID = 0x60000000;  // a pattern item named by its note number
@@ -59,6 +67,9 @@ public:
     TVoiceEngine& Engine;
     TSongPlaybackLinks& Links;
     bool TruncateClipNotes = true;
+    // An editor previews a clip: with untruncated notes a seek lets the readers go on from
+    // where they read.
+    bool PreviewingClip = false;
     std::vector<TBrivoRecChannel*> CtrlChannels;
     std::vector<TBrivoRecChannel*> NoteChannels;
     std::vector<int32_t> StartedPatterns;
@@ -66,6 +77,7 @@ public:
     // collects the values up to its tick here (reserved ahead: it may run on the audio thread).
     TPICriticalSection EventPosLock;
     TRecEventArray SeekValues;
+    std::vector<TSeekAutomationClip> SeekAutomationClips;
 
 private:
     void PlayCtrlChannels();

@@ -4,9 +4,13 @@
 #include "engine/app/EngineBassSynth.h"
 #include "engine/app/tests/DemoProject.h"
 #include "engine/app/tests/EngineRig.h"
+#include "engine/app/Transport.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSample.h"
+#include "engine/channels/EventControls.h"
+#include "engine/channels/Patterns.h"
+#include "engine/channels/SongPatterns.h"
 #include "engine/channels/SongState.h"
 #include "engine/files/StateReader.h"
 #include "engine/mixer/MixerProcessing.h"
@@ -18,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -40,24 +46,26 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> UntaggedChunks(const s
     return Chunks;
 }
 
+// The float samples of a render of the rig's song.
+std::vector<float> RenderedSamples(TEngineRig& Rig, const vntest::TTempFolder& Files, const char* Name)
+{
+    Rig.Random().init_genrand(20261216);
+    Rig.RenderToEnd(Files.Path16(Name), FloatWAV());
+    const auto Chunks = UntaggedChunks(FileBytes(Files.Path(Name)));
+    if (Chunks.size() < 2) {
+        ADD_FAILURE() << Name << " has no data chunk";
+        return {};
+    }
+    const std::vector<uint8_t>& Data = Chunks[1].second;
+    std::vector<float> Samples(Data.size() / sizeof(float));
+    std::memcpy(Samples.data(), Data.data(), Samples.size() * sizeof(float));
+    return Samples;
+}
+
 // The float samples of two renders of the rig's song, one after the other in its engine.
 std::vector<std::vector<float>> TwoRenders(TEngineRig& Rig, const vntest::TTempFolder& Files)
 {
-    std::vector<std::vector<float>> Frames;
-    for (const char* Name : {"First.wav", "Second.wav"}) {
-        Rig.Random().init_genrand(20261216);
-        Rig.RenderToEnd(Files.Path16(Name), FloatWAV());
-        const auto Chunks = UntaggedChunks(FileBytes(Files.Path(Name)));
-        Frames.emplace_back();
-        if (Chunks.size() < 2) {
-            ADD_FAILURE() << Name << " has no data chunk";
-            continue;
-        }
-        const std::vector<uint8_t>& Data = Chunks[1].second;
-        Frames.back().resize(Data.size() / sizeof(float));
-        std::memcpy(Frames.back().data(), Data.data(), Frames.back().size() * sizeof(float));
-    }
-    return Frames;
+    return {RenderedSamples(Rig, Files, "First.wav"), RenderedSamples(Rig, Files, "Second.wav")};
 }
 
 void ExpectSameSamples(const std::vector<std::vector<float>>& Frames)
@@ -185,6 +193,53 @@ TEST(EngineRender, ABassSynthProjectRendersTheSameTwiceInOneEngine)
     const auto Frames = TwoRenders(Rig, Files);
     ASSERT_GT(Frames[0].size(), size_t(TRenderRig::SongFrames) * 2);
     ExpectSameSamples(Frames);
+}
+
+// A render from bar 5 starts where a whole render stands there: the patterns started earlier,
+// the automation they set, an audio clip under the bar and the bass synth, whose notes end
+// before. Only the clip's declicking attack may differ.
+TEST(EngineRender, ARenderFromBarFiveIsTheTailOfTheWholeRender)
+{
+    vntest::TTempFolder Files;
+    demo::WriteSamples(Files);
+    TEngineRig Rig;
+    Rig.BuildDemo(Files);
+    TSongState& Song = Rig.E.Song();
+    const TPublicChannel& Sampler = *Rig.E.Rack().ChanList.GetChannel(0);
+    TNoteRecChannel& Notes = Rig.E.Patterns().GetPatNoteRecChan(2, false);
+    for (int32_t Beat = 0; Beat < 4; ++Beat)
+        Notes.AddNoteEvent(Beat * 96, Sampler.RECEventID + PianoRollItemID, 24, 60 + 5 * Beat, 0, DefaultNoteLevels);
+    TCtrlRecChannel& Values = Rig.E.Patterns().GetPatCtrlRecChan(2, false);
+    Values.AddEvent(0, Sampler.RECEventID + CI_Pan, 2000);
+    Values.AddEvent(200, Sampler.RECEventID + CI_Pan, 9000);
+    Song.PatternTable[2].PatLength = 4 * 384;
+    TPLEvent Clip{};
+    Clip.ID = PatternItemBaseID + (2 << 16);
+    Clip.Time = 2 * 384;
+    Clip.Length = 4 * 384;
+    Clip.NoteNum = int16_t(LastPLTrack - 1);
+    Clip.GroupNum = 1;
+    Clip.ClipStart = Clip.ClipEnd = -1;
+    Song.SongPlaylist.InsertTimedEvent(&Clip);
+    for (int32_t I = 0; I < Song.SongPlaylist.Count(); ++I)
+        if (Song.SongPlaylist.PLEvent(I).ID < PatternItemBaseID) {
+            TPLEvent Audio = Song.SongPlaylist.PLEvent(I);
+            Audio.Time = 5 * 384 - 48;
+            Song.SongPlaylist.InsertTimedEvent(&Audio);
+            break;
+        }
+
+    const std::vector<float> Whole = RenderedSamples(Rig, Files, "Whole.wav");
+    Rig.E.Transport().PerformanceStart = 5 * 384;
+    Rig.E.UpdatePlayRange();
+    const std::vector<float> Tail = RenderedSamples(Rig, Files, "Tail.wav");
+    const size_t From = size_t(std::llround(5 * 384 * Song.SamplesPerTick)) * 2;
+    ASSERT_EQ(Whole.size(), From + Tail.size());
+    constexpr size_t AttackSamples = 2 * 256;
+    float Largest = 0;
+    for (size_t I = AttackSamples; I < Tail.size(); ++I)
+        Largest = std::max(Largest, std::abs(Whole[From + I] - Tail[I]));
+    EXPECT_LT(Largest, 1e-4f);
 }
 
 TEST(EngineRender, AnEngineEndedDuringARenderFinishesItsFileOnce)
