@@ -56,9 +56,10 @@ std::vector<float> RenderedSamples(TEngineRig& Rig, const vntest::TTempFolder& F
         ADD_FAILURE() << Name << " has no data chunk";
         return {};
     }
+    // The chunk comes with its eight header bytes.
     const std::vector<uint8_t>& Data = Chunks[1].second;
-    std::vector<float> Samples(Data.size() / sizeof(float));
-    std::memcpy(Samples.data(), Data.data(), Samples.size() * sizeof(float));
+    std::vector<float> Samples((Data.size() - 8) / sizeof(float));
+    std::memcpy(Samples.data(), Data.data() + 8, Samples.size() * sizeof(float));
     return Samples;
 }
 
@@ -191,7 +192,7 @@ TEST(EngineRender, ABassSynthProjectRendersTheSameTwiceInOneEngine)
     TEngineRig Rig;
     Rig.BuildDemo(Files);
     const auto Frames = TwoRenders(Rig, Files);
-    ASSERT_GT(Frames[0].size(), size_t(TRenderRig::SongFrames) * 2);
+    ASSERT_GE(Frames[0].size(), size_t(TRenderRig::SongFrames) * 2);
     ExpectSameSamples(Frames);
 }
 
