@@ -3,6 +3,7 @@
 #include "Units/base/AllTools_Text.h"
 #include "Units/base/FileFolderTools.h"
 #include "Units/base/ProgramPaths.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/gui/MsgBoxes.h"
 #include "Units/gui/QuickPopup.h"
@@ -21,6 +22,7 @@
 #include "engine/files/StateFileSave.h"
 #include "engine/files/StateModel.h"
 #include "engine/files/StateReader.h"
+#include "engine/mainwindow/GUIRefresh.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/MainWindowOps.h"
@@ -91,6 +93,7 @@ TProjectCommands::TProjectCommands(TTamborelMainForm& SetForm, TEngineObjects& S
                             [this](const std::u16string& F) { return SaveProject(F); },
                             [this](const std::u16string& F, int32_t Flags) { return RenderProjectAs(F, Flags); },
                             [this](const std::u16string& F, const std::u16string& Z) { SetCurrentFileName(F, Z); }});
+    Engine.MainWindowLinks().DetachWindows = [this] { Form.Refresh->EnableVisualTimer(false); };
     Engine.MainWindowLinks().ResetWindows = [this] { ResetWindows(); };
     Engine.MainWindowLinks().AutoSaveProject = [this](int32_t Trigger) { AutoSave.AutoSaveProject(Trigger); };
     if (Project.ProjectZipName.empty())
@@ -109,7 +112,7 @@ TProjectCommands::TProjectCommands(TTamborelMainForm& SetForm, TEngineObjects& S
 
 TProjectCommands::~TProjectCommands()
 {
-    Engine.MainWindowLinks().ResetWindows = nullptr;
+    Engine.MainWindowLinks().DetachWindows = Engine.MainWindowLinks().ResetWindows = nullptr;
     Engine.MainWindowLinks().AutoSaveProject = nullptr;
     SetHostProjectCommands({});
     SetProjectCloseQuery(nullptr);
@@ -444,4 +447,7 @@ void TProjectCommands::ResetWindows()
 {
     if (Form.RecBtn && Form.RecBtn->Down())
         Form.RecBtn->Switch();
+    Form.MainVolSlider->Reset();
+    Form.MainPitchSlider->Reset();
+    Form.Refresh->EnableVisualTimer(true);
 }

@@ -10,7 +10,14 @@
 #include "engine/app/MainForms.h"
 #include "engine/app/ProjectState.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/app/Transport.h"
+#include "engine/channels/EventControls.h"
+#include "engine/channels/OutputPosition.h"
 #include "engine/channels/SongState.h"
+#include "engine/channels/UndoHistory.h"
+#include "engine/channels/UndoLinks.h"
+#include "engine/mixer/MixRoutine.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "engine/files/StateFileSave.h"
 #include "engine/files/StateModel.h"
 #include "engine/mainwindow/MainForm.h"
@@ -236,6 +243,49 @@ TEST(ProjectCommands, OpeningGoesByTheFilesKind)
     Rig.Project().OpeningProject = true;
     Rig.Commands().OpenProject(Song);
     EXPECT_TRUE(Rig.Project().IsUntitled()) << "a second open is refused";
+}
+
+// The previous project's history, takes, touched controls and play position must not reach the
+// opened one: an undo there would act on the old project's steps.
+TEST(ProjectCommands, OpeningAProjectLeavesNothingOfThePreviousOne)
+{
+    TProjectRig Rig;
+    const std::u16string Song = Rig.Saved("Song.vnp", 128);
+    TTamborelMainForm& Main = Rig.Start.Main();
+    TRecordingUndoLinks UndoLinks;
+    TFakeMillisecondClock Clock;
+    TUndoHistory Undo(EngineObjects->Patterns(), EngineObjects->Rack(), UndoLinks, Clock);
+    Undo.SetUndoCapacity(DefaultUndoCapacity);
+    Undo.SaveProjectUndo(u"old edit", UF_Notes);
+    Undo.SaveProjectUndo(u"older edit", UF_Notes);
+    TSongState& S = EngineObjects->Song();
+    S.RecNoteEvents.AddNoteEvent(0, 0x34000, 24, 60, 0, DefaultNoteLevels);
+    S.RecCtrlEvents.AddEventAtTime(0, GlobalMainVol, 100);
+    TTransport& T = EngineObjects->Transport();
+    T.TouchEvent(GlobalMainVol, true);
+    T.PerformanceMode = true;
+    T.PerformanceStart = 384;
+    EngineObjects->Routine().SongLoopStart = 192;
+    T.SliderPos = 960;
+    T.SetSongPosTicks(960);
+    Main.MainVolSlider->UpdateValue(Main.MainVolSlider->DefaultValue() / 2, true);
+    Main.MainPitchSlider->UpdateValue(Main.MainPitchSlider->DefaultValue() + 100, true);
+
+    Rig.Commands().OpenProject(Song);
+    ASSERT_EQ(Rig.Project().ProjectFileName, Song);
+    ASSERT_EQ(Undo.UndoCount, 1) << "only the reset step";
+    EXPECT_EQ(Undo.GetUndoItem(0)->Name, u"Last reset");
+    EXPECT_EQ(S.RecNoteEvents.Count(), 0);
+    EXPECT_EQ(S.RecCtrlEvents.Count(), 0);
+    EXPECT_FALSE(T.IsEventTouched(GlobalMainVol));
+    EXPECT_FALSE(T.PerformanceMode);
+    EXPECT_EQ(T.PerformanceStart, 0);
+    EXPECT_EQ(EngineObjects->Routine().SongLoopStart, 0);
+    EXPECT_EQ(T.SliderPos, 0);
+    EXPECT_EQ(T.SongPosTicks(), 0);
+    EXPECT_EQ(EngineObjects->Routine().PlayRangeStart, 0) << "the play range follows";
+    EXPECT_EQ(Main.MainVolSlider->Value(), Main.MainVolSlider->DefaultValue());
+    EXPECT_EQ(Main.MainPitchSlider->Value(), Main.MainPitchSlider->DefaultValue());
 }
 
 TEST(ProjectCommands, SaveNewVersionNumbersTheName)
