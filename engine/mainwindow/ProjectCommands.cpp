@@ -12,6 +12,7 @@
 #include "engine/app/EngineStart.h"
 #include "engine/app/EngineRenderDialogLinks.h"
 #include "engine/app/HostProjectCommands.h"
+#include "engine/app/LoadedChannels.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/ProjectState.h"
 #include "engine/channels/ChanListSelection.h"
@@ -224,6 +225,7 @@ int32_t TProjectCommands::NewProject(const std::u16string& FileName)
     }
     Project.RecentFilesFollow = false;
     OpenProject(Opened);
+    FitChannelRack(Engine);
     Project.SetUntitledFileName();
     Project.RecentFilesFollow = true;
     Project.SetProjectChanged(0);

@@ -9,7 +9,10 @@
 #include "engine/app/EngineProjectReset.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/ProjectState.h"
+#include "engine/channels/ChanListEditing.h"
+#include "engine/channels/ChannelKinds.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/PublicChannel.h"
 #include "engine/app/Transport.h"
 #include "engine/channels/EventControls.h"
 #include "engine/channels/OutputPosition.h"
@@ -286,6 +289,31 @@ TEST(ProjectCommands, OpeningAProjectLeavesNothingOfThePreviousOne)
     EXPECT_EQ(EngineObjects->Routine().PlayRangeStart, 0) << "the play range follows";
     EXPECT_EQ(Main.MainVolSlider->Value(), Main.MainVolSlider->DefaultValue());
     EXPECT_EQ(Main.MainPitchSlider->Value(), Main.MainPitchSlider->DefaultValue());
+}
+
+// A generator whose plugin is gone still plays its sample; a layer never holds a layer; every
+// channel plays into a mixer track.
+TEST(ProjectCommands, ChannelsAreMadeSoundAfterALoadAndALayerChange)
+{
+    TProjectRig Rig;
+    TChannelRack& Rack = EngineObjects->Rack();
+    TPublicChannel& Generator = InsertChannel(Rack, InsertAtEnd, false);
+    Generator.ChanType = ChanType_Generator;  // no plugin opened: not valid
+    const int32_t GeneratorAt = Rack.ChanList.IndexOf(&Generator);
+    const std::u16string Song = Rig.Saved("Song.vnp", 128);
+    Rig.Commands().OpenProject(Song);
+    ASSERT_EQ(Rig.Project().ProjectFileName, Song);
+    EXPECT_EQ(Rack.ChanList.GetChannel(GeneratorAt)->ChanType, ChanType_Sampler);
+
+    TPublicChannel& Inner = InsertChannel(Rack, InsertAtEnd, false);
+    TPublicChannel& Outer = InsertChannel(Rack, InsertAtEnd, false);
+    TPublicChannel& Sound = *Rack.ChanList.GetChannel(0);
+    Inner.ChanType = Outer.ChanType = ChanType_Layer;
+    Outer.LayerList = {&Inner, &Sound};
+    Sound.SetTargetFXTrack(-1);
+    Rack.Links.ValidateChannels();
+    EXPECT_EQ(Outer.LayerList, (std::vector<TChannel*>{&Sound}));
+    EXPECT_EQ(Sound.TargetFXTrack(), 0);
 }
 
 TEST(ProjectCommands, SaveNewVersionNumbersTheName)
