@@ -5,7 +5,9 @@
 #include "Units/base/AllTools_Text.h"
 #include "Units/base/ProgramPaths.h"
 #include "Units/gui/MsgBoxRecorder.h"
+#include "engine/app/CloseSignals.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
 #include "engine/app/EngineProjectReset.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/ProjectState.h"
@@ -31,9 +33,11 @@
 #include "platform/vcl/Menus.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Messages.h"
+#include "testing/ScopedOverride.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <deque>
 #include <filesystem>
@@ -41,6 +45,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -91,6 +96,29 @@ std::string ReadBytes(const std::string& Path)
 {
     std::ifstream F(Path, std::ios::binary);
     return {std::istreambuf_iterator<char>(F), {}};
+}
+
+// The program's message loop until the main window handled a close; true when that ended it.
+bool RunUntilClosed()
+{
+    const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    TMsg M;
+    while (std::chrono::steady_clock::now() < Until) {
+        if (!PeekMessage(M, nullptr, 0, 0, PM_REMOVE)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (M.message == WM_QUIT)
+            return true;
+        TranslateMessage(M);
+        DispatchMessage(M);
+        if (M.message == WM_CLOSE) {
+            TMsg Quit;
+            return PeekMessage(Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        }
+    }
+    ADD_FAILURE() << "the window heard no close";
+    return false;
 }
 
 struct TProjectRig {
@@ -145,25 +173,44 @@ TEST(ProjectCommands, ASavedProjectReopensWithEqualBytesAndItsNameInTheCaption)
     EXPECT_EQ(ReadBytes(Utf16ToUtf8(Song)), First);
 }
 
-// Every way a changed project is left asks first, and only a save that happened lets it go.
+// Every way a changed project is left (New, Open, a recent file, the window's close and a
+// termination signal) asks first, and only a save that happened lets it go.
 TEST(ProjectCommands, AChangedProjectIsNeverDroppedUnasked)
 {
     enum TAnswer { Cancel, No, Yes, YesUntitled, YesFailing };
     struct TWay {
         const char* Name;
-        std::function<void(TProjectRig&, const std::u16string& Other)> Leave;
+        bool Closes;
+        // True when the program ended.
+        std::function<bool(TProjectRig&, const std::u16string& Other)> Leave;
     };
     const TWay Ways[] = {
-        {"new", [](TProjectRig& R, const std::u16string&) { R.Commands().NewMenuClick(); }},
-        {"open", [](TProjectRig& R, const std::u16string& Other) {
+        {"new", false, [](TProjectRig& R, const std::u16string&) {
+             R.Commands().NewMenuClick();
+             return false;
+         }},
+        {"open", false, [](TProjectRig& R, const std::u16string& Other) {
              R.Dialogs.Opens.push_back(Other);
              R.Commands().OpenMenuClick(true);
+             return false;
          }},
-        {"recent", [](TProjectRig& R, const std::u16string& Other) {
+        {"recent", false, [](TProjectRig& R, const std::u16string& Other) {
              R.Project().RecentFiles[3] = Other;
              SendMessage(R.Start.Main().Handle(), WM_ReopenRecentFile, 3, 0);
+             return false;
          }},
-        {"close", [](TProjectRig&, const std::u16string&) { (void)CheckIfSaved(); }},
+        {"close button", true, [](TProjectRig& R, const std::u16string&) {
+             const vntest::TScopedOverride<bool> Standalone(Hosted, false);
+             SendMessage(R.Start.Main().Handle(), WM_CLOSE, 0, 0);
+             TMsg Quit;
+             return PeekMessage(Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+         }},
+        {"SIGTERM", true, [](TProjectRig& R, const std::u16string&) {
+             const vntest::TScopedOverride<bool> Standalone(Hosted, false);
+             const TCloseSignals Signals(R.Start.Main().Handle());
+             raise(SIGTERM);
+             return RunUntilClosed();
+         }},
     };
     for (const TWay& Way : Ways)
         for (TAnswer A : {Cancel, No, Yes, YesUntitled, YesFailing}) {
@@ -183,7 +230,7 @@ TEST(ProjectCommands, AChangedProjectIsNeverDroppedUnasked)
             if (A == YesUntitled)
                 Rig.Dialogs.Saves.push_back(std::nullopt);
             TakePresentedMsgBoxes();
-            Way.Leave(Rig, Other);
+            const bool Ended = Way.Leave(Rig, Other);
             Limit.Restore();
 
             const std::vector<TMsgBoxContent> Boxes = TakePresentedMsgBoxes();
@@ -191,7 +238,8 @@ TEST(ProjectCommands, AChangedProjectIsNeverDroppedUnasked)
             EXPECT_EQ(Boxes[0].Flags, 35u);
             const bool Stays = A == Cancel || A == YesUntitled || A == YesFailing;
             EXPECT_EQ(Rig.Project().ProjectChanged(), Stays ? 1 : 0);
-            if (Stays && std::string(Way.Name) != "close") {
+            EXPECT_EQ(Ended, Way.Closes && !Stays) << "the program ends only once nothing is lost";
+            if (Stays) {
                 EXPECT_EQ(TProjectRig::Genre(), u"133") << "the changed project is still loaded";
             }
             if (A == YesUntitled) {
