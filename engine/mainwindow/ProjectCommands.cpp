@@ -3,6 +3,7 @@
 #include "Units/base/AllTools_Text.h"
 #include "Units/base/FileFolderTools.h"
 #include "Units/base/ProgramPaths.h"
+#include "Units/base/WindowTools.h"
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/gui/MsgBoxes.h"
@@ -19,6 +20,7 @@
 #include "engine/channels/ChannelSampleLoad.h"
 #include "engine/channels/DataFileLocating.h"
 #include "engine/channels/StepSeqForm.h"
+#include "engine/files/InfoForm.h"
 #include "engine/files/ProjectBackup.h"
 #include "engine/files/StateFileSave.h"
 #include "engine/files/StateModel.h"
@@ -56,6 +58,7 @@ const char16_t ReadErrorText[] =
 const char16_t NoZippedProjectText[] = u"Error|Could not find any VNP project file in this zipped archive.";
 const char16_t ArchiveErrorText[] = u"Error|An error occurred while archiving the project files.\r\rError message: ";
 const char16_t MoveErrorText[] = u"Error|An error occurred while moving the temporary file.";
+const char16_t LoadingText[] = u"Загрузка проекта, ESC.. для отмены";
 const char16_t NoEmptyProjectText[] = u"Error|Could not find default empty project.";
 const char16_t BackupFolderText[] =
     u"Warning|You are about to save a file in the application's backup & autosave folder.\r\rThis folder is "
@@ -155,8 +158,10 @@ void TProjectCommands::OpenProject(const std::u16string& FileName)
     }
     if (Ext != u".VNP" && Ext != u".ZIP")
         return;
+    BeginBusyCursor();
     Form.TaskbarProgressState(1);
     ChangeHintBarDemand(true);
+    HintBarLine2 = LoadingText;
     Project.OpeningProject = true;
     const std::u16string Name = Ext == u".ZIP" ? UnzipProject(FileName) : FileName;
     Project.OpeningProject = false;
@@ -173,8 +178,11 @@ void TProjectCommands::OpenProject(const std::u16string& FileName)
             Project.SetUntitledFileName();
     }
     Engine.Mixer().ApplyFXTrackIOChanges();
+    // Also after an archive that held no project: the loading text never outlives the open.
+    HintBarLine2.clear();
     ChangeHintBarDemand(false);
     Form.TaskbarProgressState(0);
+    EndBusyCursor();
     Project.SetProjectChanged(0);
 }
 
@@ -204,8 +212,11 @@ bool TProjectCommands::LoadProjectFile(const std::u16string& FileName)
     Project.ProjectFileName = FileName;
     // Samples that moved with the project (an unpacked zip) are found beside it.
     DataFilePaths.ProjectFolder = FileName.substr(0, FileName.size() - ExtractFileName(FileName).size());
-    if (Engine.LoadProject(FileName) == StateLoadOK)
+    const bool Loaded = Engine.LoadProject(FileName) == StateLoadOK;
+    HintBarLine2.clear();
+    if (Loaded)
         return true;
+    CloseInfoForm();
     ShowMsgBox(ReadErrorText, ErrorFlags);
     Project.ProjectFileName = OldFileName;
     DataFilePaths.ProjectFolder = OldFolder;

@@ -4,6 +4,8 @@
 
 #include "Units/base/AllTools_Text.h"
 #include "Units/base/ProgramPaths.h"
+#include "Units/base/WindowTools.h"
+#include "Units/gui/AnimationSettings.h"
 #include "Units/gui/MsgBoxRecorder.h"
 #include "engine/app/CloseSignals.h"
 #include "engine/app/EngineObjects.h"
@@ -26,6 +28,7 @@
 #include "engine/files/StateFileSave.h"
 #include "engine/files/StateModel.h"
 #include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/VNHintBar.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "Units/controls/CommonQuickControls_Label.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
@@ -362,6 +365,36 @@ TEST(ProjectCommands, ChannelsAreMadeSoundAfterALoadAndALayerChange)
     Rack.Links.ValidateChannels();
     EXPECT_EQ(Outer.LayerList, (std::vector<TChannel*>{&Sound}));
     EXPECT_EQ(Sound.TargetFXTrack(), 0);
+}
+
+// While a project loads the cursor is busy and the hint bar's second line says so; both go
+// once the open is over, whether the file was read or not.
+TEST(ProjectCommands, WhileAProjectOpensTheCursorIsBusyAndTheHintBarSaysSo)
+{
+    TProjectRig Rig;
+    const std::u16string Song = Rig.Saved("Song.vnp", 128);
+    std::ofstream(Rig.Env.Temp.Path("Damaged.vnp")) << "not a project";
+    const vntest::TScopedOverride<int32_t> PlainCursor(FancyAnimationsLevel, 0);
+    std::function<void()>& Reset = EngineObjects->MainWindowLinks().ResetWindows;
+    const std::function<void()> ProgramReset = Reset;
+    HCURSOR CursorMeanwhile = IDC_ARROW;
+    std::u16string TextMeanwhile;
+    Reset = [&] {
+        CursorMeanwhile = GetCursor();
+        TextMeanwhile = HintBarLine2;
+        ProgramReset();
+    };
+    SetCursor(IDC_ARROW);
+    Rig.Commands().OpenProject(Song);
+    EXPECT_NE(CursorMeanwhile, IDC_ARROW);
+    EXPECT_EQ(TextMeanwhile, u"Загрузка проекта, ESC.. для отмены");
+    EXPECT_EQ(GetCursor(), IDC_ARROW);
+    EXPECT_EQ(HintBarLine2, u"");
+    Rig.Commands().OpenProject(Rig.Env.Temp.Path16("Damaged.vnp"));
+    EXPECT_EQ(GetCursor(), IDC_ARROW) << "also after a file that could not be read";
+    EXPECT_EQ(HintBarLine2, u"");
+    Reset = ProgramReset;
+    TakePresentedMsgBoxes();
 }
 
 TEST(ProjectCommands, SaveNewVersionNumbersTheName)
