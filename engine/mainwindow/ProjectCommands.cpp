@@ -17,6 +17,8 @@
 #include "engine/app/MainForms.h"
 #include "engine/app/ProjectState.h"
 #include "engine/channels/ChanListSelection.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/ChannelSteps.h"
 #include "engine/channels/ChannelSampleLoad.h"
 #include "engine/channels/DataFileLocating.h"
 #include "engine/channels/StepSeqForm.h"
@@ -26,6 +28,7 @@
 #include "engine/files/StateModel.h"
 #include "engine/files/StateReader.h"
 #include "engine/mainwindow/GUIRefresh.h"
+#include "engine/mainwindow/GlobalCommandLinks.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/MainWindowOps.h"
@@ -146,9 +149,21 @@ void TProjectCommands::OpenProject(const std::u16string& FileName)
         return;
     }
     const std::u16string Ext = UpperCase(ExtractFileExt(FileName));
-    if (Ext == u".BST") {
-        if (TPublicChannel* Added = AddSampleChannel(Engine.SampleWork(), -1, FileName))
+    if (Ext == u".MID") {
+        // New channels go after the last one.
+        GlobalCommandLinks().ImportMIDIFileToEditor(FileName, Engine.Rack().ChanList.Count(),
+                                                    MIDIImportAsProject | MIDIImportNotes);
+        return;
+    }
+    if (Ext == u".BST" || Ext == u".BSC") {
+        // A score plays on a channel of its own, made from the program's score track.
+        const bool Score = Ext == u".BSC";
+        const std::u16string State = Score ? ProgramFolder + u"Data/System/ScoreTrack.bst" : FileName;
+        if (TPublicChannel* Added = AddSampleChannel(Engine.SampleWork(), -1, State)) {
             SelectChannelAlone(Engine.Rack(), *Added);
+            if (Score)
+                Engine.Steps().LoadScore(*Added, FileName);
+        }
         RearrangeRack();
         return;
     }

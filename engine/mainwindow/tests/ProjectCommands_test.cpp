@@ -27,6 +27,7 @@
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "engine/files/StateFileSave.h"
 #include "engine/files/StateModel.h"
+#include "engine/mainwindow/GlobalCommandLinks.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/VNHintBar.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
@@ -49,6 +50,7 @@
 #include <iterator>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 #include <sys/resource.h>
 
@@ -278,6 +280,31 @@ TEST(ProjectCommands, OpeningGoesByTheFilesKind)
         EXPECT_EQ(Rig.ChannelCount(), Channels) << Name;
         EXPECT_EQ(Rig.Project().ProjectZipName, Song) << Name;
     }
+
+    // A score gets a channel of its own, made from the program's score track, selected alone.
+    std::ofstream(Rig.Env.Temp.Path("Tune.bsc")) << "x";
+    Rig.Commands().OpenProject(Rig.Env.Temp.Path16("Tune.bsc"));
+    ASSERT_EQ(Rig.ChannelCount(), Channels + 1);
+    TChannelRack& Rack = EngineObjects->Rack();
+    for (int32_t I = 0; I <= Channels; ++I)
+        EXPECT_EQ(Rack.ChanList.GetChannel(I)->Selected, I == Channels) << I;
+    EXPECT_EQ(Rig.Project().ProjectZipName, Song);
+
+    // A MIDI file goes to the editors, its channels after the last one.
+    struct TMIDIImports final : TGlobalCommandLinks {
+        std::vector<std::tuple<std::u16string, int32_t, int32_t>> Calls;
+        void ImportMIDIFileToEditor(const std::u16string& Name, int32_t ChanIndex, int32_t Flags) override
+        {
+            Calls.emplace_back(Name, ChanIndex, Flags);
+        }
+    } Imports;
+    InstallGlobalCommandLinks(&Imports);
+    std::ofstream(Rig.Env.Temp.Path("Tune.MID")) << "x";
+    Rig.Commands().OpenProject(Rig.Env.Temp.Path16("Tune.MID"));
+    InstallGlobalCommandLinks(nullptr);
+    ASSERT_EQ(Imports.Calls.size(), 1u);
+    EXPECT_EQ(Imports.Calls[0], std::make_tuple(Rig.Env.Temp.Path16("Tune.MID"), Channels + 1, 3));
+    TakePresentedMsgBoxes();
 
     std::ofstream(Rig.Env.Temp.Path("Damaged.vnp")) << "not a project";
     Rig.Commands().OpenProject(Rig.Env.Temp.Path16("Damaged.vnp"));
