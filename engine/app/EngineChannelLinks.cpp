@@ -2,6 +2,7 @@
 
 #include "engine/app/EngineBassSynth.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/LoadedChannels.h"
 #include "engine/app/Transport.h"
 #include "engine/channels/Channel.h"
 #include "engine/channels/StepSeqForm.h"
@@ -34,6 +35,8 @@ void TEngineChannelLinks::RearrangeRack(TPublicChannel* ScrollTo)
 }
 
 void TEngineChannelLinks::ResyncPlayPosition() { E.Transport().ResyncSongPos(); }
+
+void TEngineChannelLinks::ValidateChannels() { ::ValidateChannels(E); }
 
 void TEngineChannelLinks::ScrollRackTo(TPublicChannel& Channel, int32_t Margin)
 {

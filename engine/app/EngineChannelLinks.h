@@ -16,6 +16,7 @@ public:
     void ScrollRackTo(TPublicChannel& Channel, int32_t Margin) override;
     void RefreshRow(TPublicChannel& Channel) override;
     void ResyncPlayPosition() override;
+    void ValidateChannels() override;
 
 private:
     TEngineObjects& E;

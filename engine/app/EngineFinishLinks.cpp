@@ -2,8 +2,12 @@
 
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/LoadedChannels.h"
 #include "engine/mixer/DelayCompensation.h"
 #include "engine/mixer/MixerTracks.h"
+
+void TEngineFinishLinks::ValidateChannels() { ::ValidateChannels(E); }
+void TEngineFinishLinks::FitChannelRack() { ::FitChannelRack(E); }
 
 void TEngineFinishLinks::UpdateFXTrackDelays()
 {

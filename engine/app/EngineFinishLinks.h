@@ -1,8 +1,8 @@
 #pragma once
-// Finishing a loaded project: the mixer's delays and the output latency follow it, and its
-// controller links are sorted. The
-// windows' refreshes, the controllers and the online search are not built here: their calls
-// do nothing.
+// Finishing a loaded project: its channels are checked and the rack fitted to them, the
+// mixer's delays and the output latency follow it, and its controller links are sorted. The
+// other windows' refreshes, the controllers and the online search are not built here: their
+// calls do nothing.
 #include "engine/files/ProjectFinishLinks.h"
 
 class TEngineObjects;
@@ -10,6 +10,8 @@ class TEngineObjects;
 class TEngineFinishLinks : public TProjectFinishLinks {
 public:
     explicit TEngineFinishLinks(TEngineObjects& E) : E(E) {}
+    void ValidateChannels() override;
+    void FitChannelRack() override;
     void UpdateFXTrackDelays() override;
     void UpdateOutputLatency() override;
     void SortControllerLinks() override;

@@ -1,22 +1,61 @@
 #include "engine/app/EngineProjectReset.h"
 
+#include "Units/base/QuickLists.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/ProjectState.h"
+#include "engine/app/Transport.h"
+#include "engine/channels/SongState.h"
+#include "engine/channels/UndoHistory.h"
 #include "engine/files/InfoForm.h"
 #include "engine/mixer/MixResources.h"
+#include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/MixerTracks.h"
 
 void TEngineMainWindowLinks::ResetProject()
 {
     TStateMainWindowLinks::ResetProject();
-    E.Project().ResetProjectWorkTime();
+    CloseInfoForm();
+    if (DetachWindows)
+        DetachWindows();
     TMixResources& Mix = E.Mix();
     Mix.EnterMixLock();
+    ResetSongState();
     E.Mixer().ResetFXTracks();
     Mix.LeaveMixLock();
-    CloseInfoForm();
     if (ResetWindows)
         ResetWindows();
+    E.Project().ResetProjectWorkTime();
+}
+
+// Under the mixer lock: nothing of the old project's playback, recording or history is left
+// for the next one to trip over.
+void TEngineMainWindowLinks::ResetSongState()
+{
+    TSongState& Song = E.Song();
+    if (Song.Undo)
+        Song.Undo->ClearUndoHistory();
+    // Only the count: the queue keeps its room, so that the audio thread never allocates.
+    if (E.Mix().TriggerQueue)
+        E.Mix().TriggerQueue->SetCount(0);
+    {
+        TPICriticalSectionLock Notes(Song.NotesLock);
+        Song.RecPLEvents.Clear();
+        Song.RecCtrlEvents.Clear();
+        Song.RecNoteEvents.Clear();
+        Song.ScoreLogNotes.Clear();
+    }
+    TTransport& T = E.Transport();
+    {
+        TPICriticalSectionLock Recording(T.RecordingLock);
+        T.TouchedEvents.clear();
+        T.TouchedEventsHeld.clear();
+    }
+    T.PerformanceStart = 0;
+    T.PerformanceMode = false;
+    E.Routine().SongLoopStart = 0;
+    T.SliderPos = 0;
+    T.SetSongPosTicks(0);
+    T.UpdatePlayRange();
 }
 
 void TEngineMainWindowLinks::ShowProjectInfo()

@@ -1,7 +1,8 @@
 #pragma once
 // The program's half of a project reset, run by the state reader before every project load
 // once its model is empty: the mixer's 105 tracks back to their defaults, their plugins
-// closed and each routed to the master; then what the windows keep of the old project.
+// closed and each routed to the master; the undo history, the recorded takes and the play
+// position emptied; then what the windows keep of the old project.
 #include <atomic>
 #include <functional>
 
@@ -29,13 +30,16 @@ public:
     // The days clock of the project's times; none: the system's.
     std::function<double()> Clock;
 
-    // The main window's part (record button, editors, info window); it installs them.
-    std::function<void()> ResetWindows;
+    // The main window's part, around the reset (its refresh detached, then the record button,
+    // main sliders and refresh back); it installs them.
+    std::function<void()> DetachWindows, ResetWindows;
     std::function<void()> ShowInfo;
     std::function<void(int32_t Tempo)> ShowTempo;
     // Autosave before a risky operation (trigger 1) or when due (0).
     std::function<void(int32_t)> AutoSaveProject;
 
 private:
+    void ResetSongState();
+
     TEngineObjects& E;
 };

@@ -9,6 +9,10 @@
 
 class TCustomForm;
 
+// ImportMIDIFileToEditor's flags: the file was opened as a project; its notes go into the
+// current pattern.
+constexpr int32_t MIDIImportAsProject = 1, MIDIImportNotes = 2;
+
 class TGlobalCommandLinks {
 public:
     virtual ~TGlobalCommandLinks() = default;
@@ -29,6 +33,8 @@ public:
     virtual bool TypedKeyDown(uint32_t /*KeyData*/) { return false; }
     // The editor window's own keys; true when it took the key.
     virtual bool EditorKeyDown(uint16_t& /*Key*/, uint32_t /*Shift*/) { return false; }
+    // A MIDI file into the editor window, its channels from ChanIndex on; MIDIImport flags.
+    virtual void ImportMIDIFileToEditor(const std::u16string& /*FileName*/, int32_t /*ChanIndex*/, int32_t /*Flags*/) {}
 
     // Plugin windows hand the command to their plugin.
     virtual bool IsPluginWindow(const TCustomForm& /*Form*/) { return false; }

@@ -3,6 +3,8 @@
 #include "Units/base/AllTools_Text.h"
 #include "Units/base/FileFolderTools.h"
 #include "Units/base/ProgramPaths.h"
+#include "Units/base/WindowTools.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/gui/MsgBoxes.h"
 #include "Units/gui/QuickPopup.h"
@@ -11,16 +13,22 @@
 #include "engine/app/EngineStart.h"
 #include "engine/app/EngineRenderDialogLinks.h"
 #include "engine/app/HostProjectCommands.h"
+#include "engine/app/LoadedChannels.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/ProjectState.h"
 #include "engine/channels/ChanListSelection.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/ChannelSteps.h"
 #include "engine/channels/ChannelSampleLoad.h"
 #include "engine/channels/DataFileLocating.h"
 #include "engine/channels/StepSeqForm.h"
+#include "engine/files/InfoForm.h"
 #include "engine/files/ProjectBackup.h"
 #include "engine/files/StateFileSave.h"
 #include "engine/files/StateModel.h"
 #include "engine/files/StateReader.h"
+#include "engine/mainwindow/GUIRefresh.h"
+#include "engine/mainwindow/GlobalCommandLinks.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
 #include "engine/mainwindow/MainWindowOps.h"
@@ -53,6 +61,7 @@ const char16_t ReadErrorText[] =
 const char16_t NoZippedProjectText[] = u"Error|Could not find any VNP project file in this zipped archive.";
 const char16_t ArchiveErrorText[] = u"Error|An error occurred while archiving the project files.\r\rError message: ";
 const char16_t MoveErrorText[] = u"Error|An error occurred while moving the temporary file.";
+const char16_t LoadingText[] = u"Загрузка проекта, ESC.. для отмены";
 const char16_t NoEmptyProjectText[] = u"Error|Could not find default empty project.";
 const char16_t BackupFolderText[] =
     u"Warning|You are about to save a file in the application's backup & autosave folder.\r\rThis folder is "
@@ -91,6 +100,7 @@ TProjectCommands::TProjectCommands(TTamborelMainForm& SetForm, TEngineObjects& S
                             [this](const std::u16string& F) { return SaveProject(F); },
                             [this](const std::u16string& F, int32_t Flags) { return RenderProjectAs(F, Flags); },
                             [this](const std::u16string& F, const std::u16string& Z) { SetCurrentFileName(F, Z); }});
+    Engine.MainWindowLinks().DetachWindows = [this] { Form.Refresh->EnableVisualTimer(false); };
     Engine.MainWindowLinks().ResetWindows = [this] { ResetWindows(); };
     Engine.MainWindowLinks().AutoSaveProject = [this](int32_t Trigger) { AutoSave.AutoSaveProject(Trigger); };
     if (Project.ProjectZipName.empty())
@@ -109,7 +119,7 @@ TProjectCommands::TProjectCommands(TTamborelMainForm& SetForm, TEngineObjects& S
 
 TProjectCommands::~TProjectCommands()
 {
-    Engine.MainWindowLinks().ResetWindows = nullptr;
+    Engine.MainWindowLinks().DetachWindows = Engine.MainWindowLinks().ResetWindows = nullptr;
     Engine.MainWindowLinks().AutoSaveProject = nullptr;
     SetHostProjectCommands({});
     SetProjectCloseQuery(nullptr);
@@ -139,9 +149,21 @@ void TProjectCommands::OpenProject(const std::u16string& FileName)
         return;
     }
     const std::u16string Ext = UpperCase(ExtractFileExt(FileName));
-    if (Ext == u".BST") {
-        if (TPublicChannel* Added = AddSampleChannel(Engine.SampleWork(), -1, FileName))
+    if (Ext == u".MID") {
+        // New channels go after the last one.
+        GlobalCommandLinks().ImportMIDIFileToEditor(FileName, Engine.Rack().ChanList.Count(),
+                                                    MIDIImportAsProject | MIDIImportNotes);
+        return;
+    }
+    if (Ext == u".BST" || Ext == u".BSC") {
+        // A score plays on a channel of its own, made from the program's score track.
+        const bool Score = Ext == u".BSC";
+        const std::u16string State = Score ? ProgramFolder + u"Data/System/ScoreTrack.bst" : FileName;
+        if (TPublicChannel* Added = AddSampleChannel(Engine.SampleWork(), -1, State)) {
             SelectChannelAlone(Engine.Rack(), *Added);
+            if (Score)
+                Engine.Steps().LoadScore(*Added, FileName);
+        }
         RearrangeRack();
         return;
     }
@@ -151,8 +173,10 @@ void TProjectCommands::OpenProject(const std::u16string& FileName)
     }
     if (Ext != u".VNP" && Ext != u".ZIP")
         return;
+    BeginBusyCursor();
     Form.TaskbarProgressState(1);
     ChangeHintBarDemand(true);
+    HintBarLine2 = LoadingText;
     Project.OpeningProject = true;
     const std::u16string Name = Ext == u".ZIP" ? UnzipProject(FileName) : FileName;
     Project.OpeningProject = false;
@@ -169,8 +193,11 @@ void TProjectCommands::OpenProject(const std::u16string& FileName)
             Project.SetUntitledFileName();
     }
     Engine.Mixer().ApplyFXTrackIOChanges();
+    // Also after an archive that held no project: the loading text never outlives the open.
+    HintBarLine2.clear();
     ChangeHintBarDemand(false);
     Form.TaskbarProgressState(0);
+    EndBusyCursor();
     Project.SetProjectChanged(0);
 }
 
@@ -200,8 +227,11 @@ bool TProjectCommands::LoadProjectFile(const std::u16string& FileName)
     Project.ProjectFileName = FileName;
     // Samples that moved with the project (an unpacked zip) are found beside it.
     DataFilePaths.ProjectFolder = FileName.substr(0, FileName.size() - ExtractFileName(FileName).size());
-    if (Engine.LoadProject(FileName) == StateLoadOK)
+    const bool Loaded = Engine.LoadProject(FileName) == StateLoadOK;
+    HintBarLine2.clear();
+    if (Loaded)
         return true;
+    CloseInfoForm();
     ShowMsgBox(ReadErrorText, ErrorFlags);
     Project.ProjectFileName = OldFileName;
     DataFilePaths.ProjectFolder = OldFolder;
@@ -221,6 +251,7 @@ int32_t TProjectCommands::NewProject(const std::u16string& FileName)
     }
     Project.RecentFilesFollow = false;
     OpenProject(Opened);
+    FitChannelRack(Engine);
     Project.SetUntitledFileName();
     Project.RecentFilesFollow = true;
     Project.SetProjectChanged(0);
@@ -444,4 +475,7 @@ void TProjectCommands::ResetWindows()
 {
     if (Form.RecBtn && Form.RecBtn->Down())
         Form.RecBtn->Switch();
+    Form.MainVolSlider->Reset();
+    Form.MainPitchSlider->Reset();
+    Form.Refresh->EnableVisualTimer(true);
 }

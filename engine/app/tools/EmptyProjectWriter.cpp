@@ -1,22 +1,48 @@
 // Writes the program's empty project, the state of a freshly made engine, through the state
 // writer: "New" opens it, a damaged project falls back to it, and the shipped templates start
 // from it (no limiter plugin is built yet, so "Basic with limiter" is the master track alone).
+// A ".bst" name gets the state of a fresh default channel: the score track an opened score
+// plays on.
 #include <cstdio>
+#include <string>
 
-#include "platform/win/CodePage.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/channels/ChanListEditing.h"
+#include "engine/files/StateFileSave.h"
+#include "engine/files/StateModel.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win/CodePage.h"
+
+namespace {
+
+bool IsChannelState(const std::u16string& Name) { return UpperCase(ExtractFileExt(Name)) == u".BST"; }
+
+int32_t SaveChannelState(TEngineObjects& Engine, const std::u16string& Name)
+{
+    TStateTarget Target;
+    Target.Channel = &InsertChannel(Engine.Rack(), InsertAtEnd, false);
+    return SaveStateFile(Name, sfChannel, Target, false, Engine.Model());
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s EMPTY.vnp [TEMPLATE.vnp ...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s EMPTY.vnp [TEMPLATE.vnp ...] [CHANNEL.bst ...]\n", argv[0]);
         return 2;
     }
     TEngineObjects Engine;
-    for (int I = 1; I < argc; ++I)
-        if (Engine.SaveProject(Utf8ToUtf16(argv[I])) != 0) {
-            std::fprintf(stderr, "could not write %s\n", argv[I]);
-            return 1;
+    // The projects first: a channel state adds its channel to the engine.
+    for (const bool Channels : {false, true})
+        for (int I = 1; I < argc; ++I) {
+            const std::u16string Name = Utf8ToUtf16(argv[I]);
+            if (IsChannelState(Name) != Channels)
+                continue;
+            if ((Channels ? SaveChannelState(Engine, Name) : Engine.SaveProject(Name)) != 0) {
+                std::fprintf(stderr, "could not write %s\n", argv[I]);
+                return 1;
+            }
         }
     return 0;
 }

@@ -4,16 +4,32 @@
 
 #include "Units/base/AllTools_Text.h"
 #include "Units/base/ProgramPaths.h"
+#include "Units/base/WindowTools.h"
+#include "Units/gui/AnimationSettings.h"
 #include "Units/gui/MsgBoxRecorder.h"
+#include "engine/app/CloseSignals.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
 #include "engine/app/EngineProjectReset.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/ProjectState.h"
+#include "engine/channels/ChanListEditing.h"
+#include "engine/channels/ChannelKinds.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/app/Transport.h"
+#include "engine/channels/EventControls.h"
+#include "engine/channels/OutputPosition.h"
 #include "engine/channels/SongState.h"
+#include "engine/channels/UndoHistory.h"
+#include "engine/channels/UndoLinks.h"
+#include "engine/mixer/MixRoutine.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "engine/files/StateFileSave.h"
 #include "engine/files/StateModel.h"
+#include "engine/mainwindow/GlobalCommandLinks.h"
 #include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/VNHintBar.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "Units/controls/CommonQuickControls_Label.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
@@ -21,9 +37,11 @@
 #include "platform/vcl/Menus.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Messages.h"
+#include "testing/ScopedOverride.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <deque>
 #include <filesystem>
@@ -31,6 +49,8 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <thread>
+#include <tuple>
 
 #include <sys/resource.h>
 
@@ -81,6 +101,29 @@ std::string ReadBytes(const std::string& Path)
 {
     std::ifstream F(Path, std::ios::binary);
     return {std::istreambuf_iterator<char>(F), {}};
+}
+
+// The program's message loop until the main window handled a close; true when that ended it.
+bool RunUntilClosed()
+{
+    const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    TMsg M;
+    while (std::chrono::steady_clock::now() < Until) {
+        if (!PeekMessage(M, nullptr, 0, 0, PM_REMOVE)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (M.message == WM_QUIT)
+            return true;
+        TranslateMessage(M);
+        DispatchMessage(M);
+        if (M.message == WM_CLOSE) {
+            TMsg Quit;
+            return PeekMessage(Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        }
+    }
+    ADD_FAILURE() << "the window heard no close";
+    return false;
 }
 
 struct TProjectRig {
@@ -135,25 +178,44 @@ TEST(ProjectCommands, ASavedProjectReopensWithEqualBytesAndItsNameInTheCaption)
     EXPECT_EQ(ReadBytes(Utf16ToUtf8(Song)), First);
 }
 
-// Every way a changed project is left asks first, and only a save that happened lets it go.
+// Every way a changed project is left (New, Open, a recent file, the window's close and a
+// termination signal) asks first, and only a save that happened lets it go.
 TEST(ProjectCommands, AChangedProjectIsNeverDroppedUnasked)
 {
     enum TAnswer { Cancel, No, Yes, YesUntitled, YesFailing };
     struct TWay {
         const char* Name;
-        std::function<void(TProjectRig&, const std::u16string& Other)> Leave;
+        bool Closes;
+        // True when the program ended.
+        std::function<bool(TProjectRig&, const std::u16string& Other)> Leave;
     };
     const TWay Ways[] = {
-        {"new", [](TProjectRig& R, const std::u16string&) { R.Commands().NewMenuClick(); }},
-        {"open", [](TProjectRig& R, const std::u16string& Other) {
+        {"new", false, [](TProjectRig& R, const std::u16string&) {
+             R.Commands().NewMenuClick();
+             return false;
+         }},
+        {"open", false, [](TProjectRig& R, const std::u16string& Other) {
              R.Dialogs.Opens.push_back(Other);
              R.Commands().OpenMenuClick(true);
+             return false;
          }},
-        {"recent", [](TProjectRig& R, const std::u16string& Other) {
+        {"recent", false, [](TProjectRig& R, const std::u16string& Other) {
              R.Project().RecentFiles[3] = Other;
              SendMessage(R.Start.Main().Handle(), WM_ReopenRecentFile, 3, 0);
+             return false;
          }},
-        {"close", [](TProjectRig&, const std::u16string&) { (void)CheckIfSaved(); }},
+        {"close button", true, [](TProjectRig& R, const std::u16string&) {
+             const vntest::TScopedOverride<bool> Standalone(Hosted, false);
+             SendMessage(R.Start.Main().Handle(), WM_CLOSE, 0, 0);
+             TMsg Quit;
+             return PeekMessage(Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+         }},
+        {"SIGTERM", true, [](TProjectRig& R, const std::u16string&) {
+             const vntest::TScopedOverride<bool> Standalone(Hosted, false);
+             const TCloseSignals Signals(R.Start.Main().Handle());
+             raise(SIGTERM);
+             return RunUntilClosed();
+         }},
     };
     for (const TWay& Way : Ways)
         for (TAnswer A : {Cancel, No, Yes, YesUntitled, YesFailing}) {
@@ -173,7 +235,7 @@ TEST(ProjectCommands, AChangedProjectIsNeverDroppedUnasked)
             if (A == YesUntitled)
                 Rig.Dialogs.Saves.push_back(std::nullopt);
             TakePresentedMsgBoxes();
-            Way.Leave(Rig, Other);
+            const bool Ended = Way.Leave(Rig, Other);
             Limit.Restore();
 
             const std::vector<TMsgBoxContent> Boxes = TakePresentedMsgBoxes();
@@ -181,7 +243,8 @@ TEST(ProjectCommands, AChangedProjectIsNeverDroppedUnasked)
             EXPECT_EQ(Boxes[0].Flags, 35u);
             const bool Stays = A == Cancel || A == YesUntitled || A == YesFailing;
             EXPECT_EQ(Rig.Project().ProjectChanged(), Stays ? 1 : 0);
-            if (Stays && std::string(Way.Name) != "close") {
+            EXPECT_EQ(Ended, Way.Closes && !Stays) << "the program ends only once nothing is lost";
+            if (Stays) {
                 EXPECT_EQ(TProjectRig::Genre(), u"133") << "the changed project is still loaded";
             }
             if (A == YesUntitled) {
@@ -218,6 +281,31 @@ TEST(ProjectCommands, OpeningGoesByTheFilesKind)
         EXPECT_EQ(Rig.Project().ProjectZipName, Song) << Name;
     }
 
+    // A score gets a channel of its own, made from the program's score track, selected alone.
+    std::ofstream(Rig.Env.Temp.Path("Tune.bsc")) << "x";
+    Rig.Commands().OpenProject(Rig.Env.Temp.Path16("Tune.bsc"));
+    ASSERT_EQ(Rig.ChannelCount(), Channels + 1);
+    TChannelRack& Rack = EngineObjects->Rack();
+    for (int32_t I = 0; I <= Channels; ++I)
+        EXPECT_EQ(Rack.ChanList.GetChannel(I)->Selected, I == Channels) << I;
+    EXPECT_EQ(Rig.Project().ProjectZipName, Song);
+
+    // A MIDI file goes to the editors, its channels after the last one.
+    struct TMIDIImports final : TGlobalCommandLinks {
+        std::vector<std::tuple<std::u16string, int32_t, int32_t>> Calls;
+        void ImportMIDIFileToEditor(const std::u16string& Name, int32_t ChanIndex, int32_t Flags) override
+        {
+            Calls.emplace_back(Name, ChanIndex, Flags);
+        }
+    } Imports;
+    InstallGlobalCommandLinks(&Imports);
+    std::ofstream(Rig.Env.Temp.Path("Tune.MID")) << "x";
+    Rig.Commands().OpenProject(Rig.Env.Temp.Path16("Tune.MID"));
+    InstallGlobalCommandLinks(nullptr);
+    ASSERT_EQ(Imports.Calls.size(), 1u);
+    EXPECT_EQ(Imports.Calls[0], std::make_tuple(Rig.Env.Temp.Path16("Tune.MID"), Channels + 1, 3));
+    TakePresentedMsgBoxes();
+
     std::ofstream(Rig.Env.Temp.Path("Damaged.vnp")) << "not a project";
     Rig.Commands().OpenProject(Rig.Env.Temp.Path16("Damaged.vnp"));
     Boxes = TakePresentedMsgBoxes();
@@ -236,6 +324,104 @@ TEST(ProjectCommands, OpeningGoesByTheFilesKind)
     Rig.Project().OpeningProject = true;
     Rig.Commands().OpenProject(Song);
     EXPECT_TRUE(Rig.Project().IsUntitled()) << "a second open is refused";
+}
+
+// The previous project's history, takes, touched controls and play position must not reach the
+// opened one: an undo there would act on the old project's steps.
+TEST(ProjectCommands, OpeningAProjectLeavesNothingOfThePreviousOne)
+{
+    TProjectRig Rig;
+    const std::u16string Song = Rig.Saved("Song.vnp", 128);
+    TTamborelMainForm& Main = Rig.Start.Main();
+    TRecordingUndoLinks UndoLinks;
+    TFakeMillisecondClock Clock;
+    TUndoHistory Undo(EngineObjects->Patterns(), EngineObjects->Rack(), UndoLinks, Clock);
+    Undo.SetUndoCapacity(DefaultUndoCapacity);
+    Undo.SaveProjectUndo(u"old edit", UF_Notes);
+    Undo.SaveProjectUndo(u"older edit", UF_Notes);
+    TSongState& S = EngineObjects->Song();
+    S.RecNoteEvents.AddNoteEvent(0, 0x34000, 24, 60, 0, DefaultNoteLevels);
+    S.RecCtrlEvents.AddEventAtTime(0, GlobalMainVol, 100);
+    TTransport& T = EngineObjects->Transport();
+    T.TouchEvent(GlobalMainVol, true);
+    T.PerformanceMode = true;
+    T.PerformanceStart = 384;
+    EngineObjects->Routine().SongLoopStart = 192;
+    T.SliderPos = 960;
+    T.SetSongPosTicks(960);
+    Main.MainVolSlider->UpdateValue(Main.MainVolSlider->DefaultValue() / 2, true);
+    Main.MainPitchSlider->UpdateValue(Main.MainPitchSlider->DefaultValue() + 100, true);
+
+    Rig.Commands().OpenProject(Song);
+    ASSERT_EQ(Rig.Project().ProjectFileName, Song);
+    ASSERT_EQ(Undo.UndoCount, 1) << "only the reset step";
+    EXPECT_EQ(Undo.GetUndoItem(0)->Name, u"Last reset");
+    EXPECT_EQ(S.RecNoteEvents.Count(), 0);
+    EXPECT_EQ(S.RecCtrlEvents.Count(), 0);
+    EXPECT_FALSE(T.IsEventTouched(GlobalMainVol));
+    EXPECT_FALSE(T.PerformanceMode);
+    EXPECT_EQ(T.PerformanceStart, 0);
+    EXPECT_EQ(EngineObjects->Routine().SongLoopStart, 0);
+    EXPECT_EQ(T.SliderPos, 0);
+    EXPECT_EQ(T.SongPosTicks(), 0);
+    EXPECT_EQ(EngineObjects->Routine().PlayRangeStart, 0) << "the play range follows";
+    EXPECT_EQ(Main.MainVolSlider->Value(), Main.MainVolSlider->DefaultValue());
+    EXPECT_EQ(Main.MainPitchSlider->Value(), Main.MainPitchSlider->DefaultValue());
+}
+
+// A generator whose plugin is gone still plays its sample; a layer never holds a layer; every
+// channel plays into a mixer track.
+TEST(ProjectCommands, ChannelsAreMadeSoundAfterALoadAndALayerChange)
+{
+    TProjectRig Rig;
+    TChannelRack& Rack = EngineObjects->Rack();
+    TPublicChannel& Generator = InsertChannel(Rack, InsertAtEnd, false);
+    Generator.ChanType = ChanType_Generator;  // no plugin opened: not valid
+    const int32_t GeneratorAt = Rack.ChanList.IndexOf(&Generator);
+    const std::u16string Song = Rig.Saved("Song.vnp", 128);
+    Rig.Commands().OpenProject(Song);
+    ASSERT_EQ(Rig.Project().ProjectFileName, Song);
+    EXPECT_EQ(Rack.ChanList.GetChannel(GeneratorAt)->ChanType, ChanType_Sampler);
+
+    TPublicChannel& Inner = InsertChannel(Rack, InsertAtEnd, false);
+    TPublicChannel& Outer = InsertChannel(Rack, InsertAtEnd, false);
+    TPublicChannel& Sound = *Rack.ChanList.GetChannel(0);
+    Inner.ChanType = Outer.ChanType = ChanType_Layer;
+    Outer.LayerList = {&Inner, &Sound};
+    Sound.SetTargetFXTrack(-1);
+    Rack.Links.ValidateChannels();
+    EXPECT_EQ(Outer.LayerList, (std::vector<TChannel*>{&Sound}));
+    EXPECT_EQ(Sound.TargetFXTrack(), 0);
+}
+
+// While a project loads the cursor is busy and the hint bar's second line says so; both go
+// once the open is over, whether the file was read or not.
+TEST(ProjectCommands, WhileAProjectOpensTheCursorIsBusyAndTheHintBarSaysSo)
+{
+    TProjectRig Rig;
+    const std::u16string Song = Rig.Saved("Song.vnp", 128);
+    std::ofstream(Rig.Env.Temp.Path("Damaged.vnp")) << "not a project";
+    const vntest::TScopedOverride<int32_t> PlainCursor(FancyAnimationsLevel, 0);
+    std::function<void()>& Reset = EngineObjects->MainWindowLinks().ResetWindows;
+    const std::function<void()> ProgramReset = Reset;
+    HCURSOR CursorMeanwhile = IDC_ARROW;
+    std::u16string TextMeanwhile;
+    Reset = [&] {
+        CursorMeanwhile = GetCursor();
+        TextMeanwhile = HintBarLine2;
+        ProgramReset();
+    };
+    SetCursor(IDC_ARROW);
+    Rig.Commands().OpenProject(Song);
+    EXPECT_NE(CursorMeanwhile, IDC_ARROW);
+    EXPECT_EQ(TextMeanwhile, u"Загрузка проекта, ESC.. для отмены");
+    EXPECT_EQ(GetCursor(), IDC_ARROW);
+    EXPECT_EQ(HintBarLine2, u"");
+    Rig.Commands().OpenProject(Rig.Env.Temp.Path16("Damaged.vnp"));
+    EXPECT_EQ(GetCursor(), IDC_ARROW) << "also after a file that could not be read";
+    EXPECT_EQ(HintBarLine2, u"");
+    Reset = ProgramReset;
+    TakePresentedMsgBoxes();
 }
 
 TEST(ProjectCommands, SaveNewVersionNumbersTheName)
