@@ -172,6 +172,8 @@ public:
     void SetBackground();
     void UpdateWorkSplitterWidth();
     void ResizeToolbars();
+    // The control, monitor, pattern and online bars' width limits and the widths a reset restores.
+    void SetToolbarWidthLimits();
     void ViewToolBarMenuClick(TObject& Sender);
     // One of the default arrangements (MainFormArrange.cpp): mode -1 the windows only, 0 and 1
     // desktop, 2 and 3 tablet; flags bit 0 saves the layout, bit 1 brackets the dock sites' updates.

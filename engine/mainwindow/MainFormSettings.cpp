@@ -225,6 +225,7 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
     for (TQuickControlBar* Site : DockSites)
         SnapToolbarHeights(*Site);
     ResizeToolbars();
+    SetToolbarWidthLimits();
     LoadWindowLayout(*this, Ini);
     Links.UpdatePathLabels();
     // No project opens from the template yet: the program starts with the empty one.
