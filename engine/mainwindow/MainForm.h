@@ -189,6 +189,10 @@ public:
     void MaxBtnMouseDown(TMouseButton Button);
     // Tests make an arrangement fail here.
     std::function<void()> ArrangeFault;
+    // A bar moved to where the arrangement packed it, before the dock site lays out its rows
+    // again; tests watch the packing here.
+    void PlaceToolbar(TQuickToolBar& Bar, int32_t X, int32_t Y);
+    std::function<void(const TQuickToolBar&, TPoint)> OnToolbarPlaced;
     // The mixer's meter panel share, kept with the layout.
     double MetersAspect = 1.0 / 3;
     // The one-time set-up before a project opens (MainFormInitThings.cpp).
