@@ -175,6 +175,12 @@ public:
     // The control, monitor, pattern and online bars' width limits and the widths a reset restores.
     void SetToolbarWidthLimits();
     void ViewToolBarMenuClick(TObject& Sender);
+    // The View menu's arrangements and tool-bar list (MainFormViewMenus.cpp).
+    void InstallViewMenus();
+    void ArrangeBtnBeforePopup();
+    // Checks each bar's item by whether the bar shows, before the list opens.
+    void ViewTBMenuClick();
+    TMenuItem* ArrangeMenu = nullptr;
     // One of the default arrangements (MainFormArrange.cpp): mode -1 the windows only, 0 and 1
     // desktop, 2 and 3 tablet; flags bit 0 saves the layout, bit 1 brackets the dock sites' updates.
     void ArrangeWindows(int32_t Mode, int32_t Flags);

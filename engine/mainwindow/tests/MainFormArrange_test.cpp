@@ -16,6 +16,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/vcl/Docking.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win/Painting.h"
 
 namespace main_form_test {
@@ -198,6 +199,35 @@ TEST(MainFormArrange, EveryBarAndItemSitsWhereTheModelPutsThem)
             EXPECT_EQ(ProgramArrangement(Main, Places), ModelArrangement(Facts, Mode)) << Width << " mode " << Mode;
         }
     }
+}
+
+TEST(MainFormArrange, TheViewMenuArrangesAndListsTheBarsAsTheyShow)
+{
+    TStartEnvironment Env;
+    TScopedScreen Screen(1920, 1080);
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    TMenuItem& Arrange = *Main.ArrangeMenu;
+    ASSERT_EQ(Arrange.Count(), 5);
+    EXPECT_EQ(Arrange.Items(0)->Caption, u"&По умолчанию");
+    EXPECT_EQ(Arrange.Items(0)->ShortCut, ShortCut(uint16_t('H'), TShiftState(ssCtrl | ssShift)));
+    for (int32_t I = 0; I < 5; ++I)
+        EXPECT_EQ(Arrange.Items(I)->Tag, I - 1);
+    Arrange.Items(3)->Click();
+    EXPECT_TRUE(Main.ShortcutToolBar3->Visible());
+    EXPECT_EQ(Main.ShortcutToolBar3->Parent(), Main.BottomDockSite) << "the tablet arrangement";
+
+    Main.CPUToolBar->SetVisible(false);
+    Main.ViewTBMenu->Click();
+    for (int32_t I = 0; I < Main.ViewTBMenu->Count(); ++I) {
+        const TMenuItem& Item = *Main.ViewTBMenu->Items(I);
+        if (Item.Tag >= 1 && Item.Tag < MainToolbarCount)
+            EXPECT_EQ(Item.Checked(), Item.Tag != Main.CPUToolBar->Tag) << Item.Tag;
+    }
+    EXPECT_FALSE(Main.TBHideMenu->Checked());
+    Main.TopDockSite->SetVisible(false);
+    Main.ViewTBMenu->Click();
+    EXPECT_TRUE(Main.TBHideMenu->Checked());
 }
 
 TEST(MainFormArrange, AFailedArrangementSaysSoAndStillUnlocksTheWindow)
