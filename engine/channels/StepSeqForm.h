@@ -61,6 +61,8 @@ public:
     void StopAtBottom(int32_t ThisTop, int32_t& ThisHeight);
     void SetFormHeight(int32_t H);
     void DefaultWidth();
+    // The limits and the default width, without the resize's own re-layout in between.
+    void FitToDefaultWidth();
     void UpdateStepsShownFromWidth();
     void DisplayOptionsHaveChanged();
     void UpdateControlValues();

@@ -219,6 +219,15 @@ void TStepSeqForm::DefaultWidth()
     SetClientSize(RackLeftWidth + 2 * GridMargin + FModel.Rack.Song.StepsPerBar * Layout.StepWidth, ClientHeight());
 }
 
+void TStepSeqForm::FitToDefaultWidth()
+{
+    const bool WasSuspended = FUpdateSuspended;
+    FUpdateSuspended = true;
+    AdjustMinMax();
+    DefaultWidth();
+    FUpdateSuspended = WasSuspended;
+}
+
 void TStepSeqForm::UpdateStepsShownFromWidth()
 {
     const int32_t Fit = (ClientWidth() - RackLeftWidth - 2 * GridMargin) / std::max(1, Layout.StepWidth);

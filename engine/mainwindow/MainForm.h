@@ -172,7 +172,15 @@ public:
     void SetBackground();
     void UpdateWorkSplitterWidth();
     void ResizeToolbars();
+    // The control, monitor, pattern and online bars' width limits and the widths a reset restores.
+    void SetToolbarWidthLimits();
     void ViewToolBarMenuClick(TObject& Sender);
+    // The View menu's arrangements and tool-bar list (MainFormViewMenus.cpp).
+    void InstallViewMenus();
+    void ArrangeBtnBeforePopup();
+    // Checks each bar's item by whether the bar shows, before the list opens.
+    void ViewTBMenuClick();
+    TMenuItem* ArrangeMenu = nullptr;
     // One of the default arrangements (MainFormArrange.cpp): mode -1 the windows only, 0 and 1
     // desktop, 2 and 3 tablet; flags bit 0 saves the layout, bit 1 brackets the dock sites' updates.
     void ArrangeWindows(int32_t Mode, int32_t Flags);
@@ -187,6 +195,10 @@ public:
     void MaxBtnMouseDown(TMouseButton Button);
     // Tests make an arrangement fail here.
     std::function<void()> ArrangeFault;
+    // A bar moved to where the arrangement packed it, before the dock site lays out its rows
+    // again; tests watch the packing here.
+    void PlaceToolbar(TQuickToolBar& Bar, int32_t X, int32_t Y);
+    std::function<void(const TQuickToolBar&, TPoint)> OnToolbarPlaced;
     // The mixer's meter panel share, kept with the layout.
     double MetersAspect = 1.0 / 3;
     // The one-time set-up before a project opens (MainFormInitThings.cpp).

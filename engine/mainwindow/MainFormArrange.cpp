@@ -127,7 +127,7 @@ public:
         if (Bar.HostDockSite() != Site || Bar.Parent() != Site)
             Bar.ManualDock(Site, Bar.BoundsRect());
         const TPoint P = Rows.Place(Bar.Width(), Bar.Height());
-        Bar.SetBounds(P.X, P.Y, Bar.Width(), Bar.Height());
+        M.PlaceToolbar(Bar, P.X, P.Y);
     }
     void PlaceAll(int32_t Mode)
     {
@@ -171,7 +171,8 @@ private:
 void WidenOnlineBar(TTamborelMainForm& M)
 {
     TQuickToolBar& Online = *M.OnlineToolBar;
-    if (M.ShortcutToolBar3->Visible() || Online.Parent() != M.TopDockSite)
+    // A hidden bar was not placed in this pass: its left edge says nothing about the room.
+    if (M.ShortcutToolBar3->Visible() || !Online.Visible() || Online.Parent() != M.TopDockSite)
         return;
     const int32_t Room = M.TopDockSite->Width() - Online.Left();
     if (Online.Width() < Room && Room <= Online.Width() + Scaled(M, 60))
@@ -240,7 +241,7 @@ void TTamborelMainForm::ArrangeWindows(int32_t Mode, int32_t Flags)
             WidenOnlineBar(*this);
         if (Mode == 1)
             for (TQuickToolBar* Bar : {PatternToolBar, TimeToolBar})
-                Bar->SetBounds(TransportToolBar->Left(), Bar->Top(), Bar->Width(), Bar->Height());
+                PlaceToolbar(*Bar, TransportToolBar->Left(), Bar->Top());
         if (Flags & 2)
             for (TQuickControlBar* Site : DockSites)
                 Site->EndUpdate();
@@ -265,6 +266,13 @@ void TTamborelMainForm::ArrangeWindows(int32_t Mode, int32_t Flags)
     }
     if ((Flags & 1) && AppSettingsFile)
         SaveWindowLayout(*this, *AppSettingsFile);
+}
+
+void TTamborelMainForm::PlaceToolbar(TQuickToolBar& Bar, int32_t X, int32_t Y)
+{
+    Bar.SetBounds(X, Y, Bar.Width(), Bar.Height());
+    if (OnToolbarPlaced)
+        OnToolbarPlaced(Bar, {X, Y});
 }
 
 void TTamborelMainForm::UpdateWorkSplitterAspect() { WorkSplitter->UpdateAspect(); }

@@ -206,6 +206,7 @@ void TTamborelMainForm::FormCreate()
     WorkSplitter->OnChanging = [this](TObject&, int32_t& Position) { WorkSplitterChanging(Position); };
     TopDockSite->OnResize = [this](TObject&) { TopDockSiteResize(); };
     InstallDockingRules();
+    InstallViewMenus();
     MaxBtn->OnMouseDown = [this](TObject&, TMouseButton Button, TShiftState, int32_t, int32_t) { MaxBtnMouseDown(Button); };
     NewMainMenu->SetMirrorMenu(MainMenu);
     NewsPanelTimer->SetOnTimer([](TObject&) { MainWindowLinks().Browser->NewsPanelTimerTick(); });

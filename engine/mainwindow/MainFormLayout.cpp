@@ -1,8 +1,13 @@
 // The main window's size limits, the work splitter's width and the shortcut tool bars' items.
+#include <cmath>
+
 #include "Units/base/Rounding.h"
+#include "Units/controls/CommonQuickControls_PaintBox.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/CommonQuickControls_Splitter.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickDock_ToolBar.h"
+#include "Units/controls/WAVScope.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/WPControl.h"
@@ -18,6 +23,41 @@ void TTamborelMainForm::UpdateMinMax()
 {
     Constraints.MinWidth = ControlToolBar->Width() + TransportToolBar->Width() - 2 * WindowBorder().Left;
     Constraints.MinHeight = 400;
+}
+
+namespace {
+
+// A length designed at 96 pixels per inch in the bar's pixels, rounded down.
+int32_t BarLength(const TQuickToolBar& Bar, int32_t Length96)
+{
+    const TDispMetrics* Metrics = GetDispMetrics(Bar);
+    return int32_t(std::floor(Length96 * (Metrics ? Metrics->PPIScaling : 1.0f)));
+}
+
+// A default width of 0 keeps the bar's width as it stands.
+void SetWidthLimits(TQuickToolBar& Bar, int32_t Default96, int32_t Min, int32_t Max96)
+{
+    Bar.DefaultWidth = Default96 > 0 ? BarLength(Bar, Default96) : Bar.Width();
+    Bar.Constraints.MinWidth = Min;
+    Bar.Constraints.MaxWidth = BarLength(Bar, Max96);
+}
+
+} // namespace
+
+void TTamborelMainForm::SetToolbarWidthLimits()
+{
+    // The control bar may lose only its sizing strip's width.
+    SetWidthLimits(*ControlToolBar, 0, ControlToolBar->Width() - 4, 520);
+    SetWidthLimits(*MonitorToolBar, 0, BarLength(*MonitorToolBar, 127), 360);
+    SetWidthLimits(*PatternToolBar, 0, BarLength(*PatternToolBar, 91), 280);
+    SetWidthLimits(*OnlineToolBar, 212, BarLength(*OnlineToolBar, 108), 280);
+    // The play button reaches under the stop button's edge, so no gap shows between them.
+    const TDispMetrics* Metrics = GetDispMetrics(*this);
+    const int32_t Pixel = Metrics ? Metrics->PixelSizeRI : 1;
+    StartBtn->SetWidth(StopBtn->Left() + 2 * Pixel - StartBtn->Left());
+    UpdateMinMax();
+    MixScope->SetBackgroundStyle(0, int32_t(InfoBox->Color()));
+    MainVolSlider->CacheToImage(icAtRest);
 }
 
 void TTamborelMainForm::UpdateWorkSplitterWidth()

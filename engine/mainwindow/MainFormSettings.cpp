@@ -10,6 +10,7 @@
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/WAVScope.h"
+#include "Units/gui/WPControl.h"
 #include "engine/app/AppSettings.h"
 #include "engine/app/BackupFiles.h"
 #include "engine/app/DefaultWallpaper.h"
@@ -222,13 +223,19 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
     S.SearchPathsList.clear();
     S.SearchDirRows = ReadSearchPathRows(Ini);
     Links.BuildSampleSearchPaths();
+    // The rack sits above the work area's other windows at its designed width.
+    if (StepSeqForm && StepSeqForm->Parent() == WorkPanel) {
+        WorkPanel->SetChildOrder(*StepSeqForm, 10);
+        StepSeqForm->FitToDefaultWidth();
+    }
     for (TQuickControlBar* Site : DockSites)
         SnapToolbarHeights(*Site);
     ResizeToolbars();
+    SetToolbarWidthLimits();
     LoadWindowLayout(*this, Ini);
     Links.UpdatePathLabels();
-    // No project opens from the template yet: the program starts with the empty one.
     ClearPlaylist(EngineObjects->Patterns());
+    EngineObjects->Project().SetProjectChanged(0);
 }
 
 void TTamborelMainForm::WriteIniFile()

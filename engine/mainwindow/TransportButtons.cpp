@@ -4,6 +4,7 @@
 #include "Units/controls/QuickDock_ToolBar.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
 #include "engine/app/Transport.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainWindowOps.h"

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -12,9 +16,91 @@
 #include "platform/win/CodePage.h"
 #include "platform/vcl/Docking.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win/Painting.h"
 
 namespace main_form_test {
+
+namespace {
+
+std::string SiteName(const TTamborelMainForm& M, const TControl& Bar)
+{
+    return Bar.Parent() == M.TopDockSite ? "top" : Bar.Parent() == M.BottomDockSite ? "bottom" : "none";
+}
+
+std::string SiteFacts(const TQuickControlBar& Site)
+{
+    std::ostringstream S;
+    S << "{\"width\":" << Site.Width() << ",\"row\":" << Site.RowSize() << ",\"overlap\":" << Site.Overlap.X << "}";
+    return S.str();
+}
+
+// The window as the model needs it: sites, bars, shortcut items and their metrics.
+std::string WindowFacts(TTamborelMainForm& M)
+{
+    std::ostringstream S;
+    S << "{\"sites\":{\"top\":" << SiteFacts(*M.TopDockSite) << ",\"bottom\":" << SiteFacts(*M.BottomDockSite)
+      << "},\"control_height\":" << M.ControlToolBar->Height() << ",\"bars\":[";
+    for (TQuickToolBar* Bar : M.ToolbarPanels)
+        S << (Bar->Tag ? "," : "") << "{\"shown\":" << Bar->Visible() << ",\"site\":\"" << SiteName(M, *Bar)
+          << "\",\"x\":" << Bar->Left() << ",\"y\":" << Bar->Top() << ",\"width\":" << Bar->Width() << ",\"height\":" << Bar->Height() << ",\"default\":" << Bar->DefaultWidth
+          << ",\"min\":" << Bar->Constraints.MinWidth << ",\"max\":" << Bar->Constraints.MaxWidth << "}";
+    S << "],\"items\":[";
+    bool First = true;
+    for (int32_t Tag = FirstShortcutToolbar; Tag < MainToolbarCount; ++Tag)
+        for (int32_t I = 0; I < M.ToolbarPanels[size_t(Tag)]->ControlCount(); ++I) {
+            const TControl& C = *M.ToolbarPanels[size_t(Tag)]->Controls(I);
+            S << (First ? "" : ",") << "{\"name\":\"" << Utf16ToUtf8(C.Name()) << "\",\"tag\":" << C.Tag
+              << ",\"bar\":" << Tag << ",\"shown\":" << C.Visible() << ",\"x\":" << C.Left()
+              << ",\"width\":" << C.Width() << "}";
+            First = false;
+        }
+    const int32_t Gap = M.StartOnInputBtn->Left() - M.MetronomeBtn->Left() - M.MetronomeBtn->Width();
+    S << "],\"shortcut\":{\"size\":" << M.ViewPLBtn->Width() << ",\"height\":" << M.ViewPLBtn->Height()
+      << ",\"gap\":" << Gap << ",\"left\":" << M.MetronomeBtn->Left() << ",\"margin\":"
+      << M.TransportToolBar->Width() - M.LoopRecordBtn->Left() - M.LoopRecordBtn->Width() << "}}";
+    return S.str();
+}
+
+std::string ModelArrangement(const std::string& Facts, int32_t Mode)
+{
+    const std::string Command =
+        "python3 " VN_TEST_DATA "/arrangement_model.py '" + Facts + "' " + std::to_string(Mode);
+    std::string Text;
+    if (FILE* Pipe = popen(Command.c_str(), "r")) {
+        char Buffer[4096];
+        while (size_t N = fread(Buffer, 1, sizeof Buffer, Pipe))
+            Text.append(Buffer, N);
+        pclose(Pipe);
+    }
+    return Text;
+}
+
+// The same lines from the window: every bar where the arrangement last put it (the dock sites
+// then lay their rows out by their own rules), then every shortcut item by name.
+std::string ProgramArrangement(TTamborelMainForm& M, const std::map<int32_t, TPoint>& Places)
+{
+    std::ostringstream S;
+    for (TQuickToolBar* Bar : M.ToolbarPanels) {
+        const auto Place = Places.find(int32_t(Bar->Tag));
+        const TPoint P = Place == Places.end() ? TPoint{Bar->Left(), Bar->Top()} : Place->second;
+        S << "bar " << Bar->Tag << ' ' << Bar->Visible() << ' ' << SiteName(M, *Bar) << ' ' << P.X << ' ' << P.Y
+          << ' ' << Bar->Width() << ' ' << Bar->Height() << "\n";
+    }
+    std::vector<std::pair<std::string, const TControl*>> Items;
+    for (const TControl* C : M.ToolbarItems)
+        Items.emplace_back(Utf16ToUtf8(C->Name()), C);
+    std::sort(Items.begin(), Items.end());
+    for (const auto& [Name, C] : Items) {
+        S << "item " << Name << ' ' << C->Parent()->Tag << ' ' << C->Visible();
+        if (C->Visible())
+            S << ' ' << C->Left() << ' ' << C->Width();
+        S << "\n";
+    }
+    return S.str();
+}
+
+} // namespace
 
 TEST(MainFormArrange, TheDefaultBrowserWidthFollowsTheTopSite)
 {
@@ -57,8 +143,91 @@ TEST(MainFormArrange, ButtonsAndBarsFollowTheModeAndTheWidth)
         // Tablets edit at the bottom.
         EXPECT_EQ(Main.ShortcutToolBar3->Parent(), C.Mode >= 2 ? Main.BottomDockSite : Main.TopDockSite) << At;
         EXPECT_EQ(Main.TransportToolBar->Top(), 0) << At;
-        EXPECT_EQ(Main.PatternToolBar->Top(), Main.TopDockSite->RowSize()) << At;
+        // Narrower screens push the pattern bar a row further down (the model's table has them).
+        if (C.Width >= 1280)
+            EXPECT_EQ(Main.PatternToolBar->Top(), Main.TopDockSite->RowSize()) << At;
     }
+}
+
+// Each arrangement puts the control, pattern and online bars back to their start widths.
+TEST(MainFormArrange, TheBarsKeepTheirWidthsInEveryMode)
+{
+    TStartEnvironment Env;
+    TScopedScreen Screen(1920, 1080);
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    const int32_t Control = Main.ControlToolBar->Width(), Pattern = Main.PatternToolBar->Width();
+    EXPECT_GT(Control, 400);
+    EXPECT_GT(Pattern, 150);
+    for (int32_t Mode : {0, 1, 2, 3}) {
+        Main.ArrangeWindows(Mode, 2);
+        const std::string At = "mode " + std::to_string(Mode);
+        EXPECT_EQ(Main.ControlToolBar->Width(), Control) << At;
+        EXPECT_EQ(Main.PatternToolBar->Width(), Pattern) << At;
+        // The online bar may widen into the room the third shortcut bar leaves.
+        if (Main.OnlineToolBar->Visible()) {
+            EXPECT_GE(Main.OnlineToolBar->Width(), 212) << At;
+            EXPECT_LE(Main.OnlineToolBar->Width(), 212 + 60) << At;
+        }
+        EXPECT_GE(Main.MonitorToolBar->Width(), 127) << At;
+        EXPECT_LE(Main.MonitorToolBar->Width(), 360) << At;
+    }
+    // The control bar gives up no more than its sizing strip; the others have their ranges.
+    EXPECT_EQ(Main.ControlToolBar->Constraints.MinWidth, Control - 4);
+    EXPECT_EQ(Main.ControlToolBar->Constraints.MaxWidth, 520);
+    EXPECT_EQ(Main.PatternToolBar->Constraints.MinWidth, 91);
+    EXPECT_EQ(Main.OnlineToolBar->Constraints.MaxWidth, 280);
+    EXPECT_EQ(Main.StartBtn->Left() + Main.StartBtn->Width(), Main.StopBtn->Left() + 2);
+}
+
+// Every bar's place and every item's, against a model built from the arrangement's rules alone.
+TEST(MainFormArrange, EveryBarAndItemSitsWhereTheModelPutsThem)
+{
+    TStartEnvironment Env;
+    for (int32_t Width : {899, 900, 1280, 1281, 1920}) {
+        TScopedScreen Screen(Width, 1080);
+        TMainWindowStart Start;
+        TTamborelMainForm& Main = Start.Main();
+        ASSERT_EQ(Main.TopDockSite->Width(), Width);
+        std::map<int32_t, TPoint> Places;
+        Main.OnToolbarPlaced = [&](const TQuickToolBar& Bar, TPoint P) { Places[int32_t(Bar.Tag)] = P; };
+        // Mode -1 first: it keeps the items where the start left them.
+        for (int32_t Mode : {-1, 0, 1, 2, 3}) {
+            const std::string Facts = WindowFacts(Main);
+            Places.clear();
+            Main.ArrangeWindows(Mode, 2);
+            EXPECT_EQ(ProgramArrangement(Main, Places), ModelArrangement(Facts, Mode)) << Width << " mode " << Mode;
+        }
+    }
+}
+
+TEST(MainFormArrange, TheViewMenuArrangesAndListsTheBarsAsTheyShow)
+{
+    TStartEnvironment Env;
+    TScopedScreen Screen(1920, 1080);
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    TMenuItem& Arrange = *Main.ArrangeMenu;
+    ASSERT_EQ(Arrange.Count(), 5);
+    EXPECT_EQ(Arrange.Items(0)->Caption, u"&По умолчанию");
+    EXPECT_EQ(Arrange.Items(0)->ShortCut, ShortCut(uint16_t('H'), TShiftState(ssCtrl | ssShift)));
+    for (int32_t I = 0; I < 5; ++I)
+        EXPECT_EQ(Arrange.Items(I)->Tag, I - 1);
+    Arrange.Items(3)->Click();
+    EXPECT_TRUE(Main.ShortcutToolBar3->Visible());
+    EXPECT_EQ(Main.ShortcutToolBar3->Parent(), Main.BottomDockSite) << "the tablet arrangement";
+
+    Main.CPUToolBar->SetVisible(false);
+    Main.ViewTBMenu->Click();
+    for (int32_t I = 0; I < Main.ViewTBMenu->Count(); ++I) {
+        const TMenuItem& Item = *Main.ViewTBMenu->Items(I);
+        if (Item.Tag >= 1 && Item.Tag < MainToolbarCount)
+            EXPECT_EQ(Item.Checked(), Item.Tag != Main.CPUToolBar->Tag) << Item.Tag;
+    }
+    EXPECT_FALSE(Main.TBHideMenu->Checked());
+    Main.TopDockSite->SetVisible(false);
+    Main.ViewTBMenu->Click();
+    EXPECT_TRUE(Main.TBHideMenu->Checked());
 }
 
 TEST(MainFormArrange, AFailedArrangementSaysSoAndStillUnlocksTheWindow)

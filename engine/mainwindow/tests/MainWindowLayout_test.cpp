@@ -7,7 +7,10 @@
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickDock_ControlBar.h"
 #include "Units/controls/QuickDock_ToolBar.h"
+#include "engine/app/EngineNoteInput.h"
 #include "engine/app/LayoutSection.h"
+#include "engine/channels/TypedNotes.h"
+#include "engine/channels/TypingLayout.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Screen.h"
@@ -32,6 +35,15 @@ std::vector<intptr_t> ShownTags(TQuickToolBar& Bar)
 }
 
 } // namespace
+
+TEST(MainWindowLayout, TheTypingKeyboardHasItsLayoutOnceTheWindowsAreRestored)
+{
+    main_form_test::TStartEnvironment Env;
+    main_form_test::TMainWindowStart Start;
+    const TTypingKeyMap& Keys = EngineObjects->NoteInput().Typed().TypingKeyMap;
+    EXPECT_NE(Keys, FreeTypingKeyMap()) << "typed keys play notes";
+    EXPECT_EQ(Keys, LoadTypingKeyboardLayout(DefaultTypingLayout));
+}
 
 TEST(MainWindowLayout, EachScreenKeepsItsOwnLayout)
 {
