@@ -1,6 +1,7 @@
 #include "engine/mainwindow/RackMainLinks.h"
 
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
 #include "engine/app/MixerWindowForm.h"
 #include "engine/app/StepSeqWindow.h"
 #include "engine/channels/PLClips.h"
