@@ -100,6 +100,8 @@ void TEnginePlugListLinks::StartDrag(std::unique_ptr<TPlugItem> Item, TPoint Off
 
 void TEnginePlugListLinks::MoveCursor(TPoint ScreenPoint) { SetCursorPos(ScreenPoint.X, ScreenPoint.Y); }
 
+void TEnginePlugListLinks::ShowHint(const std::u16string& Text) { E.Posts().ShowHintMsg(Text); }
+
 TPlugItems TEnginePlugListLinks::ReadProjectTiles(TQuickFont* Font, float Scaling)
 {
     return ::ReadProjectTiles(E.Rack(), E.Patterns(), {Font, Scaling});

@@ -1,6 +1,6 @@
 #pragma once
 // The plugin picker's links to the engine: presets loaded into mixer slots and channels, a new
-// channel made for one, and a dragged tile handed to the main window. The browser's, the
+// channel made for one, a dragged tile handed to the main window, and the scan hints. The browser's, the
 // preset browser's and the playlist's parts keep the do-nothing defaults until they exist.
 #include <vector>
 
@@ -21,6 +21,7 @@ public:
     void LoadIntoChannel(int32_t Channel, const std::u16string& FileName) override;
     void StartDrag(std::unique_ptr<TPlugItem> Item, TPoint Offset) override;
     void MoveCursor(TPoint ScreenPoint) override;
+    void ShowHint(const std::u16string& Text) override;
 
     TPlugItems ReadProjectTiles(TQuickFont* Font, float Scaling) override;
     void SaveProjectState() override;

@@ -36,6 +36,16 @@ TRect WorkAreaUnderCursor()
     return M ? M->WorkareaRect() : Screen->WorkAreaRect();
 }
 
+// The busy cursor while the tiles are built; the cursor before comes back after.
+class TBusyCursor {
+public:
+    TBusyCursor() : Before(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
+    ~TBusyCursor() { Screen->SetCursor(Before); }
+
+private:
+    TCursor Before;
+};
+
 } // namespace
 
 TPlugListForm::TPlugListForm(int32_t Mode, int32_t Target, TPlugListLinks& Links)
@@ -63,11 +73,14 @@ void TPlugListForm::Open(int32_t ListKind)
     const TPlugListLayoutArea Layout{Area.Right - Area.Left, Area.Bottom - Area.Top,
                                      MainDispMetrics ? MainDispMetrics->PPIScaling : 1.f, false, true};
     TQuickFont* Font = FindFontPreset("P_Large");
-    if (List.Mode == ProjectPickerMode)
-        List.OpenProjectPicker(ListKind, FLinks.ReadProjectTiles(Font, Layout.Scaling), Layout,
-                               GetKeyState(VK_SHIFT) < 0);
-    else
-        List.OpenPluginPicker(ListKind, {ProgramFolder + PluginDatabaseFolder, Font}, Layout);
+    {
+        TBusyCursor Busy;
+        if (List.Mode == ProjectPickerMode)
+            List.OpenProjectPicker(ListKind, FLinks.ReadProjectTiles(Font, Layout.Scaling), Layout,
+                                   GetKeyState(VK_SHIFT) < 0);
+        else
+            List.OpenPluginPicker(ListKind, {ProgramFolder + PluginDatabaseFolder, Font}, Layout);
+    }
     Painter = std::make_unique<TPlugListPainter>(Layout.Scaling);
     AnimCenterX = float(Layout.ClientWidth) * 0.5f;
     AnimCenterY = float(Layout.ClientHeight) * AnimCenterHeight;

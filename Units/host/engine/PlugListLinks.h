@@ -35,6 +35,8 @@ public:
     virtual void StartDrag(std::unique_ptr<TPlugItem> /*Item*/, TPoint /*Offset*/) {}
     // The mouse cursor moved to a screen point.
     virtual void MoveCursor(TPoint /*ScreenPoint*/) {}
+    // The main window's hint bar while the database is read; empty clears it.
+    virtual void ShowHint(const std::u16string& /*Text*/) {}
 
     // The project picker's tiles of the project.
     virtual TPlugItems ReadProjectTiles(TQuickFont* /*Font*/, float /*Scaling*/) { return {}; }

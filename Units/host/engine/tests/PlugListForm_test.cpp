@@ -10,6 +10,7 @@
 #include "Units/gui/tests/PumpWindowMessages.h"
 #include "Units/host/engine/tests/PlugListFixture.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Screen.h"
 #include "platform/win/InputFeed.h"
 #include "platform/win/Keyboard.h"
 #include "testing/ScopedOverride.h"
@@ -21,6 +22,18 @@ struct TChoiceLinks : TPlugListLinks {
     void LoadIntoNewChannel(const std::u16string& FileName, int32_t /*AddMode*/) override
     {
         NewChannels.push_back(FileName);
+    }
+    // Each hint with the cursor that stood while it showed.
+    std::vector<std::pair<std::u16string, TCursor>> Hints;
+    void ShowHint(const std::u16string& Text) override { Hints.push_back({Text, Screen->Cursor()}); }
+    TCursor ProjectReadUnder = crDefault;
+    TPlugItems ReadProjectTiles(TQuickFont*, float) override
+    {
+        ProjectReadUnder = Screen->Cursor();
+        TPlugItems All;
+        All.push_back(std::make_unique<TPlugItem>());
+        All.back()->ItemType = itAllCategory;
+        return All;
     }
 };
 
@@ -111,4 +124,30 @@ TEST_F(PlugListWindow, TheUsersClicksReachTheTiles)
     PumpWindowMessages();
     EXPECT_EQ(PlugListForm, nullptr);
     EXPECT_EQ(Links.NewChannels.size(), 1u);
+}
+
+TEST_F(PlugListWindow, TheTilesAreBuiltUnderTheBusyCursorWithTheScanHints)
+{
+    using THints = std::vector<std::pair<std::u16string, TCursor>>;
+    const std::u16string Generators = u"Scanning plugin database (generators)...";
+    const std::u16string Effects = u"Scanning plugin database (effects)...";
+    const struct {
+        int32_t List;
+        THints Hints;
+    } Cases[] = {
+        {-1, {{Generators, crHourGlass}, {Effects, crHourGlass}, {u"", crHourGlass}}},
+        {0, {{Generators, crHourGlass}, {u"", crHourGlass}}},
+        {1, {{Effects, crHourGlass}, {u"", crHourGlass}}},
+    };
+    for (const auto& C : Cases) {
+        Links.Hints.clear();
+        ShowPluginPicker(0, C.List, -10);
+        EXPECT_EQ(Links.Hints, C.Hints) << C.List;
+        EXPECT_EQ(Screen->Cursor(), crDefault);
+        HidePluginPicker();
+        PumpWindowMessages();
+    }
+    ShowPluginPicker(1, -1, -10);
+    EXPECT_EQ(Links.ProjectReadUnder, crHourGlass);
+    EXPECT_EQ(Screen->Cursor(), crDefault);
 }
