@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Units/base/ProgramPaths.h"
+#include "Units/base/WindowTools.h"
 #include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/AnimationSettings.h"
 #include "Units/gui/QuickDispMetrics.h"
@@ -36,16 +37,6 @@ TRect WorkAreaUnderCursor()
     return M ? M->WorkareaRect() : Screen->WorkAreaRect();
 }
 
-// The busy cursor while the tiles are built; the cursor before comes back after.
-class TBusyCursor {
-public:
-    TBusyCursor() : Before(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
-    ~TBusyCursor() { Screen->SetCursor(Before); }
-
-private:
-    TCursor Before;
-};
-
 } // namespace
 
 TPlugListForm::TPlugListForm(int32_t Mode, int32_t Target, TPlugListLinks& Links)
@@ -74,7 +65,7 @@ void TPlugListForm::Open(int32_t ListKind)
                                      MainDispMetrics ? MainDispMetrics->PPIScaling : 1.f, false, true};
     TQuickFont* Font = FindFontPreset("P_Large");
     {
-        TBusyCursor Busy;
+        const TBusyCursorScope Busy;
         if (List.Mode == ProjectPickerMode)
             List.OpenProjectPicker(ListKind, FLinks.ReadProjectTiles(Font, Layout.Scaling), Layout,
                                    GetKeyState(VK_SHIFT) < 0);

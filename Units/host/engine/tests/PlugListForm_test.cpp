@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "Units/base/ProgramPaths.h"
+#include "Units/base/WindowTools.h"
 #include "Units/gui/tests/FontUnitScope.h"
 #include "Units/gui/tests/GuiServicesScope.h"
 #include "Units/gui/tests/PumpWindowMessages.h"
 #include "Units/host/engine/tests/PlugListFixture.h"
 #include "platform/vcl/Application.h"
-#include "platform/vcl/Screen.h"
 #include "platform/win/InputFeed.h"
 #include "platform/win/Keyboard.h"
 #include "testing/ScopedOverride.h"
@@ -24,12 +24,12 @@ struct TChoiceLinks : TPlugListLinks {
         NewChannels.push_back(FileName);
     }
     // Each hint with the cursor that stood while it showed.
-    std::vector<std::pair<std::u16string, TCursor>> Hints;
-    void ShowHint(const std::u16string& Text) override { Hints.push_back({Text, Screen->Cursor()}); }
-    TCursor ProjectReadUnder = crDefault;
+    std::vector<std::pair<std::u16string, HCURSOR>> Hints;
+    void ShowHint(const std::u16string& Text) override { Hints.push_back({Text, GetCursor()}); }
+    HCURSOR ProjectReadUnder = 0;
     TPlugItems ReadProjectTiles(TQuickFont*, float) override
     {
-        ProjectReadUnder = Screen->Cursor();
+        ProjectReadUnder = GetCursor();
         TPlugItems All;
         All.push_back(std::make_unique<TPlugItem>());
         All.back()->ItemType = itAllCategory;
@@ -128,26 +128,31 @@ TEST_F(PlugListWindow, TheUsersClicksReachTheTiles)
 
 TEST_F(PlugListWindow, TheTilesAreBuiltUnderTheBusyCursorWithTheScanHints)
 {
-    using THints = std::vector<std::pair<std::u16string, TCursor>>;
+    BeginBusyCursor();
+    const HCURSOR Busy = GetCursor();
+    EndBusyCursor();
+    SetCursor(IDC_ARROW);
+    ASSERT_NE(Busy, IDC_ARROW);
+    using THints = std::vector<std::pair<std::u16string, HCURSOR>>;
     const std::u16string Generators = u"Scanning plugin database (generators)...";
     const std::u16string Effects = u"Scanning plugin database (effects)...";
     const struct {
         int32_t List;
         THints Hints;
     } Cases[] = {
-        {-1, {{Generators, crHourGlass}, {Effects, crHourGlass}, {u"", crHourGlass}}},
-        {0, {{Generators, crHourGlass}, {u"", crHourGlass}}},
-        {1, {{Effects, crHourGlass}, {u"", crHourGlass}}},
+        {-1, {{Generators, Busy}, {Effects, Busy}, {u"", Busy}}},
+        {0, {{Generators, Busy}, {u"", Busy}}},
+        {1, {{Effects, Busy}, {u"", Busy}}},
     };
     for (const auto& C : Cases) {
         Links.Hints.clear();
         ShowPluginPicker(0, C.List, -10);
         EXPECT_EQ(Links.Hints, C.Hints) << C.List;
-        EXPECT_EQ(Screen->Cursor(), crDefault);
+        EXPECT_EQ(GetCursor(), IDC_ARROW);
         HidePluginPicker();
         PumpWindowMessages();
     }
     ShowPluginPicker(1, -1, -10);
-    EXPECT_EQ(Links.ProjectReadUnder, crHourGlass);
-    EXPECT_EQ(Screen->Cursor(), crDefault);
+    EXPECT_EQ(Links.ProjectReadUnder, Busy);
+    EXPECT_EQ(GetCursor(), IDC_ARROW);
 }
