@@ -28,6 +28,9 @@ constexpr float CloseLength = 450;       // ms
 constexpr float NotCurrentTickFactor = 4;
 constexpr float AnimCenterHeight = 0.9f;
 constexpr int32_t DecorationLevel = 2;
+constexpr float PointableAlpha = 0.5f;
+// Presets can be dragged out; the project's tiles are only clicked.
+constexpr TCursor PresetCursor = crDrag, ProjectItemCursor = crHandPoint;
 
 TRect WorkAreaUnderCursor()
 {
@@ -202,10 +205,15 @@ void TPlugListForm::MouseMove(TShiftState /*Shift*/, int32_t X, int32_t Y)
     MouseX = X;
     MouseY = Y;
     List.MouseMove(X, Y);
-    if (List.SelItemNum >= 0) {
-        const TPlugItem& I = *List.PlugItems[size_t(List.SelItemNum)];
-        const float Width = float(std::max(1, I.ZoneR.Right - I.ZoneR.Left));
-        GlowPos = PickerGlowPos(float(X - I.ZoneR.Left) / Width, !I.IsCategory());
+    // A tile that has mostly faded out is not pointed at.
+    const int32_t Over = List.ItemAt(X, Y);
+    const TPlugItem* I = Over >= 0 ? List.PlugItems[size_t(Over)].get() : nullptr;
+    if (I && I->AnimAlpha > PointableAlpha) {
+        SetCursor(List.Mode == ProjectPickerMode ? ProjectItemCursor : PresetCursor);
+        const float Width = float(std::max(1, I->ZoneR.Right - I->ZoneR.Left));
+        GlowPos = PickerGlowPos(float(X - I->ZoneR.Left) / Width, !I->IsCategory());
+    } else {
+        SetCursor(crDefault);
     }
     Invalidate();
 }

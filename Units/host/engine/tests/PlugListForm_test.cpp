@@ -33,6 +33,7 @@ struct TChoiceLinks : TPlugListLinks {
         TPlugItems All;
         All.push_back(std::make_unique<TPlugItem>());
         All.back()->ItemType = itAllCategory;
+        All.back()->Bitmap = std::make_unique<TDIB>(60, 30, 32, true);
         return All;
     }
 };
@@ -155,4 +156,32 @@ TEST_F(PlugListWindow, TheTilesAreBuiltUnderTheBusyCursorWithTheScanHints)
     ShowPluginPicker(1, -1, -10);
     EXPECT_EQ(Links.ProjectReadUnder, Busy);
     EXPECT_EQ(GetCursor(), IDC_ARROW);
+}
+
+TEST_F(PlugListWindow, TheItemCursorAndTheGlowFollowTilesThatStandMostlyVisible)
+{
+    ShowPluginPicker(0, -1, -10);
+    TPlugListForm& Form = *PlugListForm;
+    TPlugItem* Deep = nullptr;
+    for (auto& I : Form.List.PlugItems)
+        if (I->Title == u"Deep")
+            Deep = I.get();
+    ASSERT_NE(Deep, nullptr);
+    const TRect Zone = Deep->ZoneR;
+    Form.MouseMove({}, Zone.Left, Zone.Top + 1);
+    EXPECT_EQ(Form.Cursor(), crDrag);
+    const float Glow = Form.GlowPos;
+    Form.MouseMove({}, 10, 1000); // between the tiles
+    EXPECT_EQ(Form.Cursor(), crDefault);
+    Deep->AnimAlpha = 0.5f;       // half faded out, as a filtered tile fades
+    Form.MouseMove({}, Zone.Right - 1, Zone.Top + 1);
+    EXPECT_EQ(Form.Cursor(), crDefault);
+    EXPECT_EQ(Form.GlowPos, Glow);
+    HidePluginPicker();
+    PumpWindowMessages();
+
+    ShowPluginPicker(1, -1, -10);
+    const TRect All = PlugListForm->List.PlugItems[0]->ZoneR;
+    PlugListForm->MouseMove({}, All.Left + 1, All.Top + 1);
+    EXPECT_EQ(PlugListForm->Cursor(), crHandPoint);
 }
