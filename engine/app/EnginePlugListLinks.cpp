@@ -104,7 +104,7 @@ void TEnginePlugListLinks::ShowHint(const std::u16string& Text) { E.Posts().Show
 
 TPlugItems TEnginePlugListLinks::ReadProjectTiles(TQuickFont* Font, float Scaling)
 {
-    return ::ReadProjectTiles(E.Rack(), E.Patterns(), {Font, Scaling});
+    return ::ReadProjectTiles(E.Rack(), E.Patterns(), E.Hosting(), {Font, Scaling});
 }
 
 void TEnginePlugListLinks::SaveProjectState()
