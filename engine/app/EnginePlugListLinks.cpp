@@ -2,6 +2,7 @@
 
 #include "engine/app/EngineObjects.h"
 #include "engine/app/MainForms.h"
+#include "engine/app/Transport.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelPreview.h"
@@ -110,7 +111,8 @@ TPlugItems TEnginePlugListLinks::ReadProjectTiles(TQuickFont* Font, float Scalin
 void TEnginePlugListLinks::SaveProjectState()
 {
     const TSongState& S = E.Song();
-    Saved = {S.SongMode, S.PlayState != PlayState_Stopped, S.CurPatNum, E.Rack().ShownFilterGroup, S.SongPos, {}};
+    Saved = {S.SongMode, S.PlayState != PlayState_Stopped, S.CurPatNum, E.Rack().ShownFilterGroup, S.SongPos,
+             E.Transport().PlayStartMarker, {}};
     for (int32_t i = 0; i < E.Rack().ChanList.Count(); ++i)
         Saved.Selected.push_back(E.Rack().ChanList.GetChannel(i)->Selected);
 }
@@ -122,9 +124,12 @@ void TEnginePlugListLinks::RestoreProjectState(bool Playback, int32_t ChosenPatt
         E.Stop();
         if (Saved.Playing)
             E.Play(Saved.SongMode);
-        TPICriticalSectionLock Lock(E.Mix().MixLock);
-        S.SongMode = Saved.SongMode;
-        S.SongPos = Saved.SongPos;
+        {
+            TPICriticalSectionLock Lock(E.Mix().MixLock);
+            S.SongMode = Saved.SongMode;
+            S.SongPos = Saved.SongPos;
+        }
+        E.Transport().SetPlayStartMarker(Saved.PlayStartMarker);
     }
     S.CurPatNum = ChosenPattern > 0 ? ChosenPattern : Saved.PatNum;
     TChannelRack& Rack = E.Rack();

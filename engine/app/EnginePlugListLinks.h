@@ -42,6 +42,7 @@ private:
         int32_t PatNum = 1;
         int32_t FilterGroup = 0;
         int32_t SongPos = 0;
+        int32_t PlayStartMarker = -1;
         std::vector<bool> Selected;
     };
     TSavedProject Saved;

@@ -40,8 +40,8 @@ public:
 
     // The project picker's tiles of the project.
     virtual TPlugItems ReadProjectTiles(TQuickFont* /*Font*/, float /*Scaling*/) { return {}; }
-    // Its state when the project picker opens (pattern, modes, position, filter group and every
-    // channel's selection), put back when it closes: the playback too when a preview changed
+    // Its state when the project picker opens (pattern, modes, position, play-start marker,
+    // filter group and every channel's selection), put back when it closes: the playback too when a preview changed
     // it, with ChosenPattern (when above 0) as the pattern to return to.
     virtual void SaveProjectState() {}
     virtual void RestoreProjectState(bool /*Playback*/, int32_t /*ChosenPattern*/) {}

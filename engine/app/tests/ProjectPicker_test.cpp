@@ -6,6 +6,7 @@
 #include "Units/gui/tests/FontUnitScope.h"
 #include "Units/host/engine/PlugList.h"
 #include "Units/host/engine/PlugListForm.h"
+#include "engine/app/Transport.h"
 #include "engine/app/tests/EngineRig.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelSampleLoad.h"
@@ -29,6 +30,7 @@ protected:
         E().Song().CurPatNum = 3;
         E().Song().SongMode = true;
         E().Song().SongPos = 500;
+        E().Transport().SetPlayStartMarker(240);
     }
     TEngineObjects& E() { return Rig.E; }
     TPlugList& Open(bool Shift = false)
@@ -58,6 +60,7 @@ protected:
         EXPECT_TRUE(E().Song().SongMode);
         EXPECT_EQ(E().Song().SongPos, 500);
         EXPECT_EQ(E().Song().PlayState, PlayState_Stopped);
+        EXPECT_EQ(E().Transport().PlayStartMarker, 240);
     }
 
     vntest::TTempFolder Files;
@@ -95,6 +98,7 @@ TEST_F(ProjectPicker, HoveringAPatternPlaysItAndEscPutsTheProjectBack)
     EXPECT_EQ(E().Song().CurPatNum, 1);
     EXPECT_FALSE(E().Song().SongMode);
     EXPECT_EQ(E().Song().PlayState, PlayState_Playing);
+    EXPECT_NE(E().Transport().PlayStartMarker, 240);
     // The sampler and the bass play in it; the audio clip channel does not.
     EXPECT_EQ(L.PlugItems[Tile(itChannel, 0)]->MarkNum, 1);
     EXPECT_EQ(L.PlugItems[Tile(itChannel, 1)]->MarkNum, 1);
