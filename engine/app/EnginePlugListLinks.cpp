@@ -172,6 +172,16 @@ void TEnginePlugListLinks::ShowChannelAlone(int32_t Channel)
         Rack.ChanList.GetChannel(i)->Selected = i == Channel;
 }
 
+void TEnginePlugListLinks::ChooseChannel(int32_t Channel)
+{
+    TChannelRack& Rack = E.Rack();
+    if (Channel < 0 || Channel >= Rack.ChanList.Count())
+        return;
+    TPublicChannel& C = *Rack.ChanList.GetChannel(Channel);
+    C.ShowEditor(1);
+    Rack.Links.ScrollRackTo(C, 0);
+}
+
 bool TEnginePlugListLinks::ChannelPlaysInPattern(int32_t Channel, int32_t PatNum)
 {
     if (PatNum <= 0 || PatNum >= PatternCount)
