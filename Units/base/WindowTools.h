@@ -69,6 +69,13 @@ bool IsDragBeyondThreshold(int32_t X, int32_t Y, int32_t Threshold);
 // Nested: the cursor changes at the first begin and comes back at the last end.
 void BeginBusyCursor();
 void EndBusyCursor();
+// The busy cursor while the scope lasts.
+struct TBusyCursorScope {
+    TBusyCursorScope() { BeginBusyCursor(); }
+    ~TBusyCursorScope() { EndBusyCursor(); }
+    TBusyCursorScope(const TBusyCursorScope&) = delete;
+    TBusyCursorScope& operator=(const TBusyCursorScope&) = delete;
+};
 
 // Milliseconds, clamped to what the system supports; a negative value ends the one in force.
 void SetTimerResolution(int32_t Ms);

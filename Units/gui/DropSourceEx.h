@@ -16,6 +16,8 @@ public:
     dragdrop::TDragResult Execute() override;
 
     bool SaveFileBeforeDrag = false;
+    // The drag carries a tile out of the plugin picker.
+    bool FromPlugList = false;
     // The thumbnail of the current drag, or nullptr; the thumbnail clears it.
     TDragThumbForm* DragThumbForm = nullptr;
     // Borrowed for one drag: the caller keeps and frees it.

@@ -8,6 +8,7 @@
 #include "engine/midi/MIDIOutList.h"
 #include "Units/base/VistaUtil.h"
 #include "Units/gui/AnimClockConnection.h"
+#include "Units/host/engine/PlugListForm.h"
 #include "platform/fontcache/FontCache.h"
 #include "platform/vcl/Application.h"
 
@@ -68,3 +69,8 @@ void TEngineBrivoHostLinks::ControllerChanged(int32_t EventID, int32_t Value) no
 }
 
 void TEngineBrivoHostLinks::ShowPluginDatabaseInBrowser(int32_t Flags) { ::ShowPluginDatabaseInBrowser(Flags); }
+
+void TEngineBrivoHostLinks::OpenPluginPicker(int32_t Mode, intptr_t Arg, int32_t Target)
+{
+    ShowPluginPicker(Mode, int32_t(Arg), Target);
+}

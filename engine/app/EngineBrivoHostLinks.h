@@ -2,8 +2,9 @@
 // The native plugin host object's links: the engine's objects, MIDI for the host program through
 // its record (port 10 while hosted, as the MIDI device settings default it until they exist),
 // plugins' SysEx to the engine's MIDI outputs and their MIDI out to the MIDI clock's queue; the
-// shared animation clock and the application's idle handler as the GUI has them. Controller links, the window
-// requests and the open-audio-file dialog keep their defaults until their owners exist. The
+// shared animation clock and the application's idle handler as the GUI has them; the plugin
+// picker a plugin asks for. Controller links, the other window requests and the
+// open-audio-file dialog keep their defaults until their owners exist. The
 // MIDI methods run on the audio thread: they only forward.
 #include "Units/host/engine/BrivoHostLinks.h"
 
@@ -31,6 +32,7 @@ public:
     int32_t AnimOverflowCount() override;
     void RunApplicationIdle() override;
     void ShowPluginDatabaseInBrowser(int32_t Flags) override;
+    void OpenPluginPicker(int32_t Mode, intptr_t Arg, int32_t Target) override;
 
 private:
     TEngineObjects& E;

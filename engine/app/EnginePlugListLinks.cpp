@@ -2,6 +2,7 @@
 
 #include "engine/app/EngineObjects.h"
 #include "engine/app/MainForms.h"
+#include "engine/app/Transport.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelPreview.h"
@@ -100,15 +101,18 @@ void TEnginePlugListLinks::StartDrag(std::unique_ptr<TPlugItem> Item, TPoint Off
 
 void TEnginePlugListLinks::MoveCursor(TPoint ScreenPoint) { SetCursorPos(ScreenPoint.X, ScreenPoint.Y); }
 
+void TEnginePlugListLinks::ShowHint(const std::u16string& Text) { E.Posts().ShowHintMsg(Text); }
+
 TPlugItems TEnginePlugListLinks::ReadProjectTiles(TQuickFont* Font, float Scaling)
 {
-    return ::ReadProjectTiles(E.Rack(), E.Patterns(), {Font, Scaling});
+    return ::ReadProjectTiles(E.Rack(), E.Patterns(), E.Hosting(), {Font, Scaling});
 }
 
 void TEnginePlugListLinks::SaveProjectState()
 {
     const TSongState& S = E.Song();
-    Saved = {S.SongMode, S.PlayState != PlayState_Stopped, S.CurPatNum, E.Rack().ShownFilterGroup, S.SongPos, {}};
+    Saved = {S.SongMode, S.PlayState != PlayState_Stopped, S.CurPatNum, E.Rack().ShownFilterGroup, S.SongPos,
+             E.Transport().PlayStartMarker, {}};
     for (int32_t i = 0; i < E.Rack().ChanList.Count(); ++i)
         Saved.Selected.push_back(E.Rack().ChanList.GetChannel(i)->Selected);
 }
@@ -120,9 +124,12 @@ void TEnginePlugListLinks::RestoreProjectState(bool Playback, int32_t ChosenPatt
         E.Stop();
         if (Saved.Playing)
             E.Play(Saved.SongMode);
-        TPICriticalSectionLock Lock(E.Mix().MixLock);
-        S.SongMode = Saved.SongMode;
-        S.SongPos = Saved.SongPos;
+        {
+            TPICriticalSectionLock Lock(E.Mix().MixLock);
+            S.SongMode = Saved.SongMode;
+            S.SongPos = Saved.SongPos;
+        }
+        E.Transport().SetPlayStartMarker(Saved.PlayStartMarker);
     }
     S.CurPatNum = ChosenPattern > 0 ? ChosenPattern : Saved.PatNum;
     TChannelRack& Rack = E.Rack();
@@ -163,6 +170,16 @@ void TEnginePlugListLinks::ShowChannelAlone(int32_t Channel)
     ShowFilterGroup(E, Rack.ChanList.GetChannel(Channel)->FilterNum);
     for (int32_t i = 0; i < Rack.ChanList.Count(); ++i)
         Rack.ChanList.GetChannel(i)->Selected = i == Channel;
+}
+
+void TEnginePlugListLinks::ChooseChannel(int32_t Channel)
+{
+    TChannelRack& Rack = E.Rack();
+    if (Channel < 0 || Channel >= Rack.ChanList.Count())
+        return;
+    TPublicChannel& C = *Rack.ChanList.GetChannel(Channel);
+    C.ShowEditor(1);
+    Rack.Links.ScrollRackTo(C, 0);
 }
 
 bool TEnginePlugListLinks::ChannelPlaysInPattern(int32_t Channel, int32_t PatNum)

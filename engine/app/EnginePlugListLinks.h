@@ -1,7 +1,8 @@
 #pragma once
 // The plugin picker's links to the engine: presets loaded into mixer slots and channels, a new
-// channel made for one, and a dragged tile handed to the main window. The browser's, the
-// preset browser's and the playlist's parts keep the do-nothing defaults until they exist.
+// channel made for one, a dragged tile handed to the main window, the scan hints, and a chosen
+// channel's window opened with the rack scrolled to it. The browser's, the preset browser's, the
+// playlist's and the piano roll's parts keep the do-nothing defaults until they exist.
 #include <vector>
 
 #include "Units/host/engine/PlugListLinks.h"
@@ -21,6 +22,7 @@ public:
     void LoadIntoChannel(int32_t Channel, const std::u16string& FileName) override;
     void StartDrag(std::unique_ptr<TPlugItem> Item, TPoint Offset) override;
     void MoveCursor(TPoint ScreenPoint) override;
+    void ShowHint(const std::u16string& Text) override;
 
     TPlugItems ReadProjectTiles(TQuickFont* Font, float Scaling) override;
     void SaveProjectState() override;
@@ -33,6 +35,7 @@ public:
     void PreviewChannel(int32_t Channel) override;
     bool ChannelPlaysInPattern(int32_t Channel, int32_t PatNum) override;
     void ShowChannelAlone(int32_t Channel) override;
+    void ChooseChannel(int32_t Channel) override;
 
 private:
     struct TSavedProject {
@@ -41,6 +44,7 @@ private:
         int32_t PatNum = 1;
         int32_t FilterGroup = 0;
         int32_t SongPos = 0;
+        int32_t PlayStartMarker = -1;
         std::vector<bool> Selected;
     };
     TSavedProject Saved;

@@ -27,11 +27,6 @@ const std::u16string DatabaseNotes =
     u"file| from the pop-up menu.\r\r|NOTE|: The plugin database is a standard folder on your disk so feel free to "
     u"reorganize and or create/delete categories using any file manager.";
 
-struct TScanBusyCursor {
-    TScanBusyCursor() { BeginBusyCursor(); }
-    ~TScanBusyCursor() { EndBusyCursor(); }
-};
-
 } // namespace
 
 void ScanPlugins(int32_t Mode)
@@ -40,7 +35,7 @@ void ScanPlugins(int32_t Mode)
     if (EngineObjects)
         EngineObjects->Posts().AppendDebugLogLine("Starting plugin scan");
     {
-        const TScanBusyCursor Busy;
+        const TBusyCursorScope Busy;
         StartPluginScan(Verify, UserScanOptions);
     }
     DSTITFIdent = u"PluginScan";

@@ -43,6 +43,7 @@ void TTamborelMainForm::WMStartDrag(std::unique_ptr<TPlugItem> Item, TPoint Offs
     DragWAV.ShowImage = DragWAV.DragImage != nullptr;
     DragWAV.ImageHotSpotX = Offset.X;
     DragWAV.ImageHotSpotY = Offset.Y;
+    DragWAV.FromPlugList = true;
     DraggingOutOfProgram = true;
     try {
         DragWAV.Execute();

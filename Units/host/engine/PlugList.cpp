@@ -57,6 +57,7 @@ void TPlugList::OpenPluginPicker(int32_t List, const TPluginPickerSources& Sourc
     const int32_t TextWidth = int32_t(std::lround(TextTileWidth * Area.Scaling));
     TPlugItems Presets;
     if (Generators) {
+        FLinks.ShowHint(u"Scanning plugin database (generators)...");
         Append(PlugItems, ReadCategoryTiles(GenFolder, itGeneratorCategory));
         Append(Presets, ReadPresetTiles({GenFolder, itGeneratorPreset, false, TitleFont.get(), TextWidth}));
     }
@@ -64,11 +65,13 @@ void TPlugList::OpenPluginPicker(int32_t List, const TPluginPickerSources& Sourc
     if (Generators)
         PlugItems.push_back(CategoryTile(itGeneratorsMore, u"...", GenFolder));
     if (Effects) {
+        FLinks.ShowHint(u"Scanning plugin database (effects)...");
         Append(PlugItems, ReadCategoryTiles(EffFolder, itEffectCategory));
         PlugItems.push_back(CategoryTile(itEffectsMore, u"...", EffFolder));
         Append(Presets, ReadPresetTiles({EffFolder, itEffectPreset, List != -2, TitleFont.get(), TextWidth}));
     }
     Append(PlugItems, std::move(Presets));
+    FLinks.ShowHint(u"");
     AddCategoryPictures(Sources.Font);
     for (auto& I : PlugItems)
         if (I->ItemType == itAllCategory)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Units/base/ProgramPaths.h"
+#include "Units/base/WindowTools.h"
 #include "Units/gui/AnimClockConnection.h"
 #include "Units/gui/AnimationSettings.h"
 #include "Units/gui/QuickDispMetrics.h"
@@ -27,6 +28,9 @@ constexpr float CloseLength = 450;       // ms
 constexpr float NotCurrentTickFactor = 4;
 constexpr float AnimCenterHeight = 0.9f;
 constexpr int32_t DecorationLevel = 2;
+constexpr float PointableAlpha = 0.5f;
+// Presets can be dragged out; the project's tiles are only clicked.
+constexpr TCursor PresetCursor = crDrag, ProjectItemCursor = crHandPoint;
 
 TRect WorkAreaUnderCursor()
 {
@@ -63,11 +67,14 @@ void TPlugListForm::Open(int32_t ListKind)
     const TPlugListLayoutArea Layout{Area.Right - Area.Left, Area.Bottom - Area.Top,
                                      MainDispMetrics ? MainDispMetrics->PPIScaling : 1.f, false, true};
     TQuickFont* Font = FindFontPreset("P_Large");
-    if (List.Mode == ProjectPickerMode)
-        List.OpenProjectPicker(ListKind, FLinks.ReadProjectTiles(Font, Layout.Scaling), Layout,
-                               GetKeyState(VK_SHIFT) < 0);
-    else
-        List.OpenPluginPicker(ListKind, {ProgramFolder + PluginDatabaseFolder, Font}, Layout);
+    {
+        const TBusyCursorScope Busy;
+        if (List.Mode == ProjectPickerMode)
+            List.OpenProjectPicker(ListKind, FLinks.ReadProjectTiles(Font, Layout.Scaling), Layout,
+                                   GetKeyState(VK_SHIFT) < 0);
+        else
+            List.OpenPluginPicker(ListKind, {ProgramFolder + PluginDatabaseFolder, Font}, Layout);
+    }
     Painter = std::make_unique<TPlugListPainter>(Layout.Scaling);
     AnimCenterX = float(Layout.ClientWidth) * 0.5f;
     AnimCenterY = float(Layout.ClientHeight) * AnimCenterHeight;
@@ -198,10 +205,15 @@ void TPlugListForm::MouseMove(TShiftState /*Shift*/, int32_t X, int32_t Y)
     MouseX = X;
     MouseY = Y;
     List.MouseMove(X, Y);
-    if (List.SelItemNum >= 0) {
-        const TPlugItem& I = *List.PlugItems[size_t(List.SelItemNum)];
-        const float Width = float(std::max(1, I.ZoneR.Right - I.ZoneR.Left));
-        GlowPos = PickerGlowPos(float(X - I.ZoneR.Left) / Width, !I.IsCategory());
+    // A tile that has mostly faded out is not pointed at.
+    const int32_t Over = List.ItemAt(X, Y);
+    const TPlugItem* I = Over >= 0 ? List.PlugItems[size_t(Over)].get() : nullptr;
+    if (I && I->AnimAlpha > PointableAlpha) {
+        SetCursor(List.Mode == ProjectPickerMode ? ProjectItemCursor : PresetCursor);
+        const float Width = float(std::max(1, I->ZoneR.Right - I->ZoneR.Left));
+        GlowPos = PickerGlowPos(float(X - I->ZoneR.Left) / Width, !I->IsCategory());
+    } else {
+        SetCursor(crDefault);
     }
     Invalidate();
 }

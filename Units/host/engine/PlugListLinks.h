@@ -35,11 +35,13 @@ public:
     virtual void StartDrag(std::unique_ptr<TPlugItem> /*Item*/, TPoint /*Offset*/) {}
     // The mouse cursor moved to a screen point.
     virtual void MoveCursor(TPoint /*ScreenPoint*/) {}
+    // The main window's hint bar while the database is read; empty clears it.
+    virtual void ShowHint(const std::u16string& /*Text*/) {}
 
     // The project picker's tiles of the project.
     virtual TPlugItems ReadProjectTiles(TQuickFont* /*Font*/, float /*Scaling*/) { return {}; }
-    // Its state when the project picker opens (pattern, modes, position, filter group and every
-    // channel's selection), put back when it closes: the playback too when a preview changed
+    // Its state when the project picker opens (pattern, modes, position, play-start marker,
+    // filter group and every channel's selection), put back when it closes: the playback too when a preview changed
     // it, with ChosenPattern (when above 0) as the pattern to return to.
     virtual void SaveProjectState() {}
     virtual void RestoreProjectState(bool /*Playback*/, int32_t /*ChosenPattern*/) {}

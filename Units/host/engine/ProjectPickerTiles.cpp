@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Units/gui/QuickFont.h"
+#include "Units/host/engine/ChannelTilePicture.h"
 #include "Units/host/engine/PlugTilePictures.h"
 #include "engine/channels/ChannelKinds.h"
 #include "engine/channels/ChannelRack.h"
@@ -12,12 +13,13 @@
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongPatterns.h"
 #include "engine/channels/SongState.h"
+#include "engine/mixer/FXTrackNames.h"
 #include "platform/win/CodePage.h"
 
 namespace {
 
 constexpr float MinPatternHeight = 48, MaxPatternHeight = 120;
-constexpr float PatternWidth = 160, ChannelWidth = 200, ChannelHeight = 40;
+constexpr float PatternWidth = 160;
 constexpr int32_t PatternsForLowest = 60;
 constexpr uint32_t PlainPatternColor = 0xFF3C4850;
 constexpr uint32_t NoteColor = 0xFFFFFFFF;
@@ -81,7 +83,8 @@ std::unique_ptr<TPlugItem> Category(int32_t Type, const std::u16string& Title, c
 
 } // namespace
 
-TPlugItems ReadProjectTiles(const TChannelRack& Rack, const TSongPatterns& Patterns, const TProjectPictureScale& S)
+TPlugItems ReadProjectTiles(const TChannelRack& Rack, const TSongPatterns& Patterns, const TPluginHosting& Hosting,
+                            const TProjectPictureScale& S)
 {
     TPlugItems Items;
     Items.push_back(Category(itAllCategory, u"All", S));
@@ -118,7 +121,7 @@ TPlugItems ReadProjectTiles(const TChannelRack& Rack, const TSongPatterns& Patte
     for (int32_t G = 0; G < Rack.FilterGroups.Count(); ++G) {
         bool GroupStarts = !FirstGroup;
         for (int32_t C = 0; C < Rack.ChanList.Count(); ++C) {
-            const TPublicChannel& Ch = *Rack.ChanList.GetChannel(C);
+            TPublicChannel& Ch = *Rack.ChanList.GetChannel(C);
             if (Ch.FilterNum != G || Ch.ChanType == ChanType_AutoClip)
                 continue;
             auto I = std::make_unique<TPlugItem>();
@@ -128,10 +131,13 @@ TPlugItems ReadProjectTiles(const TChannelRack& Rack, const TSongPatterns& Patte
             I->Category = Ch.PluginName;
             if (Rack.FilterGroups.Names[size_t(G)] != u"Unsorted")
                 I->Category += u"\r  in " + Rack.FilterGroups.Names[size_t(G)];
+            const int32_t Track = Ch.TargetFXTrack();
+            if (Track >= 0 && Track < FXTrackCount)
+                I->Tip = u"routed to " + GetFXTrackName(Hosting, Track, false);
             I->ItemBreak = GroupStarts;
             GroupStarts = false;
             FirstGroup = false;
-            I->Bitmap = PlainTile(S, I->Title, ChannelWidth, ChannelHeight, FromTColor(Ch.Color));
+            I->Bitmap = MakeChannelTilePicture(Ch, S.Font, S.Scaling);
             Items.push_back(std::move(I));
         }
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Units/host/engine/PlugListForm.h"
+#include "engine/app/VisualUpdates.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/tests/EngineRig.h"
 #include "engine/channels/ChanListEditing.h"
@@ -89,4 +90,14 @@ TEST(EnginePlugListLinks, ThePickerReadsTheSongsTempoAndTheDancingFigure)
     E.Song().ProjectTempo = 70000; // thousandths of a BPM
     EXPECT_DOUBLE_EQ(PlugListLinks->SongTempo(), 70);
     EXPECT_FALSE(PlugListLinks->AnimationPluginLoaded()); // no generator plays it
+}
+
+TEST(EnginePlugListLinks, ReadingTheDatabaseShowsInTheHintBar)
+{
+    TEngineObjects E;
+    TPlugList List(0, -10, *PlugListLinks);
+    List.OpenPluginPicker(-1, {u"/nowhere/", nullptr}, {1920, 1080, 1, false, true});
+    EXPECT_EQ(E.VisualUpdates().Texts.Hints,
+              (std::vector<std::u16string>{u"Scanning plugin database (generators)...",
+                                           u"Scanning plugin database (effects)...", u""}));
 }

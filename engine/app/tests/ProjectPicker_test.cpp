@@ -2,12 +2,19 @@
 // hovering, and the project put back as it was, or with the chosen pattern, when it closes.
 #include <gtest/gtest.h>
 
+#include "Units/gui/QuickFontPresets.h"
+#include "Units/gui/tests/FontUnitScope.h"
 #include "Units/host/engine/PlugList.h"
 #include "Units/host/engine/PlugListForm.h"
+#include "engine/app/Transport.h"
 #include "engine/app/tests/EngineRig.h"
 #include "engine/channels/ChanListEditing.h"
+#include "engine/channels/ChannelSampleLoad.h"
+#include "engine/channels/tests/SampleLoadRig.h"
 #include "engine/channels/SongPatterns.h"
 #include "engine/mixer/MixRoutine.h"
+#include "engine/mixer/MixerTracks.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/Keyboard.h"
 #include "testing/TempFolder.h"
 
@@ -23,6 +30,7 @@ protected:
         E().Song().CurPatNum = 3;
         E().Song().SongMode = true;
         E().Song().SongPos = 500;
+        E().Transport().SetPlayStartMarker(240);
     }
     TEngineObjects& E() { return Rig.E; }
     TPlugList& Open(bool Shift = false)
@@ -52,6 +60,7 @@ protected:
         EXPECT_TRUE(E().Song().SongMode);
         EXPECT_EQ(E().Song().SongPos, 500);
         EXPECT_EQ(E().Song().PlayState, PlayState_Stopped);
+        EXPECT_EQ(E().Transport().PlayStartMarker, 240);
     }
 
     vntest::TTempFolder Files;
@@ -89,6 +98,7 @@ TEST_F(ProjectPicker, HoveringAPatternPlaysItAndEscPutsTheProjectBack)
     EXPECT_EQ(E().Song().CurPatNum, 1);
     EXPECT_FALSE(E().Song().SongMode);
     EXPECT_EQ(E().Song().PlayState, PlayState_Playing);
+    EXPECT_NE(E().Transport().PlayStartMarker, 240);
     // The sampler and the bass play in it; the audio clip channel does not.
     EXPECT_EQ(L.PlugItems[Tile(itChannel, 0)]->MarkNum, 1);
     EXPECT_EQ(L.PlugItems[Tile(itChannel, 1)]->MarkNum, 1);
@@ -146,4 +156,66 @@ TEST_F(ProjectPicker, HoveringAChannelSelectsItAloneUntilThePickerCloses)
     EXPECT_TRUE(List->Closing());
     EXPECT_FALSE(Rack.ChanList.GetChannel(0)->Selected);
     EXPECT_TRUE(Rack.ChanList.GetChannel(1)->Selected);
+}
+
+TEST_F(ProjectPicker, AChannelsTileIsItsButtonWithTheTrackItIsRoutedTo)
+{
+    E().Mixer().SetFXTrackName(demo::BassTrack, u"Low end");
+    TPublicChannel& Sampler = *E().Rack().ChanList.GetChannel(0);
+    WriteTestWAV(Files.Path("Tone.wav"), 44100, 4410, TestTone); // half of full scale
+    LoadPublicChannelSample(E().SampleWork(), Sampler, Files.Path16("Tone.wav"), 0);
+    ASSERT_EQ(Sampler.WAVSample->Length, 4410);
+    Sampler.FThumbnail = std::make_shared<TDIB>(120, 96, 32, true); // the plugin's, halved to lie beside
+    Sampler.FThumbnail->FillRect(Sampler.FThumbnail->GetRect(), 0xFF00C000, 256);
+    TPlugList& L = Open();
+    EXPECT_EQ(L.PlugItems[Tile(itChannel, 1)]->Tip, u"routed to Low end");
+    EXPECT_EQ(L.PlugItems[Tile(itChannel, 0)]->Tip, u"routed to Канал: " + Utf8ToUtf16(std::to_string(demo::SineTrack)));
+
+    // The bass has no sample: its button is the plain rounded face, lighter at the top.
+    const TDIB& Bass = *L.PlugItems[Tile(itChannel, 1)]->Bitmap;
+    ASSERT_EQ(Bass.Width(), 200);
+    ASSERT_EQ(Bass.Height(), 40);
+    EXPECT_EQ(Bass.ReadPixel(0, 0) >> 24, 0u); // a rounded corner
+    const uint32_t Top = Bass.ReadPixel(100, 3), Bottom = Bass.ReadPixel(100, 36);
+    EXPECT_EQ(Top >> 24, 255u);
+    EXPECT_GT(Top & 0xFF, Bottom & 0xFF);
+    EXPECT_EQ(Bass.ReadPixel(100, 20), Bass.ReadPixel(101, 20));
+
+    // The tone's waveform lightens the middle half of the button; the thumbnail stands beside
+    // it, 48 high.
+    const TDIB& Picture = *L.PlugItems[Tile(itChannel, 0)]->Bitmap;
+
+    EXPECT_EQ(Picture.Width(), 200 + 4 + 60);
+    EXPECT_EQ(Picture.Height(), 48);
+    // The button stands 4 rows down; the wave reaches 8 rows either way of its middle.
+    EXPECT_GT(int32_t(Picture.ReadPixel(100, 4 + 20) & 0xFF), int32_t(Picture.ReadPixel(100, 4 + 6) & 0xFF) + 20);
+    EXPECT_EQ(Picture.ReadPixel(200 + 4 + 30, 24), 0xFF00C000u);
+}
+
+TEST_F(ProjectPicker, AChannelsButtonCarriesItsNameAndIcon)
+{
+    TFontUnitScope Fonts;
+    TPublicChannel& Bass = *E().Rack().ChanList.GetChannel(1);
+    const auto Picture = [&] {
+        TPlugItems Tiles = PlugListLinks->ReadProjectTiles(FindFontPreset("P_Large"), 1);
+        for (auto& I : Tiles)
+            if (I->ItemType == itChannel && I->Tag == 1)
+                return std::move(I->Bitmap);
+        return std::unique_ptr<TDIB>();
+    };
+    // Pixels that differ from the bare face in the same row, at x 150 (between name and icon).
+    const auto Inked = [](const TDIB& P, int32_t From, int32_t To) {
+        int32_t Count = 0;
+        for (int32_t X = From; X < To; ++X)
+            for (int32_t Y = 8; Y < 32; ++Y)
+                Count += P.ReadPixel(X, Y) != P.ReadPixel(150, Y);
+        return Count;
+    };
+    Bass.IconIndex = 0;
+    const auto Plain = Picture();
+    ASSERT_TRUE(Plain);
+    EXPECT_GT(Inked(*Plain, 6, 60), 0);    // the name
+    EXPECT_EQ(Inked(*Plain, 177, 194), 0); // no icon
+    Bass.IconIndex = 3;
+    EXPECT_GT(Inked(*Picture(), 177, 194), 0);
 }

@@ -2,6 +2,11 @@
 // dispatcher slot.
 #include "Units/host/engine/tests/BrivoHostRig.h"
 #include "Units/host/BrivoPlugIntf.h"
+#include "Units/gui/tests/FontUnitScope.h"
+#include "Units/gui/tests/GuiServicesScope.h"
+#include "Units/gui/tests/PumpWindowMessages.h"
+#include "Units/host/engine/PlugListForm.h"
+#include "engine/mixer/PluginPresetLinks.h"
 #include "engine/channels/ChannelColors.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/SongPatterns.h"
@@ -265,6 +270,30 @@ TEST_F(BrivoHostDispatcher, TheApplicationsIdleHandlerRunsOnceWithoutWaiting)
     Application->OnIdle = nullptr;
     EXPECT_EQ(Dispatch(C, 59, 0, 0), 0);  // no handler: nothing to run
     EXPECT_EQ(Dispatch(C, 58, 0, 0), 0);  // no animation clock yet
+}
+
+// The program's own links: the plugin's picker opens with the plugin's mark and its parameter
+// events as the target, and the same request closes it again.
+TEST_F(BrivoHostDispatcher, APluginsPickerRequestTogglesTheProgramsPicker)
+{
+    TGuiServicesScope Services;
+    TFontUnitScope Fonts;
+    InitDispMetrics();
+    FancyAnimationsLevel = 0;
+    std::unique_ptr<TApplication> Own;
+    if (!Application)
+        Own = std::make_unique<TApplication>(nullptr);
+    TPublicChannel& C = RecorderChannel(1);
+    Host->Links = &Links->Engine;
+    Dispatch(C, 57, 0, 1); // effects only
+    ASSERT_NE(PlugListForm, nullptr);
+    EXPECT_EQ(PlugListForm->List.Mode, 0);
+    EXPECT_EQ(PlugListForm->List.Target, C.RECEventID + 0x8000);
+    EXPECT_TRUE(PickerWirrowizing);
+    Dispatch(C, 57, 0, 1);
+    EXPECT_EQ(PlugListForm, nullptr);
+    EXPECT_FALSE(PickerWirrowizing);
+    PumpWindowMessages();
 }
 
 TEST_F(BrivoHostDispatcher, ParameterMenusMapTheirEntries)

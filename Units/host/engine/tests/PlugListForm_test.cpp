@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Units/base/ProgramPaths.h"
+#include "Units/base/WindowTools.h"
 #include "Units/gui/tests/FontUnitScope.h"
 #include "Units/gui/tests/GuiServicesScope.h"
 #include "Units/gui/tests/PumpWindowMessages.h"
@@ -21,6 +22,19 @@ struct TChoiceLinks : TPlugListLinks {
     void LoadIntoNewChannel(const std::u16string& FileName, int32_t /*AddMode*/) override
     {
         NewChannels.push_back(FileName);
+    }
+    // Each hint with the cursor that stood while it showed.
+    std::vector<std::pair<std::u16string, HCURSOR>> Hints;
+    void ShowHint(const std::u16string& Text) override { Hints.push_back({Text, GetCursor()}); }
+    HCURSOR ProjectReadUnder = 0;
+    TPlugItems ReadProjectTiles(TQuickFont*, float) override
+    {
+        ProjectReadUnder = GetCursor();
+        TPlugItems All;
+        All.push_back(std::make_unique<TPlugItem>());
+        All.back()->ItemType = itAllCategory;
+        All.back()->Bitmap = std::make_unique<TDIB>(60, 30, 32, true);
+        return All;
     }
 };
 
@@ -111,4 +125,63 @@ TEST_F(PlugListWindow, TheUsersClicksReachTheTiles)
     PumpWindowMessages();
     EXPECT_EQ(PlugListForm, nullptr);
     EXPECT_EQ(Links.NewChannels.size(), 1u);
+}
+
+TEST_F(PlugListWindow, TheTilesAreBuiltUnderTheBusyCursorWithTheScanHints)
+{
+    BeginBusyCursor();
+    const HCURSOR Busy = GetCursor();
+    EndBusyCursor();
+    SetCursor(IDC_ARROW);
+    ASSERT_NE(Busy, IDC_ARROW);
+    using THints = std::vector<std::pair<std::u16string, HCURSOR>>;
+    const std::u16string Generators = u"Scanning plugin database (generators)...";
+    const std::u16string Effects = u"Scanning plugin database (effects)...";
+    const struct {
+        int32_t List;
+        THints Hints;
+    } Cases[] = {
+        {-1, {{Generators, Busy}, {Effects, Busy}, {u"", Busy}}},
+        {0, {{Generators, Busy}, {u"", Busy}}},
+        {1, {{Effects, Busy}, {u"", Busy}}},
+    };
+    for (const auto& C : Cases) {
+        Links.Hints.clear();
+        ShowPluginPicker(0, C.List, -10);
+        EXPECT_EQ(Links.Hints, C.Hints) << C.List;
+        EXPECT_EQ(GetCursor(), IDC_ARROW);
+        HidePluginPicker();
+        PumpWindowMessages();
+    }
+    ShowPluginPicker(1, -1, -10);
+    EXPECT_EQ(Links.ProjectReadUnder, Busy);
+    EXPECT_EQ(GetCursor(), IDC_ARROW);
+}
+
+TEST_F(PlugListWindow, TheItemCursorAndTheGlowFollowTilesThatStandMostlyVisible)
+{
+    ShowPluginPicker(0, -1, -10);
+    TPlugListForm& Form = *PlugListForm;
+    TPlugItem* Deep = nullptr;
+    for (auto& I : Form.List.PlugItems)
+        if (I->Title == u"Deep")
+            Deep = I.get();
+    ASSERT_NE(Deep, nullptr);
+    const TRect Zone = Deep->ZoneR;
+    Form.MouseMove({}, Zone.Left, Zone.Top + 1);
+    EXPECT_EQ(Form.Cursor(), crDrag);
+    const float Glow = Form.GlowPos;
+    Form.MouseMove({}, 10, 1000); // between the tiles
+    EXPECT_EQ(Form.Cursor(), crDefault);
+    Deep->AnimAlpha = 0.5f;       // half faded out, as a filtered tile fades
+    Form.MouseMove({}, Zone.Right - 1, Zone.Top + 1);
+    EXPECT_EQ(Form.Cursor(), crDefault);
+    EXPECT_EQ(Form.GlowPos, Glow);
+    HidePluginPicker();
+    PumpWindowMessages();
+
+    ShowPluginPicker(1, -1, -10);
+    const TRect All = PlugListForm->List.PlugItems[0]->ZoneR;
+    PlugListForm->MouseMove({}, All.Left + 1, All.Top + 1);
+    EXPECT_EQ(PlugListForm->Cursor(), crHandPoint);
 }
