@@ -1,5 +1,6 @@
 #include "engine/app/EnginePluginFormLinks.h"
 
+#include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineTrackLinks.h"
 #include "engine/app/MainForms.h"
@@ -81,6 +82,11 @@ void TEnginePluginFormLinks::ReloadChannelSample(TPublicChannel& Channel) { Relo
 bool TEnginePluginFormLinks::IsChannelSample(TPublicChannel& Channel, const std::u16string& FileName)
 {
     return IsUsingFile(Channel, FileName);
+}
+
+void TEnginePluginFormLinks::PlayKeyboardNote(TPublicChannel& Channel, int32_t Note, int32_t Velocity)
+{
+    E.NoteInput().Keys().MIDINoteOn(Channel, Note, Velocity);
 }
 
 TWinControl* TEnginePluginFormLinks::WorkArea() { return MainWorkPanel(); }

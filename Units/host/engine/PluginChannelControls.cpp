@@ -16,6 +16,7 @@
 #include "Units/gui/MsgBoxes.h"
 #include "Units/host/engine/ChordListNames.h"
 #include "Units/host/engine/PluginForm.h"
+#include "Units/host/engine/PluginKeyboard.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/EventControls.h"
 #include "engine/channels/NoteNames.h"
@@ -89,6 +90,7 @@ constexpr int32_t ChordListDefault = 2;
 constexpr const char16_t* LayerWarning =
     u"Внимание!|Не выбран канал. С этим слоем тогда ничего не будет связано.    ";
 
+constexpr int32_t PanelWidth = 640;
 constexpr int32_t ControlSize = 36, PanelRowHeight = 52, PanelCaptionHeight = 14, TopControlsLeft = 240;
 constexpr int32_t NoTag = -1;
 
@@ -108,6 +110,8 @@ TPluginChannelControls::TPluginChannelControls(TPluginForm& Form) : FForm(Form)
     CreateFuncSheet();
     Layout();
 }
+
+TPluginChannelControls::~TPluginChannelControls() = default;
 
 void TPluginChannelControls::Keep(TControl& Control, const std::u16string& Name)
 {
@@ -212,20 +216,7 @@ void TPluginChannelControls::CreateFuncSheet()
 
     AddBox(fpKeyboard, u"PitchableBox", u"Root note", u"|Follows the played key", &TPluginChannelControls::PitchableChanged);
     AddBox(fpKeyboard, u"AddToKeyBox", u"Add to key", u"|Played notes add to the key", &TPluginChannelControls::AddToKeyChanged);
-    TQuickBtn& DefNote = AddButton(fpKeyboard, u"DefNoteBtn", u"Сброс");
-    DefNote.OnClick = [this](TObject&) {
-        if (!FChannel || !FChannel->WAVSample)
-            return;
-        {
-            TPICriticalSectionLock Lock(FChannel->Hosting.Mix.MixLock);
-            FChannel->WAVSample->MiddleNote = 60;
-            FChannel->LayerMinKey = 0;
-            FChannel->LayerMaxKey = 256;
-            FChannel->UpdateLevels_Pitch();
-        }
-        UpdateRootCaption();
-        MarkChanged();
-    };
+    FKeyboard = std::make_unique<TPluginKeyboard>(FForm, *this, *FPanels[fpKeyboard]);
     TCustomSelector& Fine = AddValue(vkKnob, *FPanels[fpKeyboard], u"FineTuneWheel", NoTag, 0);
     Fine.SetMin(-100);
     Fine.SetMax(100);
@@ -313,15 +304,22 @@ void TPluginChannelControls::Layout()
     }
     int32_t Y = 0;
     for (TCustomVectorPanel* Panel : FPanels) {
-        Panel->SetBounds(0, Y, 640, PanelRowHeight);
-        Y += PanelRowHeight;
         int32_t Left = 4;
         for (int32_t I = 0; I < Panel->ControlCount(); ++I) {
             TControl& Control = *Panel->Controls(I);
+            if (&Control == &FKeyboard->View())
+                continue;
             const int32_t W = dynamic_cast<TCustomQuickBtn*>(&Control) ? 2 * ControlSize + 8 : ControlSize;
             Control.SetBounds(Left, PanelCaptionHeight + 2, W, ControlSize);
             Left += W + 4;
         }
+        int32_t H = PanelRowHeight;
+        if (Panel == FPanels[fpKeyboard]) {
+            FKeyboard->Place(PanelRowHeight, PanelWidth);
+            H += FKeyboard->View().Height() + 4;
+        }
+        Panel->SetBounds(0, Y, PanelWidth, H);
+        Y += H;
     }
 }
 
@@ -450,7 +448,7 @@ void TPluginChannelControls::Refresh()
         ReadBack(B);
     RefreshBoxes();
     SetTrackTarget(TrackTargetNum);
-    UpdateRootCaption();
+    FKeyboard->Refresh();
     FRefreshing = false;
 }
 
@@ -486,19 +484,8 @@ void TPluginChannelControls::RefreshBoxes()
         static_cast<TCustomSelector&>(*FByName.at(u"FineTuneWheel")).SetValue(int32_t(C.WAVSample->FineTune));
     const bool Porta = C.Monophonic != 0;
     FByName.at(u"PolySlideWheel")->SetEnabled(Porta);
+    FKeyboard->SetMono(C.Monophonic & 1);
     FRefreshing = Was;
-}
-
-void TPluginChannelControls::UpdateRootCaption()
-{
-    if (!FChannel)
-        return;
-    const int32_t Root = FChannel->WAVSample ? FChannel->WAVSample->MiddleNote : -1;
-    std::u16string Text = u"Root note: " + (Root < 0 ? std::u16string(u"Default") : NoteNameWithOctave(Root));
-    const int32_t Low = FChannel->LayerMinKey, High = FChannel->LayerMaxKey;
-    if (Low > 0 || High < 256)
-        Text += u" / zone: " + NoteNameWithOctave(Low) + u" to " + NoteNameWithOctave(High);
-    FPanels[fpKeyboard]->SetCaption(Text);
 }
 
 void TPluginChannelControls::SaveUndo(const TControl& Control)
