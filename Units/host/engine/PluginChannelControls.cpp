@@ -284,6 +284,10 @@ void TPluginChannelControls::CreateFuncSheet()
     AddBox(fpLayer, u"Layer_RandBox", u"Random", u"|Random layer", &TPluginChannelControls::LayerRandChanged);
     AddBox(fpLayer, u"Layer_FadeBox", u"Crossfade", u"|Layer crossfade", &TPluginChannelControls::LayerFadeChanged);
     AddButton(fpLayer, u"LayerSetBtn", u"Set children").OnClick = [this](TObject&) { LayerSet(); };
+    AddButton(fpLayer, u"LayerGetBtn", u"Get children").OnClick = [this](TObject&) {
+        if (FChannel)
+            FChannel->SelectChildren();
+    };
 
     AddBox(fpACLFO, u"ACUseLFOBox", u"LFO", u"|Use the LFO", &TPluginChannelControls::ACUseLFOChanged);
     AddBox(fpACLFO, u"ACLFOMulBox", u"Multiply", u"|The LFO multiplies the envelope", &TPluginChannelControls::ACLFOMulChanged);

@@ -377,7 +377,7 @@ TEST_F(ChannelControls, ARefreshLeavesTheChangedStateAsItWas)
     }
 }
 
-TEST_F(ChannelControls, SettingALayersChildrenWithNoneSelectedAsksFirst)
+TEST_F(ChannelControls, SettingALayersChildrenWithNoneSelectedAsksFirstAndGettingThemSelectsThem)
 {
     TPublicChannel& Child = Make(ChanType_Sampler);
     TPublicChannel& Layer = Make(ChanType_Layer);
@@ -401,6 +401,12 @@ TEST_F(ChannelControls, SettingALayersChildrenWithNoneSelectedAsksFirst)
     EXPECT_TRUE(TakePresentedMsgBoxes().empty());
     ASSERT_EQ(Layer.LayerList.size(), 1u);
     EXPECT_EQ(Layer.LayerList[0], &Child);
+
+    Child.Select(false);
+    Layer.Select(true);
+    Press(u"LayerGetBtn");
+    EXPECT_TRUE(Child.Selected) << "the children come back selected";
+    EXPECT_FALSE(Layer.Selected);
 }
 
 TEST_F(ChannelControls, SwitchingTheTrackingTargetReadsThatTargetBack)
