@@ -100,6 +100,12 @@ std::u16string Percent(int32_t Value)
     return std::u16string(S.begin(), S.end());
 }
 
+std::u16string Cents(int32_t Value)
+{
+    const std::string S = (Value > 0 ? "+" : "") + std::to_string(Value) + " cents";
+    return std::u16string(S.begin(), S.end());
+}
+
 bool IsTrackingTag(int32_t Tag) { return Tag >= CI_Track && Tag < CI_Track + 3; }
 
 } // namespace
@@ -225,9 +231,12 @@ void TPluginChannelControls::CreateFuncSheet()
     Fine.OnChange = [this, &Fine](TObject&) {
         if (FRefreshing || !FChannel || !FChannel->WAVSample)
             return;
-        TPICriticalSectionLock Lock(FChannel->Hosting.Mix.MixLock);
-        FChannel->WAVSample->FineTune = Fine.Value();
-        FChannel->UpdateLevels_Pitch();
+        {
+            TPICriticalSectionLock Lock(FChannel->Hosting.Mix.MixLock);
+            FChannel->WAVSample->FineTune = Fine.Value();
+            FChannel->UpdateLevels_Pitch();
+        }
+        FChannel->Hosting.Posts.ShowHintMsg(Cents(Fine.Value()));
     };
 
     for (const char16_t* Name : {u"CutSelect", u"CutBySelect"}) {
@@ -403,12 +412,17 @@ bool TPluginChannelControls::RefreshEvent(int32_t Item, int32_t Value)
 
 void TPluginChannelControls::FillChordList()
 {
-    TStringList Items;
-    for (const char16_t* Item : ChordListFixedItems)
+    TStringList Items, Hints;
+    for (const char16_t* Item : ChordListFixedItems) {
         Items.Add(Item);
+        Hints.Add(u"");
+    }
     for (const std::u16string& Name : ChordListNames())
         Items.Add(Name);
+    for (const std::u16string& Hint : ChordListHints())
+        Hints.Add(Hint);
     FChordList->SetItems(Items);
+    FChordList->SetHints(Hints);
 }
 
 void TPluginChannelControls::RefreshTopPanel()

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,6 +28,7 @@
 #include "Units/host/engine/PluginKeyboard.h"
 #include "Units/host/tests/plugins/EditorPlug.h"
 #include "engine/app/ProjectState.h"
+#include "engine/app/VisualUpdates.h"
 #include "engine/app/tests/EngineRig.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelRack.h"
@@ -218,9 +220,9 @@ TEST_F(ChannelControls, ControlsWriteTheirEvents)
     };
     TPublicChannel& C = Make(ChanType_Sampler);
     Rig.E.Rack().Chords = {{4, 3}, {3, 4}};
-    SetChordListNames({u"-Triads", u"Major", u"Minor"});
+    SetChordListNames({u"-Triads", u"Major", u"Minor"}, {u"Triads", u"Major triad", u"Minor triad"});
     Open(C);
-    SetChordListNames({});
+    SetChordListNames({}, {});
     TShownValues Shown;
     TEventValues Values(Rig.E.Rack(), Rig.E.Mixer(), Shown);
     InstallEventValues(&Values);
@@ -235,6 +237,8 @@ TEST_F(ChannelControls, ControlsWriteTheirEvents)
     auto& Chords = Get<TQuickCombo>(u"ArpChordSelect");
     ASSERT_EQ(Chords.Items().Count(), 6) << "the four fixed items and one per chord";
     EXPECT_EQ(Chords.Items().Strings(4), u"Major");
+    EXPECT_EQ(Chords.Hints().Strings(4), u"Major triad") << "with its hint";
+    EXPECT_EQ(Chords.Hints().Strings(0), u"");
     Chords.SetItemIndex(5);
     Chords.OnChange(Chords);
     EXPECT_EQ(C.ArpChord, 3) << "the list shows the chord + 2";
@@ -363,6 +367,9 @@ TEST_F(ChannelControls, WhichHandlersSaveAnUndoStepAndMarkTheProjectChanged)
         EXPECT_TRUE(Links.UndoSteps.empty()) << Narrow(Quiet);
         EXPECT_EQ(Project.ProjectChanged(), 0) << Narrow(Quiet);
     }
+    EXPECT_EQ(C.WAVSample->FineTune, 7);
+    const std::vector<std::u16string>& Hints = Rig.E.VisualUpdates().Texts.Hints;
+    EXPECT_NE(std::find(Hints.begin(), Hints.end(), u"+7 cents"), Hints.end()) << "fine tune shows its value";
 }
 
 TEST_F(ChannelControls, ARefreshLeavesTheChangedStateAsItWas)
