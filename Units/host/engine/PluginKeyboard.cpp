@@ -46,6 +46,7 @@ TPluginKeyboard::TPluginKeyboard(TPluginForm& Form, TPluginChannelControls& Cont
     FKeyboard->SetParent(FView);
     FKeyboard->Hint = u"|Root note and key zone";
     FKeyboard->Tag = -1;
+    FKeyboard->UpdateKeyColors();
     Controls.Keep(*FKeyboard, u"MIDIKb");
     FKeyboard->OnLayerChange = [this](TObject&) { LayerChanged(); };
     FKeyboard->OnNoteOn = [this](TObject&, int32_t Note, int32_t Velocity) { PlayNote(Note, Velocity); };
