@@ -79,11 +79,16 @@ void TEnginePluginFormLinks::StopChannelSamplePreview(TPublicChannel& Channel) {
 
 void TEnginePluginFormLinks::ReleaseChannelNote(TPublicChannel& Channel, int32_t Note)
 {
-    E.NoteInput().Keys().MIDINoteOn(Channel, Note, 0);
+    PlayKeyboardNote(Channel, Note, 0);
 }
 
 void TEnginePluginFormLinks::ReleaseChannelVoices(TPublicChannel& Channel) { ::ReleaseChannelVoices(E.Voices(), &Channel); }
 void TEnginePluginFormLinks::OpenSampleDialog(TPublicChannel& Channel) { ::OpenSampleDialog(E.SampleWork(), Channel); }
+
+void TEnginePluginFormLinks::PlayKeyboardNote(TPublicChannel& Channel, int32_t Note, int32_t Velocity)
+{
+    E.NoteInput().Keys().MIDINoteOn(Channel, Note, Velocity);
+}
 
 TWinControl* TEnginePluginFormLinks::WorkArea() { return MainWorkPanel(); }
 

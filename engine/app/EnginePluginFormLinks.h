@@ -1,7 +1,7 @@
 #pragma once
-// What the plugin windows ask of the program: channel previews and selection, the mixer's
-// current track and plugin focus (through the mixer window), the channels' samples and the main
-// window's work panel; undo steps and the project's changed state for the channel controls; the
+// What the plugin windows ask of the program: channel previews, keyboard notes and selection,
+// the mixer's current track and plugin focus (through the mixer window), the channels' samples
+// and the main window's work panel; undo steps and the project's changed state for the channel controls; the
 // main window's key handlers, which the main window sets. Its plugin menu, the browser, the news
 // panel and the free-track command keep the do-nothing defaults until their windows take them.
 #include <functional>
@@ -27,6 +27,7 @@ public:
     void ReleaseChannelNote(TPublicChannel& Channel, int32_t Note) override;
     void ReleaseChannelVoices(TPublicChannel& Channel) override;
     void OpenSampleDialog(TPublicChannel& Channel) override;
+    void PlayKeyboardNote(TPublicChannel& Channel, int32_t Note, int32_t Velocity) override;
     TWinControl* WorkArea() override;
     void SetCurrentMixerTrack(int32_t Track) override { MakeTrackCurrent(Track); }
     void ShowMixerAtTrack(int32_t Track) override;

@@ -1,4 +1,5 @@
-// A layer channel's children: taken from the selection, and split over the keyboard.
+// A layer channel's children: taken from the selection, given back to it, and split over the
+// keyboard.
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/mixer/MixResources.h"
@@ -27,6 +28,24 @@ void TPublicChannel::LayerWithSelected()
         UpdateLevels_Crossfade();
     }
     Rack.Links.ValidateChannels();
+}
+
+void TPublicChannel::SelectChildren()
+{
+    const auto Hidden = [](TChannel* Child) { return !static_cast<TPublicChannel*>(Child)->IsInChanFilter(); };
+    if (std::any_of(LayerList.begin(), LayerList.end(), Hidden)) {
+        TPICriticalSectionLock Lock(Hosting.Mix.MixLock);
+        Rack.ShownFilterGroup = AllFilterGroups;
+        Rack.RebuildFilteredChanList();
+    }
+    for (int32_t I = 0; I < Rack.ChanList.Count(); ++I)
+        Rack.ChanList.GetChannel(I)->Select(false);
+    for (TChannel* Child : LayerList) {
+        auto& Shown = static_cast<TPublicChannel&>(*Child);
+        Shown.Zip(false);
+        Shown.Select(true);
+    }
+    Rack.Links.RearrangeRack(nullptr);
 }
 
 void TPublicChannel::SplitChildren()

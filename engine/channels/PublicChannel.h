@@ -64,6 +64,8 @@ public:
     // Layers (ChanLayers.cpp).
     void LayerWithSelected();
     void SplitChildren();
+    // The children alone selected and unfolded, the filter off when it hides one of them.
+    void SelectChildren();
     // Mixer track (ChanMixerTrack.cpp).
     bool IsRoutedToMixer() const;
     // Only an unnamed track takes the channel's look and name.

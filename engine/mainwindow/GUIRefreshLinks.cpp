@@ -1,11 +1,15 @@
 #include "engine/mainwindow/GUIRefreshLinks.h"
 
+#include "Units/host/engine/PluginForm.h"
+#include "Units/host/engine/PluginKeyboard.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/Transport.h"
 #include "engine/app/TransportLinks.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/PublicChannel.h"
 #include "engine/channels/StepSeqForm.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/ProjectCommands.h"
@@ -14,8 +18,9 @@
 namespace {
 
 // The transport's part goes to the engine's transport, the mixer's to the mixer window through
-// the track table's window hooks, the channel lamps to the rack and the controller devices'
-// feedback to the MIDI devices; the rest does nothing yet.
+// the track table's window hooks, the channel lamps to the rack, a channel's played keys to its
+// window's keyboard and the controller devices' feedback to the MIDI devices; the rest does
+// nothing yet.
 class TTransportRefreshLinks final : public TGUIRefreshLinks {
 public:
     void SetTransportPlaying(int32_t State, int32_t Flags) override
@@ -54,6 +59,14 @@ public:
     {
         if (EngineObjects)
             EngineObjects->Mixer().Links.UpdateMixerControls();
+    }
+    void ChannelKey(int32_t Channel, int32_t Note, bool Down) override
+    {
+        if (!EngineObjects)
+            return;
+        auto* Window = dynamic_cast<TPluginForm*>(EngineObjects->Rack().ChanList.GetChannel(Channel)->EditorForm.get());
+        if (Window && Window->Visible())
+            Window->ChannelControls().Keyboard().ShowPlayedKey(Note, Down);
     }
     void RepaintChannelLamp(int32_t Channel) override
     {

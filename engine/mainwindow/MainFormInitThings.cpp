@@ -110,7 +110,7 @@ void TTamborelMainForm::InitThings()
 
     ReadChordFile(ProgramFolder + u"System/Config/Chords.map", D.ChordTable);
     EngineObjects->Rack().Chords = D.ChordTable.Chords;
-    SetChordListNames(D.ChordTable.ChordNames);
+    SetChordListNames(D.ChordTable.ChordNames, D.ChordTable.ChordGroups);
     // The spare channel settings window: the metronome channel's, detached and hidden.
     TChannel& Metronome = EngineObjects->MetronomeChannel();
     Metronome.EditorFlags = EditorFlag_Detached;

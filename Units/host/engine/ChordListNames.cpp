@@ -4,21 +4,29 @@
 
 namespace {
 
-std::vector<std::u16string>& KeptChordNames()
+struct TKeptChords {
+    std::vector<std::u16string> Names, Hints;
+};
+
+TKeptChords& KeptChords()
 {
-    static std::vector<std::u16string> Names;
-    return Names;
+    static TKeptChords Chords;
+    return Chords;
 }
 
 } // namespace
 
-void SetChordListNames(const std::vector<std::u16string>& Names)
+void SetChordListNames(const std::vector<std::u16string>& Names, const std::vector<std::u16string>& Hints)
 {
-    std::vector<std::u16string>& Kept = KeptChordNames();
-    Kept.clear();
-    for (const std::u16string& Name : Names)
-        if (IsMenuSeparatorCaption(Name) == 0)
-            Kept.push_back(Name);
+    TKeptChords& Kept = KeptChords();
+    Kept.Names.clear();
+    Kept.Hints.clear();
+    for (size_t I = 0; I < Names.size(); ++I)
+        if (IsMenuSeparatorCaption(Names[I]) == 0) {
+            Kept.Names.push_back(Names[I]);
+            Kept.Hints.push_back(I < Hints.size() ? Hints[I] : std::u16string());
+        }
 }
 
-const std::vector<std::u16string>& ChordListNames() { return KeptChordNames(); }
+const std::vector<std::u16string>& ChordListNames() { return KeptChords().Names; }
+const std::vector<std::u16string>& ChordListHints() { return KeptChords().Hints; }

@@ -16,6 +16,7 @@
 #include "Units/gui/MsgBoxes.h"
 #include "Units/host/engine/ChordListNames.h"
 #include "Units/host/engine/PluginForm.h"
+#include "Units/host/engine/PluginKeyboard.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/EventControls.h"
 #include "engine/channels/NoteNames.h"
@@ -89,12 +90,19 @@ constexpr int32_t ChordListDefault = 2;
 constexpr const char16_t* LayerWarning =
     u"Внимание!|Не выбран канал. С этим слоем тогда ничего не будет связано.    ";
 
+constexpr int32_t PanelWidth = 640;
 constexpr int32_t ControlSize = 36, PanelRowHeight = 52, PanelCaptionHeight = 14, TopControlsLeft = 240;
 constexpr int32_t NoTag = -1;
 
 std::u16string Percent(int32_t Value)
 {
     const std::string S = std::to_string(Value * 100 / 128) + "%";
+    return std::u16string(S.begin(), S.end());
+}
+
+std::u16string Cents(int32_t Value)
+{
+    const std::string S = (Value > 0 ? "+" : "") + std::to_string(Value) + " cents";
     return std::u16string(S.begin(), S.end());
 }
 
@@ -108,6 +116,8 @@ TPluginChannelControls::TPluginChannelControls(TPluginForm& Form) : FForm(Form)
     CreateFuncSheet();
     Layout();
 }
+
+TPluginChannelControls::~TPluginChannelControls() = default;
 
 void TPluginChannelControls::Keep(TControl& Control, const std::u16string& Name)
 {
@@ -212,20 +222,7 @@ void TPluginChannelControls::CreateFuncSheet()
 
     AddBox(fpKeyboard, u"PitchableBox", u"Root note", u"|Follows the played key", &TPluginChannelControls::PitchableChanged);
     AddBox(fpKeyboard, u"AddToKeyBox", u"Add to key", u"|Played notes add to the key", &TPluginChannelControls::AddToKeyChanged);
-    TQuickBtn& DefNote = AddButton(fpKeyboard, u"DefNoteBtn", u"Сброс");
-    DefNote.OnClick = [this](TObject&) {
-        if (!FChannel || !FChannel->WAVSample)
-            return;
-        {
-            TPICriticalSectionLock Lock(FChannel->Hosting.Mix.MixLock);
-            FChannel->WAVSample->MiddleNote = 60;
-            FChannel->LayerMinKey = 0;
-            FChannel->LayerMaxKey = 256;
-            FChannel->UpdateLevels_Pitch();
-        }
-        UpdateRootCaption();
-        MarkChanged();
-    };
+    FKeyboard = std::make_unique<TPluginKeyboard>(FForm, *this, *FPanels[fpKeyboard]);
     TCustomSelector& Fine = AddValue(vkKnob, *FPanels[fpKeyboard], u"FineTuneWheel", NoTag, 0);
     Fine.SetMin(-100);
     Fine.SetMax(100);
@@ -234,9 +231,12 @@ void TPluginChannelControls::CreateFuncSheet()
     Fine.OnChange = [this, &Fine](TObject&) {
         if (FRefreshing || !FChannel || !FChannel->WAVSample)
             return;
-        TPICriticalSectionLock Lock(FChannel->Hosting.Mix.MixLock);
-        FChannel->WAVSample->FineTune = Fine.Value();
-        FChannel->UpdateLevels_Pitch();
+        {
+            TPICriticalSectionLock Lock(FChannel->Hosting.Mix.MixLock);
+            FChannel->WAVSample->FineTune = Fine.Value();
+            FChannel->UpdateLevels_Pitch();
+        }
+        FChannel->Hosting.Posts.ShowHintMsg(Cents(Fine.Value()));
     };
 
     for (const char16_t* Name : {u"CutSelect", u"CutBySelect"}) {
@@ -293,6 +293,10 @@ void TPluginChannelControls::CreateFuncSheet()
     AddBox(fpLayer, u"Layer_RandBox", u"Random", u"|Random layer", &TPluginChannelControls::LayerRandChanged);
     AddBox(fpLayer, u"Layer_FadeBox", u"Crossfade", u"|Layer crossfade", &TPluginChannelControls::LayerFadeChanged);
     AddButton(fpLayer, u"LayerSetBtn", u"Set children").OnClick = [this](TObject&) { LayerSet(); };
+    AddButton(fpLayer, u"LayerGetBtn", u"Get children").OnClick = [this](TObject&) {
+        if (FChannel)
+            FChannel->SelectChildren();
+    };
 
     AddBox(fpACLFO, u"ACUseLFOBox", u"LFO", u"|Use the LFO", &TPluginChannelControls::ACUseLFOChanged);
     AddBox(fpACLFO, u"ACLFOMulBox", u"Multiply", u"|The LFO multiplies the envelope", &TPluginChannelControls::ACLFOMulChanged);
@@ -313,15 +317,22 @@ void TPluginChannelControls::Layout()
     }
     int32_t Y = 0;
     for (TCustomVectorPanel* Panel : FPanels) {
-        Panel->SetBounds(0, Y, 640, PanelRowHeight);
-        Y += PanelRowHeight;
         int32_t Left = 4;
         for (int32_t I = 0; I < Panel->ControlCount(); ++I) {
             TControl& Control = *Panel->Controls(I);
+            if (&Control == &FKeyboard->View())
+                continue;
             const int32_t W = dynamic_cast<TCustomQuickBtn*>(&Control) ? 2 * ControlSize + 8 : ControlSize;
             Control.SetBounds(Left, PanelCaptionHeight + 2, W, ControlSize);
             Left += W + 4;
         }
+        int32_t H = PanelRowHeight;
+        if (Panel == FPanels[fpKeyboard]) {
+            FKeyboard->Place(PanelRowHeight, PanelWidth);
+            H += FKeyboard->View().Height() + 4;
+        }
+        Panel->SetBounds(0, Y, PanelWidth, H);
+        Y += H;
     }
 }
 
@@ -401,12 +412,17 @@ bool TPluginChannelControls::RefreshEvent(int32_t Item, int32_t Value)
 
 void TPluginChannelControls::FillChordList()
 {
-    TStringList Items;
-    for (const char16_t* Item : ChordListFixedItems)
+    TStringList Items, Hints;
+    for (const char16_t* Item : ChordListFixedItems) {
         Items.Add(Item);
+        Hints.Add(u"");
+    }
     for (const std::u16string& Name : ChordListNames())
         Items.Add(Name);
+    for (const std::u16string& Hint : ChordListHints())
+        Hints.Add(Hint);
     FChordList->SetItems(Items);
+    FChordList->SetHints(Hints);
 }
 
 void TPluginChannelControls::RefreshTopPanel()
@@ -450,7 +466,7 @@ void TPluginChannelControls::Refresh()
         ReadBack(B);
     RefreshBoxes();
     SetTrackTarget(TrackTargetNum);
-    UpdateRootCaption();
+    FKeyboard->Refresh();
     FRefreshing = false;
 }
 
@@ -486,19 +502,8 @@ void TPluginChannelControls::RefreshBoxes()
         static_cast<TCustomSelector&>(*FByName.at(u"FineTuneWheel")).SetValue(int32_t(C.WAVSample->FineTune));
     const bool Porta = C.Monophonic != 0;
     FByName.at(u"PolySlideWheel")->SetEnabled(Porta);
+    FKeyboard->SetMono(C.Monophonic & 1);
     FRefreshing = Was;
-}
-
-void TPluginChannelControls::UpdateRootCaption()
-{
-    if (!FChannel)
-        return;
-    const int32_t Root = FChannel->WAVSample ? FChannel->WAVSample->MiddleNote : -1;
-    std::u16string Text = u"Root note: " + (Root < 0 ? std::u16string(u"Default") : NoteNameWithOctave(Root));
-    const int32_t Low = FChannel->LayerMinKey, High = FChannel->LayerMaxKey;
-    if (Low > 0 || High < 256)
-        Text += u" / zone: " + NoteNameWithOctave(Low) + u" to " + NoteNameWithOctave(High);
-    FPanels[fpKeyboard]->SetCaption(Text);
 }
 
 void TPluginChannelControls::SaveUndo(const TControl& Control)

@@ -7,6 +7,7 @@
 // rest write the channel's fields. GUI thread.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class TControl;
 class TCustomSelector;
 class TCustomVectorPanel;
 class TPluginForm;
+class TPluginKeyboard;
 class TPublicChannel;
 class TQuickBtn;
 class TQuickCheckBox;
@@ -49,6 +51,7 @@ inline constexpr TFatDelayPreset FatDelayPresets[4] = {
 class TPluginChannelControls {
 public:
     explicit TPluginChannelControls(TPluginForm& Form);
+    ~TPluginChannelControls();
 
     // The controls show Channel (nullptr: an effect slot, nothing to show).
     void Bind(TPublicChannel* Channel) { FChannel = Channel; }
@@ -67,12 +70,18 @@ public:
     void ApplyFatPreset(int32_t Index);
     // False when the user cancelled the warning about no channel selected.
     bool LayerSet();
-    void UpdateRootCaption();
 
     TControl* ControlByName(const std::u16string& Name) const;
     TControl* ControlByTag(int32_t Tag) const;
     TCustomVectorPanel& Panel(TFuncPanel Which) const { return *FPanels[size_t(Which)]; }
+    TPluginKeyboard& Keyboard() const { return *FKeyboard; }
     int32_t TrackTargetNum = 1;
+
+    // A control found again by its name.
+    void Keep(TControl& Control, const std::u16string& Name);
+    // An undo step named after the control, when the user changed it.
+    void SaveUndo(const TControl& Control);
+    void MarkChanged();
 
 private:
     struct TBound {
@@ -87,7 +96,6 @@ private:
     TQuickCheckBox& AddBox(TFuncPanel P, const std::u16string& Name, const std::u16string& Caption,
                            const std::u16string& Hint, void (TPluginChannelControls::*Handler)(bool));
     TQuickBtn& AddButton(TFuncPanel P, const std::u16string& Name, const std::u16string& Caption);
-    void Keep(TControl& Control, const std::u16string& Name);
     void Layout();
     void UserChanged(const TBound& B);
     void TakeRange(TCustomSelector& S, int32_t Tag);
@@ -95,9 +103,6 @@ private:
     void RefreshBoxes();
     void FillChordList();
     void ReadBack(const TBound& B);
-    // An undo step named after the control, when the user changed it.
-    void SaveUndo(const TControl& Control);
-    void MarkChanged();
     bool Checked(const std::u16string& Name) const;
 
     void PitchableChanged(bool On);
@@ -126,4 +131,5 @@ private:
     std::map<std::u16string, TControl*> FByName;
     TCustomVectorPanel* FPanels[FuncPanelCount] = {};
     TQuickCombo* FChordList = nullptr;
+    std::unique_ptr<TPluginKeyboard> FKeyboard;
 };

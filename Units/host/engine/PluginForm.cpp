@@ -7,6 +7,7 @@
 #include "Units/gui/GlobalCommandMessage.h"
 #include "Units/gui/NewCaption.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "Units/host/engine/PluginKeyboard.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/mixer/PluginRacks.h"
 #include "platform/win/Painting.h"
@@ -174,7 +175,7 @@ int32_t TPluginForm::ScaledPixels(float V) const { return GetDispMetrics(*this)-
 void TPluginForm::SetPlugin(TDSPPlugin* Value)
 {
     Plugin = Value;
-    for (TQuickBtn* Btn : {FMenuBtn, FSettingsBtn})
+    for (TControl* Btn : {static_cast<TControl*>(FMenuBtn), FChannelControls->ControlByName(u"ACToolsBtn")})
         Btn->Tag = reinterpret_cast<intptr_t>(Value);
     const bool IsChannel = Channel() != nullptr;
     for (TPluginSheet S : {psKV720, psIns, psSmp, psFunc})
@@ -306,6 +307,7 @@ void TPluginForm::SheetSelectChange(bool ByUser)
     if (ByUser)
         if (TPublicChannel* C = Channel())
             KindSheet(C->ChanType) = SheetIndex();
+    PlaceKeyboardPanel();
     UpdatePlugEditorVisible();
     UpdateSize();
     if (ByUser && Visible() && CanFocus())
@@ -353,6 +355,8 @@ void TPluginForm::DoShow()
     FormResize();
     if (FCaptionOnlyWhenShown != GetCaptionized())
         SetCaptionized(FCaptionOnlyWhenShown);
+    if (Channel())
+        FChannelControls->Keyboard().ScrollToRoot();
     if (TExPlugin* S = Slot())
         ++S->HasVisualKb;
 }

@@ -164,6 +164,10 @@ private:
     // Active: the sheet shown before the sheets were enabled anew.
     void ShowChannelSheets(TPublicChannel& C, int32_t Active);
     void ShowSlotSheets(int32_t Active);
+    // The keyboard panel goes with the envelope sheet or the function sheet, whichever shows.
+    void PlaceKeyboardPanel();
+    // The smallest client size: room for the keyboard panel where it shows.
+    TPoint KeyboardPanelExtent();
     // The sheet remembered for the channel's kind.
     int32_t& KindSheet(int32_t ChanType);
     bool PluginSheetShown();

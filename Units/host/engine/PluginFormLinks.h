@@ -44,6 +44,9 @@ public:
     virtual void LoadChannelSample(TPublicChannel& /*Channel*/, const std::u16string& /*FileName*/, uint32_t /*Flags*/) {}
     // Reads the channel's file again with the sample's loading options.
     virtual void ReloadChannelSample(TPublicChannel& /*Channel*/) {}
+    // A note of the window's keyboard played on the channel as a keyboard note: a velocity above
+    // 0 starts it, else it ends with release -Velocity.
+    virtual void PlayKeyboardNote(TPublicChannel& /*Channel*/, int32_t /*Note*/, int32_t /*Velocity*/) {}
     // Whether FileName is the channel's sample file already.
     virtual bool IsChannelSample(TPublicChannel& /*Channel*/, const std::u16string& /*FileName*/) { return false; }
     // The sample sheet's scope: the channel's sample previewed while the button is down, note

@@ -1,10 +1,13 @@
-// Which sheets, panels and top-panel controls the window shows for its slot's kind.
+// Which sheets, panels and top-panel controls the window shows for its slot's kind, and where
+// the keyboard panel goes.
 #include "Units/host/engine/PluginForm.h"
 
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/QuickTabSelector_Sheets.h"
 #include "Units/host/BrivoPlugIntf.h"
 #include "engine/channels/PublicChannel.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -108,4 +111,31 @@ void TPluginForm::RefreshEventControl(int32_t Item, int32_t Value)
 {
     if (!FChannelControls->RefreshEvent(Item, Value))
         FEnvSheet->RefreshEvent(Item, Value);
+}
+
+void TPluginForm::PlaceKeyboardPanel()
+{
+    TCustomVectorPanel& Panel = FChannelControls->Panel(fpKeyboard);
+    TQuickCustomControl* Active = FSheetSelect->ActiveSheet();
+    if (Active == FSheets[psIns]) {
+        // Below the envelope sheet's own panels.
+        int32_t Bottom = 0;
+        for (int32_t I = 0; I < FSheets[psIns]->ControlCount(); ++I)
+            if (TControl& C = *FSheets[psIns]->Controls(I); &C != &Panel && C.Visible())
+                Bottom = std::max(Bottom, C.Top() + C.Height());
+        Panel.SetParent(FSheets[psIns]);
+        Panel.SetTop(Bottom);
+    } else if (Active == FSheets[psFunc]) {
+        Panel.SetParent(FSheets[psFunc]);
+        Panel.SetTop(0);
+    }
+}
+
+TPoint TPluginForm::KeyboardPanelExtent()
+{
+    TCustomVectorPanel& Panel = FChannelControls->Panel(fpKeyboard);
+    if (!Channel() || !Panel.Visible())
+        return {0, 0};
+    const int32_t Above = CaptionHeight() + (FTopPanel->Visible() ? FTopPanelHeight : 0);
+    return {Panel.Width(), Above + Panel.Top() + Panel.Height()};
 }

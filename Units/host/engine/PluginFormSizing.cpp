@@ -69,7 +69,8 @@ void TPluginForm::UpdateSize()
 {
     LayoutControls();  // the margins below are measured from the sheets' places
     const int32_t MinWidth = ScaledPixels(59);
-    TRect Limits{0, 0, MaxFormExtent, MaxFormExtent};
+    const TPoint Smallest = KeyboardPanelExtent();
+    TRect Limits{Smallest.X, Smallest.Y, MaxFormExtent, MaxFormExtent};
     TPoint Step{1, 1};
     TPoint Margins{0, 0};
     const bool HasEditor = EditorHandle() && Plugin->EditorParent;

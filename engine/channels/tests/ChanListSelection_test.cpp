@@ -1,5 +1,5 @@
-// Solo, filter groups on insertion, folding and selection, layers and the mixer track of a
-// channel.
+// Solo, filter groups on insertion, folding and selection, layers and their children, and the
+// mixer track of a channel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -176,6 +176,31 @@ TEST_F(ChanListTable, LayerTakesTheOtherSelectedChannelsButNoLayer)
     EXPECT_EQ(Chan(0).LayerList, (std::vector<TChannel*>{&Chan(1), &Chan(2)}));
     EXPECT_EQ(ChannelNames(), "L[A][B]M");
     EXPECT_TRUE(Called("ValidateChannels"));
+}
+
+TEST_F(ChanListTable, ALayerGivesItsChildrenBackSelectedUnfoldedAndShown)
+{
+    const int32_t Drums = TwoGroups();
+    Chan(1).SetType(ChanType_Layer, false);
+    Chan(1).LayerList = {&Chan(0), &Chan(3)};
+    Chan(0).Zip(true);
+    Chan(0).SwitchToFilter(false);
+    Chan(2).Select(true);
+    ListLinks.Calls.clear();
+    Chan(1).SelectChildren();
+    EXPECT_EQ(Rack.ShownFilterGroup, AllFilterGroups) << "D was hidden by the filter";
+    EXPECT_FALSE(Chan(0).Zipped);
+    EXPECT_TRUE(Chan(0).Selected);
+    EXPECT_TRUE(Chan(3).Selected);
+    EXPECT_FALSE(Chan(2).Selected);
+    EXPECT_TRUE(Called("RearrangeRack"));
+
+    Chan(2).SwitchToFilter(false);
+    Chan(1).LayerList = {&Chan(2)};
+    Chan(1).SelectChildren();
+    EXPECT_EQ(Rack.ShownFilterGroup, Drums) << "no child hidden: the filter stays";
+    EXPECT_TRUE(Chan(2).Selected);
+    EXPECT_FALSE(Chan(0).Selected);
 }
 
 TEST_F(ChanListTable, SplitChildrenGivesConsecutiveNotesUpTo119)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,13 +17,18 @@
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
+#include "Units/controls/CommonQuickControls_CellSelector.h"
+#include "Units/controls/MusicControls_VectorKeyboard.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickTabSelector_Sheets.h"
 #include "Units/controls/tests/ControlKit.h"
 #include "Units/gui/MsgBoxRecorder.h"
+#include "Units/audio/SmpLoader.h"
 #include "Units/host/engine/ChordListNames.h"
+#include "Units/host/engine/PluginKeyboard.h"
 #include "Units/host/tests/plugins/EditorPlug.h"
 #include "engine/app/ProjectState.h"
+#include "engine/app/VisualUpdates.h"
 #include "engine/app/tests/EngineRig.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelRack.h"
@@ -41,7 +47,11 @@ public:
     void SaveChannelUndo(TPublicChannel&, const std::u16string& Hint) override { UndoSteps.push_back(Hint); }
     int32_t ProjectChanged() override { return Changed; }
     void SetProjectChanged(int32_t Value) override { Changed = Value; ++ChangedSets; }
+    void PlayKeyboardNote(TPublicChannel&, int32_t Note, int32_t Velocity) override { Notes.push_back({Note, Velocity}); }
+    void ReloadChannelSample(TPublicChannel&) override { ++Reloads; }
 
+    std::vector<std::pair<int32_t, int32_t>> Notes;
+    int32_t Reloads = 0;
     std::vector<int32_t> CurrentTracks;
     std::vector<std::u16string> UndoSteps;
     int32_t Changed = 0, ChangedSets = 0;
@@ -210,9 +220,9 @@ TEST_F(ChannelControls, ControlsWriteTheirEvents)
     };
     TPublicChannel& C = Make(ChanType_Sampler);
     Rig.E.Rack().Chords = {{4, 3}, {3, 4}};
-    SetChordListNames({u"-Triads", u"Major", u"Minor"});
+    SetChordListNames({u"-Triads", u"Major", u"Minor"}, {u"Triads", u"Major triad", u"Minor triad"});
     Open(C);
-    SetChordListNames({});
+    SetChordListNames({}, {});
     TShownValues Shown;
     TEventValues Values(Rig.E.Rack(), Rig.E.Mixer(), Shown);
     InstallEventValues(&Values);
@@ -227,6 +237,8 @@ TEST_F(ChannelControls, ControlsWriteTheirEvents)
     auto& Chords = Get<TQuickCombo>(u"ArpChordSelect");
     ASSERT_EQ(Chords.Items().Count(), 6) << "the four fixed items and one per chord";
     EXPECT_EQ(Chords.Items().Strings(4), u"Major");
+    EXPECT_EQ(Chords.Hints().Strings(4), u"Major triad") << "with its hint";
+    EXPECT_EQ(Chords.Hints().Strings(0), u"");
     Chords.SetItemIndex(5);
     Chords.OnChange(Chords);
     EXPECT_EQ(C.ArpChord, 3) << "the list shows the chord + 2";
@@ -284,10 +296,10 @@ TEST_F(ChannelControls, TheRootNoteCaption)
     EXPECT_EQ(Keyboard.Caption(), u"Root note: C5");
     C.LayerMinKey = 36;
     C.LayerMaxKey = 84;
-    F.ChannelControls().UpdateRootCaption();
+    F.ChannelControls().Keyboard().UpdateCaption();
     EXPECT_EQ(Keyboard.Caption(), u"Root note: C5 / zone: C3 to C7");
     C.WAVSample->MiddleNote = -1;
-    F.ChannelControls().UpdateRootCaption();
+    F.ChannelControls().Keyboard().UpdateCaption();
     EXPECT_EQ(Keyboard.Caption(), u"Root note: Default / zone: C3 to C7");
 }
 
@@ -355,6 +367,9 @@ TEST_F(ChannelControls, WhichHandlersSaveAnUndoStepAndMarkTheProjectChanged)
         EXPECT_TRUE(Links.UndoSteps.empty()) << Narrow(Quiet);
         EXPECT_EQ(Project.ProjectChanged(), 0) << Narrow(Quiet);
     }
+    EXPECT_EQ(C.WAVSample->FineTune, 7);
+    const std::vector<std::u16string>& Hints = Rig.E.VisualUpdates().Texts.Hints;
+    EXPECT_NE(std::find(Hints.begin(), Hints.end(), u"+7 cents"), Hints.end()) << "fine tune shows its value";
 }
 
 TEST_F(ChannelControls, ARefreshLeavesTheChangedStateAsItWas)
@@ -369,7 +384,7 @@ TEST_F(ChannelControls, ARefreshLeavesTheChangedStateAsItWas)
     }
 }
 
-TEST_F(ChannelControls, SettingALayersChildrenWithNoneSelectedAsksFirst)
+TEST_F(ChannelControls, SettingALayersChildrenWithNoneSelectedAsksFirstAndGettingThemSelectsThem)
 {
     TPublicChannel& Child = Make(ChanType_Sampler);
     TPublicChannel& Layer = Make(ChanType_Layer);
@@ -393,6 +408,12 @@ TEST_F(ChannelControls, SettingALayersChildrenWithNoneSelectedAsksFirst)
     EXPECT_TRUE(TakePresentedMsgBoxes().empty());
     ASSERT_EQ(Layer.LayerList.size(), 1u);
     EXPECT_EQ(Layer.LayerList[0], &Child);
+
+    Child.Select(false);
+    Layer.Select(true);
+    Press(u"LayerGetBtn");
+    EXPECT_TRUE(Child.Selected) << "the children come back selected";
+    EXPECT_FALSE(Layer.Selected);
 }
 
 TEST_F(ChannelControls, SwitchingTheTrackingTargetReadsThatTargetBack)
@@ -426,6 +447,167 @@ TEST_F(ChannelControls, SwitchingTheTrackingTargetReadsThatTargetBack)
     EXPECT_EQ(Controls.EventItem(Get<TControl>(u"TrackPanWheel")), CI_Track);
     Middle.UpdateValue(64, true);
     EXPECT_EQ(C.TrackLevels[0].Middle, 64);
+}
+
+// The keyboard's middle key, under the middle of its view.
+int32_t KeyInTheMiddle(TPluginKeyboard& K)
+{
+    const TRect View = K.View().GetRect_Action();
+    int32_t Velocity;
+    return K.Keyboard().GetKeyAt((View.Left + View.Right) / 2 - K.Keyboard().Left(), K.Keyboard().Height() - 1, Velocity);
+}
+
+TPoint KeyPoint(TQuickVectorMIDIKb& Kb, int32_t Key, bool Gutter)
+{
+    TRect R;
+    Kb.GetKeyRect(Key, R);
+    return {(R.Left + R.Right) / 2, Gutter ? Kb.GutterSize() / 2 : R.Bottom - 4};
+}
+
+TEST_F(ChannelControls, TheKeyboardSetsTheRootNoteAndTheZone)
+{
+    TPublicChannel& C = Make(ChanType_Sampler);
+    C.WAVSample->MiddleNote = 62;
+    Open(C);
+    TPluginKeyboard& K = Form->ChannelControls().Keyboard();
+    TQuickVectorMIDIKb& Kb = K.Keyboard();
+    TCustomVectorPanel& Panel = Form->ChannelControls().Panel(fpKeyboard);
+    EXPECT_EQ(Kb.MiddleNote(), 62);
+    EXPECT_FALSE(K.MiddleNoteSelect().Visible()) << "a recorded sample has one root";
+    EXPECT_EQ(KeyInTheMiddle(K), 62) << "shown with its root in the middle";
+
+    TProjectState& Project = Rig.E.Project();
+    Project.SetProjectChanged(0);
+    Kit.Click(Kb, KeyPoint(Kb, 64, true), VK_RBUTTON);
+    EXPECT_EQ(C.WAVSample->MiddleNote, 64);
+    EXPECT_TRUE(Links.UndoSteps.empty()) << "the root alone saves no step";
+    EXPECT_NE(Project.ProjectChanged(), 0);
+    EXPECT_EQ(Panel.Caption(), u"Root note: E5");
+
+    Kb.SetLayerKey(0, 36);
+    Kb.SetLayerKey(1, 84);
+    Kb.DoLayerChange();
+    EXPECT_EQ(C.LayerMinKey, 36);
+    EXPECT_EQ(C.LayerMaxKey, 84);
+    EXPECT_EQ(Links.UndoSteps.size(), 1u) << "a new zone saves one";
+    EXPECT_EQ(Panel.Caption(), u"Root note: E5 / zone: C3 to C7");
+    EXPECT_EQ(Links.Reloads, 0);
+
+    Press(u"DefNoteBtn");
+    EXPECT_EQ(C.WAVSample->MiddleNote, 60);
+    EXPECT_EQ(C.LayerMinKey, 0);
+    EXPECT_EQ(C.LayerMaxKey, 256);
+    EXPECT_FALSE(Kb.HasLayer());
+    EXPECT_EQ(Panel.Caption(), u"Root note: C5");
+}
+
+TEST_F(ChannelControls, ARenderedPresetsRootIsEditedApartAndRendersAgain)
+{
+    TPublicChannel& C = Make(ChanType_Sampler);
+    C.FileType = SFT_SynthPreset;
+    C.SSNote = -1;
+    Open(C);
+    TPluginKeyboard& K = Form->ChannelControls().Keyboard();
+    TQuickVectorMIDIKb& Kb = K.Keyboard();
+    TSelector& Select = K.MiddleNoteSelect();
+    TCustomVectorPanel& Panel = Form->ChannelControls().Panel(fpKeyboard);
+    ASSERT_TRUE(Select.Visible());
+    EXPECT_EQ(Select.Hints().Strings(0), u"Sampler");
+    EXPECT_EQ(Select.Hints().Strings(1), u"Pelmorra");
+    Select.UpdateValue(1, true);
+    EXPECT_EQ(Panel.Caption(), u"Root note: Default");
+
+    Kb.SetLayerKey(0, 48);
+    Kb.DoLayerChange();
+    EXPECT_EQ(C.SSNote, -1) << "a new zone leaves the default root";
+    EXPECT_EQ(Links.Reloads, 0);
+    Kb.SetMiddleNote(67);
+    Kb.DoLayerChange();
+    EXPECT_EQ(C.SSNote, 67);
+    EXPECT_EQ(C.WAVSample->MiddleNote, 60) << "the sample's root is another";
+    EXPECT_EQ(Links.Reloads, 1);
+    Press(u"DefNoteBtn");
+    EXPECT_EQ(C.SSNote, -1);
+    EXPECT_EQ(C.LayerMinKey, 48) << "the zone stays";
+    EXPECT_EQ(Links.Reloads, 2);
+
+    C.FileType = SFT_VaziZozur;
+    C.DSParams.Tune = 55;
+    Form->UpdateControls();
+    EXPECT_EQ(Select.Hints().Strings(1), u"VaziZozur");
+    EXPECT_EQ(Kb.MiddleNote(), 55);
+    Press(u"DefNoteBtn");
+    EXPECT_EQ(C.DSParams.Tune, 60);
+    EXPECT_EQ(C.LayerMinKey, 0);
+}
+
+TEST_F(ChannelControls, TheKeyboardPlaysTheChannelInEitherForm)
+{
+    TPublicChannel& C = Make(ChanType_Sampler);
+    Open(C);
+    TPluginKeyboard& K = Form->ChannelControls().Keyboard();
+    TQuickVectorMIDIKb& Kb = K.Keyboard();
+    Kit.Click(Kb, KeyPoint(Kb, 60, false));
+    ASSERT_EQ(Links.Notes.size(), 2u);
+    EXPECT_EQ(Links.Notes[0].first, 60);
+    EXPECT_GT(Links.Notes[0].second, 0);
+    EXPECT_EQ(Links.Notes[1].first, 60);
+    EXPECT_LT(Links.Notes[1].second, 0) << "a note off is the negated velocity";
+
+    const int32_t Middle = KeyInTheMiddle(K);
+    Toggle(u"TouchKbBox");
+    EXPECT_EQ(K.MIDIKbNoteFlag, 0x80000000u);
+    EXPECT_EQ(Kb.WhiteWidth, 33);
+    EXPECT_EQ(Kb.BlackWidth, 30);
+    EXPECT_EQ(Kb.BlackAspect, 400);
+    EXPECT_EQ(Kb.QuickFont().Height(), 14);
+    EXPECT_FLOAT_EQ(Kb.QuickFont().Aspect(), 0.85f);
+    EXPECT_EQ(Kb.Touch.InteractiveGestures, 23);
+    EXPECT_EQ(KeyInTheMiddle(K), Middle) << "the middle key stays in the middle";
+    Links.Notes.clear();
+    Kit.Click(Kb, KeyPoint(Kb, 62, false));
+    ASSERT_FALSE(Links.Notes.empty());
+    EXPECT_EQ(uint32_t(Links.Notes[0].first), 62u | TouchKbNoteFlag);
+
+    Toggle(u"TouchKbBox");
+    EXPECT_EQ(K.MIDIKbNoteFlag, 0u);
+    EXPECT_EQ(Kb.WhiteWidth, 13);
+    EXPECT_EQ(Kb.BlackWidth, 8);
+    EXPECT_EQ(Kb.BlackAspect, 690);
+    EXPECT_EQ(Kb.GutterSize(), 14);
+    EXPECT_EQ(Kb.QuickFont().Height(), 11);
+    EXPECT_EQ(Kb.Touch.InteractiveGestures, 16);
+    EXPECT_EQ(KeyInTheMiddle(K), Middle);
+
+    EXPECT_FALSE(Kb.Options & kbMono);
+    Toggle(u"MonophonicBox");
+    EXPECT_TRUE(Kb.Options & kbMono) << "mono from bit 0";
+    Toggle(u"GlideBox");
+    Toggle(u"MonophonicBox");
+    EXPECT_FALSE(Kb.Options & kbMono) << "portamento alone is not mono";
+}
+
+TEST_F(ChannelControls, TheKeyboardPanelGoesWithTheEnvelopeOrTheFunctionSheet)
+{
+    TPublicChannel& C = Make(ChanType_Sampler);
+    TPluginForm& F = Open(C, psIns);
+    TCustomVectorPanel& Panel = F.ChannelControls().Panel(fpKeyboard);
+    EXPECT_EQ(Panel.Parent(), &F.Sheet(psIns));
+    for (int32_t I = 0; I < F.Sheet(psIns).ControlCount(); ++I) {
+        if (TControl* Other = F.Sheet(psIns).Controls(I); Other != &Panel && Other->Visible()) {
+            EXPECT_GE(Panel.Top(), Other->Top() + Other->Height()) << "below the sheet's own panels";
+        }
+    }
+    const int32_t Above = F.CaptionHeight() + F.TopPanelHeight();
+    EXPECT_GE(F.MinMax().Left, Panel.Width());
+    EXPECT_GE(F.MinMax().Top, Above + Panel.Top() + Panel.Height()) << "room down to the keyboard's bottom";
+
+    F.SetSheetIndex(psFunc);
+    EXPECT_EQ(Panel.Parent(), &F.Sheet(psFunc));
+    EXPECT_EQ(Panel.Top(), 0);
+    F.SetSheetIndex(psSmp);
+    EXPECT_EQ(Panel.Parent(), &F.Sheet(psFunc)) << "it stays where it was";
+    EXPECT_GE(F.MinMax().Top, Above + Panel.Height());
 }
 
 } // namespace
