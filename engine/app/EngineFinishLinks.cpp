@@ -1,5 +1,6 @@
 #include "engine/app/EngineFinishLinks.h"
 
+#include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/mixer/DelayCompensation.h"
@@ -14,3 +15,11 @@ void TEngineFinishLinks::UpdateFXTrackDelays()
 }
 void TEngineFinishLinks::UpdateOutputLatency() { E.Delays().UpdateTotalOutputLatency(); }
 void TEngineFinishLinks::SortControllerLinks() { E.MIDI().RemoteControlLists().Sort(); }
+
+void TEngineFinishLinks::NotifyControllers()
+{
+    TControllerNotifications& C = E.MIDIDevices().Controllers();
+    C.NotifyControllersStateChanged();
+    C.NotifyControllersAllChanged();
+    C.NotifyControllersMappingChanged();
+}

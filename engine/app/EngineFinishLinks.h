@@ -1,8 +1,7 @@
 #pragma once
 // Finishing a loaded project: the mixer's delays and the output latency follow it, and its
-// controller links are sorted. The
-// windows' refreshes, the controllers and the online search are not built here: their calls
-// do nothing.
+// controller links are sorted and the controllers hear that everything changed. The windows'
+// refreshes and the online search are not built here: their calls do nothing.
 #include "engine/files/ProjectFinishLinks.h"
 
 class TEngineObjects;
@@ -13,6 +12,7 @@ public:
     void UpdateFXTrackDelays() override;
     void UpdateOutputLatency() override;
     void SortControllerLinks() override;
+    void NotifyControllers() override;
 
 private:
     TEngineObjects& E;

@@ -18,6 +18,12 @@ void InstallGlobalCommandLinks(TGlobalCommandLinks* Links)
     CurrentGlobalCommandLinks = Links ? Links : &IdleGlobalCommandLinks;
 }
 
+void TGlobalCommandLinks::SendControllerText(const std::string& Text)
+{
+    if (EngineObjects)
+        EngineObjects->MIDIDevices().Controllers().SendControllerText(Text);
+}
+
 void TGlobalCommandLinks::MIDIDevicesChanged()
 {
     if (EngineObjects)

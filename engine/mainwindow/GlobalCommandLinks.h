@@ -53,7 +53,7 @@ public:
     virtual std::u16string SaveProjectCommand(bool /*NewVersion*/) { return {}; }
 
     // Controller devices and MIDI ports.
-    virtual void SendControllerText(const std::string& /*Text*/) {}
+    virtual void SendControllerText(const std::string& Text);
     // The engine's MIDI devices are checked against the system's soon.
     virtual void MIDIDevicesChanged();
     // The settings window's display refresh options applied again.
