@@ -25,8 +25,8 @@ public:
     virtual void AddAutoTimeMarker(const std::u16string& /*Name*/) {}
     virtual void LiveTimeSelection(bool /*Start*/) {}
     // The computer keyboard as a piano: on, and a key down (its message data) it plays.
-    virtual bool TypingKeyboardOn() { return false; }
-    virtual bool TypedKeyDown(uint32_t /*KeyData*/) { return false; }
+    virtual bool TypingKeyboardOn();
+    virtual bool TypedKeyDown(uint32_t KeyData);
     // The editor window's own keys; true when it took the key.
     virtual bool EditorKeyDown(uint16_t& /*Key*/, uint32_t /*Shift*/) { return false; }
 

@@ -10,6 +10,9 @@
 #include "Units/controls/QuickDock_ToolBar.h"
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "engine/app/EngineNoteInput.h"
+#include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
 #include "engine/app/LayoutSection.h"
 #include "engine/app/MainForms.h"
 #include "engine/mainwindow/MainForm.h"
@@ -166,6 +169,8 @@ void LoadWindowLayout(TTamborelMainForm& Main, TQuickRegIniFile& IniFile)
     Main.WorkSplitter->SpareAspect =
         float(IniFile.ReadFloat(Browser, u"SplitterSpareAspect", Main.WorkSplitter->SpareAspect));
     Main.MetersAspect = IniFile.ReadFloat(LayoutSection + u"\\FXForm", u"MetersAspect", Main.MetersAspect);
+    if (EngineObjects)
+        EngineObjects->NoteInput().Typed().LoadTypingKeyboardLayout();
 }
 
 void SaveWindowLayout(TTamborelMainForm& Main, TQuickRegIniFile& IniFile)
