@@ -1,5 +1,6 @@
 #include "engine/app/EngineFinishLinks.h"
 
+#include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/LoadedChannels.h"
@@ -18,3 +19,11 @@ void TEngineFinishLinks::UpdateFXTrackDelays()
 }
 void TEngineFinishLinks::UpdateOutputLatency() { E.Delays().UpdateTotalOutputLatency(); }
 void TEngineFinishLinks::SortControllerLinks() { E.MIDI().RemoteControlLists().Sort(); }
+
+void TEngineFinishLinks::NotifyControllers()
+{
+    TControllerNotifications& C = E.MIDIDevices().Controllers();
+    C.NotifyControllersStateChanged();
+    C.NotifyControllersAllChanged();
+    C.NotifyControllersMappingChanged();
+}

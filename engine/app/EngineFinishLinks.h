@@ -1,8 +1,8 @@
 #pragma once
 // Finishing a loaded project: its channels are checked and the rack fitted to them, the
-// mixer's delays and the output latency follow it, and its controller links are sorted. The
-// other windows' refreshes, the controllers and the online search are not built here: their
-// calls do nothing.
+// mixer's delays and the output latency follow it, its controller links are sorted and the
+// controllers hear that everything changed. The windows' refreshes and the online search are
+// not built here: their calls do nothing.
 #include "engine/files/ProjectFinishLinks.h"
 
 class TEngineObjects;
@@ -15,6 +15,7 @@ public:
     void UpdateFXTrackDelays() override;
     void UpdateOutputLatency() override;
     void SortControllerLinks() override;
+    void NotifyControllers() override;
 
 private:
     TEngineObjects& E;

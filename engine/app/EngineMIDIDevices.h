@@ -51,6 +51,8 @@ public:
     void BusyCursor(bool On) override;
     void DebugLog(const std::string& Line) override;
     void ShowHint(const std::string& Text) override;
+    void WantMeters() override { FControllers.MetersWanted = true; }
+    void ClearWantMeters() override { FControllers.MetersWanted = false; }
 
     bool ProgramReady() override;
     bool ShuttingDown() override;

@@ -4,6 +4,7 @@
 
 #include "Units/controls/NameEditForm.h"
 #include "Units/controls/NameEditTables.h"
+#include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EventSeek.h"
 #include "engine/mixer/MixResources.h"
@@ -47,4 +48,12 @@ bool TEnginePatternLinks::EditNameColorIcon(int32_t X, int32_t Y, const std::u16
 {
     NamePresetsFile = PresetsFile;
     return ::EditNameColorIcon(X, Y, Title, Name, Color, Icon, TextHeight, Options);
+}
+
+void TEnginePatternLinks::NotifyColorChanged(int32_t Kind)
+{
+    if (Kind < 0 || Kind > 2)
+        return;
+    E.MIDIDevices().Controllers().NotifyControllersPatternsChanged();
+    E.Posts().PostVisualUpdate(22);
 }

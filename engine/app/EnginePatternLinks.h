@@ -21,7 +21,8 @@ public:
     void ReapplyStepsShown() override {}
     void SetProjectModified() override {}
     void UpdateProjectWorkTime() override {}
-    void NotifyColorChanged(int32_t) override {}
+    // A channel's, pattern's or playlist track's colour: the controllers' pattern list.
+    void NotifyColorChanged(int32_t Kind) override;
     void ClearSongPosMarker() override {}
     void RefreshProjectBrowserPattern(int32_t) override {}
     // Editors and the playlist.

@@ -1,5 +1,6 @@
 #include "engine/app/MixerWindowForm.h"
 
+#include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineProjectReset.h"
 #include "engine/app/EngineStart.h"
@@ -30,6 +31,7 @@ public:
     }
     void LoadFXTrackState(int32_t Track, const std::u16string& FileName) override { FFiles.LoadFXTrackState(Track, FileName); }
     const TAudioOutput* AudioOutput() override { return &E.Output(); }
+    void CurrentFXTrackChanged() override { E.MIDIDevices().Controllers().NotifyControllersFXTrackChanged(); }
     TFXTrackStateFiles* MixStateFiles() override { return &FFiles; }
     // The user's change of a value control, as the main window passes it on.
     void FrontVolWheelChange(int32_t ID, int32_t Value) override { SetEventValue(ID, Value, FrontControlChangeFlags); }

@@ -98,16 +98,30 @@ void TNoteRecChannel::DeleteNotesFromTo(int32_t StartID, int32_t EndID, int32_t 
     });
 }
 
-int32_t TNoteRecChannel::AddNoteEvent(int32_t SetTime, int32_t SetID, int32_t SetLength, int32_t SetNoteNum,
-                                      int32_t SetPitch, uint32_t SetLevels)
+void TNoteRecChannel::FillNote(void* Rec, int32_t SetTime, int32_t SetID, int32_t SetLength, int32_t SetNoteNum,
+                               int32_t SetPitch, uint32_t SetLevels) const
 {
-    alignas(8) uint8_t Rec[MaxEventSize] = {};
-    TNoteEvent& E = *reinterpret_cast<TNoteEvent*>(Rec);
+    TNoteEvent& E = *static_cast<TNoteEvent*>(Rec);
     E.Time = SetTime;
     E.ID = SetID;
     InitEvent(Rec);
     SetNoteFields(E, SetLength, SetNoteNum, SetPitch, SetLevels);
+}
+
+int32_t TNoteRecChannel::AddNoteEvent(int32_t SetTime, int32_t SetID, int32_t SetLength, int32_t SetNoteNum,
+                                      int32_t SetPitch, uint32_t SetLevels)
+{
+    alignas(8) uint8_t Rec[MaxEventSize] = {};
+    FillNote(Rec, SetTime, SetID, SetLength, SetNoteNum, SetPitch, SetLevels);
     return InsertTimedEvent(Rec);
+}
+
+int32_t TNoteRecChannel::AppendNoteEvent(int32_t SetTime, int32_t SetID, int32_t SetLength, int32_t SetNoteNum,
+                                         int32_t SetPitch, uint32_t SetLevels)
+{
+    alignas(8) uint8_t Rec[MaxEventSize] = {};
+    FillNote(Rec, SetTime, SetID, SetLength, SetNoteNum, SetPitch, SetLevels);
+    return Count() > 0 && Note(Count() - 1).Time > SetTime ? InsertTimedEvent(Rec) : AppendEvent(Rec);
 }
 
 TNoteEvent TNoteRecChannel::MakeNote(int32_t SetTime, int32_t SetID, int32_t SetLength, int32_t SetNoteNum,

@@ -35,6 +35,10 @@ public:
 
     int32_t AddNoteEvent(int32_t SetTime, int32_t SetID, int32_t SetLength, int32_t SetNoteNum, int32_t SetPitch,
                          uint32_t SetLevels);
+    // A log's note goes behind the notes of its time, where closing it finds it at once; only a
+    // time earlier than the last note's is inserted in order.
+    int32_t AppendNoteEvent(int32_t SetTime, int32_t SetID, int32_t SetLength, int32_t SetNoteNum, int32_t SetPitch,
+                            uint32_t SetLevels);
     // The note AddNoteEvent adds to a channel of notes.
     static TNoteEvent MakeNote(int32_t SetTime, int32_t SetID, int32_t SetLength, int32_t SetNoteNum, int32_t SetPitch,
                                uint32_t SetLevels);
@@ -84,6 +88,9 @@ protected:
     using TBrivoRecChannel::TBrivoRecChannel;
 
 private:
+    // A record of this channel with the note's fields, the rest at the defaults.
+    void FillNote(void* Rec, int32_t SetTime, int32_t SetID, int32_t SetLength, int32_t SetNoteNum, int32_t SetPitch,
+                  uint32_t SetLevels) const;
     template <class F> void ForEachNoteInRange(int32_t StartID, int32_t EndID, F Each);
     // Inserts a merged note, giving its source group a fresh number of this channel when asked.
     void InsertMerged(TNoteEvent& Rec, bool FreshGroups, std::unordered_map<uint16_t, uint16_t>& GroupMap);

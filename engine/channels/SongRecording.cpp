@@ -73,7 +73,7 @@ void TSongRecording::RecordNoteOn(const TChannel& Channel, int32_t NoteNum, uint
         Song.RecNoteEvents.AddNoteEvent(Time, ID, HeldNoteLength, NoteNum, Pitch, Levels);
     if (Switches.StepEdit)
         ++FStepEditKeys;
-    Song.ScoreLogNotes.AddNoteEvent(LogTime, ID, HeldNoteLength, NoteNum, Pitch, Levels);
+    Song.ScoreLogNotes.AppendNoteEvent(LogTime, ID, HeldNoteLength, NoteNum, Pitch, Levels);
     Song.ScoreLogNotes.LimitBufferSize(ScoreLogBytes, ScoreLogGap);
 }
 

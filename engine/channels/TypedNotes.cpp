@@ -10,6 +10,7 @@
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongState.h"
 
+#include <charconv>
 #include <cstdlib>
 
 namespace {
@@ -39,12 +40,25 @@ constexpr int32_t LiveFlagBits[3] = {0x80, 0x180, 0x08};
 constexpr int32_t MaxLiveRowOffset = 199;
 constexpr int32_t LiveLaunchOn = 3, LiveLaunchOff = 3 + 32;
 
+void AppendNumber(std::u16string& Text, int32_t Value)
+{
+    char Digits[12];
+    char* End = std::to_chars(Digits, Digits + sizeof Digits, Value).ptr;
+    Text.append(Digits, End);
+}
+
+// Built in one string: every played note shows it.
 std::u16string NoteHint(int32_t Note, int32_t Velocity)
 {
     const int32_t Octave = Note >= 0 ? Note / 12 : (Note - 11) / 12;
-    const std::string Numbers = std::to_string(Octave) + " / velocity: " + std::to_string(std::abs(Velocity));
-    return u"^lNote " + std::u16string(Velocity > 0 ? u"on" : u"off") + u": " + NoteNames[Note - Octave * 12] +
-           std::u16string(Numbers.begin(), Numbers.end());
+    std::u16string Text;
+    Text.reserve(48);
+    Text += Velocity > 0 ? u"^lNote on: " : u"^lNote off: ";
+    Text += NoteNames[Note - Octave * 12];
+    AppendNumber(Text, Octave);
+    Text += u" / velocity: ";
+    AppendNumber(Text, std::abs(Velocity));
+    return Text;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "engine/mainwindow/AppEventLinks.h"
 
+#include "engine/mainwindow/TypingKeyboard.h"
+
 namespace {
 
 TAppEventLinks NoAppEventLinks;
@@ -10,3 +12,7 @@ TAppEventLinks* InstalledAppEventLinks = &NoAppEventLinks;
 TAppEventLinks& AppEventLinks() { return *InstalledAppEventLinks; }
 
 void InstallAppEventLinks(TAppEventLinks* Links) { InstalledAppEventLinks = Links ? Links : &NoAppEventLinks; }
+
+bool TAppEventLinks::TypingKeyboardOn() { return ::TypingKeyboardOn(); }
+
+bool TAppEventLinks::TypingKeyboardKeyUp(uint32_t KeyData) { return TypingKeyUp(KeyData); }

@@ -1,8 +1,9 @@
 #pragma once
 // What the application's event handlers of the main window ask of windows built later: the
 // project information window, the settings window's audio page and release option, the hint
-// bar's popup, the browser's animated hint and the typing keyboard. Each does nothing here,
-// as with that part absent; its own window installs the real one (tests install recorders).
+// bar's popup and the browser's animated hint. Each does nothing here, as with that part
+// absent; its own window installs the real one (tests install recorders). The typing keyboard
+// is the engine's.
 // GUI thread only.
 #include <cstdint>
 #include <string>
@@ -31,8 +32,8 @@ public:
 
     // The computer keyboard playing notes (its option above 0), and a key's release passed to
     // it with the key message's data word: true when a note ended.
-    virtual bool TypingKeyboardOn() { return false; }
-    virtual bool TypingKeyboardKeyUp(uint32_t /*KeyData*/) { return false; }
+    virtual bool TypingKeyboardOn();
+    virtual bool TypingKeyboardKeyUp(uint32_t KeyData);
 };
 
 // The links in use, the do-nothing one at first; installing nullptr puts that back.

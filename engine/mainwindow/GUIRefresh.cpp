@@ -224,6 +224,7 @@ void TGUIRefresh::VisualTimerTimer()
     ++FrameCounter;
     Busy = FrameCounter < BusyThreshold;
     Links.UpdateFXMeters();
+    Links.UpdateControllerMeters();
     ProcessVisMsg();
     if (--SlowStepCountdown <= 0)
         SlowStepCountdown = SlowStepReload;

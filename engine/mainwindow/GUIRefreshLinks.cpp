@@ -88,6 +88,11 @@ public:
         if (EngineObjects)
             EngineObjects->MIDIDevices().Controllers().IdleControllerDevices();
     }
+    void UpdateControllerMeters() override
+    {
+        if (EngineObjects)
+            EngineObjects->MIDIDevices().Controllers().UpdateControllerMeters();
+    }
     void UpdateControllerBeat(int32_t Code) override
     {
         if (EngineObjects)

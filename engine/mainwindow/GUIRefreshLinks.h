@@ -43,6 +43,7 @@ public:
     virtual void NotifyControllersStateChanged() {}
     virtual void UpdateControllerLiveMode() {}
     virtual void IdleControllerDevices() {}
+    virtual void UpdateControllerMeters() {}
     // 2 on a beat, 1 at its start, 0 between beats.
     virtual void UpdateControllerBeat(int32_t /*Code*/) {}
 };

@@ -29,8 +29,8 @@ public:
     virtual void AddAutoTimeMarker(const std::u16string& /*Name*/) {}
     virtual void LiveTimeSelection(bool /*Start*/) {}
     // The computer keyboard as a piano: on, and a key down (its message data) it plays.
-    virtual bool TypingKeyboardOn() { return false; }
-    virtual bool TypedKeyDown(uint32_t /*KeyData*/) { return false; }
+    virtual bool TypingKeyboardOn();
+    virtual bool TypedKeyDown(uint32_t KeyData);
     // The editor window's own keys; true when it took the key.
     virtual bool EditorKeyDown(uint16_t& /*Key*/, uint32_t /*Shift*/) { return false; }
     // A MIDI file into the editor window, its channels from ChanIndex on; MIDIImport flags.
@@ -59,7 +59,7 @@ public:
     virtual std::u16string SaveProjectCommand(bool /*NewVersion*/) { return {}; }
 
     // Controller devices and MIDI ports.
-    virtual void SendControllerText(const std::string& /*Text*/) {}
+    virtual void SendControllerText(const std::string& Text);
     // The engine's MIDI devices are checked against the system's soon.
     virtual void MIDIDevicesChanged();
     // The settings window's display refresh options applied again.

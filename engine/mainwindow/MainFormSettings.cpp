@@ -15,6 +15,7 @@
 #include "engine/app/BackupFiles.h"
 #include "engine/app/DefaultWallpaper.h"
 #include "engine/app/DisplayScalingSettings.h"
+#include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/LayoutSection.h"
@@ -64,6 +65,17 @@ TSettingsControlValues SettingsControls(TAppSettings& S)
 {
     return TSettingsControlValues(AppForm(TAppForm::MIDI), StepSeqForm ? StepSeqForm->IntSSBtn : nullptr,
                                   EngineObjects->Rack().StepView.InteractiveSteps, S.KeptControlValues);
+}
+
+// The selectors show the MIDI channel, 0 for none; a role keeps the channel less one.
+void ReadMIDIChanRoles(TSettingsControlValues& Controls, TMIDIChanRoles& Roles)
+{
+    auto Role = [&Controls](const char16_t* Name) { return Controls.Value(Name).value_or(0) - 1; };
+    Roles.MultiChanSelect = Role(u"MultiChanSelect");
+    Roles.PLMarkerChanSelect = Role(u"PLMarkerChanSelect");
+    Roles.MuteChanSelect = Role(u"MuteChanSelect");
+    Roles.PLLiveChanSelect = Role(u"PLLiveChanSelect");
+    Roles.MuteRelBox = Controls.State(u"MuteRelBox").value_or(false);
 }
 
 std::u16string DefaultTemplateFile()
@@ -178,6 +190,7 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
     Ini.WriteInteger(GeneralSection, u"Run counter", S.RunCounter + 1);
 
     Controls.Read(Ini);
+    ReadMIDIChanRoles(Controls, EngineObjects->NoteInput().Typed().Roles);
     if (const auto Mode = S.KeptControlValues.find(u"AutoSaveBox"); Mode != S.KeptControlValues.end() && ProjectCommands)
         ProjectCommands->AutoSave.SetAutoSaveInterval(Mode->second);
     S.SyncType = Ini.ReadInteger(SettingsFormSection, u"SyncType", S.SyncType);

@@ -82,15 +82,21 @@ TValueControl* TSettingsControlValues::Find(const std::u16string& Name)
 
 std::optional<bool> TSettingsControlValues::State(const std::u16string& Name)
 {
+    const std::optional<int32_t> V = Value(Name);
+    return V ? std::optional<bool>(*V != 0) : std::nullopt;
+}
+
+std::optional<int32_t> TSettingsControlValues::Value(const std::u16string& Name)
+{
     TValueControl* Control = Find(Name);
     if (!Control)
         return std::nullopt;
     if (auto* Kept = dynamic_cast<TKeptControlValue*>(Control); Kept && !Kept->Stored())
         return std::nullopt;
     if (TValueCheckBox* Box = Control->AsCheckBox())
-        return Box->GetChecked();
+        return Box->GetChecked() ? 1 : 0;
     if (TValueSelector* Selector = Control->AsSelector())
-        return Selector->GetValue() != 0;
+        return Selector->GetValue();
     return std::nullopt;
 }
 

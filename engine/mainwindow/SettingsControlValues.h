@@ -65,6 +65,8 @@ public:
     void Write(TQuickRegIniFile& Ini);
     // A check box's state or a selector's value not 0; none for a kept value never stored.
     std::optional<bool> State(const std::u16string& Name);
+    // A selector's value, 0 or 1 for a check box; none for a kept value never stored.
+    std::optional<int32_t> Value(const std::u16string& Name);
     void SetOn(const std::u16string& Name, bool Value);
 
 private:

@@ -39,7 +39,8 @@ void TControllerNotifications::IdleControllerDevices()
 
 void TControllerNotifications::UpdateControllerMeters()
 {
-    Broadcast([](TMIDIInDevice& D) { D.UpdateMeters(); });
+    if (MetersWanted)
+        Broadcast([](TMIDIInDevice& D) { D.UpdateMeters(); });
 }
 
 void TControllerNotifications::UpdateControllerBeat(int32_t Beat)

@@ -35,6 +35,7 @@ public:
     // The refresh tick's part: the collected kinds as one refresh, then each device's idle call.
     void FlushControllerRefresh();
     void IdleControllerDevices();
+    // Only while a device asked for meters.
     void UpdateControllerMeters();
     void UpdateControllerBeat(int32_t Beat);
     void UpdateControllerLiveMode(int32_t FirstTrack, int32_t LastTrack);
@@ -44,6 +45,8 @@ public:
     void SendControllerText(const std::string& Text);
 
     uint32_t ControllerRefreshFlags = 0;
+    // A device's request for meters on every refresh tick, withdrawn as the devices end.
+    bool MetersWanted = false;
 
 private:
     template <class TCall>

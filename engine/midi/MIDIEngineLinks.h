@@ -55,7 +55,8 @@ public:
     virtual bool ProjectBrowserAutoView() { return false; }
     virtual void OpenProjectBrowserBranch(const std::u16string& /*Caption*/) {}
 
-    // The devices' request for meter feedback withdrawn.
+    // A device asks for meter feedback on every refresh tick; the devices' request withdrawn.
+    virtual void WantMeters() {}
     virtual void ClearWantMeters() {}
     // The generic controller mappings reloaded for the ports now in use.
     virtual void LoadGenericMappings() {}

@@ -36,6 +36,8 @@ void TMIDIInDevice::ScriptOutMsg(uint32_t Msg)
         FLinkedDevice->MIDIOutMsg(Msg);
 }
 
+void TMIDIInDevice::WantMeters() { MIDIEngineLinks().WantMeters(); }
+
 void TMIDIInDevice::StartDevice()
 {
     if (MIDIIn)

@@ -41,6 +41,8 @@ public:
     virtual void UpdateBeatIndicator(int32_t /*Value*/) {}
     virtual void UpdateLiveMode(int32_t /*FirstTrackNum*/, int32_t /*LastTrackNum*/) {}
     virtual void UpdateMeters() {}
+    // Asks for UpdateMeters on every refresh tick until the devices end.
+    void WantMeters();
     virtual void Idle() {}
     virtual void SendTempMsg(const std::string& /*Msg*/, int32_t /*Duration*/) {}
     virtual void WaitingForInput() {}

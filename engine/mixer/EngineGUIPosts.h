@@ -31,19 +31,21 @@ public:
         int32_t Id, Index, Value;  // a visual update has Id -1 and its kind as Value
     };
     static constexpr int32_t MaxPosted = 1024;
+    // Texts kept: past twice as many the older ones go, so a long session does not grow them.
+    static constexpr size_t MaxKeptTexts = 1024;
 
     void PostVisualUpdate(int32_t Kind) override { Keep({-1, 0, Kind}); }
     void PushMsg(int32_t Id, int32_t Index, int32_t Value) override { Keep({Id, Index, Value}); }
     void ShowHintMsg(const std::u16string& Text) override
     {
         std::lock_guard<std::mutex> Lock(FTextLock);
-        Hints.push_back(Text);
+        KeepText(Hints, Text);
     }
     void SetProjectChanged() override { ProjectChangedCount.fetch_add(1); }
     void AppendDebugLogLine(const std::string& Text) override
     {
         std::lock_guard<std::mutex> Lock(FTextLock);
-        DebugLog.push_back(Text);
+        KeepText(DebugLog, Text);
     }
 
     int32_t PostedCount() const { return std::min(FPostedCount.load(), MaxPosted); }
@@ -54,6 +56,12 @@ public:
     std::atomic<int32_t> ProjectChangedCount{0};
 
 private:
+    template <typename TText> static void KeepText(std::vector<TText>& Texts, const TText& Text)
+    {
+        if (Texts.size() >= 2 * MaxKeptTexts)
+            Texts.erase(Texts.begin(), Texts.end() - (MaxKeptTexts - 1));
+        Texts.push_back(Text);
+    }
     // Lock-free: the audio thread may post. Posts beyond MaxPosted are only counted.
     void Keep(TPosted P)
     {

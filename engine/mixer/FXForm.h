@@ -54,6 +54,8 @@ public:
     virtual void AutoSaveProject(int32_t /*Mode*/) {}
     // The main window's controls that show mixer state (latencies, the current track).
     virtual void RefreshMixerDependents() {}
+    // Another track became the current one.
+    virtual void CurrentFXTrackChanged() {}
     // A mixer-track state file opened into Track.
     virtual void LoadFXTrackState(int32_t /*Track*/, const std::u16string& /*FileName*/) {}
     // The main window's plugin menu for Slot at a screen point.

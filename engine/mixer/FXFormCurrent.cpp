@@ -70,6 +70,7 @@ void TFXForm::SetCurrentFXTrack(int32_t Value, int32_t Flags)
         UpdateRouteControls();
         FChangingCurrent = false;
         StartCableWobble();
+        FLinks.CurrentFXTrackChanged();
     }
     FLinks.RefreshMixerDependents();
 }

@@ -113,6 +113,15 @@ TEST(RecChannel, EdgeCases)
              C.AddNoteEvent(4, 1, 1, 62, 0, DefaultNoteLevels);
              EXPECT_EQ(NStr(Notes(C)), NStr({{0, 1, 1, 61}, {4, 1, 1, 62}, {4, 1, 1, 60}}));
          }},
+        {"a log's notes: behind those of their time, an earlier time in order",
+         [] {
+             TNoteRecChannel C;
+             C.AppendNoteEvent(4, 1, 1, 60, 0, DefaultNoteLevels);
+             C.AppendNoteEvent(4, 1, 1, 62, 0, DefaultNoteLevels);
+             C.AppendNoteEvent(0, 1, 1, 61, 0, DefaultNoteLevels);
+             C.AppendNoteEvent(4, 1, 1, 64, 0, DefaultNoteLevels);
+             EXPECT_EQ(NStr(Notes(C)), NStr({{0, 1, 1, 61}, {4, 1, 1, 60}, {4, 1, 1, 62}, {4, 1, 1, 64}}));
+         }},
         {"controller values 5, 5, 7, 7 clean to the ones at 0 and 20",
          [] {
              TCtrlRecChannel C;

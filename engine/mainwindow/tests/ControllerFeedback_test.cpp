@@ -31,6 +31,7 @@ TEST(ControllerFeedback, APlayStartReachesTheDevicesOnTheNextIdleTick)
     std::vector<TMIDIInDevice*>& Devices = EngineObjects->MIDIDevices().Lists().InitializedMIDIDevices;
     TLightsScript Script;
     Devices.push_back(&Script);
+    EngineObjects->MIDIDevices().Controllers().ControllerRefreshFlags = 0;  // what the start left
 
     EngineObjects->Transport().SetTransportPlaying(PlayState_Playing, 0);
     EngineObjects->Transport().SetTransportPlaying(PlayState_Stopped, 0);

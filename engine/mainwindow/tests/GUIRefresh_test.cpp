@@ -45,6 +45,8 @@ struct TRecordingRefreshLinks final : TGUIRefreshLinks {
     }
     void NotifyControllersStateChanged() override { Call("controllers"); }
     void UpdateControllerBeat(int32_t Code) override { Call("beat " + std::to_string(Code)); }
+    void UpdateControllerMeters() override { ++ControllerMeterFrames; }
+    int32_t ControllerMeterFrames = 0;
     void TempoFollowUps() override
     {
         Call("tempo");
@@ -258,6 +260,7 @@ TEST_F(GUIRefresh, MetersUpdateAtTheirSpeedAndStopWithTheCPUBar)
     Refresh().SetCPUMeterSpeed(2);  // "Быстро"
     Refresh().SetCPUBarVisible(true);
     std::vector<int32_t> Updated;
+    const int32_t MeterFramesBefore = Links.ControllerMeterFrames;
     for (int32_t F = 0; F < 13; ++F) {
         const int32_t Before = Updates;
         Frame();
@@ -265,6 +268,7 @@ TEST_F(GUIRefresh, MetersUpdateAtTheirSpeedAndStopWithTheCPUBar)
             Updated.push_back(F);
     }
     EXPECT_EQ(Updated, (std::vector<int32_t>{0, 6, 12})) << "five frames between updates";
+    EXPECT_EQ(Links.ControllerMeterFrames - MeterFramesBefore, 13) << "the controllers' meters follow every frame";
     Refresh().SetCPUBarVisible(false);
     for (int32_t F = 0; F < 10; ++F)
         Frame();

@@ -2,12 +2,15 @@
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/gui/MsgBoxRecorder.h"
 #include "Units/host/engine/PluginForm.h"
+#include "engine/app/EngineNoteInput.h"
+#include "engine/app/EngineObjects.h"
 #include "engine/app/StepSeqWindow.h"
 #include "engine/app/Transport.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/StepSeqFormLinks.h"
 #include "engine/channels/SongState.h"
+#include "engine/mainwindow/GlobalCommandLinks.h"
 #include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/mainwindow/tests/RecordingCommandLinks.h"
@@ -113,6 +116,24 @@ TEST_F(MainFormKeyboard, TheTypingKeyboardTakesPlainLettersOnly)
     Tap('R', ScanCodeOfR);
     EXPECT_FALSE(Main.RecBtn->Down());
     EXPECT_TRUE(Links.Take().empty());
+}
+
+TEST_F(MainFormKeyboard, TheProgramsTypingKeyboardHoldsItsLayoutsNoteWhileTheKeyIsDown)
+{
+    InstallGlobalCommandLinks(nullptr);
+    // Releases reach the typing keyboard through the application's message hook.
+    Application->OnMessage = [this](TMsg& Msg, bool& Handled) { Main.AppMessage(Msg, Handled); };
+    const int8_t& HeldF5 = EngineObjects->NoteInput().Typed().TypedKeyCount[65];  // R in the piano layout
+    Key('R', true, ScanCodeOfR);
+    EXPECT_EQ(HeldF5, 1);
+    EXPECT_FALSE(Main.RecBtn->Down()) << "nothing else saw the letter";
+    Key('R', false, ScanCodeOfR);
+    EXPECT_EQ(HeldF5, 0);
+
+    Transport.TypingKeyboardToMIDI = false;
+    Tap('R', ScanCodeOfR);
+    EXPECT_TRUE(Main.RecBtn->Down()) << "the option off, the letter is a shortcut again";
+    Application->OnMessage = nullptr;
 }
 
 TEST_F(MainFormKeyboard, NumpadZeroNudgesTheTempoUntilReleased)

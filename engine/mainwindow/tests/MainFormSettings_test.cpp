@@ -9,6 +9,8 @@
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "engine/app/AppSettings.h"
+#include "engine/app/EngineNoteInput.h"
+#include "engine/app/EngineObjects.h"
 #include "engine/app/ProjectState.h"
 #include "engine/app/RecentFiles.h"
 #include "engine/app/MainWindowLinks.h"
@@ -286,6 +288,23 @@ TEST(MainFormSettings, StoredControlValuesSurviveAndOptionButtonsFollow)
     EXPECT_EQ(StoredAppValue(u"General\\TamborelMainForm", u"EnableGroupsBtn"), u"1");
     EXPECT_EQ(StoredAppValue(u"General\\TamborelMainForm", u"PrecountBtn"), u"0");
     EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"AutoZipBox"), u"(none)");
+}
+
+// The stored MIDI channels of the channel roles: 0 none, else the channel.
+TEST(MainFormSettings, TheChannelRolesTakeTheirStoredMIDIChannels)
+{
+    TSettingsEnvironment Env;
+    StoreAppValue(u"General\\MIDIForm", u"MuteChanSelect", u"4");
+    StoreAppValue(u"General\\MIDIForm", u"PLMarkerChanSelect", u"16");
+    StoreAppValue(u"General\\MIDIForm", u"MultiChanSelect", u"0");
+    StoreAppValue(u"General\\MIDIForm", u"MuteRelBox", u"1");
+    TMainWindowStart Start;
+    const TMIDIChanRoles& Roles = EngineObjects->NoteInput().Typed().Roles;
+    EXPECT_EQ(Roles.MuteChanSelect, 3);
+    EXPECT_EQ(Roles.PLMarkerChanSelect, 15);
+    EXPECT_EQ(Roles.MultiChanSelect, NoMIDIChanRole);
+    EXPECT_EQ(Roles.PLLiveChanSelect, NoMIDIChanRole) << "never stored";
+    EXPECT_TRUE(Roles.MuteRelBox);
 }
 
 TEST(MainFormSettings, TheRecordHintListsWhatRecordingTakes)

@@ -199,8 +199,12 @@ TEST_F(FXCommands, EffectSwitchAndItsEditors)
         EXPECT_FALSE(Slot(3, S).IsEditorVisible()) << S;
 
     Form->SetCurrentFXTrack(8, 0);
+    const int32_t Changes = Links.CurrentChanges;
     Kit.Click(*C(3).PluginsBtn, {2, 2}, VK_MBUTTON);
     EXPECT_EQ(Mixer.CurrentFXTrack, 3);
+    EXPECT_EQ(Links.CurrentChanges, Changes + 1);
+    Form->SetCurrentFXTrack(3, 0);
+    EXPECT_EQ(Links.CurrentChanges, Changes + 1) << "the same track again is no change";
 }
 
 TEST_F(FXCommands, GroupDragKeepsTheGainRatios)

@@ -20,6 +20,7 @@ public:
     void AutoSaveProject(int32_t Mode) override { AutoSaves.push_back(Mode); }
     void LoadFXTrackState(int32_t Track, const std::u16string& FileName) override { Files.LoadFXTrackState(Track, FileName); }
     void RefreshMixerDependents() override { ++Refreshes; }
+    void CurrentFXTrackChanged() override { ++CurrentChanges; }
     void PopupPluginMenu(TPluginRack& Slot, TPoint Screen) override { PluginMenus.push_back({&Slot, Screen}); }
     void PopupMenu(TPopupMenu& Menu, TPoint Screen) override
     {
@@ -40,6 +41,7 @@ public:
     TFXTrackStateFiles& Files;
     std::vector<int32_t> AutoSaves;
     int32_t Refreshes = 0;
+    int32_t CurrentChanges = 0;
     std::vector<TPluginMenuCall> PluginMenus;
     std::vector<TPoint> EffectsMenus;
     TPopupMenu* PoppedUp = nullptr;
