@@ -229,8 +229,25 @@ public:
     TQuickPaintBox& SplitterBox(int32_t Splitter) { return *FSplitterBox[size_t(Splitter)]; }
     bool SidePanelCollapsed(int32_t Side) const { return FLayout.PanelWidth[size_t(Side)] == 0; }
     void ToggleSidePanels();
-    // The shared panel shown or hidden.
+
+    // The caption bar: close, maximise or restore, roll up to the caption, the window's menu;
+    // the view buttons toggle the waveform meters, multi-touch on the track panels, the stereo
+    // controls and the shared panel (a right click there puts it on the other side).
+    TNewCaption& NewCaption() { return *FNewCaption; }
+    TQuickBtn& CloseBtn() { return *FCloseBtn; }
+    TQuickBtn& MaxBtn() { return *FMaxBtn; }
+    TQuickBtn& CaptionizeBtn() { return *FCaptionizeBtn; }
+    TQuickBtn& MenuBtn() { return *FMenuBtn; }
+    TQuickBtn& ViewWaveBtn() { return *FViewWaveBtn; }
+    TQuickBtn& MultiTouchBtn() { return *FMultiTouchBtn; }
+    TQuickBtn& ViewSSBtn() { return *FViewSSBtn; }
+    TQuickBtn& ViewPPanelBtn() { return *FViewPPanelBtn; }
+    // Unless a rebuild runs: the panels laid out again and the maximise glyph set by the state.
+    void FormResize();
+    void ViewWaveMenuClick();
+    void ViewSSBtnClick();
     void ViewPPanelBtnClick();
+    void MultiTouchBtnClick();
 
     // The shared panel laid out from its height: the slot rows' pitch, then the EQ panel.
     void AdjustSharedPanel();
@@ -330,6 +347,9 @@ protected:
 
 private:
     void CreateFormControls();
+    void CreateCaptionButtons();
+    // The bar down to Bottom with its buttons, the view-mode selector and the text's start.
+    void PlaceCaption(int32_t Bottom);
     void CreateFXSlotControls();
     TMixerLayoutInput LayoutInput() const;
     void CreateStripControls(int32_t Track, const TMixerStripPlace& Place);
@@ -375,6 +395,8 @@ private:
     std::array<TTracksPanel, MixerDockPanels> FTracksPanel{};
     std::array<TFXSlotControls, FXSlotCount> FFXSlotControls{};
     TNewCaption* FNewCaption = nullptr;
+    TQuickBtn *FCloseBtn = nullptr, *FMaxBtn = nullptr, *FCaptionizeBtn = nullptr, *FMenuBtn = nullptr;
+    TQuickBtn *FViewWaveBtn = nullptr, *FMultiTouchBtn = nullptr, *FViewSSBtn = nullptr, *FViewPPanelBtn = nullptr;
     TQuickCombo* FViewModeSelect = nullptr;
     TCustomVectorPanel* FSharedPanel = nullptr;
     TCustomVectorPanel* FPluginsPanel = nullptr;

@@ -93,7 +93,7 @@ TFXForm::TFXForm(TComponent* AOwner, TMixerTracks& Mixer, TFXFormLinks& Links)
         FStripFonts[F]->SetName(FontNames[F]);
     }
     CreateFormControls();
-    OnResize = [this](TObject&) { AdjustPanels(); };
+    OnResize = [this](TObject&) { FormResize(); };
     AdjustPanels();
 }
 
@@ -108,7 +108,9 @@ TFXForm::~TFXForm()
 void TFXForm::CreateFormControls()
 {
     FNewCaption = new TNewCaption(this);
+    FNewCaption->SetName(u"NewCaption");
     FNewCaption->SetParent(this);
+    CreateCaptionButtons();
     FViewModeSelect = new TQuickCombo(this);
     FViewModeSelect->SetName(u"FXViewModeSelect");
     FViewModeSelect->SetParent(FNewCaption);

@@ -88,7 +88,7 @@ void TFXForm::CreateEffectsMenu()
         FMixer.Options.ShowCables = !FMixer.Options.ShowCables;
         RebuildTracksPanels();
     });
-    AddEffectsItem(M, u"ViewWaveMenu", 0, ShortCut('W', ssAlt), Toggle(O.WaveformView));
+    AddEffectsItem(M, u"ViewWaveMenu", 0, ShortCut('W', ssAlt), [this](TMenuItem&) { ViewWaveMenuClick(); });
     AddEffectsItem(M, u"ViewCompactSlotsMenu", 0, scNone, [this](TMenuItem&) { CompPlugListMenuClick(); });
     AddEffectsItem(M, u"ViewLinesMenu", 0, scNone, [this](TMenuItem&) { StripLinesMenuClick(); });
     for (int32_t Level = 0; Level < 4; ++Level) {

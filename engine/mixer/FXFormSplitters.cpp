@@ -117,9 +117,3 @@ void TFXForm::SplitterBoxMouseUp()
     FMixer.Options.SplitterRatio = std::clamp(FMixer.Options.SplitterRatio, 0.0f, 1.0f);
     RebuildTracksPanels();
 }
-
-void TFXForm::ViewPPanelBtnClick()
-{
-    FMixer.Options.ShowSharedPanel = !FMixer.Options.ShowSharedPanel;
-    RebuildTracksPanels();
-}
