@@ -141,8 +141,9 @@ public:
     void FXViewModeSelectChange();
     void CompPlugListMenuClick();
     void StripLinesMenuClick();
-    // The item to check in the dock submenu: the current track's side.
+    // The item to check in the dock submenu: the current track's side; checked as it opens.
     int32_t DockToMenuCheckedSide() const;
+    void DockToMenuClick();
     void DockToLMenuClick(int32_t Side);
     void Select1MenuClick();  // the tracks the selection sends to
     void Select2MenuClick();  // the tracks that send to the selection
@@ -277,6 +278,9 @@ public:
     void PopupEffectsMenu(TPoint Screen, bool FromStrip);
     // Track commands of the menu, on the current track and the selected ones.
     void SetNameMenuClick();
+    // The name dialog at its colour or icon choice, for the current and the selected tracks.
+    void SetColorMenuClick();
+    void SetIconMenuClick();
     void IM0Click(int32_t Icon);
     void SeparatorMenuClick(bool Value);
     void CreateGroupMenuClick();
