@@ -60,6 +60,8 @@ public:
     virtual void PopupPluginMenu(TPluginRack& /*Slot*/, TPoint /*Screen*/) {}
     // One of the window's menus, set up, at a screen point.
     virtual void PopupMenu(TPopupMenu& Menu, TPoint Screen);
+    // The main window's menu hint handler: an item of the window's menu hovered (nullptr: none).
+    virtual void MenuSelectItem(TMenuItem* /*Item*/) {}
     // The mixer track state files that the file commands save and open; none leaves them off.
     virtual TFXTrackStateFiles* MixStateFiles() { return nullptr; }
     // The device whose input and output lists the selectors show; none leaves them as set.

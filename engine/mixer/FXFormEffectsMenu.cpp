@@ -50,6 +50,7 @@ void TFXForm::CreateEffectsMenu()
 {
     FEffectsMenu = new TQuickPopupMenu(this);
     FEffectsMenu->SetName(u"EffectsMenu");
+    FEffectsMenu->OnSelectItem = [this](TObject&, TMenuItem* Item) { FLinks.MenuSelectItem(Item); };
     TMenuItem& M = FEffectsMenu->Items();
     const auto Tagged = [](auto Handler) { return [Handler](TMenuItem& Item) { Handler(int32_t(Item.Tag)); }; };
     AddEffectsItem(M, u"TrackSectionMenu", 0, scNone, nullptr);
