@@ -62,6 +62,8 @@ public:
     virtual void PopupPluginMenu(TPluginRack& /*Slot*/, TPoint /*Screen*/) {}
     // One of the window's menus, set up, at a screen point.
     virtual void PopupMenu(TPopupMenu& Menu, TPoint Screen);
+    // The main window's menu hint handler: an item of the window's menu hovered (nullptr: none).
+    virtual void MenuSelectItem(TMenuItem* /*Item*/) {}
     // The mixer track state files that the file commands save and open; none leaves them off.
     virtual TFXTrackStateFiles* MixStateFiles() { return nullptr; }
     // The device whose input and output lists the selectors show; none leaves them as set.
@@ -143,8 +145,9 @@ public:
     void FXViewModeSelectChange();
     void CompPlugListMenuClick();
     void StripLinesMenuClick();
-    // The item to check in the dock submenu: the current track's side.
+    // The item to check in the dock submenu: the current track's side; checked as it opens.
     int32_t DockToMenuCheckedSide() const;
+    void DockToMenuClick();
     void DockToLMenuClick(int32_t Side);
     void Select1MenuClick();  // the tracks the selection sends to
     void Select2MenuClick();  // the tracks that send to the selection
@@ -231,8 +234,25 @@ public:
     TQuickPaintBox& SplitterBox(int32_t Splitter) { return *FSplitterBox[size_t(Splitter)]; }
     bool SidePanelCollapsed(int32_t Side) const { return FLayout.PanelWidth[size_t(Side)] == 0; }
     void ToggleSidePanels();
-    // The shared panel shown or hidden.
+
+    // The caption bar: close, maximise or restore, roll up to the caption, the window's menu;
+    // the view buttons toggle the waveform meters, multi-touch on the track panels, the stereo
+    // controls and the shared panel (a right click there puts it on the other side).
+    TNewCaption& NewCaption() { return *FNewCaption; }
+    TQuickBtn& CloseBtn() { return *FCloseBtn; }
+    TQuickBtn& MaxBtn() { return *FMaxBtn; }
+    TQuickBtn& CaptionizeBtn() { return *FCaptionizeBtn; }
+    TQuickBtn& MenuBtn() { return *FMenuBtn; }
+    TQuickBtn& ViewWaveBtn() { return *FViewWaveBtn; }
+    TQuickBtn& MultiTouchBtn() { return *FMultiTouchBtn; }
+    TQuickBtn& ViewSSBtn() { return *FViewSSBtn; }
+    TQuickBtn& ViewPPanelBtn() { return *FViewPPanelBtn; }
+    // Unless a rebuild runs: the panels laid out again and the maximise glyph set by the state.
+    void FormResize();
+    void ViewWaveMenuClick();
+    void ViewSSBtnClick();
     void ViewPPanelBtnClick();
+    void MultiTouchBtnClick();
 
     // The shared panel laid out from its height: the slot rows' pitch, then the EQ panel.
     void AdjustSharedPanel();
@@ -262,6 +282,9 @@ public:
     void PopupEffectsMenu(TPoint Screen, bool FromStrip);
     // Track commands of the menu, on the current track and the selected ones.
     void SetNameMenuClick();
+    // The name dialog at its colour or icon choice, for the current and the selected tracks.
+    void SetColorMenuClick();
+    void SetIconMenuClick();
     void IM0Click(int32_t Icon);
     void SeparatorMenuClick(bool Value);
     void CreateGroupMenuClick();
@@ -332,6 +355,9 @@ protected:
 
 private:
     void CreateFormControls();
+    void CreateCaptionButtons();
+    // The bar down to Bottom with its buttons, the view-mode selector and the text's start.
+    void PlaceCaption(int32_t Bottom);
     void CreateFXSlotControls();
     TMixerLayoutInput LayoutInput() const;
     void CreateStripControls(int32_t Track, const TMixerStripPlace& Place);
@@ -377,6 +403,8 @@ private:
     std::array<TTracksPanel, MixerDockPanels> FTracksPanel{};
     std::array<TFXSlotControls, FXSlotCount> FFXSlotControls{};
     TNewCaption* FNewCaption = nullptr;
+    TQuickBtn *FCloseBtn = nullptr, *FMaxBtn = nullptr, *FCaptionizeBtn = nullptr, *FMenuBtn = nullptr;
+    TQuickBtn *FViewWaveBtn = nullptr, *FMultiTouchBtn = nullptr, *FViewSSBtn = nullptr, *FViewPPanelBtn = nullptr;
     TQuickCombo* FViewModeSelect = nullptr;
     TCustomVectorPanel* FSharedPanel = nullptr;
     TCustomVectorPanel* FPluginsPanel = nullptr;

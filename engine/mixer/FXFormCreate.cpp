@@ -13,6 +13,8 @@
 #include "Units/gui/NewCaption.h"
 #include "Units/gui/QuickFont.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "engine/channels/ValueControlMenu.h"
+#include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/FXSendBtn.h"
 #include "engine/mixer/MixerTrackBtn.h"
 #include "engine/mixer/MixerTracks.h"
@@ -93,7 +95,7 @@ TFXForm::TFXForm(TComponent* AOwner, TMixerTracks& Mixer, TFXFormLinks& Links)
         FStripFonts[F]->SetName(FontNames[F]);
     }
     CreateFormControls();
-    OnResize = [this](TObject&) { AdjustPanels(); };
+    OnResize = [this](TObject&) { FormResize(); };
     AdjustPanels();
 }
 
@@ -108,7 +110,9 @@ TFXForm::~TFXForm()
 void TFXForm::CreateFormControls()
 {
     FNewCaption = new TNewCaption(this);
+    FNewCaption->SetName(u"NewCaption");
     FNewCaption->SetParent(this);
+    CreateCaptionButtons();
     FViewModeSelect = new TQuickCombo(this);
     FViewModeSelect->SetName(u"FXViewModeSelect");
     FViewModeSelect->SetParent(FNewCaption);
@@ -173,6 +177,13 @@ template <class T> bool TFXForm::MakeStripControl(T*& Control, int32_t Track, bo
 
 namespace {
 
+// A strip's level control carries its parameter's event ID, which the value menu acts on.
+void UseLevelControlMenu(TControl& Control, int32_t EventID)
+{
+    Control.Tag = EventID;
+    UseValueControlMenu(Control);
+}
+
 void SetGlyphButton(TQuickBtn& Btn, const char16_t* Glyph, const char16_t* Hint)
 {
     Btn.SetCaption(Glyph);
@@ -189,12 +200,14 @@ void TFXForm::CreateStripControls(int32_t Track, const TMixerStripPlace& Place)
     if (MakeStripControl(C.BackBtn, Track, true))
         C.BackBtn->FXForm = this;
     if (MakeStripControl(C.VolSlider, Track, true)) {
+        UseLevelControlMenu(*C.VolSlider, FXEventID(Track, 0, FXItemVol));
         C.VolSlider->Hint = u"|^b^aVolume";
         C.VolSlider->SetMinMax(0, 0);
         C.VolSlider->SetMinMax(1, FXMaxLevel);
         C.VolSlider->SetDefaultValue(FXUnityLevel);
     }
     if (MakeStripControl(C.PanWheel, Track, true)) {
+        UseLevelControlMenu(*C.PanWheel, FXEventID(Track, 0, FXItemPan));
         C.PanWheel->Hint = u"|^b^aPanning";
         C.PanWheel->SetMinMax(0, -6400);
         C.PanWheel->SetMinMax(1, 6400);
@@ -216,6 +229,7 @@ void TFXForm::CreateStripControls(int32_t Track, const TMixerStripPlace& Place)
     if (MakeStripControl(C.DelBtn, Track, Place.HasDelBtn))
         SetGlyphButton(*C.DelBtn, u"\uF094", u"|Компенсация задержки трека");
     if (MakeStripControl(C.SSWheel, Track, Place.HasStereo)) {
+        UseLevelControlMenu(*C.SSWheel, FXEventID(Track, 0, FXItemStereoSep));
         C.SSWheel->Hint = u"|^b^aРазделение стерео";
         C.SSWheel->SetMinMax(0, -64);
         C.SSWheel->SetMinMax(1, 64);

@@ -50,6 +50,7 @@ void TFXForm::CreateEffectsMenu()
 {
     FEffectsMenu = new TQuickPopupMenu(this);
     FEffectsMenu->SetName(u"EffectsMenu");
+    FEffectsMenu->OnSelectItem = [this](TObject&, TMenuItem* Item) { FLinks.MenuSelectItem(Item); };
     TMenuItem& M = FEffectsMenu->Items();
     const auto Tagged = [](auto Handler) { return [Handler](TMenuItem& Item) { Handler(int32_t(Item.Tag)); }; };
     AddEffectsItem(M, u"TrackSectionMenu", 0, scNone, nullptr);
@@ -58,13 +59,17 @@ void TFXForm::CreateEffectsMenu()
     AddEffectsItem(M, u"CreateGroupMenu", 0, scNone, [this](TMenuItem&) { CreateGroupMenuClick(); });
     AddEffectsItem(M, u"AutoColorGroupMenu", 0, scNone, [this](TMenuItem&) { AutoColorGroupMenuClick(); });
     AddEffectsItem(M, u"SelectGroupMenu", 0, scNone, [this](TMenuItem&) { SelectGroupMenuClick(); });
+    AddEffectsItem(M, u"Select1Menu", 0, scNone, [this](TMenuItem&) { Select1MenuClick(); });
+    AddEffectsItem(M, u"Select2Menu", 0, ShortCut('L', ssCtrl | ssAlt), [this](TMenuItem&) { Select2MenuClick(); });
+    AddEffectsItem(M, u"SetColorMenu", 0, scNone, [this](TMenuItem&) { SetColorMenuClick(); });
+    AddEffectsItem(M, u"SetIconMenu", 0, scNone, [this](TMenuItem&) { SetIconMenuClick(); });
     const auto Solo = Tagged([this](int32_t Tag) { SoloMenuClick(Tag); });
     AddEffectsItem(M, u"SoloMenu", 0, ShortCut('S', 0), Solo);
     AddEffectsItem(M, u"AltSoloMenu", 1, ShortCut('S', ssAlt), Solo);
     const auto Move = Tagged([this](int32_t Tag) { FMixer.MoveFXTracks(Tag); });
     AddEffectsItem(M, u"MoveLeftMenu", -1, ShortCut(VK_LEFT, ssAlt), Move);
     AddEffectsItem(M, u"MoveRightMenu", 1, ShortCut(VK_RIGHT, ssAlt), Move);
-    TMenuItem& Dock = *AddEffectsItem(M, u"DockToMenu", 0, scNone, nullptr);
+    TMenuItem& Dock = *AddEffectsItem(M, u"DockToMenu", 0, scNone, [this](TMenuItem&) { DockToMenuClick(); });
     const auto DockTo = Tagged([this](int32_t Side) { DockToLMenuClick(Side); });
     AddEffectsItem(Dock, u"DockToLMenu", 0, scNone, DockTo);
     AddEffectsItem(Dock, u"DockToMMenu", 1, scNone, DockTo);
@@ -88,7 +93,7 @@ void TFXForm::CreateEffectsMenu()
         FMixer.Options.ShowCables = !FMixer.Options.ShowCables;
         RebuildTracksPanels();
     });
-    AddEffectsItem(M, u"ViewWaveMenu", 0, ShortCut('W', ssAlt), Toggle(O.WaveformView));
+    AddEffectsItem(M, u"ViewWaveMenu", 0, ShortCut('W', ssAlt), [this](TMenuItem&) { ViewWaveMenuClick(); });
     AddEffectsItem(M, u"ViewCompactSlotsMenu", 0, scNone, [this](TMenuItem&) { CompPlugListMenuClick(); });
     AddEffectsItem(M, u"ViewLinesMenu", 0, scNone, [this](TMenuItem&) { StripLinesMenuClick(); });
     for (int32_t Level = 0; Level < 4; ++Level) {
@@ -139,6 +144,15 @@ TMenuItem& TFXForm::EffectsMenuItem(const std::u16string& Name)
 }
 
 void TFXFormLinks::PopupMenu(TPopupMenu& Menu, TPoint Screen) { Menu.Popup(Screen.X, Screen.Y); }
+
+void TFXForm::DockToMenuClick()
+{
+    const int32_t Side = DockToMenuCheckedSide();
+    for (const char16_t* Name : {u"DockToLMenu", u"DockToMMenu", u"DockToRMenu"}) {
+        TMenuItem& Item = EffectsMenuItem(Name);
+        Item.SetChecked(Item.Tag == Side);
+    }
+}
 
 void TFXForm::EffectsMenuPopup(bool FromStrip)
 {

@@ -3,7 +3,6 @@
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/gui/NavigationMessage.h"
-#include "Units/gui/NewCaption.h"
 #include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/MixerTracks.h"
 #include "platform/win/Keyboard.h"
@@ -60,7 +59,7 @@ bool TFXForm::NavigateMessage(int32_t Code, int32_t Param)
     switch (Code) {
     case NavigateStepAlt: IncCurrentFXTrack(Param); return true;
     case NavigateMoveSelected: FMixer.MoveFXTracks(Param); return true;
-    case NavigateEffectsMenu: PopupEffectsMenu(ClientToScreen({0, FNewCaption->Height()}), false); return true;
+    case NavigateEffectsMenu: FMenuBtn->SwitchPopup(false); return true;
     case NavigateDropDown: FMixInSelect->DropDown(); return true;
     default: return false;
     }

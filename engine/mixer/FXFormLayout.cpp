@@ -271,10 +271,7 @@ void TFXForm::PlaceWindowParts()
         P.CablesPanel->SetBounds(0, CablesTop, P.Panel->Width(), std::max(PanelsHeight - CablesTop, 0));
         P.CablesPanel->SetVisible(O.ShowCables);
     }
-    FNewCaption->SetBounds(0, 0, ClientWidth(), Top);
-    const int32_t ComboWidth = ScaledLength(110);
-    FViewModeSelect->SetBounds(O.InspectorOnLeft ? ClientWidth() - ComboWidth - Margin : Margin, ScaledLength(2),
-                               ComboWidth, Top - ScaledLength(4));
+    PlaceCaption(Top);
     const int32_t Row = ScaledLength(22);
     FMixInSelect->SetBounds(Margin, Margin, Shared - 2 * Margin, Row);
     FMixOutSelect->SetBounds(Margin, Margin + Row, Shared - 2 * Margin, Row);
@@ -286,15 +283,14 @@ void TFXForm::PlaceWindowParts()
     const TMixerSizeLimits Limits = MixerWindowSizeLimits(WindowScale(), LeftWidth + RightWidth,
                                                           MainDispMetrics ? MainDispMetrics->HalfPixelSizeRI : 1, Splitter,
                                                           Shared + (O.ShowSharedPanel ? Margin : 0));
-    Constraints.MinWidth = Limits.MinWidth;
-    Constraints.MinHeight = Limits.MinHeight;
-    Constraints.MaxWidth = Limits.MaxWidth;
-    Constraints.MaxHeight = Limits.MaxHeight;
+    // The form's own limits, which let it roll up to its caption below the least height.
+    SetMinMaxSteps({Limits.MinWidth, Limits.MinHeight, Limits.MaxWidth, Limits.MaxHeight}, SizingSnap());
+    SetCaptionSize({Limits.MinWidth, Top - GetInnerRect().Top});
 }
 
 void TFXForm::AdjustPanels()
 {
-    if (!FTracksPanel[1].Panel || ClientHeight() <= FXCaptionHeight())
+    if (!FTracksPanel[1].Panel || GetCaptionized() || ClientHeight() <= FXCaptionHeight())
         return;
     FTracksPanel[1].Panel->SetBounds(0, FXCaptionHeight(), ClientWidth(), ClientHeight() - FXCaptionHeight());
     RebuildTracksPanels();

@@ -48,7 +48,10 @@ void TFXForm::CreateSplitterBoxes()
 
 TRect TFXForm::SplitterGripRect(int32_t Splitter) const
 {
-    const int32_t Y = FLayout.MeterTop + FLayout.MeterHeight[NormalMeter], Half = SplitterScaled(12);
+    // The largest mode has its pan knobs beside the meters, with nothing to line up with.
+    if (FMixer.Options.FXViewMode == 5)
+        return {};
+    const int32_t Y = FLayout.PanCentreY, Half = SplitterScaled(8);
     return {0, Y - Half, FSplitterBox[size_t(Splitter)]->Width(), Y + Half};
 }
 
@@ -59,6 +62,8 @@ void TFXForm::SplitterBoxPaint(int32_t Splitter)
     if (!DIB)
         return;
     const TRect G = SplitterGripRect(Splitter);
+    if (G.Bottom <= G.Top)
+        return;
     const int32_t Side = std::max(2, SplitterScaled(2)), X = (G.Left + G.Right - Side) / 2, Mid = (G.Top + G.Bottom) / 2;
     for (int32_t I = -1; I <= 1; ++I) {
         const int32_t Y = Mid + I * 2 * Side - Side / 2;
@@ -115,11 +120,5 @@ void TFXForm::SplitterBoxMouseUp()
         return;
     FSplitterDrag.Active = false;
     FMixer.Options.SplitterRatio = std::clamp(FMixer.Options.SplitterRatio, 0.0f, 1.0f);
-    RebuildTracksPanels();
-}
-
-void TFXForm::ViewPPanelBtnClick()
-{
-    FMixer.Options.ShowSharedPanel = !FMixer.Options.ShowSharedPanel;
     RebuildTracksPanels();
 }

@@ -15,11 +15,23 @@
 namespace {
 
 constexpr int32_t StripsChangedUpdate = 18;
+// The name dialog opened at its colour or its icon choice.
+constexpr int32_t NameDialogColorPage = 8, NameDialogIconPage = 2;
 constexpr const char16_t* MixStateFilter = u"Tamborel state file (*.bst)|*.bst";
 
 } // namespace
 
 void TFXForm::SetNameMenuClick() { FMixer.PromptFXTrackName(-1, DialogAtDefaultPlace, DialogAtDefaultPlace, 0); }
+
+void TFXForm::SetColorMenuClick()
+{
+    FMixer.PromptFXTrackName(-1, DialogAtDefaultPlace, DialogAtDefaultPlace, NameDialogColorPage);
+}
+
+void TFXForm::SetIconMenuClick()
+{
+    FMixer.PromptFXTrackName(-1, DialogAtDefaultPlace, DialogAtDefaultPlace, NameDialogIconPage);
+}
 
 void TFXForm::IM0Click(int32_t Icon)
 {

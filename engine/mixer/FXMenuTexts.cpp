@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<const char16_t*, const char16_t*>, 51> FXMenuTexts{{
+constexpr std::array<std::pair<const char16_t*, const char16_t*>, 55> FXMenuTexts{{
     {u"RouteSelToThis1Menu", u"Направить выбранные сюда"},
     {u"RouteSelToThis2Menu", u"Направить выбранные только сюда"},
     {u"RouteSelToThis3Menu", u"Сайдчейн выбранных сюда"},
@@ -30,6 +30,10 @@ constexpr std::array<std::pair<const char16_t*, const char16_t*>, 51> FXMenuText
     {u"CreateGroupMenu", u"Создать группу из выбранных"},
     {u"AutoColorGroupMenu", u"Раскрасить группу"},
     {u"SelectGroupMenu", u"Выбрать группу"},
+    {u"Select1Menu", u"Отправить треки на один трек"},
+    {u"Select2Menu", u"Отправить треки на один"},
+    {u"SetColorMenu", u"Изменить цвет..."},
+    {u"SetIconMenu", u"Сменить значок..."},
     {u"SoloMenu", u"Соло"},
     {u"AltSoloMenu", u"Соло с источниками"},
     {u"MoveLeftMenu", u"Сдвинуть влево"},

@@ -1,5 +1,6 @@
 #include "Units/host/engine/PluginForm.h"
 
+#include "Units/controls/CaptionButton.h"
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickTabSelector_Sheets.h"
@@ -66,17 +67,6 @@ TPluginForm::~TPluginForm()
         Plugin->ShowBrivoEditor(0);
 }
 
-TQuickBtn* TPluginForm::MakeCaptionButton(const std::u16string& Name, const std::u16string& Caption,
-                                          const std::u16string& Hint)
-{
-    auto* Btn = new TQuickBtn(this);
-    Btn->SetName(Name);
-    Btn->SetParent(FNewCaption);
-    Btn->SetCaption(Caption);
-    Btn->Hint = Hint;
-    return Btn;
-}
-
 void TPluginForm::CreateFormControls()
 {
     FNewCaption = new TNewCaption(this);
@@ -86,21 +76,21 @@ void TPluginForm::CreateFormControls()
         CaptionMouseDown(Button, Shift, X, Y);
     };
     FNewCaption->OnDblClick = [this](TObject&) { CaptionDblClick(); };
-    FCaptionizeBtn = MakeCaptionButton(u"CaptionizeBtn", u"", u"|Свернуть");
+    FCaptionizeBtn = MakeCaptionButton(this, *FNewCaption, u"CaptionizeBtn", u"", u"|Свернуть");
     FCaptionizeBtn->OnClick = [this](TObject&) { SetCaptionized(!GetCaptionized()); };
-    FMaxBtn = MakeCaptionButton(u"MaxBtn", u"o", u"|Развернуть / Восстановить");
+    FMaxBtn = MakeCaptionButton(this, *FNewCaption, u"MaxBtn", u"o", u"|Развернуть / Восстановить");
     FMaxBtn->OnClick = [this](TObject&) { SetMaximized(!GetMaximized()); };
-    FCloseBtn = MakeCaptionButton(u"CloseBtn", u"", u"|^^Escape^Закрыть");
+    FCloseBtn = MakeCaptionButton(this, *FNewCaption, u"CloseBtn", u"", u"|^^Escape^Закрыть");
     FCloseBtn->OnClick = [this](TObject&) { Close(); };
-    FMenuBtn = MakeCaptionButton(u"MenuBtn", u"", u"|Настройка плагинов");
+    FMenuBtn = MakeCaptionButton(this, *FNewCaption, u"MenuBtn", u"", u"|Настройка плагинов");
     FMenuBtn->SetPopupButton(TMouseButton::mbLeft);
     FMenuBtn->SetPopupAlign(Popup_Bottom);
     FMenuBtn->SetBeforePopup([this](TObject&, TPoint& P) {
         if (Plugin)
             FLinks.PopupPluginMenu(*Plugin, FMenuBtn->ClientToScreen(P));
     });
-    FPrevPresetBtn = MakeCaptionButton(u"PrevPresetBtn", u"", u"|^dПредыдущий пресет");
-    FNextPresetBtn = MakeCaptionButton(u"NextPresetBtn", u"", u"|^dСледующий пресет");
+    FPrevPresetBtn = MakeCaptionButton(this, *FNewCaption, u"PrevPresetBtn", u"", u"|^dПредыдущий пресет");
+    FNextPresetBtn = MakeCaptionButton(this, *FNewCaption, u"NextPresetBtn", u"", u"|^dСледующий пресет");
     for (TQuickBtn* Btn : {FPrevPresetBtn, FNextPresetBtn}) {
         Btn->OnClick = [this, Btn](TObject&) { PostMessage(Handle(), WM_PLUGINPRESETSTEP, WPARAM(intptr_t(Btn->Tag)), 0); };
         Btn->OnMouseDown = [this, Btn](TObject&, TMouseButton Button, TShiftState, int32_t X, int32_t Y) {
@@ -109,7 +99,7 @@ void TPluginForm::CreateFormControls()
     }
     FPrevPresetBtn->Tag = -1;
     FNextPresetBtn->Tag = 1;
-    FSettingsBtn = MakeCaptionButton(u"SettingsBtn", u"", u"|^dПодробные параметры");
+    FSettingsBtn = MakeCaptionButton(this, *FNewCaption, u"SettingsBtn", u"", u"|^dПодробные параметры");
     FSettingsBtn->SetStayDown(true);
     FSettingsBtn->OnClick = [this](TObject&) {
         if (Plugin)

@@ -159,7 +159,6 @@ private:
     int32_t ScaledPixels(float V) const;
     void RevokeDropTarget();
     void CreateFormControls();
-    TQuickBtn* MakeCaptionButton(const std::u16string& Name, const std::u16string& Caption, const std::u16string& Hint);
     void LayoutControls();
     // Active: the sheet shown before the sheets were enabled anew.
     void ShowChannelSheets(TPublicChannel& C, int32_t Active);

@@ -12,6 +12,8 @@
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/MainForms.h"
+#include "engine/app/MainWindowLinks.h"
+#include "Units/gui/QuickPopup.h"
 #include "engine/mixer/FXForm.h"
 #include "engine/mixer/FXSendBtn.h"
 #include "engine/mixer/MixerTrackBtn.h"
@@ -95,6 +97,18 @@ TEST(MixerWindowForm, TheProgramsMixerWindowTakesTheTrackHooks)
     EXPECT_TRUE(Form->FormKeyDown('3', 0));
     EXPECT_FALSE(Mixer.Track(12).PluginsT[2]->Enabled_Auto);
     EXPECT_NE(Form->Links().MixStateFiles(), nullptr);
+
+    // The hovered items of the window's menu reach the main window's hint handler.
+    struct TRecordingSettings final : TSettingsWindowLinks {
+        void MainMenuSelectItem(TMenuItem* Item) override { Hovered = Item; }
+        TMenuItem* Hovered = nullptr;
+    } Settings;
+    TSettingsWindowLinks* Installed = MainWindowLinks().Settings;
+    InstallSettingsWindowLinks(&Settings);
+    TMenuItem& Solo = Form->EffectsMenuItem(u"SoloMenu");
+    Form->EffectsMenu().OnSelectItem(Form->EffectsMenu(), &Solo);
+    InstallSettingsWindowLinks(Installed);
+    EXPECT_EQ(Settings.Hovered, &Solo);
 
     Instance->DestroyObject();
     SetAppFormMaker(TAppForm::FX, nullptr);

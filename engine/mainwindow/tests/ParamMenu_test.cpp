@@ -333,7 +333,7 @@ TEST_F(ParamMenuTest, InitWritesTheValueAtTheStartOfTheSongsAutomation)
 }
 
 // A right click on the mixer's and the plugin windows' value controls opens the menu on the
-// event ID their place gives: a send knob's tag names the current track already, the current
+// event ID their place gives: a strip's and a send knob's tag name their track already, the current
 // track's slot controls are tagged as for track 0, a channel window folds page and channel in.
 TEST(ParamMenuWindows, ARightClickOpensTheMenuOnTheControlsEventID)
 {
@@ -372,6 +372,9 @@ TEST(ParamMenuWindows, ARightClickOpensTheMenuOnTheControlsEventID)
         {"send knob", *Mixer, *Send, FXEventID(5, 0, FXItemSend + 7)},
         {"slot mix wheel", *Mixer, *Slot.MixWheel, FXEventID(5, 2, FXItemSlotMixLevel)},
         {"slot enable button", *Mixer, *Slot.EnableBtn, FXEventID(5, 2, FXItemSlotEnable)},
+        {"strip volume", *Mixer, *Mixer->Controls(9).VolSlider, FXEventID(9, 0, FXItemVol)},
+        {"strip pan", *Mixer, *Mixer->Controls(9).PanWheel, FXEventID(9, 0, FXItemPan)},
+        {"strip separation", *Mixer, *Mixer->Controls(9).SSWheel, FXEventID(9, 0, FXItemStereoSep)},
         {"channel window knob", *Window, *EnvKnob, Channel.ChanIndex * 65536 + 4098 + 512},
     };
     for (const TCase& C : Cases) {

@@ -279,7 +279,9 @@ TEST_F(FXCommands, SplittersSetTheRatioAndCollapseTheSides)
 {
     TQuickPaintBox& Right = Form->SplitterBox(1);
     const TRect Grip = Form->SplitterGripRect(1);
-    ASSERT_GT(Grip.Bottom, Grip.Top);
+    // The grip lines up with the pan knobs.
+    EXPECT_EQ(Grip.Top, Form->Layout().PanCentreY - 8);
+    EXPECT_EQ(Grip.Bottom, Form->Layout().PanCentreY + 8);
     const TPoint OnGrip{Right.Width() / 2, (Grip.Top + Grip.Bottom) / 2};
     const float Start = Mixer.Options.SplitterRatio;
     const int32_t Reference = Form->TracksPanel(1).Panel->Height();
@@ -307,6 +309,13 @@ TEST_F(FXCommands, SplittersSetTheRatioAndCollapseTheSides)
     Kit.Click(Form->SplitterBox(0), Off, VK_RBUTTON);
     EXPECT_FALSE(Form->SidePanelCollapsed(0));
     EXPECT_FALSE(Form->SidePanelCollapsed(2));
+
+    // The largest mode has no grip: a click there collapses the side.
+    Form->FXViewModeSelect().SetValue(5);
+    Form->FXViewModeSelectChange();
+    EXPECT_EQ(Form->SplitterGripRect(1).Bottom, Form->SplitterGripRect(1).Top);
+    Kit.Click(Right, {OnGrip.X, Form->Layout().PanCentreY});
+    EXPECT_TRUE(Form->SidePanelCollapsed(2));
 }
 
 } // namespace

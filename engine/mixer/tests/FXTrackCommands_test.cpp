@@ -126,6 +126,55 @@ TEST_F(FXTrackCommands, IconsNameUnnamedTracksAndSeparatorsFollowTheItem)
     EXPECT_TRUE(Mixer.Track(9).Separator);
 }
 
+// The colour and icon items open the name dialog at that choice for the selected tracks.
+TEST_F(FXTrackCommands, ColourAndIconItemsOpenTheNameDialogAtTheirChoice)
+{
+    TPresetPluginLinks& Dialog = Rig.Project.PluginLinks;
+    Form->SetCurrentFXTrack(3, 0);
+    Form->SelectFXTrack(4, true);
+    RenameTo() = u"Keys";
+    struct TCase {
+        const char16_t* Item;
+        int32_t Options;
+    };
+    for (const TCase& C : {TCase{u"SetColorMenu", 8 | 4}, {u"SetIconMenu", 2 | 4}}) {
+        Dialog.DialogOptions = 0;
+        Item(C.Item).Click();
+        EXPECT_EQ(Dialog.DialogCaption, u"Rename 2 tracks");
+        EXPECT_EQ(Dialog.DialogOptions, C.Options);
+    }
+    EXPECT_EQ(Mixer.Track(4).Color, Mixer.Track(3).Color);
+    EXPECT_EQ(Mixer.Track(4).IconIndex, 7);
+}
+
+// The send selections and the dock submenu's check reach the window from their items.
+TEST_F(FXTrackCommands, SelectionAndDockItems)
+{
+    for (int32_t S = 0; S < FXTrackCount; ++S)
+        for (TFXRouteSend& Send : Mixer.Track(S).RouteSends)
+            Send.Active = false;
+    Mixer.Track(3).RouteSends[10].Active = true;
+    Mixer.Track(12).RouteSends[3].Active = true;
+    Form->SetCurrentFXTrack(3, 0);
+    Item(u"Select1Menu").Click();
+    EXPECT_TRUE(Mixer.Track(10).Selected);
+    EXPECT_FALSE(Mixer.Track(12).Selected);
+    Form->SetCurrentFXTrack(3, 0);
+    EXPECT_EQ(Item(u"Select2Menu").ShortCut, ShortCut('L', ssCtrl | ssAlt));
+    Item(u"Select2Menu").Click();
+    EXPECT_TRUE(Mixer.Track(12).Selected);
+    EXPECT_FALSE(Mixer.Track(10).Selected);
+
+    Form->SetCurrentFXTrack(101, 0);
+    Item(u"DockToMenu").Click();
+    EXPECT_TRUE(Item(u"DockToRMenu").Checked());
+    EXPECT_FALSE(Item(u"DockToMMenu").Checked());
+    Form->SetCurrentFXTrack(50, 0);
+    Item(u"DockToMenu").Click();
+    EXPECT_TRUE(Item(u"DockToMMenu").Checked());
+    EXPECT_FALSE(Item(u"DockToRMenu").Checked());
+}
+
 TEST_F(FXTrackCommands, SavedStateOpensIntoAnotherTrack)
 {
     TScriptedFileChooser Chooser;
