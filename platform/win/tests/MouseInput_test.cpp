@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/Hooks.h"
+#include "platform/win/KeyboardState.h"
 #include "platform/win/tests/WindowFixture.h"
 
 using namespace wintest;
@@ -215,6 +216,7 @@ TEST_F(MouseInput, TheWheelGoesToTheWindowUnderThePointerAndUpToItsParent)
 
 TEST_F(MouseInput, AClickTellsTheModifiersFedBeforeItThoughTheirKeysWereStillQueued)
 {
+    SetKeyboardState({}); // no key left held by an earlier test
     TRecordedWindow W(Log, {WS_POPUP | WS_VISIBLE, 0, {0, 0, 100, 100}});
     SetFocus(W.Wnd);
     FeedMouseMove({10, 10});
