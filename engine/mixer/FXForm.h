@@ -360,6 +360,8 @@ private:
     void PlaceCaption(int32_t Bottom);
     void CreateFXSlotControls();
     TMixerLayoutInput LayoutInput() const;
+    // The widest of the 105 track names in the name font, in pixels.
+    int32_t WidestTrackName() const;
     void CreateStripControls(int32_t Track, const TMixerStripPlace& Place);
     void WireStripControls(int32_t Track);
     void SetFXSlotEnabled(int32_t Track, int32_t Slot, bool Value);

@@ -15,6 +15,7 @@
 #include "Units/gui/QuickDispMetrics.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/FXSendBtn.h"
+#include "engine/mixer/FXTrackNames.h"
 #include "engine/mixer/MixerTrackBtn.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PluginHosting.h"
@@ -57,6 +58,18 @@ void PlaceControl(TControl* Control, const TRect& Bounds, bool Visible)
 
 } // namespace
 
+int32_t TFXForm::WidestTrackName() const
+{
+    TQuickFont& Font = *FStripFonts[sfName];
+    double Widest = 0;
+    for (int32_t T = 0; T < FXTrackCount; ++T) {
+        double W = 0, H = 0;
+        Font.GetTextWH(GetFXTrackName(FMixer.Hosting, T, false), W, H, 0, 0);
+        Widest = std::max(Widest, W);
+    }
+    return int32_t(std::ceil(Widest));
+}
+
 TMixerLayoutInput TFXForm::LayoutInput() const
 {
     const TMixerOptions& O = FMixer.Options;
@@ -72,10 +85,10 @@ TMixerLayoutInput TFXForm::LayoutInput() const
     In.ViewCables = O.ShowCables;
     In.CompPlugList = O.CompactSlots;
     In.ViewPPanel = O.ShowSharedPanel;
-    // Lines of the slot font run about a quarter above its size; the mute glyph is square.
-    In.SlotFontLineHeight = int32_t(Round(1.25 * std::max(7 * In.Scale, 9.0)));
+    // The fonts as the last layout sized them; the mute glyph is square.
+    In.SlotFontLineHeight = FStripFonts[sfSlot]->GetNiceHeight(1);
     In.MuteGlyphHeight = ScaledLength(14);
-    In.WidestName = ScaledLength(70);
+    In.WidestName = WidestTrackName();
     In.MeterSplitRatio = O.SplitterRatio;
     for (int32_t Side = 0; Side < MixerDockPanels; ++Side) {
         In.ScrollPos[size_t(Side)] = FTracksPanel[size_t(Side)].Panel->HPos();

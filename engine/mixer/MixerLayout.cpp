@@ -95,7 +95,7 @@ void ComputeSharedMeasures(const TMixerLayoutInput& In, const TLayoutScale& L, T
         AnyIcon = AnyIcon || Track.IconIndex > 0;
     }
     Out.SlotRowCount = std::clamp(Longest + (In.CompPlugList ? 0 : 1), 1, FXSlotCount);
-    // Delphi's div: toward zero.
+    // Integer division truncates toward zero.
     const int32_t ByPanel = RoundInt32((In.PanelHeight - L.S(200)) / 4.0) / Out.SlotRowCount;
     int32_t RowHeight = std::min(RoundInt32(17 * SlotFactor * L.Scale()),
                                  std::max(RoundInt32(1.1 * Out.SlotFontSize), ByPanel));
