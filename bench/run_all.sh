@@ -57,6 +57,7 @@ CASES = {
     # Speed, the library's time over ours: above 1 we are faster.
     "MP3Decode_speed_vs_mpg123": ("BM_MP3Decode_Ours/real_time", "BM_MP3Decode_Mpg123/real_time", ">=0.9"),
     "MP3Encode_speed_vs_lame": ("BM_MP3Encode_Ours/real_time", "BM_MP3Encode_Lame/real_time", ">=0.9"),
+    "SetSongPos / plain walk (target <= 3)": ("BM_SetSongPos", "BM_PlainPlaylistWalk", "<=3"),
     "MIDIFileParser_vs_midicsv": ("BM_MidiStream/min_time:2.000/real_time", "BM_Midicsv/min_time:2.000/real_time", "<=1.5"),
     # Throughput, the mutex queue's time over ours; the drain's 99.9th percentile, ours over its.
     "MsgHandler_throughput_vs_mutex_deque": ("BM_MsgHandlerFourWriters/real_time", "BM_MutexDequeFourWriters/real_time", ">=1"),

@@ -268,6 +268,7 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     O.PresetLinks = std::make_unique<TStatePresetLinks>(*O.Model);
     O.Hosting->PresetLinks = O.PresetLinks.get();
     O.Transport = std::make_unique<TTransport>(*this);
+    O.StepLinks.Transport = O.Transport.get();
     O.NoteInput = std::make_unique<TEngineNoteInput>(*this, O.OutputClock);
     O.MIDIProcess = std::make_unique<TEngineMIDIProcessLinks>(*this);
     InstallMIDIProcessLinks(O.MIDIProcess.get());
@@ -306,6 +307,7 @@ TEngineObjects::~TEngineObjects()
     InstallMIDIProcessLinks(nullptr);
     O.MIDIProcess.reset();
     O.NoteInput.reset();
+    O.StepLinks.Transport = nullptr;
     O.Transport.reset();
     O.Hosting->PresetLinks = &DefaultPluginPresetLinks();
     O.PresetLinks.reset();

@@ -2,6 +2,8 @@
 
 #include "engine/app/EngineMIDIClock.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/Transport.h"
+#include "engine/app/TransportLinks.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/StepSeqForm.h"
@@ -28,6 +30,8 @@ void TEngineSongTimeLinks::UpdateChannelPitchLevels()
 }
 
 void TEngineSongTimeLinks::UpdateChannelTickTimes() { E.Rack().UpdateAllChannelTimes(); }
+
+void TEngineSongTimeLinks::RefreshSongPosSlider() { E.Transport().Links().UpdateSongPosSlider(); }
 
 void TEngineSongTimeLinks::SetStepSeqPosition(int32_t Tick)
 {

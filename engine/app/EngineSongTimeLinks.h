@@ -32,7 +32,7 @@ public:
     void ReapplyEditorZooms() override {}
     void EditorLengthsChanged() override {}
     void RemeasureTempoDisplay() override {}
-    void RefreshSongPosSlider() override {}
+    void RefreshSongPosSlider() override;
     // Position displays.
     void RepaintTimePanel() override {}
     void MoveMainPositionArrow(int32_t) override {}

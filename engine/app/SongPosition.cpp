@@ -21,9 +21,14 @@ namespace {
 constexpr int32_t NoRangeEnd = 0x7FFFFFFF;
 constexpr int32_t SongPos_NoReset = SongPos_KeepVoices | SongPos_SoftReset;
 
+} // namespace
+
 // The song ends with the bar its last playlist item ends in.
-int32_t SongLength(const TSongState& Song)
+int32_t TTransport::PlayLength() const
 {
+    const TSongState& Song = E.Song();
+    if (!Song.SongMode)
+        return Song.PatternTable[size_t(Song.CurPatNum)].PatLength;
     int32_t End = 0;
     for (int32_t I = 0; I < Song.SongPlaylist.Count(); ++I) {
         const TPLEvent& Item = Song.SongPlaylist.PLEvent(I);
@@ -32,8 +37,6 @@ int32_t SongLength(const TSongState& Song)
     const int32_t Bar = std::max(Song.TicksPerBar, 1);
     return std::max((End + Bar - 1) / Bar, 1) * Bar;
 }
-
-} // namespace
 
 void TTransport::SetSongPos(double Ticks, int32_t Flags)
 {
@@ -107,7 +110,7 @@ void TTransport::UpdatePlayRange()
     TTransportLinks& L = *FLinks;
     const bool Rendering = E.Render().Rendering() || E.Voices().Rendering;
     const bool StepEdit = L.StepEditMode() && !Rendering;
-    const int32_t PlayLength = Song.SongMode ? SongLength(Song) : Song.PatternTable[size_t(Song.CurPatNum)].PatLength;
+    const int32_t PlayLength = this->PlayLength();
 
     int32_t Start = 0, End = PlayLength;
     if ((IsRecording() && !LoopRecord && !Rendering) || StepEdit)
@@ -135,6 +138,7 @@ void TTransport::UpdatePlayRange()
             End = int32_t(std::min<int64_t>(int64_t(LoopStart) + LoopLength, NoRangeEnd));
         }
     }
+    const bool Changed = Start != R.PlayRangeStart || End != R.PlayRangeEnd;
     R.PlayRangeStart = Start;
     R.PlayRangeEnd = End;
     R.PlayLength = PlayLength;
@@ -142,4 +146,8 @@ void TTransport::UpdatePlayRange()
     R.LiveLoopSelection = LiveLoop;
     R.SongEndTick = Song.SongMode ? PlayLength : NoRangeEnd;
     R.ApplyPlayRange();
+    if (Changed) {
+        L.UpdateSongPosSlider_Loop();
+        ShowPlayStartMarker();
+    }
 }

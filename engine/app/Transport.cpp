@@ -208,6 +208,7 @@ void TTransport::SetSongMode(int32_t Mode, int32_t Flags)
             if (Song.PlayState != PlayState_Stopped)
                 SetSongPos(SongPosTicks(), 0);
         }
+        L.UpdateSongPosSlider();
         UpdatePlayIndicators();
     }
     UpdatePlayGlyph();

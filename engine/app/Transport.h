@@ -54,6 +54,8 @@ public:
     void SetSongPos(double Ticks, int32_t Flags);
     // The range the mode loops over; under the mixer lock.
     void UpdatePlayRange();
+    // The song's length in whole bars, or the current pattern's length.
+    int32_t PlayLength() const;
     // After an edit that moved lengths, loops or channels: the patterns and clips are started
     // again where playback stands, keeping the values and the held voices.
     void ResyncSongPos();
@@ -136,6 +138,8 @@ private:
     void AfterStop();
     void UpdatePlayGlyph();
     void UpdatePlayIndicators();
+    // The start marker's arrows and display, drawn again.
+    void ShowPlayStartMarker();
 
     TEngineObjects& E;
     TTransportLinks* FLinks;

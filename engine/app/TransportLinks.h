@@ -22,6 +22,10 @@ public:
     virtual void UpdateSongPosFree() {}
     // The engine may move the position itself again.
     virtual void UnlockSongPos() {}
+    // The song-position slider: its range, ruler and colours follow the mode's length; the
+    // colours alone follow the play range.
+    virtual void UpdateSongPosSlider() {}
+    virtual void UpdateSongPosSlider_Loop() {}
 
     // The editors and the playlist.
     virtual void MovePlayStartArrows(bool /*SongMode*/, int32_t /*Tick*/) {}

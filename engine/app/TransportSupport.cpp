@@ -113,8 +113,13 @@ void TTransport::SetPlayStartMarker(int32_t Tick)
     if (!RememberStartOption || Tick == PlayStartMarker || FHoldPlayStartMarker)
         return;
     PlayStartMarker = Tick;
-    FLinks->MovePlayStartArrows(E.Song().SongMode, Tick);
-    FLinks->ShowPlayStartMarker(Tick);
+    ShowPlayStartMarker();
+}
+
+void TTransport::ShowPlayStartMarker()
+{
+    FLinks->MovePlayStartArrows(E.Song().SongMode, PlayStartMarker);
+    FLinks->ShowPlayStartMarker(PlayStartMarker);
 }
 
 void TTransport::SetCurrentPattern(int32_t Pattern)

@@ -2,6 +2,8 @@
 // Links whose other end is a window not built yet: the main window's master scope and the
 // step grid, piano roll and editors of the channel rack. Each does nothing, as with no window
 // shown; the window's own issue replaces it.
+#include "engine/app/Transport.h"
+#include "engine/app/TransportLinks.h"
 #include "engine/channels/StepLinks.h"
 #include "engine/mixer/MasterScopeView.h"
 #include "engine/pianoroll/SongPosText.h"
@@ -30,6 +32,7 @@ public:
 class TIdleStepLinks : public TStepLinks {
 public:
     const TSongState* Song = nullptr;  // set once the song exists
+    TTransport* Transport = nullptr;   // while the transport exists
     void SwitchPianoRoll(int32_t) override {}
     TEditorWindow* ForceOpenPianoRoll(int32_t) override { return nullptr; }
     bool IsEditorShowing(int32_t) override { return false; }
@@ -37,7 +40,11 @@ public:
     void ShowStepGridView(int32_t, int32_t) override {}
     void UpdateStepGridScale() override {}
     void EditorsFollowCurrentPattern() override {}
-    void RefreshSongPosSlider() override {}
+    void RefreshSongPosSlider() override
+    {
+        if (Transport)
+            Transport->Links().UpdateSongPosSlider();
+    }
     void RefreshProjectBrowserPatterns() override {}
     void ShowHintMsg(const std::u16string&) override {}
     std::u16string FormatSongPosBST(int32_t Ticks, int32_t TicksPerBar, bool Raw) override

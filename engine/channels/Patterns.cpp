@@ -8,6 +8,14 @@ int32_t TPatInfo::GetPatLength_SS(int32_t TicksPerBeat, int32_t StepsPerBeat) co
     return Beats * StepsPerBeat;
 }
 
+int32_t GetPatternStepAt(const TPatInfo& Pattern, int32_t Tick, int32_t StepTicks)
+{
+    if (Tick >= Pattern.ClipEndTime)
+        return Pattern.SSLength;
+    const int32_t Step = Tick / std::max(StepTicks, 1);
+    return Pattern.SSLoop && Tick < Pattern.PatLength && Pattern.SSLength > 0 ? Step % Pattern.SSLength : Step;
+}
+
 uint32_t MakeNoteLevels(int32_t Velocity)
 {
     return (DefaultNoteLevels & 0xFFFF00FFu) | ((uint32_t(Velocity) & 0xFFu) << 8);

@@ -99,5 +99,9 @@ struct TPatInfo {
 
 using TPatternTable = std::array<TPatInfo, PatternCount>;
 
+// The step the rack's LEDs show at Tick of the pattern: a looping pattern repeats its steps
+// while it plays; past the end of its clip, its step count (no step).
+int32_t GetPatternStepAt(const TPatInfo& Pattern, int32_t Tick, int32_t StepTicks);
+
 // The default note levels with the velocity byte replaced by Velocity's low 8 bits.
 uint32_t MakeNoteLevels(int32_t Velocity);

@@ -37,8 +37,10 @@ void TStepSeqForm::SetnStepsShown(int32_t N)
 
 void TStepSeqForm::SetStepSeqPosition(int32_t Tick)
 {
-    const int32_t PerStep = std::max(1, FModel.Rack.Song.TicksPerStep);
-    Layout.PlayStep = Tick < 0 ? -1 : Tick / PerStep;
+    const TSongState& Song = FModel.Rack.Song;
+    const TPatInfo& Pattern = Song.PatternTable[size_t(Song.CurPatNum)];
+    const int32_t Step = Tick < 0 ? -1 : GetPatternStepAt(Pattern, Tick, Song.TicksPerStep);
+    Layout.PlayStep = Step >= Pattern.SSLength ? -1 : Step;
     if (!FModel.Rack.StepView.InteractiveSteps)
         InvalidatePlayPosLeds(Layout, FModel.Rack, Tick);
 }

@@ -245,6 +245,11 @@ public:
     int32_t LoadHistoryIndex = 0;
     float LoadHistoryScale = 0;
 
+    // The song-position slider (MainFormSongPosSlider.cpp): its range, ruler and enabled state
+    // follow the song's or the current pattern's length, its fill colour the play range.
+    void UpdateSongPosSlider();
+    void UpdateSongPosSlider_Loop();
+
     // The monitor bar (MainFormMonitorBar.cpp): the scope's mode, which the audio thread reads,
     // set under the mixer lock; the scope follows it, the bar's size and its visibility.
     void SetScopeMode(int32_t Mode);

@@ -146,6 +146,7 @@ void TTamborelMainForm::FormCreate()
         Refresh->EnableVisualTimer(true);
         TransportButtons = std::make_unique<TTransportButtons>(*this, EngineObjects->Transport());
         TransportOptions = std::make_unique<TTransportOptionButtons>(*this, EngineObjects->Transport());
+        UpdateSongPosSlider();
         FileDialogs = std::make_unique<TMainFileDialogs>();
         ProjectCommands = std::make_unique<TProjectCommands>(*this, *EngineObjects);
         InfoWindow = std::make_unique<TInfoWindowLinks>(*this, *EngineObjects);

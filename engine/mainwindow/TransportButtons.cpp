@@ -9,6 +9,7 @@
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mainwindow/ProjectCommands.h"
+#include "platform/vcl/Synchronize.h"
 
 TTransportButtons::TTransportButtons(TTamborelMainForm& SetForm, TTransport& SetTransport)
     : Form(SetForm), Transport(SetTransport)
@@ -61,6 +62,19 @@ bool TTransportButtons::RecordToolbarVisible() { return Form.RecordToolBar->Visi
 bool TTransportButtons::SongPosFree() { return Form.Ops->SongPosFree; }
 void TTransportButtons::UpdateSongPosFree() { Form.Ops->UpdateSongPosFree(); }
 void TTransportButtons::UnlockSongPos() { Form.Ops->SetSongPosUnlocked(true); }
+
+// A project a host loads on a thread of its own leaves the slider to the next change here.
+void TTransportButtons::UpdateSongPosSlider()
+{
+    if (IsMainThread())
+        Form.UpdateSongPosSlider();
+}
+
+void TTransportButtons::UpdateSongPosSlider_Loop()
+{
+    if (IsMainThread())
+        Form.UpdateSongPosSlider_Loop();
+}
 
 void TTransportButtons::AutoSaveProject()
 {

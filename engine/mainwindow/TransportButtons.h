@@ -27,6 +27,8 @@ public:
     bool SongPosFree() override;
     void UpdateSongPosFree() override;
     void UnlockSongPos() override;
+    void UpdateSongPosSlider() override;
+    void UpdateSongPosSlider_Loop() override;
     // The autosave that waited for the stop.
     void AutoSaveProject() override;
     // The controller devices' feedback.

@@ -324,3 +324,28 @@ TEST(NoteLevels, VelocityReplacesItsByte)
 }
 
 } // namespace
+
+TEST(PatternSteps, TheStepShownAtATick)
+{
+    TPatInfo Pat;
+    Pat.SSLength = 16;
+    Pat.PatLength = 32 * 24;
+    struct TCase {
+        const char* Name;
+        bool Loop;
+        int32_t ClipEnd, Tick, Step;
+    };
+    const TCase Cases[] = {
+        {"plain", false, NoClipEndTime, 5 * 24 + 3, 5},
+        {"past the steps without a loop", false, NoClipEndTime, 20 * 24, 20},
+        {"a loop repeats its steps", true, NoClipEndTime, 20 * 24, 4},
+        {"no loop past the pattern", true, NoClipEndTime, 40 * 24, 40},
+        {"past the clip's end", true, 10 * 24, 10 * 24, 16},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Pat.SSLoop = C.Loop;
+        Pat.ClipEndTime = C.ClipEnd;
+        EXPECT_EQ(GetPatternStepAt(Pat, C.Tick, 24), C.Step);
+    }
+}

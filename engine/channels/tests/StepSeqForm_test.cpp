@@ -400,6 +400,18 @@ TEST_F(TRackSteps, LedsScrollToThePlayStepWithAutoScroll)
     EXPECT_EQ(Form->TimeScroller->Position(), 16) << "clamped to the scroller";
 }
 
+TEST_F(TRackSteps, TheLedOfALoopingPatternWrapsAndNoneLightsPastItsSteps)
+{
+    TPatInfo& Pat = F.Patterns.Pattern(F.SongRig.Song.CurPatNum);
+    Pat.PatLength = 64 * F.SongRig.Song.TicksPerStep;
+    MakeForm(2);
+    Form->SetStepSeqPosition(20 * F.SongRig.Song.TicksPerStep);
+    EXPECT_EQ(Form->Layout.PlayStep, -1) << "the grid has " << Pat.SSLength << " steps";
+    Pat.SSLoop = true;
+    Form->SetStepSeqPosition(20 * F.SongRig.Song.TicksPerStep);
+    EXPECT_EQ(Form->Layout.PlayStep, 20 % Pat.SSLength);
+}
+
 TEST_F(TRackSteps, OverviewHidesTheScrollerAndTheLeds)
 {
     F.Patterns.Pattern(F.SongRig.Song.CurPatNum).SSLength = 32;
