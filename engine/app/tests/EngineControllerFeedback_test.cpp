@@ -1,9 +1,13 @@
 // Controller feedback as the program drives it: a device that asks for meters gets them on each
 // refresh until the devices end, and changes made in the program (a channel chosen by program
-// change, a pattern's colour, a loaded project, a mixer track's change) mark the controllers'
-// next refresh.
+// change, a pattern's colour, a loaded project, a mixer track's change, a channel chosen in a
+// window) mark the controllers' next refresh.
+#include "engine/app/EngineLinkDialog.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EnginePluginFormLinks.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongPatterns.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/midi/MIDIInDevice.h"
@@ -68,7 +72,7 @@ TEST_F(EngineControllerFeedback, ChangesInTheProgramMarkTheNextRefresh)
     EXPECT_EQ(Device.Dirtied, std::vector<int32_t>{-1}) << "every track";
 }
 
-TEST_F(EngineControllerFeedback, MixerTrackChangesMarkTheNextRefresh)
+TEST_F(EngineControllerFeedback, MixerTrackChangesAndChosenChannelsMarkTheNextRefresh)
 {
     const struct {
         const char* Change;
@@ -78,6 +82,9 @@ TEST_F(EngineControllerFeedback, MixerTrackChangesMarkTheNextRefresh)
     } Cases[] = {
         {"a track switched off", [this] { E.Mixer().SetFXTrackEnabled(3, 0); }, crfTracks, {-1}},
         {"a track renamed", [this] { E.Mixer().SetFXTrackName(2, u"Drums"); }, crfTracks, {-1}},
+        {"the plugin window's next channel",
+         [this] { E.PluginFormLinks().SelectNextChannel(*E.Rack().ChanList.GetChannel(0), 1); }, crfChannel, {}},
+        {"the link dialog's channel", [this] { E.LinkDialog().SelectOnlyChannel(0); }, crfChannel, {}},
     };
     for (const auto& C : Cases) {
         Controllers().ControllerRefreshFlags = 0;
@@ -86,6 +93,7 @@ TEST_F(EngineControllerFeedback, MixerTrackChangesMarkTheNextRefresh)
         EXPECT_EQ(Controllers().ControllerRefreshFlags & (crfTracks | crfChannel), C.Flags) << C.Change;
         EXPECT_EQ(Device.Dirtied, C.Dirtied) << C.Change;
     }
+    EXPECT_TRUE(E.Rack().ChanList.GetChannel(0)->Selected);
 }
 
 } // namespace
