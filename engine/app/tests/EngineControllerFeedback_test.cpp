@@ -8,6 +8,7 @@
 #include "engine/app/EnginePluginFormLinks.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/SongState.h"
 #include "engine/channels/SongPatterns.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/midi/MIDIInDevice.h"
@@ -23,7 +24,8 @@ class TMeteredDevice final : public TMIDIInDevice {
 public:
     void UpdateMeters() override { ++Meters; }
     void DirtyMixerTrack(int32_t Track) override { Dirtied.push_back(Track); }
-    int32_t Meters = 0;
+    void UpdateSongPos() override { ++SongPositions; }
+    int32_t Meters = 0, SongPositions = 0;
     std::vector<int32_t> Dirtied;
 };
 
@@ -94,6 +96,12 @@ TEST_F(EngineControllerFeedback, MixerTrackChangesAndChosenChannelsMarkTheNextRe
         EXPECT_EQ(Device.Dirtied, C.Dirtied) << C.Change;
     }
     EXPECT_TRUE(E.Rack().ChanList.GetChannel(0)->Selected);
+}
+
+TEST_F(EngineControllerFeedback, TheSongPositionShownReachesTheDevicesDisplays)
+{
+    E.Song().UpdateTimeDisplayValues();
+    EXPECT_EQ(Device.SongPositions, 1);
 }
 
 } // namespace
