@@ -56,7 +56,7 @@ struct TAppSettings {
          PBAutoOnly = false, PBEmptyPat = false, TapMute = true, EELiveClipProg = true, EELiveTrackProg = true,
          EEShowClipContent = true, TimeDispMin = false, TimeDispBeat = false, PluginMenuFlatDisplay = false,
          SSShowMixerTracks = false, SSMuteRemovedSteps = false;
-    int32_t PresetsListMode = 1, CurrentBrowserState = 0, CPUMeterSpeed = 20, KbRoot = 0, EEKbViewMode = 0,
+    int32_t PresetsListMode = 1, CurrentBrowserState = 0, CPUMeterSpeed = 20, EEKbViewMode = 0,
             TimeIndicatorVis = 1;
     std::u16string KbPianoName = u"Layout Piano";
 

@@ -1,6 +1,7 @@
 #include "engine/app/EngineChannelLinks.h"
 
 #include "engine/app/EngineBassSynth.h"
+#include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/LoadedChannels.h"
 #include "engine/app/Transport.h"
@@ -49,3 +50,5 @@ void TEngineChannelLinks::RefreshRow(TPublicChannel& Channel)
     if (StepSeqForm)
         StepSeqForm->RefreshRow(Channel);
 }
+
+void TEngineChannelLinks::SelectedChannelChanged() { E.MIDIDevices().Controllers().NotifyControllersChannelChanged(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The channels' links: their voices (ended, or their arpeggio steps read again), their bass
-// synths and the rack window's rows while it exists. The editors, the piano roll, the browser
-// and the outer host are not built here: those calls do nothing.
+// synths, the rack window's rows while it exists and the controller surfaces. The editors, the
+// piano roll, the browser and the outer host are not built here: those calls do nothing.
 #include "engine/channels/ChannelLinks.h"
 
 class TEngineObjects;
@@ -15,6 +15,7 @@ public:
     void RearrangeRack(TPublicChannel* ScrollTo) override;
     void ScrollRackTo(TPublicChannel& Channel, int32_t Margin) override;
     void RefreshRow(TPublicChannel& Channel) override;
+    void SelectedChannelChanged() override;
     void ResyncPlayPosition() override;
     void ValidateChannels() override;
 

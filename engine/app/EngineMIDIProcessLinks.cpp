@@ -2,7 +2,6 @@
 
 #include "engine/app/AppReady.h"
 #include "engine/app/BrivoInstance.h"
-#include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineObjects.h"
@@ -56,7 +55,6 @@ void TEngineMIDIProcessLinks::PlayTypedNote(int32_t Note, int32_t Velocity, int3
 void TEngineMIDIProcessLinks::SelectOnlyChannel(int32_t Index)
 {
     SelectChannelAlone(E.Rack(), *E.Rack().ChanList.GetChannel(Index));
-    E.MIDIDevices().Controllers().NotifyControllersChannelChanged();
 }
 
 void TEngineMIDIProcessLinks::SetHoldPedal(int32_t Hold, int32_t MIDIChan)

@@ -1,6 +1,7 @@
 #include "engine/app/EngineSongTimeLinks.h"
 
 #include "engine/app/EngineMIDIClock.h"
+#include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/Transport.h"
 #include "engine/app/TransportLinks.h"
@@ -32,6 +33,9 @@ void TEngineSongTimeLinks::UpdateChannelPitchLevels()
 void TEngineSongTimeLinks::UpdateChannelTickTimes() { E.Rack().UpdateAllChannelTimes(); }
 
 void TEngineSongTimeLinks::RefreshSongPosSlider() { E.Transport().Links().UpdateSongPosSlider(); }
+
+// The time panel itself is not built; the controllers' position displays show the same values.
+void TEngineSongTimeLinks::RepaintTimePanel() { E.MIDIDevices().Controllers().UpdateControllerSongPos(); }
 
 void TEngineSongTimeLinks::SetStepSeqPosition(int32_t Tick)
 {

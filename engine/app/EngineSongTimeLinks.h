@@ -1,9 +1,10 @@
 #pragma once
 // The song time base's links: visual updates through the engine's posts, tempo and time
 // signature to the plugins, channel times and levels through the rack, the transport's stop.
-// The song position pointer and the position's jumps go to the MIDI clock. The time displays,
-// editors, settings window and MIDI capture are windows and devices not built here: their calls
-// do nothing and their questions answer as with nothing shown.
+// The song position pointer and the position's jumps go to the MIDI clock; the controller
+// devices follow the song time display. The time displays, editors, settings window and MIDI
+// capture are windows and devices not built here: their calls do nothing and their questions
+// answer as with nothing shown.
 #include "engine/channels/SongTimeLinks.h"
 
 class TEngineObjects;
@@ -34,7 +35,7 @@ public:
     void RemeasureTempoDisplay() override {}
     void RefreshSongPosSlider() override;
     // Position displays.
-    void RepaintTimePanel() override {}
+    void RepaintTimePanel() override;
     void MoveMainPositionArrow(int32_t) override {}
     bool IsSongPosWheelDragged() override { return false; }
     void SetSongPosWheel(int32_t, bool) override {}

@@ -1,5 +1,6 @@
 #include "engine/app/EngineTrackLinks.h"
 
+#include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
@@ -21,6 +22,9 @@ void TEngineTrackLinks::RefreshStrip(int32_t Track)
     if (Window)
         Window->RefreshStrip(Track);
 }
+
+// The table's changes (enabling, routes, names, order) reach the surfaces as all tracks'.
+void TEngineTrackLinks::TracksChangedOnControllers() { E.MIDIDevices().Controllers().NotifyControllersTrackChanged(-1); }
 
 void TEngineTrackLinks::UpdateMixerControls()
 {

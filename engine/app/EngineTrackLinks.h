@@ -1,8 +1,8 @@
 #pragma once
 // The mixer track table's links: the rack's channels and their target tracks, the voices, the
 // output device with its main volume and track lists, delay compensation and the recording
-// arm; the mixer window's calls go to the window while one is installed. The controller
-// surfaces and the project browser are not built here: those calls do nothing.
+// arm, the controller surfaces; the mixer window's calls go to the window while one is
+// installed. The project browser is not built here: its calls do nothing.
 #include "engine/mixer/MixerTrackLinks.h"
 
 class TEngineObjects;
@@ -18,6 +18,7 @@ public:
     void ScrollToTrack(int32_t Track) override;
     void RepaintSlotList(int32_t Track) override;
     void RefreshSlotButtons(int32_t Track, int32_t Slot) override;
+    void TracksChangedOnControllers() override;
     int32_t ChannelCount() override;
     int32_t ChannelTargetFXTrack(int32_t Channel) override;
     void SetChannelTargetFXTrack(int32_t Channel, int32_t Track) override;

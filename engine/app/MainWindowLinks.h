@@ -10,8 +10,6 @@
 #include "engine/commands/HintMessages.h"
 #include "engine/files/StateModel.h"
 
-class TMenuItem;
-
 // The settings window: the skin chosen, the version label, the hint line and the shortcut
 // menu's commands.
 class TSettingsWindowLinks {
@@ -27,8 +25,6 @@ public:
     virtual std::u16string StripHintPrefix(const std::u16string& Hint) { return ::StripHintPrefix(Hint); }
     // An item of the shortcut list: Index into the sorted shortcut items.
     virtual void ShortcutItemClick(int32_t /*Index*/) {}
-    // An item of the main, editor or plugin menu is hovered (nullptr: none).
-    virtual void MainMenuSelectItem(TMenuItem* /*Item*/) {}
     // The help at a context; a one-click recording (Kind 1 into the playlist as an audio clip,
     // 2 into the audio editor).
     virtual void ShowHelpContext(int32_t /*Context*/) {}

@@ -1,7 +1,7 @@
 #pragma once
 // What editing the channel list calls of parts built elsewhere: the main window's message
 // queue and position resync, the browser, the rack window, the piano roll, the playlist's clips,
-// the channel's keyboard notes and settings window. The defaults do nothing (a headless engine).
+// the channel's keyboard notes and settings window, the controller surfaces. The defaults do nothing (a headless engine).
 #include <cstdint>
 
 class TChannel;
@@ -32,6 +32,8 @@ public:
     // The channel becomes (or stops being) a clip of the playlist; without the playlist only the
     // flag changes.
     virtual void SetPLClip(TPublicChannel& Channel, bool Value);
+    // One channel was made the only selected one: the controller surfaces show it.
+    virtual void SelectedChannelChanged() {}
     // The channel's held keyboard notes end.
     virtual void AllNotesOff(TPublicChannel&) {}
     // The settings window's caption and the browser follow the channel's mixer track.

@@ -114,4 +114,5 @@ void SelectChannelAlone(TChannelRack& Rack, TPublicChannel& Channel)
         TPublicChannel& Other = *Rack.ChanList.GetChannel(I);
         Other.Select(&Other == &Channel);
     }
+    Rack.Links.SelectedChannelChanged();
 }

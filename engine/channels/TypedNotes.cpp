@@ -16,7 +16,7 @@
 namespace {
 
 constexpr char16_t SettingsKey[] = u"Software\\Quorvane\\Velvona 12";
-constexpr char16_t SettingsSection[] = u"General";
+constexpr char16_t SettingsSection[] = u"General\\TamborelMainForm";  // the main window's options
 constexpr char16_t TypingOctaveValue[] = u"KbRoot";
 constexpr int32_t TypedVelocity = 100;
 constexpr int32_t TypedHighestNote = 127;
@@ -72,12 +72,6 @@ TTypedNotes::TTypedNotes(TChannelRack& Rack, TKeyboardNotes& Keys, TPositionComm
 void TTypedNotes::LoadTypingKeyboardLayout(const std::u16string& LayoutName)
 {
     TypingKeyMap = ::LoadTypingKeyboardLayout(LayoutName);
-}
-
-void TTypedNotes::LoadTypingOctave()
-{
-    TQuickRegIniFile Settings(SettingsKey);
-    TypingOctave = Settings.ReadInteger(SettingsSection, TypingOctaveValue, 0);
 }
 
 void TTypedNotes::SetTypingOctave(int32_t Value)

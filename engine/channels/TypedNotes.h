@@ -35,8 +35,7 @@ public:
                 TMillisecondClock& Clock);
 
     void LoadTypingKeyboardLayout(const std::u16string& LayoutName = DefaultTypingLayout);
-    // The octave offset, kept in the settings.
-    void LoadTypingOctave();
+    // Stored at once; the main window's options read it back at start.
     void SetTypingOctave(int32_t Value);
 
     // The key message's data word: scan code in bits 16..24, auto-repeat in bit 30. True when

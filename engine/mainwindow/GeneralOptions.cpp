@@ -7,6 +7,7 @@
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "engine/app/AppSettings.h"
+#include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/MainForms.h"
@@ -79,7 +80,7 @@ void TransferMainGroups(TAppSettings& S, TQuickRegIniFile& Ini, bool Write, bool
     Integers.Add(u"Browser snapshot", S.CurrentBrowserState);
     Integers.Add(u"CPU meter speed", S.CPUMeterSpeed);
     Integers.Add(u"RecordingFilter2", T.RecordFilter);
-    Integers.Add(u"KbRoot", S.KbRoot);
+    Integers.Add(u"KbRoot", EngineObjects->NoteInput().Typed().TypingOctave);
     Integers.Add(u"EEKbViewMode", S.EEKbViewMode);
     Integers.Add(u"FXViewMode", EngineObjects->Mixer().Options.FXViewMode);
     Integers.Add(u"TimeIndicatorVis", S.TimeIndicatorVis);

@@ -226,6 +226,9 @@ public:
     // The gauge hint of Value out of Max before Name, shown directly.
     void ShowHintValue_Gauge(const std::u16string& Name, int64_t Value, int64_t Max);
     std::u16string LastHintText;
+    // A highlighted item of the main, editor or plugin menu (nullptr: the menu closed), named on
+    // the controllers' displays.
+    void MainMenuSelectItem(TMenuItem* Item);
     // The clock at the last gauge hint; 0 when the last hint was none.
     uint32_t LastGaugeHintTime = 0;
 

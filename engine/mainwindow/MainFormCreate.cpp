@@ -196,8 +196,8 @@ void TTamborelMainForm::FormCreate()
     ParamMenu = std::make_unique<TParamMenu>(*this);
     static_cast<TQuickMenuItem*>(MakeThumbnailMenu)->Flags |= ThumbnailFlag;
     static_cast<TQuickMenuItem*>(ViewTBLabelMenu)->Flags |= LabelFlag;
-    for (TQuickPopupMenu* Menu : {EEMenu, PluginMenu})
-        Menu->OnSelectItem = [](TObject&, TMenuItem* Item) { MainWindowLinks().Settings->MainMenuSelectItem(Item); };
+    for (TQuickPopupMenu* Menu : {MainMenu, EEMenu, PluginMenu})
+        Menu->OnSelectItem = [this](TObject&, TMenuItem* Item) { MainMenuSelectItem(Item); };
     OnlineBtn->QuickFont().FYSpacing = 0.85;
 
     SetMainDispMetrics(*this);

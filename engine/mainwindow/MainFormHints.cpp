@@ -1,8 +1,11 @@
 #include "Units/controls/CommonQuickControls_Label.h"
 #include "Units/controls/WAVScope.h"
 #include "engine/commands/HintMessages.h"
+#include "engine/mainwindow/GlobalCommandLinks.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/VNHintBar.h"
+#include "platform/vcl/Menus.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/TimerQueues.h"
@@ -11,6 +14,15 @@ namespace {
 
 // Steps of one gauge closer together than this never pop the hint bar up.
 constexpr uint32_t GaugePopupGapMS = 50;
+
+std::u16string WithoutAmpersands(const std::u16string& Caption)
+{
+    std::u16string Text;
+    for (char16_t C : Caption)
+        if (C != u'&')
+            Text += C;
+    return Text;
+}
 
 } // namespace
 
@@ -63,4 +75,16 @@ void TTamborelMainForm::ShowHintMsgDirect(const std::u16string& NewHint)
 void TTamborelMainForm::ShowHintValue_Gauge(const std::u16string& Name, int64_t Value, int64_t Max)
 {
     ShowHintMsgDirect(HintValueGaugeText(Name, Value, Max));
+}
+
+void TTamborelMainForm::MainMenuSelectItem(TMenuItem* Item)
+{
+    if (!Item || !Item->Visible() || !Item->Enabled || Item->IsLine())
+        return;
+    const TMenuItem* Parent = Item->Parent();
+    std::u16string Text = Parent && !Parent->Caption.empty() ? WithoutAmpersands(Parent->Caption) : u"Menu";
+    Text += u" - " + WithoutAmpersands(Item->Caption);
+    if (Item->Count() > 0)
+        Text += u" ~";
+    GlobalCommandLinks().SendControllerText(UnicodeToAnsi(Text));
 }

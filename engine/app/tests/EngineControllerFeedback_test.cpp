@@ -1,13 +1,22 @@
 // Controller feedback as the program drives it: a device that asks for meters gets them on each
 // refresh until the devices end, and changes made in the program (a channel chosen by program
-// change, a pattern's colour, a loaded project) mark the controllers' next refresh.
+// change, a pattern's colour, a loaded project, a mixer track's change, a channel chosen in a
+// window) mark the controllers' next refresh.
+#include "engine/app/EngineLinkDialog.h"
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EnginePluginFormLinks.h"
+#include "engine/channels/ChannelRack.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/channels/SongState.h"
 #include "engine/channels/SongPatterns.h"
+#include "engine/mixer/MixerTracks.h"
 #include "engine/midi/MIDIInDevice.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -15,7 +24,8 @@ class TMeteredDevice final : public TMIDIInDevice {
 public:
     void UpdateMeters() override { ++Meters; }
     void DirtyMixerTrack(int32_t Track) override { Dirtied.push_back(Track); }
-    int32_t Meters = 0;
+    void UpdateSongPos() override { ++SongPositions; }
+    int32_t Meters = 0, SongPositions = 0;
     std::vector<int32_t> Dirtied;
 };
 
@@ -62,6 +72,36 @@ TEST_F(EngineControllerFeedback, ChangesInTheProgramMarkTheNextRefresh)
     const uint32_t Everything = crfState | crfFXTrack | crfMixer | crfTracks | crfMappings;
     EXPECT_EQ(Controllers().ControllerRefreshFlags & Everything, Everything);
     EXPECT_EQ(Device.Dirtied, std::vector<int32_t>{-1}) << "every track";
+}
+
+TEST_F(EngineControllerFeedback, MixerTrackChangesAndChosenChannelsMarkTheNextRefresh)
+{
+    const struct {
+        const char* Change;
+        std::function<void()> Make;
+        uint32_t Flags;
+        std::vector<int32_t> Dirtied;
+    } Cases[] = {
+        {"a track switched off", [this] { E.Mixer().SetFXTrackEnabled(3, 0); }, crfTracks, {-1}},
+        {"a track renamed", [this] { E.Mixer().SetFXTrackName(2, u"Drums"); }, crfTracks, {-1}},
+        {"the plugin window's next channel",
+         [this] { E.PluginFormLinks().SelectNextChannel(*E.Rack().ChanList.GetChannel(0), 1); }, crfChannel, {}},
+        {"the link dialog's channel", [this] { E.LinkDialog().SelectOnlyChannel(0); }, crfChannel, {}},
+    };
+    for (const auto& C : Cases) {
+        Controllers().ControllerRefreshFlags = 0;
+        Device.Dirtied.clear();
+        C.Make();
+        EXPECT_EQ(Controllers().ControllerRefreshFlags & (crfTracks | crfChannel), C.Flags) << C.Change;
+        EXPECT_EQ(Device.Dirtied, C.Dirtied) << C.Change;
+    }
+    EXPECT_TRUE(E.Rack().ChanList.GetChannel(0)->Selected);
+}
+
+TEST_F(EngineControllerFeedback, TheSongPositionShownReachesTheDevicesDisplays)
+{
+    E.Song().UpdateTimeDisplayValues();
+    EXPECT_EQ(Device.SongPositions, 1);
 }
 
 } // namespace

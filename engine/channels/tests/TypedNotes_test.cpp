@@ -1,5 +1,6 @@
 #include "KeysRig.h"
 #include "Units/base/ProgramPaths.h"
+#include "Units/base/QuickRegIniFile.h"
 #include "testing/TempVelvonaHome.h"
 
 #include <gtest/gtest.h>
@@ -159,9 +160,8 @@ TEST_F(TypedNotesTest, TypingOctaveIsKeptInTheSettings)
 {
     vntest::TTempVelvonaHome Home;
     Typed.SetTypingOctave(-1);
-    Typed.TypingOctave = 0;
-    Typed.LoadTypingOctave();
-    EXPECT_EQ(Typed.TypingOctave, -1);
+    EXPECT_EQ(TQuickRegIniFile(u"Software\\Quorvane\\Velvona 12").ReadInteger(u"General\\TamborelMainForm", u"KbRoot", 0), -1)
+        << "where the main window's options read it at start";
     // Typed notes move by the octave; those pushed outside 0..127 are dropped.
     Chan(0).Selected = true;
     Typed.TypingKeyMap[0] = {60, 5, -2, -2};

@@ -1,4 +1,5 @@
 // The main window's shortcut table with keys as the user types them.
+#include "Units/base/QuickRegIniFile.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/gui/MsgBoxRecorder.h"
 #include "Units/host/engine/PluginForm.h"
@@ -6,6 +7,7 @@
 #include "engine/app/EngineObjects.h"
 #include "engine/app/StepSeqWindow.h"
 #include "engine/app/Transport.h"
+#include "engine/channels/TypedNotes.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/StepSeqFormLinks.h"
@@ -134,6 +136,28 @@ TEST_F(MainFormKeyboard, TheProgramsTypingKeyboardHoldsItsLayoutsNoteWhileTheKey
     Tap('R', ScanCodeOfR);
     EXPECT_TRUE(Main.RecBtn->Down()) << "the option off, the letter is a shortcut again";
     Application->OnMessage = nullptr;
+}
+
+// The stored octave is the one typed keys play in from the start on, and the one kept at exit.
+TEST(MainFormTypingOctave, TypedKeysPlayInTheStoredOctave)
+{
+    TStartEnvironment Env;
+    const std::u16string AppKey = u"Software\\Quorvane\\Velvona 12", Section = u"General\\TamborelMainForm";
+    TQuickRegIniFile(AppKey).WriteInteger(Section, u"KbRoot", -1);
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    Application->OnMessage = [&Main](TMsg& Msg, bool& Handled) { Main.AppMessage(Msg, Handled); };
+    TTypedNotes& Typed = EngineObjects->NoteInput().Typed();
+    TKeyboardFixture::Key('R', true, ScanCodeOfR);
+    EXPECT_EQ(Typed.TypedKeyCount[65 - 12], 1) << "R plays F4, an octave below the layout's F5";
+    EXPECT_EQ(Typed.TypedKeyCount[65], 0);
+    TKeyboardFixture::Key('R', false, ScanCodeOfR);
+    EXPECT_EQ(Typed.TypedKeyCount[65 - 12], 0);
+    Application->OnMessage = nullptr;
+
+    Typed.SetTypingOctave(1);
+    Main.WriteIniFile();
+    EXPECT_EQ(TQuickRegIniFile(AppKey).ReadInteger(Section, u"KbRoot", 0), 1);
 }
 
 TEST_F(MainFormKeyboard, NumpadZeroNudgesTheTempoUntilReleased)
