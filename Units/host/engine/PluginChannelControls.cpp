@@ -14,6 +14,7 @@
 #include "Units/controls/MyTransBtn_VectorCheckBox.h"
 #include "Units/controls/QuickTabSelector_Sheets.h"
 #include "Units/gui/MsgBoxes.h"
+#include "Units/gui/QuickPopup.h"
 #include "Units/host/engine/ChordListNames.h"
 #include "Units/host/engine/PluginForm.h"
 #include "Units/host/engine/PluginKeyboard.h"
@@ -103,6 +104,15 @@ std::u16string Percent(int32_t Value)
 std::u16string Cents(int32_t Value)
 {
     const std::string S = (Value > 0 ? "+" : "") + std::to_string(Value) + " cents";
+    return std::u16string(S.begin(), S.end());
+}
+
+// A preset's menu item says what it sounds like: its echoes, their detune and their spread.
+std::u16string FatPresetCaption(const TFatDelayPreset& P)
+{
+    std::string S = std::to_string(P.Num) + " echoes, " + std::to_string(P.Pitch) + " cents";
+    if (P.Time > 0)
+        S += ", " + std::to_string(P.Time) + (P.Time == 1 ? " tick" : " ticks") + " apart";
     return std::u16string(S.begin(), S.end());
 }
 
@@ -289,6 +299,7 @@ void TPluginChannelControls::CreateFuncSheet()
 
     AddBox(fpDelay, u"PingPongDelayBox", u"Ping pong", u"|Ping pong", &TPluginChannelControls::PingPongChanged);
     AddBox(fpDelay, u"FatDelayBox", u"Fat mode", u"|Fat mode", &TPluginChannelControls::FatChanged);
+    CreateFatPresetMenu(AddButton(fpDelay, u"FatPresetBtn", u"Fat presets"));
 
     AddBox(fpLayer, u"Layer_RandBox", u"Random", u"|Random layer", &TPluginChannelControls::LayerRandChanged);
     AddBox(fpLayer, u"Layer_FadeBox", u"Crossfade", u"|Layer crossfade", &TPluginChannelControls::LayerFadeChanged);
@@ -305,6 +316,21 @@ void TPluginChannelControls::CreateFuncSheet()
         if (FChannel)
             FForm.Links().PopupArticulatorTools(*FChannel, Tools.ClientToScreen({0, Tools.Height()}));
     };
+}
+
+void TPluginChannelControls::CreateFatPresetMenu(TQuickBtn& Opener)
+{
+    auto* Menu = new TQuickPopupMenu(&FForm);
+    for (int32_t I = 0; I < int32_t(std::size(FatDelayPresets)); ++I) {
+        TQuickMenuItem* Item = TQuickMenuItem::InsertNewItem(
+            Menu->Items(), -1, FatPresetCaption(FatDelayPresets[I]),
+            [this](TObject& Sender) { ApplyFatPreset(int32_t(static_cast<TMenuItem&>(Sender).Tag)); });
+        Item->Tag = I;
+    }
+    Opener.Hint = u"|Fat mode presets";
+    Opener.SetPopupMenu(Menu);
+    Opener.SetPopupButton(TMouseButton::mbLeft);
+    Opener.SetPopupAlign(Popup_Bottom);
 }
 
 // Rows of fixed cells in the order the controls were made; the panels stack down the sheet.

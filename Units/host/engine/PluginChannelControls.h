@@ -92,6 +92,8 @@ private:
     };
     void CreateTopPanel();
     void CreateFuncSheet();
+    // The echo panel's presets, a menu item each, opened from the button.
+    void CreateFatPresetMenu(TQuickBtn& Opener);
     TCustomSelector& AddValue(int32_t Kind, TWinControl& Parent, const std::u16string& Name, int32_t Tag, int32_t Flags);
     TQuickCheckBox& AddBox(TFuncPanel P, const std::u16string& Name, const std::u16string& Caption,
                            const std::u16string& Hint, void (TPluginChannelControls::*Handler)(bool));

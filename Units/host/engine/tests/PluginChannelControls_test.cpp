@@ -23,6 +23,7 @@
 #include "Units/controls/QuickTabSelector_Sheets.h"
 #include "Units/controls/tests/ControlKit.h"
 #include "Units/gui/MsgBoxRecorder.h"
+#include "platform/vcl/Menus.h"
 #include "Units/audio/SmpLoader.h"
 #include "Units/host/engine/ChordListNames.h"
 #include "Units/host/engine/PluginKeyboard.h"
@@ -303,28 +304,54 @@ TEST_F(ChannelControls, TheRootNoteCaption)
     EXPECT_EQ(Keyboard.Caption(), u"Root note: Default / zone: C3 to C7");
 }
 
+// The echo panel's preset button opens, by the left button, a menu of the fat-mode presets.
 TEST_F(ChannelControls, FatModeAndItsPresets)
 {
+    struct TCase {
+        int32_t Feed, Pan, Pitch, Time, Num;
+        const char16_t* Caption;
+    };
+    const TCase Cases[] = {
+        {22400, 16000, 3, 0, 2, u"2 echoes, 3 cents"},
+        {22400, 16000, 6, 0, 2, u"2 echoes, 6 cents"},
+        {22400, 16000, 3, 1, 2, u"2 echoes, 3 cents, 1 tick apart"},
+        {22400, 14400, 2, 0, 4, u"4 echoes, 2 cents"},
+    };
     TPublicChannel& C = Make(ChanType_Sampler);
     Open(C);
-    TPluginChannelControls& Controls = Form->ChannelControls();
-    C.Monophonic = 3;
-    Controls.ApplyFatPreset(0);
-    EXPECT_EQ(C.DelayFlags & 4, 4);
-    EXPECT_EQ(C.DelayFeed, 22400);
-    EXPECT_EQ(C.DelayPan, 16000);
-    EXPECT_EQ(C.DelayPitch, 3);
-    EXPECT_EQ(C.DelayTime, 0);
-    EXPECT_EQ(C.DelayNum, 2);
-    EXPECT_EQ(C.Monophonic, 0) << "mono and portamento off";
-    EXPECT_FALSE(Get<TQuickCheckBox>(u"MonophonicBox").Checked());
+    auto& Btn = Get<TQuickBtn>(u"FatPresetBtn");
+    ASSERT_TRUE(Btn.Visible());
+    EXPECT_EQ(Btn.PopupButton(), TMouseButton::mbLeft);
+    auto* Menu = dynamic_cast<TPopupMenu*>(Btn.PopupMenu());
+    ASSERT_NE(Menu, nullptr);
+    ASSERT_EQ(Menu->Items().Count(), int32_t(std::size(Cases)));
+    for (int32_t I = 0; I < int32_t(std::size(Cases)); ++I) {
+        const TCase& Case = Cases[I];
+        SCOPED_TRACE(Narrow(Case.Caption));
+        C.Monophonic = 3;
+        C.DelayFlags = 2;
+        Form->UpdateControls();
+        TMenuItem& Item = *Menu->Items().Items(I);
+        EXPECT_EQ(Item.Caption, Case.Caption);
+        Item.Click();
+        EXPECT_EQ(C.DelayFlags, 4) << "fat mode on, ping pong off";
+        EXPECT_EQ(C.DelayFeed, Case.Feed);
+        EXPECT_EQ(C.DelayPan, Case.Pan);
+        EXPECT_EQ(C.DelayPitch, Case.Pitch);
+        EXPECT_EQ(C.DelayTime, Case.Time);
+        EXPECT_EQ(C.DelayNum, Case.Num);
+        EXPECT_EQ(C.Monophonic, 0) << "mono and portamento off";
+        EXPECT_FALSE(Get<TQuickCheckBox>(u"MonophonicBox").Checked());
+        EXPECT_FALSE(Get<TQuickCheckBox>(u"GlideBox").Checked());
+        EXPECT_TRUE(Get<TQuickCheckBox>(u"FatDelayBox").Checked());
+    }
     Toggle(u"FatDelayBox");
     EXPECT_EQ(C.DelayFlags & 4, 0);
     EXPECT_EQ(C.DelayFeed, 0);
     EXPECT_EQ(C.DelayPan, 12800);
     EXPECT_EQ(C.DelayPitch, 0);
     EXPECT_EQ(C.DelayTime, 144);
-    EXPECT_EQ(C.DelayNum, 2) << "the echo count stays";
+    EXPECT_EQ(C.DelayNum, 4) << "the echo count stays";
 }
 
 TEST_F(ChannelControls, WhichHandlersSaveAnUndoStepAndMarkTheProjectChanged)
