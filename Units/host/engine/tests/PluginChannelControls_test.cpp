@@ -151,18 +151,24 @@ TEST_F(ChannelControls, WhatEachKindShows)
     }
 }
 
+// The settings sheet only for a plugin whose info asks for it.
 TEST_F(ChannelControls, AnEffectSlotShowsItsPluginAndSettingsSheetsOnly)
 {
     TPluginRack& Slot = *Rig.E.Mixer().Track(1).PluginsT[0];
-    ASSERT_EQ(Slot.OpenPlugin(NativePluginID("Effects/EditorKeys/EditorKeys.dll", PlugClass_NativeEffect)), 0);
-    TPluginForm& F = Open(Slot);
-    EXPECT_EQ(F.SheetIndex(), psPlugin) << "the function sheet was hidden";
-    for (int32_t S = 0; S < PluginSheetCount; ++S)
-        EXPECT_EQ(F.Sheet(TPluginSheet(S)).Enabled(), S == psPlugin || S == psVST) << S;
-    EXPECT_EQ(F.TopPanelHeight(), 34);
-    for (const char16_t* Name : {u"PanWheel", u"VolWheel", u"PitchWheel", u"PitchRangeSelect", u"FXRouteSelect"})
-        EXPECT_FALSE(Get<TControl>(Name).Visible()) << Narrow(Name);
-    Slot.ClosePlugin();
+    for (const auto& [File, Settings] : {std::pair{"Effects/EditorKeys/EditorKeys.dll", true},
+                                         std::pair{"Effects/Editor/Editor.dll", false}}) {
+        SCOPED_TRACE(File);
+        ASSERT_EQ(Slot.OpenPlugin(NativePluginID(File, PlugClass_NativeEffect)), 0);
+        TPluginForm& F = Open(Slot);
+        EXPECT_EQ(F.SheetIndex(), psPlugin) << "the function sheet was hidden";
+        for (int32_t S = 0; S < PluginSheetCount; ++S)
+            EXPECT_EQ(F.Sheet(TPluginSheet(S)).Enabled(), S == psPlugin || (S == psVST && Settings)) << S;
+        EXPECT_EQ(F.TopPanelHeight(), 34);
+        for (const char16_t* Name : {u"PanWheel", u"VolWheel", u"PitchWheel", u"PitchRangeSelect", u"FXRouteSelect"})
+            EXPECT_FALSE(Get<TControl>(Name).Visible()) << Narrow(Name);
+        Form.reset();
+        Slot.ClosePlugin();
+    }
 }
 
 TEST_F(ChannelControls, TheMixerTrackControlsShowOnlyForARoutedChannel)
@@ -261,6 +267,32 @@ TEST_F(ChannelControls, TheProgramsWindowFollowsAnOutsideChange)
     auto* Arp = dynamic_cast<TCustomSelector*>(F->ChannelControls().ControlByName(u"ArpTimeWheel"));
     SetEventValue(C.RECEventID + CI_ArpTime, 700, EV_Write | EV_UpdateControl);
     EXPECT_EQ(Arp->Value(), 700);
+}
+
+// The program's window reaches the program's mixer and changed mark.
+TEST_F(ChannelControls, TheProgramsWindowMovesTheMixerTrackAndMarksTheProject)
+{
+    TPublicChannel& C = Make(ChanType_Sampler);
+    C.ShowEditor(1);
+    Kit.Pump();
+    auto* F = dynamic_cast<TPluginForm*>(C.EditorForm.get());
+    ASSERT_NE(F, nullptr);
+    TPluginChannelControls& Controls = F->ChannelControls();
+    dynamic_cast<TCustomSelector&>(*Controls.ControlByName(u"FXRouteSelect")).UpdateValue(6, true);
+    EXPECT_EQ(C.TargetFXTrack(), 6);
+    EXPECT_EQ(Rig.E.Mixer().CurrentFXTrack, 6) << "the chosen track is the mixer's current one";
+
+    TProjectState& Project = Rig.E.Project();
+    Project.SetProjectChanged(0);
+    F->UpdateControls();
+    EXPECT_EQ(Project.ProjectChanged(), 0) << "a refresh is no edit";
+    auto& PingPong = dynamic_cast<TQuickCheckBox&>(*Controls.ControlByName(u"PingPongDelayBox"));
+    PingPong.SetChecked(true);
+    PingPong.OnClick(PingPong);
+    EXPECT_EQ(C.DelayFlags & 2, 2);
+    EXPECT_NE(Project.ProjectChanged(), 0);
+    F->UpdateControls();
+    EXPECT_NE(Project.ProjectChanged(), 0) << "and leaves the mark it found";
 }
 
 TEST_F(ChannelControls, TopPanelValues)
