@@ -388,17 +388,21 @@ TEST_F(ChannelControls, FatModeAndItsPresets)
 
 TEST_F(ChannelControls, WhichHandlersSaveAnUndoStepAndMarkTheProjectChanged)
 {
+    enum TUse { Box, Button, Value };
     struct TCase {
         const char16_t* Name;
-        bool Button;
+        TUse Use;
         bool Undo, Changed;
     };
     const TCase Cases[] = {
-        {u"PitchableBox", false, true, true},     {u"AddToKeyBox", false, true, true},
-        {u"PingPongDelayBox", false, true, true}, {u"FatDelayBox", false, true, true},
-        {u"ArpSlideBox", false, true, true},      {u"MonophonicBox", false, true, false},
-        {u"GlideBox", false, true, false},        {u"PortaNoGateBox", false, true, true},
-        {u"CutItselfBtn", true, false, true},     {u"ACUseLFOBox", false, false, false},
+        {u"PitchableBox", Box, true, true},       {u"AddToKeyBox", Box, true, true},
+        {u"PingPongDelayBox", Box, true, true},   {u"FatDelayBox", Box, true, true},
+        {u"ArpSlideBox", Box, true, true},        {u"MonophonicBox", Box, true, false},
+        {u"GlideBox", Box, true, false},          {u"PortaNoGateBox", Box, true, true},
+        {u"Layer_RandBox", Box, true, true},      {u"Layer_FadeBox", Box, true, true},
+        {u"CutItselfBtn", Button, false, true},   {u"ACUseLFOBox", Box, false, false},
+        {u"ACLFOMulBox", Box, false, false},      {u"PitchRangeSelect", Value, true, false},
+        {u"MaxPolySelect", Value, true, false},
     };
     TPublicChannel& C = Make(ChanType_Sampler);
     Open(C);
@@ -406,8 +410,10 @@ TEST_F(ChannelControls, WhichHandlersSaveAnUndoStepAndMarkTheProjectChanged)
     for (const TCase& Case : Cases) {
         Links.UndoSteps.clear();
         Project.SetProjectChanged(0);
-        if (Case.Button)
+        if (Case.Use == Button)
             Press(Case.Name);
+        else if (Case.Use == Value)
+            Get<TCustomSelector>(Case.Name).UpdateValue(5, true);
         else
             Toggle(Case.Name);
         EXPECT_EQ(Links.UndoSteps.size(), Case.Undo ? 1u : 0u) << Narrow(Case.Name);
