@@ -573,12 +573,9 @@ void TPluginChannelControls::PingPongChanged(bool On)
     MarkChanged();
 }
 
-void TPluginChannelControls::FatChanged(bool On) { SetFatDelay(On, true); }
-
-void TPluginChannelControls::SetFatDelay(bool On, bool ByUser)
+void TPluginChannelControls::FatChanged(bool On)
 {
-    if (ByUser)
-        SaveUndo(*FByName.at(u"FatDelayBox"));
+    SaveUndo(*FByName.at(u"FatDelayBox"));
     FChannel->DelayFlags = uint8_t(On ? FChannel->DelayFlags | 4 : FChannel->DelayFlags & ~4);
     if (!On) {
         TEventControl C;
@@ -596,7 +593,7 @@ void TPluginChannelControls::ApplyFatPreset(int32_t Index)
     const TFatDelayPreset& P = FatDelayPresets[Index];
     auto& Fat = static_cast<TQuickCheckBox&>(*FByName.at(u"FatDelayBox"));
     Fat.SetChecked(P.Fat != 0);
-    SetFatDelay(P.Fat != 0, true);
+    FatChanged(P.Fat != 0);
     const int32_t Values[] = {P.Feed * 100, P.Pan * 100, P.Pitch, P.Time};
     for (int32_t K = 0; K < 4; ++K)
         static_cast<TCustomSelector&>(*ControlByTag(CI_Delay + K + (K == 3 ? 1 : 0))).UpdateValue(Values[K], true);
