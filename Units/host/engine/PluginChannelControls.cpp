@@ -180,6 +180,8 @@ TQuickBtn& TPluginChannelControls::AddButton(TFuncPanel P, const std::u16string&
 {
     auto* Btn = new TQuickBtn(&FForm);
     Btn->SetParent(FPanels[P]);
+    // A drawn frame: the default bitmap style has no picture here.
+    Btn->SetStyle(FS_Sober);
     Btn->SetCaption(Caption);
     Btn->Tag = NoTag;
     Keep(*Btn, Name);
@@ -299,7 +301,7 @@ void TPluginChannelControls::CreateFuncSheet()
 
     AddBox(fpDelay, u"PingPongDelayBox", u"Ping pong", u"|Ping pong", &TPluginChannelControls::PingPongChanged);
     AddBox(fpDelay, u"FatDelayBox", u"Fat mode", u"|Fat mode", &TPluginChannelControls::FatChanged);
-    CreateFatPresetMenu(AddButton(fpDelay, u"FatPresetBtn", u"Fat presets"));
+    CreateFatPresetMenu(AddButton(fpDelay, u"FatPresetBtn", u"Presets"));
 
     AddBox(fpLayer, u"Layer_RandBox", u"Random", u"|Random layer", &TPluginChannelControls::LayerRandChanged);
     AddBox(fpLayer, u"Layer_FadeBox", u"Crossfade", u"|Layer crossfade", &TPluginChannelControls::LayerFadeChanged);
