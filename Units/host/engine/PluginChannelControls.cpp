@@ -14,6 +14,7 @@
 #include "Units/controls/MyTransBtn_VectorCheckBox.h"
 #include "Units/controls/QuickTabSelector_Sheets.h"
 #include "Units/gui/MsgBoxes.h"
+#include "Units/gui/QuickPopup.h"
 #include "Units/host/engine/ChordListNames.h"
 #include "Units/host/engine/PluginForm.h"
 #include "Units/host/engine/PluginKeyboard.h"
@@ -106,6 +107,15 @@ std::u16string Cents(int32_t Value)
     return std::u16string(S.begin(), S.end());
 }
 
+// A preset's menu item says what it sounds like: its echoes, their detune and their spread.
+std::u16string FatPresetCaption(const TFatDelayPreset& P)
+{
+    std::string S = std::to_string(P.Num) + " echoes, " + std::to_string(P.Pitch) + " cents";
+    if (P.Time > 0)
+        S += ", " + std::to_string(P.Time) + (P.Time == 1 ? " tick" : " ticks") + " apart";
+    return std::u16string(S.begin(), S.end());
+}
+
 bool IsTrackingTag(int32_t Tag) { return Tag >= CI_Track && Tag < CI_Track + 3; }
 
 } // namespace
@@ -170,6 +180,8 @@ TQuickBtn& TPluginChannelControls::AddButton(TFuncPanel P, const std::u16string&
 {
     auto* Btn = new TQuickBtn(&FForm);
     Btn->SetParent(FPanels[P]);
+    // A drawn frame: the default bitmap style has no picture here.
+    Btn->SetStyle(FS_Sober);
     Btn->SetCaption(Caption);
     Btn->Tag = NoTag;
     Keep(*Btn, Name);
@@ -289,6 +301,7 @@ void TPluginChannelControls::CreateFuncSheet()
 
     AddBox(fpDelay, u"PingPongDelayBox", u"Ping pong", u"|Ping pong", &TPluginChannelControls::PingPongChanged);
     AddBox(fpDelay, u"FatDelayBox", u"Fat mode", u"|Fat mode", &TPluginChannelControls::FatChanged);
+    CreateFatPresetMenu(AddButton(fpDelay, u"FatPresetBtn", u"Presets"));
 
     AddBox(fpLayer, u"Layer_RandBox", u"Random", u"|Random layer", &TPluginChannelControls::LayerRandChanged);
     AddBox(fpLayer, u"Layer_FadeBox", u"Crossfade", u"|Layer crossfade", &TPluginChannelControls::LayerFadeChanged);
@@ -305,6 +318,21 @@ void TPluginChannelControls::CreateFuncSheet()
         if (FChannel)
             FForm.Links().PopupArticulatorTools(*FChannel, Tools.ClientToScreen({0, Tools.Height()}));
     };
+}
+
+void TPluginChannelControls::CreateFatPresetMenu(TQuickBtn& Opener)
+{
+    auto* Menu = new TQuickPopupMenu(&FForm);
+    for (int32_t I = 0; I < int32_t(std::size(FatDelayPresets)); ++I) {
+        TQuickMenuItem* Item = TQuickMenuItem::InsertNewItem(
+            Menu->Items(), -1, FatPresetCaption(FatDelayPresets[I]),
+            [this](TObject& Sender) { ApplyFatPreset(int32_t(static_cast<TMenuItem&>(Sender).Tag)); });
+        Item->Tag = I;
+    }
+    Opener.Hint = u"|Fat mode presets";
+    Opener.SetPopupMenu(Menu);
+    Opener.SetPopupButton(TMouseButton::mbLeft);
+    Opener.SetPopupAlign(Popup_Bottom);
 }
 
 // Rows of fixed cells in the order the controls were made; the panels stack down the sheet.
@@ -547,12 +575,9 @@ void TPluginChannelControls::PingPongChanged(bool On)
     MarkChanged();
 }
 
-void TPluginChannelControls::FatChanged(bool On) { SetFatDelay(On, true); }
-
-void TPluginChannelControls::SetFatDelay(bool On, bool ByUser)
+void TPluginChannelControls::FatChanged(bool On)
 {
-    if (ByUser)
-        SaveUndo(*FByName.at(u"FatDelayBox"));
+    SaveUndo(*FByName.at(u"FatDelayBox"));
     FChannel->DelayFlags = uint8_t(On ? FChannel->DelayFlags | 4 : FChannel->DelayFlags & ~4);
     if (!On) {
         TEventControl C;
@@ -570,7 +595,7 @@ void TPluginChannelControls::ApplyFatPreset(int32_t Index)
     const TFatDelayPreset& P = FatDelayPresets[Index];
     auto& Fat = static_cast<TQuickCheckBox&>(*FByName.at(u"FatDelayBox"));
     Fat.SetChecked(P.Fat != 0);
-    SetFatDelay(P.Fat != 0, true);
+    FatChanged(P.Fat != 0);
     const int32_t Values[] = {P.Feed * 100, P.Pan * 100, P.Pitch, P.Time};
     for (int32_t K = 0; K < 4; ++K)
         static_cast<TCustomSelector&>(*ControlByTag(CI_Delay + K + (K == 3 ? 1 : 0))).UpdateValue(Values[K], true);

@@ -64,10 +64,8 @@ public:
     // The event a control stands for (its Tag, tracking on the current target's page).
     int32_t EventItem(const TControl& Control) const;
 
-    // The function sheet's handlers; ByUser: the change came from the user, so it is undoable.
+    // The function sheet's handlers.
     void SetTrackTarget(int32_t Target);
-    void SetFatDelay(bool On, bool ByUser);
-    void ApplyFatPreset(int32_t Index);
     // False when the user cancelled the warning about no channel selected.
     bool LayerSet();
 
@@ -92,6 +90,8 @@ private:
     };
     void CreateTopPanel();
     void CreateFuncSheet();
+    // The echo panel's presets, a menu item each, opened from the button.
+    void CreateFatPresetMenu(TQuickBtn& Opener);
     TCustomSelector& AddValue(int32_t Kind, TWinControl& Parent, const std::u16string& Name, int32_t Tag, int32_t Flags);
     TQuickCheckBox& AddBox(TFuncPanel P, const std::u16string& Name, const std::u16string& Caption,
                            const std::u16string& Hint, void (TPluginChannelControls::*Handler)(bool));
@@ -108,7 +108,9 @@ private:
     void PitchableChanged(bool On);
     void AddToKeyChanged(bool On);
     void PingPongChanged(bool On);
+    // Fat mode off puts the echo wheels back to their defaults.
     void FatChanged(bool On);
+    void ApplyFatPreset(int32_t Index);
     void ArpSlideChanged(bool On);
     void MonoChanged(bool On);
     void GlideChanged(bool On);

@@ -23,6 +23,7 @@
 #include "Units/controls/QuickTabSelector_Sheets.h"
 #include "Units/controls/tests/ControlKit.h"
 #include "Units/gui/MsgBoxRecorder.h"
+#include "platform/vcl/Menus.h"
 #include "Units/audio/SmpLoader.h"
 #include "Units/host/engine/ChordListNames.h"
 #include "Units/host/engine/PluginKeyboard.h"
@@ -150,18 +151,24 @@ TEST_F(ChannelControls, WhatEachKindShows)
     }
 }
 
+// The settings sheet only for a plugin whose info asks for it.
 TEST_F(ChannelControls, AnEffectSlotShowsItsPluginAndSettingsSheetsOnly)
 {
     TPluginRack& Slot = *Rig.E.Mixer().Track(1).PluginsT[0];
-    ASSERT_EQ(Slot.OpenPlugin(NativePluginID("Effects/EditorKeys/EditorKeys.dll", PlugClass_NativeEffect)), 0);
-    TPluginForm& F = Open(Slot);
-    EXPECT_EQ(F.SheetIndex(), psPlugin) << "the function sheet was hidden";
-    for (int32_t S = 0; S < PluginSheetCount; ++S)
-        EXPECT_EQ(F.Sheet(TPluginSheet(S)).Enabled(), S == psPlugin || S == psVST) << S;
-    EXPECT_EQ(F.TopPanelHeight(), 34);
-    for (const char16_t* Name : {u"PanWheel", u"VolWheel", u"PitchWheel", u"PitchRangeSelect", u"FXRouteSelect"})
-        EXPECT_FALSE(Get<TControl>(Name).Visible()) << Narrow(Name);
-    Slot.ClosePlugin();
+    for (const auto& [File, Settings] : {std::pair{"Effects/EditorKeys/EditorKeys.dll", true},
+                                         std::pair{"Effects/Editor/Editor.dll", false}}) {
+        SCOPED_TRACE(File);
+        ASSERT_EQ(Slot.OpenPlugin(NativePluginID(File, PlugClass_NativeEffect)), 0);
+        TPluginForm& F = Open(Slot);
+        EXPECT_EQ(F.SheetIndex(), psPlugin) << "the function sheet was hidden";
+        for (int32_t S = 0; S < PluginSheetCount; ++S)
+            EXPECT_EQ(F.Sheet(TPluginSheet(S)).Enabled(), S == psPlugin || (S == psVST && Settings)) << S;
+        EXPECT_EQ(F.TopPanelHeight(), 34);
+        for (const char16_t* Name : {u"PanWheel", u"VolWheel", u"PitchWheel", u"PitchRangeSelect", u"FXRouteSelect"})
+            EXPECT_FALSE(Get<TControl>(Name).Visible()) << Narrow(Name);
+        Form.reset();
+        Slot.ClosePlugin();
+    }
 }
 
 TEST_F(ChannelControls, TheMixerTrackControlsShowOnlyForARoutedChannel)
@@ -262,6 +269,32 @@ TEST_F(ChannelControls, TheProgramsWindowFollowsAnOutsideChange)
     EXPECT_EQ(Arp->Value(), 700);
 }
 
+// The program's window reaches the program's mixer and changed mark.
+TEST_F(ChannelControls, TheProgramsWindowMovesTheMixerTrackAndMarksTheProject)
+{
+    TPublicChannel& C = Make(ChanType_Sampler);
+    C.ShowEditor(1);
+    Kit.Pump();
+    auto* F = dynamic_cast<TPluginForm*>(C.EditorForm.get());
+    ASSERT_NE(F, nullptr);
+    TPluginChannelControls& Controls = F->ChannelControls();
+    dynamic_cast<TCustomSelector&>(*Controls.ControlByName(u"FXRouteSelect")).UpdateValue(6, true);
+    EXPECT_EQ(C.TargetFXTrack(), 6);
+    EXPECT_EQ(Rig.E.Mixer().CurrentFXTrack, 6) << "the chosen track is the mixer's current one";
+
+    TProjectState& Project = Rig.E.Project();
+    Project.SetProjectChanged(0);
+    F->UpdateControls();
+    EXPECT_EQ(Project.ProjectChanged(), 0) << "a refresh is no edit";
+    auto& PingPong = dynamic_cast<TQuickCheckBox&>(*Controls.ControlByName(u"PingPongDelayBox"));
+    PingPong.SetChecked(true);
+    PingPong.OnClick(PingPong);
+    EXPECT_EQ(C.DelayFlags & 2, 2);
+    EXPECT_NE(Project.ProjectChanged(), 0);
+    F->UpdateControls();
+    EXPECT_NE(Project.ProjectChanged(), 0) << "and leaves the mark it found";
+}
+
 TEST_F(ChannelControls, TopPanelValues)
 {
     TPublicChannel& C = Make(ChanType_Sampler);
@@ -303,43 +336,73 @@ TEST_F(ChannelControls, TheRootNoteCaption)
     EXPECT_EQ(Keyboard.Caption(), u"Root note: Default / zone: C3 to C7");
 }
 
+// The echo panel's preset button opens, by the left button, a menu of the fat-mode presets.
 TEST_F(ChannelControls, FatModeAndItsPresets)
 {
+    struct TCase {
+        int32_t Feed, Pan, Pitch, Time, Num;
+        const char16_t* Caption;
+    };
+    const TCase Cases[] = {
+        {22400, 16000, 3, 0, 2, u"2 echoes, 3 cents"},
+        {22400, 16000, 6, 0, 2, u"2 echoes, 6 cents"},
+        {22400, 16000, 3, 1, 2, u"2 echoes, 3 cents, 1 tick apart"},
+        {22400, 14400, 2, 0, 4, u"4 echoes, 2 cents"},
+    };
     TPublicChannel& C = Make(ChanType_Sampler);
     Open(C);
-    TPluginChannelControls& Controls = Form->ChannelControls();
-    C.Monophonic = 3;
-    Controls.ApplyFatPreset(0);
-    EXPECT_EQ(C.DelayFlags & 4, 4);
-    EXPECT_EQ(C.DelayFeed, 22400);
-    EXPECT_EQ(C.DelayPan, 16000);
-    EXPECT_EQ(C.DelayPitch, 3);
-    EXPECT_EQ(C.DelayTime, 0);
-    EXPECT_EQ(C.DelayNum, 2);
-    EXPECT_EQ(C.Monophonic, 0) << "mono and portamento off";
-    EXPECT_FALSE(Get<TQuickCheckBox>(u"MonophonicBox").Checked());
+    auto& Btn = Get<TQuickBtn>(u"FatPresetBtn");
+    ASSERT_TRUE(Btn.Visible());
+    EXPECT_EQ(Btn.PopupButton(), TMouseButton::mbLeft);
+    auto* Menu = dynamic_cast<TPopupMenu*>(Btn.PopupMenu());
+    ASSERT_NE(Menu, nullptr);
+    ASSERT_EQ(Menu->Items().Count(), int32_t(std::size(Cases)));
+    for (int32_t I = 0; I < int32_t(std::size(Cases)); ++I) {
+        const TCase& Case = Cases[I];
+        SCOPED_TRACE(Narrow(Case.Caption));
+        C.Monophonic = 3;
+        C.DelayFlags = 2;
+        Form->UpdateControls();
+        TMenuItem& Item = *Menu->Items().Items(I);
+        EXPECT_EQ(Item.Caption, Case.Caption);
+        Item.Click();
+        EXPECT_EQ(C.DelayFlags, 4) << "fat mode on, ping pong off";
+        EXPECT_EQ(C.DelayFeed, Case.Feed);
+        EXPECT_EQ(C.DelayPan, Case.Pan);
+        EXPECT_EQ(C.DelayPitch, Case.Pitch);
+        EXPECT_EQ(C.DelayTime, Case.Time);
+        EXPECT_EQ(C.DelayNum, Case.Num);
+        EXPECT_EQ(C.Monophonic, 0) << "mono and portamento off";
+        EXPECT_FALSE(Get<TQuickCheckBox>(u"MonophonicBox").Checked());
+        EXPECT_FALSE(Get<TQuickCheckBox>(u"GlideBox").Checked());
+        EXPECT_TRUE(Get<TQuickCheckBox>(u"FatDelayBox").Checked());
+    }
     Toggle(u"FatDelayBox");
     EXPECT_EQ(C.DelayFlags & 4, 0);
     EXPECT_EQ(C.DelayFeed, 0);
     EXPECT_EQ(C.DelayPan, 12800);
     EXPECT_EQ(C.DelayPitch, 0);
     EXPECT_EQ(C.DelayTime, 144);
-    EXPECT_EQ(C.DelayNum, 2) << "the echo count stays";
+    EXPECT_EQ(C.DelayNum, 4) << "the echo count stays";
 }
 
 TEST_F(ChannelControls, WhichHandlersSaveAnUndoStepAndMarkTheProjectChanged)
 {
+    enum TUse { Box, Button, Value };
     struct TCase {
         const char16_t* Name;
-        bool Button;
+        TUse Use;
         bool Undo, Changed;
     };
     const TCase Cases[] = {
-        {u"PitchableBox", false, true, true},     {u"AddToKeyBox", false, true, true},
-        {u"PingPongDelayBox", false, true, true}, {u"FatDelayBox", false, true, true},
-        {u"ArpSlideBox", false, true, true},      {u"MonophonicBox", false, true, false},
-        {u"GlideBox", false, true, false},        {u"PortaNoGateBox", false, true, true},
-        {u"CutItselfBtn", true, false, true},     {u"ACUseLFOBox", false, false, false},
+        {u"PitchableBox", Box, true, true},       {u"AddToKeyBox", Box, true, true},
+        {u"PingPongDelayBox", Box, true, true},   {u"FatDelayBox", Box, true, true},
+        {u"ArpSlideBox", Box, true, true},        {u"MonophonicBox", Box, true, false},
+        {u"GlideBox", Box, true, false},          {u"PortaNoGateBox", Box, true, true},
+        {u"Layer_RandBox", Box, true, true},      {u"Layer_FadeBox", Box, true, true},
+        {u"CutItselfBtn", Button, false, true},   {u"ACUseLFOBox", Box, false, false},
+        {u"ACLFOMulBox", Box, false, false},      {u"PitchRangeSelect", Value, true, false},
+        {u"MaxPolySelect", Value, true, false},
     };
     TPublicChannel& C = Make(ChanType_Sampler);
     Open(C);
@@ -347,8 +410,10 @@ TEST_F(ChannelControls, WhichHandlersSaveAnUndoStepAndMarkTheProjectChanged)
     for (const TCase& Case : Cases) {
         Links.UndoSteps.clear();
         Project.SetProjectChanged(0);
-        if (Case.Button)
+        if (Case.Use == Button)
             Press(Case.Name);
+        else if (Case.Use == Value)
+            Get<TCustomSelector>(Case.Name).UpdateValue(5, true);
         else
             Toggle(Case.Name);
         EXPECT_EQ(Links.UndoSteps.size(), Case.Undo ? 1u : 0u) << Narrow(Case.Name);
