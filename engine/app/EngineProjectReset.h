@@ -9,6 +9,7 @@
 #include "engine/files/StateMainWindowLinks.h"
 
 class TEngineObjects;
+class TMenuItem;
 
 class TEngineMainWindowLinks final : public TStateMainWindowLinks {
 public:
@@ -37,6 +38,8 @@ public:
     std::function<void(int32_t Tempo)> ShowTempo;
     // Autosave before a risky operation (trigger 1) or when due (0).
     std::function<void(int32_t)> AutoSaveProject;
+    // A highlighted item of another window's menu, for the main window's hint and displays.
+    std::function<void(TMenuItem*)> MenuSelectItem;
 
 private:
     void ResetSongState();

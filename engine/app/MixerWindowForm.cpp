@@ -6,7 +6,6 @@
 #include "engine/app/EngineStart.h"
 #include "engine/app/EngineTrackLinks.h"
 #include "engine/app/MainForms.h"
-#include "engine/app/MainWindowLinks.h"
 #include "engine/channels/SetEventValue.h"
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/FXForm.h"
@@ -33,7 +32,11 @@ public:
     void LoadFXTrackState(int32_t Track, const std::u16string& FileName) override { FFiles.LoadFXTrackState(Track, FileName); }
     const TAudioOutput* AudioOutput() override { return &E.Output(); }
     void CurrentFXTrackChanged() override { E.MIDIDevices().Controllers().NotifyControllersFXTrackChanged(); }
-    void MenuSelectItem(TMenuItem* Item) override { MainWindowLinks().Settings->MainMenuSelectItem(Item); }
+    void MenuSelectItem(TMenuItem* Item) override
+    {
+        if (E.MainWindowLinks().MenuSelectItem)
+            E.MainWindowLinks().MenuSelectItem(Item);
+    }
     TFXTrackStateFiles* MixStateFiles() override { return &FFiles; }
     // The user's change of a value control, as the main window passes it on.
     void FrontVolWheelChange(int32_t ID, int32_t Value) override { SetEventValue(ID, Value, FrontControlChangeFlags); }

@@ -26,6 +26,7 @@
 #include "engine/app/AppSettings.h"
 #include "engine/app/LayoutSection.h"
 #include "engine/app/MainForms.h"
+#include "engine/app/EngineProjectReset.h"
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/RunningInstance.h"
 #include "engine/app/StepSeqWindow.h"
@@ -84,6 +85,7 @@ TTamborelMainForm::~TTamborelMainForm()
     if (EngineObjects) {
         EngineObjects->VisualUpdates().DisplayHint = nullptr;
         EngineObjects->PluginFormLinks().OnMainKeyDown = EngineObjects->PluginFormLinks().OnMainKeyUp = nullptr;
+        EngineObjects->MainWindowLinks().MenuSelectItem = nullptr;
     }
 }
 
@@ -198,6 +200,8 @@ void TTamborelMainForm::FormCreate()
     static_cast<TQuickMenuItem*>(ViewTBLabelMenu)->Flags |= LabelFlag;
     for (TQuickPopupMenu* Menu : {MainMenu, EEMenu, PluginMenu})
         Menu->OnSelectItem = [this](TObject&, TMenuItem* Item) { MainMenuSelectItem(Item); };
+    if (EngineObjects)
+        EngineObjects->MainWindowLinks().MenuSelectItem = [this](TMenuItem* Item) { MainMenuSelectItem(Item); };
     OnlineBtn->QuickFont().FYSpacing = 0.85;
 
     SetMainDispMetrics(*this);

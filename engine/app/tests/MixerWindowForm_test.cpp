@@ -1,3 +1,4 @@
+#include "engine/app/EngineProjectReset.h"
 #include "engine/app/MixerWindowForm.h"
 
 #include <gtest/gtest.h>
@@ -99,16 +100,12 @@ TEST(MixerWindowForm, TheProgramsMixerWindowTakesTheTrackHooks)
     EXPECT_NE(Form->Links().MixStateFiles(), nullptr);
 
     // The hovered items of the window's menu reach the main window's hint handler.
-    struct TRecordingSettings final : TSettingsWindowLinks {
-        void MainMenuSelectItem(TMenuItem* Item) override { Hovered = Item; }
-        TMenuItem* Hovered = nullptr;
-    } Settings;
-    TSettingsWindowLinks* Installed = MainWindowLinks().Settings;
-    InstallSettingsWindowLinks(&Settings);
+    TMenuItem* Hovered = nullptr;
+    EngineObjects->MainWindowLinks().MenuSelectItem = [&Hovered](TMenuItem* Item) { Hovered = Item; };
     TMenuItem& Solo = Form->EffectsMenuItem(u"SoloMenu");
     Form->EffectsMenu().OnSelectItem(Form->EffectsMenu(), &Solo);
-    InstallSettingsWindowLinks(Installed);
-    EXPECT_EQ(Settings.Hovered, &Solo);
+    EngineObjects->MainWindowLinks().MenuSelectItem = nullptr;
+    EXPECT_EQ(Hovered, &Solo);
 
     Instance->DestroyObject();
     SetAppFormMaker(TAppForm::FX, nullptr);
