@@ -6,6 +6,7 @@
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/gui/MsgBoxes.h"
 #include "Units/gui/QuickPopup.h"
+#include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineProjectReset.h"
 #include "engine/app/EngineStart.h"
@@ -13,6 +14,8 @@
 #include "engine/app/Transport.h"
 #include "engine/app/TransportLinks.h"
 #include "engine/channels/SetEventValue.h"
+#include "engine/commands/HintMessages.h"
+#include "engine/midi/ControllerNotifications.h"
 #include "engine/mainwindow/GeneralOptions.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mixer/MixResources.h"
@@ -64,6 +67,7 @@ TTransportOptionButtons::TTransportOptionButtons(TTamborelMainForm& SetForm, TTr
         RecFilterItem(Form, I)->OnClick = [this](TObject& Item) { RecfilterMenuClick(Item); };
     Form.RecMustPlayMenu->OnClick = [this](TObject&) { RecToSSMenuClick(); };
     Form.SongPosSlider->OnRelease = [this](TObject&) { SongPosSliderRelease(); };
+    Form.SongPosSlider->OnChange = [this](TObject&) { SongPosSliderChange(); };
     Form.MainVolSlider->OnChange = [this](TObject& C) { MasterControlChange(C); };
     Form.MainPitchSlider->OnChange = [this](TObject& C) { MasterControlChange(C); };
     Form.TempoSelect->OnChange = [this](TObject& C) { MasterControlChange(C); };
@@ -85,7 +89,7 @@ TTransportOptionButtons::~TTransportOptionButtons()
     for (int32_t I = 0; I < 4; ++I)
         RecFilterItem(Form, I)->OnClick = nullptr;
     Form.RecMustPlayMenu->OnClick = nullptr;
-    Form.SongPosSlider->OnRelease = nullptr;
+    Form.SongPosSlider->OnRelease = Form.SongPosSlider->OnChange = nullptr;
     Form.MainVolSlider->OnChange = Form.MainPitchSlider->OnChange = Form.TempoSelect->OnChange = nullptr;
     EngineObjects->MainWindowLinks().ShowTempo = nullptr;
 }
@@ -200,6 +204,15 @@ void TTransportOptionButtons::RecfilterMenuClick(TObject& Sender)
 }
 
 void TTransportOptionButtons::RecToSSMenuClick() { Transport.RecordWhenPlaying = Form.RecMustPlayMenu->Checked(); }
+
+// The position the handle stands at, while it moves; the controllers' displays follow.
+void TTransportOptionButtons::SongPosSliderChange()
+{
+    if (Form.SongPosSlider->Max() <= 0)
+        return;
+    Form.ShowHintMsg(SongPosHintText(EngineObjects->Song(), Form.SongPosSlider->Value()));
+    EngineObjects->MIDIDevices().Controllers().UpdateControllerSongPos();
+}
 
 // An empty song has nothing to move to.
 void TTransportOptionButtons::SongPosSliderRelease()

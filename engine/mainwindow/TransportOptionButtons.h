@@ -31,6 +31,7 @@ public:
     void RecMenuPopup();
     void RecfilterMenuClick(TObject& Item);
     void RecToSSMenuClick();
+    void SongPosSliderChange();
     void SongPosSliderRelease();
     // The master volume, tempo and pitch controls (Control: its Tag is the event ID).
     void MasterControlChange(TObject& Control);

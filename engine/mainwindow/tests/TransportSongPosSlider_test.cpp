@@ -4,6 +4,7 @@
 #include "engine/app/EngineObjects.h"
 #include "engine/app/Transport.h"
 #include "engine/channels/SongState.h"
+#include "engine/commands/HintMessages.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/mixer/MixResources.h"
@@ -132,6 +133,30 @@ TEST(TransportSongPosSlider, ARangeThatChangesRecoloursTheSlider)
         T.UpdatePlayRange();
     }
     EXPECT_EQ(Main.SongPosSlider->FillColor(), TColor(SongModeColor));
+}
+
+// Moving the handle shows the time and the position it stands at; an empty song shows nothing.
+TEST(TransportSongPosSlider, MovingTheHandleShowsItsTimeAndPosition)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    TSongState& Song = EngineObjects->Song();
+    TVectorSlider& Slider = *Main.SongPosSlider;
+    EngineObjects->Transport().SetSongMode(0, 0);
+    Song.PatternTable[size_t(Song.CurPatNum)].PatLength = 4 * Song.TicksPerBar;
+    Main.UpdateSongPosSlider();
+    ASSERT_GT(Slider.Max(), Song.TicksPerBar);
+    const int32_t Tick = Song.TicksPerBar + Song.TicksPerBeat;
+    Slider.UpdateValue(Tick, true);
+    EXPECT_EQ(Main.LastHintText, SongPosHintText(Song, Tick));
+    EXPECT_EQ(GetHintValue_SongPos(Song, Tick).substr(0, 2), u"2:");
+    const struct {
+        double MS;
+        const char16_t* Text;
+    } Times[] = {{0, u"0'00''"}, {59400, u"0'59''"}, {59600, u"1'00''"}, {65000, u"1'05''"}, {600000, u"10'00''"}};
+    for (const auto& T : Times)
+        EXPECT_EQ(FormatSongPosMinSec(Song, int32_t(std::lround(Song.MSToTicks(T.MS)))), T.Text) << T.MS;
 }
 
 } // namespace
