@@ -18,6 +18,7 @@
 #include "engine/channels/SongState.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainWindowLayout.h"
+#include "engine/mainwindow/tests/x11/DesktopStart.h"
 #include "engine/mixer/MixRoutine.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/CodePage.h"
@@ -31,45 +32,6 @@
 namespace {
 
 using namespace x11test;
-
-struct TInputHost final : TEngineHostRecord {
-    void HostNotify(int32_t, int32_t, int32_t) override {}
-    void HostMIDIOut(int32_t, int32_t) override {}
-};
-
-// A hosted start with the main window shown at 0,0 (1280 x 720) and made active.
-class TDesktopStart {
-public:
-    TDesktopStart()
-    {
-        InstallMainWindow();
-        Host.Flags = hfHosted | hfNoSplash | hfNoStartSound;
-        EXPECT_EQ(StartBrivoInstance(&Host, &Instance), 0);
-        if (!Instance)
-            return;
-        Main().SetBounds(0, 0, 1280, 720);
-        Instance->ShowMainWindow(1);
-        Main().AbortFX_Show();
-        SetForegroundWindow(Main().Handle());
-        SetFocus(Main().Handle());
-    }
-    ~TDesktopStart()
-    {
-        if (Instance)
-            Instance->DestroyObject();
-        SetAppFormMaker(TAppForm::MainForm, nullptr);
-        SetAppFormMaker(TAppForm::HintBar, nullptr);
-        SetAppFormMaker(TAppForm::StepSeq, nullptr);
-    }
-    TTamborelMainForm& Main() { return *dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)); }
-
-    vntest::TTempVelvonaHome Home;
-    vntest::TTempFolder Temp;
-    vntest::TScopedEnv TempDir{"TMPDIR", Temp.Folder.c_str()};
-    vntest::TScopedEnv Audio{"VELVONA_AUDIO", "null"};
-    TInputHost Host;
-    TBrivoComInstance* Instance = nullptr;
-};
 
 bool Playing() { return EngineObjects->Song().PlayState == PlayState_Playing; }
 
