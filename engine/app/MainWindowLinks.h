@@ -11,6 +11,7 @@
 #include "engine/files/StateModel.h"
 
 class TMenuItem;
+class TCustomForm;
 
 // The settings window: the skin chosen, the version label, the hint line and the shortcut
 // menu's commands.
@@ -42,13 +43,17 @@ public:
     virtual void LaunchExternalTool(int32_t /*Index*/) {}
     virtual void BuildSampleSearchPaths() {}
     virtual void UpdatePathLabels() {}
+    // The View menu's check marks, before a view button runs its item.
+    virtual void UpdateViewMenu() {}
 };
 
-// The piano roll and playlist: the note colour menu's choice.
+// The piano roll and playlist: the note colour menu's choice; the current piano-roll window
+// (nullptr when none is open).
 class TEditorWindowLinks {
 public:
     virtual ~TEditorWindowLinks() = default;
     virtual void NoteColorMenuClick(int32_t /*Group*/) {}
+    virtual TCustomForm* PianoRollWindow() { return nullptr; }
 };
 
 // Controller links: the general link settings of the last tweaked parameter (Tag -32 or -31);
@@ -66,7 +71,8 @@ public:
     virtual void SaveAndFreeMIDIDevices() {}
 };
 
-// The browser: its news panel setting and its refresh; showing a folder: the state that shows
+// The browser: its news panel setting and its refresh, the news download started anew; its
+// automatic hiding checked against the mouse; showing a folder: the state that shows
 // the plugin database, the tree collapsed, its automatic expansion, a folder's node opened
 // (nothing when the tree has none) and the jump to a file or folder; a folder read again when
 // it lists it (a backup was written there).
@@ -75,6 +81,8 @@ public:
     virtual ~TBrowserLinks() = default;
     virtual bool NewsPanelEnabled() { return true; }
     virtual void NewsPanelTimerTick() {}
+    virtual void StartNewsDownload() {}
+    virtual void DoAutoHide() {}
     virtual void SwitchBrowserStateToShow(bool /*PluginDatabase*/) {}
     virtual void CollapseTree() {}
     virtual bool AutoExpand() { return true; }
