@@ -10,6 +10,8 @@
 #include "engine/commands/HintMessages.h"
 #include "engine/files/StateModel.h"
 
+class TCustomForm;
+
 // The settings window: the skin chosen, the version label, the hint line and the shortcut
 // menu's commands.
 class TSettingsWindowLinks {
@@ -38,13 +40,17 @@ public:
     virtual void LaunchExternalTool(int32_t /*Index*/) {}
     virtual void BuildSampleSearchPaths() {}
     virtual void UpdatePathLabels() {}
+    // The View menu's check marks, before a view button runs its item.
+    virtual void UpdateViewMenu() {}
 };
 
-// The piano roll and playlist: the note colour menu's choice.
+// The piano roll and playlist: the note colour menu's choice; the current piano-roll window
+// (nullptr when none is open).
 class TEditorWindowLinks {
 public:
     virtual ~TEditorWindowLinks() = default;
     virtual void NoteColorMenuClick(int32_t /*Group*/) {}
+    virtual TCustomForm* PianoRollWindow() { return nullptr; }
 };
 
 // Controller links: the general link settings of the last tweaked parameter (Tag -32 or -31);
@@ -62,7 +68,8 @@ public:
     virtual void SaveAndFreeMIDIDevices() {}
 };
 
-// The browser: its news panel setting and its refresh; showing a folder: the state that shows
+// The browser: its news panel setting and its refresh, the news download started anew; its
+// automatic hiding checked against the mouse; showing a folder: the state that shows
 // the plugin database, the tree collapsed, its automatic expansion, a folder's node opened
 // (nothing when the tree has none) and the jump to a file or folder; a folder read again when
 // it lists it (a backup was written there).
@@ -71,6 +78,8 @@ public:
     virtual ~TBrowserLinks() = default;
     virtual bool NewsPanelEnabled() { return true; }
     virtual void NewsPanelTimerTick() {}
+    virtual void StartNewsDownload() {}
+    virtual void DoAutoHide() {}
     virtual void SwitchBrowserStateToShow(bool /*PluginDatabase*/) {}
     virtual void CollapseTree() {}
     virtual bool AutoExpand() { return true; }

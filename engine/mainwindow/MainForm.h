@@ -13,6 +13,7 @@
 
 #include "Units/base/AllTools_Color.h"
 #include "Units/gui/VectorForm.h"
+#include "platform/vcl/Gestures.h"
 #include "platform/win/Messages.h"
 
 class TQuickControlBar;
@@ -180,6 +181,10 @@ public:
     void ArrangeBtnBeforePopup();
     // Checks each bar's item by whether the bar shows, before the list opens.
     void ViewTBMenuClick();
+    // A view button runs the View menu item after its Tag; the right button maximizes or
+    // restores that view's window when it shows, else acts as the click.
+    void ViewPLBtnClick(TQuickBtn& Button);
+    void ViewPRBtnMouseDown(TQuickBtn& Button, TMouseButton MouseButton);
     TMenuItem* ArrangeMenu = nullptr;
     // One of the default arrangements (MainFormArrange.cpp): mode -1 the windows only, 0 and 1
     // desktop, 2 and 3 tablet; flags bit 0 saves the layout, bit 1 brackets the dock sites' updates.
@@ -191,6 +196,16 @@ public:
     void WorkSplitterChanging(int32_t& Position);
     void TopDockSiteResize();
     void InstallDockingRules();
+    // Its frame and five grip squares.
+    void WorkSplitterPaint();
+    // Hovering it lets the browser hide itself.
+    void WorkSplitterMouseMove(TShiftState Shift);
+    // The middle and extra buttons on a dock site open or close a picker.
+    void TopDockSiteMouseDown(TMouseButton Button);
+    // Above the menu bar a gesture moves or maximizes the window itself.
+    void ControlToolBarGesture(const TGestureEventInfo& EventInfo, bool& Handled);
+    // Shown, the online bar fetches the news.
+    void OnlineToolBarVisibleChanged();
     // The right button hides the task bar by itself and maximizes.
     void MaxBtnMouseDown(TMouseButton Button);
     // Tests make an arrangement fail here.

@@ -1,20 +1,37 @@
 // The work splitter and the dock sites as the user moves them: forms dock only beside the work
 // area and tool bars only above and below it, the browser's width snaps to nothing or to its
-// minimum, and the dock sites' font follows their height.
+// minimum, and the dock sites' font follows their height. The splitter's look, the pickers
+// from the dock sites, the control bar's gestures and the online bar's news.
 #include <algorithm>
 #include <cstdlib>
 
+#include "Units/base/AllTools_Color.h"
 #include "Units/base/Rounding.h"
 #include "Units/controls/CommonQuickControls_Splitter.h"
 #include "Units/base/WindowTools.h"
 #include "Units/controls/QuickDock_ControlBar.h"
 #include "Units/controls/QuickDock_ToolBar.h"
+#include "Units/gui/DIBmp.h"
+#include "Units/gui/NewMenu.h"
+#include "Units/gui/QuickControls.h"
+#include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFont.h"
+#include "Units/host/engine/PlugList.h"
+#include "Units/host/engine/PlugListForm.h"
 #include "Units/gui/WPControl.h"
 #include "engine/app/MainForms.h"
+#include "engine/app/MainWindowLinks.h"
 #include "engine/mainwindow/MainForm.h"
 #include "platform/vcl/Docking.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/SystemColors.h"
+
+namespace {
+
+// The frame and the grips stand a little lighter than the splitter.
+constexpr int32_t SplitterGripShade = 96;
+
+} // namespace
 
 int32_t SnapBrowserWidth(int32_t Width, int32_t MinWidth, int32_t MaxWidth)
 {
@@ -47,6 +64,52 @@ void TTamborelMainForm::WorkSplitterChanging(int32_t& Position)
     Update();
 }
 
+void TTamborelMainForm::WorkSplitterPaint()
+{
+    TDIB* DIB = WorkSplitter->QuickCanvas().FDIB;
+    if (!DIB)
+        return;
+    const int32_t Width = WorkSplitter->Width(), Height = WorkSplitter->Height();
+    const uint32_t Fill = uint32_t(ColorToRGB(WorkSplitter->Color()));
+    const uint32_t Grip = OpaqueFromTColor(ShadeColor(Fill, SplitterGripShade));
+    const int32_t Pixel = MainDispMetrics ? MainDispMetrics->PixelSizeRI : 1;
+    DIB->FramedRect({0, 0, Width, Height}, Grip, OpaqueFromTColor(Fill), 256, Pixel);
+    const int32_t Half = Width / 8;
+    if (Half <= 0)
+        return;
+    const TPoint Centre{Width / 2, Height / 2};
+    for (int32_t I = -2; I <= 2; ++I) {
+        const int32_t Y = Centre.Y + I * 4 * Half;
+        DIB->FillRect({Centre.X - Half, Y - Half, Centre.X + Half, Y + Half}, Grip, 256);
+    }
+}
+
+void TTamborelMainForm::WorkSplitterMouseMove(TShiftState Shift)
+{
+    if (!(Shift & (ssLeft | ssRight | ssMiddle)) && !GetCaptureControl())
+        MainWindowLinks().Browser->DoAutoHide();
+}
+
+void TTamborelMainForm::TopDockSiteMouseDown(TMouseButton Button)
+{
+    if (Button == TMouseButton::mbMiddle || Button == TMouseButton::mbX2)
+        ShowPluginPicker(PluginPickerMode, -1, -10);
+    else if (Button == TMouseButton::mbX1)
+        ShowPluginPicker(ProjectPickerMode, -1, -10);
+}
+
+void TTamborelMainForm::ControlToolBarGesture(const TGestureEventInfo& EventInfo, bool& Handled)
+{
+    if (EventInfo.Location.Y < NewMainMenu->Top())
+        TranslateGestureInfo(*this, *ControlToolBar, EventInfo, Handled);
+}
+
+void TTamborelMainForm::OnlineToolBarVisibleChanged()
+{
+    if (OnlineToolBar->Visible())
+        MainWindowLinks().Browser->StartNewsDownload();
+}
+
 void TTamborelMainForm::TopDockSiteResize()
 {
     const int32_t Height = DockSiteFontHeight(TopDockSite->Height());
@@ -73,10 +136,19 @@ void TTamborelMainForm::InstallDockingRules()
                 Side->SetWidth(0);
         };
     }
-    for (TQuickControlBar* Site : DockSites)
+    for (TQuickControlBar* Site : DockSites) {
         Site->OnGetSiteInfo = [](TObject&, TControl& Client, TRect&, TPoint, bool& CanDock) {
             CanDock = dynamic_cast<TQuickToolBar*>(&Client) != nullptr;
         };
+        Site->OnMouseDown = [this](TObject&, TMouseButton Button, TShiftState, int32_t, int32_t) {
+            TopDockSiteMouseDown(Button);
+        };
+    }
+    WorkSplitter->OnPaint = [this](TObject&) { WorkSplitterPaint(); };
+    WorkSplitter->OnMouseMove = [this](TObject&, TShiftState Shift, int32_t, int32_t) { WorkSplitterMouseMove(Shift); };
+    ControlToolBar->OnGesture = [this](TObject&, const TGestureEventInfo& EventInfo, bool& Handled) {
+        ControlToolBarGesture(EventInfo, Handled);
+    };
 }
 
 void TTamborelMainForm::MaxBtnMouseDown(TMouseButton Button)

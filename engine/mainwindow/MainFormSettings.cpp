@@ -249,6 +249,8 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
     Links.UpdatePathLabels();
     ClearPlaylist(EngineObjects->Patterns());
     EngineObjects->Project().SetProjectChanged(0);
+    if (ProjectCommands)
+        ProjectCommands->NewMenuClick();
 }
 
 void TTamborelMainForm::WriteIniFile()

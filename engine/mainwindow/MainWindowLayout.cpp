@@ -151,6 +151,7 @@ void LoadWindowLayout(TTamborelMainForm& Main, TQuickRegIniFile& IniFile)
     for (int32_t Tag = FirstShortcutToolbar; Tag < MainToolbarCount; ++Tag)
         LoadContainerItems(Main, *Main.ToolbarPanels[size_t(Tag)], IniFile);
     Main.ResizeToolbars();
+    Main.OnlineToolBar->OnVisibleChanged = [&Main](TObject&) { Main.OnlineToolBarVisibleChanged(); };
 
     for (TQuickControlBar* Site : Main.DockSites)
         Site->BeginUpdate();

@@ -11,12 +11,15 @@
 #include "Units/controls/QuickDock_ControlBar.h"
 #include "Units/controls/QuickDock_ToolBar.h"
 #include "Units/gui/MsgBoxes.h"
+#include "Units/gui/VectorForm.h"
 #include "Units/gui/WPControl.h"
+#include "engine/app/MainWindowLinks.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "platform/win/CodePage.h"
 #include "platform/vcl/Docking.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/ControlMessages.h"
 #include "platform/win/Painting.h"
 
 namespace main_form_test {
@@ -228,6 +231,62 @@ TEST(MainFormArrange, TheViewMenuArrangesAndListsTheBarsAsTheyShow)
     Main.TopDockSite->SetVisible(false);
     Main.ViewTBMenu->Click();
     EXPECT_TRUE(Main.TBHideMenu->Checked());
+}
+
+// The View menu refreshed and then its item after the button's Tag; items not there do nothing.
+TEST(MainFormArrange, AViewButtonRunsItsViewMenuItemOnceTheMenuIsUpToDate)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    std::vector<std::string> Calls;
+    struct TViewMenuLinks final : TSettingsWindowLinks {
+        std::vector<std::string>& Calls;
+        explicit TViewMenuLinks(std::vector<std::string>& C) : Calls(C) { InstallSettingsWindowLinks(this); }
+        ~TViewMenuLinks() override { InstallSettingsWindowLinks(nullptr); }
+        void UpdateViewMenu() override { Calls.push_back("update"); }
+    } Links(Calls);
+    for (int32_t I = 0; I < Main.ViewMenu->Count(); ++I)
+        Main.ViewMenu->Items(I)->OnClick = [&Calls, I](TObject&) { Calls.push_back("item " + std::to_string(I)); };
+    Main.ViewPLBtn->Click();
+    Main.ViewSSBtn->Click();
+    EXPECT_EQ(Calls, (std::vector<std::string>{"update", "item 1", "update", "item 3"}));
+    Calls.clear();
+    Main.ViewTTBtn->Click();
+    EXPECT_EQ(Calls, (std::vector<std::string>{"update"})) << "no item at its place yet";
+}
+
+// The right button maximizes or restores the view's window while it shows; without one it clicks.
+TEST(MainFormArrange, TheRightButtonOnAViewButtonMaximizesItsWindow)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    TVectorForm PianoRoll(nullptr);
+    struct TPianoRollLinks final : TEditorWindowLinks {
+        TCustomForm* Window = nullptr;
+        TPianoRollLinks() { InstallEditorWindowLinks(this); }
+        ~TPianoRollLinks() override { InstallEditorWindowLinks(nullptr); }
+        TCustomForm* PianoRollWindow() override { return Window; }
+    } Links;
+    int32_t Clicks = 0;
+    Main.ViewMenu->Items(2)->OnClick = [&](TObject&) { ++Clicks; };
+    const auto RightPress = [&] { Main.ViewPRBtn->Perform(WM_RBUTTONDOWN, MK_RBUTTON, 0); };
+
+    RightPress();
+    EXPECT_EQ(Clicks, 1) << "no piano roll open";
+    Links.Window = &PianoRoll;
+    RightPress();
+    EXPECT_EQ(Clicks, 2) << "open but hidden";
+    PianoRoll.SetVisible(true);
+    RightPress();
+    EXPECT_EQ(PianoRoll.WindowState(), TWindowState::wsMaximized);
+    RightPress();
+    EXPECT_EQ(PianoRoll.WindowState(), TWindowState::wsNormal);
+    EXPECT_EQ(Clicks, 2);
+    Main.ViewPRBtn->Perform(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    EXPECT_EQ(PianoRoll.WindowState(), TWindowState::wsNormal) << "the left button";
+    PianoRoll.SetVisible(false);
 }
 
 TEST(MainFormArrange, AFailedArrangementSaysSoAndStillUnlocksTheWindow)
