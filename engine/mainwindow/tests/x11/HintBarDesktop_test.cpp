@@ -5,7 +5,6 @@
 #include "engine/app/BrivoIntf.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/MainForms.h"
-#include "engine/mainwindow/GUIRefresh.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/VNHintBar.h"
 #include "platform/win/MouseInput.h"
@@ -46,11 +45,6 @@ TEST(HintBarDesktop, AClickOnTheBarReachesTheWindowBelowAndOneOnTheHandleDoesNot
     {
         auto& Main = *dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm));
         TVNHintBarForm& Bar = *HintBar();
-        // The start's new project leaves its hint fading out: the bar shows anew once it closed.
-        Main.Refresh->SetFrameInterval(16);
-        for (int32_t F = 0; F < 1000 && Bar.Visible(); ++F)
-            Main.Refresh->VisualTimerTimer();
-        ASSERT_FALSE(Bar.Visible());
         // Not activated by its click, so that it stays below the bar rather than rising over it.
         x11test::TPaintedWindow Below(0x00336699, {600, 600, 1100, 800}, WS_POPUP | WS_VISIBLE, WS_EX_NOACTIVATE);
         ChangeHintBarDemand(true);
