@@ -249,8 +249,6 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
     Links.UpdatePathLabels();
     ClearPlaylist(EngineObjects->Patterns());
     EngineObjects->Project().SetProjectChanged(0);
-    if (ProjectCommands)
-        ProjectCommands->NewMenuClick();
 }
 
 void TTamborelMainForm::WriteIniFile()

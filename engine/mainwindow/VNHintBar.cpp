@@ -223,11 +223,8 @@ void UpdateHintBarVisibility()
     if (HintBarDemand > 0) {
         Bar->AnimStep = 0;
         Bar->SetAlpha(Bar->MaxAlpha);
-        if (!Bar->Visible()) {
+        if (!Bar->Visible())
             Bar->ShowNoActivate();
-            // Over the main window, which may have come up since the bar last showed.
-            Bar->BringToFront();
-        }
     }
     Bar->Invalidate();
 }

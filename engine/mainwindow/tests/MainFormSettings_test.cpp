@@ -7,7 +7,6 @@
 #include "Units/base/ProgramPaths.h"
 #include "Units/base/QuickRegIniFile.h"
 #include "Units/controls/CommonQuickControls2_Combo.h"
-#include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "engine/app/AppSettings.h"
 #include "engine/app/EngineNoteInput.h"
@@ -18,7 +17,6 @@
 #include "engine/app/MixerWindowForm.h"
 #include "engine/app/Transport.h"
 #include "engine/mainwindow/GeneralOptions.h"
-#include "engine/mainwindow/ProjectCommands.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/mixer/FXForm.h"
 #include "engine/mixer/MixResources.h"
@@ -137,24 +135,6 @@ TEST(MainFormSettings, AFirstStartStoresTheDefaultsAndASecondOnlyCountsOn)
     ASSERT_NE(Counter, std::string::npos);
     Second.replace(Counter, 20, "\"Run counter\"=sz:\"1\"");
     EXPECT_EQ(Second, First);
-}
-
-TEST(MainFormSettings, TheProgramStartsWithTheStoredTemplatesProject)
-{
-    TSettingsEnvironment Env;
-    const std::u16string Kit = Env.Temp.Path16("Kit.vnp");
-    {
-        TMainWindowStart Start;
-        Start.Main().TempoSelect->UpdateValue(125000, true);
-        ASSERT_TRUE(Start.Main().ProjectCommands->SaveProject(Kit));
-    }
-    StoreAppValue(u"General", u"Template", Kit);
-    TMainWindowStart Start;
-    TTamborelMainForm& Main = Start.Main();
-    EXPECT_EQ(EngineObjects->Project().CurrentTemplateFile, Kit);
-    EXPECT_EQ(Main.TempoSelect->Value(), 125000);
-    EXPECT_EQ(EngineObjects->Project().ProjectChanged(), 0);
-    EXPECT_EQ(Main.Caption(), u"Velvona 12") << "a new project is untitled";
 }
 
 TEST(MainFormSettings, ThePluginBuildKeepsItsOwnDeviceMIDIAndFileValues)

@@ -63,10 +63,6 @@ protected:
         HeadlessBackend()->SetCursorPos({-1000, -1000});
         Main().Refresh->SetFrameInterval(16);
         Main().Refresh->SetCPUBarVisible(false);
-        // The start's new project leaves its hint fading out: each test starts once it closed.
-        for (int32_t F = 0; F < 1000 && Bar().Visible(); ++F)
-            Frames(1);
-        ASSERT_FALSE(Bar().Visible());
     }
     void TearDown() override { Start.reset(); }
     TTamborelMainForm& Main() { return Start->Main(); }
