@@ -204,7 +204,7 @@ void TTransport::SetSongMode(int32_t Mode, int32_t Flags)
         static_cast<void>(Song.SetProjectPPQ(Song.PPQ));
         E.UpdatePlayRange();
         if (!(Flags & 1)) {
-            ResetPlayPosToStart();
+            L.PutSongPosSlider(ResetPlayPosToStart());
             if (Song.PlayState != PlayState_Stopped)
                 SetSongPos(SongPosTicks(), 0);
         }

@@ -26,6 +26,8 @@ public:
     // colours alone follow the play range.
     virtual void UpdateSongPosSlider() {}
     virtual void UpdateSongPosSlider_Loop() {}
+    // The slider's handle at Tick, without its change event.
+    virtual void PutSongPosSlider(int32_t /*Tick*/) {}
 
     // The editors and the playlist.
     virtual void MovePlayStartArrows(bool /*SongMode*/, int32_t /*Tick*/) {}

@@ -1,5 +1,6 @@
 #include "engine/mainwindow/TransportButtons.h"
 
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickDock_ToolBar.h"
 #include "engine/app/EngineMIDIDevices.h"
@@ -68,6 +69,12 @@ void TTransportButtons::UpdateSongPosSlider()
 {
     if (IsMainThread())
         Form.UpdateSongPosSlider();
+}
+
+void TTransportButtons::PutSongPosSlider(int32_t Tick)
+{
+    if (IsMainThread())
+        Form.SongPosSlider->SetValue(Tick);
 }
 
 void TTransportButtons::UpdateSongPosSlider_Loop()

@@ -28,6 +28,7 @@ public:
     void UpdateSongPosFree() override;
     void UnlockSongPos() override;
     void UpdateSongPosSlider() override;
+    void PutSongPosSlider(int32_t Tick) override;
     void UpdateSongPosSlider_Loop() override;
     // The autosave that waited for the stop.
     void AutoSaveProject() override;

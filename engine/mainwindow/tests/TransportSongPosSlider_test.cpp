@@ -159,4 +159,26 @@ TEST(TransportSongPosSlider, MovingTheHandleShowsItsTimeAndPosition)
         EXPECT_EQ(FormatSongPosMinSec(Song, int32_t(std::lround(Song.MSToTicks(T.MS)))), T.Text) << T.MS;
 }
 
+// A switch of mode puts the handle at the start of the play range without the change's hint.
+TEST(TransportSongPosSlider, AModeSwitchPutsTheHandleAtTheStartQuietly)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    TSongState& Song = EngineObjects->Song();
+    TTransport& T = EngineObjects->Transport();
+    T.SetSongMode(0, 0);
+    Song.PatternTable[size_t(Song.CurPatNum)].PatLength = 4 * Song.TicksPerBar;
+    Main.UpdateSongPosSlider();
+    Main.SongPosSlider->SetValue(2 * Song.TicksPerBar);
+    Main.LastHintText.clear();
+    T.SetSongMode(0, 0);
+    EXPECT_EQ(Main.SongPosSlider->Value(), T.SliderPos);
+    EXPECT_EQ(T.SliderPos, 0);
+    EXPECT_TRUE(Main.LastHintText.empty());
+    Main.SongPosSlider->SetValue(Song.TicksPerBar);
+    T.SetSongMode(0, 1);
+    EXPECT_EQ(Main.SongPosSlider->Value(), Song.TicksPerBar) << "kept with bit 0";
+}
+
 } // namespace
