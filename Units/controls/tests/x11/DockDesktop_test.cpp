@@ -54,12 +54,15 @@ TEST(DockDesktop, ABarFloatsInAWindowOfItsOwnAndDocksBackWithoutTakingTheKeyboar
                x11test::RunOnDisplay("xdotool getwindowfocus").find(HostX) == 0;
     };
 
-    // Where the window manager put the host, once two looks agree: the grip 24 in and 10 down.
-    // Pressed, the band moves; out of the bar, the bar's dock drag takes over.
+    // Where the window manager put the host, once two looks agree and the window core has heard
+    // of the move (it finds the window under a press by its own rectangle): the grip 24 in and
+    // 10 down. Pressed, the band moves; out of the bar, the bar's dock drag takes over.
     TRect Placed{};
     ASSERT_TRUE(x11test::PumpUntil([&] {
         const TRect Now = XWindowRect(Desktop->XWindowOf(Host.Handle()));
-        const bool Settled = Now == Placed && Now.Right > Now.Left;
+        TRect Known{};
+        GetWindowRect(Host.Handle(), Known);
+        const bool Settled = Now == Placed && Now.Right > Now.Left && Known.Left == Now.Left && Known.Top == Now.Top;
         Placed = Now;
         return Settled;
     }));
