@@ -1,11 +1,9 @@
 #include "engine/commands/HintMessages.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "engine/channels/SongState.h"
-#include "platform/win/CodePage.h"
 #include "engine/pianoroll/SongPosText.h"
 
 namespace {
@@ -77,18 +75,6 @@ std::u16string StripHintPrefix(const std::u16string& Text)
 std::u16string GetHintValue_SongPos(const TSongState& Song, int32_t Value)
 {
     return FormatSongPosBST(Song, Value, Song.TicksPerBar, false);
-}
-
-std::u16string FormatSongPosMinSec(const TSongState& Song, int32_t Ticks)
-{
-    const int64_t Seconds = std::llround(Song.TicksToMS(Ticks) / 1000);
-    const int64_t Minutes = Seconds / 60, Rest = Seconds % 60;
-    return Utf8ToUtf16(std::to_string(Minutes) + "'" + (Rest < 10 ? "0" : "") + std::to_string(Rest) + "''");
-}
-
-std::u16string SongPosHintText(const TSongState& Song, int32_t Ticks)
-{
-    return u"^^" + FormatSongPosMinSec(Song, Ticks) + u"^" + GetHintValue_SongPos(Song, Ticks);
 }
 
 std::u16string HintValueGaugeText(const std::u16string& Name, int64_t Value, int64_t Max)

@@ -34,9 +34,5 @@ std::u16string StripHintPrefix(const std::u16string& Text);
 
 // Ticks as a song position, bar and step counted from 1.
 std::u16string GetHintValue_SongPos(const TSongState& Song, int32_t Value);
-// Ticks as minutes and whole seconds at the current tempo: 1'05''.
-std::u16string FormatSongPosMinSec(const TSongState& Song, int32_t Ticks);
-// The song-position hint: the time as its title, then the position.
-std::u16string SongPosHintText(const TSongState& Song, int32_t Ticks);
 // The gauge hint of Value out of Max: 21 levels, "a" to "u", before Name.
 std::u16string HintValueGaugeText(const std::u16string& Name, int64_t Value, int64_t Max);

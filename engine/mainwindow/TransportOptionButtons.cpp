@@ -14,12 +14,14 @@
 #include "engine/app/Transport.h"
 #include "engine/app/TransportLinks.h"
 #include "engine/channels/SetEventValue.h"
+#include "engine/channels/SongState.h"
 #include "engine/commands/HintMessages.h"
 #include "engine/midi/ControllerNotifications.h"
 #include "engine/mainwindow/GeneralOptions.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
+#include "engine/mixer/RenderSummary.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Synchronize.h"
 #include "platform/win/Keyboard.h"
@@ -204,6 +206,11 @@ void TTransportOptionButtons::RecfilterMenuClick(TObject& Sender)
 }
 
 void TTransportOptionButtons::RecToSSMenuClick() { Transport.RecordWhenPlaying = Form.RecMustPlayMenu->Checked(); }
+
+std::u16string SongPosHintText(const TSongState& Song, int32_t Ticks)
+{
+    return u"^^" + SongTimeText(Song.TicksToMS(Ticks)) + u"^" + GetHintValue_SongPos(Song, Ticks);
+}
 
 // The position the handle stands at, while it moves; the controllers' displays follow.
 void TTransportOptionButtons::SongPosSliderChange()

@@ -5,11 +5,17 @@
 #include "platform/vcl/ControlMessages.h"
 
 #include <cstdint>
+#include <string>
 
 class TObject;
 class TQuickBtn;
+class TSongState;
 class TTamborelMainForm;
 class TTransport;
+
+// The song-position hint while the slider's handle moves: the time as its title, then the
+// position.
+std::u16string SongPosHintText(const TSongState& Song, int32_t Ticks);
 
 class TTransportOptionButtons {
 public:

@@ -6,6 +6,7 @@
 #include "engine/channels/SongState.h"
 #include "engine/commands/HintMessages.h"
 #include "engine/mainwindow/MainForm.h"
+#include "engine/mainwindow/TransportOptionButtons.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
@@ -155,8 +156,10 @@ TEST(TransportSongPosSlider, MovingTheHandleShowsItsTimeAndPosition)
         double MS;
         const char16_t* Text;
     } Times[] = {{0, u"0'00''"}, {59400, u"0'59''"}, {59600, u"1'00''"}, {65000, u"1'05''"}, {600000, u"10'00''"}};
-    for (const auto& T : Times)
-        EXPECT_EQ(FormatSongPosMinSec(Song, int32_t(std::lround(Song.MSToTicks(T.MS)))), T.Text) << T.MS;
+    for (const auto& T : Times) {
+        const int32_t At = int32_t(std::lround(Song.MSToTicks(T.MS)));
+        EXPECT_EQ(SongPosHintText(Song, At), u"^^" + std::u16string(T.Text) + u"^" + GetHintValue_SongPos(Song, At)) << T.MS;
+    }
 }
 
 // A switch of mode puts the handle at the start of the play range without the change's hint.
