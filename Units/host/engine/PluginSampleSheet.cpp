@@ -49,6 +49,14 @@ std::vector<int32_t> EveryStep(int32_t From, int32_t To, int32_t Step)
 
 } // namespace
 
+template <class T> T& TPluginSampleSheet::AddNamed(T* Control, const std::u16string& Name)
+{
+    Control->SetParent(FPanel);
+    Control->SetName(Name);
+    FByName[Name] = Control;
+    return *Control;
+}
+
 TPluginSampleSheet::TPluginSampleSheet(TPluginForm& Form) : FForm(Form)
 {
     TVectorSheet& Sheet = FForm.Sheet(psSmp);
@@ -59,32 +67,20 @@ TPluginSampleSheet::TPluginSampleSheet(TPluginForm& Form) : FForm(Form)
     FScope = new TPluginSampleScope(FForm);
     FScope->SetParent(FPanel);
     FByName[u"WAVScope"] = FScope;
-    auto* File = new TVectorPanel(&FForm);
-    File->SetParent(FPanel);
-    File->SetName(u"FileNameLabel");
-    FByName[u"FileNameLabel"] = File;
-    auto* Remove = new TQuickBtn(&FForm);
-    Remove->SetParent(FPanel);
-    Remove->SetName(u"RemoveBtn");
-    FByName[u"RemoveBtn"] = Remove;
-    Remove->OnClick = [this](TObject&) {
+    TVectorPanel& File = AddNamed(new TVectorPanel(&FForm), u"FileNameLabel");
+    TQuickBtn& Remove = AddNamed(new TQuickBtn(&FForm), u"RemoveBtn");
+    Remove.OnClick = [this](TObject&) {
         if (FChannel)
             FForm.Links().LoadChannelSample(*FChannel, u"", RemoveSampleFlags);
     };
-    auto* Find = new TQuickBtn(&FForm);
-    Find->SetParent(FPanel);
-    Find->SetName(u"FindInBrowserBtn");
-    FByName[u"FindInBrowserBtn"] = Find;
-    Find->OnClick = [this](TObject&) {
+    TQuickBtn& Find = AddNamed(new TQuickBtn(&FForm), u"FindInBrowserBtn");
+    Find.OnClick = [this](TObject&) {
         if (FChannel)
             FForm.Links().FindInBrowser(LocateDataFile(FChannel->WAVSample->SampleFileName));
     };
-    auto* Open = new TQuickBtn(&FForm);
-    Open->SetParent(FPanel);
-    Open->SetName(u"OpenBtn");
-    FByName[u"OpenBtn"] = Open;
+    TQuickBtn& Open = AddNamed(new TQuickBtn(&FForm), u"OpenBtn");
     // The file name is part of the open button: a click on it opens, its wheel steps too.
-    for (TControl* Control : {static_cast<TControl*>(Open), static_cast<TControl*>(File)}) {
+    for (TControl* Control : {static_cast<TControl*>(&Open), static_cast<TControl*>(&File)}) {
         Control->OnClick = [this](TObject&) {
             if (FChannel)
                 FForm.Links().OpenSampleDialog(*FChannel);
@@ -157,11 +153,8 @@ TPluginSampleSheet::~TPluginSampleSheet() = default;
 TQuickCheckBox& TPluginSampleSheet::AddBox(const std::u16string& Name, const std::u16string& Caption,
                                            void (TPluginSampleSheet::*Handler)())
 {
-    auto* Box = new TVectorCheckBox(&FForm);
-    Box->SetParent(FPanel);
+    auto* Box = &AddNamed(new TVectorCheckBox(&FForm), Name);
     Box->SetCaption(Caption);
-    Box->SetName(Name);
-    FByName[Name] = Box;
     Box->OnClick = [this, Box, Handler](TObject&) {
         // A box that looks disabled takes no click.
         if (!FRefreshing && FChannel && FChannel->WAVSample && Box->Enabled())
@@ -172,15 +165,13 @@ TQuickCheckBox& TPluginSampleSheet::AddBox(const std::u16string& Name, const std
 
 TCustomSelector& TPluginSampleSheet::AddWheel(const std::u16string& Name, int32_t Min, int32_t Max, bool Digits)
 {
-    TCustomSelector* S = Digits ? static_cast<TCustomSelector*>(new TVectorDigiWheel(&FForm))
-                                : static_cast<TCustomSelector*>(new TVectorWheel(&FForm));
-    S->SetParent(FPanel);
-    S->SetName(Name);
-    S->SetMin(Min);
-    S->SetMax(Max);
-    S->SetDefaultValue(0);
-    FByName[Name] = S;
-    return *S;
+    TCustomSelector& S = AddNamed(Digits ? static_cast<TCustomSelector*>(new TVectorDigiWheel(&FForm))
+                                         : static_cast<TCustomSelector*>(new TVectorWheel(&FForm)),
+                                  Name);
+    S.SetMin(Min);
+    S.SetMax(Max);
+    S.SetDefaultValue(0);
+    return S;
 }
 
 // The waveform view, then a row each for the file line, the options, declicking and stretching, the

@@ -27,6 +27,8 @@ public:
     TControl* ControlByName(const std::u16string& Name) const;
 
 private:
+    // Control on the sheet's panel under Name, found again by it.
+    template <class T> T& AddNamed(T* Control, const std::u16string& Name);
     TQuickCheckBox& AddBox(const std::u16string& Name, const std::u16string& Caption, void (TPluginSampleSheet::*Handler)());
     TCustomSelector& AddWheel(const std::u16string& Name, int32_t Min, int32_t Max, bool Digits);
     void Layout();
