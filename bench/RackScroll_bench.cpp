@@ -49,7 +49,7 @@ struct TRackBench {
         for (int32_t C = 0; C < Channels && Steps; ++C)
             for (int32_t S = 0; S < PatternSteps; S += 2)
                 M.Steps.PRSetBit(*M.Rack.ChanList.GetChannel(C), S, 1);
-        Form = new TStepSeqForm(&Host.Form(), &Host.Form(), {M.Rack, M.Steps, M.StepLinks, Main});
+        Form = new TStepSeqForm(&Host.Form(), &Host.Form(), {M.Rack, M.Patterns, M.Steps, M.StepLinks, Main});
         Form->Show();
         PumpMessages();
         Form->AdjustControlPositions();

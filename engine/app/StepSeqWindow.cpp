@@ -23,7 +23,7 @@ TWinControl* WorkArea()
 TCustomForm* MakeStepSeqForm(TComponent* Owner)
 {
     TEngineObjects& E = *EngineObjects;
-    auto* Form = new TStepSeqForm(Owner, WorkArea(), {E.Rack(), E.Steps(), E.StepLinks(), StepSeqMainLinks()});
+    auto* Form = new TStepSeqForm(Owner, WorkArea(), {E.Rack(), E.Patterns(), E.Steps(), E.StepLinks(), StepSeqMainLinks()});
     // The step images are drawn at the rack's cell size, which it only knows now.
     if (SkinImageWindows)
         BuildStepButtonImages();

@@ -29,6 +29,7 @@
 #include "engine/channels/SongState.h"
 #include "engine/channels/StepSeqFormLinks.h"
 #include "platform/vcl/DesignedControl.h"
+#include "platform/vcl/Gestures.h"
 #include "platform/win/DragDrop.h"
 
 TStepSeqForm* StepSeqForm = nullptr;
@@ -201,6 +202,11 @@ void TStepSeqForm::HookEvents()
         Handled = FormMouseWheel(Shift, Delta);
     };
     BackWP->OnAdjustScroller = [this](TObject&, TNumBar& Scroller) { Scroller.SetLineSize(RowHeight); };
+    BackWP->Touch.InteractiveGestures = igPan;
+    BackWP->OnGesture = [this](TObject&, const TGestureEventInfo& Info, bool& Handled) {
+        BackWPGesture(Info);
+        Handled = true;
+    };
 }
 
 const TDispMetrics& TStepSeqForm::Metrics() const

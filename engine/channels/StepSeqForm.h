@@ -24,6 +24,7 @@ class TQuickBtn;
 class TQuickCombo;
 class TQuickLabel;
 class TQuickPaintBox;
+class TSongPatterns;
 class TSysBtn;
 class TVectorCheckBox;
 class TVectorSlider;
@@ -32,10 +33,12 @@ class TMenuItem;
 class TStepLinks;
 class TStepSeqMainLinks;
 class TVectorPanel;
+struct TGestureEventInfo;
 
 // What the rack stands on.
 struct TStepSeqModel {
     TChannelRack& Rack;
+    TSongPatterns& Patterns;
     TChannelSteps& Steps;
     TStepLinks& StepLinks;
     TStepSeqMainLinks& Main;
@@ -97,6 +100,8 @@ public:
     void MoveTimeScroller(int32_t Position);
     void UpdateLeds();
     void InvalidatePosLed(int32_t Pos);
+    // The current pattern's steps loop (Looped: the switch's checked state) or end.
+    void LoopSelectClick(bool Looped);
 
     // Dropped files (StepSeqFormDrops.cpp); points in the form's client coordinates.
     bool CheckChannelAt(TPoint DropPoint, int32_t& ChanNum, int32_t& FirstChan, bool DoDrop);
@@ -184,6 +189,8 @@ private:
     void TopPanelMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     void TopPanelMouseMove(int32_t Y);
     void BackWPMouseMove(TShiftState Shift, int32_t X, int32_t Y);
+    // A pan scrolls the rows with the finger; they coast on after it lifts.
+    void BackWPGesture(const TGestureEventInfo& Info);
     // A left or right press over a step grid that shows its overview.
     bool ClickOnOverview(UINT MouseMessage) const;
     void BottomPanelMouseDown(int32_t X, int32_t Y);

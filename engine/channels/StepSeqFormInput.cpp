@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Units/base/Rounding.h"
+#include "Units/controls/CommonQuickControls2.h"
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/NumB.h"
@@ -16,6 +17,7 @@
 #include "engine/channels/SSGrid.h"
 #include "engine/channels/StepGrid.h"
 #include "engine/channels/StepSeqFormLinks.h"
+#include "platform/vcl/Gestures.h"
 #include "platform/vcl/Screen.h"
 #include "platform/win/Input.h"
 #include "platform/win/Keyboard.h"
@@ -24,6 +26,21 @@
 namespace {
 
 constexpr int32_t FooterGripWidth = 32;
+// BackWP's actions besides its own middle-button panning (1).
+constexpr int32_t GesturePanning = 2;
+
+// The main menu's item an application command clicks; false for the commands left to others.
+bool EditItemOf(int16_t Command, TRackEditItem& Item)
+{
+    switch (Command) {
+    case APPCOMMAND_UNDO:
+    case APPCOMMAND_REDO: Item = TRackEditItem::Undo; return true;
+    case APPCOMMAND_COPY: Item = TRackEditItem::Copy; return true;
+    case APPCOMMAND_CUT: Item = TRackEditItem::Cut; return true;
+    case APPCOMMAND_PASTE: Item = TRackEditItem::Paste; return true;
+    default: return false;
+    }
+}
 
 } // namespace
 
@@ -139,6 +156,14 @@ void TStepSeqForm::WndProc(TMessage& Message)
             return;
         }
     }
+    if (Message.Msg == WM_APPCOMMAND) {
+        TRackEditItem Item;
+        if (EditItemOf(GET_APPCOMMAND_LPARAM(Message.LParam), Item)) {
+            FModel.Main.ClickEditItem(Item);
+            Message.Result = 1;
+            return;
+        }
+    }
     if (Message.Msg == WM_MOUSEACTIVATE && ClickOnOverview(UINT(Message.LParam >> 16))) {
         // Opening a piano roll from the overview keeps the window that was active.
         Message.Result = MA_NOACTIVATE;
@@ -244,4 +269,28 @@ void TStepSeqForm::BackWPMouseMove(TShiftState, int32_t X, int32_t)
     if (BackWP->CurrentAction != 1 || !TimeScroller->Visible())
         return;
     MoveTimeScroller(RoundInt32(double(FPanAnchor.X - X) / BaseStepWidth));
+}
+
+void TStepSeqForm::BackWPGesture(const TGestureEventInfo& Info)
+{
+    if (Info.GestureID != igiPan)
+        return;
+    if (Info.Flags & gfBegin) {
+        if (BackWP->CurrentAction != 0)
+            return;
+        BackWP->CancelInertia();
+        BackWP->CurrentAction = GesturePanning;
+        FPanAnchor = {Info.Location.X, Info.Location.Y + BackWP->VPos()};
+        return;
+    }
+    if (BackWP->CurrentAction != GesturePanning)
+        return;
+    if (BackWP->ScrollerActive(1))
+        BackWP->SetPosEx(1, FPanAnchor.Y - Info.Location.Y, nbpInertia);
+    if (Info.Flags & gfEnd) {
+        // The rows coast on from the finger's speed.
+        if (auto* Scroller = BackWP->VScroller())
+            Scroller->DoRelease();
+        BackWP->CurrentAction = 0;
+    }
 }

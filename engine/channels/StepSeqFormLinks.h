@@ -4,13 +4,15 @@
 // picker, edit items, key and drop handlers, transport and settings. The defaults do nothing
 // (no main window); the main window installs its own. GUI thread.
 #include <cstdint>
-#include <string>
 
 #include "platform/vcl/ControlMessages.h"
 #include "platform/win/WinTypes.h"
 
 class TPublicChannel;
 class TStringList;
+
+// The main menu's items the application commands click; redo clicks the undo item too.
+enum class TRackEditItem : uint8_t { Undo, Copy, Cut, Paste };
 
 class TStepSeqMainLinks {
 public:
@@ -37,8 +39,8 @@ public:
     virtual void ShowMixerAtTrack(int32_t /*Track*/) {}
     // A clip channel's clip becomes what the playlist paints.
     virtual void SetPlaylistPaintItem(TPublicChannel& /*C*/) {}
-    // Undo, redo, copy, cut and paste of the main menu, by its item path.
-    virtual void ClickMenuItem(const std::u16string& /*Path*/) {}
+    // The main menu's undo, copy, cut or paste item is clicked, with the menus above it.
+    virtual void ClickEditItem(TRackEditItem /*Item*/) {}
     // The main window's own key handling, before the rack's.
     virtual void KeyDown(uint16_t& /*Key*/, TShiftState /*Shift*/) {}
     // Files dropped outside the rack's rows (screen point); true when taken.

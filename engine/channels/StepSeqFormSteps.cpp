@@ -9,9 +9,11 @@
 #include "Units/gui/DIBmp.h"
 #include "Units/gui/ProceduralSkinImages.h"
 #include "Units/gui/QuickDispMetrics.h"
+#include "engine/channels/ChannelLinks.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSteps.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/SongPatterns.h"
 #include "engine/channels/SongState.h"
 #include "engine/channels/StepLinks.h"
 #include "engine/channels/StepSeqFormLinks.h"
@@ -111,4 +113,14 @@ void TStepSeqForm::PaintPosLEDs()
         DIB->FillRect({X, Half, X + LedWidth, PosLEDPanel->Height() - Half},
                      Pos == Layout.PlayStep ? LedOnColor : LedOffColor, 256);
     }
+}
+
+void TStepSeqForm::LoopSelectClick(bool Looped)
+{
+    const int32_t PatNum = FModel.Rack.Song.CurPatNum;
+    FModel.Patterns.Pattern(PatNum).SSLoop = Looped;
+    FModel.Patterns.UpdatePatternLength(PatNum);
+    // A playing pattern's position follows its new end.
+    FModel.Rack.Links.ResyncPlayPosition();
+    FModel.Patterns.Links.SetProjectModified();
 }

@@ -23,6 +23,11 @@ public:
         return true;
     }
     void SetPLPaintPattern() override { Calls.push_back("PaintPattern"); }
+    void ClickEditItem(TRackEditItem Item) override
+    {
+        static const char* const Names[] = {"Undo", "Copy", "Cut", "Paste"};
+        Calls.push_back(std::string("Edit ") + Names[size_t(Item)]);
+    }
     bool AutoScrollOn() override { return AutoScroll; }
     bool ShowMixerTracks() override { return MixerTracks; }
     bool SettingsWindowExists() override { return true; }

@@ -32,7 +32,7 @@ protected:
         while (F.Rack.ChanList.Count() < Channels)
             F.Add();
         F.Rack.RebuildFilteredChanList();
-        Form = new TStepSeqForm(&Kit.Host(), &Kit.Host(), {F.Rack, F.Steps, F.StepLinks, Main});
+        Form = new TStepSeqForm(&Kit.Host(), &Kit.Host(), {F.Rack, F.Patterns, F.Steps, F.StepLinks, Main});
         Form->SetBounds(0, 0, Kit.HostBounds.Right - Kit.HostBounds.Left, Kit.HostBounds.Bottom - Kit.HostBounds.Top);
         Form->Show();
         Kit.Pump();

@@ -19,6 +19,7 @@
 #include "Units/controls/CommonQuickControls_Label.h"
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
+#include "platform/vcl/Gestures.h"
 #include "platform/vcl/Screen.h"
 #include "platform/win/DragDrop.h"
 #include "platform/win/Input.h"
@@ -254,6 +255,51 @@ TEST_F(TRackInput, HeaderRightDragChangesTheHeightThreeTimesTheMovement)
     EXPECT_EQ(Form->Height(), H - 12);
 }
 
+TEST_F(TRackInput, ApplicationCommandsClickTheMainMenusEditItems)
+{
+    MakeForm(2);
+    const struct {
+        int16_t Command;
+        const char* Click; // nullptr: left to the default handler
+    } Cases[] = {{APPCOMMAND_UNDO, "Edit Undo"},   {APPCOMMAND_REDO, "Edit Undo"},  {APPCOMMAND_COPY, "Edit Copy"},
+                 {APPCOMMAND_CUT, "Edit Cut"},     {APPCOMMAND_PASTE, "Edit Paste"}, {APPCOMMAND_MEDIA_STOP, nullptr}};
+    for (const auto& C : Cases) {
+        const LRESULT Answer = SendMessage(Form->Handle(), WM_APPCOMMAND, 0, LPARAM(C.Command) << 16);
+        EXPECT_EQ(Answer, C.Click ? 1 : 0) << C.Command;
+        EXPECT_EQ(Main.Take(), C.Click ? std::vector<std::string>{C.Click} : std::vector<std::string>{}) << C.Command;
+    }
+}
+
+// A pan scrolls the rows with the finger, from where they stood; it waits while the middle
+// button pans, and every gesture counts as handled.
+TEST_F(TRackInput, APanGestureScrollsTheRowsWithTheFinger)
+{
+    MakeForm(24);
+    ASSERT_GT(Form->BackWP->VScroller()->Max(), 100);
+    Form->BackWP->SetVPos(20);
+    Kit.Step(500);
+    const auto Gesture = [&](int32_t Id, TInteractiveGestureFlags Flags, int32_t Y) {
+        bool Handled = false;
+        Form->BackWP->DoGesture({Id, {100, Y}, Flags, 0, 0}, Handled);
+        EXPECT_TRUE(Handled) << Id;
+    };
+    Gesture(igiPan, gfBegin, 200);
+    Gesture(igiPan, 0, 170);
+    EXPECT_EQ(Form->BackWP->VPos(), 50);
+    Gesture(igiPan, gfEnd, 180);
+    EXPECT_EQ(Form->BackWP->VPos(), 40);
+    EXPECT_EQ(Form->BackWP->CurrentAction, 0);
+    Gesture(igiPan, 0, 100);
+    EXPECT_EQ(Form->BackWP->VPos(), 40) << "after the end";
+    Gesture(igiZoom, gfBegin, 100);
+
+    Kit.MouseDown(*Form->BackWP, {200, 10}, VK_MBUTTON);
+    Gesture(igiPan, gfBegin, 200);
+    Gesture(igiPan, 0, 100);
+    EXPECT_EQ(Form->BackWP->VPos(), 40) << "the mouse pans";
+    Kit.MouseUp(*Form->BackWP, {200, 10}, VK_MBUTTON);
+}
+
 class TRackLayout : public TStepSeqFormFixture, public ::testing::WithParamInterface<size_t> {
 protected:
     TRackLayout() : TStepSeqFormFixture(RackLayoutGoldens[GetParam()].PPI) {}
@@ -410,6 +456,26 @@ TEST_F(TRackSteps, TheLedOfALoopingPatternWrapsAndNoneLightsPastItsSteps)
     Pat.SSLoop = true;
     Form->SetStepSeqPosition(20 * F.SongRig.Song.TicksPerStep);
     EXPECT_EQ(Form->Layout.PlayStep, 20 % Pat.SSLength);
+}
+
+TEST_F(TRackSteps, TheLoopSwitchLoopsTheCurrentPatternsSteps)
+{
+    MakeForm(2);
+    TPatInfo& Pat = F.Patterns.Pattern(F.SongRig.Song.CurPatNum);
+    for (bool Looped : {true, false}) {
+        F.ListLinks.Calls.clear();
+        F.PatLinks.Calls.clear();
+        Form->LoopSelectClick(Looped);
+        EXPECT_EQ(Pat.SSLoop, Looped);
+        EXPECT_EQ(F.ListLinks.Calls, std::vector<std::string>{"ResyncPlayPosition"});
+        EXPECT_NE(std::find(F.PatLinks.Calls.begin(), F.PatLinks.Calls.end(), "SetProjectModified"),
+                  F.PatLinks.Calls.end());
+    }
+    // Its length measured again: a note past the step grid's bars lengthens it.
+    const int32_t Bar = F.SongRig.Song.PatTicksPerBar;
+    F.Patterns.GetPatNoteRecChan(F.SongRig.Song.CurPatNum, false).AddNoteEvent(5 * Bar, PianoRollItemID, 12, 60, 0, 0);
+    Form->LoopSelectClick(true);
+    EXPECT_EQ(Pat.PatLength, 6 * Bar);
 }
 
 TEST_F(TRackSteps, OverviewHidesTheScrollerAndTheLeds)
