@@ -69,10 +69,10 @@ public:
 };
 
 // The browser: its news panel setting and its refresh, the news download started anew; its
-// automatic hiding checked against the mouse; showing a folder: the state that shows
-// the plugin database, the tree collapsed, its automatic expansion, a folder's node opened
-// (nothing when the tree has none) and the jump to a file or folder; a folder read again when
-// it lists it (a backup was written there).
+// automatic hiding checked against the mouse, its automatic state; showing a folder: the state
+// that shows the plugin database, the tree collapsed, its automatic expansion, a folder's node
+// opened (nothing when the tree has none) and the jump to a file or folder; a folder read again
+// when it lists it (a backup was written there).
 class TBrowserLinks {
 public:
     virtual ~TBrowserLinks() = default;
@@ -80,6 +80,8 @@ public:
     virtual void NewsPanelTimerTick() {}
     virtual void StartNewsDownload() {}
     virtual void DoAutoHide() {}
+    // Shown and following the focused window.
+    virtual bool InAutoState() { return false; }
     virtual void SwitchBrowserStateToShow(bool /*PluginDatabase*/) {}
     virtual void CollapseTree() {}
     virtual bool AutoExpand() { return true; }

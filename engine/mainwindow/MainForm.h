@@ -282,7 +282,7 @@ public:
     std::unique_ptr<TMainFileDialogs> FileDialogs;
     std::unique_ptr<TProjectCommands> ProjectCommands;
     std::unique_ptr<TInfoWindowLinks> InfoWindow;
-    // What the channel rack hands over: its keys and files dropped outside its rows.
+    // What the channel rack asks of the window, and its keys and files dropped outside its rows.
     std::unique_ptr<TRackMainLinks> RackLinks;
     // Tapping the tempo (TempoTap, TapTempoForm) and the value controls' menu (ParamMenu).
     std::unique_ptr<TTempoTapLinks> TapLinks;

@@ -24,8 +24,51 @@
 #include "platform/vcl/Application.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DragDrop.h"
+#include "platform/win/InputFeed.h"
+#include "Units/controls/CommonQuickControls2_VectorPanel.h"
+#include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/controls/NumB.h"
+#include "Units/gui/QuickPopup.h"
+#include "Units/gui/tests/MenuScript.h"
+#include "Units/host/engine/PlugListForm.h"
+#include "engine/app/AppSettings.h"
+#include "engine/app/EngineMIDIDevices.h"
+#include "engine/app/MainWindowLinks.h"
+#include "engine/app/Transport.h"
 
 namespace main_form_test {
+
+namespace {
+
+// A press and release of Button at the middle of Control, as the user makes it.
+void ClickAt(TControl& Control, uint16_t Button)
+{
+    FeedMouseMove(Control.ClientToScreen({Control.Width() / 2, Control.Height() / 2}));
+    FeedMouseButton(Button, true);
+    FeedMouseButton(Button, false);
+    Application->ProcessMessages();
+}
+
+struct TAutoStateBrowser final : TBrowserLinks {
+    TAutoStateBrowser() { InstallBrowserLinks(this); }
+    ~TAutoStateBrowser() override { InstallBrowserLinks(nullptr); }
+    bool InAutoState() override { return true; }
+    void SwitchBrowserStateToShow(bool PluginDatabase) override { Shown.push_back(PluginDatabase); }
+    std::vector<bool> Shown;
+};
+
+// The started program with its rack, for what the rack asks of the main window.
+class RackMainLinks : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(StepSeqForm, nullptr); }
+
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    TSongState& Song = EngineObjects->Song();
+};
+
+} // namespace
 
 TEST(RackWindow, TheProgramMakesItInTheWorkAreaAndItsRowsFollowTheChannels)
 {
@@ -133,6 +176,114 @@ TEST(RackWindow, SamplesDroppedOnARowLoadIntoItAndNewChannelsAfterIt)
         EXPECT_EQ(Rack.ChanList.GetChannel(I)->WAVSample->SampleFileName, Data.Files[size_t(I)]) << I;
     EXPECT_EQ(Rack.ChanList.GetChannel(3), Second);
     EXPECT_NE(StepSeqForm->RowOf(*Rack.ChanList.GetChannel(2)), nullptr);
+}
+
+// The wheel over the rows steps the main window's pattern selector and makes the current
+// pattern the playlist's paint item; the play button plays the pattern with the transport's
+// buttons, a right press stops.
+TEST_F(RackMainLinks, ItsWheelAndPlayButtonWorkThroughTheMainWindow)
+{
+    const int32_t Before = Main.PatSelect->Value();
+    EngineObjects->PLClips().PaintItem.ID = 0;
+    FeedMouseMove(StepSeqForm->BackWP->ClientToScreen({60, 20}));
+    FeedMouseWheel(-120);
+    Application->ProcessMessages();
+    EXPECT_EQ(Main.PatSelect->Value(), Before + 1);
+    EXPECT_EQ(EngineObjects->PLClips().PaintItem.ID, PatternItemBaseID + PLClipItem + (Song.CurPatNum << 16));
+
+    Main.PatBtn->UpdateState(false, true);
+    ASSERT_TRUE(Song.SongMode);
+    ClickAt(*StepSeqForm->SSPlayBtn, VK_LBUTTON);
+    EXPECT_FALSE(Song.SongMode) << "the pattern plays";
+    EXPECT_EQ(Song.PlayState, PlayState_Playing);
+    EXPECT_TRUE(Main.StartBtn->Down());
+    ClickAt(*StepSeqForm->SSPlayBtn, VK_RBUTTON);
+    EXPECT_EQ(Song.PlayState, PlayState_Stopped);
+    EXPECT_EQ(EngineObjects->Transport().SongPosTicks(), 0);
+}
+
+TEST_F(RackMainLinks, ItsAddButtonOpensTheAddChannelMenuOrThePluginPickerForANewChannel)
+{
+    // The database's generators, which this machine has none of.
+    auto* Generator = new TQuickMenuItem(&Main);
+    Generator->Caption = u"Generator";
+    Main.ChanAddMenu->Add(Generator);
+    TMenuItem* Opened = nullptr;
+    {
+        TMenuScript Script;
+        Script.Then([&] {
+            if (auto* Menu = dynamic_cast<TQuickPopupMenu*>(GetActivePopupMenu()))
+                Opened = Menu->PopupItem();
+        });
+        ClickAt(*StepSeqForm->AddChanBtn, VK_LBUTTON);
+    }
+    EXPECT_EQ(Opened, Main.ChanAddMenu);
+
+    ClickAt(*StepSeqForm->AddChanBtn, VK_RBUTTON);
+    ASSERT_NE(PlugListForm, nullptr);
+    EXPECT_EQ(PlugListForm->List.Mode, PluginPickerMode);
+    EXPECT_EQ(PlugListForm->List.Target, NewChannelTargetFirst);
+    HidePluginPicker();
+}
+
+// The steps shown follow the rack's width; the main window's settings place the columns and
+// scroll the steps with the play position.
+TEST_F(RackMainLinks, ItsStepsFollowItsWidthAndTheMainWindowsSettings)
+{
+    TPatInfo& Pat = Song.PatternTable[size_t(Song.CurPatNum)];
+    Pat.SSLength = 64;
+    Pat.PatLength = 64 * Song.TicksPerStep;
+    TPublicChannel& C = InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
+    TStepSeqForm& Rack = *StepSeqForm;
+    const int32_t Step = Rack.Layout.StepWidth;
+    Rack.SetMinMax({0, 0, 0, 0});
+    Rack.SetClientSize(Rack.RackLeftWidth + 2 * Rack.GridMargin + 20 * Step, Rack.ClientHeight());
+    EXPECT_EQ(EngineObjects->Rack().StepView.nStepsShown, 20);
+    EXPECT_EQ(Rack.TimeScroller->Max(), 44);
+    EXPECT_EQ(Rack.RowOf(C)->Grid->Width(), Rack.GridWidth());
+
+    Main.Settings->SSShowMixerTracks = true;
+    Rack.DisplayOptionsHaveChanged();
+    EXPECT_EQ(Rack.RackColumns.SetBtn, Rack.RackColumns.Track + Rack.Scaled(41));
+    Main.Settings->SSShowMixerTracks = false;
+    Rack.DisplayOptionsHaveChanged();
+    EXPECT_EQ(Rack.RackColumns.SetBtn, Rack.RackColumns.Track);
+
+    TTransport& Transport = EngineObjects->Transport();
+    Song.SongMode = false;
+    Song.StoppedPos = 40 * Song.TicksPerStep;
+    Transport.AutoScrollOption = true;
+    Song.UpdatePositionDisplays();
+    Main.Refresh->VisualTimerTimer();
+    EXPECT_EQ(Rack.TimeScroller->Position(), 40 - EngineObjects->Rack().StepView.nStepsShown / 2);
+    Transport.AutoScrollOption = false;
+}
+
+// The controllers hear of the rack's activation and deactivation, and on activation a browser
+// that follows the focus shows the plugin database.
+TEST(RackWindow, ItsActivationReachesTheControllersAndTheBrowser)
+{
+    TStartEnvironment Env;
+    InstallMixerWindow();
+    TMainWindowStart Start;
+    ASSERT_NE(StepSeqForm, nullptr);
+    auto* Mixer = dynamic_cast<TFXForm*>(AppForm(TAppForm::FX));
+    ASSERT_NE(Mixer, nullptr);
+    Mixer->Show();
+    Mixer->SetFocus();
+    TAutoStateBrowser Browser;
+    uint32_t& Flags = EngineObjects->MIDIDevices().Controllers().ControllerRefreshFlags;
+    Flags = 0;
+    StepSeqForm->SetFocus();
+    EXPECT_TRUE(Flags & crfState);
+    ASSERT_FALSE(Browser.Shown.empty());
+    EXPECT_EQ(Browser.Shown, std::vector<bool>(Browser.Shown.size(), true)) << "the plugin database";
+    const size_t Shown = Browser.Shown.size();
+    Flags = 0;
+    Mixer->SetFocus();
+    EXPECT_TRUE(Flags & crfState);
+    EXPECT_EQ(Browser.Shown.size(), Shown) << "not as the rack loses the focus";
+    SetAppFormMaker(TAppForm::FX, nullptr);
 }
 
 } // namespace main_form_test
