@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # The other program of the x11 drag-and-drop tests: an undecorated GTK 3 window at X Y of
-# W x H that takes dropped URI lists and drags its own URI out. It reports on stdout, one line
-# each: "ready", "motion <x> <y>" (once it has answered a drag's move there), "drop <action>
-# <x> <y> <uri> ...", "leave", "sent", "click <x> <y>".
+# W x H that takes dropped URI lists and drags its own URIs (one or more) out. It reports on
+# stdout, one line each: "ready", "motion <x> <y>" (once it has answered a drag's move there),
+# "drop <action> <x> <y> <uri> ...", "leave", "sent", "click <x> <y>".
 import sys
 
 import gi
@@ -11,7 +11,7 @@ gi.require_version("Gtk", "3.0")
 from gi.repository import Gdk, Gtk  # noqa: E402
 
 X, Y, W, H = (int(V) for V in sys.argv[1:5])
-OWN_URI = sys.argv[5]
+OWN_URIS = sys.argv[5:]
 URI_LIST = [Gtk.TargetEntry.new("text/uri-list", 0, 0)]
 ACTIONS = Gdk.DragAction.COPY | Gdk.DragAction.MOVE
 
@@ -43,7 +43,7 @@ def dropped(widget, context, x, y, time):
 
 
 def give(widget, context, data, info, time):
-    data.set_uris([OWN_URI])
+    data.set_uris(OWN_URIS)
     say("sent")
 
 
