@@ -320,6 +320,11 @@ public:
     bool WMAppCommand(int32_t Command);
     void WMSettingChange(const char16_t* Setting);
     void WMDisplayChange();
+    // The control tool bar's minimise, maximise and close buttons look disabled while inactive.
+    void ShowCaptionButtonsActive(bool Active);
+    void FocusTopWorkWindow();
+    // The window's system menu; its items come with the window frame's commands.
+    TQuickPopupMenu* SysMenu = nullptr;
 
     // The global shortcut table (MainFormKeyboard.cpp): a handled key is set to 0. Other windows
     // forward their keys here too.
