@@ -39,6 +39,7 @@ class TTimer;
 class TDIBmp;
 class TDIBmpList;
 struct TPlugItem;
+class TDropFileSource;
 class TMainSkinImageWindows;
 struct TMainWindowData;
 struct TAppSettings;
@@ -311,6 +312,8 @@ public:
     // A tile dragged out of the plugin picker, the main window's from now (MainFormPickerDrag.cpp):
     // its file dragged out of the program, then the tile freed.
     void WMStartDrag(std::unique_ptr<TPlugItem> Item, TPoint Offset);
+    // The dragged file was dropped somewhere: it joins the browser's recent files.
+    void DragWAVDrop(const TDropFileSource& Source);
 
     // Messages from other programs, a second start and the system (MainFormMessages.cpp); true
     // when handled, with the message's result set.
