@@ -323,6 +323,10 @@ public:
     bool WMAppCommand(int32_t Command);
     void WMSettingChange(const char16_t* Setting);
     void WMDisplayChange();
+    // The frame's colour and decoration over the vector form's own frame, and its glyph, dock
+    // sites and splitter limit for the window's new size (MainFormFrame.cpp).
+    void FormPaint();
+    void FormResize();
     // The control tool bar's minimise, maximise and close buttons look disabled while inactive.
     void ShowCaptionButtonsActive(bool Active);
     void FocusTopWorkWindow();
