@@ -341,6 +341,8 @@ public:
     // The on-screen Ctrl, Alt and Shift buttons flip their key's state.
     void CtrlKeyBtnClick(TObject& Sender);
     void UpdateModifierButtons();
+    // A click on the modifier, transport and slider controls leaves the focus where it was.
+    bool CtrlKeyBtnMouseActivate();
 
     // Files dropped on the window (MainFormDrops.cpp): only the first counts. Effect 2 a move.
     bool DropFiles(const std::vector<std::u16string>& Files, TPoint DropPoint, uint32_t Effect);

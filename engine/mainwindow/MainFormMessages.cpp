@@ -116,6 +116,11 @@ bool TTamborelMainForm::HandleOutsideMessage(TMessage& Message)
             SysMenu->PopupEx(At.X, At.Y);
         }
         return true;
+    case WM_MOUSEACTIVATE:
+        if (!CtrlKeyBtnMouseActivate())
+            return false;
+        Message.Result = MA_NOACTIVATE;
+        return true;
     case WM_FocusOnWP: FocusTopWorkWindow(); return true;
     case WM_PromptPatName:
         if (EngineObjects)
