@@ -329,7 +329,11 @@ public:
     void FormResize();
     // The control tool bar's minimise, maximise and close buttons look disabled while inactive.
     void ShowCaptionButtonsActive(bool Active);
-    void FocusTopWorkWindow();
+    // False when the work area shows no window.
+    bool FocusTopWorkWindow();
+    // The focus on the window itself goes on to the work area's top window; a control outside
+    // the work area's windows makes them all inactive first (MainFormFocus.cpp).
+    void FocusChanged(TWinControl* Control) override;
     // The window's system menu; its items come with the window frame's commands.
     TQuickPopupMenu* SysMenu = nullptr;
 

@@ -253,13 +253,14 @@ void TTamborelMainForm::ShowCaptionButtonsActive(bool Active)
             Button->SetShowDisabled(!Active);
 }
 
-void TTamborelMainForm::FocusTopWorkWindow()
+bool TTamborelMainForm::FocusTopWorkWindow()
 {
     if (!WorkPanel)
-        return;
+        return false;
     for (int32_t I = WorkPanel->ControlCount() - 1; I >= 0; --I)
         if (auto* Window = dynamic_cast<TWinControl*>(WorkPanel->Controls(I)); Window && Window->Visible()) {
             Window->SetFocus();
-            return;
+            return true;
         }
+    return false;
 }

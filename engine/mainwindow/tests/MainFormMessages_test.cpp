@@ -15,6 +15,7 @@
 #include "Units/controls/QuickDock_ControlBar.h"
 #include "Units/controls/QuickDock_ToolBar.h"
 #include "Units/gui/MsgBoxRecorder.h"
+#include "Units/gui/CustomWPForm.h"
 #include "Units/gui/QuickPopup.h"
 #include "engine/app/BrivoInstance.h"
 #include "engine/app/ProjectState.h"
@@ -295,6 +296,22 @@ TEST_F(MainFormMessages, ActivationSystemMenuWorkAreaFocusAndPatternName)
     EngineObjects->Patterns().SetPatternName(EngineObjects->Song().CurPatNum, u"Intro");
     Send(1373, 400, 300);
     EXPECT_EQ(Asked, u"Intro");
+}
+
+TEST_F(MainFormMessages, TheWindowsFocusGoesToTheWorkAreasTopWindow)
+{
+    TCustomWPForm* Top = nullptr;
+    for (int32_t I = Main.WorkPanel->ControlCount() - 1; I >= 0 && !Top; --I)
+        if (auto* Form = dynamic_cast<TCustomWPForm*>(Main.WorkPanel->Controls(I)); Form && Form->Visible())
+            Top = Form;
+    ASSERT_NE(Top, nullptr) << "the channel rack";
+    SetFocus(Main.Handle());
+    EXPECT_EQ(GetFocus(), Top->Handle());
+    EXPECT_TRUE(Top->Active());
+    // A control of the window's own leaves no work-area window active.
+    SetFocus(Main.TopDockSite->Handle());
+    EXPECT_EQ(GetFocus(), Main.TopDockSite->Handle());
+    EXPECT_FALSE(Top->Active());
 }
 
 TEST(MainFormDisplayChange, AnotherScreenGetsItsOwnLayoutBack)
