@@ -7,6 +7,7 @@
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EventSeek.h"
+#include "engine/channels/SongState.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/MixVoice.h"
@@ -57,3 +58,5 @@ void TEnginePatternLinks::NotifyColorChanged(int32_t Kind)
     E.MIDIDevices().Controllers().NotifyControllersPatternsChanged();
     E.Posts().PostVisualUpdate(22);
 }
+
+void TEnginePatternLinks::GetPatSel(int32_t& First, int32_t& Last) { First = Last = E.Song().CurPatNum; }

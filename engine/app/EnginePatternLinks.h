@@ -34,7 +34,8 @@ public:
     void InvalidatePatInstances(int32_t, int32_t) override {}
     void EditorLengthChanged() override {}
     void CheckEditorTimeMarkers(const TTimeMarkerChan&) override {}
-    void GetPatSel(int32_t& First, int32_t& Last) override { First = Last = -1; }
+    // Without an editor the current pattern is the range.
+    void GetPatSel(int32_t& First, int32_t& Last) override;
     void SetPianoRollOpenPos(int32_t) override {}
     void OpenEventEditor(int32_t) override {}
     void SelectTimeInAllEditors(int32_t, int32_t) override {}

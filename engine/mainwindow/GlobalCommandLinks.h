@@ -51,6 +51,7 @@ public:
     virtual void BrowserSmartSearch() {}
     virtual void BrowserCollapse() {}
     virtual void BrowserJumpToFile(const std::u16string& /*FileName*/) {}
+    virtual void BrowserAddRecentFile(const std::u16string& /*FileName*/) {}
     virtual void TogglePicker(int32_t /*Kind*/) {}
 
     // The File and Edit menus' items; the save commands give the hint they showed.

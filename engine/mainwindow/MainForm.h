@@ -39,6 +39,7 @@ class TTimer;
 class TDIBmp;
 class TDIBmpList;
 struct TPlugItem;
+class TDropFileSource;
 class TMainSkinImageWindows;
 struct TMainWindowData;
 struct TAppSettings;
@@ -311,6 +312,8 @@ public:
     // A tile dragged out of the plugin picker, the main window's from now (MainFormPickerDrag.cpp):
     // its file dragged out of the program, then the tile freed.
     void WMStartDrag(std::unique_ptr<TPlugItem> Item, TPoint Offset);
+    // The dragged file was dropped somewhere: it joins the browser's recent files.
+    void DragWAVDrop(const TDropFileSource& Source);
 
     // Messages from other programs, a second start and the system (MainFormMessages.cpp); true
     // when handled, with the message's result set.
@@ -320,6 +323,19 @@ public:
     bool WMAppCommand(int32_t Command);
     void WMSettingChange(const char16_t* Setting);
     void WMDisplayChange();
+    // The frame's colour and decoration over the vector form's own frame, and its glyph, dock
+    // sites and splitter limit for the window's new size (MainFormFrame.cpp).
+    void FormPaint();
+    void FormResize();
+    // The control tool bar's minimise, maximise and close buttons look disabled while inactive.
+    void ShowCaptionButtonsActive(bool Active);
+    // False when the work area shows no window.
+    bool FocusTopWorkWindow();
+    // The focus on the window itself goes on to the work area's top window; a control outside
+    // the work area's windows makes them all inactive first (MainFormFocus.cpp).
+    void FocusChanged(TWinControl* Control) override;
+    // The window's system menu; its items come with the window frame's commands.
+    TQuickPopupMenu* SysMenu = nullptr;
 
     // The global shortcut table (MainFormKeyboard.cpp): a handled key is set to 0. Other windows
     // forward their keys here too.
@@ -329,6 +345,8 @@ public:
     // The on-screen Ctrl, Alt and Shift buttons flip their key's state.
     void CtrlKeyBtnClick(TObject& Sender);
     void UpdateModifierButtons();
+    // A click on the modifier, transport and slider controls leaves the focus where it was.
+    bool CtrlKeyBtnMouseActivate();
 
     // Files dropped on the window (MainFormDrops.cpp): only the first counts. Effect 2 a move.
     bool DropFiles(const std::vector<std::u16string>& Files, TPoint DropPoint, uint32_t Effect);

@@ -210,6 +210,8 @@ void TTamborelMainForm::FormCreate()
     UpdateWorkSplitterWidth();
     WorkSplitter->OnChanging = [this](TObject&, int32_t& Position) { WorkSplitterChanging(Position); };
     TopDockSite->OnResize = [this](TObject&) { TopDockSiteResize(); };
+    OnResize = [this](TObject&) { FormResize(); };
+    OnPaint = [this](TObject&) { FormPaint(); };
     InstallDockingRules();
     InstallViewMenus();
     MaxBtn->OnMouseDown = [this](TObject&, TMouseButton Button, TShiftState, int32_t, int32_t) { MaxBtnMouseDown(Button); };

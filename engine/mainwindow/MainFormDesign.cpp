@@ -213,6 +213,8 @@ void TTamborelMainForm::CreateMenus()
 {
     MainMenu = new TQuickPopupMenu(this);
     MainMenu->SetName(u"MainMenu");
+    SysMenu = new TQuickPopupMenu(this);
+    SysMenu->SetName(u"SysMenu");
     TMenuItem& Root = MainMenu->Items();
     Item(this, Root, u"FileMenu", u"&Файл");
     Item(this, Root, u"EditMenu", u"&Правка");

@@ -2,8 +2,11 @@
 // work wherever the focus is, the computer keyboard as a piano, and the on-screen modifiers.
 #include "engine/mainwindow/MainForm.h"
 
+#include <algorithm>
+
 #include "Units/base/WindowTools.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
@@ -226,4 +229,15 @@ void TTamborelMainForm::UpdateModifierButtons()
     for (const auto& [Button, Key] : Buttons)
         if (Button && Button->Visible())
             Button->UpdateState(GetKeyState(Key) < 0, false);
+}
+
+bool TTamborelMainForm::CtrlKeyBtnMouseActivate()
+{
+    TPoint Cursor;
+    if (!GetCursorPos(Cursor))
+        return false;
+    const TControl* Clicked = FindDragTarget(Cursor, false);
+    const TControl* KeepFocus[] = {CtrlKeyBtn, AltKeyBtn, ShiftKeyBtn,   PatBtn,          StartBtn,
+                                   StopBtn,    RecBtn,    MainVolSlider, MainPitchSlider, SongPosSlider};
+    return Clicked && std::find(std::begin(KeepFocus), std::end(KeepFocus), Clicked) != std::end(KeepFocus);
 }

@@ -4,6 +4,9 @@
 #include "engine/mainwindow/MainForm.h"
 
 #include "Units/base/GenericTransport.h"
+#include "Units/controls/MyTransBtn_SysBtn.h"
+#include "Units/controls/QuickDock_ToolBar.h"
+#include "Units/gui/QuickPopup.h"
 #include "Units/gui/WPControl.h"
 #include "engine/app/AppReady.h"
 #include "engine/app/BrivoInstance.h"
@@ -13,6 +16,7 @@
 #include "engine/app/VisualUpdates.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSampleLoad.h"
+#include "engine/channels/NamingPrompts.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/mainwindow/CopyDataFile.h"
 #include "engine/mainwindow/GlobalCommandLinks.h"
@@ -29,8 +33,14 @@
 namespace {
 
 constexpr int32_t AskCurrentValue = 0x7FFFFFFF;
+// The window's system menu, asked for by the task bar at a screen point.
+constexpr UINT WM_SystemMenuPopup = 0x0313;
+// The work area's top window takes the focus.
+constexpr UINT WM_FocusOnWP = 1369;
 // A plugin's MIDI message for the host, posted from the plugin's thread.
 constexpr UINT WM_PluginMIDIMsg = 1371;
+// The current pattern's name asked for at a screen point (WParam, LParam).
+constexpr UINT WM_PromptPatName = 1373;
 enum : uintptr_t { CopyData_ChannelSample = 1, CopyData_OpenProject = 10, CopyData_BrowseTo = 11 };
 
 TPublicChannel* FirstSelectedChannel()
@@ -45,6 +55,11 @@ TPublicChannel* FirstSelectedChannel()
 std::u16string WithoutFolder(const std::u16string& Path) { return Path.substr(Path.find_last_of(u"/\\") + 1); }
 
 const char* TabletYesNo(bool Value) { return Value ? "yes" : "no"; }
+
+bool IsCaptionButton(TSysCommand Command)
+{
+    return Command == TSysCommand::scMinimize || Command == TSysCommand::scMaximize || Command == TSysCommand::scClose;
+}
 
 } // namespace
 
@@ -91,6 +106,26 @@ bool TTamborelMainForm::HandleOutsideMessage(TMessage& Message)
     case WM_DWMCOMPOSITIONCHANGED:
         GlobalCommandLinks().ApplySmoothUpdates();
         return false;
+    case WM_NCACTIVATE:
+        TVectorForm::WndProc(Message);
+        ShowCaptionButtonsActive(Message.WParam != 0);
+        return true;
+    case WM_SystemMenuPopup:
+        if (Enabled() && SysMenu) {
+            const TPoint At = PointFromLParam(Message.LParam);
+            SysMenu->PopupEx(At.X, At.Y);
+        }
+        return true;
+    case WM_MOUSEACTIVATE:
+        if (!CtrlKeyBtnMouseActivate())
+            return false;
+        Message.Result = MA_NOACTIVATE;
+        return true;
+    case WM_FocusOnWP: FocusTopWorkWindow(); return true;
+    case WM_PromptPatName:
+        if (EngineObjects)
+            PromptPatternName(EngineObjects->Patterns(), int32_t(Message.WParam), int32_t(Message.LParam), -1);
+        return true;
     case CM_DIALOGKEY:
         // Tab moves the focus as in any form; the other dialog keys are the work area's windows'.
         if (Message.WParam == VK_TAB || !WorkPanel)
@@ -207,4 +242,25 @@ void TTamborelMainForm::WMDisplayChange()
         return;
     BuildLayoutSectionName();
     RestoreLayoutAfterDisplayChange(*this, *AppSettingsFile);
+}
+
+void TTamborelMainForm::ShowCaptionButtonsActive(bool Active)
+{
+    if (!ControlToolBar)
+        return;
+    for (int32_t I = 0; I < ControlToolBar->ControlCount(); ++I)
+        if (auto* Button = dynamic_cast<TSysBtn*>(ControlToolBar->Controls(I)); Button && IsCaptionButton(Button->SysCommand()))
+            Button->SetShowDisabled(!Active);
+}
+
+bool TTamborelMainForm::FocusTopWorkWindow()
+{
+    if (!WorkPanel)
+        return false;
+    for (int32_t I = WorkPanel->ControlCount() - 1; I >= 0; --I)
+        if (auto* Window = dynamic_cast<TWinControl*>(WorkPanel->Controls(I)); Window && Window->Visible()) {
+            Window->SetFocus();
+            return true;
+        }
+    return false;
 }

@@ -3,9 +3,14 @@
 
 #include "Units/gui/DropSourceEx.h"
 #include "Units/host/engine/PlugItem.h"
+#include "engine/app/EngineObjects.h"
 #include "engine/app/EnginePlugListLinks.h"
+#include "engine/app/EngineStart.h"
 #include "engine/app/MainForms.h"
+#include "engine/channels/SongState.h"
+#include "engine/mainwindow/GlobalCommandLinks.h"
 #include "engine/mainwindow/PickerDrag.h"
+#include "engine/mixer/VoiceBulkOps.h"
 #include "engine/mainwindow/ProjectCommands.h"
 #include "platform/vcl/Forms.h"
 
@@ -44,6 +49,7 @@ void TTamborelMainForm::WMStartDrag(std::unique_ptr<TPlugItem> Item, TPoint Offs
     DragWAV.ImageHotSpotX = Offset.X;
     DragWAV.ImageHotSpotY = Offset.Y;
     DragWAV.FromPlugList = true;
+    DragWAV.OnDrop = [this, &DragWAV](TObject&, dragdrop::TDragType, bool&) { DragWAVDrop(DragWAV); };
     DraggingOutOfProgram = true;
     try {
         DragWAV.Execute();
@@ -51,4 +57,14 @@ void TTamborelMainForm::WMStartDrag(std::unique_ptr<TPlugItem> Item, TPoint Offs
         // A drop target's failure ends the drag; the program goes on.
     }
     DraggingOutOfProgram = false;
+}
+
+void TTamborelMainForm::DragWAVDrop(const TDropFileSource& Source)
+{
+    if (!EngineObjects || Source.Files.empty())
+        return;
+    // A preview still sounding would go on over the song once the file lands elsewhere.
+    if (EngineObjects->Song().PlayState == PlayState_Playing)
+        ReleaseChannelVoices(EngineObjects->Voices(), &EngineObjects->PreviewChannel());
+    GlobalCommandLinks().BrowserAddRecentFile(Source.Files.front());
 }

@@ -2,6 +2,8 @@
 #include "Units/base/QuickRegIniFile.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/gui/MsgBoxRecorder.h"
+#include "Units/gui/WPControl.h"
+#include "Units/gui/tests/PlainTestWindow.h"
 #include "Units/host/engine/PluginForm.h"
 #include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineObjects.h"
@@ -250,6 +252,25 @@ TEST_F(MainFormKeyboard, TheOnScreenModifiersFlipTheKeyState)
     EXPECT_TRUE(!Main.ShiftKeyBtn->Visible() || Main.ShiftKeyBtn->Down());
     Main.ShiftKeyBtn->Click();
     EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
+// A tool window keeps the activation through clicks on the transport; elsewhere a click activates.
+TEST_F(MainFormKeyboard, TransportClicksLeaveTheActiveWindowAlone)
+{
+    TPlainWindow Tool(WS_POPUP | WS_VISIBLE, {1700, 900, 1800, 1000});
+    const auto ClickAt = [](TControl& Control) {
+        FeedMouseMove(Control.ClientToScreen({Control.Width() / 2, Control.Height() / 2}));
+        FeedMouseButton(VK_LBUTTON, true);
+        FeedMouseButton(VK_LBUTTON, false);
+        Application->ProcessMessages();
+    };
+    ClickAt(Main); // the main window's own frame first: the pointer's click state starts clean
+    SetActiveWindow(Tool.Wnd);
+    ASSERT_EQ(GetActiveWindow(), Tool.Wnd);
+    ClickAt(*Main.StopBtn);
+    EXPECT_EQ(GetActiveWindow(), Tool.Wnd);
+    ClickAt(*Main.WorkPanel);
+    EXPECT_EQ(GetActiveWindow(), Main.Handle());
 }
 
 } // namespace

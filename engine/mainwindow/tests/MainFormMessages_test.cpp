@@ -9,14 +9,20 @@
 #include "Units/base/GenericTransport.h"
 #include "Units/base/QuickRegIniFile.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/controls/MyTransBtn_SysBtn.h"
+#include "Units/controls/NameEditForm.h"
+#include "Units/controls/QuickMemo.h"
 #include "Units/controls/QuickDock_ControlBar.h"
 #include "Units/controls/QuickDock_ToolBar.h"
 #include "Units/gui/MsgBoxRecorder.h"
+#include "Units/gui/CustomWPForm.h"
+#include "Units/gui/QuickPopup.h"
 #include "engine/app/BrivoInstance.h"
 #include "engine/app/ProjectState.h"
 #include "engine/app/RunningInstance.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/SongPatterns.h"
 #include "engine/channels/SongState.h"
 #include "engine/mainwindow/CopyDataFile.h"
 #include "engine/mainwindow/MainWindowLayout.h"
@@ -25,7 +31,10 @@
 #include "platform/midi/MIDIPorts.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ControlMessages.h"
+#include "platform/vcl/Screen.h"
+#include "platform/vcl/Synchronize.h"
 #include "platform/vcl/WinControl.h"
+#include "platform/win/Focus.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/SystemNotices.h"
 #include "platform/win/WindowSockets.h"
@@ -247,6 +256,62 @@ TEST_F(MainFormMessages, EscapeGoesBackToTheChildAndDialogKeysToTheWorkArea)
     EXPECT_EQ(Window->Seen, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, VK_ESCAPE}, {CM_DIALOGKEY, VK_RETURN}}))
         << "Tab is the form's own";
     delete Window;
+}
+
+TEST_F(MainFormMessages, ActivationSystemMenuWorkAreaFocusAndPatternName)
+{
+    Send(WM_NCACTIVATE, 0, 0);
+    EXPECT_TRUE(Main.MaxBtn->ShowDisabled()) << "inactive";
+    Send(WM_NCACTIVATE, 1, 0);
+    EXPECT_FALSE(Main.MaxBtn->ShowDisabled());
+
+    ASSERT_NE(Main.SysMenu, nullptr);
+    std::vector<TPoint> Opened;
+    Main.SysMenu->OnPopup = [&](TObject&) { Opened.push_back(Main.SysMenu->PopupPoint()); };
+    Send(0x0313, 0, (200 << 16) | 300);
+    Main.SetEnabled(false);
+    Send(0x0313, 0, (10 << 16) | 10);
+    Main.SetEnabled(true);
+    ASSERT_EQ(Opened.size(), 1u) << "not while the window is disabled";
+    EXPECT_EQ(Opened[0].X, 300);
+    EXPECT_EQ(Opened[0].Y, 200);
+
+    auto* Lower = new TKeyWindow(&Main);
+    Lower->SetParent(Main.WorkPanel);
+    auto* Upper = new TKeyWindow(&Main);
+    Upper->SetParent(Main.WorkPanel);
+    Send(1369, 0, 0);
+    EXPECT_EQ(GetFocus(), Upper->Handle());
+    delete Upper;
+    delete Lower;
+
+    // The rename dialog opens for the current pattern.
+    std::u16string Asked;
+    QueueCall([&] {
+        auto* Dialog = dynamic_cast<TNameEditForm*>(Screen->ActiveForm());
+        ASSERT_NE(Dialog, nullptr);
+        Asked = Dialog->NameEdit->Text();
+        Dialog->ModalResult = mrCancel;
+    });
+    EngineObjects->Patterns().SetPatternName(EngineObjects->Song().CurPatNum, u"Intro");
+    Send(1373, 400, 300);
+    EXPECT_EQ(Asked, u"Intro");
+}
+
+TEST_F(MainFormMessages, TheWindowsFocusGoesToTheWorkAreasTopWindow)
+{
+    TCustomWPForm* Top = nullptr;
+    for (int32_t I = Main.WorkPanel->ControlCount() - 1; I >= 0 && !Top; --I)
+        if (auto* Form = dynamic_cast<TCustomWPForm*>(Main.WorkPanel->Controls(I)); Form && Form->Visible())
+            Top = Form;
+    ASSERT_NE(Top, nullptr) << "the channel rack";
+    SetFocus(Main.Handle());
+    EXPECT_EQ(GetFocus(), Top->Handle());
+    EXPECT_TRUE(Top->Active());
+    // A control of the window's own leaves no work-area window active.
+    SetFocus(Main.TopDockSite->Handle());
+    EXPECT_EQ(GetFocus(), Main.TopDockSite->Handle());
+    EXPECT_FALSE(Top->Active());
 }
 
 TEST(MainFormDisplayChange, AnotherScreenGetsItsOwnLayoutBack)

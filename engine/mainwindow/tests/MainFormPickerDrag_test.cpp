@@ -1,5 +1,5 @@
 // A tile dragged out of the plugin picker: the main window drags its file to a drop target,
-// the dragging-out flag held meanwhile, and frees the tile.
+// the dragging-out flag held meanwhile, tells the browser of the dropped file and frees the tile.
 #include "engine/mainwindow/MainForm.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "engine/app/MixerWindowForm.h"
 #include "engine/mainwindow/PickerDrag.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
+#include "engine/mainwindow/tests/RecordingCommandLinks.h"
 #include "platform/win/DragDrop.h"
 #include "platform/win/WindowBackend.h"
 
@@ -55,6 +56,7 @@ TEST(MainFormPickerDrag, ATileFromThePickerDragsItsFileAndIsFreed)
     TStartEnvironment Env;
     InstallMixerWindow();
     TMainWindowStart Start;
+    main_form_test::TRecordingCommandLinks Links;
     // An effect preset brings the mixer up first: the target stays above it.
     TPlainWindow Below(WS_POPUP | WS_VISIBLE, {1500, 600, 1700, 800});
     SetWindowPos(Below.Wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -73,6 +75,7 @@ TEST(MainFormPickerDrag, ATileFromThePickerDragsItsFileAndIsFreed)
 
     EXPECT_EQ(Target->Dropped, (std::vector<std::u16string>{u"/db/Effects/Dynamics/Squash.bst"}));
     EXPECT_TRUE(Target->FlagWhileDragging);
+    EXPECT_EQ(Links.Take(), (std::vector<std::string>{"BrowserAddRecentFile /db/Effects/Dynamics/Squash.bst"}));
     EXPECT_FALSE(DraggingOutOfProgram);
     RevokeDragDrop(Below.Wnd);
 }

@@ -167,7 +167,7 @@ TEST(MainForm, TheStoredNamesAreTheControlsOfTheirClassesAndTags)
     EXPECT_EQ(Main.MixVolumeter->Parent(), Main.MonitorToolBar);
     EXPECT_EQ(Main.MixVolumeter->Hint, u"|Пик-метр (мастер)");
     EXPECT_EQ(Main.PolyDigiLabel->Parent(), Main.CPUToolBar);
-    EXPECT_EQ(Main.MaxBtn->Caption(), u"o");
+    EXPECT_EQ(Main.MaxBtn->Caption(), u"p") << "the first start is maximised: the glyph restores";
     EXPECT_EQ(Main.MaxBtn->Hint, u"|Развернуть / Восстановить");
     EXPECT_EQ(Main.MaxBtn->SysCommand(), TSysCommand::scMaximize);
     EXPECT_EQ(Main.PatMenu->Caption, u"&Паттерны");

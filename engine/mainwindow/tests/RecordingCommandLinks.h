@@ -32,6 +32,10 @@ public:
     bool IsPluginWindow(const TCustomForm& Form) override { return &Form == PluginWindow; }
     bool BrowserVisible() override { return BrowserShown; }
     void BrowserJumpToFile(const std::u16string& FileName) override { Keep("BrowserJumpToFile " + Utf16ToUtf8(FileName)); }
+    void BrowserAddRecentFile(const std::u16string& FileName) override
+    {
+        Keep("BrowserAddRecentFile " + Utf16ToUtf8(FileName));
+    }
     void TogglePicker(int32_t Kind) override { Keep("TogglePicker " + std::to_string(Kind)); }
     std::u16string SaveProjectCommand(bool NewVersion) override
     {
