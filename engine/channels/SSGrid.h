@@ -4,12 +4,14 @@
 // the play position where a click opens the piano roll. It reads the channel's TStepGrid and the
 // layout the rack keeps for all its grids. GUI thread.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Units/gui/QuickControls.h"
 #include "engine/channels/RackRowHooks.h"
 
 class TChannelSteps;
+class TDIBmp;
 class TPublicChannel;
 class TSSGrid;
 class TChannelRack;
@@ -28,6 +30,11 @@ struct TSSGridLayout {
     // The settings "Авто выбор связанных модулей" and "Используйте обе кнопки мыши в степсеквенсоре".
     bool AutoSelectLinked = false;
     bool BothMouseButtons = false;
+    // The rows: their height, which the name buttons' font follows, and the knobs' picture at
+    // rest with the knob size it was drawn at (TRackKnob).
+    int32_t RowHeight = 30;
+    std::weak_ptr<TDIBmp> KnobImage;
+    TPoint KnobImageSize{0, 0};
 
     int32_t XToTick(int32_t X) const;
     int32_t TickToX(int32_t Tick) const; // -1 for ticks up to 0
@@ -56,6 +63,8 @@ public:
     // Interactive mode: the lit step follows the play step on set steps of an enabled channel.
     void UpdateCurrentPos();
     void InvalidateStep(int32_t Pos);
+    // Count steps from Pos, as one rectangle.
+    void InvalidateSteps(int32_t Pos, int32_t Count);
     // The step under x, not below 0.
     int32_t StepAt(int32_t X) const;
 
@@ -80,6 +89,8 @@ private:
     void PaintSteps(TDIB& DIB);
     void PaintOverview(TDIB& DIB);
     void PaintOverviewNotes(TDIB& DIB);
+    // The piano roll's time selection lightened, when it shows this channel and has one.
+    void PaintTimeSelection(TDIB& DIB);
     void PaintPlayLine(TDIB& DIB);
     void UpdatePRBitmap();
     void InvalidateLine(int32_t X);
@@ -89,6 +100,8 @@ private:
     TSSGridRack& FRack;
 };
 
+// An overview's background while the piano roll shows its channel (pixel colours).
+uint32_t TintedByPianoRollGrid(uint32_t Back, uint32_t Grid);
 // The play position of the overview grids: Tick -2 repaints at the remembered position.
 // Only the old and the new line of a grid are repainted, and a grid whose line and playing state
 // did not change is left alone.
