@@ -4,14 +4,12 @@
 // the play position where a click opens the piano roll. It reads the channel's TStepGrid and the
 // layout the rack keeps for all its grids. GUI thread.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "Units/gui/QuickControls.h"
 #include "engine/channels/RackRowHooks.h"
 
 class TChannelSteps;
-class TDIBmp;
 class TPublicChannel;
 class TSSGrid;
 class TChannelRack;
@@ -30,11 +28,8 @@ struct TSSGridLayout {
     // The settings "Авто выбор связанных модулей" and "Используйте обе кнопки мыши в степсеквенсоре".
     bool AutoSelectLinked = false;
     bool BothMouseButtons = false;
-    // The rows: their height, which the name buttons' font follows, and the knobs' picture at
-    // rest with the knob size it was drawn at (TRackKnob).
+    // The rows' height, which the name buttons' font follows.
     int32_t RowHeight = 30;
-    std::weak_ptr<TDIBmp> KnobImage;
-    TPoint KnobImageSize{0, 0};
 
     int32_t XToTick(int32_t X) const;
     int32_t TickToX(int32_t Tick) const; // -1 for ticks up to 0
