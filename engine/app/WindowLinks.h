@@ -36,6 +36,8 @@ public:
     void SwitchPianoRoll(int32_t) override {}
     TEditorWindow* ForceOpenPianoRoll(int32_t) override { return nullptr; }
     bool IsEditorShowing(int32_t) override { return false; }
+    uint32_t PianoRollGridColor() override { return 0; }
+    bool PianoRollTimeSelection(int32_t&, int32_t&) override { return false; }
     void RepaintStepGrid(int32_t) override {}
     void ShowStepGridView(int32_t, int32_t) override {}
     void UpdateStepGridScale() override {}

@@ -19,6 +19,7 @@ constexpr uint32_t HoverOutlineColor = 0xFFA8E44A;
 constexpr int32_t ColorFadeSteps = 48; // the effect's steps to the full new colour
 constexpr int32_t IconEdge = 23;        // a rename this near the right edge chooses the icon
 constexpr int32_t PromptIconChooser = 2;
+constexpr int32_t ExtraButton2 = 4; // the fifth button, as a held button is handed on
 constexpr uint32_t CaptionFormat = 0x8020; // left, centred vertically
 constexpr uint32_t IconFormat = 0x8021;    // centred both ways
 constexpr char16_t FirstIconGlyph = 0xF400; // icon N is this glyph + N
@@ -100,7 +101,8 @@ void TChannelSetBtn::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X
     if (Button == TMouseButton::mbX2 && !FChannel.Zipped) {
         SetDown(true);
         Click();
-        FHooks.DragMixerTrackSelector(FChannel);
+        if (FChannel.EditorForm)
+            FChannel.EditorForm->DragMixerTrackSelector(*this, ExtraButton2, X, Y);
         return;
     }
     if (Button == TMouseButton::mbRight && FChannel.Zipped) {
@@ -145,7 +147,8 @@ bool TChannelSetBtn::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint 
             SetDown(true);
             Click();
         }
-        FHooks.WheelMixerTrackSelector(FChannel, -WheelDelta);
+        if (FChannel.EditorForm)
+            FChannel.EditorForm->WheelMixerTrackSelector(-WheelDelta);
         return true;
     }
     if (Shift & ssShift) {

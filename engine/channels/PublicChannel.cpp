@@ -4,6 +4,8 @@
 #include "Units/base/ProgramPaths.h"
 #include "engine/channels/ChannelColors.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/EventControls.h"
+#include "engine/channels/SetEventValue.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixResources.h"
 
@@ -16,6 +18,9 @@ constexpr int32_t KV720GateTime = 800;
 constexpr int32_t AutoClipMaxVol = 12800;
 constexpr int32_t ClipPitchCentre = 6000;  // cents: takes the middle note 60 back out of the pitch
 constexpr int32_t VisualUpdate_RackAndTempo = 12;
+// The envelope page's knobs: an envelope's fields but its LFO shape, which has cells of its own.
+constexpr int32_t EnvPageFirstField = 2, EnvPageLastField = 16, EnvShapeField = 13;
+constexpr int32_t EnvControlRefreshFlags = EV_Read | EV_PassOn | EV_UpdateControl;
 
 // Kinds whose channel takes its default name on entering them.
 bool TakesDefaultName(int32_t ChanType) { return ChanType != ChanType_Sampler && ChanType != ChanType_Generator; }
@@ -226,4 +231,20 @@ void TPublicChannel::RandomColor()
 bool TPublicChannel::IsInChanFilter() const
 {
     return Rack.ShownFilterGroup == AllFilterGroups || FilterNum == Rack.ShownFilterGroup;
+}
+
+void TPublicChannel::UpdateEnvControls()
+{
+    if (!EditorForm || !WAVSample)
+        return;
+    const int32_t Target = EditorForm->EnvTarget();
+    if (Target < 0 || Target >= etTargetCount)
+        return;
+    const int32_t Base = RECEventID + CI_Env + Target * 256;
+    for (int32_t Field = EnvPageFirstField; Field <= EnvPageLastField; ++Field)
+        if (Field != EnvShapeField)
+            SetEventValue(Base + Field, 0, EnvControlRefreshFlags);
+    const TEnvelope& E = WAVSample->Envelopes.Env[Target];
+    EditorForm->ShowEnvSwitches({E.Enabled, bool(E.Flags & EF_EnvTempoBased), bool(E.Flags & EF_LFOTempoBased),
+                                 bool(E.Flags & EF_LFOGlobal), E.LFOShape});
 }

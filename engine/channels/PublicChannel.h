@@ -41,6 +41,9 @@ public:
     // The rename dialog at a screen point: name, colour and icon.
     void PromptName(int32_t X, int32_t Y, int32_t Options) override;
     void RandomColor();
+    // The settings window's envelope page, when the window exists, shows its target's envelope
+    // anew: the knobs through their events, then the switches.
+    void UpdateEnvControls();
     bool IsInChanFilter() const;
     void UpdateStepSeqControls() { RowKnobs = RowKnobsForType(ChanType); }
     // What the row's name button shows.

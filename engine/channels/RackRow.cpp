@@ -3,6 +3,7 @@
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "Units/controls/CommonQuickControls_Label.h"
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
+#include "Units/gui/QuickFont.h"
 #include "engine/channels/ChannelMuteBtn.h"
 #include "engine/channels/ChannelSelectBtn.h"
 #include "engine/channels/ChannelSetBtn.h"
@@ -11,11 +12,13 @@
 #include "engine/channels/SSGrid.h"
 #include "engine/channels/ValueControlMenu.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 constexpr int32_t MIDIChannelPluginFlag = 0x4000;
+constexpr float NameFontScale = 0.42f;
 
 template <class T, class... TArgs> T* RowControl(TWinControl& Panel, TArgs&&... Args)
 {
@@ -53,6 +56,11 @@ TRackRow::TRackRow(TWinControl& Panel, TPublicChannel& Channel, TSSGridRack& Rac
     SetupFrontKnobs(*PanKnob, *VolKnob, Channel);
     SetupMixerTrackWheel(*TrackSelector, Channel, Main);
     KindIcon->QuickFont().SetName("P_QVGlyphs");
+    KindIcon->SetCaption(u"r");
+    // The rack's font, sized to the rows.
+    TQuickFont& NameFont = SetBtn->QuickFont();
+    SetBtn->Perform(CM_PARENTFONTCHANGED);
+    NameFont.SetHeight(std::clamp(NameFontScale * float(Rack.Layout.RowHeight), 1.0f, 1000.0f));
     UseValueControlMenu(*MuteBtn);
     UseValueControlMenu(*PanKnob);
     UseValueControlMenu(*VolKnob);

@@ -27,10 +27,6 @@ public:
     virtual void RearrangeChannels() = 0;
     // The row moved one down (Down) or up; the rack shows it and stops its smooth scrolling.
     virtual void MoveRow(TPublicChannel& C, bool Down) = 0;
-    // The mixer-track selector of the channel's settings window, when it shows one: a drag
-    // starts at the pointer, or the wheel moves it (the mixer then shows).
-    virtual void DragMixerTrackSelector(TPublicChannel& C) = 0;
-    virtual void WheelMixerTrackSelector(TPublicChannel& C, int32_t Delta) = 0;
     // The settings windows of the other selected channels close.
     virtual void HideOtherSelectedEditors(TPublicChannel& C) = 0;
     // The channel's clip becomes what the playlist paints.

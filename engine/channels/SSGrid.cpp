@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "Units/base/AllTools_Color.h"
 #include "Units/base/AllTools_Text.h"
@@ -23,8 +24,20 @@ constexpr int32_t StepImageOff = 0, StepImageOn = 2, StepImageLit = 4;
 constexpr int32_t PastLengthOpacity = 160;
 constexpr uint32_t StepEditUndoFlags = 2;
 constexpr uint32_t TrailBaseColor = 0x80808080;
+// Lightening adds a colour less this centre per byte.
+constexpr uint32_t LightenCenter = 0x80808080, OddBarColor = 0xFF797979, TimeSelectionColor = 0xFFA88080;
 
 } // namespace
+
+// The channel the piano roll shows takes the hue and saturation of its grid, keeping its own
+// lightness.
+uint32_t TintedByPianoRollGrid(uint32_t Back, uint32_t Grid)
+{
+    float H, S, L, GridH, GridS, GridL;
+    ColorToHSL(Back, H, S, L);
+    ColorToHSL(Grid, GridH, GridS, GridL);
+    return HSLToColor(GridH, GridS, L) | 0xFF000000;
+}
 
 // Layout
 
@@ -114,25 +127,33 @@ void TSSGrid::UpdatePRSize()
         UpdatePRBitmap();
 }
 
-void TSSGrid::InvalidateStep(int32_t Pos)
+void TSSGrid::InvalidateStep(int32_t Pos) { InvalidateSteps(Pos, 1); }
+
+void TSSGrid::InvalidateSteps(int32_t Pos, int32_t Count)
 {
     const TSSGridLayout& L = FRack.Layout;
     const int32_t X = (Pos - FChannel.Rack.StepView.FirstStepShown) * L.StepWidth + L.Margin;
-    InvalidateRect({X, 0, X + L.StepWidth, Height()});
+    InvalidateRect({X, 0, X + Count * L.StepWidth, Height()});
 }
 
 void TSSGrid::UpdateCurrentPos()
 {
     if (Mode() != PRViewSteps || !Visible())
         return;
-    if (LocatorPos >= 0)
-        InvalidateStep(LocatorPos);
+    const int32_t Old = LocatorPos;
     const int32_t Step = FRack.Layout.PlayStep;
-    if (Step >= 0 && FChannel.SSGrid.PRGetBit(Step) > 0 && FChannel.ChanEnabled) {
-        LocatorPos = Step;
-        InvalidateStep(Step);
-    } else
-        LocatorPos = -1;
+    LocatorPos = Step >= 0 && FChannel.SSGrid.PRGetBit(Step) > 0 && FChannel.ChanEnabled ? Step : -1;
+    // A light that stays where it is needs no paint; one that moves on to the next step
+    // repaints both steps as one rectangle.
+    if (LocatorPos == Old)
+        return;
+    if (Old >= 0 && LocatorPos >= 0 && std::abs(LocatorPos - Old) == 1) {
+        InvalidateSteps(std::min(Old, LocatorPos), 2);
+        return;
+    }
+    for (int32_t Pos : {Old, LocatorPos})
+        if (Pos >= 0)
+            InvalidateStep(Pos);
 }
 
 void TSSGrid::InvalidateLine(int32_t X)
@@ -240,8 +261,14 @@ void TSSGrid::PaintSteps(TDIB& DIB)
     const int32_t PatSteps = Song.PatternTable[size_t(Song.CurPatNum)].PatLength / std::max(Song.TicksPerStep, 1);
     const int32_t StepsPerBeat = std::max(Song.StepsPerBeat, 1);
     DIB.FillRect({0, 0, L.Margin, H}, Back, 256);
-    int32_t X = L.Margin;
-    for (int32_t Pos = View.FirstStepShown; Pos < View.FirstStepShown + View.nStepsShown; ++Pos, X += L.StepWidth) {
+    // Only the steps the paint reaches: a moving light repaints two of them.
+    const TRect& Clip = DIB.ClipR();
+    const int32_t StepWidth = std::max(L.StepWidth, 1);
+    const int32_t End = View.FirstStepShown + View.nStepsShown;
+    const int32_t First = std::max(0, (Clip.Left - L.Margin) / StepWidth);
+    const int32_t Last = std::min(End, View.FirstStepShown + (Clip.Right - L.Margin + StepWidth - 1) / StepWidth);
+    int32_t X = L.Margin + First * L.StepWidth;
+    for (int32_t Pos = View.FirstStepShown + First; Pos < Last; ++Pos, X += L.StepWidth) {
         int32_t Image = FChannel.SSGrid.PRGetBit(Pos) ? (Pos == LocatorPos ? StepImageLit : StepImageOn) : StepImageOff;
         if ((Pos / StepsPerBeat) & 1)
             ++Image;
@@ -252,19 +279,25 @@ void TSSGrid::PaintSteps(TDIB& DIB)
         if (Pos >= PatSteps)
             DIB.FillRect({X, 0, X + L.StepWidth, H}, Back, PastLengthOpacity);
     }
-    DIB.FillRect({X, 0, Width(), H}, Back, 256);
+    const int32_t StepsEnd = L.Margin + View.nStepsShown * L.StepWidth;
+    DIB.FillRect({StepsEnd, 0, Width(), H}, Back, 256);
 }
 
 void TSSGrid::PaintOverview(TDIB& DIB)
 {
     const uint32_t Rack = OpaqueFromTColor(ColorToRGB(Color()));
     uint32_t Back = BrightenColor(Rack, -32);
+    const bool InPianoRoll = FRack.Steps.IsPROpen(FChannel);
+    if (InPianoRoll)
+        Back = TintedByPianoRollGrid(Back, FRack.Links.PianoRollGridColor());
     if (FChannel.PatEventsCount <= 0)
         Back = MixColors(Rack, Back, 208);
     const TRect R{0, 0, Width(), Height()};
     DIB.FillRect(R, Back, 256);
     DIB.DrawRect(R, BrightenColor(Back, -13), 256, 1);
     PaintOverviewNotes(DIB);
+    if (InPianoRoll)
+        PaintTimeSelection(DIB);
     PRUpdated = false;
     PaintPlayLine(DIB);
 }
@@ -311,9 +344,19 @@ void TSSGrid::PaintOverviewNotes(TDIB& DIB)
         return;
     for (int32_t Bar = 1; float(L.PRTickOriginX) + Bar * BarPixels < float(Width()); Bar += 2) {
         const int32_t X0 = int32_t(Round(L.PRTickOriginX + Bar * BarPixels));
-        DIB.Lighten_RGBAdd({X0, 0, int32_t(Round(L.PRTickOriginX + (Bar + 1) * BarPixels)), Height()}, 0xFF797979,
-                           0x80808080);
+        DIB.Lighten_RGBAdd({X0, 0, int32_t(Round(L.PRTickOriginX + (Bar + 1) * BarPixels)), Height()}, OddBarColor,
+                           LightenCenter);
     }
+}
+
+void TSSGrid::PaintTimeSelection(TDIB& DIB)
+{
+    int32_t From = 0, To = 0;
+    if (!FRack.Links.PianoRollTimeSelection(From, To))
+        return;
+    const TSSGridLayout& L = FRack.Layout;
+    const auto X = [&L](int32_t Tick) { return int32_t(Round(L.PRTickOriginX + Tick * L.PRPixelsPerTick)); };
+    DIB.Lighten_RGBAdd({X(From), 0, X(To), Height()}, TimeSelectionColor, LightenCenter);
 }
 
 void TSSGrid::PaintPlayLine(TDIB& DIB)

@@ -28,6 +28,8 @@ struct TSSGridLayout {
     // The settings "Авто выбор связанных модулей" and "Используйте обе кнопки мыши в степсеквенсоре".
     bool AutoSelectLinked = false;
     bool BothMouseButtons = false;
+    // The rows' height, which the name buttons' font follows.
+    int32_t RowHeight = 30;
 
     int32_t XToTick(int32_t X) const;
     int32_t TickToX(int32_t Tick) const; // -1 for ticks up to 0
@@ -56,6 +58,8 @@ public:
     // Interactive mode: the lit step follows the play step on set steps of an enabled channel.
     void UpdateCurrentPos();
     void InvalidateStep(int32_t Pos);
+    // Count steps from Pos, as one rectangle.
+    void InvalidateSteps(int32_t Pos, int32_t Count);
     // The step under x, not below 0.
     int32_t StepAt(int32_t X) const;
 
@@ -80,6 +84,8 @@ private:
     void PaintSteps(TDIB& DIB);
     void PaintOverview(TDIB& DIB);
     void PaintOverviewNotes(TDIB& DIB);
+    // The piano roll's time selection lightened, when it shows this channel and has one.
+    void PaintTimeSelection(TDIB& DIB);
     void PaintPlayLine(TDIB& DIB);
     void UpdatePRBitmap();
     void InvalidateLine(int32_t X);
@@ -89,6 +95,8 @@ private:
     TSSGridRack& FRack;
 };
 
+// An overview's background while the piano roll shows its channel (pixel colours).
+uint32_t TintedByPianoRollGrid(uint32_t Back, uint32_t Grid);
 // The play position of the overview grids: Tick -2 repaints at the remembered position.
 // Only the old and the new line of a grid are repainted, and a grid whose line and playing state
 // did not change is left alone.

@@ -19,6 +19,10 @@ public:
     virtual void SwitchPianoRoll(int32_t EventID) = 0;
     virtual TEditorWindow* ForceOpenPianoRoll(int32_t EventID) = 0;
     virtual bool IsEditorShowing(int32_t EventID) = 0;
+    // While it shows a channel's notes: the piano roll's grid colour (pixel colour) and its time
+    // selection in ticks (false: none).
+    virtual uint32_t PianoRollGridColor() = 0;
+    virtual bool PianoRollTimeSelection(int32_t& From, int32_t& To) = 0;
 
     // Step grid controls.
     virtual void RepaintStepGrid(int32_t ChanNum) = 0;
@@ -51,6 +55,17 @@ public:
         return Window;
     }
     bool IsEditorShowing(int32_t EventID) override { return EventID == ShownEventID; }
+    uint32_t PianoRollGridColor() override
+    {
+        Calls.push_back("PianoRollGridColor");
+        return GridColor;
+    }
+    bool PianoRollTimeSelection(int32_t& From, int32_t& To) override
+    {
+        Calls.push_back("PianoRollTimeSelection");
+        From = Selection[0], To = Selection[1];
+        return From < To;
+    }
     void RepaintStepGrid(int32_t ChanNum) override { Calls.push_back("RepaintStepGrid " + std::to_string(ChanNum)); }
     void ShowStepGridView(int32_t ChanNum, int32_t Mode) override
     {
@@ -79,6 +94,8 @@ public:
 
     TEditorWindow* Window = nullptr;
     int32_t ShownEventID = -1;              // the editor shows these notes
+    uint32_t GridColor = 0xFF5A8CC8;        // the piano roll's grid
+    int32_t Selection[2] = {0, 0};          // its time selection; empty: none
     const TNoteRecChannel* ScoreNotes = nullptr; // what a score file reads as; nullptr: it fails
     std::vector<std::string> Calls;
     std::vector<std::u16string> Hints;

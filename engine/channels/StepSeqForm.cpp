@@ -70,6 +70,7 @@ TStepSeqForm::TStepSeqForm(TComponent* AOwner, TWinControl* Parent, const TStepS
     RowHeight = Scaled(30);
     GridHeight = RowHeight;
     Layout.StepWidth = BaseStepWidth;
+    Layout.RowHeight = RowHeight;
     Layout.Margin = GridMargin;
     Layout.TrailWidth = BaseStepWidth;
     StepSeqForm = this;

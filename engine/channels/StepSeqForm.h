@@ -116,8 +116,6 @@ public:
     void Preview(TPublicChannel& C, int32_t Ticks) override;
     void RearrangeChannels() override { RearrangeChannels(false); }
     void MoveRow(TPublicChannel& C, bool Down) override;
-    void DragMixerTrackSelector(TPublicChannel&) override {}
-    void WheelMixerTrackSelector(TPublicChannel&, int32_t) override {}
     void HideOtherSelectedEditors(TPublicChannel& C) override;
     void SetPlaylistPaintItem(TPublicChannel& C) override;
 

@@ -7,7 +7,14 @@
 // The program's own mouse-wheel message, which editor windows pass on as they get it.
 inline constexpr uint32_t OwnWheelMessage = 45123;
 
+class TControl;
 class TDSPPlugin;
+
+// The switches of a channel's envelope page, as one envelope target's envelope sets them.
+struct TEnvSwitches {
+    bool UseEnv = false, EnvTempo = false, LFOTempo = false, LFOGlobal = false;
+    int32_t LFOShape = 0;
+};
 
 class TPluginEditorWindow {
 public:
@@ -53,4 +60,13 @@ public:
     virtual void SetCaptionTextLeft(int32_t X) = 0;
     // The pixel density the window draws at.
     virtual int32_t CanvasPPI() const = 0;
+
+    // A channel's window: the envelope target its envelope page shows, and that page's switches.
+    virtual int32_t EnvTarget() const = 0;
+    virtual void ShowEnvSwitches(const TEnvSwitches& Switches) = 0;
+    // A channel's window: its mixer-track selector, where it shows, takes over Button (0 left,
+    // 1 right, 2 middle, 3 and 4 the extra buttons) held on From at (X, Y) and drags; or it
+    // turns by a wheel's Delta and the mixer shows at its track.
+    virtual void DragMixerTrackSelector(TControl& From, int32_t Button, int32_t X, int32_t Y) = 0;
+    virtual void WheelMixerTrackSelector(int32_t Delta) = 0;
 };

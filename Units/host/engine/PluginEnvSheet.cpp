@@ -260,6 +260,9 @@ void TPluginEnvSheet::ReadBack(const TBound& B)
         if (B.Control->Hint.empty() || B.PerTarget)
             B.Control->Hint = u"|" + std::u16string(C.Name);
     }
+    // The current target's values come with the channel's refresh of its envelope controls.
+    if (B.PerTarget)
+        return;
     const int32_t Value = SetEventValue(FChannel->RECEventID + Item(B), 0, RefreshReadFlags);
     if (Value != NoEventID)
         B.Control->SetValue(Value);
@@ -286,7 +289,7 @@ void TPluginEnvSheet::SetTarget(int32_t Target)
     if (FChannel) {
         for (const TBound& B : FBound)
             ReadBack(B);
-        RefreshBoxes();
+        FChannel->UpdateEnvControls();
     }
     ShowTargetColor(T);
     FEnvPicture->Invalidate();
@@ -321,19 +324,19 @@ bool TPluginEnvSheet::RefreshEvent(int32_t Item, int32_t Value)
     return false;
 }
 
-void TPluginEnvSheet::RefreshBoxes()
+void TPluginEnvSheet::ShowSwitches(const TEnvSwitches& Switches)
 {
-    const TEnvelope* Env = Envelope(FForm.EnvTargetNum);
-    if (!Env)
-        return;
+    const bool Was = FRefreshing;
+    FRefreshing = true;
     const auto Check = [this](const char16_t* Name, bool On) {
         static_cast<TQuickCheckBox&>(*FByName.at(Name)).SetChecked(On);
     };
-    Check(u"UseEnvBox", Env->Enabled);
-    Check(u"EnvTempoBox", Env->Flags & EF_EnvTempoBased);
-    Check(u"LFOTempoBox", Env->Flags & EF_LFOTempoBased);
-    Check(u"LFOGlobalBox", Env->Flags & EF_LFOGlobal);
-    FShapeSelect->SetValue(Env->LFOShape);
+    Check(u"UseEnvBox", Switches.UseEnv);
+    Check(u"EnvTempoBox", Switches.EnvTempo);
+    Check(u"LFOTempoBox", Switches.LFOTempo);
+    Check(u"LFOGlobalBox", Switches.LFOGlobal);
+    FShapeSelect->SetValue(Switches.LFOShape);
+    FRefreshing = Was;
 }
 
 void TPluginEnvSheet::FlagsChanged(bool ShapeChanged)

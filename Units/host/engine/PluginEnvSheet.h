@@ -22,6 +22,7 @@ class TQuickPaintBox;
 class TDIB;
 class TQuickTabSelector;
 class TSelector;
+struct TEnvSwitches;
 struct TEnvelope;
 
 constexpr int32_t EnvTargetCount = 5;
@@ -35,6 +36,8 @@ public:
     void Refresh();
     // The target selector's choice: what the sheet shows and binds follows it.
     void SetTarget(int32_t Target);
+    // The boxes and the shape cells show the current target's envelope switches.
+    void ShowSwitches(const TEnvSwitches& Switches);
     // The control of a channel item takes Value quietly; false when no control shows it.
     bool RefreshEvent(int32_t Item, int32_t Value);
 
@@ -64,7 +67,6 @@ private:
     void ReadBack(const TBound& B);
     // The boxes and the shape cells: the target's flags, under the mixer lock.
     void FlagsChanged(bool ShapeChanged);
-    void RefreshBoxes();
     TEnvelope* Envelope(int32_t Target) const;
     void ResetReleasedVoices();
     void PictureMouseDown(TQuickPaintBox& Picture, bool Left, int32_t X, int32_t Y);

@@ -17,6 +17,7 @@
 #include "engine/mixer/PluginEditorWindow.h"
 
 class TCustomVectorPanel;
+class TCustomWheel;
 class TNewCaption;
 class TQuickBtn;
 class TQuickSheetSelector;
@@ -94,6 +95,11 @@ public:
     int32_t CaptionHeight() const override;
     void SetCaptionTextLeft(int32_t X) override;
     int32_t CanvasPPI() const override;
+    int32_t EnvTarget() const override { return EnvTargetNum; }
+    // The channel's row: the envelope page's switches, the mixer-track selector (PluginFormSheets.cpp).
+    void ShowEnvSwitches(const TEnvSwitches& Switches) override;
+    void DragMixerTrackSelector(TControl& From, int32_t Button, int32_t X, int32_t Y) override;
+    void WheelMixerTrackSelector(int32_t Delta) override;
 
     // Editor size and placement (PluginFormSizing.cpp).
     void UpdateEditorMetrics();
@@ -176,6 +182,8 @@ private:
     // The window paints its sheets through, over the plugin's own editor window: that paints again.
     void RepaintEditor();
     TExPlugin* Slot() const;
+    // The channel's mixer-track selector while the window and it show; else nullptr.
+    TCustomWheel* ShownMixerTrackSelector() const;
     TPublicChannel* Channel() const;
     void StepPreset(int32_t Step);
     // Right: the plugin menu at its presets; middle: the preset browser.

@@ -1,9 +1,11 @@
 // Which sheets, panels and top-panel controls the window shows for its slot's kind, and where
-// the keyboard panel goes.
+// the keyboard panel goes; what the channel's row asks of those controls.
 #include "Units/host/engine/PluginForm.h"
 
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
+#include "Units/controls/CommonQuickControls_Wheel.h"
 #include "Units/controls/QuickTabSelector_Sheets.h"
+#include "Units/gui/FormWindowTools.h"
 #include "Units/host/BrivoPlugIntf.h"
 #include "engine/channels/PublicChannel.h"
 
@@ -111,6 +113,29 @@ void TPluginForm::RefreshEventControl(int32_t Item, int32_t Value)
 {
     if (!FChannelControls->RefreshEvent(Item, Value))
         FEnvSheet->RefreshEvent(Item, Value);
+}
+
+void TPluginForm::ShowEnvSwitches(const TEnvSwitches& Switches) { FEnvSheet->ShowSwitches(Switches); }
+
+TCustomWheel* TPluginForm::ShownMixerTrackSelector() const
+{
+    auto* Route = dynamic_cast<TCustomWheel*>(FChannelControls->ControlByName(u"FXRouteSelect"));
+    return Route && Route->Visible() && Visible() ? Route : nullptr;
+}
+
+void TPluginForm::DragMixerTrackSelector(TControl& From, int32_t Button, int32_t X, int32_t Y)
+{
+    if (TCustomWheel* Route = ShownMixerTrackSelector())
+        TransferMouseButton(From, Route, Button, KeyboardStateToShiftState(), X, Y);
+}
+
+void TPluginForm::WheelMixerTrackSelector(int32_t Delta)
+{
+    TCustomWheel* Route = ShownMixerTrackSelector();
+    if (!Route)
+        return;
+    static_cast<TControl*>(Route)->DoMouseWheel(0, Delta, {});
+    FLinks.ShowMixerAtTrack(Route->Value());
 }
 
 void TPluginForm::PlaceKeyboardPanel()

@@ -6,6 +6,7 @@
 #include "engine/channels/PublicChannel.h"
 #include "engine/mixer/KV720.h"
 #include "engine/mixer/PluginHosting.h"
+#include "engine/mixer/tests/FakeEditorWindow.h"
 
 #include <memory>
 #include <string>
@@ -41,7 +42,14 @@ public:
         Icon = 7;
         return !NewName.empty();
     }
+    std::unique_ptr<TPluginEditorWindow> CreateEditorWindow(TDSPPlugin*) override
+    {
+        auto W = std::make_unique<TFakeEditorWindow>();
+        Editors.push_back(W.get());
+        return W;
+    }
     std::vector<std::string> Calls;
+    std::vector<TFakeEditorWindow*> Editors; // every settings window made, in order
     std::u16string DialogCaption, DialogPresets, NewName;  // NewName empty: the dialog is cancelled
     int32_t DialogOptions = 0;
 };

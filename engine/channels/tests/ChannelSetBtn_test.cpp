@@ -61,8 +61,8 @@ TEST_F(ChannelSetBtn, RightClickUnfoldsAFoldedRow)
 }
 
 // Shift with the wheel moves the row (towards the user: down), selected alone, and puts the
-// pointer on the button's vertical centre; Ctrl with the wheel opens the window and moves its
-// mixer-track selector.
+// pointer on the button's vertical centre; Ctrl or Alt with the wheel opens the window and turns
+// its mixer-track selector by the negated delta.
 TEST_F(ChannelSetBtn, ShiftWheelMovesTheRowAndThePointer)
 {
     Kit.Key(VK_SHIFT, true);
@@ -71,6 +71,16 @@ TEST_F(ChannelSetBtn, ShiftWheelMovesTheRowAndThePointer)
     Kit.Key(VK_SHIFT, false);
     EXPECT_EQ(Hooks.Calls, (std::vector<std::string>{"SelectOnly 1", "MoveRow 1 down", "SelectOnly 1", "MoveRow 1 up"}));
     EXPECT_EQ(TControlKit::CursorPos(), Kit.ScreenOf(Btn, {30, 12}));
+
+    for (uint16_t Key : {VK_CONTROL, VK_MENU}) {
+        Kit.Key(Key, true);
+        Kit.Wheel(Btn, {30, 3}, -120);
+        Kit.Key(Key, false);
+    }
+    EXPECT_TRUE(Btn.Down());
+    ASSERT_EQ(F.PluginLinks.Editors.size(), 1u);
+    EXPECT_TRUE(F.PluginLinks.Editors[0]->IsVisible);
+    EXPECT_EQ(F.PluginLinks.Editors[0]->SelectorCalls, (std::vector<std::string>{"Wheel 120", "Wheel 120"}));
 }
 
 // The painted colour fades from the old colour; a hovered button is outlined.
@@ -98,13 +108,21 @@ TEST_F(ChannelSetBtn, ClickOpensAndClosesTheSettingsWindow)
     Kit.Click(Btn, {20, 12});
     EXPECT_TRUE(Btn.Down());
     EXPECT_EQ(Hooks.Calls, (std::vector<std::string>{"HideOthers 1", "PaintItem 1", "SelectOnly 1"}));
+    ASSERT_EQ(F.PluginLinks.Editors.size(), 1u);
+    TFakeEditorWindow& Window = *F.PluginLinks.Editors[0];
+    EXPECT_TRUE(Window.IsVisible);
     Hooks.Calls.clear();
     Kit.Click(Btn, {20, 12});
     EXPECT_FALSE(Btn.Down());
+    EXPECT_FALSE(Window.IsVisible);
     EXPECT_TRUE(Hooks.Calls.empty());
     Kit.Click(Btn, {20, 12}, VK_XBUTTON2);
     EXPECT_TRUE(Btn.Down());
-    EXPECT_EQ(Hooks.Calls.back(), "DragSelector 1");
+    EXPECT_TRUE(Window.IsVisible);
+    EXPECT_EQ(Window.SelectorCalls, std::vector<std::string>{"Drag 4 20,12"}) << "the held fifth button";
+    C.Zip(true);
+    Kit.Click(Btn, {20, 12}, VK_XBUTTON2);
+    EXPECT_EQ(Window.SelectorCalls.size(), 1u) << "not on a folded row";
 }
 
 } // namespace

@@ -2,8 +2,12 @@
 
 #include <vector>
 
+#include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
+#include "Units/gui/QuickFont.h"
+#include "engine/channels/ChannelSetBtn.h"
+#include "engine/channels/RackRow.h"
 #include "engine/channels/RackRowKnobs.h"
 #include "engine/channels/StepSeqFormLinks.h"
 #include "engine/channels/tests/RackRowFixture.h"
@@ -68,6 +72,18 @@ TEST_F(RackRowKnobs, MixerTrackSelector)
     Kit.Click(W, {20, 12});
     Kit.Click(W, {20, 12});
     EXPECT_EQ(Main.Shown, std::vector<int32_t>{5});
+}
+
+// A row made on the rack's panel writes its name in the rack's font at 0.42 of the row height.
+TEST_F(RackRowKnobs, TheNameButtonTakesTheRacksFontSizedToTheRow)
+{
+    TVectorPanel& Panel = Kit.Place<TVectorPanel>({0, 0, 400, 200}, nullptr);
+    Panel.QuickFont().SetName("Test Sans");
+    Layout.RowHeight = 50;
+    TStepSeqMainLinks Main;
+    TRackRow Row(Panel, F.Chan(0), Rack, SelectButtons, Main);
+    EXPECT_FLOAT_EQ(Row.SetBtn->QuickFont().Height(), 21.0f);
+    EXPECT_EQ(Row.SetBtn->QuickFont().Name(), "Test Sans");
 }
 
 } // namespace

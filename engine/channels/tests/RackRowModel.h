@@ -32,11 +32,6 @@ public:
     {
         Calls.push_back("MoveRow " + std::to_string(C.ChanIndex) + (Down ? " down" : " up"));
     }
-    void DragMixerTrackSelector(TPublicChannel& C) override { Calls.push_back("DragSelector " + std::to_string(C.ChanIndex)); }
-    void WheelMixerTrackSelector(TPublicChannel& C, int32_t Delta) override
-    {
-        Calls.push_back("WheelSelector " + std::to_string(C.ChanIndex) + " " + std::to_string(Delta));
-    }
     void HideOtherSelectedEditors(TPublicChannel& C) override { Calls.push_back("HideOthers " + std::to_string(C.ChanIndex)); }
     void SetPlaylistPaintItem(TPublicChannel& C) override { Calls.push_back("PaintItem " + std::to_string(C.ChanIndex)); }
     std::vector<std::string> Calls;

@@ -156,6 +156,31 @@ TEST_F(SSGrid, LitStepOnlyOnSetStepsOfEnabledChannels)
     }
 }
 
+// A light moving on repaints its old and its new step, nothing else; one staying repaints nothing.
+TEST_F(SSGrid, AMovingLightRepaintsOnlyItsTwoSteps)
+{
+    for (int32_t S : {4, 5})
+        F.Steps.PRSetBit(C, S, 1);
+    Layout.PlayStep = 4;
+    Grid.UpdateCurrentPos();
+    Kit.Pump();
+    Layout.PlayStep = 5;
+    Grid.UpdateCurrentPos();
+    HRGN Rgn = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(Kit.Host().Handle(), Rgn, false);
+    const int32_t L = Grid.Left() + 1, T = Grid.Top() + 5;
+    for (int32_t Step : {4, 5})
+        EXPECT_TRUE(PtInRegion(Rgn, L + Step * 20 + 10, T)) << Step;
+    for (int32_t Step : {3, 6})
+        EXPECT_FALSE(PtInRegion(Rgn, L + Step * 20 + 10, T)) << Step;
+    DeleteObject(Rgn);
+    Kit.Pump();
+    Grid.UpdateCurrentPos();
+    TRect Box{};
+    EXPECT_FALSE(GetUpdateRect(Kit.Host().Handle(), &Box, false));
+    EXPECT_EQ(Grid.LocatorPos, 5);
+}
+
 // Ticks and x: with interactive steps the mapping scrolls with the steps; in overview the
 // pattern fills the grid.
 TEST_F(SSGrid, TicksAndXInBothModes)
@@ -264,6 +289,43 @@ TEST_F(SSGrid, OverviewPaintsNotesAndTheTrail)
     const auto Green = [&](int32_t X) { return int((P->ReadPixel(X, 3) >> 8) & 0xFF); };
     EXPECT_GT(Green(200), Green(193));
     EXPECT_GT(Green(193), Green(186));
+}
+
+// While the piano roll shows the channel, its overview takes the hue of the piano roll's grid and
+// lightens the piano roll's time selection; other overviews do not ask.
+TEST_F(SSGrid, OverviewFollowsThePianoRollShowingTheChannel)
+{
+    F.AddNote(F.SongRig.Song.CurPatNum, 0, 1, 48, 60);
+    F.Steps.ScanPatternNotes(F.SongRig.Song.CurPatNum);
+    F.Rack.StepView.InteractiveSteps = false;
+    F.SongRig.Song.CurPatVisLength = 384;
+    SetFirstStepShown(Layout, F.Rack, 0, 320);
+    Grid.SetParentColor(false);
+    Grid.SetColor(0x00404040);
+    Grid.SetPR(PRViewNotes);
+    const uint32_t Back = BrightenColor(0xFF404040, -32);
+    EXPECT_EQ(Kit.Render(Grid)->ReadPixel(120, 3), Back);
+    EXPECT_TRUE(F.StepLinks.Calls.empty());
+
+    F.StepLinks.ShownEventID = C.RECEventID + PianoRollItemID;
+    F.StepLinks.GridColor = 0xFF3060E0;
+    F.StepLinks.Selection[0] = 96; // x 81
+    F.StepLinks.Selection[1] = 192; // x 161
+    Grid.SetPR(PRViewNotes);
+    const auto D = Kit.Render(Grid);
+    const uint32_t Tinted = TintedByPianoRollGrid(Back, 0xFF3060E0);
+    float H, S, L, BackH, BackS, BackL;
+    ColorToHSL(Tinted, H, S, L);
+    ColorToHSL(Back, BackH, BackS, BackL);
+    EXPECT_NEAR(L, BackL, 0.01) << "its own lightness";
+    EXPECT_GT(S, 0.5f) << "the grid's saturation";
+    EXPECT_TRUE((Tinted & 0xFF) > (Tinted >> 8 & 0xFF) && (Tinted >> 8 & 0xFF) > (Tinted >> 16 & 0xFF))
+        << std::hex << Tinted << " the grid's hue";
+    EXPECT_EQ(D->ReadPixel(60, 3), Tinted);
+    EXPECT_EQ(D->ReadPixel(170, 3), Tinted);
+    for (int32_t X : {82, 120, 159})
+        EXPECT_EQ(D->ReadPixel(X, 3), Tinted + 0x280000) << X << " the selection, red raised by 0xA8 - 0x80";
+    EXPECT_EQ(F.StepLinks.Calls, (std::vector<std::string>{"PianoRollGridColor", "PianoRollTimeSelection"}));
 }
 
 // In overview a right click opens the piano roll at the bar under the mouse, a left click where

@@ -16,6 +16,8 @@
 #include "engine/mixer/FXForm.h"
 #include "engine/mixer/MixerTracks.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
+#include "Units/gui/QuickFont.h"
+#include "Units/host/engine/PluginForm.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/MixerWindowForm.h"
 #include "engine/mainwindow/GUIRefresh.h"
@@ -108,6 +110,51 @@ TEST(RackWindow, ARowsMixerTrackSelectorMakesItsTrackCurrentAndADoubleClickShows
     EXPECT_TRUE(Mixer->Visible());
     EXPECT_EQ(EngineObjects->Mixer().CurrentFXTrack, 7);
     SetAppFormMaker(TAppForm::FX, nullptr);
+}
+
+// The fifth button on a row's name button opens the channel's window and hands the press to its
+// mixer-track selector, which steps while the button is held; Ctrl with the wheel there turns
+// the selector and shows the mixer at its track.
+TEST(RackWindow, ANameButtonReachesTheSettingsWindowsMixerTrackSelector)
+{
+    TStartEnvironment Env;
+    InstallMixerWindow();
+    TMainWindowStart Start;
+    ASSERT_NE(StepSeqForm, nullptr);
+    auto* Mixer = dynamic_cast<TFXForm*>(AppForm(TAppForm::FX));
+    ASSERT_NE(Mixer, nullptr);
+    Mixer->Hide();
+    TPublicChannel& C = InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
+    TChannelSetBtn& Btn = *StepSeqForm->RowOf(C)->SetBtn;
+    const int32_t Track = C.TargetFXTrack();
+    const WPARAM X2 = WPARAM(2) << 16;
+    Btn.Perform(WM_XBUTTONDOWN, X2, PointToLParam({20, Btn.Height() / 2}));
+    ASSERT_TRUE(C.IsEditorVisible());
+    auto* Window = dynamic_cast<TPluginForm*>(C.EditorForm.get());
+    ASSERT_NE(Window, nullptr);
+    auto& Route = dynamic_cast<TCustomWheel&>(*Window->ChannelControls().ControlByName(u"FXRouteSelect"));
+    EXPECT_TRUE(Route.IsPressed());
+    EXPECT_GT(C.TargetFXTrack(), Track) << "it steps up while the button is held";
+    Route.Perform(WM_XBUTTONUP, X2, PointToLParam({2, 2}));
+    EXPECT_FALSE(Route.IsPressed());
+    EXPECT_FALSE(Mixer->Visible());
+
+    const int32_t Held = C.TargetFXTrack();
+    Btn.DoMouseWheel(ssCtrl, -120, Btn.ClientToScreen({20, 10}));
+    EXPECT_EQ(C.TargetFXTrack(), Held + 1);
+    EXPECT_TRUE(Mixer->Visible());
+    EXPECT_EQ(EngineObjects->Mixer().CurrentFXTrack, Held + 1);
+    SetAppFormMaker(TAppForm::FX, nullptr);
+}
+
+// A row writes its name at 0.42 of the row height.
+TEST(RackWindow, ARowsNameIsSizedToTheRow)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    ASSERT_NE(StepSeqForm, nullptr);
+    TPublicChannel& C = InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
+    EXPECT_FLOAT_EQ(StepSeqForm->RowOf(C)->SetBtn->QuickFont().Height(), 0.42f * float(StepSeqForm->RowHeight));
 }
 
 // With the linked auto-select option a name button's click closes the other selected channels'

@@ -20,6 +20,7 @@
 #include "Units/host/engine/PluginForm.h"
 #include "Units/controls/QuickTabSelector.h"
 #include "Units/gui/ProceduralSkinDrawing.h"
+#include "engine/app/ProjectState.h"
 #include "engine/app/tests/EngineRig.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/PublicChannel.h"
@@ -30,26 +31,19 @@
 
 namespace {
 
-class TEnvSheetLinks : public TPluginFormLinks {
-public:
-    int32_t ProjectChanged() override { return Changed; }
-    void SetProjectChanged(int32_t Value) override { Changed = Value; }
-    int32_t Changed = 0;
-};
-
+// The program's settings window of a sampler channel, on its envelope sheet.
 class EnvSheet : public ::testing::Test {
 protected:
     EnvSheet()
     {
         C = &InsertChannel(Rig.E.Rack(), InsertAtEnd, false);
         C->SetType(ChanType_Sampler, true);
-        Form = std::make_unique<TPluginForm>(nullptr, Links);
-        Form->SetPlugin(C);
+        C->ShowEditor(1);
+        Form = dynamic_cast<TPluginForm*>(C->EditorForm.get());
+        EXPECT_NE(Form, nullptr);
         Form->SetSheetIndex(psIns);
-        Form->Show();
         Kit.Pump();
     }
-    ~EnvSheet() override { Form.reset(); }
 
     template <class T> T& Get(const std::u16string& Name)
     {
@@ -68,9 +62,8 @@ protected:
 
     TControlKit Kit;
     TEngineRig Rig;
-    TEnvSheetLinks Links;
     TPublicChannel* C = nullptr;
-    std::unique_ptr<TPluginForm> Form;
+    TPluginForm* Form = nullptr;
 };
 
 TEST_F(EnvSheet, EachTargetShowsItsPanelsAndRanges)
@@ -121,6 +114,34 @@ TEST_F(EnvSheet, WheelsWriteTheCurrentTargetsEnvelope)
     Sheet.SetTarget(4);
     Wheel(u"EnvMAWheel").UpdateValue(-2400, true);
     EXPECT_EQ(Env(4).ModAmt, -2400);
+}
+
+// The channel's refresh shows the envelope of the target the sheet shows on its wheels, boxes
+// and shape cells, writing nothing back.
+TEST_F(EnvSheet, TheChannelsRefreshShowsTheShownTargetsEnvelope)
+{
+    Form->EnvSheet().SetTarget(3);
+    TEnvelope& E = Env(3);
+    E.Attack = 30000;
+    E.LFOSpeed = 5000;
+    E.Tension[2] = -40;
+    E.Enabled = false;
+    E.Flags = EF_LFOTempoBased | EF_LFOGlobal;
+    E.LFOShape = 2;
+    Env(2).Attack = 777;
+    Rig.E.Project().SetProjectChanged(0);
+    C->UpdateEnvControls();
+    EXPECT_EQ(Wheel(u"EnvAWheel").Value(), 30000);
+    EXPECT_EQ(Wheel(u"LFOSWheel").Value(), 5000);
+    EXPECT_EQ(Wheel(u"EnvRTWheel").Value(), -40);
+    EXPECT_FALSE(Get<TQuickCheckBox>(u"UseEnvBox").Checked());
+    EXPECT_FALSE(Get<TQuickCheckBox>(u"EnvTempoBox").Checked());
+    EXPECT_TRUE(Get<TQuickCheckBox>(u"LFOTempoBox").Checked());
+    EXPECT_TRUE(Get<TQuickCheckBox>(u"LFOGlobalBox").Checked());
+    EXPECT_EQ(Get<TSelector>(u"LFOShapeSelect").Value(), 2);
+    EXPECT_EQ(E.Flags, EF_LFOTempoBased | EF_LFOGlobal);
+    EXPECT_EQ(Env(2).Attack, 777);
+    EXPECT_EQ(Rig.E.Project().ProjectChanged(), 0) << "a refresh is no edit";
 }
 
 TEST_F(EnvSheet, BoxesAndShapeWriteTheFlagsKeepingTheOthers)
