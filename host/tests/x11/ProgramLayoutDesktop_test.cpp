@@ -5,7 +5,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "host/tests/ProgramRun.h"
 #include "host/tests/x11/DesktopWindows.h"
@@ -39,27 +38,9 @@ std::string HiveValue(const TUserFolders& Folders, const std::string& Key, const
 
 int32_t HiveNumber(const TUserFolders& Folders, const std::string& Key, const std::string& Name)
 {
+    // The layout keeps its numbers as texts.
     const std::string Value = HiveValue(Folders, Key, Name);
-    if (Value.starts_with("dword:"))
-        return int32_t(std::stoul(Value.substr(6), nullptr, 16));
-    const size_t Quote = Value.find('"');
-    return Quote == std::string::npos ? -1 : std::stoi(Value.substr(Quote + 1));
-}
-
-// The program's window that wmctrl lists with its caption; 0 while there is none.
-unsigned long MainWindowOf(pid_t Pid)
-{
-    std::istringstream Lines(x11test::RunOnDisplay("wmctrl -l -p"));
-    std::string Line;
-    while (std::getline(Lines, Line)) {
-        std::istringstream Fields(Line);
-        std::string Id, Desktop, Host, Title;
-        pid_t Owner = 0;
-        if (Fields >> Id >> Desktop >> Owner >> Host && Owner == Pid && std::getline(Fields, Title) &&
-            Title.find("Velvona") != std::string::npos)
-            return std::stoul(Id, nullptr, 16);
-    }
-    return 0;
+    return Value.starts_with("sz:\"") ? std::stoi(Value.substr(4)) : -1;
 }
 
 class TDesktopRun {
@@ -67,7 +48,8 @@ public:
     TDesktopRun(const TUserFolders& Folders, const std::string& Display)
         : Run(Folders, {}, Folders.Path("work"), {"DISPLAY=" + Display, "VELVONA_PLATFORM=x11"})
     {
-        AwaitTrue([&] { return (Window = MainWindowOf(Run.Pid())) != 0; }, 30000);
+        // The main window by its caption: the channel rack's window may come first.
+        AwaitTrue([&] { return (Window = TitledWindowOf(Run.Pid(), "Velvona").first) != 0; }, 30000);
     }
     // Maximized over the whole screen, painted, and the same picture twice running.
     std::vector<uint32_t> SettledScreen()
