@@ -11,6 +11,7 @@
 #include "engine/files/StateModel.h"
 
 class TCustomForm;
+class TCustomWPForm;
 
 // The settings window: the skin chosen, the version label, the hint line and the shortcut
 // menu's commands.
@@ -45,12 +46,16 @@ public:
 };
 
 // The piano roll and playlist: the note colour menu's choice; the current piano-roll window
-// (nullptr when none is open).
+// (nullptr when none is open); the editor windows opened besides the playlist; their settings
+// and the playlist's read from or written to the window layout (every extra window from the
+// last opened to the first, then the playlist; reading also resets the playlist's zoom).
 class TEditorWindowLinks {
 public:
     virtual ~TEditorWindowLinks() = default;
     virtual void NoteColorMenuClick(int32_t /*Group*/) {}
     virtual TCustomForm* PianoRollWindow() { return nullptr; }
+    virtual std::vector<TCustomWPForm*> ExtraEditorWindows() { return {}; }
+    virtual void EditorsFromToReg(bool /*Write*/) {}
 };
 
 // Controller links: the general link settings of the last tweaked parameter (Tag -32 or -31);
@@ -69,10 +74,10 @@ public:
 };
 
 // The browser: its news panel setting and its refresh, the news download started anew; its
-// automatic hiding checked against the mouse, its automatic state; showing a folder: the state
-// that shows the plugin database, the tree collapsed, its automatic expansion, a folder's node
-// opened (nothing when the tree has none) and the jump to a file or folder; a folder read again
-// when it lists it (a backup was written there).
+// automatic hiding, and that checked against the mouse, its automatic state; showing a folder:
+// the state that shows the plugin database, the tree collapsed, its automatic expansion, a
+// folder's node opened (nothing when the tree has none) and the jump to a file or folder; a
+// folder read again when it lists it (a backup was written there).
 class TBrowserLinks {
 public:
     virtual ~TBrowserLinks() = default;
@@ -80,6 +85,8 @@ public:
     virtual void NewsPanelTimerTick() {}
     virtual void StartNewsDownload() {}
     virtual void DoAutoHide() {}
+    // The browser hides by itself when the mouse leaves it.
+    virtual bool AutoHides() { return false; }
     // Shown and following the focused window.
     virtual bool InAutoState() { return false; }
     virtual void SwitchBrowserStateToShow(bool /*PluginDatabase*/) {}

@@ -215,8 +215,6 @@ public:
     // again; tests watch the packing here.
     void PlaceToolbar(TQuickToolBar& Bar, int32_t X, int32_t Y);
     std::function<void(const TQuickToolBar&, TPoint)> OnToolbarPlaced;
-    // The mixer's meter panel share, kept with the layout.
-    double MetersAspect = 1.0 / 3;
     // The one-time set-up before a project opens (MainFormInitThings.cpp).
     void InitThings();
     std::unique_ptr<TMainWindowData> InitData;
@@ -263,6 +261,8 @@ public:
     std::vector<float> LoadHistory;
     int32_t LoadHistoryIndex = 0;
     float LoadHistoryScale = 0;
+    // An empty history as wide as the chart, its full load the chart's height.
+    void ResetLoadHistory();
 
     // The song-position slider (MainFormSongPosSlider.cpp): its range, ruler and enabled state
     // follow the song's or the current pattern's length, its fill colour the play range.

@@ -10,12 +10,14 @@
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickDock_ControlBar.h"
 #include "Units/controls/QuickDock_ToolBar.h"
+#include "Units/gui/CustomWPForm.h"
 #include "Units/gui/MsgBoxes.h"
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/WPControl.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/MainForms.h"
+#include "engine/app/MainWindowLinks.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainWindowLayout.h"
 #include "engine/mainwindow/ToolbarRowPacking.h"
@@ -200,6 +202,14 @@ void ArrangeEditorWindows(TTamborelMainForm& M, int32_t Mode)
         if (Mode == -1)
             Playlist->SetVisible(true);
     }
+
+    // The other editors open in the work area take a common size; rolled up or maximized
+    // ones stay so.
+    for (TCustomWPForm* Editor : MainWindowLinks().Editors->ExtraEditorWindows())
+        if (Editor->Parent() == &Work && Editor->WindowState() != TWindowState::wsMaximized &&
+            !Editor->GetCaptionized())
+            Editor->SetClientBounds(INT_MAX, INT_MAX, int32_t(Round(Work.ClientWidth() * 2 / 3.0)),
+                                    int32_t(Round(Work.ClientHeight() * 3 / 4.0)));
 
     if (TCustomForm* Mixer = AppForm(TAppForm::FX); Mixer && Mixer->Parent() == &Work) {
         Mixer->SetBounds(Scaled(M, 16), Work.Height() - Mixer->Height(), Work.Width() - Scaled(M, 32),

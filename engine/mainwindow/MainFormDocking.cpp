@@ -30,6 +30,8 @@ namespace {
 
 // The frame and the grips stand a little lighter than the splitter.
 constexpr int32_t SplitterGripShade = 96;
+// How far around a tool-bar site a bar let go still docks there, at 96 pixels per inch.
+constexpr int32_t ToolbarSiteReach = 10;
 
 } // namespace
 
@@ -137,8 +139,11 @@ void TTamborelMainForm::InstallDockingRules()
         };
     }
     for (TQuickControlBar* Site : DockSites) {
-        Site->OnGetSiteInfo = [](TObject&, TControl& Client, TRect&, TPoint, bool& CanDock) {
+        // An empty site has no height: it takes the bars let go near it.
+        Site->OnGetSiteInfo = [](TObject&, TControl& Client, TRect& Influence, TPoint, bool& CanDock) {
             CanDock = dynamic_cast<TQuickToolBar*>(&Client) != nullptr;
+            const int32_t Reach = MainDispMetrics ? MainDispMetrics->ScalePixels(ToolbarSiteReach) : ToolbarSiteReach;
+            Influence = {Influence.Left - Reach, Influence.Top - Reach, Influence.Right + Reach, Influence.Bottom + Reach};
         };
         Site->OnMouseDown = [this](TObject&, TMouseButton Button, TShiftState, int32_t, int32_t) {
             TopDockSiteMouseDown(Button);

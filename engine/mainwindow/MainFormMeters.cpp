@@ -78,12 +78,18 @@ void TTamborelMainForm::CreateMeters()
     CPUToolBar->OnVisibleChanged = [this](TObject&) { Refresh->SetCPUBarVisible(CPUToolBar->Visible()); };
     CPUChartBox->OnPaint = [this](TObject&) { CPUChartBoxPaint(); };
     CPUBox->OnPaint = [this](TObject&) { CPUBoxPaint(); };
-    LoadHistory.assign(size_t(std::max(CPUChartBox->Width() + 2, MinLoadHistory)), 0.0f);
-    LoadHistoryScale = float(CPUChartBox->Height());
+    ResetLoadHistory();
     Refresh->OnMeterUpdate = [this] {
         UpdateCPUMeter();
         UpdateMemMeter();
     };
+}
+
+void TTamborelMainForm::ResetLoadHistory()
+{
+    LoadHistory.assign(size_t(std::max(CPUChartBox->Width() + 2, MinLoadHistory)), 0.0f);
+    LoadHistoryScale = float(CPUChartBox->Height());
+    LoadHistoryIndex = 0;
 }
 
 void TTamborelMainForm::UpdateCPUMeter()

@@ -15,8 +15,11 @@
 #include "engine/app/EngineStart.h"
 #include "engine/app/LayoutSection.h"
 #include "engine/app/MainForms.h"
+#include "engine/app/MainWindowLinks.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/ToolbarPlacement.h"
+#include "engine/mainwindow/VNHintBar.h"
+#include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/FXForm.h"
 #include "platform/vcl/Screen.h"
 #include "platform/win/CodePage.h"
@@ -126,11 +129,23 @@ void LoadHintBar(TTamborelMainForm& Main, TQuickRegIniFile& IniFile)
     const TPoint Default = Main.ClientToScreen({S1, Main.ClientHeight() - HintBar->Height() - S8});
     int32_t Left = IniFile.ReadInteger(Section, u"Left", Default.X);
     int32_t Top = IniFile.ReadInteger(Section, u"Top", Default.Y);
-    HintBar->SetVisible(IniFile.ReadBool(Section, u"Visible", HintBar->Visible()));
+    // The user's choice, not whether the bar shows just now: it comes and fades with the hints.
+    HintBarDemand = IniFile.ReadBool(Section, u"Visible", HintBarDemand > 0) ? 1 : 0;
     const TRect Work = Screen->WorkAreaRect();
     Left = PullInside(Left, HintBar->Width(), Work.Left, Work.Right, S8);
     Top = PullInside(Top, HintBar->Height(), Work.Top, Work.Bottom, S8);
     HintBar->SetBounds(Left, Top, HintBar->Width(), HintBar->Height());
+}
+
+// A browser that hides by itself leaves the whole width to the work area, from its side.
+void FollowAutoHidingBrowser(TTamborelMainForm& Main)
+{
+    TCustomForm* Browser = AppForm(TAppForm::SampleList);
+    if (!Browser || !MainWindowLinks().Browser->AutoHides() || Browser->Floating())
+        return;
+    const TWinControl* Site = Browser->HostDockSite() ? Browser->HostDockSite() : Browser->Parent();
+    if (Site == Main.SBRightDockSite || Site == Main.SBLeftDockSite)
+        Main.WorkSplitter->SetAspect(Site == Main.SBRightDockSite ? 1 : 0);
 }
 
 void SaveHintBar(TQuickRegIniFile& IniFile)
@@ -141,7 +156,7 @@ void SaveHintBar(TQuickRegIniFile& IniFile)
     const std::u16string Section = LayoutSection + u"\\VNHintBarForm";
     IniFile.WriteInteger(Section, u"Left", HintBar->Left());
     IniFile.WriteInteger(Section, u"Top", HintBar->Top());
-    IniFile.WriteBool(Section, u"Visible", HintBar->Visible());
+    IniFile.WriteBool(Section, u"Visible", HintBarDemand > 0);
 }
 
 } // namespace
@@ -165,16 +180,22 @@ void LoadWindowLayout(TTamborelMainForm& Main, TQuickRegIniFile& IniFile)
     for (const TPlacedWindow& W : PlacedWindows)
         if (TPlacedControl* Form = Placed(W.Kind); Form && W.Kind != TAppForm::MainForm)
             ReadFormPlacement(*Form, IniFile, FormsSection());
+    MainWindowLinks().Editors->EditorsFromToReg(false);
 
     const std::u16string Browser = LayoutSection + u"\\SampleListForm";
     Main.WorkSplitter->SetAspect(float(IniFile.ReadFloat(Browser, u"SplitterAspect", Main.WorkSplitter->Aspect())));
     Main.WorkSplitter->SpareAspect =
         float(IniFile.ReadFloat(Browser, u"SplitterSpareAspect", Main.WorkSplitter->SpareAspect));
-    Main.MetersAspect = IniFile.ReadFloat(LayoutSection + u"\\FXForm", u"MetersAspect", Main.MetersAspect);
+    if (EngineObjects) {
+        float& MetersAspect = EngineObjects->Mixer().Options.SplitterRatio;
+        MetersAspect = float(IniFile.ReadFloat(LayoutSection + u"\\FXForm", u"MetersAspect", MetersAspect));
+    }
     if (auto* Mixer = dynamic_cast<TFXForm*>(AppForm(TAppForm::FX)))
         Mixer->AdjustPanels();
     if (EngineObjects)
         EngineObjects->NoteInput().Typed().LoadTypingKeyboardLayout();
+    Main.ResetLoadHistory();
+    FollowAutoHidingBrowser(Main);
 }
 
 void SaveWindowLayout(TTamborelMainForm& Main, TQuickRegIniFile& IniFile)
@@ -190,11 +211,13 @@ void SaveWindowLayout(TTamborelMainForm& Main, TQuickRegIniFile& IniFile)
     for (const TPlacedWindow& W : PlacedWindows)
         if (TPlacedControl* Form = Placed(W.Kind))
             WriteFormPlacement(*Form, IniFile, FormsSection(), W.Flags);
+    MainWindowLinks().Editors->EditorsFromToReg(true);
 
     const std::u16string Browser = LayoutSection + u"\\SampleListForm";
     IniFile.WriteFloat(Browser, u"SplitterAspect", Main.WorkSplitter->Aspect());
     IniFile.WriteFloat(Browser, u"SplitterSpareAspect", Main.WorkSplitter->SpareAspect);
-    IniFile.WriteFloat(LayoutSection + u"\\FXForm", u"MetersAspect", Main.MetersAspect);
+    if (EngineObjects)
+        IniFile.WriteFloat(LayoutSection + u"\\FXForm", u"MetersAspect", EngineObjects->Mixer().Options.SplitterRatio);
 }
 
 void RestoreLayoutAfterDisplayChange(TTamborelMainForm& Main, TQuickRegIniFile& IniFile)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Units/base/Rounding.h"
 #include "Units/controls/CommonQuickControls_PaintBox.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickDock_ControlBar.h"
@@ -289,6 +290,48 @@ TEST(MainFormArrange, TheRightButtonOnAViewButtonMaximizesItsWindow)
     PianoRoll.SetVisible(false);
 }
 
+// The editors open in the work area besides the playlist share one size; rolled-up, maximized
+// and floating ones stay as they are.
+TEST(MainFormArrange, OtherEditorsInTheWorkAreaTakeTwoThirdsByThreeQuartersOfIt)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    TVectorForm Open(nullptr), Maximized(nullptr), Rolled(nullptr), Floating(nullptr);
+    for (TVectorForm* Form : {&Open, &Maximized, &Rolled, &Floating}) {
+        Form->SetBorderStyle(vfbsSizable);
+        if (Form != &Floating)
+            Form->SetParent(Main.WorkPanel);
+        Form->SetBounds(10, 10, 300, 200);
+        Form->SetVisible(true);
+    }
+    Maximized.SetWindowState(TWindowState::wsMaximized);
+    Rolled.SetMinMax({100, 60, 1000, 1000});
+    Rolled.SetCaptionSize({100, 20});
+    Rolled.SetCaptionized(true);
+    ASSERT_TRUE(Rolled.GetCaptionized());
+    const int32_t RolledHeight = Rolled.Height();
+    struct TEditors final : TEditorWindowLinks {
+        std::vector<TCustomWPForm*> Windows;
+        TEditors() { InstallEditorWindowLinks(this); }
+        ~TEditors() override { InstallEditorWindowLinks(nullptr); }
+        std::vector<TCustomWPForm*> ExtraEditorWindows() override { return Windows; }
+    } Editors;
+    Editors.Windows = {&Open, &Maximized, &Rolled, &Floating};
+
+    Main.ArrangeWindows(0, 2);
+    TWPControl& Work = *Main.WorkPanel;
+    // Left, top, width and height; halves round to even (958 x 3/4 = 718.5 gives 718).
+    const TRect Client = Open.GetClientBounds();
+    EXPECT_EQ(Client.Right, int32_t(Round(Work.ClientWidth() * 2 / 3.0)));
+    EXPECT_EQ(Client.Bottom, int32_t(Round(Work.ClientHeight() * 3 / 4.0)));
+    EXPECT_EQ(Maximized.WindowState(), TWindowState::wsMaximized);
+    EXPECT_EQ(Rolled.Height(), RolledHeight);
+    EXPECT_EQ(Floating.Width(), 300);
+    for (TVectorForm* Form : {&Open, &Maximized, &Rolled, &Floating})
+        Form->SetVisible(false);
+}
+
 TEST(MainFormArrange, AFailedArrangementSaysSoAndStillUnlocksTheWindow)
 {
     TStartEnvironment Env;
@@ -360,6 +403,11 @@ TEST(MainFormDocking, FormsDockBesideTheWorkAreaAndToolBarsAboveAndBelow)
     EXPECT_FALSE(CanDock(*Main.SBLeftDockSite, *Main.CPUToolBar));
     EXPECT_TRUE(CanDock(*Main.BottomDockSite, *Main.CPUToolBar));
     EXPECT_FALSE(CanDock(*Main.TopDockSite, Browser));
+    // The empty bottom site, no higher than a line, reaches 10 pixels around.
+    TRect Influence{100, 700, 900, 700};
+    bool Can = true;
+    Main.BottomDockSite->OnGetSiteInfo(*Main.BottomDockSite, *Main.CPUToolBar, Influence, {0, 0}, Can);
+    EXPECT_EQ(Influence, (TRect{90, 690, 910, 710}));
 
     TDragDockObject Source(Browser);
     bool Accept = true;

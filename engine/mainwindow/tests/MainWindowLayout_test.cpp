@@ -7,11 +7,19 @@
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickDock_ControlBar.h"
 #include "Units/controls/QuickDock_ToolBar.h"
+#include "Units/controls/CommonQuickControls_PaintBox.h"
+#include "Units/controls/CommonQuickControls_Splitter.h"
+#include "Units/gui/WPControl.h"
 #include "engine/app/EngineNoteInput.h"
 #include "engine/app/LayoutSection.h"
+#include "engine/app/MainWindowLinks.h"
+#include "engine/app/MixerWindowForm.h"
 #include "engine/channels/TypedNotes.h"
 #include "engine/channels/TypingLayout.h"
+#include "engine/mainwindow/VNHintBar.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
+#include "engine/mixer/FXForm.h"
+#include "engine/mixer/MixerTracks.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Screen.h"
 #include "platform/win/CodePage.h"
@@ -171,6 +179,88 @@ TEST(MainWindowLayout, ToolbarHeightsSnapToWholeRows)
         Site.EndUpdate();
         EXPECT_EQ(Main.TimeToolBar->Height(), Snapped) << Height;
     }
+}
+
+// The mixer's meter share, the hint bar's choice and the CPU chart's history go with the layout.
+TEST(MainWindowLayout, TheMixerMeterShareHintBarChoiceAndCPUHistoryComeWithTheLayout)
+{
+    TStartEnvironment Env;
+    InstallMixerWindow();
+    {
+        TMainWindowStart Start;
+        TTamborelMainForm& Main = Start.Main();
+        TQuickRegIniFile& Ini = *AppSettingsFile;
+        auto* Mixer = dynamic_cast<TFXForm*>(AppForm(TAppForm::FX));
+        ASSERT_NE(Mixer, nullptr);
+        EXPECT_FLOAT_EQ(EngineObjects->Mixer().Options.SplitterRatio, 1.0f / 3);
+        const auto MeterHeightAt = [&](double Share) {
+            Ini.WriteFloat(LayoutSection + u"\\FXForm", u"MetersAspect", Share);
+            LoadWindowLayout(Main, Ini);
+            EXPECT_FLOAT_EQ(EngineObjects->Mixer().Options.SplitterRatio, float(Share));
+            return Mixer->Controls(1).MeterR.Bottom - Mixer->Controls(1).MeterR.Top;
+        };
+        EXPECT_LT(MeterHeightAt(0.1), MeterHeightAt(0.9)) << "the mixer laid out anew";
+        EngineObjects->Mixer().Options.SplitterRatio = 0.25f;
+        SaveWindowLayout(Main, Ini);
+        EXPECT_DOUBLE_EQ(Ini.ReadFloat(LayoutSection + u"\\FXForm", u"MetersAspect", 0), 0.25);
+
+        // The View menu's choice, stored as 0 or 1, whether or not the bar shows right now.
+        const std::u16string HintBarSection = LayoutSection + u"\\VNHintBarForm";
+        vntest::TScopedOverride<int32_t> Demand(HintBarDemand, 3);
+        SaveWindowLayout(Main, Ini);
+        EXPECT_TRUE(Ini.ReadBool(HintBarSection, u"Visible", false));
+        LoadWindowLayout(Main, Ini);
+        EXPECT_EQ(HintBarDemand, 1);
+        Ini.WriteBool(HintBarSection, u"Visible", false);
+        LoadWindowLayout(Main, Ini);
+        EXPECT_EQ(HintBarDemand, 0);
+
+        // An empty history as wide as the chart was left.
+        Main.ShowCPULoad(0.5);
+        Main.CPUChartBox->SetWidth(Main.CPUChartBox->Width() + 30);
+        LoadWindowLayout(Main, Ini);
+        EXPECT_EQ(Main.LoadHistory.size(), size_t(Main.CPUChartBox->Width() + 2));
+        EXPECT_EQ(Main.LoadHistoryIndex, 0);
+        EXPECT_EQ(Main.LoadHistoryScale, float(Main.CPUChartBox->Height()));
+        EXPECT_TRUE(std::all_of(Main.LoadHistory.begin(), Main.LoadHistory.end(), [](float V) { return V == 0; }));
+    }
+    SetAppFormMaker(TAppForm::FX, nullptr);
+}
+
+// The editors read and write their own settings with the layout; a browser that hides by itself
+// leaves the work area the whole width, from the side it is docked on.
+TEST(MainWindowLayout, EditorsTakeTheirSettingsAndAnAutoHidingBrowserTheSplittersEnd)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    TQuickRegIniFile& Ini = *AppSettingsFile;
+    struct TLinks final : TEditorWindowLinks, TBrowserLinks {
+        std::vector<bool> Transfers;
+        bool Hides = false;
+        TLinks() { InstallEditorWindowLinks(this), InstallBrowserLinks(this); }
+        ~TLinks() override { InstallEditorWindowLinks(nullptr), InstallBrowserLinks(nullptr); }
+        void EditorsFromToReg(bool Write) override { Transfers.push_back(Write); }
+        bool AutoHides() override { return Hides; }
+    } Links;
+    SaveWindowLayout(Main, Ini);
+    LoadWindowLayout(Main, Ini);
+    EXPECT_EQ(Links.Transfers, (std::vector<bool>{true, false}));
+
+    TCustomForm& Browser = *AppForm(TAppForm::SampleList);
+    const auto AspectAfterLoad = [&](TWinControl* Site, bool Hides) {
+        if (Site)
+            Browser.ManualDock(Site, Browser.BoundsRect());
+        Links.Hides = Hides;
+        Main.WorkSplitter->SetAspect(0.5f);
+        SaveWindowLayout(Main, Ini);
+        LoadWindowLayout(Main, Ini);
+        return Main.WorkSplitter->Aspect();
+    };
+    EXPECT_FLOAT_EQ(AspectAfterLoad(nullptr, true), 0.5f) << "floating";
+    EXPECT_FLOAT_EQ(AspectAfterLoad(Main.SBRightDockSite, false), 0.5f) << "stays";
+    EXPECT_FLOAT_EQ(AspectAfterLoad(Main.SBRightDockSite, true), 1.0f);
+    EXPECT_FLOAT_EQ(AspectAfterLoad(Main.SBLeftDockSite, true), 0.0f);
 }
 
 } // namespace main_form_test

@@ -8,8 +8,9 @@
 #include "platform/x11/tests/X11Session.h"
 #include "platform/x11/tests/XWinInfo.h"
 
-// The id and title of the window wmctrl lists for a process; id 0 when it has none.
-inline std::pair<unsigned long, std::string> TitledWindowOf(pid_t Pid)
+// The id and title of the window wmctrl lists for a process, the first whose title holds Part;
+// id 0 when it has none.
+inline std::pair<unsigned long, std::string> TitledWindowOf(pid_t Pid, const std::string& Part = {})
 {
     std::istringstream Lines(x11test::RunOnDisplay("wmctrl -l -p"));
     std::string Line;
@@ -19,7 +20,8 @@ inline std::pair<unsigned long, std::string> TitledWindowOf(pid_t Pid)
         pid_t Owner = 0;
         if (Fields >> Id >> Desktop >> Owner >> Host && Owner == Pid) {
             std::getline(Fields, Title);
-            return {std::stoul(Id, nullptr, 16), Title};
+            if (Title.find(Part) != std::string::npos)
+                return {std::stoul(Id, nullptr, 16), Title};
         }
     }
     return {0, {}};
