@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
+#include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickScroller.h"
+#include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
+#include "engine/app/Transport.h"
+#include "engine/channels/SongState.h"
+#include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 
 namespace main_window_ops_test {
@@ -36,16 +43,31 @@ TEST(MainWindowOps, TheSongPositionIsFreeWhenUnlockedAndNotHeldByTheLiveZone)
 {
     TStartEnvironment Env;
     TMainWindowStart Start;
-    TMainWindowOps& Ops = *Start.Main().Ops;
+    TTamborelMainForm& Main = Start.Main();
+    TMainWindowOps& Ops = *Main.Ops;
+    TTransport& T = EngineObjects->Transport();
+    TSongState& Song = EngineObjects->Song();
+    Main.SongPosSlider->SetEnabled(true);
+    // The live zone holds the position only in a performance song with a live zone, played.
     const struct {
-        bool Unlocked, LiveZone, Free, Changed;
-    } Cases[] = {{true, false, true, false}, {true, true, false, true}, {true, false, true, true},
-                 {false, false, false, true}, {false, true, false, false}, {true, false, true, true}};
+        bool Unlocked, Performance;
+        int32_t PerformanceStart;
+        bool SongMode, Playing, Free;
+    } Cases[] = {
+        {true, true, 384, true, true, false},   {true, true, 384, true, false, true},
+        {true, true, 0, true, true, true},      {true, true, 384, false, true, true},
+        {true, false, 384, true, true, true},   {false, false, 0, false, false, false},
+        {true, false, 0, false, false, true},
+    };
     for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Unlocked * 10 + C.LiveZone);
-        Ops.SongPosUnlocked = C.Unlocked;
-        EXPECT_EQ(Ops.UpdateSongPosFree(C.LiveZone), C.Changed);
+        SCOPED_TRACE(testing::Message() << C.Unlocked << C.Performance << C.PerformanceStart << C.SongMode << C.Playing);
+        T.PerformanceMode = C.Performance;
+        T.PerformanceStart = C.PerformanceStart;
+        Song.SongMode = C.SongMode;
+        Main.StartBtn->SetChecked(C.Playing);
+        Ops.SetSongPosUnlocked(C.Unlocked);
         EXPECT_EQ(Ops.SongPosFree, C.Free);
+        EXPECT_EQ(Main.SongPosSlider->Enabled(), C.Free) << "the slider follows";
     }
 }
 
