@@ -9,6 +9,10 @@
 #include "engine/app/EngineStart.h"
 #include "engine/app/Transport.h"
 #include "engine/channels/SongState.h"
+#include "engine/channels/StepSeqForm.h"
+#include "engine/mainwindow/GUIRefresh.h"
+#include "engine/mainwindow/ParamMenu.h"
+#include "platform/vcl/Menus.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 
@@ -69,6 +73,34 @@ TEST(MainWindowOps, TheSongPositionIsFreeWhenUnlockedAndNotHeldByTheLiveZone)
         EXPECT_EQ(Ops.SongPosFree, C.Free);
         EXPECT_EQ(Main.SongPosSlider->Enabled(), C.Free) << "the slider follows";
     }
+}
+
+TEST(MainWindowOps, ASeekResetsTheRacksStepLEDsAndTheNextFrameLightsTheNewStep)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    ASSERT_NE(StepSeqForm, nullptr);
+    TMainWindowOps& Ops = *Start.Main().Ops;
+    Ops.LastStepLED = 5;
+    EngineObjects->Transport().SetSongPos(2 * EngineObjects->Song().TicksPerStep, 0);
+    EXPECT_EQ(Ops.LastStepLED, -1);
+    Start.Main().Refresh->VisualTimerTimer();
+    EXPECT_EQ(StepSeqForm->LastLedStep, 2);
+}
+
+TEST(MainWindowOps, TheHalfSpeedItemHalvesThePlayTempoWhileChecked)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TMenuItem& Item = *Start.Main().ParamMenu->TwiceSlowerMenu;
+    TSongState& Song = EngineObjects->Song();
+    const float Tempo = Song.PlayTempo;
+    Item.Click();
+    EXPECT_TRUE(Item.Checked());
+    EXPECT_FLOAT_EQ(Song.PlayTempo, Tempo / 2);
+    Item.Click();
+    EXPECT_FALSE(Item.Checked());
+    EXPECT_FLOAT_EQ(Song.PlayTempo, Tempo);
 }
 
 TEST(MainWindowOps, TwentyOneEqualZipItemsStepTheProgressLetterOnceEach)
