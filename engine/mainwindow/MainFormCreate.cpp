@@ -130,6 +130,7 @@ void TTamborelMainForm::FormCreate()
         Ops = std::make_unique<TMainWindowOps>(*EngineObjects);
         Ops->StartBtn = StartBtn;
         Ops->SongPosSlider = SongPosSlider;
+        Ops->ShowHintMsgDirect = [this](const std::u16string& Hint) { ShowHintMsgDirect(Hint); };
         Refresh = std::make_unique<TGUIRefresh>(*EngineObjects, EngineObjects->VisualUpdates(), *Ops, GUIRefreshLinks());
         Refresh->MIDIInputLED = MIDIInputLED;
         Refresh->MIDISyncLED = MIDISyncLED;

@@ -83,7 +83,8 @@ void TMainWindowOps::ZipMasterProgress(int64_t ItemSize, int64_t TotalSize)
     if (After == Before)
         return;
     const char16_t Letter = char16_t(u'a' + std::clamp<int64_t>(After, 0, ZipProgressSteps - 1));
-    Engine.Posts().ShowHintMsg(u"^." + std::u16string(1, Letter) + u"Processing zip file");
+    if (ShowHintMsgDirect)
+        ShowHintMsgDirect(u"^." + std::u16string(1, Letter) + u"Processing zip file");
 }
 
 void TMainWindowOps::ZoomInMenuClick(TQuickScroller& Scroller, int32_t Tag, double Center)

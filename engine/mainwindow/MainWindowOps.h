@@ -3,6 +3,7 @@
 // whether the song position may move, the metronome sound, the zip progress in the hint bar,
 // the editor's zoom commands. GUI thread only.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TEngineObjects;
@@ -35,6 +36,8 @@ public:
     int32_t LastStepLED = -1;
     int32_t MetronomeNumber = 1;
     int64_t ZipProgressDone = 0;
+    // The main window's hint shown and painted at once, for operations that keep the GUI thread.
+    std::function<void(const std::u16string&)> ShowHintMsgDirect;
     // The main window's play button and song-position slider.
     TQuickBtn* StartBtn = nullptr;
     TVectorSlider* SongPosSlider = nullptr;

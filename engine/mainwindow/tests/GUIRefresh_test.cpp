@@ -384,6 +384,7 @@ protected:
         Song().PlayState = 1;
         Links.RecordPosition = true;
         // The output is heard far before tick 0, so the position heard is the last one set.
+        Song().ClearPositionChanges();
         Song().HeardBase = int64_t(1) << 40;
     }
     void TearDown() override

@@ -1,5 +1,7 @@
 #include "engine/mainwindow/MainWindowOps.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
@@ -108,17 +110,20 @@ TEST(MainWindowOps, TwentyOneEqualZipItemsStepTheProgressLetterOnceEach)
     TStartEnvironment Env;
     TMainWindowStart Start;
     TMainWindowOps& Ops = *Start.Main().Ops;
-    std::vector<std::u16string>& Hints = Start.Posts().Hints;
-    const size_t Before = Hints.size();
+    Ops.ZipMasterProgress(1000, 21000);
+    EXPECT_EQ(Start.Main().LastHintText, u"^.bProcessing zip file") << "the hint bar shows it at once";
+    std::vector<std::u16string> Hints;
+    Ops.ShowHintMsgDirect = [&Hints](const std::u16string& Hint) { Hints.push_back(Hint); };
+    Ops.ZipProgressDone = 0;
     for (int32_t I = 0; I < 21; ++I)
         Ops.ZipMasterProgress(1000, 21000);
-    ASSERT_EQ(Hints.size(), Before + 21);
-    EXPECT_EQ(Hints[Before], u"^.bProcessing zip file");
-    EXPECT_EQ(Hints[Before + 19], u"^.uProcessing zip file");
+    ASSERT_EQ(Hints.size(), 21u);
+    EXPECT_EQ(Hints[0], u"^.bProcessing zip file");
+    EXPECT_EQ(Hints[19], u"^.uProcessing zip file");
     EXPECT_EQ(Hints.back(), u"^.uProcessing zip file") << "past 20 the letter stays u";
     Ops.ZipMasterProgress(0, 21000);
     Ops.ZipMasterProgress(10, 0);
-    EXPECT_EQ(Hints.size(), Before + 21);
+    EXPECT_EQ(Hints.size(), 21u);
 }
 
 TEST(MainWindowOps, ZoomingInThenOutRestoresTheVisibleLength)
