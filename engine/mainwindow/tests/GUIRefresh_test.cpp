@@ -383,18 +383,20 @@ protected:
         GUIRefresh::SetUp();
         Song().PlayState = 1;
         Links.RecordPosition = true;
-        // The output is heard far before tick 0, so the position heard is the last one set.
+        // No jump waits to be heard: the playlist's clip times are the heard times.
         Song().ClearPositionChanges();
-        Song().HeardBase = int64_t(1) << 40;
+        Song().HeardTickOffset = 0;
     }
     void TearDown() override
     {
         Song().PlayState = 0;
         Song().LastSetPos = 0;
-        Song().HeardBase = 0;
         GUIRefresh::TearDown();
     }
     TSongState& Song() { return EngineObjects->Song(); }
+    // A tick the output will not have played in a test's time, a multiple of 16 steps; the
+    // position heard is never before the last one set.
+    static constexpr int32_t FarTick = 100000 * 384;
     void FrameAt(int32_t Tick)
     {
         Song().LastSetPos = Tick;
@@ -414,7 +416,7 @@ TEST_F(GUIRefreshPlaying, TheStepLEDsFollowTheHeardStepWithTheSwingAndThePlaylis
 {
     TPatInfo& Pattern = Song().PatternTable[size_t(Song().CurPatNum)];
     Pattern.SSLength = 16;
-    Pattern.PatLength = 96;
+    Pattern.SSLoop = true;
     const struct {
         bool SongMode;
         int32_t ClipStart, Swing, Filter, Tick;
@@ -424,8 +426,8 @@ TEST_F(GUIRefreshPlaying, TheStepLEDsFollowTheHeardStepWithTheSwingAndThePlaylis
         {false, 0, 0, 0, 80, nullptr},
         {false, 0, 6, 0, 28, "leds 0"},  // an odd step plays late by the swing
         {false, 0, 6, 0, 32, "leds 1"},
-        {false, 0, 0, 0, 16 * 24, "leds -1"},
-        {true, NoReadStartTickPos, 0, 0, 48, nullptr},
+        {false, 0, 0, 0, 16 * 24 + 72, "leds 3"},  // the steps loop
+        {true, NoReadStartTickPos, 0, 0, 48, "leds -1"},
         {true, 384, 0, 0, 384 + 48, "leds 2"},
         {true, 384, 0, 0, 384 + 96, "leds -1"},  // past the pattern's end
         {true, 384, 0, 2, 384 + 96, "leds 4"},   // unless notes are recorded into it
@@ -434,28 +436,31 @@ TEST_F(GUIRefreshPlaying, TheStepLEDsFollowTheHeardStepWithTheSwingAndThePlaylis
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Tick);
         Song().SongMode = C.SongMode;
-        Pattern.ReadStartTickPos = C.ClipStart;
+        Pattern.PatLength = C.SongMode ? 96 : INT32_MAX / 2;
+        Pattern.ReadStartTickPos = C.ClipStart == NoReadStartTickPos ? C.ClipStart : FarTick + C.ClipStart;
         Song().SwingTicks = C.Swing;
         EngineObjects->Transport().ActiveRecordFilter = C.Filter;
-        FrameAt(C.Tick);
+        FrameAt(FarTick + C.Tick);
         EXPECT_EQ(TakeLEDs(), C.LEDs ? Calls{C.LEDs} : Calls{});
     }
     Song().SongMode = false;
     Song().SwingTicks = 0;
+    Pattern.SSLoop = false;
+    Pattern.PatLength = 0;
     Pattern.ReadStartTickPos = NoReadStartTickPos;
     EngineObjects->Transport().ActiveRecordFilter = 0;
 }
 
 TEST_F(GUIRefreshPlaying, ThePositionShowsEachFrameTheLiveRecordingJoinsTheSongEveryQuarterSecond)
 {
-    FrameAt(200);
-    EXPECT_EQ(Refresh().SongTick, 200);
-    EXPECT_EQ(TakeCalls(), (Calls{"leds 8", "pos 200"}));
+    FrameAt(FarTick + 200);
+    EXPECT_EQ(Refresh().SongTick, FarTick + 200);
+    EXPECT_EQ(TakeCalls(), Calls{"pos " + std::to_string(FarTick + 200)});
 
     EngineObjects->Transport().ActiveRecordFilter = 8;
     int32_t Flushes = 0;
     for (int32_t F = 0; F < 2 * Refresh().SlowStepReload; ++F) {
-        FrameAt(200);
+        FrameAt(FarTick + 200);
         for (const std::string& Call : TakeCalls())
             Flushes += Call == "flush";
     }
@@ -474,11 +479,11 @@ TEST_F(GUIRefreshPlaying, TheLiveTracksAdvanceWhileThePerformanceSongPlaysBeyond
     T.PerformanceStart = 384;
     Song().SongMode = true;
     Start->Main().StartBtn->SetChecked(true);
-    FrameAt(500);
+    FrameAt(FarTick);
     EXPECT_EQ(TakeCalls().back(), "live");
     Start->Main().StartBtn->SetChecked(false);
-    FrameAt(500);
-    EXPECT_EQ(TakeCalls(), Calls{"pos 500"});
+    FrameAt(FarTick);
+    EXPECT_EQ(TakeCalls(), Calls{"pos " + std::to_string(FarTick)});
     T.PerformanceMode = false;
     T.PerformanceStart = 0;
     Song().SongMode = false;
