@@ -11,6 +11,8 @@
 #include "engine/mixer/EngineGUIPosts.h"
 #include "engine/mixer/PluginRacks.h"
 
+std::function<bool()> TwiceSlowerChecked;
+
 void TEngineSongTimeLinks::StopPlayback() { E.Stop(); }
 void TEngineSongTimeLinks::PostVisualUpdate(int32_t Kind) { E.Posts().PostVisualUpdate(Kind); }
 void TEngineSongTimeLinks::UpdateTempoAllPlugins() { ::UpdateTempoAllPlugins(E.Hosting()); }

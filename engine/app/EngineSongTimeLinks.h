@@ -5,16 +5,21 @@
 // devices follow the song time display. The time displays, editors, settings window and MIDI
 // capture are windows and devices not built here: their calls do nothing and their questions
 // answer as with nothing shown.
+#include <functional>
+
 #include "engine/channels/SongTimeLinks.h"
 
 class TEngineObjects;
+
+// The main window's half-speed menu item is checked; installed with the item.
+extern std::function<bool()> TwiceSlowerChecked;
 
 class TEngineSongTimeLinks : public TSongTimeLinks {
 public:
     explicit TEngineSongTimeLinks(TEngineObjects& E) : E(E) {}
     bool IsTempoImposed() override { return false; }
     bool TempoFollowsProject() override { return false; }
-    bool IsTwiceSlower() override { return false; }
+    bool IsTwiceSlower() override { return TwiceSlowerChecked && TwiceSlowerChecked(); }
     bool IsCountingBeats() override { return false; }
     bool IsMinutesDisplay() override { return false; }
     void StopPlayback() override;

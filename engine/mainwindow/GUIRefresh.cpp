@@ -7,8 +7,10 @@
 #include "Units/base/Rounding.h"
 #include "Units/base/VistaUtil.h"
 #include "Units/gui/AnimClockConnection.h"
+#include "Units/gui/AnimationSettings.h"
 #include "engine/app/EngineMIDIClock.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/Transport.h"
 #include "engine/app/VisualUpdates.h"
 #include "engine/channels/Activity.h"
 #include "engine/channels/ChannelRack.h"
@@ -20,6 +22,7 @@
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/DSP_Plugins.h"
 #include "engine/mixer/MixResources.h"
+#include "engine/mixer/MixRoutine.h"
 #include "platform/vcl/Controls.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
@@ -29,9 +32,25 @@ namespace {
 // The message kinds of the visual message queue besides refresh requests.
 enum : intptr_t { vmKey = 1, vmSampleRate = 2, vmMultiLink = 4, vmDebugLog = 5, vmControl = 6, vmPattern = 7, vmTrack = 8 };
 
+// What recording takes (the transport's record filter).
+enum : int32_t { RecordFilter_Automation = 1, RecordFilter_Notes = 2, RecordFilter_Clips = 8 };
+
 constexpr int32_t ControlRefreshFlags = 26;
 // Paints handled by an idle frame, so windows keep repainting while the GUI thread is loaded.
 constexpr int32_t IdlePaintMessages = 256;
+
+// The rack's step at pattern tick P (-1 none): odd steps play late by the swing.
+int32_t PlayStepAt(const TSongState& Song, const TPatInfo& Pattern, double P)
+{
+    if (P < 0)
+        return -1;
+    const int32_t StepTicks = std::max(Song.TicksPerStep, 1);
+    int32_t T = RoundInt32(P);
+    if (T / StepTicks % 2 == 1)
+        T -= Song.SwingTicks;
+    const int32_t Step = GetPatternStepAt(Pattern, T, StepTicks);
+    return Step >= Pattern.SSLength ? -1 : Step;
+}
 
 void DispatchWaitingPaints()
 {
@@ -219,15 +238,63 @@ void TGUIRefresh::DecayLamps(TQuickList& Lamps, bool Patterns)
     }
 }
 
+void TGUIRefresh::ShowPlayPosition()
+{
+    TSongState& Song = Engine.Song();
+    const TTransport& Transport = Engine.Transport();
+    double P = Song.GetSongPlayTime();
+    SongTick = RoundInt32(P);
+    const TPatInfo& Pattern = Song.PatternTable[size_t(Song.CurPatNum)];
+    if (Song.SongMode) {
+        // The LEDs follow the current pattern's clip in the playlist; past its end only while
+        // recording notes or automation into it.
+        if (Pattern.ReadStartTickPos == NoReadStartTickPos) {
+            P = -1;
+        } else {
+            P += Song.HeardTickOffset - Pattern.ReadStartTickPos;
+            if (P >= Pattern.PatLength && !(Transport.ActiveRecordFilter & (RecordFilter_Automation | RecordFilter_Notes)))
+                P = -1;
+        }
+    }
+    const int32_t Step = PlayStepAt(Song, Pattern, P);
+    if (Step != Ops.LastStepLED) {
+        Ops.LastStepLED = Step;
+        Links.SetStepLEDs(Step);
+    }
+    Links.RepaintRackPositions(RoundInt32(P));
+    Links.ShowPlayPosition(SongTick);
+    if (Ops.LiveZoneHoldsPosition())
+        Links.UpdateLiveTrackStates();
+}
+
+void TGUIRefresh::ShowCountIn()
+{
+    TSongState& Song = Engine.Song();
+    const TTransport& Transport = Engine.Transport();
+    const int32_t Last = Transport.PrecountBars * Song.TicksPerBar - 1;
+    const int32_t Remaining = std::min(Engine.Routine().PrecountTicksLeft, Last);
+    CountInBeat = -(Remaining / std::max(Song.TicksPerStep * Song.StepsPerBeat, 1)) - 1;
+    if (TimeLabel)
+        TimeLabel->Invalidate();
+}
+
 void TGUIRefresh::VisualTimerTimer()
 {
     ++FrameCounter;
     Busy = FrameCounter < BusyThreshold;
+    const int32_t PlayState = Engine.Song().PlayState;
+    if (PlayState == PlayState_Playing)
+        ShowPlayPosition();
+    else if (PlayState == PlayState_Precount)
+        ShowCountIn();
     Links.UpdateFXMeters();
     Links.UpdateControllerMeters();
     ProcessVisMsg();
-    if (--SlowStepCountdown <= 0)
+    if (--SlowStepCountdown <= 0) {
         SlowStepCountdown = SlowStepReload;
+        if (Engine.Song().PlayState == PlayState_Playing && (Engine.Transport().ActiveRecordFilter & RecordFilter_Clips))
+            Links.FlushLivePlaylistRecording();
+    }
 
     TChanList& Channels = Engine.Rack().ChanList;
     for (int32_t I = 0; I < Channels.Count(); ++I)
@@ -256,6 +323,8 @@ void TGUIRefresh::VisualTimerTimer()
         DispatchWaitingPaints();
     }
     Busy = false;
+    if (FastRefreshRequest >= 0)
+        FastRefreshRequest = FancyAnimationsLevel >= 0 ? 1 : 0;
 }
 
 void TGUIRefresh::LightMIDIInput(int32_t State)

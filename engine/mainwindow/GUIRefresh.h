@@ -41,6 +41,14 @@ public:
     std::function<void()> OnMeterUpdate;
     std::function<void(int32_t IntervalMS)> OnFrame;
 
+    // While playing, the song tick heard; while counting in, the beat of the count-in (-n .. -1)
+    // the time display shows in TimeLabel.
+    int32_t SongTick = 0;
+    int32_t CountInBeat = 0;
+    TControl* TimeLabel = nullptr;
+    // -1 fast refresh off; else 1 asks the idle handler to make the compositor present a frame.
+    int32_t FastRefreshRequest = -1;
+
     bool ShuttingDown = false;
     int32_t BusyThreshold = 3, SlowStepReload = 16;
     float Decay = 0.08f;
@@ -61,6 +69,8 @@ public:
     std::atomic<int32_t>& BeatState;
 
 private:
+    void ShowPlayPosition();
+    void ShowCountIn();
     void DecayLamps(TQuickList& Lamps, bool Patterns);
     void UpdateMIDIIndicators();
     void LightLamp(TQuickList& Lamps, TActivity& Activity, intptr_t Index);

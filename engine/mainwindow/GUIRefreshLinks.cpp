@@ -1,5 +1,6 @@
 #include "engine/mainwindow/GUIRefreshLinks.h"
 
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/host/engine/PluginForm.h"
 #include "Units/host/engine/PluginKeyboard.h"
 #include "engine/app/EngineMIDIDevices.h"
@@ -10,10 +11,12 @@
 #include "engine/app/TransportLinks.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/SongState.h"
 #include "engine/channels/StepSeqForm.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/ProjectCommands.h"
 #include "engine/mixer/MixerTracks.h"
+#include "platform/vcl/Controls.h"
 
 namespace {
 
@@ -42,6 +45,16 @@ public:
     {
         if (EngineObjects)
             EngineObjects->Transport().UpdateRecordingState();
+    }
+    void UpdateLiveTrackStates() override
+    {
+        if (EngineObjects)
+            EngineObjects->Transport().Links().AdvanceLiveTrackStates();
+    }
+    void FlushLivePlaylistRecording() override
+    {
+        if (EngineObjects)
+            EngineObjects->Transport().Links().FlushLivePlaylistRecording();
     }
     void UpdateMRU() override
     {
@@ -72,6 +85,28 @@ public:
     {
         if (StepSeqForm)
             StepSeqForm->RepaintChannelLamp(Channel);
+    }
+    void SetStepLEDs(int32_t Step) override
+    {
+        if (!StepSeqForm)
+            return;
+        StepSeqForm->Layout.PlayStep = Step;
+        StepSeqForm->UpdateLeds();
+    }
+    void RepaintRackPositions(int32_t Tick) override
+    {
+        if (StepSeqForm && EngineObjects && !StepSeqForm->Layout.PRGridList.empty())
+            InvalidatePlayPosLeds(StepSeqForm->Layout, EngineObjects->Rack(), Tick);
+    }
+    // The editors and the playlist are not built; the slider follows unless the user holds it.
+    void ShowPlayPosition(int32_t Tick) override
+    {
+        if (!EngineObjects)
+            return;
+        if (auto* Main = dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm));
+            Main && GetCaptureControl() != Main->SongPosSlider)
+            EngineObjects->Transport().Links().PutSongPosSlider(Tick);
+        EngineObjects->Song().UpdateTimeDisplayValues();
     }
     void NotifyControllersStateChanged() override
     {

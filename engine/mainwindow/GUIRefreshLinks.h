@@ -17,6 +17,9 @@ public:
     virtual void MergeRecordedEvents() {}
     virtual void UpdateRecordingState() {}
     virtual void SetHostResyncTime(double /*Time*/) {}
+    // While playing: the live tracks' states advance, the live-recorded clips join the song.
+    virtual void UpdateLiveTrackStates() {}
+    virtual void FlushLivePlaylistRecording() {}
     // The settings window.
     virtual void ShowUnderruns(const std::u16string& /*Text*/) {}
     virtual void SetMixingRate(int32_t /*Rate*/) {}
@@ -37,6 +40,12 @@ public:
     virtual void ChannelKey(int32_t /*Channel*/, int32_t /*Note*/, bool /*Down*/) {}
     virtual void FlashMultiLink(int32_t /*EventID*/, int32_t /*Count*/) {}
     virtual void RepaintChannelLamp(int32_t /*Channel*/) {}
+    // The play position while playing: the rack's LEDs at Step (-1 none), its overview rows'
+    // play line at Tick of the pattern; the editors' and playlist's arrows, the song-position
+    // slider and the time display at the song's Tick.
+    virtual void SetStepLEDs(int32_t /*Step*/) {}
+    virtual void RepaintRackPositions(int32_t /*Tick*/) {}
+    virtual void ShowPlayPosition(int32_t /*Tick*/) {}
     virtual void InvalidateTrackActivity() {}
     virtual void UpdateFXMeters() {}
     // Controller devices.

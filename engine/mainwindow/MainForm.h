@@ -306,8 +306,6 @@ public:
     // The command line's files and switches, the first run's demo and the device prompt.
     void ProcessFirstTimeStuff();
     bool FirstTimeStuffPending = true;
-    // Armed by the refresh, consumed by idle time: the work area's right edge repainted.
-    int32_t EdgeRepaintPending = 0;
 
     // A tile dragged out of the plugin picker, the main window's from now (MainFormPickerDrag.cpp):
     // its file dragged out of the program, then the tile freed.

@@ -19,6 +19,7 @@
 #include "engine/app/Transport.h"
 #include "engine/channels/TypedNotes.h"
 #include "engine/mainwindow/AppEventLinks.h"
+#include "engine/mainwindow/GUIRefresh.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/ProjectCommands.h"
 #include "engine/mixer/AudioOutput.h"
@@ -164,7 +165,8 @@ void TTamborelMainForm::UpdateModifierKeyButtons()
 
 void TTamborelMainForm::AppIdle()
 {
-    if (EdgeRepaintPending <= 0)
+    // The refresh's fast-refresh request: the work area's right edge repainted.
+    if (!Refresh || Refresh->FastRefreshRequest <= 0)
         return;
     if (HandleAllocated() && !IsIconic(Handle()) && !PlugListForm) {
         TRect MainBounds, FocusBounds;
@@ -177,7 +179,7 @@ void TTamborelMainForm::AppIdle()
                           TopRight.Y + Edge->Height() - EdgeStripInset};
         RedrawWindow(Handle(), &Strip, nullptr, RDW_INVALIDATE);
     }
-    EdgeRepaintPending = 0;
+    Refresh->FastRefreshRequest = 0;
 }
 
 void TTamborelMainForm::ProcessFirstTimeStuff()

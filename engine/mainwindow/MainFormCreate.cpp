@@ -128,15 +128,20 @@ void TTamborelMainForm::FormCreate()
     if (EngineObjects) {
         EngineObjects->Posts().AppendDebugLogLine(StartLogEntry(CurrentStartLogFacts()));
         Ops = std::make_unique<TMainWindowOps>(*EngineObjects);
+        Ops->StartBtn = StartBtn;
+        Ops->SongPosSlider = SongPosSlider;
+        Ops->ShowHintMsgDirect = [this](const std::u16string& Hint) { ShowHintMsgDirect(Hint); };
         Refresh = std::make_unique<TGUIRefresh>(*EngineObjects, EngineObjects->VisualUpdates(), *Ops, GUIRefreshLinks());
         Refresh->MIDIInputLED = MIDIInputLED;
         Refresh->MIDISyncLED = MIDISyncLED;
+        Refresh->TimeLabel = TimeLabel;
         CreateMeters();
         CreateMonitorBar();
         Refresh->OnFrame = [](int32_t IntervalMS) {
             if (TVNHintBarForm* Bar = HintBar())
                 Bar->Animate(IntervalMS);
-            if (StepSeqForm)
+            // A step the rack was given while stopped shows at the next frame.
+            if (StepSeqForm && StepSeqForm->Layout.PlayStep != StepSeqForm->LastLedStep)
                 StepSeqForm->UpdateLeds();
         };
         // Locked tool bars make the hint bar click-through too.

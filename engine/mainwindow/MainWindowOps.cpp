@@ -4,10 +4,17 @@
 #include <cmath>
 
 #include "Units/base/ProgramPaths.h"
+#include "Units/controls/CommonQuickControls_PaintBox.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
+#include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickScroller.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/Transport.h"
 #include "engine/channels/ChannelSampleLoad.h"
+#include "engine/channels/SongState.h"
+#include "engine/channels/StepSeqForm.h"
 #include "engine/mixer/EngineGUIPosts.h"
+#include "engine/mixer/MixResources.h"
 
 namespace {
 
@@ -24,13 +31,33 @@ void TMainWindowOps::SetSongPosUnlocked(bool Value)
     UpdateSongPosFree();
 }
 
-bool TMainWindowOps::UpdateSongPosFree(bool LiveZoneHoldsPosition)
+bool TMainWindowOps::LiveZoneHoldsPosition() const
 {
-    const bool Free = SongPosUnlocked && !LiveZoneHoldsPosition;
+    const TTransport& T = Engine.Transport();
+    return T.PerformanceMode && T.PerformanceStart > 0 && Engine.Song().SongMode && StartBtn && StartBtn->Down();
+}
+
+void TMainWindowOps::UpdateSongPosFree()
+{
+    const bool Free = SongPosUnlocked && !LiveZoneHoldsPosition();
     if (Free == SongPosFree)
-        return false;
+        return;
     SongPosFree = Free;
-    return true;
+    {
+        TPICriticalSectionLock Lock(Engine.Mix().MixLock);
+        Engine.Transport().UpdatePlayRange();
+    }
+    if (SongPosSlider)
+        SongPosSlider->SetEnabled(Free);
+}
+
+void TMainWindowOps::ResetStepLEDs()
+{
+    LastStepLED = -1;
+    if (!StepSeqForm)
+        return;
+    StepSeqForm->UpdateLeds();
+    StepSeqForm->PosLEDPanel->Invalidate();
 }
 
 std::u16string MetronomeFileName(int32_t& Number)
@@ -56,7 +83,8 @@ void TMainWindowOps::ZipMasterProgress(int64_t ItemSize, int64_t TotalSize)
     if (After == Before)
         return;
     const char16_t Letter = char16_t(u'a' + std::clamp<int64_t>(After, 0, ZipProgressSteps - 1));
-    Engine.Posts().ShowHintMsg(u"^." + std::u16string(1, Letter) + u"Processing zip file");
+    if (ShowHintMsgDirect)
+        ShowHintMsgDirect(u"^." + std::u16string(1, Letter) + u"Processing zip file");
 }
 
 void TMainWindowOps::ZoomInMenuClick(TQuickScroller& Scroller, int32_t Tag, double Center)

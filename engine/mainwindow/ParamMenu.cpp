@@ -10,6 +10,7 @@
 #include "Units/gui/QuickPopup.h"
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineSongTimeLinks.h"
 #include "engine/app/EngineStart.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/EventControls.h"
@@ -236,6 +237,8 @@ TParamMenu::TParamMenu(TTamborelMainForm& MainForm) : Main(MainForm), Menu(*Main
     Param_TweakMenu = Named(u"Param_TweakMenu");
     TapTempoMenu = Named(u"TapTempoMenu");
     TwiceSlowerMenu = Named(u"TwiceSlowerMenu");
+    TwiceSlowerMenu->AutoCheck = true;
+    TwiceSlowerChecked = [this] { return TwiceSlowerMenu->Checked(); };
     InstallHandlers();
     InstallValueControlMenu(&Menu);
     InstallParamMenuPluginWindowLinks(&PluginWindows);
@@ -246,6 +249,7 @@ TParamMenu::TParamMenu(TTamborelMainForm& MainForm) : Main(MainForm), Menu(*Main
 
 TParamMenu::~TParamMenu()
 {
+    TwiceSlowerChecked = nullptr;
     if (ValueControlMenu() == &Menu)
         InstallValueControlMenu(nullptr);
     if (ParamMenuLinks().PluginWindows == &PluginWindows)

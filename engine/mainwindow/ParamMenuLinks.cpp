@@ -8,6 +8,7 @@
 #include "engine/app/MainForms.h"
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/Transport.h"
+#include "engine/channels/SongState.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/TapTempoForm.h"
 
@@ -42,6 +43,12 @@ void TParamMenuCommandLinks::TapTempoMenuClick()
 {
     if (TTamborelMainForm* Main = MenuMainForm(); Main && Main->TempoTap)
         ShowTapTempoWindow(*Main, *Main->TempoTap);
+}
+
+void TParamMenuCommandLinks::TwiceSlowerMenuClick()
+{
+    if (EngineObjects)
+        EngineObjects->Song().SetProjectTempo(EngineObjects->Song().GetProjectTempo(), false);
 }
 
 void TParamMenuCommandLinks::SetMainTempo(double BPM, bool Release)

@@ -65,7 +65,8 @@ public:
     virtual void CreateAutoClipMenuClick(int32_t /*LinkID*/) {}
     virtual void TapTempoMenuClick();
     virtual void TempoMenuClick(int32_t /*BPM*/) {}
-    virtual void TwiceSlowerMenuClick() {}
+    // The half-speed item has checked or unchecked itself: the tempo is applied again.
+    virtual void TwiceSlowerMenuClick();
     // The main tempo control at BPM, without starting playback that waits for input; Release
     // also ends the control's interaction.
     virtual void SetMainTempo(double BPM, bool Release);

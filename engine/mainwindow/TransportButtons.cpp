@@ -83,6 +83,8 @@ void TTransportButtons::UpdateSongPosSlider_Loop()
         Form.UpdateSongPosSlider_Loop();
 }
 
+void TTransportButtons::ResetStepLEDs() { Form.Ops->ResetStepLEDs(); }
+
 void TTransportButtons::AutoSaveProject()
 {
     if (Form.ProjectCommands)

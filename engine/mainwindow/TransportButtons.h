@@ -30,6 +30,7 @@ public:
     void UpdateSongPosSlider() override;
     void PutSongPosSlider(int32_t Tick) override;
     void UpdateSongPosSlider_Loop() override;
+    void ResetStepLEDs() override;
     // The autosave that waited for the stop.
     void AutoSaveProject() override;
     // The controller devices' feedback.

@@ -49,6 +49,16 @@ TEST(ChannelWindowKeyboard, ItsNotesGoToTheChannelAndTheChannelsKeysLight)
     Main.Refresh->VisualTimerTimer();
     EXPECT_FALSE(Keys.IsKeyPressed(67));
 
+    // Two voices on one key: the key goes up with the second.
+    Updates.PushMsg(1, 0, (100 << 16) | 67);
+    Updates.PushMsg(1, 0, (90 << 16) | 67);
+    Updates.PushMsg(1, 0, int32_t(0xFFFF0000u | 67));
+    Main.Refresh->VisualTimerTimer();
+    EXPECT_TRUE(Keys.IsKeyPressed(67));
+    Updates.PushMsg(1, 0, int32_t(0xFFFF0000u | 67));
+    Main.Refresh->VisualTimerTimer();
+    EXPECT_FALSE(Keys.IsKeyPressed(67));
+
     Window->Hide();
     Updates.PushMsg(1, 0, (100 << 16) | 67);
     Main.Refresh->VisualTimerTimer();

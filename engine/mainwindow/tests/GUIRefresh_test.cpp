@@ -13,7 +13,11 @@
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongState.h"
+#include "engine/app/Transport.h"
 #include "engine/mainwindow/GUIRefreshLinks.h"
+#include "engine/mainwindow/MainForm.h"
+#include "engine/mixer/MixRoutine.h"
+#include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/mixer/MixResources.h"
 #include "platform/vcl/Controls.h"
@@ -66,6 +70,19 @@ struct TRecordingRefreshLinks final : TGUIRefreshLinks {
     }
     void SetMixingRate(int32_t Rate) override { Call("rate " + std::to_string(Rate)); }
     void PanicReset() override { Call("panic"); }
+    bool RecordPosition = false;
+    void SetStepLEDs(int32_t Step) override
+    {
+        if (RecordPosition)
+            Call("leds " + std::to_string(Step));
+    }
+    void ShowPlayPosition(int32_t Tick) override
+    {
+        if (RecordPosition)
+            Call("pos " + std::to_string(Tick));
+    }
+    void FlushLivePlaylistRecording() override { Call("flush"); }
+    void UpdateLiveTrackStates() override { Call("live"); }
 };
 
 class GUIRefresh : public ::testing::Test {
@@ -357,6 +374,148 @@ TEST_F(GUIRefresh, AnIdleFrameHandlesTheWaitingPaints)
     Refresh().BusyThreshold = 0;
     Frame();
     EXPECT_FALSE(GetUpdateRect(Main, nullptr, false));
+}
+
+class GUIRefreshPlaying : public GUIRefresh {
+protected:
+    void SetUp() override
+    {
+        GUIRefresh::SetUp();
+        Song().PlayState = 1;
+        Links.RecordPosition = true;
+        // No jump waits to be heard: the playlist's clip times are the heard times.
+        Song().ClearPositionChanges();
+        Song().HeardTickOffset = 0;
+    }
+    void TearDown() override
+    {
+        Song().PlayState = 0;
+        Song().LastSetPos = 0;
+        GUIRefresh::TearDown();
+    }
+    TSongState& Song() { return EngineObjects->Song(); }
+    // A tick the output will not have played in a test's time, a multiple of 16 steps; the
+    // position heard is never before the last one set.
+    static constexpr int32_t FarTick = 100000 * 384;
+    void FrameAt(int32_t Tick)
+    {
+        Song().LastSetPos = Tick;
+        Frame();
+    }
+    std::vector<std::string> TakeLEDs()
+    {
+        std::vector<std::string> LEDs;
+        for (std::string& Call : TakeCalls())
+            if (Call.rfind("leds", 0) == 0)
+                LEDs.push_back(Call);
+        return LEDs;
+    }
+};
+
+TEST_F(GUIRefreshPlaying, TheStepLEDsFollowTheHeardStepWithTheSwingAndThePlaylistsClip)
+{
+    TPatInfo& Pattern = Song().PatternTable[size_t(Song().CurPatNum)];
+    Pattern.SSLength = 16;
+    Pattern.SSLoop = true;
+    const struct {
+        bool SongMode;
+        int32_t ClipStart, Swing, Filter, Tick;
+        const char* LEDs;  // nullptr: unchanged
+    } Cases[] = {
+        {false, 0, 0, 0, 72, "leds 3"},
+        {false, 0, 0, 0, 80, nullptr},
+        {false, 0, 6, 0, 28, "leds 0"},  // an odd step plays late by the swing
+        {false, 0, 6, 0, 32, "leds 1"},
+        {false, 0, 0, 0, 16 * 24 + 72, "leds 3"},  // the steps loop
+        {true, NoReadStartTickPos, 0, 0, 48, "leds -1"},
+        {true, 384, 0, 0, 384 + 48, "leds 2"},
+        {true, 384, 0, 0, 384 + 96, "leds -1"},  // past the pattern's end
+        {true, 384, 0, 2, 384 + 96, "leds 4"},   // unless notes are recorded into it
+        {true, NoReadStartTickPos, 0, 2, 384 + 120, "leds -1"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Tick);
+        Song().SongMode = C.SongMode;
+        Pattern.PatLength = C.SongMode ? 96 : INT32_MAX / 2;
+        Pattern.ReadStartTickPos = C.ClipStart == NoReadStartTickPos ? C.ClipStart : FarTick + C.ClipStart;
+        Song().SwingTicks = C.Swing;
+        EngineObjects->Transport().ActiveRecordFilter = C.Filter;
+        FrameAt(FarTick + C.Tick);
+        EXPECT_EQ(TakeLEDs(), C.LEDs ? Calls{C.LEDs} : Calls{});
+    }
+    Song().SongMode = false;
+    Song().SwingTicks = 0;
+    Pattern.SSLoop = false;
+    Pattern.PatLength = 0;
+    Pattern.ReadStartTickPos = NoReadStartTickPos;
+    EngineObjects->Transport().ActiveRecordFilter = 0;
+}
+
+TEST_F(GUIRefreshPlaying, ThePositionShowsEachFrameTheLiveRecordingJoinsTheSongEveryQuarterSecond)
+{
+    FrameAt(FarTick + 200);
+    EXPECT_EQ(Refresh().SongTick, FarTick + 200);
+    EXPECT_EQ(TakeCalls(), Calls{"pos " + std::to_string(FarTick + 200)});
+
+    EngineObjects->Transport().ActiveRecordFilter = 8;
+    int32_t Flushes = 0;
+    for (int32_t F = 0; F < 2 * Refresh().SlowStepReload; ++F) {
+        FrameAt(FarTick + 200);
+        for (const std::string& Call : TakeCalls())
+            Flushes += Call == "flush";
+    }
+    EXPECT_EQ(Flushes, 2);
+    Song().PlayState = 0;
+    for (int32_t F = 0; F < 2 * Refresh().SlowStepReload; ++F)
+        Frame();
+    EXPECT_EQ(TakeCalls(), Calls{}) << "nothing moves while stopped";
+    EngineObjects->Transport().ActiveRecordFilter = 0;
+}
+
+TEST_F(GUIRefreshPlaying, TheLiveTracksAdvanceWhileThePerformanceSongPlaysBeyondItsLiveZone)
+{
+    TTransport& T = EngineObjects->Transport();
+    T.PerformanceMode = true;
+    T.PerformanceStart = 384;
+    Song().SongMode = true;
+    Start->Main().StartBtn->SetChecked(true);
+    FrameAt(FarTick);
+    EXPECT_EQ(TakeCalls().back(), "live");
+    Start->Main().StartBtn->SetChecked(false);
+    FrameAt(FarTick);
+    EXPECT_EQ(TakeCalls(), Calls{"pos " + std::to_string(FarTick)});
+    T.PerformanceMode = false;
+    T.PerformanceStart = 0;
+    Song().SongMode = false;
+}
+
+TEST_F(GUIRefresh, TheCountInShowsItsBeatsUpToMinusOne)
+{
+    TSongState& Song = EngineObjects->Song();
+    EngineObjects->Transport().PrecountBars = 1;
+    Song.PlayState = 2;
+    const struct {
+        int32_t TicksLeft, Beat;
+    } Cases[] = {{383, -4}, {288, -4}, {287, -3}, {95, -1}, {0, -1}, {5000, -4}};
+    for (const auto& C : Cases) {
+        EngineObjects->Routine().PrecountTicksLeft = C.TicksLeft;
+        Frame();
+        EXPECT_EQ(Refresh().CountInBeat, C.Beat) << C.TicksLeft;
+    }
+    Song.PlayState = 0;
+    EngineObjects->Routine().PrecountTicksLeft = -1;
+}
+
+TEST_F(GUIRefresh, FastRefreshAsksTheIdleHandlerForAFrameEachFrame)
+{
+    EXPECT_EQ(Refresh().FastRefreshRequest, -1) << "off at start";
+    Frame();
+    EXPECT_EQ(Refresh().FastRefreshRequest, -1);
+    Refresh().FastRefreshRequest = 0;
+    Frame();
+    EXPECT_EQ(Refresh().FastRefreshRequest, 1);
+    Start->Main().AppIdle();
+    EXPECT_EQ(Refresh().FastRefreshRequest, 0) << "the idle handler served it";
 }
 
 } // namespace gui_refresh_test
