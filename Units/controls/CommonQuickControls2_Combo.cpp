@@ -281,8 +281,13 @@ void TQuickCombo::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, i
         TCustomQuickBtn::MouseDown(Button, Shift, X, Y);
         return;
     }
-    if (Button == TMouseButton::mbLeft && FItems.Count() >= 2)
+    if (Button != TMouseButton::mbLeft)
+        return;
+    // With nothing to choose from the press is a plain click, which owners may answer.
+    if (FItems.Count() >= 2)
         OpenList();
+    else
+        Click();
 }
 
 void TQuickCombo::MouseUp(TMouseButton Button, TShiftState, int32_t, int32_t)

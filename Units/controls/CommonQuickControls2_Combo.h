@@ -1,6 +1,6 @@
 #pragma once
 // The combo box: a button showing the selected item's text that opens its items as a vector
-// menu along its edge. Items "-" and "-text" are separators, which cannot be selected: the
+// menu along its edge (with fewer than two items a press is a plain click, OnClick). Items "-" and "-text" are separators, which cannot be selected: the
 // value counts the selectable items only (the unique index), ItemIndex every item. Items may
 // carry hints, flags asked for as the list opens, folders (through Delim), a sorted display
 // order, and the selected one can be renamed in place.

@@ -6,11 +6,13 @@
 #include "engine/app/EngineStart.h"
 #include "engine/app/EngineTrackLinks.h"
 #include "engine/app/MainForms.h"
+#include "engine/app/MainWindowLinks.h"
 #include "engine/channels/SetEventValue.h"
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/FXForm.h"
 #include "engine/mixer/FXTrackStateFiles.h"
 #include "engine/mixer/MixerTracks.h"
+#include "engine/mixer/PluginRacks.h"
 #include "platform/vcl/Forms.h"
 
 #include <memory>
@@ -20,7 +22,7 @@ namespace {
 constexpr int32_t FrontControlChangeFlags = 989;
 
 // Dropped state files open through the engine's state model, after the main window's backup;
-// the main window's mixer displays are not built yet.
+// the main window's mixer displays and the effect slots' moves are not built yet.
 class TProgramFXFormLinks : public TFXFormLinks {
 public:
     explicit TProgramFXFormLinks(TEngineObjects& E) : E(E), FFiles(E.Model(), FStateLinks) {}
@@ -40,6 +42,26 @@ public:
     TFXTrackStateFiles* MixStateFiles() override { return &FFiles; }
     // The user's change of a value control, as the main window passes it on.
     void FrontVolWheelChange(int32_t ID, int32_t Value) override { SetEventValue(ID, Value, FrontControlChangeFlags); }
+    void ShowHelpContext(int32_t Context) override { MainWindowLinks().Settings->ShowHelpContext(Context); }
+    TWinControl* WorkArea() override { return MainWorkPanel(); }
+    void ShowRemoteControlForm(const std::vector<int32_t>& EventIDs) override
+    {
+        MainWindowLinks().ControllerLinks->ShowRemoteControlForm(EventIDs);
+    }
+    // The editor plugin opens in the track's first free slot; its channel templates come with
+    // the plugin pack, which this build lacks, so the slot's open reports the plugin missing.
+    void OpenAudioEditor(int32_t Track, const std::u16string& /*TemplateName*/) override
+    {
+        const int32_t Free = E.Mixer().FindFreeFXSlot(Track);
+        if (Free < 0)
+            return;
+        TPluginRack& Slot = *E.Mixer().Track(Track).PluginsT[Free];
+        TPluginID ID;
+        ID.Name = "Soreth";
+        ID.PlugClass = PlugClass_NativeEffect;
+        if (Slot.OpenPlugin(ID) == 0)
+            Slot.FocusEditor();
+    }
 
 private:
     TEngineObjects& E;

@@ -45,6 +45,7 @@ class TQuickPaintBox;
 class TStringList;
 class TVectorSlider;
 class TVectorWheel;
+class TWinControl;
 
 // What the window asks of the main window.
 class TFXFormLinks {
@@ -70,6 +71,17 @@ public:
     virtual const TAudioOutput* AudioOutput() { return nullptr; }
     // The main window's value handler of the send knobs: Value to the event ID.
     virtual void FrontVolWheelChange(int32_t /*ID*/, int32_t /*Value*/) {}
+    // The plugin of Slot on Track moved to slot NewIndex (modulo 10) of the track, the event
+    // IDs following it; the slot it landed in (Slot when nothing moved).
+    virtual int32_t MoveSlotPlugin(int32_t /*Track*/, int32_t Slot, int32_t /*NewIndex*/) { return Slot; }
+    // The help at a context.
+    virtual void ShowHelpContext(int32_t /*Context*/) {}
+    // Where the window docks: the main window's work area; none leaves it where it is.
+    virtual TWinControl* WorkArea() { return nullptr; }
+    // The controller-link window on these parameters.
+    virtual void ShowRemoteControlForm(const std::vector<int32_t>& /*EventIDs*/) {}
+    // The audio editor plugin on Track, from the channel template TemplateName.
+    virtual void OpenAudioEditor(int32_t /*Track*/, const std::u16string& /*TemplateName*/) {}
 };
 
 // One row of the shared panel's slot list.
@@ -136,6 +148,8 @@ public:
     int32_t GetFXTrackAt(TPoint P);
     // Flags bit 0: the strips' slot lists; bit 1: the shared panel's.
     TPluginRack* GetPluginAt(TPoint P, int32_t Flags);
+    // The row of the shared panel's slot list under a screen point, -1 when none.
+    int32_t SharedSlotRowAt(TPoint P);
     TPluginRack* FocusCurrentFXTrackPlugin(int32_t Step);
     // DropPoint in the form's coordinates; true when the first file was a track or slot state
     // and was loaded.
@@ -294,11 +308,23 @@ public:
     // dragged out of the menu, as a file the drop target gets), opened through the open dialog.
     void SaveMixStateMenuClick();
     void OpenMixStateMenuClick();
+    // The audio editor on the current track: Tag 0 to edit, 1 to record.
+    void EditAudioMenuClick(int32_t Tag);
+    // The controller-link window on the volumes, then the pans, of tracks 0..103.
+    void LinkParamsMenuClick();
+    // Out of the main window's work area onto the desktop, or back.
+    void FXDetachMenuClick();
+    // Without inputs the list opens the help instead.
+    void MixInSelectClick();
 
     // The track panels' gestures (pan, two-finger tap) and Shift+wheel track moves; true when
     // the wheel moved a track.
     void TracksPanelGesture(int32_t Side, const TGestureEventInfo& Info);
     bool TracksPanelShiftWheel(int32_t Delta, TPoint Screen);
+    // The window's wheel: over the slot list the slot under the mouse moves up or down by one,
+    // the pointer following it; elsewhere Shift moves the track under the mouse. True when
+    // consumed.
+    bool FormMouseWheel(TShiftState Shift, int32_t Delta, TPoint Screen);
     // The scroll position when a pan began.
     int32_t GScrollX = 0;
 
@@ -352,6 +378,8 @@ protected:
     void DoHide() override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     void WndProc(TMessage& Message) override;
+    // What no control under the mouse took.
+    bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos) override;
 
 private:
     void CreateFormControls();
@@ -382,6 +410,9 @@ private:
     void CreateEQControls();
     void CreateEffectsMenu();
     void WireTracksPanel(int32_t Side);
+    // The track panels and every strip control on them take touch themselves while the
+    // multi-touch button is down, else leave it to the system's gestures.
+    void RegisterTracksPanelsTouch();
     TQuickMenuItem* AddEffectsItem(TMenuItem& Parent, const char16_t* Name, int32_t Tag, TShortCut Key,
                                    std::function<void(TMenuItem&)> OnClick);
     void DragMixStateOut(TFXTrackStateFiles& Files, int32_t Track);

@@ -1,11 +1,12 @@
 // The mixer window's caption bar: the system buttons, the window's menu button, the view
-// buttons and the view-mode selector, placed by the shared panel's side.
+// buttons and the view-mode selector, placed by the shared panel's side; the window's detach.
 #include "engine/mixer/FXForm.h"
 
 #include "Units/controls/CaptionButton.h"
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/gui/FormWindowTools.h"
 #include "Units/gui/NewCaption.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/TouchTools.h"
@@ -127,7 +128,7 @@ void TFXForm::ViewPPanelBtnClick()
     RebuildTracksPanels();
 }
 
-void TFXForm::MultiTouchBtnClick()
+void TFXForm::RegisterTracksPanelsTouch()
 {
     const bool On = FMultiTouchBtn->Down();
     for (TTracksPanel& P : FTracksPanel) {
@@ -138,5 +139,17 @@ void TFXForm::MultiTouchBtnClick()
             P.Panel->Touch.TabletOptions = SystemTouchTabletOptions;
         }
     }
+}
+
+void TFXForm::MultiTouchBtnClick()
+{
+    RegisterTracksPanelsTouch();
     RebuildTracksPanels();
+}
+
+void TFXForm::FXDetachMenuClick()
+{
+    TWinControl* Target = Parent() ? nullptr : FLinks.WorkArea();
+    if (Parent() || Target)
+        MoveParentKeepingPosition(*this, Target);
 }

@@ -10,6 +10,7 @@
 #include "Units/gui/DIBmp_AGG.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFont.h"
+#include "engine/channels/ValueControlMenu.h"
 #include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/FXSharedPanelLayout.h"
 #include "engine/mixer/FXTrackLevels.h"
@@ -17,6 +18,7 @@
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PlugNameBtn.h"
 #include "engine/mixer/PluginHosting.h"
+#include "platform/win/MouseInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,16 +39,40 @@ int32_t EQFreqValueOf(double Hz)
     return std::clamp(int32_t(std::lround(V)), 0, EQFreqRange);
 }
 
-TVectorWheel* MakeEQWheel(TWinControl& Parent, const std::u16string& Name, int32_t Tag, const char16_t* Hint)
+TVectorWheel* MakeEQWheel(TWinControl& Parent, const std::u16string& Name, int32_t Tag, int32_t Default,
+                          const char16_t* Hint)
 {
     auto* W = new TVectorWheel(&Parent);
     W->SetName(Name);
     W->SetParent(&Parent);
     W->SetMinMax(0, 0);
     W->SetMinMax(1, EQFreqRange);
+    W->SetDefaultValue(Default);
     W->Tag = Tag;
     W->Hint = Hint;
     return W;
+}
+
+// A click handed on to Control as the pointer gives it, at its centre: the press (a double one
+// when Shift says so), the release and, for the right button, its context menu.
+void ForwardClick(TControl& Control, TMouseButton Button, TShiftState Shift)
+{
+    struct TButtonMessages {
+        UINT Down, Double, Up;
+        WPARAM Key;
+    };
+    const TButtonMessages M = Button == TMouseButton::mbRight    ? TButtonMessages{WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_RBUTTONUP, MK_RBUTTON}
+                              : Button == TMouseButton::mbMiddle ? TButtonMessages{WM_MBUTTONDOWN, WM_MBUTTONDBLCLK, WM_MBUTTONUP, MK_MBUTTON}
+                                                                 : TButtonMessages{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, MK_LBUTTON};
+    const WPARAM Keys = (Shift & ssShift ? MK_SHIFT : 0) | (Shift & ssCtrl ? MK_CONTROL : 0);
+    const TPoint Centre{Control.Width() / 2, Control.Height() / 2};
+    const LPARAM At = LPARAM(uint16_t(Centre.X)) | LPARAM(uint16_t(Centre.Y)) << 16;
+    Control.Perform(Shift & ssDouble ? M.Double : M.Down, Keys | M.Key, At);
+    Control.Perform(M.Up, Keys, At);
+    if (Button == TMouseButton::mbRight) {
+        const TPoint Screen = Control.ClientToScreen(Centre);
+        Control.Perform(WM_CONTEXTMENU, 0, LPARAM(uint16_t(Screen.X)) | LPARAM(uint16_t(Screen.Y)) << 16);
+    }
 }
 
 } // namespace
@@ -65,10 +91,11 @@ void TFXForm::CreateEQControls()
         Level->Hint = u"|^b^aEQ band " + N + u" level";
         FEQLevel[size_t(B)] = Level;
         FEQFreq[size_t(B)] = MakeEQWheel(*FSharedPanel, u"MixEQFreq" + N + u"Wheel", FXEventID(0, 0, FXItemEQ + 8 + B),
-                                         u"|^b^aEQ band frequency");
+                                         FXDefaultEQFreq, u"|^b^aEQ band frequency");
         FEQBW[size_t(B)] = MakeEQWheel(*FSharedPanel, u"MixEQBW" + N + u"Wheel", FXEventID(0, 0, FXItemEQ + 16 + B),
-                                       u"|^b^aEQ band width");
+                                       FXDefaultEQBW, u"|^b^aEQ band width");
         for (TCustomSelector* Control : EQControls(B)) {
+            UseValueControlMenu(*Control);
             Control->OnChange = [this, Control](TObject&) {
                 MixLevelChange(int32_t(Control->Tag) + (CurrentFXTrack() << 22), Control->Value());
                 FBandVisual->Invalidate();
@@ -238,6 +265,14 @@ void TFXForm::BandVisualMouseDown(TMouseButton Button, TShiftState Shift, int32_
         return;
     }
     FSelectedBand = NearestEQBand(X, FBandHandleX);
+    // Alt with the right button, or a double tap: the band's own controls take the click, whose
+    // menus reset them.
+    if (((Shift & ssAlt) && Button == TMouseButton::mbRight) || ((Shift & ssDouble) && (Shift & ssTouch))) {
+        for (TCustomSelector* Control : EQControls(FSelectedBand))
+            ForwardClick(*Control, Button, Shift);
+        FBandVisual->Invalidate();
+        return;
+    }
     const bool WidthVertically = Button == TMouseButton::mbRight || (Shift & ssShift) ||
                                  ((Shift & ssAlt) && Y > FBandVisual->Height() / 2);
     FDragBand = FSelectedBand;

@@ -78,6 +78,9 @@ void TFXForm::CreateEffectsMenu()
     AddEffectsItem(M, u"SaveMixStateMenu", 0, ShortCut('S', ssCtrl | ssShift), [this](TMenuItem&) { SaveMixStateMenuClick(); })
         ->Flags |= qmfDraggable;
     AddEffectsItem(M, u"OpenMixStateMenu", 0, scNone, [this](TMenuItem&) { OpenMixStateMenuClick(); });
+    const auto EditAudio = Tagged([this](int32_t Tag) { EditAudioMenuClick(Tag); });
+    AddEffectsItem(M, u"EditAudioMenu", 0, ShortCut('E', ssCtrl), EditAudio);
+    AddEffectsItem(M, u"LogAudioMenu", 1, ShortCut('E', ssShift), EditAudio);
 
     TMixerOptions& O = FMixer.Options;
     const auto Toggle = [this](bool& Option) {
@@ -87,6 +90,8 @@ void TFXForm::CreateEffectsMenu()
         };
     };
     AddEffectsItem(M, FirstOptionsItem, 0, scNone, nullptr)->Caption = u"-";
+    AddEffectsItem(M, u"FXDetachMenu", 0, scNone, [this](TMenuItem&) { FXDetachMenuClick(); });
+    AddEffectsItem(M, u"LinkParamsMenu", 0, scNone, [this](TMenuItem&) { LinkParamsMenuClick(); });
     AddEffectsItem(M, u"ViewNamesTopMenu", 0, scNone, Toggle(O.NamesOnTop));
     AddEffectsItem(M, u"ViewInspectorLeftMenu", 0, scNone, Toggle(O.InspectorOnLeft));
     AddEffectsItem(M, u"ViewCablesMenu", 0, scNone, [this](TMenuItem&) {
@@ -191,6 +196,7 @@ void TFXForm::EffectsMenuPopup(bool FromStrip)
     TMenuItem& WantTP = EffectsMenuItem(u"FXWantTPMenu");
     WantTP.Enabled = FMixer.Hosting.Settings.MultithreadedMixer;
     WantTP.SetChecked(T.WantTP);
+    EffectsMenuItem(u"FXDetachMenu").SetChecked(!Parent());
 
     bool Options = false;
     TMenuItem& Items = FEffectsMenu->Items();

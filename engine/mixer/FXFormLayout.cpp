@@ -250,6 +250,9 @@ void TFXForm::RebuildTracksPanels()
     FRebuilding = false;
     PlaceWindowParts();
     UpdateRouteControls();
+    // Strips made now take touch while multi-touch is on.
+    if (FMultiTouchBtn->Down())
+        RegisterTracksPanelsTouch();
 }
 
 void TFXForm::PlaceWindowParts()

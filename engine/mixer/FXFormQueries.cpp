@@ -45,12 +45,16 @@ TPluginRack* TFXForm::GetPluginAt(TPoint P, int32_t Flags)
                 return Slot;
         }
     }
-    if ((Flags & 2) && FSharedPanel->Visible() && ShownAt(*FPluginsPanel, P)) {
-        const int32_t Row = std::clamp(FPluginsPanel->ScreenToClient(P).Y / std::max(FMixer.Options.SlotRowHeight, 1), 0,
-                                       FXSlotCount - 1);
-        return FMixer.Track(CurrentFXTrack()).PluginsT[Row];
-    }
-    return nullptr;
+    const int32_t Row = Flags & 2 ? SharedSlotRowAt(P) : -1;
+    return Row >= 0 ? FMixer.Track(CurrentFXTrack()).PluginsT[Row] : nullptr;
+}
+
+int32_t TFXForm::SharedSlotRowAt(TPoint P)
+{
+    if (!FSharedPanel->Visible() || !ShownAt(*FPluginsPanel, P))
+        return -1;
+    return std::clamp(FPluginsPanel->ScreenToClient(P).Y / std::max(FMixer.Options.SlotRowHeight, 1), 0,
+                      FXSlotCount - 1);
 }
 
 TPluginRack* TFXForm::FocusCurrentFXTrackPlugin(int32_t Step)

@@ -141,6 +141,9 @@ void TFXForm::UpdateRouteControls()
     }
     for (TTracksPanel& P : FTracksPanel)
         EnableAlignAndPaint(*P.Panel);
+    // Send knobs made now take touch as the strips do.
+    if (FMultiTouchBtn->Down())
+        RegisterTracksPanelsTouch();
     if (!FMixer.Options.ShowCables || Cur == CurrentFXTrackView)
         return;
     const TPanelCables Cables = ComputeCables(CableInput());

@@ -1,6 +1,7 @@
 // The routing menus of the mixer window (selected tracks to the current one and back, channels
 // to tracks, the send buttons' menu), the direct input and output selectors and their reset and
-// auto-assign menu. The commands are the track table's; these pass the item's tag.
+// auto-assign menu; without inputs the input list opens the help. The commands are the track
+// table's; these pass the item's tag.
 #include "engine/mixer/FXForm.h"
 
 #include "Units/controls/CommonQuickControls2_Combo.h"
@@ -12,6 +13,9 @@
 #include "platform/win/CodePage.h"
 
 namespace {
+
+// The help's page on audio inputs, for a device that has none.
+constexpr int32_t NoInputsHelpContext = 69;
 
 struct TRouteItemDesign {
     const char16_t* Name;
@@ -99,6 +103,7 @@ void TFXForm::CreateRouteMenus()
     FMixInSelect->SetPopupMenu(FOutMenu);
     FMixOutSelect->OnChange = [this](TObject&) { MixOutSelectChange(); };
     FMixInSelect->OnChange = [this](TObject&) { MixInSelectChange(); };
+    FMixInSelect->OnClick = [this](TObject&) { MixInSelectClick(); };
     FMixOutSelect->OnGetItemFlags = [this](TObject&, int32_t Index, TCIFlags& Flags) { MixOutSelectGetItemFlags(Index, Flags); };
 }
 
@@ -176,4 +181,10 @@ void TFXForm::AutoIOMenuClick(int32_t Tag)
         Items.push_back({U, Combo.Items().Strings(Index), LineAfter});
     }
     FMixer.ResetOrAutoAssignIO(Outputs, Tag, Items);
+}
+
+void TFXForm::MixInSelectClick()
+{
+    if (FMixInSelect->Items().Count() <= 1)
+        FLinks.ShowHelpContext(NoInputsHelpContext);
 }

@@ -1,6 +1,7 @@
-// The track panels' gestures and wheel: a pan scrolls the strips, a two-finger tap collapses or
-// restores the side panels (fingers far apart) or toggles the strip's selection; Shift with the
-// wheel moves the track under the mouse, the pointer following its strip.
+// The track panels' gestures and the window's wheel: a pan scrolls the strips, a two-finger tap
+// collapses or restores the side panels (fingers far apart) or toggles the strip's selection;
+// the wheel over the slot list moves the slot's plugin, and with Shift elsewhere the track under
+// the mouse, the pointer following what moved.
 #include "engine/mixer/FXForm.h"
 
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
@@ -63,4 +64,27 @@ bool TFXForm::TracksPanelShiftWheel(int32_t Delta, TPoint Screen)
         SetCursorPos(After.X, After.Y);
     }
     return true;
+}
+
+bool TFXForm::FormMouseWheel(TShiftState Shift, int32_t Delta, TPoint Screen)
+{
+    if (Shift & ssDouble)
+        return false;
+    const int32_t Row = SharedSlotRowAt(Screen);
+    if (Row >= 0) {
+        const int32_t Moved = FLinks.MoveSlotPlugin(CurrentFXTrack(), Row, Row + (Delta > 0 ? -1 : 1));
+        const int32_t Rows = Moved - Row;
+        if (Rows != 0)
+            SetCursorPos(Screen.X, Screen.Y + Rows * FMixer.Options.SlotRowHeight);
+        return true;
+    }
+    if (!(Shift & ssShift))
+        return false;
+    TracksPanelShiftWheel(Delta, Screen);
+    return true;
+}
+
+bool TFXForm::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos)
+{
+    return TChildVectorForm::DoMouseWheel(Shift, WheelDelta, MousePos) || FormMouseWheel(Shift, WheelDelta, MousePos);
 }

@@ -1,5 +1,6 @@
-// The mixer window's track commands: rename, icons, separators and groups, solo, and the state
-// files of the current track (save, open, drag out).
+// The mixer window's track commands: rename, icons, separators and groups, solo, the audio
+// editor and the controller links of the tracks' levels, and the state files of the current
+// track (save, open, drag out).
 #include "engine/mixer/FXForm.h"
 
 #include "Units/base/AllTools_Text.h"
@@ -8,6 +9,7 @@
 #include "Units/gui/DropSourceEx.h"
 #include "Units/gui/QuickPopup.h"
 #include "engine/mixer/EngineGUIPosts.h"
+#include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/FXTrackStateFiles.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PluginHosting.h"
@@ -18,6 +20,8 @@ constexpr int32_t StripsChangedUpdate = 18;
 // The name dialog opened at its colour or its icon choice.
 constexpr int32_t NameDialogColorPage = 8, NameDialogIconPage = 2;
 constexpr const char16_t* MixStateFilter = u"Tamborel state file (*.bst)|*.bst";
+// The audio editor's channel templates, by the item's tag: editing, recording.
+constexpr const char16_t* AudioEditorTemplates[2] = {u"AudioEditorTrack.bst", u"AudioLoggerTrack.bst"};
 
 } // namespace
 
@@ -90,6 +94,17 @@ void TFXForm::AutoColorGroupMenuClick()
 }
 
 void TFXForm::SoloMenuClick(int32_t WithSources) { FMixer.SetFXTrackSolo(-1, -1, WithSources != 0); }
+
+void TFXForm::EditAudioMenuClick(int32_t Tag) { FLinks.OpenAudioEditor(CurrentFXTrack(), AudioEditorTemplates[Tag != 0]); }
+
+void TFXForm::LinkParamsMenuClick()
+{
+    std::vector<int32_t> IDs;
+    for (int32_t Item : {FXItemVol, FXItemPan})
+        for (int32_t T = 0; T <= LastInsertFXTrack; ++T)
+            IDs.push_back(FXEventID(T, 0, Item));
+    FLinks.ShowRemoteControlForm(IDs);
+}
 
 void TFXForm::SaveMixStateMenuClick()
 {

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<const char16_t*, const char16_t*>, 55> FXMenuTexts{{
+constexpr std::array<std::pair<const char16_t*, const char16_t*>, 59> FXMenuTexts{{
     {u"RouteSelToThis1Menu", u"Направить выбранные сюда"},
     {u"RouteSelToThis2Menu", u"Направить выбранные только сюда"},
     {u"RouteSelToThis3Menu", u"Сайдчейн выбранных сюда"},
@@ -45,6 +45,10 @@ constexpr std::array<std::pair<const char16_t*, const char16_t*>, 55> FXMenuText
     {u"RoutingMenu", u"Маршрутизация"},
     {u"SaveMixStateMenu", u"Сохранить состояние трека..."},
     {u"OpenMixStateMenu", u"Открыть состояние трека..."},
+    {u"EditAudioMenu", u"Редактировать аудио трека..."},
+    {u"LogAudioMenu", u"Записать аудио трека..."},
+    {u"FXDetachMenu", u"Открепить окно"},
+    {u"LinkParamsMenu", u"Связать громкость и панораму треков с контроллером..."},
     {u"ViewNamesTopMenu", u"Имена сверху"},
     {u"ViewInspectorLeftMenu", u"Панель трека слева"},
     {u"ViewCablesMenu", u"Показать кабели"},

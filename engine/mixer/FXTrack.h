@@ -28,6 +28,9 @@ inline constexpr int32_t MasterFXTrack = 0;
 inline constexpr int32_t LastInsertFXTrack = 103;
 inline constexpr int32_t CurrentFXTrackView = 104;  // shows the current track
 inline constexpr int32_t FXEQBandCount = 3;
+// A new track's band frequency (90 Hz) and width.
+inline constexpr int32_t FXDefaultEQFreq = 5777;
+inline constexpr int32_t FXDefaultEQBW = 17500;
 inline constexpr int32_t DefaultFXTrackColor = 0x716C63;
 inline constexpr int32_t FXUnityLevel = 12800;
 inline constexpr int32_t FXMaxLevel = 16000;

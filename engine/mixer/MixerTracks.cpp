@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t DefaultEQFreq = 5777;  // 90 Hz
-constexpr int32_t DefaultEQBW = 17500;
 constexpr int32_t EQBandKinds[FXEQBandCount] = {FilterEx_LowShelf, FilterEx_Peaking, FilterEx_HighShelf};
 
 uint8_t DefaultDockSide(int32_t Index)
@@ -46,8 +44,8 @@ void TMixerTracks::CreateFXTracks()
         T.OutputChanNum = T.OldOutputChanNum = I == MasterFXTrack ? 0 : -1;
         T.DockSide = I >= 100 ? 2 : I == MasterFXTrack ? 0 : 1;
         for (int32_t B = 0; B < FXEQBandCount; ++B) {
-            T.EQBandParams[B].Freq = DefaultEQFreq;
-            T.EQBandParams[B].BW = DefaultEQBW;
+            T.EQBandParams[B].Freq = FXDefaultEQFreq;
+            T.EQBandParams[B].BW = FXDefaultEQBW;
             T.EQBandParams[B].Filter.FType = EQBandKinds[B];
         }
         T.EnabledPluginsT.reserve(FXSlotCount);

@@ -21,6 +21,9 @@
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PlugNameBtn.h"
 #include "engine/mixer/PluginRacks.h"
+#include "Units/base/MessageBoxHook.h"
+#include "engine/midi/MIDIInputForm.h"
+#include "platform/vcl/Synchronize.h"
 #include "testing/ScopedOverride.h"
 #include "testing/TempFolder.h"
 #include "testing/TempVelvonaHome.h"
@@ -32,21 +35,37 @@ struct TQuietHost final : TEngineHostRecord {
     void HostMIDIOut(int32_t, int32_t) override {}
 };
 
-// A hosted start makes the program's mixer window on the engine's track table; the table's
-// window hooks, the display frames and the slots' changes reach it until the instance ends.
-TEST(MixerWindowForm, TheProgramsMixerWindowTakesTheTrackHooks)
-{
+// A hosted start of the program with its mixer window, ended with the test.
+class MixerWindowForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallMixerWindow();
+        Host.Flags = hfHosted | 0x100;
+        ASSERT_EQ(StartBrivoInstance(&Host, &Instance), 0);
+        Form = dynamic_cast<TFXForm*>(AppForm(TAppForm::FX));
+        ASSERT_NE(Form, nullptr);
+    }
+    void TearDown() override
+    {
+        if (Instance)
+            Instance->DestroyObject();
+        SetAppFormMaker(TAppForm::FX, nullptr);
+    }
+
     vntest::TTempVelvonaHome Home;
     vntest::TTempFolder Temp;
     vntest::TScopedEnv TempDir{"TMPDIR", Temp.Folder.c_str()};
     vntest::TScopedEnv Audio{"VELVONA_AUDIO", "null"};
-    InstallMixerWindow();
     TQuietHost Host;
-    Host.Flags = hfHosted | 0x100;
     TBrivoComInstance* Instance = nullptr;
-    ASSERT_EQ(StartBrivoInstance(&Host, &Instance), 0);
-    auto* Form = dynamic_cast<TFXForm*>(AppForm(TAppForm::FX));
-    ASSERT_NE(Form, nullptr);
+    TFXForm* Form = nullptr;
+};
+
+// The mixer window is made on the engine's track table; the table's window hooks, the display
+// frames and the slots' changes reach it until the instance ends.
+TEST_F(MixerWindowForm, TheProgramsMixerWindowTakesTheTrackHooks)
+{
     EXPECT_NE(Form->Parent(), nullptr);
 
     TMixerTracks& Mixer = EngineObjects->Mixer();
@@ -106,9 +125,51 @@ TEST(MixerWindowForm, TheProgramsMixerWindowTakesTheTrackHooks)
     Form->EffectsMenu().OnSelectItem(Form->EffectsMenu(), &Solo);
     EngineObjects->MainWindowLinks().MenuSelectItem = nullptr;
     EXPECT_EQ(Hovered, &Solo);
+}
 
-    Instance->DestroyObject();
-    SetAppFormMaker(TAppForm::FX, nullptr);
+// The window's menu in the program: the levels' controller link opens the link dialog on the
+// 208 volumes and pans, the audio editor reports its plugin missing, the input list's help
+// reaches the help link, and the detach leaves the work panel and comes back to it.
+TEST_F(MixerWindowForm, TheMenusCommandsReachTheProgram)
+{
+    int32_t Linked = 0;
+    QueueCall([&] {
+        ASSERT_NE(MIDIInputForm, nullptr);
+        Linked = MIDIInputForm->EventIDSelect->Items().Count();
+        MIDIInputForm->ModalResult = mrCancel;
+    });
+    Form->EffectsMenuItem(u"LinkParamsMenu").Click();
+    EXPECT_EQ(Linked, 208);
+    EXPECT_EQ(MIDIInputForm, nullptr);
+
+    std::vector<std::u16string> Boxes;
+    SetMessageBoxHook([&Boxes](const std::u16string&, const std::u16string& Message, uint32_t) {
+        Boxes.push_back(Message);
+        return IDOK;
+    });
+    Form->SetCurrentFXTrack(4, 0);
+    Form->EffectsMenuItem(u"EditAudioMenu").Click();
+    SetMessageBoxHook(nullptr);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].find(u"Sorry but this plugin couldn't be found"), 0u);
+    EXPECT_FALSE(EngineObjects->Mixer().Track(4).PluginsT[0]->IsValid());
+
+    struct THelp final : TSettingsWindowLinks {
+        void ShowHelpContext(int32_t Context) override { Contexts.push_back(Context); }
+        std::vector<int32_t> Contexts;
+    } Help;
+    InstallSettingsWindowLinks(&Help);
+    Form->SetMixIOItems({{"Out 1", ""}, {"(none)", ""}}, {{"(none)", ""}}, true, "");
+    Form->MixInSelectClick();
+    InstallSettingsWindowLinks(nullptr);
+    EXPECT_EQ(Help.Contexts, std::vector<int32_t>{69});
+
+    TWinControl* Work = Form->Parent();
+    ASSERT_NE(Work, nullptr);
+    Form->FXDetachMenuClick();
+    EXPECT_EQ(Form->Parent(), nullptr);
+    Form->FXDetachMenuClick();
+    EXPECT_EQ(Form->Parent(), Work);
 }
 
 } // namespace

@@ -372,6 +372,7 @@ TEST(ParamMenuWindows, ARightClickOpensTheMenuOnTheControlsEventID)
         {"send knob", *Mixer, *Send, FXEventID(5, 0, FXItemSend + 7)},
         {"slot mix wheel", *Mixer, *Slot.MixWheel, FXEventID(5, 2, FXItemSlotMixLevel)},
         {"slot enable button", *Mixer, *Slot.EnableBtn, FXEventID(5, 2, FXItemSlotEnable)},
+        {"EQ band width", *Mixer, Mixer->EQBWWheel(1), FXEventID(5, 0, FXItemEQ + 17)},
         {"strip volume", *Mixer, *Mixer->Controls(9).VolSlider, FXEventID(9, 0, FXItemVol)},
         {"strip pan", *Mixer, *Mixer->Controls(9).PanWheel, FXEventID(9, 0, FXItemPan)},
         {"strip separation", *Mixer, *Mixer->Controls(9).SSWheel, FXEventID(9, 0, FXItemStereoSep)},

@@ -3,7 +3,11 @@
 #include "FXFormFixture.h"
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
+#include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/controls/tests/TouchScreen.h"
+#include "engine/mixer/FXSendBtn.h"
 #include "Units/gui/NewCaption.h"
 #include "Units/gui/QuickPopup.h"
 
@@ -114,6 +118,27 @@ TEST_F(FXCaption, ViewButtonsToggleTheirOptions)
         EXPECT_EQ(Form->TracksPanel(Side).Panel->Touch.InteractiveGestures, 26) << Side;
         EXPECT_EQ(Form->TracksPanel(Side).Panel->Touch.TabletOptions, 1) << Side;
     }
+}
+
+// While multi-touch is on, strip controls and send knobs made later take touch as well.
+TEST_F(FXCaption, ControlsMadeWhileMultiTouchIsOnTakeTouch)
+{
+    TTouchScreen Screen;
+    const auto Touches = [](TControl* Control) { return Control && (Control->ControlStyle & csTouch); };
+    Mixer.Options.ShowStereo = false;
+    Form->RebuildTracksPanels();
+    ASSERT_EQ(Form->Controls(5).SSWheel, nullptr);
+    Click(Form->MultiTouchBtn());
+    EXPECT_TRUE(Touches(Form->Controls(5).VolSlider));
+    Click(Form->ViewSSBtn());
+    EXPECT_TRUE(Touches(Form->Controls(5).SSWheel));
+    Mixer.SetRouteTo(5, 7, 1);
+    Form->SetCurrentFXTrack(5, 0);
+    EXPECT_TRUE(Touches(Form->Controls(7).SendWheel));
+
+    Click(Form->MultiTouchBtn());
+    EXPECT_FALSE(Touches(Form->Controls(5).SSWheel));
+    EXPECT_FALSE(Touches(Form->Controls(7).SendWheel));
 }
 
 TEST_F(FXCaption, TextStartsAboveTheSharedPanelOrAfterTheMenuButton)

@@ -9,6 +9,7 @@
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "engine/mixer/FXTrackLevels.h"
 #include "engine/mixer/MixerTrackBtn.h"
+#include "engine/mixer/PlugNameBtn.h"
 #include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/PluginRacks.h"
 #include "platform/win/Keyboard.h"
@@ -348,6 +349,50 @@ TEST_F(FXCommands, TapsPansAndShiftWheelOnTheTrackPanels)
     EXPECT_EQ(Mixer.Track(5).Name, u"Pad");
     EXPECT_EQ(Mixer.CurrentFXTrack, 5);
     EXPECT_EQ(Form->GetFXTrackAt(TControlKit::CursorPos()), 5);
+}
+
+// The wheel over the shared panel's slot list moves the plugin of the row under the mouse one
+// slot up or down, the pointer following it; over the mix knob the knob turns, and a wheel
+// with the double-click flag moves nothing.
+TEST_F(FXCommands, TheWheelOverTheSlotListMovesTheSlotsPlugin)
+{
+    Links.MovesSlots = true;
+    const int32_t Pitch = Mixer.Options.SlotRowHeight;
+    TPlugNameBtn& Row3 = *Form->SlotControls(3).NameBtn;
+    Kit.Wheel(Row3, {20, Row3.Height() / 2}, 120);
+    const TPoint After = TControlKit::CursorPos();
+    EXPECT_EQ(Links.SlotMoves, (std::vector<TRecordingFXFormLinks::TSlotMove>{{3, 3, 2}}));
+    EXPECT_EQ(After.Y, Row3.ClientToScreen({20, Row3.Height() / 2}).Y - Pitch);
+    EXPECT_EQ(Form->SharedSlotRowAt(After), 2);
+
+    TPlugNameBtn& Row0 = *Form->SlotControls(0).NameBtn;
+    Kit.Wheel(Row0, {20, Row0.Height() / 2}, 120);
+    EXPECT_EQ(Links.SlotMoves.back(), (TRecordingFXFormLinks::TSlotMove{3, 0, -1}));
+    EXPECT_EQ(Form->SharedSlotRowAt(TControlKit::CursorPos()), 9);
+    Kit.Wheel(Row0, {20, Row0.Height() / 2}, -120);
+    EXPECT_EQ(Links.SlotMoves.back(), (TRecordingFXFormLinks::TSlotMove{3, 0, 1}));
+
+    // Nothing moved: the pointer stays.
+    Links.MovesSlots = false;
+    Kit.Wheel(Row3, {20, Row3.Height() / 2}, -120);
+    EXPECT_EQ(Links.SlotMoves.back(), (TRecordingFXFormLinks::TSlotMove{3, 3, 4}));
+    EXPECT_EQ(Form->SharedSlotRowAt(TControlKit::CursorPos()), 3);
+
+    const size_t Moves = Links.SlotMoves.size();
+    EXPECT_FALSE(Form->FormMouseWheel(ssDouble, 120, Row3.ClientToScreen({20, 4})));
+    TVectorWheel& Knob = *Form->SlotControls(3).MixWheel;
+    Kit.Wheel(Knob, {Knob.Width() / 2, Knob.Height() / 2}, 120);
+    EXPECT_EQ(Links.SlotMoves.size(), Moves);
+    // Away from the slot list only Shift takes the wheel.
+    EXPECT_FALSE(Form->FormMouseWheel(0, 120, C(6).BackBtn->ClientToScreen({4, 4})));
+}
+
+// Without audio inputs the input list opens the help at its page.
+TEST_F(FXCommands, TheInputListWithoutInputsOpensTheHelp)
+{
+    Form->SetMixIOItems({{"Out 1", ""}, {"(none)", ""}}, {{"(none)", ""}}, true, "");
+    Kit.Click(Form->MixInSelect(), {4, 4});
+    EXPECT_EQ(Links.HelpContexts, std::vector<int32_t>{69});
 }
 
 } // namespace

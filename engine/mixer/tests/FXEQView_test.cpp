@@ -9,6 +9,7 @@
 #include "engine/mixer/FXTrackLevels.h"
 #include "engine/mixer/MixerEQView.h"
 #include "engine/mixer/PluginHosting.h"
+#include "platform/win/Keyboard.h"
 
 #include <cmath>
 #include <fstream>
@@ -205,6 +206,28 @@ TEST_F(FXEQPanel, DraggingABandMovesItsFrequencyAndLevel)
     const int32_t Level = Form->EQLevelSlider(2).Value();
     Kit.Wheel(View(), {int32_t(Form->BandHandleX()[2]), 10}, 120);
     EXPECT_GT(Form->EQLevelSlider(2).Value(), Level);
+}
+
+// Alt with the right button hands the click to the nearest band's three controls, which reset
+// to their defaults when no value menu takes it; no drag starts.
+TEST_F(FXEQPanel, AltRightClickResetsTheNearestBandsControls)
+{
+    SetBand(0, 500, 8000, 30000);
+    SetBand(1, 700, 32000, 20000);
+    Form->RefreshMixerControls();
+    Kit.Render(View());
+    const TPoint At{int32_t(Form->BandHandleX()[1]) + 1, View().Height() / 4};
+    Kit.Key(VK_MENU, true);
+    Kit.Click(View(), At, VK_RBUTTON);
+    Kit.Key(VK_MENU, false);
+    const TFXEQBand& B = Mixer.Track(2).EQBandParams[1];
+    EXPECT_EQ(B.Level, 0);
+    EXPECT_EQ(B.Freq, FXDefaultEQFreq);
+    EXPECT_EQ(B.BW, FXDefaultEQBW);
+    EXPECT_EQ(Form->EQFreqWheel(1).Value(), FXDefaultEQFreq);
+    EXPECT_EQ(Mixer.Track(2).EQBandParams[0].Level, 500);
+    Kit.MouseMove(View(), {At.X + 30, 4});
+    EXPECT_EQ(B.Freq, FXDefaultEQFreq);
 }
 
 class FXEQGolden : public FXEQPanel {

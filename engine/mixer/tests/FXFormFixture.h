@@ -34,6 +34,29 @@ public:
         if (ApplyValuesTo)
             SetFXEventValue(*ApplyValuesTo, ID, Value);
     }
+    // Answers NewIndex modulo 10 when MovesSlots, else that nothing moved.
+    int32_t MoveSlotPlugin(int32_t Track, int32_t Slot, int32_t NewIndex) override
+    {
+        SlotMoves.push_back({Track, Slot, NewIndex});
+        return MovesSlots ? (NewIndex + 10) % 10 : Slot;
+    }
+    void ShowHelpContext(int32_t Context) override { HelpContexts.push_back(Context); }
+    TWinControl* WorkArea() override { return DockArea; }
+    void ShowRemoteControlForm(const std::vector<int32_t>& EventIDs) override { LinkedIDs = EventIDs; }
+    void OpenAudioEditor(int32_t Track, const std::u16string& TemplateName) override
+    {
+        AudioEditors.push_back({Track, TemplateName});
+    }
+    struct TSlotMove {
+        int32_t Track, Slot, NewIndex;
+        bool operator==(const TSlotMove&) const = default;
+    };
+    std::vector<TSlotMove> SlotMoves;
+    bool MovesSlots = false;
+    std::vector<int32_t> HelpContexts;
+    TWinControl* DockArea = nullptr;
+    std::vector<int32_t> LinkedIDs;
+    std::vector<std::pair<int32_t, std::u16string>> AudioEditors;
     struct TPluginMenuCall {
         TPluginRack* Slot;
         TPoint At;

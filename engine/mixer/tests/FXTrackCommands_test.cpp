@@ -70,6 +70,59 @@ TEST_F(FXTrackCommands, TheMenuFromTheCaptionAndFromAStrip)
     EXPECT_FALSE(Form->RouteMenuItem(u"LinkMenu").Enabled);
 }
 
+// The audio editor items stay in a strip's menu, the levels' controller link and the detach
+// belong to the options; what each asks of the main window.
+TEST_F(FXTrackCommands, AudioEditorLevelLinksAndDetach)
+{
+    struct TCase {
+        const char16_t* Name;
+        int32_t Tag;
+        TShortCut Key;
+        bool InStripMenu;
+    };
+    Form->EffectsMenuPopup(true);
+    for (const TCase& C : {TCase{u"EditAudioMenu", 0, ShortCut('E', ssCtrl), true},
+                           {u"LogAudioMenu", 1, ShortCut('E', ssShift), true},
+                           {u"FXDetachMenu", 0, scNone, false},
+                           {u"LinkParamsMenu", 0, scNone, false}}) {
+        SCOPED_TRACE(std::string(C.Name, C.Name + std::char_traits<char16_t>::length(C.Name)));
+        EXPECT_EQ(Item(C.Name).Visible(), C.InStripMenu);
+        EXPECT_EQ(Item(C.Name).Tag, C.Tag);
+        EXPECT_EQ(Item(C.Name).ShortCut, C.Key);
+        EXPECT_FALSE(Item(C.Name).Caption.empty());
+    }
+    Form->SetCurrentFXTrack(9, 0);
+    Item(u"EditAudioMenu").Click();
+    Item(u"LogAudioMenu").Click();
+    EXPECT_EQ(Links.AudioEditors, (std::vector<std::pair<int32_t, std::u16string>>{
+                                      {9, u"AudioEditorTrack.bst"}, {9, u"AudioLoggerTrack.bst"}}));
+    Item(u"LinkParamsMenu").Click();
+    ASSERT_EQ(Links.LinkedIDs.size(), 208u);
+    EXPECT_EQ(Links.LinkedIDs[0], FXEventID(0, 0, FXItemVol));
+    EXPECT_EQ(Links.LinkedIDs[103], FXEventID(103, 0, FXItemVol));
+    EXPECT_EQ(Links.LinkedIDs[104], FXEventID(0, 0, FXItemPan));
+    EXPECT_EQ(Links.LinkedIDs[207], FXEventID(103, 0, FXItemPan));
+
+    // Onto the desktop where it stood, and back into the work area once there is one.
+    TWinControl* Area = Form->Parent();
+    ASSERT_NE(Area, nullptr);
+    const TPoint Screen = Area->ClientToScreen({Form->Left(), Form->Top()});
+    Form->EffectsMenuPopup(false);
+    EXPECT_FALSE(Item(u"FXDetachMenu").Checked());
+    Item(u"FXDetachMenu").Click();
+    EXPECT_EQ(Form->Parent(), nullptr);
+    EXPECT_EQ(Form->Left(), Screen.X);
+    EXPECT_EQ(Form->Top(), Screen.Y);
+    Form->EffectsMenuPopup(false);
+    EXPECT_TRUE(Item(u"FXDetachMenu").Checked());
+    Item(u"FXDetachMenu").Click();
+    EXPECT_EQ(Form->Parent(), nullptr);
+    Links.DockArea = Area;
+    Item(u"FXDetachMenu").Click();
+    EXPECT_EQ(Form->Parent(), Area);
+    EXPECT_EQ(Area->ClientToScreen({Form->Left(), Form->Top()}), Screen);
+}
+
 TEST_F(FXTrackCommands, CreateGroupSetsSeparatorsNamesAndColours)
 {
     Form->SetCurrentFXTrack(3, 0);
