@@ -10,8 +10,6 @@
 
 namespace {
 
-float UnscaledView() { return 1; }
-
 void RestoreFloatState()
 {
     ResetFPU();
@@ -32,7 +30,8 @@ private:
 
 } // namespace
 
-float (*VST3ViewScaling)() = UnscaledView;
+float VST3Unscaled() { return 1; }
+float (*VST3ViewScaling)() = VST3Unscaled;
 
 // The frame the view is given; it outlives the editor while the plugin holds a reference.
 class TVST3PlugFrame : public TVST3HostObject<IPlugFrame> {
@@ -169,12 +168,16 @@ void TVST3Editor::PluginWillBeUnloaded()
 
 tresult TVST3Editor::ResizeView(IPlugView* aView, const ViewRect& NewSize)
 {
-    if (!View || aView != View || !MyPanel)
+    if (!View || aView != View)
         return kResultFalse;
-    Width = NewSize.right - NewSize.left;
-    Height = NewSize.bottom - NewSize.top;
-    // Outside Resizing: the panel's resize notice tells the owner at the next idle call.
-    MyPanel->SetBounds(MyPanel->Left(), MyPanel->Top(), Width, Height);
+    const int32_t NewWidth = NewSize.right - NewSize.left, NewHeight = NewSize.bottom - NewSize.top;
+    if (MyPanel)
+        // Outside Resizing: the panel's resize notice tells the owner at the next idle call.
+        MyPanel->SetBounds(MyPanel->Left(), MyPanel->Top(), NewWidth, NewHeight);
+    else if (!OnSizeWindow || !OnSizeWindow(NewWidth, NewHeight))
+        return kResultFalse;
+    Width = NewWidth;
+    Height = NewHeight;
     ViewRect Given = NewSize;
     View->onSize(&Given);
     return kResultOk;

@@ -3,6 +3,7 @@
 // opened, placed, shown and closed here, keys and the plugin's size requests passed on. Runs on
 // the owner's GUI thread.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "Units/host/BaseAudioPluginEditor.h"
@@ -14,6 +15,7 @@ class TVST3PlugFrame;
 class TVST3Plugin;
 
 // The display scaling a view is asked to draw at; the program installs the main window's.
+float VST3Unscaled();
 extern float (*VST3ViewScaling)();
 
 class TVST3Editor : public TBaseAudioPluginEditor {
@@ -45,6 +47,9 @@ public:
     // Non-zero while the editor itself places its window.
     int32_t Resizing = 0;
     std::unique_ptr<TVST3Panel> MyPanel;
+    // Without a panel (the bridge program attaches the view to the host's window itself) the
+    // plugin's size requests go here; it answers whether the window took the size.
+    std::function<bool(int32_t Width, int32_t Height)> OnSizeWindow;
 
 private:
     void PlacePanel(int32_t x, int32_t y);

@@ -17,6 +17,8 @@
 
 namespace {
 
+using vntest::TScopedOverride;
+
 class TEditorHost : public TBaseAudioPluginHost {
 public:
     void OnEditorChange(bool RetrieveProperties) override

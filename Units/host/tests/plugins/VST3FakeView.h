@@ -1,12 +1,17 @@
 #pragma once
 // The editor view of the VST3 fake's controller: every call is told to a recorder as
-// "View.call args"; it keeps the frame it is given (with a reference) and answers as told.
+// "View.call args"; it keeps the frame it is given (with a reference) and answers as told. Built
+// with PLUG_VIEW_DRAWS it makes a window of the test editor's colour in the X window it is
+// attached to.
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/vst/VST3ViewIntf.h"
+#ifdef PLUG_VIEW_DRAWS
+#include "EditorView.h"
+#endif
 
 using TFakeRecorder = void (*)(const char* Call);
 
@@ -57,11 +62,18 @@ public:
     tresult attached(void* parent, FIDString type) override
     {
         Record("attached " + std::to_string(reinterpret_cast<uintptr_t>(parent)) + " " + type);
+#ifdef PLUG_VIEW_DRAWS
+        Drawn.Resize(Width, Height);
+        Drawn.Open(reinterpret_cast<uintptr_t>(parent));
+#endif
         return Config.AttachResult;
     }
     tresult removed() override
     {
         Record("removed");
+#ifdef PLUG_VIEW_DRAWS
+        Drawn.Close();
+#endif
         return kResultOk;
     }
     tresult onWheel(float distance) override
@@ -89,6 +101,9 @@ public:
         Width = newSize->right - newSize->left;
         Height = newSize->bottom - newSize->top;
         Record("onSize " + std::to_string(Width) + "x" + std::to_string(Height));
+#ifdef PLUG_VIEW_DRAWS
+        Drawn.Resize(Width, Height);
+#endif
         return kResultOk;
     }
     tresult onFocus(TBool) override { return kResultOk; }
@@ -124,6 +139,9 @@ public:
     int32_t Width = Config.Width, Height = Config.Height;
 
 private:
+#ifdef PLUG_VIEW_DRAWS
+    TEditorView Drawn;
+#endif
     void Record(const std::string& Call) const
     {
         if (Recorder)
