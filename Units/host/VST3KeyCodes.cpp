@@ -1,7 +1,6 @@
 #include "Units/host/VST3KeyCodes.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/vcl/SysUtils.h"
 
 namespace {
 
@@ -54,8 +53,7 @@ int32_t VST3KeyCode(uint16_t Key)
 
 bool ClassKeepsKeys(const std::string& ClassName)
 {
-    std::string Lower = ClassName;
-    std::transform(Lower.begin(), Lower.end(), Lower.begin(), [](unsigned char C) { return char(std::tolower(C)); });
+    const std::string Lower = LowerCase(ClassName);
     return Lower.find("edit") != std::string::npos || Lower == "button" || Lower == "scrollbar" ||
            Lower == "combobox" || Lower == "listbox";
 }
