@@ -254,4 +254,9 @@ public:
 class TQuickEdit : public TQuickCustomMemo {
 public:
     explicit TQuickEdit(TComponent* AOwner);
+
+protected:
+    // A class name with "edit" in it, as other programs' windows tell an edit (a plugin's
+    // editor leaves its keys to it).
+    void CreateParams(TCreateParams& Params) override;
 };

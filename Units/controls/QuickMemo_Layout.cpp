@@ -520,3 +520,9 @@ TQuickMemo::TQuickMemo(TComponent* AOwner) : TQuickCustomMemo(AOwner)
 }
 
 TQuickEdit::TQuickEdit(TComponent* AOwner) : TQuickCustomMemo(AOwner) { SetScrollerSize(3, 0); }
+
+void TQuickEdit::CreateParams(TCreateParams& Params)
+{
+    TQuickCustomMemo::CreateParams(Params);
+    Params.WinClassName = "TQuickEdit";
+}

@@ -7,7 +7,10 @@
 #include <memory>
 
 #include "Units/host/BaseAudioPluginEditor.h"
+#include "Units/host/PresonusCommands.h"
 #include "Units/host/VST3BStream.h"
+#include "Units/host/VST3ContextMenu.h"
+#include "Units/host/VST3Editor.h"
 #include "Units/host/VST3EventList.h"
 #include "Units/host/VST3ComponentHandler.h"
 #include "Units/host/VST3HostInstance.h"
@@ -60,9 +63,13 @@ TVST3Plugin::TVST3Plugin(TAudioPluginHostIf* SetHost, const TAudioPluginInfo* Se
     const bool Loaded = UseModule();
     HostInstance = new TVST3HostInstance(this);
     ComponentHandler = new TVST3ComponentHandler(this);
+    ComponentHandler3 = new TVST3ComponentHandler3(this);
     UnitHandler = new TVST3UnitHandler(this);
+    HostCommandHandler = new TPresonusHostCommandHandler(this);
     if (!Loaded || !CreateSides())
         return;
+    if (EditController)
+        AddEditor(new TVST3Editor(this));
     ReadClassInfo();
     ComponentHandler->Initialized = true;
     IsValid = true;
@@ -79,7 +86,9 @@ TVST3Plugin::~TVST3Plugin()
     }
     ReleaseVST3Side(HostInstance);
     ReleaseVST3Side(ComponentHandler);
+    ReleaseVST3Side(ComponentHandler3);
     ReleaseVST3Side(UnitHandler);
+    ReleaseVST3Side(HostCommandHandler);
     ReleaseVST3Side(InputEvents);
     ReleaseVST3Side(OutputEvents);
     ReleaseVST3Side(CopiedPreset_Comp);
@@ -186,9 +195,14 @@ tresult TVST3Plugin::QueryInterface(const TUID iid, void** obj)
     } else if (Asked == IID_IComponentHandler) {
         AddToLog(u"IComponentHandler", false, 0, false);
         Found = ComponentHandler;
+    } else if (Asked == IID_IComponentHandler3) {
+        Found = ComponentHandler3;
     } else if (Asked == IID_IUnitHandler) {
         AddToLog(u"IUnitHandler", false, 0, false);
         Found = UnitHandler;
+    } else if (Asked == IID_IHostCommandHandler) {
+        AddToLog(u"IHostCommandHandler", false, 0, false);
+        Found = HostCommandHandler;
     }
     tresult Result = kResultFalse;
     if (Found) {
@@ -327,8 +341,11 @@ void TVST3Plugin::RetrieveProperties()
 
 void TVST3Plugin::UnloadPlugin(bool Terminate)
 {
-    for (int32_t I = 0; I < GetEditorCount(); ++I)
+    for (int32_t I = 0; I < GetEditorCount(); ++I) {
         GetEditors(I)->Close();
+        if (auto* Editor = dynamic_cast<TVST3Editor*>(GetEditors(I)))
+            Editor->PluginWillBeUnloaded();
+    }
     ReleaseVST3Side(ProgramListData);
     if (ComponentConnection && ControllerConnection) {
         ComponentConnection->disconnect(ControllerConnection);

@@ -12,8 +12,12 @@
 #include "platform/vst/VST3HostIntf.h"
 #include "platform/win/PICriticalSection.h"
 
+class TMenuItemList;
+class TPresonusHostCommandHandler;
 class TVST3BStream;
 class TVST3ComponentHandler;
+class TVST3ComponentHandler3;
+class TVST3Editor;
 class TVST3EventList;
 class TVST3HostInstance;
 class TVST3InstanceInfo;
@@ -111,11 +115,25 @@ public:
     void PastePreset() override;
     void SaveRestore(TStream& S, bool Save) override;
 
+    // The editor, its keys and the parameter context menus.
+    bool KeyDown(uint16_t Key, TShiftState Shift) override;
+    bool KeyUp(uint16_t Key, TShiftState Shift) override;
+    // Delta in the wheel's steps of 120; true when a view took it.
+    bool SendMousewheel(int32_t Delta) override;
+    // The owner's entries for the parameter, ahead of the plugin's own.
+    void AddHostParamEntries(TMenuItemList& List, int32_t ParamIndex);
+    void ExecuteParamMenuItem(TMenuItemList& List, int32_t Index) override;
+    // Where the first editor sits in the owner's window: menus of the view are placed from it.
+    TPoint EditorOrigin() const;
+    TVST3Editor* FirstVST3Editor() const;
+
     // Milliseconds of a steady clock; tests put their own in.
     static uint32_t (*SystemMilliseconds)();
 
     TVST3HostInstance* HostInstance = nullptr;
     TVST3ComponentHandler* ComponentHandler = nullptr;
+    TVST3ComponentHandler3* ComponentHandler3 = nullptr;
+    TPresonusHostCommandHandler* HostCommandHandler = nullptr;
     TVST3UnitHandler* UnitHandler = nullptr;
     TVST3InstanceInfo* InstanceInfo = nullptr;
     bool SingleComponentEffect = false;

@@ -19,8 +19,15 @@
 #include "Units/gui/QuickTimers.h"
 #include "Units/gui/TouchTools.h"
 #include "Units/gui/jpeg.h"
+#include "Units/host/VST3Editor.h"
 #include "platform/fontcache/FontCache.h"
 #include "platform/vcl/Application.h"
+
+namespace {
+
+float MainWindowScaling() { return MainDispMetrics ? MainDispMetrics->PPIScaling : 1; }
+
+} // namespace
 
 void StartGUIUnits()
 {
@@ -28,6 +35,7 @@ void StartGUIUnits()
     InitQuickFontUnit();
     InitGlyphCursors();
     InitDispMetrics();
+    VST3ViewScaling = MainWindowScaling;
     InitAnimClockConnection();
     InstallMsgBoxHook();
     InstallFancyAnimationLevelHook();
@@ -61,6 +69,7 @@ void StopGUIUnits()
     FreeTouchTools();
     SetMessageBoxHook(nullptr);
     DoneAnimClockConnection();
+    VST3ViewScaling = VST3Unscaled;
     FreeDispMetrics();
     DoneGlyphCursors();
     DoneQuickFontUnit();

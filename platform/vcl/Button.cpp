@@ -116,3 +116,9 @@ void TButton::Paint()
     Canvas()->Font().Color = uint32_t(Enabled() ? clBtnText : clGrayText);
     CanvasTextRect(*Canvas(), TextR, Caption(), taCenter);
 }
+
+void TButton::CreateParams(TCreateParams& Params)
+{
+    TCustomControl::CreateParams(Params);
+    Params.WinClassName = "Button";
+}

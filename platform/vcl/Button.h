@@ -16,6 +16,9 @@ public:
     void WndProc(TMessage& Message) override;
 
 protected:
+    // "Button", as other programs' windows tell a push button (a plugin's editor leaves its
+    // keys to it).
+    void CreateParams(TCreateParams& Params) override;
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;

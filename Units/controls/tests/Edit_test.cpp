@@ -7,6 +7,8 @@
 #include "Units/base/ClipboardTools.h"
 #include "Units/controls/tests/MemoKit.h"
 #include "platform/vcl/Button.h"
+#include "platform/win/Focus.h"
+#include "platform/win/WindowTree.h"
 
 namespace {
 
@@ -106,6 +108,16 @@ TEST_F(Edits, EnterAndEscapeInTheEditReachTheFormsDefaultAndCancelButtons)
     EXPECT_EQ(Clicked, u"ok cancel ");
     EXPECT_TRUE(E.Focused());
     EXPECT_EQ(E.Text(), u"x");
+}
+
+// A plugin's editor in our window leaves keys to windows it knows by their class names.
+TEST_F(Edits, TheFocusedFieldAndPushButtonsHaveTheClassNamesOfEditsAndButtons)
+{
+    TEdit& E = PlaceEdit();
+    TButton& Ok = Kit.Place<TButton>({10, 50, 85, 75}, nullptr);
+    E.SetFocus();
+    EXPECT_EQ(GetClassName(GetFocus()), "TQuickEdit");
+    EXPECT_EQ(GetClassName(Ok.Handle()), "Button");
 }
 
 TEST_F(Edits, TheEditShowsTheWindowColourInsideItsFrame)

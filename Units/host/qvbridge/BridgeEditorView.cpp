@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "Units/host/VSTPlug.h"
+#include "Units/host/BaseAudioPlugin.h"
 #include "Units/host/qvbridge/PluginXWindows.h"
 #include "platform/win/ByteOrder.h"
 #include "platform/win/CodePage.h"
@@ -36,9 +36,9 @@ void RegisterOnce(const char* ClassName)
 
 } // namespace
 
-TBridgeEditorView::TBridgeEditorView(TWrapperBridge& SetBridge, TVSTPlugin& SetPlugin,
-                                     std::function<void()> SetOnChanged)
-    : Bridge(SetBridge), Plugin(SetPlugin), OnChanged(std::move(SetOnChanged))
+TBridgeEditorView::TBridgeEditorView(TWrapperBridge& SetBridge, TBaseAudioPlugin& SetPlugin,
+                                     std::unique_ptr<TBridgedEditorKind> SetKind, std::function<void()> SetOnChanged)
+    : Bridge(SetBridge), Plugin(SetPlugin), Kind(std::move(SetKind)), OnChanged(std::move(SetOnChanged))
 {
 }
 
@@ -48,10 +48,9 @@ void TBridgeEditorView::Open(uint64_t ParentHandle, int64_t Flags, int32_t Left,
 {
     Close();
     IsExternal = Flags & OpenExternal;
-    ERect* Rect = nullptr;
-    Plugin.Dispatch(effEditGetRect, 0, 0, &Rect);
-    const int32_t Width = Rect ? Rect->right - Rect->left : FallbackEditorSize;
-    const int32_t Height = Rect ? Rect->bottom - Rect->top : FallbackEditorSize;
+    int32_t Width = FallbackEditorSize, Height = FallbackEditorSize;
+    if (!Kind->GetSize(Width, Height))
+        Width = Height = FallbackEditorSize;
     uint64_t Parent = ParentHandle;
     if (IsExternal) {
         RegisterOnce(EditorFrameClass);
@@ -67,13 +66,13 @@ void TBridgeEditorView::Open(uint64_t ParentHandle, int64_t Flags, int32_t Left,
         Parent = WindowBackend().NativeHandleOf(Frame);
     }
     if (Parent != 0)
-        Plugin.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(Parent)));
+        Kind->Open(Parent);
     EditorWindow = FindPluginXWindow(Parent);
     IsOpen = IsExternal || EditorWindow != 0;
     if (!IsOpen) {
         // The plugin made no window in the host's: it is told to let go of its editor.
         if (Parent != 0)
-            Plugin.Dispatch(effEditClose);
+            Kind->Close();
         return;
     }
     WriteHandle(EditorWindow);
@@ -85,7 +84,7 @@ void TBridgeEditorView::Open(uint64_t ParentHandle, int64_t Flags, int32_t Left,
         if (Msg != WM_TIMER)
             return DefWindowProc(Wnd, Msg, WParam, LParam);
         if (IsOpen)
-            Plugin.Dispatch(effEditIdle);
+            Kind->Idle();
         return 0;
     });
     SetTimer(Ticker, IdleTimerID, IdleInterval);
@@ -100,7 +99,7 @@ void TBridgeEditorView::Close()
     }
     if (IsOpen) {
         IsOpen = false;
-        Plugin.Dispatch(effEditClose);
+        Kind->Close();
     }
     if (Frame) {
         DestroyWindow(Frame);

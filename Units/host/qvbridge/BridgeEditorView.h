@@ -1,20 +1,23 @@
 #pragma once
-// The bridge program's side of a bridged plugin's editor: the VST2 editor opened into the
-// host's X window (embedded) or into a window of this program (external), its window, size and
-// position kept in share 3 for the host, and its idle calls on a timer. The plugin's requests
-// for a new size reach the host as an editor change.
+// The bridge program's side of a bridged plugin's editor: the plugin's own editor (VST2 or VST3)
+// opened into the host's X window (embedded) or into a window of this program (external), its
+// window, size and position kept in share 3 for the host, and its idle calls on a timer. The
+// plugin's requests for a new size reach the host as an editor change.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "Units/host/BridgedPlug.h"
+#include "Units/host/qvbridge/BridgedEditorKinds.h"
 #include "platform/win/WinTypes.h"
 
-class TVSTPlugin;
+class TBaseAudioPlugin;
 
 class TBridgeEditorView {
 public:
     // OnChanged tells the host that the editor's size or position changed.
-    TBridgeEditorView(TWrapperBridge& SetBridge, TVSTPlugin& SetPlugin, std::function<void()> SetOnChanged);
+    TBridgeEditorView(TWrapperBridge& SetBridge, TBaseAudioPlugin& SetPlugin, std::unique_ptr<TBridgedEditorKind> SetKind,
+                      std::function<void()> SetOnChanged);
     ~TBridgeEditorView();
     TBridgeEditorView(const TBridgeEditorView&) = delete;
     TBridgeEditorView& operator=(const TBridgeEditorView&) = delete;
@@ -36,7 +39,8 @@ private:
     void SizeFrame(int32_t Width, int32_t Height);
 
     TWrapperBridge& Bridge;
-    TVSTPlugin& Plugin;
+    TBaseAudioPlugin& Plugin;
+    std::unique_ptr<TBridgedEditorKind> Kind;
     std::function<void()> OnChanged;
     bool IsOpen = false;
     bool IsExternal = false;

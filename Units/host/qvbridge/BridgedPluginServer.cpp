@@ -148,11 +148,10 @@ void TBridgedPluginServer::LoadPlugin(TBridgeMessage& Msg)
         TPICriticalSectionLock Held(PluginLock);
         Plugin = std::move(Made);
     }
-    if (auto* VST = dynamic_cast<TVSTPlugin*>(Plugin.get()); VST && VST->HasEditor) {
-        Editor = std::make_unique<TBridgeEditorView>(Bridge, *VST, [this] { Host.OnEditorResized(); });
-        // The editor goes before the plugin, which may still ask while it closes.
-        VST->OnSizeWindow = [this](int32_t Width, int32_t Height) { return Editor && Editor->Resize(Width, Height); };
-    }
+    // The editor goes before the plugin, which may still ask for a size while it closes.
+    if (auto Kind = MakeBridgedEditorKind(
+            *Plugin, [this](int32_t Width, int32_t Height) { return Editor && Editor->Resize(Width, Height); }))
+        Editor = std::make_unique<TBridgeEditorView>(Bridge, *Plugin, std::move(Kind), [this] { Host.OnEditorResized(); });
     if (WriteBridgePluginInfo(Bridge, *Plugin) && WriteBridgeShellPlugins(Bridge, Plugin->ShellPlugins()))
         Msg.SetParam(0, 1);
 }

@@ -11,7 +11,9 @@
 #include "Units/base/ProgramPaths.h"
 #include "Units/gui/EditName.h"
 #include "Units/gui/MsgBoxRecorder.h"
+#include "Units/gui/QuickDispMetrics.h"
 #include "Units/host/QVBridgeIntf.h"
+#include "Units/host/VST3Editor.h"
 #include "engine/app/BrivoInstance.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/RunningInstance.h"
@@ -147,8 +149,13 @@ TEST(EngineStart, HostedStartsAtOnceWithTheMainWindowHidden)
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_TRUE(Shown[0].ends_with(u"|The disk is full.")) << Utf16ToUtf8(Shown[0]);
 
+    // A plugin's editor view draws at the main window's scaling.
+    MainDispMetrics->SetPPI(144);
+    EXPECT_FLOAT_EQ(VST3ViewScaling(), 1.5f);
+
     const std::string Temp = Utf16ToUtf8(RunTempFolder);
     Instance->DestroyObject();
+    EXPECT_EQ(VST3ViewScaling, &VST3Unscaled);
     EXPECT_FALSE(ShowErrorBox);
     EXPECT_FALSE(EditNameHook);
     EXPECT_EQ(BrivoInstanceA, nullptr);

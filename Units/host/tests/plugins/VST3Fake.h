@@ -13,11 +13,10 @@
 #include <string>
 #include <type_traits>
 
+#include "Units/host/tests/plugins/VST3FakeView.h"
 #include "platform/vst/VST3ComponentIntf.h"
 #include "platform/vst/VST3HostIntf.h"
 #include "platform/vst/VST3ProcessIntf.h"
-
-using TFakeRecorder = void (*)(const char* Call);
 
 struct TFakeConfig {
     tresult ComponentStateResult = kResultOk; // IComponent::setState
@@ -28,6 +27,7 @@ struct TFakeConfig {
     bool QuietProcess = false;          // process records nothing: recording allocates
     uint32_t Latency = 0;
     bool RoundUpward = false; // initialize leaves the rounding mode changed
+    TFakeViewConfig View;     // the controller's editor view
 };
 
 enum class TFakeRole { Component, Controller, Single };
@@ -267,7 +267,11 @@ public:
         Hold(Handler, handler);
         return kResultOk;
     }
-    IPlugView* createView(FIDString) override { return nullptr; }
+    IPlugView* createView(FIDString name) override
+    {
+        Record(std::string("createView ") + name);
+        return Config.View.Made ? new TFakeView(Config.View, Recorder) : nullptr;
+    }
 
     int32_t getUnitCount() override { return 0; }
     tresult getUnitInfo(int32_t, UnitInfo&) override { return kInvalidArgument; }

@@ -2,7 +2,8 @@
 // instrument and a controller; with PLUG_CONTROLLER_ONLY the controller alone; these create no
 // instances. With PLUG_SIDES it lists and creates the fake's component, controller and
 // single-component classes, recording their calls to the recorder a test sets.
-// ModuleEntry and ModuleExit are counted.
+// ModuleEntry and ModuleExit are counted. With PLUG_VIEW_DRAWS the controller's view draws
+// on the desktop.
 #include <atomic>
 #include <cstring>
 #include <iterator>
@@ -27,7 +28,18 @@ constexpr int32_t ClassCount = int32_t(std::size(Classes));
 
 std::atomic<int32_t> Entries{0}, Exits{0};
 int32_t* ExitCounter = nullptr;
+#ifdef PLUG_VIEW_DRAWS
+// Its controller has a view from the start: the bridge program cannot be configured.
+TFakeConfig ViewerConfig()
+{
+    TFakeConfig Config;
+    Config.View.Made = true;
+    return Config;
+}
+TFakeConfig Config = ViewerConfig();
+#else
 TFakeConfig Config;
+#endif
 TFakeRecorder Recorder = nullptr;
 
 template <size_t N>
