@@ -28,6 +28,11 @@
 #include "engine/app/ProjectState.h"
 #include "engine/channels/Channel.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/ChannelSample.h"
+#include "engine/channels/ChanListEditing.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/files/StateModel.h"
+#include "engine/files/StateReader.h"
 #include "engine/mainwindow/GlobalCommands.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
@@ -67,6 +72,23 @@ void SetUpControlFonts(TTamborelMainForm& Main)
     CPU.SetWeight(0.7f);
     CPU.FXSpacing = CPU.Weight();
     Main.MemGauge->SetQuickFont(CPU);
+}
+
+// The preview channel starts from the program's preview track, and every new preview file
+// takes its volume envelope. The state reader fills rack channels only, so the track is read
+// into a scratch channel that goes again at once; the preview resets everything else anyway.
+void LoadPreviewTrack(TEngineObjects& Engine)
+{
+    TChannelRack& Rack = Engine.Rack();
+    TStateTarget Target;
+    Target.Channel = &InsertChannel(Rack, InsertAtEnd, false);
+    if (LoadStateFile(ProgramFolder + u"Data/System/PreviewTrack.bst", sfChannel, Target, Engine.Model()) == 0) {
+        TEnvelope& VolEnv = Engine.PreviewChannel().WAVSample->Envelopes.VolEnv();
+        VolEnv = Target.Channel->WAVSample->Envelopes.VolEnv();
+        RegisterTempoSyncedEnvelope(VolEnv);
+        Engine.SampleWork().DefaultVolumeEnvelope = VolEnv;
+    }
+    DeleteChannelAt(Rack, Rack.ChanList.IndexOf(Target.Channel));
 }
 
 // Missing files leave the list empty.
@@ -142,6 +164,7 @@ void TTamborelMainForm::InitThings()
     D.VersionCaption = MakeVersionCaption(u"Velvona", Version, PluginMode);
     SetWAVInfoDefaults("", "Modified by Velvona 12", "Velvona 12");
 
+    LoadPreviewTrack(*EngineObjects);
     // Only made here: the engine scans when asked to.
     InitPluginScanner(ProgramFolder, false);
     ReadPluginDatabaseLists();

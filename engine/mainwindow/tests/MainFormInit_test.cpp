@@ -22,7 +22,9 @@
 #include "engine/app/MainForms.h"
 #include "engine/channels/Channel.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/ChannelSample.h"
 #include "engine/channels/ChannelSampleLoad.h"
+#include "engine/channels/PreviewCache.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/midi/MIDIMessageNames.h"
@@ -259,6 +261,28 @@ TEST(MainFormInitStart, TheStartLoadsTheChosenMetronomeSound)
     const TChannel& Metronome = EngineObjects->MetronomeChannel();
     ASSERT_NE(Metronome.WAVSample, nullptr);
     EXPECT_EQ(Metronome.WAVSample->SampleFileName, u"%VelvonaData%System/Metronome2.wav") << "sound 1, the tick";
+}
+
+// The preview channel starts from the program's preview track, and a previewed file takes its
+// fading volume envelope.
+TEST(MainFormInitStart, ThePreviewPlaysWithThePreviewTracksVolumeEnvelope)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start(0, false);
+    TSampleWork& Work = EngineObjects->SampleWork();
+    const TEnvelope& Loaded = Work.DefaultVolumeEnvelope;
+    EXPECT_TRUE(Loaded.Enabled);
+    EXPECT_EQ(Loaded.Sustain, 128);
+    EXPECT_EQ(Loaded.Release, 6000);
+
+    PreviewFile(Work, ProgramFolder + u"Data/System/Metronome2.wav");
+    const TChannel& Preview = EngineObjects->PreviewChannel();
+    ASSERT_NE(Preview.WAVSample, nullptr);
+    EXPECT_EQ(Preview.WAVSample->Length, 1323);
+    const TEnvelope& Playing = Preview.WAVSample->Envelopes.Env[etVolume];
+    EXPECT_TRUE(Playing.Enabled);
+    EXPECT_EQ(Playing.Release, Loaded.Release);
+    EXPECT_EQ(Playing.Sustain, Loaded.Sustain);
 }
 
 TEST(MainFormInitStart, PluginModeOpensTheLastDevice)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -190,6 +191,18 @@ TEST(MainFormSettings, BadValuesGiveTheDefaults)
     EXPECT_TRUE(AppSettings->BackPicFileName.ends_with(u"Artwork/Wallpapers/VELVONA dark.png"));
     EXPECT_EQ(EngineObjects->Mixer().Options.FXViewMode, 0);
     EXPECT_EQ(EngineObjects->Mixer().Options.ColorfulMixer, 1);
+}
+
+// The mascot picture ships with the program, so the languages it is the default for see it.
+TEST(MainFormSettings, AFirstStartInJapaneseShowsTheMascot)
+{
+    TSettingsEnvironment Env;
+    vntest::TScopedEnv Japanese("LANG", "ja_JP.UTF-8");
+    TMainWindowStart Start;
+    const std::u16string Mascot = ProgramFolder + u"Artwork/Wallpapers/Mascot.png";
+    EXPECT_TRUE(std::filesystem::is_regular_file(Utf16ToUtf8(Mascot)));
+    EXPECT_EQ(AppSettings->BackPicFileName, Mascot);
+    EXPECT_EQ(Start.Main().BackgroundPicture, Mascot);
 }
 
 // The output opens at the stored rate: the file device's header says what it was opened with.
