@@ -20,6 +20,7 @@
 #include "Units/gui/QuickPopup.h"
 #include "Units/gui/WPControl.h"
 #include "Units/gui/NewMenu.h"
+#include "engine/commands/MIDIForm.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EnginePluginFormLinks.h"
 #include "engine/app/EngineStart.h"
@@ -337,6 +338,7 @@ void TTamborelMainForm::PlaceOnWorkArea()
 void InstallMainWindow()
 {
     SetAppFormMaker(TAppForm::MainForm, [](TComponent* Owner) { return new TTamborelMainForm(Owner); });
+    SetAppFormMaker(TAppForm::MIDI, [](TComponent* Owner) { return new TMIDIForm(Owner); });
     InstallHintBar();
     InstallStepSeqWindow();
     InstallMainWindowInit();

@@ -12,6 +12,11 @@
 #include "Units/base/VersionFunc.h"
 #include "Units/controls/CommonQuickControls_Gauge.h"
 #include "Units/controls/CommonQuickControls_PaintBox.h"
+#include "Units/controls/CommonQuickControls2_Combo.h"
+#include "Units/controls/CommonQuickControls_CellSelector.h"
+#include "Units/controls/CommonQuickControls_Label.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
+#include "Units/gui/AnimationSettings.h"
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFont.h"
@@ -33,6 +38,7 @@
 #include "engine/channels/PublicChannel.h"
 #include "engine/files/StateModel.h"
 #include "engine/files/StateReader.h"
+#include "engine/commands/MIDIForm.h"
 #include "engine/mainwindow/GlobalCommands.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
@@ -91,6 +97,22 @@ void LoadPreviewTrack(TEngineObjects& Engine)
     DeleteChannelAt(Rack, Rack.ChanList.IndexOf(Target.Channel));
 }
 
+// The shared display settings and the skins, shown in the settings window.
+void ShowInSettingsWindow(const TMainWindowData& D)
+{
+    auto* Form = dynamic_cast<TMIDIForm*>(AppForm(TAppForm::MIDI));
+    if (!Form)
+        return;
+    Form->SmoothFactorSlider->UpdateValue(AnimSmoothingFactor, false);
+    Form->FancyAnimBox->UpdateValue(FancyAnimationsLevel, false);
+    SetFancyAnimationsLevel(Form->FancyAnimBox->GetValue());
+    TStringList Skins;
+    for (const std::u16string& Skin : D.Skins)
+        Skins.Add(Skin);
+    Form->StylesBox->SetItems(Skins);
+    Form->StylesBox->SetItemIndex(D.SkinIndex);
+}
+
 // Missing files leave the list empty.
 std::vector<std::u16string> ReadLinesOrNone(const std::u16string& FileName)
 {
@@ -140,6 +162,7 @@ void TTamborelMainForm::InitThings()
 
     D.Skins = ListSubFolders(ProgramFolder + u"Artwork/Skins/");
     D.SkinIndex = ChooseSkinIndex(D.Skins, AppSettingsFile->ReadString(u"General", u"Skin", u""));
+    ShowInSettingsWindow(D);
     D.Templates = ReadProjectTemplates(ProjectTemplatesFolder());
     FillTemplatesMenu(static_cast<TQuickMenuItem&>(*TemplatesMenu), D.Templates, [this](TObject& Sender) {
         if (ProjectCommands)
@@ -162,6 +185,8 @@ void TTamborelMainForm::InitThings()
     int32_t Build = 0;
     D.EngineVersionFull = VersionToStr3(Version, Build) + u"." + Utf8ToUtf16(std::to_string(Build));
     D.VersionCaption = MakeVersionCaption(u"Velvona", Version, PluginMode);
+    if (auto* Form = dynamic_cast<TMIDIForm*>(AppForm(TAppForm::MIDI)))
+        Form->AboutVersionLabel->SetCaption(D.VersionCaption);
     SetWAVInfoDefaults("", "Modified by Velvona 12", "Velvona 12");
 
     LoadPreviewTrack(*EngineObjects);

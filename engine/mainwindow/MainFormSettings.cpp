@@ -27,6 +27,7 @@
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PlaylistHelpers.h"
 #include "engine/channels/StepSeqForm.h"
+#include "engine/commands/MIDIForm.h"
 #include "engine/mainwindow/GUIRefreshLinks.h"
 #include "engine/mainwindow/GeneralOptions.h"
 #include "engine/mainwindow/MainForm.h"
@@ -61,10 +62,10 @@ std::u16string AudioOutputSection() { return DevicesSection + u"\\Audio output";
 constexpr const char16_t* AppliedControlClicks[] = {u"SlaveTempoBox", u"RecAutoBox", u"SmallScrollBox",
                                                     u"HPPowerPlanBox"};
 
-TSettingsControlValues SettingsControls(TAppSettings& S)
+TSettingsControlValues SettingsControls()
 {
     return TSettingsControlValues(AppForm(TAppForm::MIDI), StepSeqForm ? StepSeqForm->IntSSBtn : nullptr,
-                                  EngineObjects->Rack().StepView.InteractiveSteps, S.KeptControlValues);
+                                  EngineObjects->Rack().StepView.InteractiveSteps);
 }
 
 // The selectors show the MIDI channel, 0 for none; a role keeps the channel less one.
@@ -159,13 +160,12 @@ void WriteAudioDeviceName(TQuickRegIniFile& Ini)
                     Utf8ToUtf16(std::to_string(Device.OutputType) + Device.Name));
 }
 
-// The skin the window chose, else the stored name.
-std::u16string ChosenSkin(const TTamborelMainForm& Main, const TAppSettings& S)
+// The skin the settings window shows, else the stored name.
+std::u16string ChosenSkin(const TAppSettings& S)
 {
-    const TMainWindowData* D = Main.InitData.get();
-    if (D && D->SkinIndex >= 0 && size_t(D->SkinIndex) < D->Skins.size())
-        return D->Skins[size_t(D->SkinIndex)];
-    return S.Skin;
+    const auto* Form = dynamic_cast<TMIDIForm*>(AppForm(TAppForm::MIDI));
+    const int32_t Index = Form ? Form->StylesBox->ItemIndex() : -1;
+    return Index >= 0 && Index < Form->StylesBox->Items().Count() ? Form->StylesBox->Items().Strings(Index) : S.Skin;
 }
 
 } // namespace
@@ -177,7 +177,7 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
     TQuickRegIniFile& Ini = *AppSettingsFile;
     TSettingsWindowLinks& Links = *MainWindowLinks().Settings;
     const std::u16string P = PluginPrefix();
-    TSettingsControlValues Controls = SettingsControls(S);
+    TSettingsControlValues Controls = SettingsControls();
 
     if (PluginMode) {
         Controls.SetOn(u"SlaveTempoBox", true);
@@ -191,8 +191,8 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
 
     Controls.Read(Ini);
     ReadMIDIChanRoles(Controls, EngineObjects->NoteInput().Typed().Roles);
-    if (const auto Mode = S.KeptControlValues.find(u"AutoSaveBox"); Mode != S.KeptControlValues.end() && ProjectCommands)
-        ProjectCommands->AutoSave.SetAutoSaveInterval(Mode->second);
+    if (const std::optional<int32_t> Mode = Controls.Value(u"AutoSaveBox"); Mode && ProjectCommands)
+        ProjectCommands->AutoSave.SetAutoSaveInterval(*Mode);
     S.SyncType = Ini.ReadInteger(SettingsFormSection, u"SyncType", S.SyncType);
     S.MTCOffset = Ini.ReadInteger(SettingsFormSection, u"MTC offset", 0);
     S.BrivoTracksPath = Ini.ReadString(GeneralSection, u"BrivoTracks path", u"");
@@ -275,10 +275,10 @@ void TTamborelMainForm::WriteIniFile()
     if (!PluginMode)
         WriteAudioDeviceName(Ini);
 
-    SettingsControls(S).Write(Ini);
+    SettingsControls().Write(Ini);
     Ini.WriteInteger(SettingsFormSection, u"SyncType", S.SyncType);
     Ini.WriteString(P + GeneralSection, u"Template", EngineObjects->Project().CurrentTemplateFile);
-    Ini.WriteString(GeneralSection, u"Skin", ChosenSkin(*this, S));
+    Ini.WriteString(GeneralSection, u"Skin", ChosenSkin(S));
     WriteSearchPathRows(Ini, S.SearchDirRows);
     WriteDisplayScaling(CurrentDisplayScalingChoice());
 
@@ -293,5 +293,5 @@ void TTamborelMainForm::WriteIniFile()
 
 bool TTamborelMainForm::SettingsOptionOn(const std::u16string& Name)
 {
-    return Settings && EngineObjects && SettingsControls(*Settings).State(Name).value_or(false);
+    return Settings && EngineObjects && SettingsControls().State(Name).value_or(false);
 }

@@ -9,7 +9,11 @@
 #include "Units/base/AllTools_Progress.h"
 #include "Units/base/ProgramPaths.h"
 #include "Units/base/Rounding.h"
+#include "Units/controls/CommonQuickControls2_Combo.h"
+#include "Units/controls/CommonQuickControls_CellSelector.h"
 #include "Units/controls/CommonQuickControls_Gauge.h"
+#include "Units/controls/CommonQuickControls_Label.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/CommonQuickControls_PaintBox.h"
 #include "Units/gui/MsgBoxRecorder.h"
 #include "Units/gui/QuickDispMetrics.h"
@@ -21,6 +25,7 @@
 #include "engine/app/EngineStart.h"
 #include "engine/app/MainForms.h"
 #include "engine/channels/Channel.h"
+#include "engine/commands/MIDIForm.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSample.h"
 #include "engine/channels/ChannelSampleLoad.h"
@@ -209,6 +214,13 @@ TEST(MainFormInitStart, AStartReadsTheProgramsDataFiles)
     EXPECT_EQ(D.EngineVersionFull, u"12.0.0.0");
     EXPECT_EQ(D.VersionCaption, u"Velvona v12.0");
     EXPECT_EQ(WAVSoftwareText(), "Velvona 12");
+    // The settings window shows the shared display settings, the skins and the version.
+    auto* Settings = dynamic_cast<TMIDIForm*>(AppForm(TAppForm::MIDI));
+    ASSERT_NE(Settings, nullptr);
+    EXPECT_EQ(Settings->SmoothFactorSlider->GetValue(), 128);
+    EXPECT_EQ(Settings->FancyAnimBox->GetValue(), 2);
+    EXPECT_EQ(Settings->StylesBox->Items().Strings(Settings->StylesBox->ItemIndex()), u"Default");
+    EXPECT_EQ(Settings->AboutVersionLabel->Caption(), u"Velvona v12.0");
     EXPECT_EQ(D.SaveNames.ArpeggiatorTemplate, ProgramFolder + u"Data/Patches/Scores/Arpeggiator/Default.bsc");
     EXPECT_EQ(D.SaveNames.BassSynthPreset, ProgramFolder + u"Data/Patches/Channel presets/KV720/untitled");
     // The engine's plugin scanner, made without scanning.

@@ -9,6 +9,7 @@
 #include "Units/base/QuickRegIniFile.h"
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/controls/CommonQuickControls_Selector.h"
 #include "engine/app/AppSettings.h"
 #include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineObjects.h"
@@ -17,6 +18,7 @@
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/MixerWindowForm.h"
 #include "engine/app/Transport.h"
+#include "engine/commands/MIDIForm.h"
 #include "engine/mainwindow/GeneralOptions.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/mixer/FXForm.h"
@@ -269,8 +271,9 @@ TEST(MainFormSettings, AToolMarkedToStartStartsBeforeTheWindowsShow)
     EXPECT_EQ(AppSettings->ExternalTools[5].Params, 0);
 }
 
-// The settings window's values without a window keep what was stored; the option buttons
-// take their stored states with the switches they show, without their clicks.
+// The settings window's controls take the stored values and give them back, a control never
+// stored its designed value; the option buttons take their stored states with the switches
+// they show, without their clicks.
 TEST(MainFormSettings, StoredControlValuesSurviveAndOptionButtonsFollow)
 {
     TSettingsEnvironment Env;
@@ -291,6 +294,12 @@ TEST(MainFormSettings, StoredControlValuesSurviveAndOptionButtonsFollow)
         EXPECT_FALSE(T.TypingKeyboardToMIDI);
         EXPECT_FALSE(Start.Main().KbToMIDIBtn->Checked());
         EXPECT_FALSE(Start.Output().DS.DSPollMode);
+        auto* Settings = dynamic_cast<TMIDIForm*>(AppForm(TAppForm::MIDI));
+        ASSERT_NE(Settings, nullptr);
+        EXPECT_FALSE(Settings->PollBox->Checked());
+        auto* Undo = dynamic_cast<TCustomSelector*>(Settings->FindComponent(u"UndoCapacitySelect"));
+        ASSERT_NE(Undo, nullptr);
+        EXPECT_EQ(Undo->GetValue(), 3);
         const std::vector<std::string>& Calls = Env.Links.Calls;
         const std::vector<std::string> Clicks{"SmootherUpdateBox", "SlaveTempoBox", "RecAutoBox", "SmallScrollBox",
                                               "HPPowerPlanBox"};
@@ -300,7 +309,8 @@ TEST(MainFormSettings, StoredControlValuesSurviveAndOptionButtonsFollow)
     EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"UndoCapacitySelect"), u"3");
     EXPECT_EQ(StoredAppValue(u"General\\TamborelMainForm", u"EnableGroupsBtn"), u"1");
     EXPECT_EQ(StoredAppValue(u"General\\TamborelMainForm", u"PrecountBtn"), u"0");
-    EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"AutoZipBox"), u"(none)");
+    EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"AutoZipBox"), u"0");
+    EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"AutoSaveBox"), u"2");
 }
 
 // The stored MIDI channels of the channel roles: 0 none, else the channel.

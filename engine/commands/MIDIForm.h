@@ -1,0 +1,45 @@
+#pragma once
+// The settings window: its controls under their component names, which the settings store
+// keeps their values by and the engine reads. The pages that lay them out come with the
+// window's own commands.
+#include <functional>
+
+#include "Units/gui/VectorForm.h"
+
+class TQuickCheckBox;
+class TQuickCombo;
+class TQuickEdit;
+class TQuickLabel;
+class TQuickStringGrid;
+class TSelector;
+class TVectorSlider;
+
+class TMIDIForm : public TVectorForm {
+public:
+    explicit TMIDIForm(TComponent* AOwner);
+
+    // Audio and sync.
+    TQuickCombo* AudioOutSelect;
+    TSelector* SyncTypeSelect;
+    TQuickCheckBox *SlaveTempoBox, *PlugResetBox, *PollBox, *HardBufBox, *DS_32BitBufBox;
+    TQuickLabel* UnderrunsLabel;
+    // Look and display scaling.
+    TQuickCombo* StylesBox;
+    TSelector* FancyAnimBox;
+    TVectorSlider* SmoothFactorSlider;
+    TSelector *MainScalingBox, *PopupScalingBox, *ToolbarScalingBox, *CursorScalingBox, *RoundedScalingBox;
+    TVectorSlider* TruePPISlider;
+    TQuickCheckBox* ThickPixelsBox;
+    // The sample search paths, one folder a row.
+    TQuickStringGrid* SearchDirList;
+    // The project's information and the program's version.
+    TQuickEdit *TitleEdit, *AuthorEdit, *InfoEdit, *URLEdit;
+    TQuickLabel* AboutVersionLabel;
+
+    // Closes the current audio output and opens the selected one.
+    std::function<void()> OnAudioOutSelectChange;
+    void AudioOutSelectChange();
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+};
