@@ -97,7 +97,8 @@ TMIDIForm::TMIDIForm(TComponent* AOwner) : TVectorForm(AOwner)
 
     AudioOutSelect = Make<TQuickCombo>(*this, u"AudioOutSelect");
     AudioOutSelect->OnChange = [this](TObject&) { AudioOutSelectChange(); };
-    SyncTypeSelect = Selector(*this, u"SyncTypeSelect", 3, 0);
+    // The MIDI clock, then the six time-code rates.
+    SyncTypeSelect = Selector(*this, u"SyncTypeSelect", 6, 0);
     UnderrunsLabel = Make<TQuickLabel>(*this, u"UnderrunsLabel");
 
     StylesBox = Make<TQuickCombo>(*this, u"StylesBox");

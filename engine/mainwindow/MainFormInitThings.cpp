@@ -49,6 +49,7 @@
 #include "engine/mainwindow/ProjectCommands.h"
 #include "engine/mainwindow/ProjectTemplatesMenu.h"
 #include "engine/midi/MIDIMessageNames.h"
+#include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/CodePage.h"
@@ -111,6 +112,25 @@ void ShowInSettingsWindow(const TMainWindowData& D)
         Skins.Add(Skin);
     Form->StylesBox->SetItems(Skins);
     Form->StylesBox->SetItemIndex(D.SkinIndex);
+}
+
+// The settings window's device box lists the outputs (its selectable items are the device
+// list's entries, in order) with the opened one selected; choosing another opens that one.
+void ShowAudioOutputs(TAudioOutput& Output)
+{
+    auto* Form = dynamic_cast<TMIDIForm*>(AppForm(TAppForm::MIDI));
+    if (!Form)
+        return;
+    TStringList Items;
+    for (const TOutputBoxItem& Item : Output.DeviceBoxItems)
+        Items.Add(Utf8ToUtf16(Item.Text));
+    Form->AudioOutSelect->SetItems(Items);
+    Form->AudioOutSelect->SetUniqueItemIndex(Output.SelectedAudioDevice);
+    Form->AudioOutSelect->SetEnabled(!PluginMode);
+    Form->OnAudioOutSelectChange = [Form, &Output] {
+        Output.SelectAudioDevice(Form->AudioOutSelect->UniqueItemIndex());
+        Output.OpenAudioDevice();
+    };
 }
 
 // Missing files leave the list empty.
@@ -177,6 +197,7 @@ void TTamborelMainForm::InitThings()
     const std::string Device =
         Utf16ToUtf8(AppSettingsFile->ReadString(DevicesSection + u"\\Audio output", u"Device name", u"1Velvona ASIO"));
     EngineObjects->OpenAudioOutput(Device, PluginMode);
+    ShowAudioOutputs(EngineObjects->Output());
     EngineObjects->MIDIDevices().StartDevices(EnableSyncMenu->Checked(), EnableRemoteMenu->Checked());
     SetScopeMode(Settings->ScopeMode);
 

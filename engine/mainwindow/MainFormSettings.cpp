@@ -8,6 +8,7 @@
 #include "Units/base/ProgramPaths.h"
 #include "Units/base/QuickRegIniFile.h"
 #include "Units/controls/CommonQuickControls2_Combo.h"
+#include "Units/controls/CommonQuickControls_CellSelector.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/WAVScope.h"
 #include "Units/gui/WPControl.h"
@@ -160,10 +161,12 @@ void WriteAudioDeviceName(TQuickRegIniFile& Ini)
                     Utf8ToUtf16(std::to_string(Device.OutputType) + Device.Name));
 }
 
+TMIDIForm* SettingsForm() { return dynamic_cast<TMIDIForm*>(AppForm(TAppForm::MIDI)); }
+
 // The skin the settings window shows, else the stored name.
 std::u16string ChosenSkin(const TAppSettings& S)
 {
-    const auto* Form = dynamic_cast<TMIDIForm*>(AppForm(TAppForm::MIDI));
+    const TMIDIForm* Form = SettingsForm();
     const int32_t Index = Form ? Form->StylesBox->ItemIndex() : -1;
     return Index >= 0 && Index < Form->StylesBox->Items().Count() ? Form->StylesBox->Items().Strings(Index) : S.Skin;
 }
@@ -194,6 +197,8 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
     if (const std::optional<int32_t> Mode = Controls.Value(u"AutoSaveBox"); Mode && ProjectCommands)
         ProjectCommands->AutoSave.SetAutoSaveInterval(*Mode);
     S.SyncType = Ini.ReadInteger(SettingsFormSection, u"SyncType", S.SyncType);
+    if (TMIDIForm* Form = SettingsForm())
+        Form->SyncTypeSelect->UpdateValue(S.SyncType, false);
     S.MTCOffset = Ini.ReadInteger(SettingsFormSection, u"MTC offset", 0);
     S.BrivoTracksPath = Ini.ReadString(GeneralSection, u"BrivoTracks path", u"");
     TransferGeneralValues(*this, S, Ini, false);
@@ -276,7 +281,8 @@ void TTamborelMainForm::WriteIniFile()
         WriteAudioDeviceName(Ini);
 
     SettingsControls().Write(Ini);
-    Ini.WriteInteger(SettingsFormSection, u"SyncType", S.SyncType);
+    const TMIDIForm* Form = SettingsForm();
+    Ini.WriteInteger(SettingsFormSection, u"SyncType", Form ? Form->SyncTypeSelect->GetValue() : S.SyncType);
     Ini.WriteString(P + GeneralSection, u"Template", EngineObjects->Project().CurrentTemplateFile);
     Ini.WriteString(GeneralSection, u"Skin", ChosenSkin(S));
     WriteSearchPathRows(Ini, S.SearchDirRows);

@@ -232,6 +232,16 @@ TEST(MainFormInitStart, AStartReadsTheProgramsDataFiles)
     ASSERT_FALSE(Start.Output().AudioDeviceList.empty());
     EXPECT_EQ(Start.Output().SelectedAudioDevice, 0);
     EXPECT_EQ(Start.Output().AudioDeviceList[0].Name, "null");
+    // The settings window's box lists the same entries, the none entry last; choosing it
+    // closes the output.
+    TQuickCombo& Box = *Settings->AudioOutSelect;
+    EXPECT_TRUE(Box.Enabled());
+    EXPECT_EQ(Box.UniqueCount(), int32_t(Start.Output().AudioDeviceList.size()));
+    EXPECT_EQ(Box.Items().Strings(Box.ItemIndex()), u"null");
+    EXPECT_EQ(Box.Items().Strings(Box.Items().Count() - 1), u"(нет) ");
+    Box.UpdateValue(Box.UniqueCount() - 1, true);
+    EXPECT_EQ(Start.Output().SelectedAudioDevice, Box.UniqueCount() - 1);
+    EXPECT_EQ(Start.Output().OutputDeviceKind, OutputKind_None);
 }
 
 TEST(MainFormInitStart, TheMetronomeSoundsLoadIntoTheMetronomeChannel)
@@ -304,6 +314,9 @@ TEST(MainFormInitStart, PluginModeOpensTheLastDevice)
     ASSERT_NE(MainWindowData, nullptr);
     EXPECT_EQ(MainWindowData->VersionCaption, u"Velvona v12.0 / plugin");
     EXPECT_EQ(Start.Output().SelectedAudioDevice, int32_t(Start.Output().AudioDeviceList.size()) - 1);
+    const TQuickCombo& Box = *dynamic_cast<TMIDIForm&>(*AppForm(TAppForm::MIDI)).AudioOutSelect;
+    EXPECT_FALSE(Box.Enabled());
+    EXPECT_EQ(Box.UniqueItemIndex(), Start.Output().SelectedAudioDevice);
 }
 
 TEST(MainFormInitStart, TheDataGoesWithTheWindow)

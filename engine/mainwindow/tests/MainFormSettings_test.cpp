@@ -9,7 +9,7 @@
 #include "Units/base/QuickRegIniFile.h"
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
-#include "Units/controls/CommonQuickControls_Selector.h"
+#include "Units/controls/CommonQuickControls_CellSelector.h"
 #include "engine/app/AppSettings.h"
 #include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineObjects.h"
@@ -279,6 +279,7 @@ TEST(MainFormSettings, StoredControlValuesSurviveAndOptionButtonsFollow)
     TSettingsEnvironment Env;
     StoreAppValue(u"General\\MIDIForm", u"SplashBox", u"0");
     StoreAppValue(u"General\\MIDIForm", u"UndoCapacitySelect", u"3");
+    StoreAppValue(u"General\\MIDIForm", u"SyncType", u"4");
     StoreAppValue(u"General\\MIDIForm", u"PollBox", u"0");
     StoreAppValue(u"General\\MIDIForm", u"SmootherUpdateBox", u"1");
     StoreAppValue(u"General\\TamborelMainForm", u"PrecountBtn", u"0");
@@ -300,6 +301,7 @@ TEST(MainFormSettings, StoredControlValuesSurviveAndOptionButtonsFollow)
         auto* Undo = dynamic_cast<TCustomSelector*>(Settings->FindComponent(u"UndoCapacitySelect"));
         ASSERT_NE(Undo, nullptr);
         EXPECT_EQ(Undo->GetValue(), 3);
+        EXPECT_EQ(Settings->SyncTypeSelect->GetValue(), 4);
         const std::vector<std::string>& Calls = Env.Links.Calls;
         const std::vector<std::string> Clicks{"SmootherUpdateBox", "SlaveTempoBox", "RecAutoBox", "SmallScrollBox",
                                               "HPPowerPlanBox"};
@@ -311,6 +313,7 @@ TEST(MainFormSettings, StoredControlValuesSurviveAndOptionButtonsFollow)
     EXPECT_EQ(StoredAppValue(u"General\\TamborelMainForm", u"PrecountBtn"), u"0");
     EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"AutoZipBox"), u"0");
     EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"AutoSaveBox"), u"2");
+    EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"SyncType"), u"4");
 }
 
 // The stored MIDI channels of the channel roles: 0 none, else the channel.
