@@ -7,6 +7,7 @@
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickMemo.h"
 #include "Units/controls/QuickStringGrid.h"
+#include "engine/files/StateSettingsLinks.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ constexpr TDesignValue StoredSelectors[] = {
 };
 
 constexpr TDesignValue StoredSliders[] = {{u"PBTrackingOfsSlider", 0, 1000}, {u"BufLOfsSlider", 0, 1000}};
+
+constexpr int32_t SearchDirRows = 32;
 
 // The display scaling boxes choose an entry of the ten-entry PPI table.
 constexpr int32_t ScalingEntries = 10;
@@ -113,10 +116,16 @@ TMIDIForm::TMIDIForm(TComponent* AOwner) : TVectorForm(AOwner)
     ThickPixelsBox = CheckBox(*this, u"ThickPixelsBox", false);
 
     SearchDirList = Make<TQuickStringGrid>(*this, u"SearchDirList");
+    // The header, then one row a folder: the browse glyph, the folder and its display name.
+    SearchDirList->SetColCount(3);
+    SearchDirList->SetRowCount(1 + SearchDirRows);
+    SearchDirList->SetFixedCols(1);
     TitleEdit = Make<TQuickEdit>(*this, u"TitleEdit");
     AuthorEdit = Make<TQuickEdit>(*this, u"AuthorEdit");
-    InfoEdit = Make<TQuickEdit>(*this, u"InfoEdit");
+    InfoEdit = Make<TQuickMemo>(*this, u"InfoEdit");
     URLEdit = Make<TQuickEdit>(*this, u"URLEdit");
+    for (TQuickCustomMemo* Edit : std::initializer_list<TQuickCustomMemo*>{TitleEdit, AuthorEdit, InfoEdit, URLEdit})
+        Edit->OnChange = [this](TObject&) { StoreProjectInfo(); };
     AboutVersionLabel = Make<TQuickLabel>(*this, u"AboutVersionLabel");
 }
 
@@ -126,8 +135,64 @@ void TMIDIForm::CreateParams(TCreateParams& Params)
     Params.WinClassName = "TMIDIForm";
 }
 
+void TMIDIForm::ShowDisplayScaling(const TDisplayScalingChoice& Choice)
+{
+    MainScalingBox->UpdateValue(Choice.Main, false);
+    PopupScalingBox->UpdateValue(Choice.Popups, false);
+    ToolbarScalingBox->UpdateValue(Choice.Toolbars, false);
+    CursorScalingBox->UpdateValue(Choice.Cursors, false);
+    RoundedScalingBox->UpdateValue(Choice.Rounded, false);
+    TruePPISlider->UpdateValue(Choice.TruePPI, false);
+    ThickPixelsBox->SetChecked(Choice.ThickPixels);
+}
+
+TDisplayScalingChoice TMIDIForm::DisplayScalingChoice() const
+{
+    TDisplayScalingChoice Choice;
+    Choice.Main = MainScalingBox->GetValue();
+    Choice.Popups = PopupScalingBox->GetValue();
+    Choice.Toolbars = ToolbarScalingBox->GetValue();
+    Choice.Cursors = CursorScalingBox->GetValue();
+    Choice.Rounded = RoundedScalingBox->GetValue();
+    Choice.TruePPI = TruePPISlider->GetValue();
+    Choice.ThickPixels = ThickPixelsBox->Checked();
+    return Choice;
+}
+
+void TMIDIForm::ConnectProjectInfo(TProjectInfoTexts* Info)
+{
+    FProjectInfo = Info;
+    ShowProjectInfo();
+}
+
+void TMIDIForm::ShowProjectInfo()
+{
+    if (!FProjectInfo)
+        return;
+    TitleEdit->SetText_NoChange(FProjectInfo->Title);
+    AuthorEdit->SetText_NoChange(FProjectInfo->Author);
+    InfoEdit->SetText_NoChange(FProjectInfo->Comments);
+    URLEdit->SetText_NoChange(FProjectInfo->URL);
+}
+
+void TMIDIForm::StoreProjectInfo()
+{
+    if (!FProjectInfo)
+        return;
+    FProjectInfo->Title = TitleEdit->Text();
+    FProjectInfo->Author = AuthorEdit->Text();
+    FProjectInfo->Comments = InfoEdit->Text();
+    FProjectInfo->URL = URLEdit->Text();
+}
+
 void TMIDIForm::AudioOutSelectChange()
 {
     if (OnAudioOutSelectChange)
         OnAudioOutSelectChange();
+}
+
+std::u16string SelectedItemText(const TQuickCombo& Box)
+{
+    const int32_t Index = Box.ItemIndex();
+    return Index >= 0 && Index < Box.Items().Count() ? Box.Items().Strings(Index) : std::u16string();
 }

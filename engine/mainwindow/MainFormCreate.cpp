@@ -338,7 +338,12 @@ void TTamborelMainForm::PlaceOnWorkArea()
 void InstallMainWindow()
 {
     SetAppFormMaker(TAppForm::MainForm, [](TComponent* Owner) { return new TTamborelMainForm(Owner); });
-    SetAppFormMaker(TAppForm::MIDI, [](TComponent* Owner) { return new TMIDIForm(Owner); });
+    SetAppFormMaker(TAppForm::MIDI, [](TComponent* Owner) {
+        auto* Form = new TMIDIForm(Owner);
+        if (EngineObjects)
+            Form->ConnectProjectInfo(&EngineObjects->Model().Settings.Info);
+        return Form;
+    });
     InstallHintBar();
     InstallStepSeqWindow();
     InstallMainWindowInit();

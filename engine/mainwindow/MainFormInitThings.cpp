@@ -30,6 +30,7 @@
 #include "engine/app/EngineStart.h"
 #include "engine/app/LayoutSection.h"
 #include "engine/app/MainForms.h"
+#include "engine/app/DisplayScalingSettings.h"
 #include "engine/app/ProjectState.h"
 #include "engine/channels/Channel.h"
 #include "engine/channels/ChannelRack.h"
@@ -107,6 +108,7 @@ void ShowInSettingsWindow(const TMainWindowData& D)
     Form->SmoothFactorSlider->UpdateValue(AnimSmoothingFactor, false);
     Form->FancyAnimBox->UpdateValue(FancyAnimationsLevel, false);
     SetFancyAnimationsLevel(Form->FancyAnimBox->GetValue());
+    Form->ShowDisplayScaling(CurrentDisplayScalingChoice());
     TStringList Skins;
     for (const std::u16string& Skin : D.Skins)
         Skins.Add(Skin);

@@ -16,6 +16,7 @@
 #include "engine/app/BackupFiles.h"
 #include "engine/app/DefaultWallpaper.h"
 #include "engine/app/DisplayScalingSettings.h"
+#include "engine/app/SearchPathRows.h"
 #include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
@@ -167,8 +168,8 @@ TMIDIForm* SettingsForm() { return dynamic_cast<TMIDIForm*>(AppForm(TAppForm::MI
 std::u16string ChosenSkin(const TAppSettings& S)
 {
     const TMIDIForm* Form = SettingsForm();
-    const int32_t Index = Form ? Form->StylesBox->ItemIndex() : -1;
-    return Index >= 0 && Index < Form->StylesBox->Items().Count() ? Form->StylesBox->Items().Strings(Index) : S.Skin;
+    const std::u16string Chosen = Form ? SelectedItemText(*Form->StylesBox) : std::u16string();
+    return Chosen.empty() ? S.Skin : Chosen;
 }
 
 } // namespace
@@ -239,7 +240,8 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
     SnapSelect->UpdateValue(Ini.ReadInteger(GeneralSection, u"Snap", 0), true);
 
     S.SearchPathsList.clear();
-    S.SearchDirRows = ReadSearchPathRows(Ini);
+    if (TMIDIForm* Form = SettingsForm())
+        ReadSearchPathGrid(Ini, *Form->SearchDirList);
     Links.BuildSampleSearchPaths();
     // The rack sits above the work area's other windows at its designed width.
     if (StepSeqForm && StepSeqForm->Parent() == WorkPanel) {
@@ -281,12 +283,14 @@ void TTamborelMainForm::WriteIniFile()
         WriteAudioDeviceName(Ini);
 
     SettingsControls().Write(Ini);
-    const TMIDIForm* Form = SettingsForm();
+    TMIDIForm* Form = SettingsForm();
     Ini.WriteInteger(SettingsFormSection, u"SyncType", Form ? Form->SyncTypeSelect->GetValue() : S.SyncType);
     Ini.WriteString(P + GeneralSection, u"Template", EngineObjects->Project().CurrentTemplateFile);
     Ini.WriteString(GeneralSection, u"Skin", ChosenSkin(S));
-    WriteSearchPathRows(Ini, S.SearchDirRows);
-    WriteDisplayScaling(CurrentDisplayScalingChoice());
+    if (Form) {
+        WriteSearchPathGrid(Ini, *Form->SearchDirList);
+        WriteDisplayScaling(Form->DisplayScalingChoice());
+    }
 
     TransferGeneralValues(*this, S, Ini, true);
     Ini.WriteInteger(GeneralSection, u"Snap", SnapSelect->GetValue());

@@ -15,12 +15,14 @@
 #include "Units/controls/CommonQuickControls_Label.h"
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/CommonQuickControls_PaintBox.h"
+#include "Units/controls/QuickMemo.h"
 #include "Units/gui/MsgBoxRecorder.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFont.h"
 #include "Units/host/PluginScannerEntry.h"
 #include "Units/host/engine/PluginForm.h"
 #include "engine/app/BrivoIntf.h"
+#include "engine/app/EngineBrivoHostLinks.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/MainForms.h"
@@ -30,6 +32,7 @@
 #include "engine/channels/ChannelSample.h"
 #include "engine/channels/ChannelSampleLoad.h"
 #include "engine/channels/PreviewCache.h"
+#include "engine/mainwindow/AppEventLinks.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/midi/MIDIMessageNames.h"
@@ -239,9 +242,12 @@ TEST(MainFormInitStart, AStartReadsTheProgramsDataFiles)
     EXPECT_EQ(Box.UniqueCount(), int32_t(Start.Output().AudioDeviceList.size()));
     EXPECT_EQ(Box.Items().Strings(Box.ItemIndex()), u"null");
     EXPECT_EQ(Box.Items().Strings(Box.Items().Count() - 1), u"(нет) ");
+    EXPECT_EQ(AppEventLinks().AudioOutSelectText(), u"null");
     Box.UpdateValue(Box.UniqueCount() - 1, true);
     EXPECT_EQ(Start.Output().SelectedAudioDevice, Box.UniqueCount() - 1);
     EXPECT_EQ(Start.Output().OutputDeviceKind, OutputKind_None);
+    // What the first activation asks before it opens the audio page.
+    EXPECT_EQ(AppEventLinks().AudioOutSelectText(), u"(нет) ");
 }
 
 TEST(MainFormInitStart, TheMetronomeSoundsLoadIntoTheMetronomeChannel)
@@ -317,6 +323,35 @@ TEST(MainFormInitStart, PluginModeOpensTheLastDevice)
     const TQuickCombo& Box = *dynamic_cast<TMIDIForm&>(*AppForm(TAppForm::MIDI)).AudioOutSelect;
     EXPECT_FALSE(Box.Enabled());
     EXPECT_EQ(Box.UniqueItemIndex(), Start.Output().SelectedAudioDevice);
+}
+
+// The settings window's information edits change the project's texts, which is what a plugin
+// asking the host reads, and show the texts of a project read.
+TEST(MainFormInitStart, TheInformationEditsHoldTheProjectsTexts)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start(0, false);
+    TMIDIForm& Form = dynamic_cast<TMIDIForm&>(*AppForm(TAppForm::MIDI));
+    const struct {
+        TQuickCustomMemo* Edit;
+        int32_t Which;
+        std::u16string Text;
+    } Cases[] = {{Form.TitleEdit, 0, u"Night Drive"},
+                 {Form.AuthorEdit, 1, u"Ada"},
+                 {Form.InfoEdit, 2, u"Late mix"},
+                 {Form.URLEdit, 3, u"https://example.org/"}};
+    TEngineBrivoHostLinks Host(*EngineObjects);
+    for (const auto& C : Cases)
+        C.Edit->SetText(C.Text);
+    for (const auto& C : Cases)
+        EXPECT_EQ(Host.ProjectInfoText(C.Which), C.Text) << C.Which;
+    const std::u16string File = Utf8ToUtf16(Env.Temp.Path("info.vnp"));
+    ASSERT_EQ(EngineObjects->SaveProject(File), 0);
+    for (const auto& C : Cases)
+        C.Edit->SetText(u"changed");
+    ASSERT_EQ(EngineObjects->LoadProject(File), 0);
+    for (const auto& C : Cases)
+        EXPECT_EQ(C.Edit->Text(), C.Text) << C.Which;
 }
 
 TEST(MainFormInitStart, TheDataGoesWithTheWindow)

@@ -10,11 +10,13 @@
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/CommonQuickControls_CellSelector.h"
+#include "Units/controls/QuickStringGrid.h"
 #include "engine/app/AppSettings.h"
 #include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/ProjectState.h"
 #include "engine/app/RecentFiles.h"
+#include "engine/app/SearchPathRows.h"
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/MixerWindowForm.h"
 #include "engine/app/Transport.h"
@@ -228,7 +230,7 @@ TEST(MainFormSettings, TheStoredRateIsAppliedBeforeTheOutputOpens)
 }
 
 // A single blank as the folder empties its row, as the name empties the name; rows without
-// either are not written back.
+// either are not written back, and a row typed into the grid is.
 TEST(MainFormSettings, SearchPathRowsRoundTrip)
 {
     TSettingsEnvironment Env;
@@ -238,19 +240,49 @@ TEST(MainFormSettings, SearchPathRowsRoundTrip)
     StoreAppValue(u"Search paths", u"4", u"");
     {
         TMainWindowStart Start;
-        const std::vector<TSearchPathRow>& Rows = AppSettings->SearchDirRows;
-        ASSERT_EQ(Rows.size(), 4u);
-        EXPECT_EQ(Rows[0].Cells, (TSearchPathCells{u"", u"/home/me/Samples", u"My samples"}));
-        EXPECT_EQ(Rows[1].Cells, TSearchPathCells{});
-        EXPECT_EQ(Rows[2].Cells, (TSearchPathCells{u"", u"/b", u""}));
-        EXPECT_EQ(Rows[3].Position, 4);
-        EXPECT_EQ(Rows[3].Cells, TSearchPathCells{});
+        TQuickStringGrid& Grid = *dynamic_cast<TMIDIForm&>(*AppForm(TAppForm::MIDI)).SearchDirList;
+        const auto Row = [&Grid](int32_t Position) {
+            const int32_t R = Grid.FixedRows() + Position;
+            return TSearchPathCells{Grid.GetCells(0, R), Grid.GetCells(1, R), Grid.GetCells(2, R)};
+        };
+        EXPECT_EQ(Row(0), (TSearchPathCells{u"", u"/home/me/Samples", u"My samples"}));
+        EXPECT_EQ(Row(1), TSearchPathCells{});
+        EXPECT_EQ(Row(2), (TSearchPathCells{u"", u"/b", u""}));
+        EXPECT_EQ(Row(3), TSearchPathCells{});
+        EXPECT_EQ(Row(4), TSearchPathCells{});
         EXPECT_NE(std::find(Env.Links.Calls.begin(), Env.Links.Calls.end(), "BuildSampleSearchPaths"),
                   Env.Links.Calls.end());
+        Grid.SetCells(2, Grid.FixedRows() + 3, u"Loops");
     }
-    EXPECT_EQ(TQuickRegIniFile(SettingsAppKey).ReadSection(u"Search paths"), (std::vector<std::u16string>{u"0", u"2"}));
+    EXPECT_EQ(TQuickRegIniFile(SettingsAppKey).ReadSection(u"Search paths"),
+              (std::vector<std::u16string>{u"0", u"2", u"3"}));
     EXPECT_EQ(StoredAppValue(u"Search paths", u"0"), u"/home/me/Samples,\"My samples\"");
     EXPECT_EQ(StoredAppValue(u"Search paths", u"2"), u"/b,");
+    EXPECT_EQ(StoredAppValue(u"Search paths", u"3"), u",Loops");
+}
+
+// The scaling boxes show the shared values as read and are what the stop writes back: the
+// rounded box in multiples of 96.
+TEST(MainFormSettings, TheScalingBoxesHoldTheSharedDisplayScaling)
+{
+    TSettingsEnvironment Env;
+    const std::u16string Shared = u"Software\\Quorvane\\Shared\\General";
+    TQuickRegIniFile User;
+    User.WriteInteger(Shared, u"Popups PPI", 144);
+    User.WriteInteger(Shared, u"Rounded PPI", 96);
+    {
+        TMainWindowStart Start;
+        TMIDIForm& Form = dynamic_cast<TMIDIForm&>(*AppForm(TAppForm::MIDI));
+        EXPECT_EQ(Form.PopupScalingBox->GetValue(), 3);
+        EXPECT_EQ(Form.RoundedScalingBox->GetValue(), 1);
+        Form.MainScalingBox->UpdateValue(5, false);
+        Form.RoundedScalingBox->UpdateValue(2, false);
+        Form.ThickPixelsBox->SetChecked(false);
+    }
+    EXPECT_EQ(User.ReadInteger(Shared, u"Main PPI", -1), 192);
+    EXPECT_EQ(User.ReadInteger(Shared, u"Popups PPI", -1), 144);
+    EXPECT_EQ(User.ReadInteger(Shared, u"Rounded PPI", -1), 192);
+    EXPECT_EQ(User.ReadInteger(Shared, u"PPI flags", -1), 0);
 }
 
 TEST(MainFormSettings, AToolMarkedToStartStartsBeforeTheWindowsShow)
