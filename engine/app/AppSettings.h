@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/app/ExternalTools.h"
-#include "engine/app/SearchPathRows.h"
 #include "platform/vcl/StringList.h"
 
 struct TAppSettings {
@@ -37,8 +36,6 @@ struct TAppSettings {
     TStringList BackupFiles;                  // newest first
     TExternalTools ExternalTools;
     std::vector<std::u16string> SearchPathsList;
-    // The settings window's folder grid, until that window holds it.
-    std::vector<TSearchPathRow> SearchDirRows;
     // The stored skin name, written back while no skin list chose one.
     std::u16string Skin;
     // The output's largest block: eight buffer lengths.

@@ -5,6 +5,7 @@
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/PluginDatabaseBrowser.h"
+#include "engine/files/StateModel.h"
 #include "engine/midi/MIDIOutList.h"
 #include "Units/base/VistaUtil.h"
 #include "Units/gui/AnimClockConnection.h"
@@ -54,6 +55,17 @@ int32_t TEngineBrivoHostLinks::AnimOverflowCount()
 {
     TSharedAnimTimer* Clock = SharedAnimTimer();
     return Clock ? Clock->OverflowCount() : 0;
+}
+
+std::u16string TEngineBrivoHostLinks::ProjectInfoText(int32_t Which)
+{
+    const TProjectInfoTexts& Info = E.Model().Settings.Info;
+    switch (Which) {
+    case 1: return Info.Author;
+    case 2: return Info.Comments;
+    case 3: return Info.URL;
+    default: return Info.Title;
+    }
 }
 
 void TEngineBrivoHostLinks::RunApplicationIdle()

@@ -372,8 +372,10 @@ void TEngineObjects::OpenAudioOutput(const std::string& DeviceName, bool LastDev
     // no simple output is listed to open it through.
     const bool Listed = std::any_of(Out.AudioDeviceList.begin(), Out.AudioDeviceList.end(),
                                     [](const TOutputInfo& D) { return D.OutputType == OutputKind_DirectSound; });
-    if (const char* Headless = std::getenv("VELVONA_AUDIO"); Headless && !Listed)
+    if (const char* Headless = std::getenv("VELVONA_AUDIO"); Headless && !Listed) {
         Out.AudioDeviceList.insert(Out.AudioDeviceList.begin(), TOutputInfo{Headless, OutputKind_DirectSound, {}, 0, 0, 0});
+        Out.DeviceBoxItems.insert(Out.DeviceBoxItems.begin(), TOutputBoxItem{Headless, ""});
+    }
     Out.SelectAudioDevice(ChooseAudioOutputIndex(Out.AudioDeviceList, DeviceName, LastDevice));
     Out.OpenAudioDevice();
 }

@@ -2,10 +2,12 @@
 
 #include "Units/base/QuickLists.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/MainForms.h"
 #include "engine/app/ProjectState.h"
 #include "engine/app/Transport.h"
 #include "engine/channels/SongState.h"
 #include "engine/channels/UndoHistory.h"
+#include "engine/commands/MIDIForm.h"
 #include "engine/files/InfoForm.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
@@ -25,6 +27,14 @@ void TEngineMainWindowLinks::ResetProject()
     if (ResetWindows)
         ResetWindows();
     E.Project().ResetProjectWorkTime();
+    ShowSettingsProjectInfo();
+}
+
+// The settings window's information edits follow the project's texts.
+void TEngineMainWindowLinks::ShowSettingsProjectInfo()
+{
+    if (auto* Form = dynamic_cast<TMIDIForm*>(AppForm(TAppForm::MIDI)))
+        Form->ShowProjectInfo();
 }
 
 // Under the mixer lock: nothing of the old project's playback, recording or history is left
@@ -60,6 +70,7 @@ void TEngineMainWindowLinks::ResetSongState()
 
 void TEngineMainWindowLinks::ShowProjectInfo()
 {
+    ShowSettingsProjectInfo();
     if (ShowInfo)
         ShowInfo();
 }

@@ -43,6 +43,7 @@ public:
 
 private:
     void ResetSongState();
+    static void ShowSettingsProjectInfo();
 
     TEngineObjects& E;
 };

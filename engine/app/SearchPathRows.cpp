@@ -1,9 +1,7 @@
 #include "engine/app/SearchPathRows.h"
 
-#include <algorithm>
-#include <optional>
-
 #include "Units/base/QuickRegIniFile.h"
+#include "Units/controls/QuickStringGrid.h"
 #include "platform/vcl/StringList.h"
 #include "platform/win/CodePage.h"
 
@@ -11,18 +9,9 @@ namespace {
 
 constexpr char16_t SearchPathSection[] = u"Search paths";
 
-// Only plain decimal names are rows' values.
-std::optional<int32_t> RowPosition(const std::u16string& Name)
+std::u16string RowValueName(const TQuickStringGrid& Grid, int32_t Row)
 {
-    if (Name.empty() || Name.size() > 9)
-        return std::nullopt;
-    int32_t Position = 0;
-    for (char16_t C : Name) {
-        if (C < u'0' || C > u'9')
-            return std::nullopt;
-        Position = Position * 10 + (C - u'0');
-    }
-    return Position;
+    return Utf8ToUtf16(std::to_string(Row - Grid.FixedRows()));
 }
 
 } // namespace
@@ -53,22 +42,24 @@ std::u16string SearchPathValueOfCells(TSearchPathCells Cells)
     return Items.CommaText().substr(1);
 }
 
-std::vector<TSearchPathRow> ReadSearchPathRows(TQuickRegIniFile& Ini)
+void ReadSearchPathGrid(TQuickRegIniFile& Ini, TQuickStringGrid& Grid)
 {
-    std::vector<TSearchPathRow> Rows;
-    for (const std::u16string& Name : Ini.ReadSection(SearchPathSection))
-        if (const std::optional<int32_t> Position = RowPosition(Name))
-            Rows.push_back({*Position, SearchPathCellsFromValue(Ini.ReadString(SearchPathSection, Name, u""))});
-    std::sort(Rows.begin(), Rows.end(), [](const TSearchPathRow& A, const TSearchPathRow& B) {
-        return A.Position < B.Position;
-    });
-    return Rows;
+    for (int32_t Row = Grid.FixedRows(); Row < Grid.RowCount(); ++Row) {
+        const TSearchPathCells Cells =
+            SearchPathCellsFromValue(Ini.ReadString(SearchPathSection, RowValueName(Grid, Row), u""));
+        for (size_t Col = 0; Col < Cells.size(); ++Col)
+            Grid.SetCells(int32_t(Col), Row, Cells[Col]);
+    }
 }
 
-void WriteSearchPathRows(TQuickRegIniFile& Ini, const std::vector<TSearchPathRow>& Rows)
+void WriteSearchPathGrid(TQuickRegIniFile& Ini, TQuickStringGrid& Grid)
 {
     Ini.EraseSection(SearchPathSection);
-    for (const TSearchPathRow& Row : Rows)
-        if (const std::u16string Value = SearchPathValueOfCells(Row.Cells); !Value.empty())
-            Ini.WriteString(SearchPathSection, Utf8ToUtf16(std::to_string(Row.Position)), Value);
+    for (int32_t Row = Grid.FixedRows(); Row < Grid.RowCount(); ++Row) {
+        TSearchPathCells Cells;
+        for (size_t Col = 0; Col < Cells.size(); ++Col)
+            Cells[Col] = Grid.GetCells(int32_t(Col), Row);
+        if (const std::u16string Value = SearchPathValueOfCells(Cells); !Value.empty())
+            Ini.WriteString(SearchPathSection, RowValueName(Grid, Row), Value);
+    }
 }

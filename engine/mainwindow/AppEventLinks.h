@@ -3,7 +3,7 @@
 // project information window, the settings window's audio page and release option, the hint
 // bar's popup and the browser's animated hint. Each does nothing here, as with that part
 // absent; its own window installs the real one (tests install recorders). The typing keyboard
-// is the engine's.
+// and the settings window's device box are answered here.
 // GUI thread only.
 #include <cstdint>
 #include <string>
@@ -23,7 +23,8 @@ public:
     // The settings window: the release option ("Авто-выкл": the device is freed while the
     // program is inactive), the audio output box's text, and the window opened on a page.
     virtual bool ReleaseDeviceWhenInactive() { return false; }
-    virtual std::u16string AudioOutSelectText() { return {}; }
+    // The selected entry of the settings window's device box; empty before that window exists.
+    virtual std::u16string AudioOutSelectText();
     virtual void ShowSheetIndex(int32_t /*Index*/, bool /*Toggle*/) {}
 
     virtual void CloseHintBarPopup() {}

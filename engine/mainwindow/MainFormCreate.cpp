@@ -20,6 +20,7 @@
 #include "Units/gui/QuickPopup.h"
 #include "Units/gui/WPControl.h"
 #include "Units/gui/NewMenu.h"
+#include "engine/commands/MIDIForm.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EnginePluginFormLinks.h"
 #include "engine/app/EngineStart.h"
@@ -344,6 +345,12 @@ void TTamborelMainForm::PlaceOnWorkArea()
 void InstallMainWindow()
 {
     SetAppFormMaker(TAppForm::MainForm, [](TComponent* Owner) { return new TTamborelMainForm(Owner); });
+    SetAppFormMaker(TAppForm::MIDI, [](TComponent* Owner) {
+        auto* Form = new TMIDIForm(Owner);
+        if (EngineObjects)
+            Form->ConnectProjectInfo(&EngineObjects->Model().Settings.Info);
+        return Form;
+    });
     InstallHintBar();
     InstallStepSeqWindow();
     InstallMainWindowInit();

@@ -12,6 +12,11 @@
 #include "Units/base/VersionFunc.h"
 #include "Units/controls/CommonQuickControls_Gauge.h"
 #include "Units/controls/CommonQuickControls_PaintBox.h"
+#include "Units/controls/CommonQuickControls2_Combo.h"
+#include "Units/controls/CommonQuickControls_CellSelector.h"
+#include "Units/controls/CommonQuickControls_Label.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
+#include "Units/gui/AnimationSettings.h"
 #include "Units/gui/QuickControls.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFont.h"
@@ -25,9 +30,16 @@
 #include "engine/app/EngineStart.h"
 #include "engine/app/LayoutSection.h"
 #include "engine/app/MainForms.h"
+#include "engine/app/DisplayScalingSettings.h"
 #include "engine/app/ProjectState.h"
 #include "engine/channels/Channel.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/ChannelSample.h"
+#include "engine/channels/ChanListEditing.h"
+#include "engine/channels/PublicChannel.h"
+#include "engine/files/StateModel.h"
+#include "engine/files/StateReader.h"
+#include "engine/commands/MIDIForm.h"
 #include "engine/mainwindow/GlobalCommands.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainFormInit.h"
@@ -38,6 +50,7 @@
 #include "engine/mainwindow/ProjectCommands.h"
 #include "engine/mainwindow/ProjectTemplatesMenu.h"
 #include "engine/midi/MIDIMessageNames.h"
+#include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/EngineGUIPosts.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/CodePage.h"
@@ -67,6 +80,59 @@ void SetUpControlFonts(TTamborelMainForm& Main)
     CPU.SetWeight(0.7f);
     CPU.FXSpacing = CPU.Weight();
     Main.MemGauge->SetQuickFont(CPU);
+}
+
+// The preview channel starts from the program's preview track, and every new preview file
+// takes its volume envelope. The state reader fills rack channels only, so the track is read
+// into a scratch channel that goes again at once; the preview resets everything else anyway.
+void LoadPreviewTrack(TEngineObjects& Engine)
+{
+    TChannelRack& Rack = Engine.Rack();
+    TStateTarget Target;
+    Target.Channel = &InsertChannel(Rack, InsertAtEnd, false);
+    if (LoadStateFile(ProgramFolder + u"Data/System/PreviewTrack.bst", sfChannel, Target, Engine.Model()) == 0) {
+        TEnvelope& VolEnv = Engine.PreviewChannel().WAVSample->Envelopes.VolEnv();
+        VolEnv = Target.Channel->WAVSample->Envelopes.VolEnv();
+        RegisterTempoSyncedEnvelope(VolEnv);
+        Engine.SampleWork().DefaultVolumeEnvelope = VolEnv;
+    }
+    DeleteChannelAt(Rack, Rack.ChanList.IndexOf(Target.Channel));
+}
+
+// The shared display settings and the skins, shown in the settings window.
+void ShowInSettingsWindow(const TMainWindowData& D)
+{
+    auto* Form = dynamic_cast<TMIDIForm*>(AppForm(TAppForm::MIDI));
+    if (!Form)
+        return;
+    Form->SmoothFactorSlider->UpdateValue(AnimSmoothingFactor, false);
+    Form->FancyAnimBox->UpdateValue(FancyAnimationsLevel, false);
+    SetFancyAnimationsLevel(Form->FancyAnimBox->GetValue());
+    Form->ShowDisplayScaling(CurrentDisplayScalingChoice());
+    TStringList Skins;
+    for (const std::u16string& Skin : D.Skins)
+        Skins.Add(Skin);
+    Form->StylesBox->SetItems(Skins);
+    Form->StylesBox->SetItemIndex(D.SkinIndex);
+}
+
+// The settings window's device box lists the outputs (its selectable items are the device
+// list's entries, in order) with the opened one selected; choosing another opens that one.
+void ShowAudioOutputs(TAudioOutput& Output)
+{
+    auto* Form = dynamic_cast<TMIDIForm*>(AppForm(TAppForm::MIDI));
+    if (!Form)
+        return;
+    TStringList Items;
+    for (const TOutputBoxItem& Item : Output.DeviceBoxItems)
+        Items.Add(Utf8ToUtf16(Item.Text));
+    Form->AudioOutSelect->SetItems(Items);
+    Form->AudioOutSelect->SetUniqueItemIndex(Output.SelectedAudioDevice);
+    Form->AudioOutSelect->SetEnabled(!PluginMode);
+    Form->OnAudioOutSelectChange = [Form, &Output] {
+        Output.SelectAudioDevice(Form->AudioOutSelect->UniqueItemIndex());
+        Output.OpenAudioDevice();
+    };
 }
 
 // Missing files leave the list empty.
@@ -118,6 +184,7 @@ void TTamborelMainForm::InitThings()
 
     D.Skins = ListSubFolders(ProgramFolder + u"Artwork/Skins/");
     D.SkinIndex = ChooseSkinIndex(D.Skins, AppSettingsFile->ReadString(u"General", u"Skin", u""));
+    ShowInSettingsWindow(D);
     D.Templates = ReadProjectTemplates(ProjectTemplatesFolder());
     FillTemplatesMenu(static_cast<TQuickMenuItem&>(*TemplatesMenu), D.Templates, [this](TObject& Sender) {
         if (ProjectCommands)
@@ -132,6 +199,7 @@ void TTamborelMainForm::InitThings()
     const std::string Device =
         Utf16ToUtf8(AppSettingsFile->ReadString(DevicesSection + u"\\Audio output", u"Device name", u"1Velvona ASIO"));
     EngineObjects->OpenAudioOutput(Device, PluginMode);
+    ShowAudioOutputs(EngineObjects->Output());
     EngineObjects->MIDIDevices().StartDevices(EnableSyncMenu->Checked(), EnableRemoteMenu->Checked());
     SetScopeMode(Settings->ScopeMode);
 
@@ -140,8 +208,11 @@ void TTamborelMainForm::InitThings()
     int32_t Build = 0;
     D.EngineVersionFull = VersionToStr3(Version, Build) + u"." + Utf8ToUtf16(std::to_string(Build));
     D.VersionCaption = MakeVersionCaption(u"Velvona", Version, PluginMode);
+    if (auto* Form = dynamic_cast<TMIDIForm*>(AppForm(TAppForm::MIDI)))
+        Form->AboutVersionLabel->SetCaption(D.VersionCaption);
     SetWAVInfoDefaults("", "Modified by Velvona 12", "Velvona 12");
 
+    LoadPreviewTrack(*EngineObjects);
     // Only made here: the engine scans when asked to.
     InitPluginScanner(ProgramFolder, false);
     ReadPluginDatabaseLists();

@@ -8,6 +8,7 @@
 #include "Units/base/ProgramPaths.h"
 #include "Units/base/QuickRegIniFile.h"
 #include "Units/controls/CommonQuickControls2_Combo.h"
+#include "Units/controls/CommonQuickControls_CellSelector.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/WAVScope.h"
 #include "Units/gui/WPControl.h"
@@ -15,6 +16,7 @@
 #include "engine/app/BackupFiles.h"
 #include "engine/app/DefaultWallpaper.h"
 #include "engine/app/DisplayScalingSettings.h"
+#include "engine/app/SearchPathRows.h"
 #include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
@@ -27,6 +29,7 @@
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PlaylistHelpers.h"
 #include "engine/channels/StepSeqForm.h"
+#include "engine/commands/MIDIForm.h"
 #include "engine/mainwindow/GUIRefreshLinks.h"
 #include "engine/mainwindow/GeneralOptions.h"
 #include "engine/mainwindow/MainForm.h"
@@ -61,10 +64,10 @@ std::u16string AudioOutputSection() { return DevicesSection + u"\\Audio output";
 constexpr const char16_t* AppliedControlClicks[] = {u"SlaveTempoBox", u"RecAutoBox", u"SmallScrollBox",
                                                     u"HPPowerPlanBox"};
 
-TSettingsControlValues SettingsControls(TAppSettings& S)
+TSettingsControlValues SettingsControls()
 {
     return TSettingsControlValues(AppForm(TAppForm::MIDI), StepSeqForm ? StepSeqForm->IntSSBtn : nullptr,
-                                  EngineObjects->Rack().StepView.InteractiveSteps, S.KeptControlValues);
+                                  EngineObjects->Rack().StepView.InteractiveSteps);
 }
 
 // The selectors show the MIDI channel, 0 for none; a role keeps the channel less one.
@@ -159,13 +162,14 @@ void WriteAudioDeviceName(TQuickRegIniFile& Ini)
                     Utf8ToUtf16(std::to_string(Device.OutputType) + Device.Name));
 }
 
-// The skin the window chose, else the stored name.
-std::u16string ChosenSkin(const TTamborelMainForm& Main, const TAppSettings& S)
+TMIDIForm* SettingsForm() { return dynamic_cast<TMIDIForm*>(AppForm(TAppForm::MIDI)); }
+
+// The skin the settings window shows, else the stored name.
+std::u16string ChosenSkin(const TAppSettings& S)
 {
-    const TMainWindowData* D = Main.InitData.get();
-    if (D && D->SkinIndex >= 0 && size_t(D->SkinIndex) < D->Skins.size())
-        return D->Skins[size_t(D->SkinIndex)];
-    return S.Skin;
+    const TMIDIForm* Form = SettingsForm();
+    const std::u16string Chosen = Form ? SelectedItemText(*Form->StylesBox) : std::u16string();
+    return Chosen.empty() ? S.Skin : Chosen;
 }
 
 } // namespace
@@ -177,7 +181,7 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
     TQuickRegIniFile& Ini = *AppSettingsFile;
     TSettingsWindowLinks& Links = *MainWindowLinks().Settings;
     const std::u16string P = PluginPrefix();
-    TSettingsControlValues Controls = SettingsControls(S);
+    TSettingsControlValues Controls = SettingsControls();
 
     if (PluginMode) {
         Controls.SetOn(u"SlaveTempoBox", true);
@@ -191,9 +195,11 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
 
     Controls.Read(Ini);
     ReadMIDIChanRoles(Controls, EngineObjects->NoteInput().Typed().Roles);
-    if (const auto Mode = S.KeptControlValues.find(u"AutoSaveBox"); Mode != S.KeptControlValues.end() && ProjectCommands)
-        ProjectCommands->AutoSave.SetAutoSaveInterval(Mode->second);
+    if (const std::optional<int32_t> Mode = Controls.Value(u"AutoSaveBox"); Mode && ProjectCommands)
+        ProjectCommands->AutoSave.SetAutoSaveInterval(*Mode);
     S.SyncType = Ini.ReadInteger(SettingsFormSection, u"SyncType", S.SyncType);
+    if (TMIDIForm* Form = SettingsForm())
+        Form->SyncTypeSelect->UpdateValue(S.SyncType, false);
     S.MTCOffset = Ini.ReadInteger(SettingsFormSection, u"MTC offset", 0);
     S.BrivoTracksPath = Ini.ReadString(GeneralSection, u"BrivoTracks path", u"");
     TransferGeneralValues(*this, S, Ini, false);
@@ -234,7 +240,8 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
     SnapSelect->UpdateValue(Ini.ReadInteger(GeneralSection, u"Snap", 0), true);
 
     S.SearchPathsList.clear();
-    S.SearchDirRows = ReadSearchPathRows(Ini);
+    if (TMIDIForm* Form = SettingsForm())
+        ReadSearchPathGrid(Ini, *Form->SearchDirList);
     Links.BuildSampleSearchPaths();
     // The rack sits above the work area's other windows at its designed width.
     if (StepSeqForm && StepSeqForm->Parent() == WorkPanel) {
@@ -275,12 +282,15 @@ void TTamborelMainForm::WriteIniFile()
     if (!PluginMode)
         WriteAudioDeviceName(Ini);
 
-    SettingsControls(S).Write(Ini);
-    Ini.WriteInteger(SettingsFormSection, u"SyncType", S.SyncType);
+    SettingsControls().Write(Ini);
+    TMIDIForm* Form = SettingsForm();
+    Ini.WriteInteger(SettingsFormSection, u"SyncType", Form ? Form->SyncTypeSelect->GetValue() : S.SyncType);
     Ini.WriteString(P + GeneralSection, u"Template", EngineObjects->Project().CurrentTemplateFile);
-    Ini.WriteString(GeneralSection, u"Skin", ChosenSkin(*this, S));
-    WriteSearchPathRows(Ini, S.SearchDirRows);
-    WriteDisplayScaling(CurrentDisplayScalingChoice());
+    Ini.WriteString(GeneralSection, u"Skin", ChosenSkin(S));
+    if (Form) {
+        WriteSearchPathGrid(Ini, *Form->SearchDirList);
+        WriteDisplayScaling(Form->DisplayScalingChoice());
+    }
 
     TransferGeneralValues(*this, S, Ini, true);
     Ini.WriteInteger(GeneralSection, u"Snap", SnapSelect->GetValue());
@@ -293,5 +303,5 @@ void TTamborelMainForm::WriteIniFile()
 
 bool TTamborelMainForm::SettingsOptionOn(const std::u16string& Name)
 {
-    return Settings && EngineObjects && SettingsControls(*Settings).State(Name).value_or(false);
+    return Settings && EngineObjects && SettingsControls().State(Name).value_or(false);
 }

@@ -42,7 +42,7 @@ int32_t TKeptControlValue::GetValue() const
 }
 
 TSettingsControlValues::TSettingsControlValues(TComponent* SettingsForm, TCustomQuickBtn* IntSSBtn,
-                                               bool& InteractiveSteps, std::map<std::u16string, int32_t>& Kept)
+                                               bool& InteractiveSteps)
 {
     for (const char16_t* Name : SettingsControlNames) {
         TValueControl* Control = nullptr;
@@ -51,9 +51,8 @@ TSettingsControlValues::TSettingsControlValues(TComponent* SettingsForm, TCustom
         } else if (SettingsForm) {
             Control = dynamic_cast<TValueControl*>(SettingsForm->FindComponent(Name));
         }
-        if (!Control)
-            Control = FOwned.emplace_back(std::make_unique<TKeptControlValue>(Name, Kept)).get();
-        FControls.push_back(Control);
+        if (Control)
+            FControls.push_back(Control);
     }
 }
 
@@ -61,16 +60,7 @@ TSettingsControlValues::~TSettingsControlValues() = default;
 
 void TSettingsControlValues::Read(TQuickRegIniFile& Ini) { ControlsFromToReg(FControls, Ini, SettingsControlSection, false); }
 
-void TSettingsControlValues::Write(TQuickRegIniFile& Ini)
-{
-    std::vector<TValueControl*> Written;
-    for (TValueControl* Control : FControls) {
-        const auto* Kept = dynamic_cast<TKeptControlValue*>(Control);
-        if (!Kept || Kept->Stored())
-            Written.push_back(Control);
-    }
-    ControlsFromToReg(Written, Ini, SettingsControlSection, true);
-}
+void TSettingsControlValues::Write(TQuickRegIniFile& Ini) { ControlsFromToReg(FControls, Ini, SettingsControlSection, true); }
 
 TValueControl* TSettingsControlValues::Find(const std::u16string& Name)
 {
@@ -90,8 +80,6 @@ std::optional<int32_t> TSettingsControlValues::Value(const std::u16string& Name)
 {
     TValueControl* Control = Find(Name);
     if (!Control)
-        return std::nullopt;
-    if (auto* Kept = dynamic_cast<TKeptControlValue*>(Control); Kept && !Kept->Stored())
         return std::nullopt;
     if (TValueCheckBox* Box = Control->AsCheckBox())
         return Box->GetChecked() ? 1 : 0;

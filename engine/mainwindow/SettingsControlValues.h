@@ -1,7 +1,7 @@
 #pragma once
 // Control values the settings keep by component name: switch buttons with the option they
 // show, the settings window's controls, and stand-ins keeping the stored value of a control
-// that no window holds yet. GUI thread only.
+// that no window holds yet (the main window's groups button). GUI thread only.
 #include <array>
 #include <map>
 #include <memory>
@@ -49,23 +49,21 @@ private:
 // channel rack's.
 extern const std::array<const char16_t*, 53> SettingsControlNames;
 
-// The 53 values over the settings window's controls where it has them, the rack's switch
-// bound to its option, and kept values for the rest.
+// The 53 values over the settings window's controls and the rack's switch bound to its option;
+// a window or rack not made yet keeps no values.
 class TSettingsControlValues {
 public:
-    TSettingsControlValues(TComponent* SettingsForm, TCustomQuickBtn* IntSSBtn, bool& InteractiveSteps,
-                           std::map<std::u16string, int32_t>& Kept);
+    TSettingsControlValues(TComponent* SettingsForm, TCustomQuickBtn* IntSSBtn, bool& InteractiveSteps);
     ~TSettingsControlValues();
     TSettingsControlValues(const TSettingsControlValues&) = delete;
     TSettingsControlValues& operator=(const TSettingsControlValues&) = delete;
 
     // A missing or unreadable value leaves the control as it is.
     void Read(TQuickRegIniFile& Ini);
-    // Every control, and the kept values that were stored.
     void Write(TQuickRegIniFile& Ini);
-    // A check box's state or a selector's value not 0; none for a kept value never stored.
+    // A check box's state or a selector's value not 0; none for a control not made.
     std::optional<bool> State(const std::u16string& Name);
-    // A selector's value, 0 or 1 for a check box; none for a kept value never stored.
+    // A selector's value, 0 or 1 for a check box; none for a control not made.
     std::optional<int32_t> Value(const std::u16string& Name);
     void SetOn(const std::u16string& Name, bool Value);
 

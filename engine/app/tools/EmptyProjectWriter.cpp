@@ -2,11 +2,15 @@
 // writer: "New" opens it, a damaged project falls back to it, and the shipped templates start
 // from it (no limiter plugin is built yet, so "Basic with limiter" is the master track alone).
 // A ".bst" name gets the state of a fresh default channel: the score track an opened score
-// plays on.
+// plays on; "PreviewTrack.bst", the preview channel's, has its volume envelope on with a short
+// release, so that a released preview fades out instead of clicking.
 #include <cstdio>
 #include <string>
 
+#include "Units/audio/Envelope.h"
+#include "Units/base/AllTools_Text.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/channels/PublicChannel.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/files/StateFileSave.h"
 #include "engine/files/StateModel.h"
@@ -17,10 +21,22 @@ namespace {
 
 bool IsChannelState(const std::u16string& Name) { return UpperCase(ExtractFileExt(Name)) == u".BST"; }
 
+void SetPreviewEnvelope(TEnvelope& Env)
+{
+    Env.Enabled = true;
+    Env.Predelay = Env.Attack = Env.Hold = Env.Decay = 0;
+    Env.Sustain = 128;
+    Env.Release = 6000;
+    ComputeEnvelopeRates(Env);
+}
+
 int32_t SaveChannelState(TEngineObjects& Engine, const std::u16string& Name)
 {
     TStateTarget Target;
-    Target.Channel = &InsertChannel(Engine.Rack(), InsertAtEnd, false);
+    TPublicChannel& Channel = InsertChannel(Engine.Rack(), InsertAtEnd, false);
+    if (UpperCase(ExtractFileName(Name)) == u"PREVIEWTRACK.BST")
+        SetPreviewEnvelope(static_cast<TChannel&>(Channel).WAVSample->Envelopes.VolEnv());
+    Target.Channel = &Channel;
     return SaveStateFile(Name, sfChannel, Target, false, Engine.Model());
 }
 

@@ -9,20 +9,30 @@
 #include "Units/base/AllTools_Progress.h"
 #include "Units/base/ProgramPaths.h"
 #include "Units/base/Rounding.h"
+#include "Units/controls/CommonQuickControls2_Combo.h"
+#include "Units/controls/CommonQuickControls_CellSelector.h"
 #include "Units/controls/CommonQuickControls_Gauge.h"
+#include "Units/controls/CommonQuickControls_Label.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/CommonQuickControls_PaintBox.h"
+#include "Units/controls/QuickMemo.h"
 #include "Units/gui/MsgBoxRecorder.h"
 #include "Units/gui/QuickDispMetrics.h"
 #include "Units/gui/QuickFont.h"
 #include "Units/host/PluginScannerEntry.h"
 #include "Units/host/engine/PluginForm.h"
 #include "engine/app/BrivoIntf.h"
+#include "engine/app/EngineBrivoHostLinks.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/MainForms.h"
 #include "engine/channels/Channel.h"
+#include "engine/commands/MIDIForm.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/ChannelSample.h"
 #include "engine/channels/ChannelSampleLoad.h"
+#include "engine/channels/PreviewCache.h"
+#include "engine/mainwindow/AppEventLinks.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/midi/MIDIMessageNames.h"
@@ -207,6 +217,13 @@ TEST(MainFormInitStart, AStartReadsTheProgramsDataFiles)
     EXPECT_EQ(D.EngineVersionFull, u"12.0.0.0");
     EXPECT_EQ(D.VersionCaption, u"Velvona v12.0");
     EXPECT_EQ(WAVSoftwareText(), "Velvona 12");
+    // The settings window shows the shared display settings, the skins and the version.
+    auto* Settings = dynamic_cast<TMIDIForm*>(AppForm(TAppForm::MIDI));
+    ASSERT_NE(Settings, nullptr);
+    EXPECT_EQ(Settings->SmoothFactorSlider->GetValue(), 128);
+    EXPECT_EQ(Settings->FancyAnimBox->GetValue(), 2);
+    EXPECT_EQ(Settings->StylesBox->Items().Strings(Settings->StylesBox->ItemIndex()), u"Default");
+    EXPECT_EQ(Settings->AboutVersionLabel->Caption(), u"Velvona v12.0");
     EXPECT_EQ(D.SaveNames.ArpeggiatorTemplate, ProgramFolder + u"Data/Patches/Scores/Arpeggiator/Default.bsc");
     EXPECT_EQ(D.SaveNames.BassSynthPreset, ProgramFolder + u"Data/Patches/Channel presets/KV720/untitled");
     // The engine's plugin scanner, made without scanning.
@@ -218,6 +235,19 @@ TEST(MainFormInitStart, AStartReadsTheProgramsDataFiles)
     ASSERT_FALSE(Start.Output().AudioDeviceList.empty());
     EXPECT_EQ(Start.Output().SelectedAudioDevice, 0);
     EXPECT_EQ(Start.Output().AudioDeviceList[0].Name, "null");
+    // The settings window's box lists the same entries, the none entry last; choosing it
+    // closes the output.
+    TQuickCombo& Box = *Settings->AudioOutSelect;
+    EXPECT_TRUE(Box.Enabled());
+    EXPECT_EQ(Box.UniqueCount(), int32_t(Start.Output().AudioDeviceList.size()));
+    EXPECT_EQ(Box.Items().Strings(Box.ItemIndex()), u"null");
+    EXPECT_EQ(Box.Items().Strings(Box.Items().Count() - 1), u"(нет) ");
+    EXPECT_EQ(AppEventLinks().AudioOutSelectText(), u"null");
+    Box.UpdateValue(Box.UniqueCount() - 1, true);
+    EXPECT_EQ(Start.Output().SelectedAudioDevice, Box.UniqueCount() - 1);
+    EXPECT_EQ(Start.Output().OutputDeviceKind, OutputKind_None);
+    // What the first activation asks before it opens the audio page.
+    EXPECT_EQ(AppEventLinks().AudioOutSelectText(), u"(нет) ");
 }
 
 TEST(MainFormInitStart, TheMetronomeSoundsLoadIntoTheMetronomeChannel)
@@ -261,6 +291,28 @@ TEST(MainFormInitStart, TheStartLoadsTheChosenMetronomeSound)
     EXPECT_EQ(Metronome.WAVSample->SampleFileName, u"%VelvonaData%System/Metronome2.wav") << "sound 1, the tick";
 }
 
+// The preview channel starts from the program's preview track, and a previewed file takes its
+// fading volume envelope.
+TEST(MainFormInitStart, ThePreviewPlaysWithThePreviewTracksVolumeEnvelope)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start(0, false);
+    TSampleWork& Work = EngineObjects->SampleWork();
+    const TEnvelope& Loaded = Work.DefaultVolumeEnvelope;
+    EXPECT_TRUE(Loaded.Enabled);
+    EXPECT_EQ(Loaded.Sustain, 128);
+    EXPECT_EQ(Loaded.Release, 6000);
+
+    PreviewFile(Work, ProgramFolder + u"Data/System/Metronome2.wav");
+    const TChannel& Preview = EngineObjects->PreviewChannel();
+    ASSERT_NE(Preview.WAVSample, nullptr);
+    EXPECT_EQ(Preview.WAVSample->Length, 1323);
+    const TEnvelope& Playing = Preview.WAVSample->Envelopes.Env[etVolume];
+    EXPECT_TRUE(Playing.Enabled);
+    EXPECT_EQ(Playing.Release, Loaded.Release);
+    EXPECT_EQ(Playing.Sustain, Loaded.Sustain);
+}
+
 TEST(MainFormInitStart, PluginModeOpensTheLastDevice)
 {
     TStartEnvironment Env;
@@ -268,6 +320,38 @@ TEST(MainFormInitStart, PluginModeOpensTheLastDevice)
     ASSERT_NE(MainWindowData, nullptr);
     EXPECT_EQ(MainWindowData->VersionCaption, u"Velvona v12.0 / plugin");
     EXPECT_EQ(Start.Output().SelectedAudioDevice, int32_t(Start.Output().AudioDeviceList.size()) - 1);
+    const TQuickCombo& Box = *dynamic_cast<TMIDIForm&>(*AppForm(TAppForm::MIDI)).AudioOutSelect;
+    EXPECT_FALSE(Box.Enabled());
+    EXPECT_EQ(Box.UniqueItemIndex(), Start.Output().SelectedAudioDevice);
+}
+
+// The settings window's information edits change the project's texts, which is what a plugin
+// asking the host reads, and show the texts of a project read.
+TEST(MainFormInitStart, TheInformationEditsHoldTheProjectsTexts)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start(0, false);
+    TMIDIForm& Form = dynamic_cast<TMIDIForm&>(*AppForm(TAppForm::MIDI));
+    const struct {
+        TQuickCustomMemo* Edit;
+        int32_t Which;
+        std::u16string Text;
+    } Cases[] = {{Form.TitleEdit, 0, u"Night Drive"},
+                 {Form.AuthorEdit, 1, u"Ada"},
+                 {Form.InfoEdit, 2, u"Late mix"},
+                 {Form.URLEdit, 3, u"https://example.org/"}};
+    TEngineBrivoHostLinks Host(*EngineObjects);
+    for (const auto& C : Cases)
+        C.Edit->SetText(C.Text);
+    for (const auto& C : Cases)
+        EXPECT_EQ(Host.ProjectInfoText(C.Which), C.Text) << C.Which;
+    const std::u16string File = Utf8ToUtf16(Env.Temp.Path("info.vnp"));
+    ASSERT_EQ(EngineObjects->SaveProject(File), 0);
+    for (const auto& C : Cases)
+        C.Edit->SetText(u"changed");
+    ASSERT_EQ(EngineObjects->LoadProject(File), 0);
+    for (const auto& C : Cases)
+        EXPECT_EQ(C.Edit->Text(), C.Text) << C.Which;
 }
 
 TEST(MainFormInitStart, TheDataGoesWithTheWindow)

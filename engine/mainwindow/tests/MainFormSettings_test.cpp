@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -8,14 +9,18 @@
 #include "Units/base/QuickRegIniFile.h"
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
+#include "Units/controls/CommonQuickControls_CellSelector.h"
+#include "Units/controls/QuickStringGrid.h"
 #include "engine/app/AppSettings.h"
 #include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/ProjectState.h"
 #include "engine/app/RecentFiles.h"
+#include "engine/app/SearchPathRows.h"
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/MixerWindowForm.h"
 #include "engine/app/Transport.h"
+#include "engine/commands/MIDIForm.h"
 #include "engine/mainwindow/GeneralOptions.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/mixer/FXForm.h"
@@ -192,6 +197,18 @@ TEST(MainFormSettings, BadValuesGiveTheDefaults)
     EXPECT_EQ(EngineObjects->Mixer().Options.ColorfulMixer, 1);
 }
 
+// The mascot picture ships with the program, so the languages it is the default for see it.
+TEST(MainFormSettings, AFirstStartInJapaneseShowsTheMascot)
+{
+    TSettingsEnvironment Env;
+    vntest::TScopedEnv Japanese("LANG", "ja_JP.UTF-8");
+    TMainWindowStart Start;
+    const std::u16string Mascot = ProgramFolder + u"Artwork/Wallpapers/Mascot.png";
+    EXPECT_TRUE(std::filesystem::is_regular_file(Utf16ToUtf8(Mascot)));
+    EXPECT_EQ(AppSettings->BackPicFileName, Mascot);
+    EXPECT_EQ(Start.Main().BackgroundPicture, Mascot);
+}
+
 // The output opens at the stored rate: the file device's header says what it was opened with.
 TEST(MainFormSettings, TheStoredRateIsAppliedBeforeTheOutputOpens)
 {
@@ -213,7 +230,7 @@ TEST(MainFormSettings, TheStoredRateIsAppliedBeforeTheOutputOpens)
 }
 
 // A single blank as the folder empties its row, as the name empties the name; rows without
-// either are not written back.
+// either are not written back, and a row typed into the grid is.
 TEST(MainFormSettings, SearchPathRowsRoundTrip)
 {
     TSettingsEnvironment Env;
@@ -223,19 +240,49 @@ TEST(MainFormSettings, SearchPathRowsRoundTrip)
     StoreAppValue(u"Search paths", u"4", u"");
     {
         TMainWindowStart Start;
-        const std::vector<TSearchPathRow>& Rows = AppSettings->SearchDirRows;
-        ASSERT_EQ(Rows.size(), 4u);
-        EXPECT_EQ(Rows[0].Cells, (TSearchPathCells{u"", u"/home/me/Samples", u"My samples"}));
-        EXPECT_EQ(Rows[1].Cells, TSearchPathCells{});
-        EXPECT_EQ(Rows[2].Cells, (TSearchPathCells{u"", u"/b", u""}));
-        EXPECT_EQ(Rows[3].Position, 4);
-        EXPECT_EQ(Rows[3].Cells, TSearchPathCells{});
+        TQuickStringGrid& Grid = *dynamic_cast<TMIDIForm&>(*AppForm(TAppForm::MIDI)).SearchDirList;
+        const auto Row = [&Grid](int32_t Position) {
+            const int32_t R = Grid.FixedRows() + Position;
+            return TSearchPathCells{Grid.GetCells(0, R), Grid.GetCells(1, R), Grid.GetCells(2, R)};
+        };
+        EXPECT_EQ(Row(0), (TSearchPathCells{u"", u"/home/me/Samples", u"My samples"}));
+        EXPECT_EQ(Row(1), TSearchPathCells{});
+        EXPECT_EQ(Row(2), (TSearchPathCells{u"", u"/b", u""}));
+        EXPECT_EQ(Row(3), TSearchPathCells{});
+        EXPECT_EQ(Row(4), TSearchPathCells{});
         EXPECT_NE(std::find(Env.Links.Calls.begin(), Env.Links.Calls.end(), "BuildSampleSearchPaths"),
                   Env.Links.Calls.end());
+        Grid.SetCells(2, Grid.FixedRows() + 3, u"Loops");
     }
-    EXPECT_EQ(TQuickRegIniFile(SettingsAppKey).ReadSection(u"Search paths"), (std::vector<std::u16string>{u"0", u"2"}));
+    EXPECT_EQ(TQuickRegIniFile(SettingsAppKey).ReadSection(u"Search paths"),
+              (std::vector<std::u16string>{u"0", u"2", u"3"}));
     EXPECT_EQ(StoredAppValue(u"Search paths", u"0"), u"/home/me/Samples,\"My samples\"");
     EXPECT_EQ(StoredAppValue(u"Search paths", u"2"), u"/b,");
+    EXPECT_EQ(StoredAppValue(u"Search paths", u"3"), u",Loops");
+}
+
+// The scaling boxes show the shared values as read and are what the stop writes back: the
+// rounded box in multiples of 96.
+TEST(MainFormSettings, TheScalingBoxesHoldTheSharedDisplayScaling)
+{
+    TSettingsEnvironment Env;
+    const std::u16string Shared = u"Software\\Quorvane\\Shared\\General";
+    TQuickRegIniFile User;
+    User.WriteInteger(Shared, u"Popups PPI", 144);
+    User.WriteInteger(Shared, u"Rounded PPI", 96);
+    {
+        TMainWindowStart Start;
+        TMIDIForm& Form = dynamic_cast<TMIDIForm&>(*AppForm(TAppForm::MIDI));
+        EXPECT_EQ(Form.PopupScalingBox->GetValue(), 3);
+        EXPECT_EQ(Form.RoundedScalingBox->GetValue(), 1);
+        Form.MainScalingBox->UpdateValue(5, false);
+        Form.RoundedScalingBox->UpdateValue(2, false);
+        Form.ThickPixelsBox->SetChecked(false);
+    }
+    EXPECT_EQ(User.ReadInteger(Shared, u"Main PPI", -1), 192);
+    EXPECT_EQ(User.ReadInteger(Shared, u"Popups PPI", -1), 144);
+    EXPECT_EQ(User.ReadInteger(Shared, u"Rounded PPI", -1), 192);
+    EXPECT_EQ(User.ReadInteger(Shared, u"PPI flags", -1), 0);
 }
 
 TEST(MainFormSettings, AToolMarkedToStartStartsBeforeTheWindowsShow)
@@ -256,13 +303,15 @@ TEST(MainFormSettings, AToolMarkedToStartStartsBeforeTheWindowsShow)
     EXPECT_EQ(AppSettings->ExternalTools[5].Params, 0);
 }
 
-// The settings window's values without a window keep what was stored; the option buttons
-// take their stored states with the switches they show, without their clicks.
+// The settings window's controls take the stored values and give them back, a control never
+// stored its designed value; the option buttons take their stored states with the switches
+// they show, without their clicks.
 TEST(MainFormSettings, StoredControlValuesSurviveAndOptionButtonsFollow)
 {
     TSettingsEnvironment Env;
     StoreAppValue(u"General\\MIDIForm", u"SplashBox", u"0");
     StoreAppValue(u"General\\MIDIForm", u"UndoCapacitySelect", u"3");
+    StoreAppValue(u"General\\MIDIForm", u"SyncType", u"4");
     StoreAppValue(u"General\\MIDIForm", u"PollBox", u"0");
     StoreAppValue(u"General\\MIDIForm", u"SmootherUpdateBox", u"1");
     StoreAppValue(u"General\\TamborelMainForm", u"PrecountBtn", u"0");
@@ -278,6 +327,13 @@ TEST(MainFormSettings, StoredControlValuesSurviveAndOptionButtonsFollow)
         EXPECT_FALSE(T.TypingKeyboardToMIDI);
         EXPECT_FALSE(Start.Main().KbToMIDIBtn->Checked());
         EXPECT_FALSE(Start.Output().DS.DSPollMode);
+        auto* Settings = dynamic_cast<TMIDIForm*>(AppForm(TAppForm::MIDI));
+        ASSERT_NE(Settings, nullptr);
+        EXPECT_FALSE(Settings->PollBox->Checked());
+        auto* Undo = dynamic_cast<TCustomSelector*>(Settings->FindComponent(u"UndoCapacitySelect"));
+        ASSERT_NE(Undo, nullptr);
+        EXPECT_EQ(Undo->GetValue(), 3);
+        EXPECT_EQ(Settings->SyncTypeSelect->GetValue(), 4);
         const std::vector<std::string>& Calls = Env.Links.Calls;
         const std::vector<std::string> Clicks{"SmootherUpdateBox", "SlaveTempoBox", "RecAutoBox", "SmallScrollBox",
                                               "HPPowerPlanBox"};
@@ -287,7 +343,9 @@ TEST(MainFormSettings, StoredControlValuesSurviveAndOptionButtonsFollow)
     EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"UndoCapacitySelect"), u"3");
     EXPECT_EQ(StoredAppValue(u"General\\TamborelMainForm", u"EnableGroupsBtn"), u"1");
     EXPECT_EQ(StoredAppValue(u"General\\TamborelMainForm", u"PrecountBtn"), u"0");
-    EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"AutoZipBox"), u"(none)");
+    EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"AutoZipBox"), u"0");
+    EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"AutoSaveBox"), u"2");
+    EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"SyncType"), u"4");
 }
 
 // The stored MIDI channels of the channel roles: 0 none, else the channel.

@@ -12,6 +12,7 @@
 #include "Units/host/engine/PluginForm.h"
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "engine/app/AppSettings.h"
+#include "engine/app/MainForms.h"
 #include "engine/app/Transport.h"
 #include "engine/channels/ChanListSelection.h"
 #include "engine/channels/ChannelRack.h"
@@ -148,7 +149,7 @@ TEST_F(MainMIDIInput, TheHoldOptionTurnsSustainAndSostenutoIntoTheSelectedChanne
     Send(0xB0 | 64 << 8 | 127 << 16);
     EXPECT_EQ(Channel.IsHolding, 0) << "the option is off";
 
-    Main.Settings->KeptControlValues[u"KbHoldSupportBox"] = 1;
+    dynamic_cast<TQuickCheckBox&>(*AppForm(TAppForm::MIDI)->FindComponent(u"KbHoldSupportBox")).SetChecked(true);
     const struct {
         uint32_t Controller, Value;
         int32_t Hold;

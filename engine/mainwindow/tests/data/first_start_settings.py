@@ -59,12 +59,25 @@ if PLUGIN:
     put(MIDI_OUTPUT, "Port", 10)
     put(MIDI_OUTPUT, "Sync", 0)
 
-# The settings window's values: only the rack's switch and the sync type have a control here;
-# in the plugin build the slave-tempo box is switched on before anything is read.
-put(APP + "\\General\\MIDIForm", "IntSSBtn", 1)
+# The settings window's 53 values, in the settings' order, at the controls' designed values
+# (the splash on, polled hardware buffers, autosave every ten minutes; the rest off or 0); in
+# the plugin build the slave-tempo box is switched on before anything is read.
+CONTROLS = ["AdjustChanNameBox", "DetachPlugsBox", "AutoZipBox", "AutoSelectBox", "AutoZoomBox", "MouseBtnBox",
+            "dBMetersBox", "HoldClickBox", "SmootherUpdateBox", "DWMRefreshBox", "SmallScrollBox", "SplashBox",
+            "MultithreadGenBox", "MultithreadFXBox", "SmartDisBox", "AlignTickLengthBox", "WindowLimitBox",
+            "FastPrevBox", "ReadSampleTempoBox", "NoInitControlsBox", "AutoKeepOnDiskBox", "HPPowerPlanBox",
+            "PlugResetBox", "PlayTruncatedNotesBox", "PBTrackingModeBox", "PBTrackingOfsSlider", "ASIOMixInBSBox",
+            "AsioTripleBufBox", "BufLOfsSlider", "IPBox", "CloseDSBox", "SlaveTempoBox", "RecAutoBox",
+            "AutoRemoteBox", "NoteOnVelLinkSelect", "ReleaseVelLinkSelect", "KbHoldSupportBox", "MuteRelBox",
+            "PriorityBox", "SafeOverloadBox", "QVRemoteBox", "PollBox", "HardBufBox", "DS_32BitBufBox",
+            "MuteChanSelect", "PLMarkerChanSelect", "PLLiveChanSelect", "MultiChanSelect", "PreviewTrackSelect",
+            "UndoCapacitySelect", "UndoKnobBox", "AutoSaveBox", "IntSSBtn"]
+DESIGNED = {"SplashBox": 1, "PollBox": 1, "HardBufBox": 1, "AutoSaveBox": 2, "IntSSBtn": 1,
+            "SlaveTempoBox": 1 if PLUGIN else 0}
+assert len(CONTROLS) == 53
+for name in CONTROLS:
+    put(APP + "\\General\\MIDIForm", name, DESIGNED.get(name, 0))
 put(APP + "\\General\\MIDIForm", "SyncType", 0)
-if PLUGIN:
-    put(APP + "\\General\\MIDIForm", "SlaveTempoBox", 1)
 
 # The general option group, groups 1 to 4.
 MAIN = APP + "\\General\\TamborelMainForm"
