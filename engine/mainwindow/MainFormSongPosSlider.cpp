@@ -3,6 +3,7 @@
 // that covers less than the whole.
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/EngineStart.h"
 #include "engine/app/Transport.h"
 #include "engine/channels/SongState.h"
 #include "engine/mainwindow/MainForm.h"
