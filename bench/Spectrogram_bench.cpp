@@ -120,14 +120,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     Reporter.PrintRatio("spectrogram_60s_1024x512_one_worker_vs_fftw", "BM_SpecOneWorker/real_time",
                         "BM_SpecFFTW/real_time");
-    // How many times faster every worker is than one; the target is 0.7 x min(workers, cores).
-    Reporter.PrintRatio("spectrogram_60s_all_workers_speedup", "BM_SpecOneWorker/real_time",
-                        "BM_SpecAllWorkers/real_time");
+    // How many times faster every worker is than one, held against 0.7 x the threads.
     const int32_t Threads = ProcessorCount();
     const auto One = Reporter.Times.find("BM_SpecOneWorker/real_time");
     const auto All = Reporter.Times.find("BM_SpecAllWorkers/real_time");
     if (One != Reporter.Times.end() && All != Reporter.Times.end() && All->second > 0)
-        std::printf("ratio spectrogram_60s_speedup_over_0.7_x_threads: %.2f (%d threads)\n",
-                    One->second / All->second / (0.7 * Threads), Threads);
+        std::printf("ratio spectrogram_60s_speedup_over_0.7_x_threads: %.2f (%d threads, speed-up %.2f)\n",
+                    One->second / All->second / (0.7 * Threads), Threads, One->second / All->second);
     benchmark::Shutdown();
 }

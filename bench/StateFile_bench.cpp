@@ -3,14 +3,18 @@
 // memory against a bare walk of the same stream that copies every data event, saving it
 // against writing the same bytes through a temporary file. Apart from it, a project generated in
 // the layouts of 3.0.0 (so that every upgrade of the finishing runs) against the same project
-// generated as current.
+// generated as current. The load's heap allocations per channel are printed: the generated
+// project's load with twice the channels less its load with the plain count, over the channels
+// added.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Units/base/FileTools.h"
+#include "bench/HeapCounter.h"
 #include "bench/RatioReporter.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/files/StateFileSave.h"
@@ -86,7 +90,7 @@ void BM_LoadProject(benchmark::State& State) { LoadRepeatedly(State, Saved()); }
 // A project written event by event in the layouts of its version: patterns of notes and
 // automation, channels with step data, a playlist. Stamped 3.0.0 every upgrade of the
 // finishing runs over it; stamped 12.0.0 none does.
-std::vector<uint8_t> Generated(const std::string& Version)
+std::vector<uint8_t> Generated(const std::string& Version, int32_t Channels = ChannelCount)
 {
     const bool Old = Version == "3.0.0";
     TStateStreamBuilder B(Version);
@@ -102,7 +106,7 @@ std::vector<uint8_t> Generated(const std::string& Version)
         }
         B.Word(ID_NewPat, uint16_t(Pat)).Data(ID_PatNoteEvents, Notes).Data(ID_PatCtrlEvents, Ctrl);
     }
-    for (int32_t C = 0; C < ChannelCount; ++C) {
+    for (int32_t C = 0; C < Channels; ++C) {
         B.Word(ID_NewChan, uint16_t(C));
         for (int32_t Pat = 1; Pat <= StepPatterns; ++Pat) {
             B.Word(ID_NewPat, uint16_t(Pat));
@@ -132,18 +136,44 @@ const std::vector<uint8_t>& GeneratedAtCurrent()
     return Bytes;
 }
 
+bool LoadInto(TBenchProject& P, const std::vector<uint8_t>& Bytes)
+{
+    TReadMemoryStream S(Bytes.data(), int64_t(Bytes.size()));
+    return LoadStateFromStream(S, sfProject, {}, P.Model);
+}
+
+void ForgetLoad(TBenchProject& P)
+{
+    P.ForgetRecordedCalls();
+    P.Settings.DebugLog.clear();
+}
+
 void LoadRepeatedly(benchmark::State& State, const std::vector<uint8_t>& Bytes)
 {
     TBenchProject& P = Project();
     for (auto _ : State) {
-        TReadMemoryStream S(Bytes.data(), int64_t(Bytes.size()));
-        benchmark::DoNotOptimize(LoadStateFromStream(S, sfProject, {}, P.Model));
+        benchmark::DoNotOptimize(LoadInto(P, Bytes));
         State.PauseTiming();
-        P.ForgetRecordedCalls();
-        P.Settings.DebugLog.clear();
+        ForgetLoad(P);
         State.ResumeTiming();
     }
     State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Bytes.size()));
+}
+
+double LoadAllocationsPerChannel()
+{
+    TBenchProject& P = Project();
+    auto PerLoad = [&](const std::vector<uint8_t>& Bytes) {
+        return AllocationsPerCall(
+            [&] {
+                LoadInto(P, Bytes);
+                ForgetLoad(P);
+            },
+            3);
+    };
+    const double Plain = PerLoad(GeneratedAtCurrent());
+    const double Doubled = PerLoad(Generated("12.0.0", 2 * ChannelCount));
+    return (Doubled - Plain) / ChannelCount;
 }
 
 void BM_LoadGenerated300(benchmark::State& State) { LoadRepeatedly(State, GeneratedAt300()); }
@@ -207,5 +237,7 @@ int main(int Argc, char** Argv)
     Reporter.PrintRatio("StateFile_load_vs_bare_walk", "BM_LoadProject", "BM_BareWalk");
     Reporter.PrintRatio("StateFile_load_3_0_0_vs_current", "BM_LoadGenerated300", "BM_LoadGeneratedCurrent");
     Reporter.PrintRatio("StateFile_save_vs_bytes_through_temp", "BM_SaveProject", "BM_SaveBytesThroughTemp");
+    // Heap allocations, not a ratio.
+    std::printf("ratio StateFile_load_allocations_per_channel: %.2f\n", LoadAllocationsPerChannel());
     return 0;
 }

@@ -129,6 +129,8 @@ CASES = {
     "StateFile_load_vs_bare_walk": ("BM_LoadProject", "BM_BareWalk", "<=3"),
     "StateFile_save_vs_bytes_through_temp": ("BM_SaveProject", "BM_SaveBytesThroughTemp", "<=1.5"),
     "StateFile_load_3_0_0_vs_current": ("BM_LoadGenerated300", "BM_LoadGeneratedCurrent", "<=1.5"),
+    # Heap allocations per channel of a load, not a ratio.
+    "StateFile_load_allocations_per_channel": ("", "", "<=4"),
     "project_open_command_vs_LoadStateFile": ("BM_OpenThroughCommands/iterations:5/real_time", "BM_LoadStateFile/iterations:5/real_time", "<=1.1"),
     "project_save_command_vs_SaveStateFile": ("BM_SaveThroughCommands/iterations:5/real_time", "BM_SaveStateFile/iterations:5/real_time", "<=1.1"),
     "hit_tested_vs_known_window": ("BM_MoveThroughHitTesting", "BM_MoveToKnownWindow", "<=2"),
@@ -235,6 +237,13 @@ CASES = {
     # The p99 deviation of the clock's intervals against a bare 1 ms sleep loop's p99 lateness.
     "MIDIClock_p99_interval_deviation_vs_bare_sleep_lateness": ("BM_MIDIClockIntervals/iterations:1/manual_time",
                                                                 "BM_BareSleepLoop/iterations:1/manual_time", "<=2"),
+    "PostVisualUpdate pending over a relaxed atomic load (target <= 2)": ("BM_PostVisualUpdatePending", "BM_RelaxedAtomicLoad", "<=2"),
+    # Milliseconds, not a ratio: the main window's refresh frame with every lamp and meter busy.
+    "refresh_frame_500_channels_999_lit_patterns_ms": ("BM_RefreshFrame/1", "", "<=0.8"),
+    # The view also paints its grid, labels and handles, which the plain loop does not: held near today's cost.
+    "mixer_eq_band_view_vs_plain_responses": ("BM_MixerEQBandView/repeats:5_median", "BM_PlainEQResponses/repeats:5_median", "<=15"),
+    "packing 200 MB of samples over zip -6 (target <= 1.3)": ("BM_ZipMasterAdd/iterations:3/real_time", "BM_ZipTool/iterations:3/real_time", "<=1.3"),
+    "unpacking them over unzip (target <= 1.3)": ("BM_ZipMasterExtract/iterations:3/real_time", "BM_UnzipTool/iterations:3/real_time", "<=1.3"),
 }
 for mode in range(5):
     name = ("alpha", "zoom", "alt_zoom", "persp_up", "persp_down")[mode]

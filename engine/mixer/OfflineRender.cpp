@@ -34,8 +34,6 @@
 #include "platform/win/PriorityClass.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -80,10 +78,8 @@ void TOfflineRender::StopRendering()
     if (!RenderThread)
         return;
     Cancel();
-    while (RenderThread) {
-        CheckSynchronize();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The thread's end is handed over as calls, and the last one frees it: each wakes the wait.
+    WaitRunningSynchronize([this] { return !RenderThread; });
 }
 
 void TOfflineRender::StartRendering(const std::u16string& FileName, const TRenderOptions& Options)

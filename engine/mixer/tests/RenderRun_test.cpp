@@ -184,6 +184,18 @@ TEST(RenderRun, CancellingInThePreRollDeletesTheFiles)
     EXPECT_FALSE(Rig.Engine.Rendering);
 }
 
+TEST(RenderRun, StoppingARenderInProgressEndsItCancelledWithItsThreadGone)
+{
+    TRenderRig Rig;
+    Rig.Render.StartRendering(Rig.Out(), WAVOptions());
+    ASSERT_TRUE(Rig.Render.Rendering());
+    Rig.Render.StopRendering();
+    EXPECT_FALSE(Rig.Render.Rendering());
+    EXPECT_EQ(Rig.Render.LastEnd(), TRenderEnd::Cancelled);
+    EXPECT_FALSE(Rig.Engine.Rendering);
+    EXPECT_EQ(Rig.Mix().MixBufferLength, 4096);
+}
+
 TEST(RenderRun, AFailureInTheRenderThreadRestoresTheEngineAndIsShown)
 {
     TRenderRig Rig;
