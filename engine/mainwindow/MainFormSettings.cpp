@@ -191,6 +191,9 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
 
     Controls.Read(Ini);
     ReadMIDIChanRoles(Controls, EngineObjects->NoteInput().Typed().Roles);
+    // Before the rack takes its size: the option bounds its height by its rows.
+    if (StepSeqForm)
+        StepSeqForm->Layout.AutoSelectLinked = Controls.State(u"AutoSelectBox").value_or(true);
     if (const auto Mode = S.KeptControlValues.find(u"AutoSaveBox"); Mode != S.KeptControlValues.end() && ProjectCommands)
         ProjectCommands->AutoSave.SetAutoSaveInterval(Mode->second);
     S.SyncType = Ini.ReadInteger(SettingsFormSection, u"SyncType", S.SyncType);
