@@ -4,9 +4,12 @@
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/LoadedChannels.h"
+#include "engine/app/StepSeqWindow.h"
+#include "engine/channels/StepSeqFormLinks.h"
 #include "engine/mixer/DelayCompensation.h"
 #include "engine/mixer/MixerTracks.h"
 
+void TEngineFinishLinks::UpdateStepsShown() { StepSeqMainLinks().UpdateStepsShown(); }
 void TEngineFinishLinks::ValidateChannels() { ::ValidateChannels(E); }
 void TEngineFinishLinks::FitChannelRack() { ::FitChannelRack(E); }
 

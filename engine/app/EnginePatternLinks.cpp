@@ -7,7 +7,9 @@
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EventSeek.h"
+#include "engine/app/StepSeqWindow.h"
 #include "engine/channels/SongState.h"
+#include "engine/channels/StepSeqFormLinks.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/MixVoice.h"
@@ -35,6 +37,11 @@ void TEnginePatternLinks::SeekAllEventChannels(int32_t Time)
     TPICriticalSectionLock Lock(E.Mix().MixLock);
     ::SeekAllEventChannels(E, Time, false, true);
 }
+
+// The pattern's step length changed: the rack's scroller range and size limits follow it.
+void TEnginePatternLinks::ReapplyStepsShown() { StepSeqMainLinks().UpdateStepsShown(); }
+
+void TEnginePatternLinks::SetProjectModified() { E.Posts().SetProjectChanged(); }
 
 bool TEnginePatternLinks::EditNameColor(int32_t X, int32_t Y, const std::u16string& Title, std::u16string& Name,
                                         int32_t& Color, const std::u16string& PresetsFile)

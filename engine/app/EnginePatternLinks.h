@@ -1,8 +1,8 @@
 #pragma once
 // The patterns' links: a pattern's channels that go stop playing, the voices forget the
-// patterns whose activity was reset; the main
-// window, the editors and the name dialogs are not built here, so their calls do nothing, a
-// load is never held back, and a dialog is always cancelled.
+// patterns whose activity was reset, a new step length reaches the channel rack and an edit
+// marks the project changed; the rest of the main window and the editors are not built here,
+// so their calls do nothing and a load is never held back.
 #include "engine/channels/PatternLinks.h"
 
 class TEngineObjects;
@@ -18,8 +18,8 @@ public:
     void SelectPattern(int32_t) override {}
     void FocusChannelRackWhenVisible() override {}
     void RefreshPatternSelector() override {}
-    void ReapplyStepsShown() override {}
-    void SetProjectModified() override {}
+    void ReapplyStepsShown() override;
+    void SetProjectModified() override;
     void UpdateProjectWorkTime() override {}
     // A channel's, pattern's or playlist track's colour: the controllers' pattern list.
     void NotifyColorChanged(int32_t Kind) override;

@@ -125,6 +125,7 @@ void TStepSeqForm::CreateDesign()
     BottomPanel->SetAlign(alBottom);
     PosLEDPanel = DesignedControl<TQuickPaintBox>(this, BottomPanel, u"PosLEDPanel", {0, 0, 256, 8});
     PosLEDPanel->Hint = u"|Проиграть шаг";
+    PosLEDPanel->SetColor(TColor(0x332F2A)); // a dark strip, on which the play step's cell shows
     AddChanBtn = DesignedControl<TQuickBtn>(this, BottomPanel, u"AddChanBtn", {4, 4, 24, 20});
     AddChanBtn->Hint = u"|Добавить новый канал";
     TimeScroller = DesignedControl<TNumBar>(this, BottomPanel, u"TimeScroller", {0, 10, 256, 22});

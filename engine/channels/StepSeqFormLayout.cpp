@@ -99,6 +99,7 @@ void TStepSeqForm::RearrangeChannels(bool DoChanChanged)
     TChannelRack& Rack = FModel.Rack;
     const bool WasSuspended = FUpdateSuspended;
     FUpdateSuspended = true;
+    const int32_t OldRowsHeight = FRowsHeight;
     BackWP->Invalidate();
     BackWP->DisableAlign();
 
@@ -174,6 +175,10 @@ void TStepSeqForm::RearrangeChannels(bool DoChanChanged)
 
     BackWP->EnableAlign();
     AdjustMinMax();
+    // Rows came or went: with the linked setting the rack shows them all (the height limit
+    // is theirs); a height the user chose stays otherwise.
+    if (AutoSelectLinked() && FRowsHeight != OldRowsHeight)
+        SetFormHeight(MinMax().Bottom);
     FUpdateSuspended = WasSuspended;
     if (DoChanChanged)
         FModel.Main.FitChannelRack();

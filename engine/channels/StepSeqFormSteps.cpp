@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Units/base/AllTools_Color.h"
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/CommonQuickControls_PaintBox.h"
 #include "Units/controls/NumB.h"
@@ -17,10 +18,12 @@
 #include "engine/channels/SongState.h"
 #include "engine/channels/StepLinks.h"
 #include "engine/channels/StepSeqFormLinks.h"
+#include "platform/vcl/SystemColors.h"
 
 namespace {
 
-constexpr uint32_t LedOffColor = 0xFF2A2F33, LedOnColor = 0xFF9AF26A;
+constexpr uint32_t PlayLedColor = 0xFF5F686D;
+constexpr int32_t OddBarDarken = 7;
 
 } // namespace
 
@@ -99,19 +102,29 @@ void TStepSeqForm::InvalidatePosLed(int32_t Pos)
     PosLEDPanel->InvalidateRect({X, Half, X + StepButtonWidth(), PosLEDPanel->Height() - Half});
 }
 
+// The panel's colour, every second bar a shade darker (counted from step 0, so the bars scroll
+// with the steps), and the play step's cell.
 void TStepSeqForm::PaintPosLEDs()
 {
     TDIB* DIB = PosLEDPanel->QuickCanvas().FDIB;
     if (!DIB)
         return;
     const TStepView& View = FModel.Rack.StepView;
-    const int32_t Half = std::max(1, Metrics().HalfPixelSizeRI);
-    const int32_t LedWidth = StepLEDWidth > 0 ? StepLEDWidth : StepButtonWidth() - 2 * Half;
-    for (int32_t I = 0; I < View.nStepsShown; ++I) {
-        const int32_t Pos = View.FirstStepShown + I;
-        const int32_t X = GridMargin + I * Layout.StepWidth + (StepButtonWidth() - LedWidth) / 2;
-        DIB->FillRect({X, Half, X + LedWidth, PosLEDPanel->Height() - Half},
-                     Pos == Layout.PlayStep ? LedOnColor : LedOffColor, 256);
+    const int32_t Height = PosLEDPanel->Height();
+    const uint32_t Back = OpaqueFromTColor(ColorToRGB(PosLEDPanel->Color()));
+    DIB->FillRect({0, 0, PosLEDPanel->Width(), Height}, Back, 256);
+    const uint32_t OddBar = BrightenColor(Back, -OddBarDarken);
+    const int32_t PerBar = std::max(1, FModel.Rack.Song.StepsPerBar);
+    for (int32_t I = 0; I < View.nStepsShown; ++I)
+        if ((View.FirstStepShown + I) / PerBar % 2 == 1) {
+            const int32_t X = GridMargin + I * Layout.StepWidth;
+            DIB->FillRect({X, 0, X + Layout.StepWidth, Height}, OddBar, 256);
+        }
+    const int32_t Play = Layout.PlayStep - View.FirstStepShown;
+    if (Layout.PlayStep >= 0 && Play >= 0 && Play < View.nStepsShown) {
+        const int32_t X = GridMargin + Play * Layout.StepWidth;
+        const int32_t Half = std::max(1, Metrics().HalfPixelSizeRI);
+        DIB->FillRect({X, Half, X + StepButtonWidth(), Height - Half}, PlayLedColor, 256);
     }
 }
 

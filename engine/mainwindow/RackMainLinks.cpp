@@ -137,4 +137,8 @@ bool TRackMainLinks::AutoScrollOn() { return EngineObjects && EngineObjects->Tra
 
 bool TRackMainLinks::ShowMixerTracks() { return Form.Settings && Form.Settings->SSShowMixerTracks; }
 
+// The settings window's values live in the main window's settings until that window exists:
+// once read, the rack may size itself by them.
+bool TRackMainLinks::SettingsWindowExists() { return Form.Settings != nullptr; }
+
 bool TRackMainLinks::Loading() { return StateLoading; }

@@ -34,6 +34,7 @@ public:
     void FocusChanged(bool Activated) override;
     bool AutoScrollOn() override;
     bool ShowMixerTracks() override;
+    bool SettingsWindowExists() override;
     bool Loading() override;
 
 private:

@@ -10,6 +10,7 @@
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mainwindow/ProjectCommands.h"
+#include "engine/mainwindow/RackMainLinks.h"
 #include "platform/vcl/Synchronize.h"
 
 TTransportButtons::TTransportButtons(TTamborelMainForm& SetForm, TTransport& SetTransport)
@@ -57,6 +58,12 @@ void TTransportButtons::ShowPlayButton(bool Down, char16_t Glyph, uint32_t Color
 }
 
 void TTransportButtons::SetPatternButton(bool Down) { Form.PatBtn->SetChecked(Down); }
+
+void TTransportButtons::UpdateStepsShown()
+{
+    if (Form.RackLinks)
+        Form.RackLinks->UpdateStepsShown();
+}
 
 bool TTransportButtons::RecordToolbarVisible() { return Form.RecordToolBar->Visible(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's side of the transport: the play, stop, record and pattern buttons, their
-// clicks, and whether the song position may move. Installed in the engine's transport while
-// the window lives. GUI thread only.
+// clicks, whether the song position may move, and the channel rack's steps. Installed in the
+// engine's transport while the window lives. GUI thread only.
 #include "engine/app/TransportLinks.h"
 
 class TTamborelMainForm;
@@ -31,6 +31,8 @@ public:
     void PutSongPosSlider(int32_t Tick) override;
     void UpdateSongPosSlider_Loop() override;
     void ResetStepLEDs() override;
+    // A pattern change: the channel rack's steps follow the new pattern.
+    void UpdateStepsShown() override;
     // The autosave that waited for the stop.
     void AutoSaveProject() override;
     // The controller devices' feedback.

@@ -14,7 +14,8 @@
 
 class TStepSeqFormFixture : public ::testing::Test {
 protected:
-    explicit TStepSeqFormFixture(int32_t Ppi = 96) : Kit(TKitFonts::Recording, uint32_t(Ppi)), Skin(Ppi)
+    explicit TStepSeqFormFixture(int32_t Ppi = 96, TKitFonts Fonts = TKitFonts::Recording)
+        : Kit(Fonts, uint32_t(Ppi)), Skin(Ppi)
     {
         InitDispMetrics();
         // The step cells the rack gives the skin: a step wide, a row high.

@@ -37,6 +37,11 @@
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/Transport.h"
+#include "engine/app/ProjectState.h"
+#include "engine/mainwindow/ProjectCommands.h"
+#include "Units/gui/MsgBoxRecorder.h"
+#include "Units/base/QuickRegIniFile.h"
+#include "platform/vcl/Screen.h"
 
 namespace main_form_test {
 
@@ -304,6 +309,84 @@ TEST_F(RackMainLinks, ItsStepsFollowItsWidthAndTheMainWindowsSettings)
     Main.Refresh->VisualTimerTimer();
     EXPECT_EQ(Rack.TimeScroller->Position(), 40 - EngineObjects->Rack().StepView.nStepsShown / 2);
     Transport.AutoScrollOption = false;
+}
+
+// A step set in the rack and its loop switch mark the project changed: closing it asks to save.
+TEST_F(RackMainLinks, ItsEditsMarkTheProjectChanged)
+{
+    TPublicChannel& C = InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
+    EngineObjects->Rack().StepView.InteractiveSteps = true;
+    StepSeqForm->RearrangeChannels(false);
+    TProjectState& Project = EngineObjects->Project();
+    const struct {
+        const char* Edit;
+        std::function<void()> Make;
+    } Edits[] = {
+        {"a step clicked", [&] { ClickAt(*StepSeqForm->RowOf(C)->Grid, VK_LBUTTON); }},
+        {"the loop switch", [&] { StepSeqForm->LoopSelectClick(true); }},
+    };
+    for (const auto& E : Edits) {
+        Project.SetProjectChanged(0);
+        E.Make();
+        TakePresentedMsgBoxes();
+        ScriptMsgBoxAnswers({{IDCANCEL}});
+        EXPECT_EQ(Main.ProjectCommands->CheckIfSaved(), ProjectCloseCancelled) << E.Edit;
+        EXPECT_EQ(TakePresentedMsgBoxes().size(), 1u) << E.Edit << ": the save question";
+    }
+    EXPECT_NE(C.SSGrid.PRGetBit(StepSeqForm->RowOf(C)->Grid->Width() / 2 / StepSeqForm->Layout.StepWidth), 0);
+}
+
+// The rack's step scroller follows the steps of the current pattern when its length grows,
+// when another pattern becomes current and when a project finishes loading.
+TEST_F(RackMainLinks, ItsStepScrollerFollowsThePatternsSteps)
+{
+    TPublicChannel& C = InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
+    EngineObjects->Rack().StepView.InteractiveSteps = true;
+    StepSeqForm->RearrangeChannels(false);
+    const auto Range = [&] {
+        return Song.PatternTable[size_t(Song.CurPatNum)].SSLength - EngineObjects->Rack().StepView.nStepsShown;
+    };
+    EngineObjects->Steps().PRSetBit(C, 100, 1);
+    ASSERT_GT(Song.PatternTable[size_t(Song.CurPatNum)].SSLength, 100);
+    EXPECT_EQ(StepSeqForm->TimeScroller->Max(), Range()) << "a longer pattern";
+
+    const int32_t First = Song.CurPatNum, Other = First + 1;
+    Song.PatternTable[size_t(Other)].SSLength = 32;
+    EngineObjects->Transport().SetCurrentPattern(Other);
+    EXPECT_EQ(StepSeqForm->TimeScroller->Max(), Range()) << "another pattern";
+
+    EngineObjects->Transport().SetCurrentPattern(First);
+    const std::u16string File = Utf8ToUtf16(Env.Temp.Path("Long.vnp"));
+    ASSERT_EQ(EngineObjects->SaveProject(File), 0);
+    EngineObjects->Transport().SetCurrentPattern(Other);
+    ASSERT_EQ(EngineObjects->LoadProject(File), 0);
+    EXPECT_EQ(StepSeqForm->TimeScroller->Max(), Range()) << "a loaded project";
+}
+
+// "Select linked modules", on unless stored off, fits the rack's height to its rows, down to the
+// work area's bottom.
+TEST(RackWindow, TheLinkedSelectOptionIsOnUnlessStoredOff)
+{
+    for (const bool StoredOff : {false, true}) {
+        TStartEnvironment Env;
+        if (StoredOff)
+            TQuickRegIniFile(u"Software\\Quorvane\\Velvona 12").WriteString(u"General\\MIDIForm", u"AutoSelectBox", u"0");
+        TMainWindowStart Start;
+        ASSERT_NE(StepSeqForm, nullptr);
+        EXPECT_EQ(StepSeqForm->Layout.AutoSelectLinked, !StoredOff);
+        const int32_t Desktop = Screen->DesktopRect().Bottom - Screen->DesktopRect().Top;
+        EXPECT_EQ(StepSeqForm->MinMax().Bottom < Desktop, !StoredOff) << StoredOff;
+        InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
+        EXPECT_EQ(StepSeqForm->ClientHeight() == StepSeqForm->MinMax().Bottom, !StoredOff) << "a new row shows";
+        if (StoredOff)
+            continue;
+        // Rows past the work area: the rack stops at its bottom.
+        while (EngineObjects->Rack().ChanList.Count() < 40)
+            InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
+        TControl& Work = *Start.Main().WorkPanel;
+        EXPECT_LE(StepSeqForm->Top() + StepSeqForm->Height(), Work.ClientHeight());
+        EXPECT_LT(StepSeqForm->ClientHeight(), StepSeqForm->RowsHeight());
+    }
 }
 
 // The controllers hear of the rack's activation and deactivation, and on activation a browser

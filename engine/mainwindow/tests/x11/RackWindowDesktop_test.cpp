@@ -1,7 +1,9 @@
 // The channel rack in the program on a real X server: twelve channels driven by the user's keys,
-// wheel and middle button, and samples dragged from another program onto its rows.
+// wheel and middle button, samples dragged from another program onto its rows, and its two
+// modes with folded rows as the server shows them (written for review).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -9,6 +11,7 @@
 
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
+#include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelRack.h"
@@ -21,6 +24,7 @@
 #include "engine/mainwindow/tests/x11/DesktopStart.h"
 #include "platform/win/CodePage.h"
 #include "platform/x11/tests/X11Session.h"
+#include "testing/GoldenPng.h"
 #include "testing/OutsideTools.h"
 
 namespace {
@@ -144,6 +148,50 @@ TEST_F(RackWindowDesktop, SamplesDraggedFromAnotherProgramLandOnARowOrBetweenRow
     for (int32_t I = 0; I < 3; ++I)
         EXPECT_EQ(SampleOf(5 + I), Files[size_t(I)]) << "new channels between the rows: " << I;
     EXPECT_EQ(&Chan(8), Sixth);
+}
+
+TEST_F(RackWindowDesktop, BothModesWithFoldedRowsAsTheServerShowsThem)
+{
+    VN_REQUIRE_X11();
+    ASSERT_NO_FATAL_FAILURE(Start(*X11));
+    for (const int32_t I : {2, 3, 4, 8})
+        Chan(I).Zipped = true;
+    StepSeqForm->RearrangeChannels(false);
+    const TPoint Origin = StepSeqForm->ClientToScreen({0, 0});
+    const TRect Area{Origin.X, Origin.Y, Origin.X + StepSeqForm->ClientWidth(), Origin.Y + StepSeqForm->ClientHeight()};
+    const auto Settled = [&] {
+        std::vector<uint32_t> Screen;
+        int32_t Same = 0;
+        EXPECT_TRUE(PumpUntil([&] {
+            if (!X11->Backend->Settle())
+                return false;
+            std::vector<uint32_t> Now = Screenshot(Area);
+            Same = Now == Screen ? Same + 1 : 0;
+            Screen = std::move(Now);
+            return Same >= 2;
+        }));
+        for (uint32_t& P : Screen)
+            P |= 0xFF000000u; // the server's pixels carry no alpha
+        return Screen;
+    };
+    const struct {
+        bool Interactive;
+        const char* Review;
+    } Modes[] = {{true, "RackStepsFolded.png"}, {false, "RackOverviewFolded.png"}};
+    std::vector<std::vector<uint32_t>> Shots;
+    for (const auto& M : Modes) {
+        if (Rack().StepView.InteractiveSteps != M.Interactive)
+            StepSeqForm->IntSSBtn->UpdateState(M.Interactive, true);
+        ASSERT_EQ(Rack().StepView.InteractiveSteps, M.Interactive);
+        ASSERT_FALSE(StepSeqForm->RowOf(Chan(2))->Grid->Visible()) << "folded";
+        Shots.push_back(Settled());
+        const std::string Review = std::string(VN_BUILD_TREE) + M.Review;
+        std::ofstream(Review, std::ios::binary) << EncodePng(reinterpret_cast<const uint8_t*>(Shots.back().data()),
+                                                             (Area.Right - Area.Left) * 4, Area.Right - Area.Left,
+                                                             Area.Bottom - Area.Top);
+        RecordProperty(M.Review, Review);
+    }
+    EXPECT_NE(Shots[0], Shots[1]) << "the grids show steps, then the overview";
 }
 
 } // namespace
