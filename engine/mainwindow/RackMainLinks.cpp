@@ -137,8 +137,7 @@ bool TRackMainLinks::AutoScrollOn() { return EngineObjects && EngineObjects->Tra
 
 bool TRackMainLinks::ShowMixerTracks() { return Form.Settings && Form.Settings->SSShowMixerTracks; }
 
-// The settings window's values live in the main window's settings until that window exists:
-// once read, the rack may size itself by them.
+// The rack may size itself by the settings window's values once the start has read them.
 bool TRackMainLinks::SettingsWindowExists() { return Form.Settings != nullptr; }
 
 bool TRackMainLinks::Loading() { return StateLoading; }
