@@ -18,8 +18,8 @@ struct TDesignValue {
 
 // The check boxes whose value the settings store keeps, with their designed state.
 constexpr TDesignValue StoredCheckBoxes[] = {
-    {u"AdjustChanNameBox", 0}, {u"DetachPlugsBox", 0},     {u"AutoZipBox", 0},          {u"AutoSelectBox", 0},
-    {u"AutoZoomBox", 0},       {u"MouseBtnBox", 0},        {u"dBMetersBox", 0},         {u"HoldClickBox", 0},
+    {u"AdjustChanNameBox", 0}, {u"DetachPlugsBox", 0},     {u"AutoZipBox", 0},          {u"AutoSelectBox", 1},
+    {u"AutoZoomBox", 0},       {u"MouseBtnBox", 1},        {u"dBMetersBox", 0},         {u"HoldClickBox", 0},
     {u"SmootherUpdateBox", 0}, {u"DWMRefreshBox", 0},      {u"SmallScrollBox", 0},      {u"SplashBox", 1},
     {u"MultithreadGenBox", 0}, {u"MultithreadFXBox", 0},   {u"SmartDisBox", 0},         {u"AlignTickLengthBox", 0},
     {u"WindowLimitBox", 0},    {u"FastPrevBox", 0},        {u"ReadSampleTempoBox", 0},  {u"NoInitControlsBox", 0},

@@ -196,8 +196,10 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
     Controls.Read(Ini);
     ReadMIDIChanRoles(Controls, EngineObjects->NoteInput().Typed().Roles);
     // Before the rack takes its size: the option bounds its height by its rows.
-    if (StepSeqForm)
+    if (StepSeqForm) {
         StepSeqForm->Layout.AutoSelectLinked = Controls.State(u"AutoSelectBox").value_or(true);
+        StepSeqForm->Layout.BothMouseButtons = Controls.State(u"MouseBtnBox").value_or(true);
+    }
     if (const std::optional<int32_t> Mode = Controls.Value(u"AutoSaveBox"); Mode && ProjectCommands)
         ProjectCommands->AutoSave.SetAutoSaveInterval(*Mode);
     S.SyncType = Ini.ReadInteger(SettingsFormSection, u"SyncType", S.SyncType);

@@ -60,7 +60,8 @@ if PLUGIN:
     put(MIDI_OUTPUT, "Sync", 0)
 
 # The settings window's 53 values, in the settings' order, at the controls' designed values
-# (the splash on, polled hardware buffers, autosave every ten minutes; the rest off or 0); in
+# (the splash on, the rack's linked selection and both mouse buttons, polled hardware buffers,
+# autosave every ten minutes; the rest off or 0); in
 # the plugin build the slave-tempo box is switched on before anything is read.
 CONTROLS = ["AdjustChanNameBox", "DetachPlugsBox", "AutoZipBox", "AutoSelectBox", "AutoZoomBox", "MouseBtnBox",
             "dBMetersBox", "HoldClickBox", "SmootherUpdateBox", "DWMRefreshBox", "SmallScrollBox", "SplashBox",
@@ -72,7 +73,7 @@ CONTROLS = ["AdjustChanNameBox", "DetachPlugsBox", "AutoZipBox", "AutoSelectBox"
             "PriorityBox", "SafeOverloadBox", "QVRemoteBox", "PollBox", "HardBufBox", "DS_32BitBufBox",
             "MuteChanSelect", "PLMarkerChanSelect", "PLLiveChanSelect", "MultiChanSelect", "PreviewTrackSelect",
             "UndoCapacitySelect", "UndoKnobBox", "AutoSaveBox", "IntSSBtn"]
-DESIGNED = {"SplashBox": 1, "PollBox": 1, "HardBufBox": 1, "AutoSaveBox": 2, "IntSSBtn": 1,
+DESIGNED = {"SplashBox": 1, "AutoSelectBox": 1, "MouseBtnBox": 1, "PollBox": 1, "HardBufBox": 1, "AutoSaveBox": 2, "IntSSBtn": 1,
             "SlaveTempoBox": 1 if PLUGIN else 0}
 assert len(CONTROLS) == 53
 for name in CONTROLS:
