@@ -3,16 +3,21 @@
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineProjectReset.h"
+#include "engine/app/EngineRenderDialogLinks.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/EngineTrackLinks.h"
 #include "engine/app/MainForms.h"
 #include "engine/app/MainWindowLinks.h"
 #include "engine/channels/SetEventValue.h"
 #include "engine/mixer/AudioOutput.h"
+#include "engine/mixer/DelayCompensation.h"
 #include "engine/mixer/FXForm.h"
+#include "engine/mixer/FXTrackRecording.h"
 #include "engine/mixer/FXTrackStateFiles.h"
 #include "engine/mixer/MixerTracks.h"
 #include "engine/mixer/PluginRacks.h"
+#include "engine/mixer/WAVRenderForm.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 
 #include <memory>
@@ -61,6 +66,16 @@ public:
         ID.PlugClass = PlugClass_NativeEffect;
         if (Slot.OpenPlugin(ID) == 0)
             Slot.FocusEditor();
+    }
+
+    void AutoSetupPDC(bool Interactive, bool Force) override { E.Delays().AutoSetupPDC(Interactive, Force); }
+    int32_t CountArmedFXTracks() override { return E.Recording().CountArmedFXTracks(); }
+    // The dialog hides what does not apply to track files and clears the file name itself.
+    void ShowMixerRenderDialog() override
+    {
+        TWAVRenderForm* Dialog = NewWAVRenderForm(Application, E);
+        Dialog->MixerRendering = true;
+        Dialog->ShowModal();
     }
 
 private:

@@ -82,6 +82,11 @@ public:
     virtual void ShowRemoteControlForm(const std::vector<int32_t>& /*EventIDs*/) {}
     // The audio editor plugin on Track, from the channel template TemplateName.
     virtual void OpenAudioEditor(int32_t /*Track*/, const std::u16string& /*TemplateName*/) {}
+    // The delay compensation's automatic set-up of every track's delay.
+    virtual void AutoSetupPDC(bool /*Interactive*/, bool /*Force*/) {}
+    // The tracks armed for recording, and the render dialog that renders each to its own file.
+    virtual int32_t CountArmedFXTracks() { return 0; }
+    virtual void ShowMixerRenderDialog() {}
 };
 
 // One row of the shared panel's slot list.
@@ -314,6 +319,11 @@ public:
     void LinkParamsMenuClick();
     // Out of the main window's work area onto the desktop, or back.
     void FXDetachMenuClick();
+    // Delay compensation: every track set up now, or the automatic set-up switched.
+    void SetupPDCMenuClick();
+    void AutoPDCMenuClick();
+    // The armed tracks rendered, each to its own file.
+    void RecRenderMenuClick();
     // Without inputs the list opens the help instead.
     void MixInSelectClick();
 

@@ -113,11 +113,9 @@ void TFXForm::CreateEffectsMenu()
     AddEffectsItem(M, u"AutoAudioClipMenu", 0, scNone, Toggle(O.AutoAudioClip));
     AddEffectsItem(M, u"RecLatencyMenu", 0, scNone, Toggle(O.RecLatencyCompensation));
     AddEffectsItem(M, u"Rec32BitMenu", 0, scNone, Toggle(O.Rec32Bit));
-    AddEffectsItem(M, u"AutoPDCMenu", 0, scNone, [this](TMenuItem&) {
-        FMixer.Options.AutoPDC = !FMixer.Options.AutoPDC;
-        FMixer.Links.UpdateFXTrackDelays();
-        UpdateSharedPanel(CurrentFXTrack());
-    });
+    AddEffectsItem(M, u"RecRenderMenu", 0, ShortCut('R', ssAlt), [this](TMenuItem&) { RecRenderMenuClick(); });
+    AddEffectsItem(M, u"AutoPDCMenu", 0, scNone, [this](TMenuItem&) { AutoPDCMenuClick(); });
+    AddEffectsItem(M, u"SetupPDCMenu", 0, ShortCut('P', ssCtrl), [this](TMenuItem&) { SetupPDCMenuClick(); });
     AddEffectsItem(M, u"FXWantTPMenu", 0, scNone, [this](TMenuItem&) {
         TFXTrack& T = FMixer.Track(CurrentFXTrack());
         T.WantTP = !T.WantTP;
@@ -149,6 +147,18 @@ TMenuItem& TFXForm::EffectsMenuItem(const std::u16string& Name)
 }
 
 void TFXFormLinks::PopupMenu(TPopupMenu& Menu, TPoint Screen) { Menu.Popup(Screen.X, Screen.Y); }
+
+void TFXForm::SetupPDCMenuClick() { FLinks.AutoSetupPDC(true, true); }
+
+void TFXForm::AutoPDCMenuClick()
+{
+    FMixer.Options.AutoPDC = !FMixer.Options.AutoPDC;
+    FLinks.AutoSetupPDC(false, false);
+    // The delay box is editable only without the automatic set-up.
+    UpdateSharedPanel(CurrentFXTrack());
+}
+
+void TFXForm::RecRenderMenuClick() { FLinks.ShowMixerRenderDialog(); }
 
 void TFXForm::DockToMenuClick()
 {
@@ -192,7 +202,9 @@ void TFXForm::EffectsMenuPopup(bool FromStrip)
     EffectsMenuItem(u"AutoAudioClipMenu").SetChecked(O.AutoAudioClip);
     EffectsMenuItem(u"RecLatencyMenu").SetChecked(O.RecLatencyCompensation);
     EffectsMenuItem(u"Rec32BitMenu").SetChecked(O.Rec32Bit);
+    EffectsMenuItem(u"RecRenderMenu").Enabled = FLinks.CountArmedFXTracks() > 0;
     EffectsMenuItem(u"AutoPDCMenu").SetChecked(O.AutoPDC);
+    EffectsMenuItem(u"SetupPDCMenu").Enabled = !O.AutoPDC;
     TMenuItem& WantTP = EffectsMenuItem(u"FXWantTPMenu");
     WantTP.Enabled = FMixer.Hosting.Settings.MultithreadedMixer;
     WantTP.SetChecked(T.WantTP);

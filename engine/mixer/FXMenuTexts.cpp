@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<const char16_t*, const char16_t*>, 59> FXMenuTexts{{
+constexpr std::array<std::pair<const char16_t*, const char16_t*>, 61> FXMenuTexts{{
     {u"RouteSelToThis1Menu", u"Направить выбранные сюда"},
     {u"RouteSelToThis2Menu", u"Направить выбранные только сюда"},
     {u"RouteSelToThis3Menu", u"Сайдчейн выбранных сюда"},
@@ -63,7 +63,9 @@ constexpr std::array<std::pair<const char16_t*, const char16_t*>, 59> FXMenuText
     {u"AutoAudioClipMenu", u"Создавать аудиоклип после записи"},
     {u"RecLatencyMenu", u"Компенсация задержки при записи"},
     {u"Rec32BitMenu", u"Запись в 32 бита"},
+    {u"RecRenderMenu", u"Рендеринг записываемых треков..."},
     {u"AutoPDCMenu", u"Автоматическая компенсация задержки"},
+    {u"SetupPDCMenu", u"Настроить компенсацию задержки для всех треков"},
     {u"FXWantTPMenu", u"Многопоточная обработка трека"},
 }};
 

@@ -212,6 +212,9 @@ void TWAVRenderForm::FormShow()
                  OggBitrateSlider, OggBitrateLabel, FlacLabel, FlacCompressionSlider, FlacCompressionLevelLabel,
                  FlacBitDepthLabel, FlacBitDepthBox})
             C->SetVisible(false);
+        // Only the WAV format list stays, with the margin the full panel keeps below its last row.
+        const int32_t Margin = FormatBox->Height() - FlacBitDepthBox->BoundsRect().Bottom;
+        FormatBox->SetHeight(WFBox->BoundsRect().Bottom + Margin);
         WAVBox->SetChecked(true);
         RenderFileName.clear();
     }

@@ -6,6 +6,7 @@
 
 #include "Units/controls/ControlsStartup.h"
 #include "Units/gui/tests/PumpWindowMessages.h"
+#include "platform/vcl/KeyChain.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Painting.h"
 
@@ -103,6 +104,27 @@ void TControlKit::Press(uint16_t VirtualKey)
 {
     Key(VirtualKey, true);
     Key(VirtualKey, false);
+}
+
+void TControlKit::LoopKey(uint16_t VirtualKey, bool Down)
+{
+    FeedKey(VirtualKey, Down);
+    TMsg Msg;
+    while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE))
+        if (!PreProcessKeyMessage(Msg)) {
+            TranslateMessage(Msg);
+            DispatchMessage(Msg);
+        }
+}
+
+void TControlKit::LoopChord(std::initializer_list<uint16_t> Modifiers, uint16_t VirtualKey)
+{
+    for (uint16_t M : Modifiers)
+        LoopKey(M, true);
+    LoopKey(VirtualKey, true);
+    LoopKey(VirtualKey, false);
+    for (uint16_t M : Modifiers)
+        LoopKey(M, false);
 }
 
 void TControlKit::Type(const std::u16string& Text)

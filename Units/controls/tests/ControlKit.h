@@ -7,6 +7,7 @@
 // controls' shared state around each test.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,10 @@ public:
     void Focus(TWinControl& Control);
     void Key(uint16_t VirtualKey, bool Down);
     void Press(uint16_t VirtualKey); // down and up
+    // Keys through the program's own loop, the key chain first, so that dialog keys and menu
+    // shortcuts reach the form; a chord holds its modifiers down around the key.
+    void LoopKey(uint16_t VirtualKey, bool Down);
+    void LoopChord(std::initializer_list<uint16_t> Modifiers, uint16_t VirtualKey);
     void Type(const std::u16string& Text);
     // One touch frame; the contacts' points in Control's coordinates.
     void Touch(TControl& Control, std::vector<TTouchContactFeed> Frame);

@@ -9,8 +9,6 @@
 
 #include "Units/controls/QuickMemo.h"
 #include "Units/controls/tests/ControlKit.h"
-#include "platform/vcl/KeyChain.h"
-#include "platform/win/InputFeed.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Messages.h"
 
@@ -34,30 +32,14 @@ public:
         return M;
     }
     // Keys through the program's own loop, so that dialog keys reach the form.
-    void Key(uint16_t VirtualKey, bool Down)
-    {
-        FeedKey(VirtualKey, Down);
-        TMsg Msg;
-        while (PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE))
-            if (!PreProcessKeyMessage(Msg)) {
-                TranslateMessage(Msg);
-                DispatchMessage(Msg);
-            }
-    }
+    void Key(uint16_t VirtualKey, bool Down) { LoopKey(VirtualKey, Down); }
     void Press(uint16_t VirtualKey)
     {
         Key(VirtualKey, true);
         Key(VirtualKey, false);
     }
     // The key pressed with the modifiers held down around it.
-    void Chord(std::initializer_list<uint16_t> Modifiers, uint16_t VirtualKey)
-    {
-        for (uint16_t M : Modifiers)
-            Key(M, true);
-        Press(VirtualKey);
-        for (uint16_t M : Modifiers)
-            Key(M, false);
-    }
+    void Chord(std::initializer_list<uint16_t> Modifiers, uint16_t VirtualKey) { LoopChord(Modifiers, VirtualKey); }
 };
 
 // Text, cursor and selection in one line for failure messages and comparisons.

@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "Units/controls/CommonQuickControls2_Combo.h"
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "Units/controls/CommonQuickControls_VectorWheel.h"
 #include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/AudioOutput.h"
+#include "engine/mixer/FXTrackRecording.h"
+#include "engine/mixer/WAVRenderForm.h"
+#include "Units/controls/CommonQuickControls_Label.h"
+#include "Units/controls/CommonQuickControls_VectorSlider.h"
+#include "Units/controls/MyTransBtn_VectorCheckBox.h"
 #include "engine/app/BrivoInstance.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
@@ -23,7 +30,9 @@
 #include "engine/mixer/PluginRacks.h"
 #include "Units/base/MessageBoxHook.h"
 #include "engine/midi/MIDIInputForm.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Synchronize.h"
+#include "platform/win/CodePage.h"
 #include "testing/ScopedOverride.h"
 #include "testing/TempFolder.h"
 #include "testing/TempVelvonaHome.h"
@@ -170,6 +179,59 @@ TEST_F(MixerWindowForm, TheMenusCommandsReachTheProgram)
     EXPECT_EQ(Form->Parent(), nullptr);
     Form->FXDetachMenuClick();
     EXPECT_EQ(Form->Parent(), Work);
+}
+
+// The options' delay set-up runs the program's, warning first and telling that nothing needed
+// it; the armed tracks' render opens the render dialog for them, only the WAV format list left.
+TEST_F(MixerWindowForm, DelaySetUpAndTrackRenderReachTheProgram)
+{
+    TMixerTracks& Mixer = EngineObjects->Mixer();
+    std::vector<std::u16string> Boxes;
+    SetMessageBoxHook([&Boxes](const std::u16string& Caption, const std::u16string& Message, uint32_t) {
+        Boxes.push_back(Caption + u"|" + Message);
+        return IDOK;
+    });
+    Mixer.Options.AutoPDC = false;
+    Mixer.Track(3).DelayMS = 12;
+    Form->EffectsMenuPopup(false);
+    ASSERT_TRUE(Form->EffectsMenuItem(u"SetupPDCMenu").Enabled);
+    Form->EffectsMenuItem(u"SetupPDCMenu").Click();
+    SetMessageBoxHook(nullptr);
+    ASSERT_EQ(Boxes.size(), 2u);
+    EXPECT_EQ(Boxes[0].find(u"Warning|This will attempt to automatically set up"), 0u);
+    EXPECT_EQ(Boxes[1].find(u"Warning|Could not find any latency"), 0u);
+    EXPECT_EQ(Mixer.Track(3).DelayMS, 0);
+
+    Form->EffectsMenuPopup(false);
+    EXPECT_FALSE(Form->EffectsMenuItem(u"RecRenderMenu").Enabled) << "nothing armed";
+    EngineObjects->Recording().ArmRecording(1, true, false);
+    EngineObjects->Recording().ArmRecording(2, true, false);
+    Form->EffectsMenuPopup(false);
+    ASSERT_TRUE(Form->EffectsMenuItem(u"RecRenderMenu").Enabled);
+    bool Shown = false;
+    QueueCall([&Shown] {
+        ASSERT_NE(WAVRenderForm, nullptr);
+        TWAVRenderForm& F = *WAVRenderForm;
+        Shown = true;
+        EXPECT_TRUE(F.Modal());
+        EXPECT_TRUE(F.MixerRendering);
+        EXPECT_TRUE(F.RenderFileName.empty());
+        EXPECT_EQ(F.Caption(), u"Рендеринг 2 mixer tracks");
+        EXPECT_FALSE(F.MiscBox->Visible());
+        for (TControl* Hidden : std::initializer_list<TControl*>{F.WAVBox, F.MP3Box, F.OGGBox, F.FlacBox, F.MIDBox,
+                                                                 F.MP3BitrateSlider, F.OggLabel,
+                                                                 F.FlacCompressionSlider, F.FlacBitDepthBox})
+            EXPECT_FALSE(Hidden->Visible()) << Utf16ToUtf8(Hidden->Name());
+        EXPECT_TRUE(F.WFBox->Visible());
+        // The format panel ends below its list, the hidden rows under it cut off.
+        EXPECT_GT(F.FormatBox->Height(), F.WFBox->BoundsRect().Bottom);
+        EXPECT_LT(F.FormatBox->Height(), F.MP3Label->BoundsRect().Bottom);
+        F.ModalResult = mrCancel;
+    });
+    Form->EffectsMenuItem(u"RecRenderMenu").Click();
+    EXPECT_TRUE(Shown);
+    Application->ProcessMessages();
+    EXPECT_EQ(WAVRenderForm, nullptr);
 }
 
 } // namespace

@@ -47,6 +47,9 @@ public:
     {
         AudioEditors.push_back({Track, TemplateName});
     }
+    void AutoSetupPDC(bool Interactive, bool Force) override { PDCSetups.push_back({Interactive, Force}); }
+    int32_t CountArmedFXTracks() override { return ArmedTracks; }
+    void ShowMixerRenderDialog() override { ++RenderDialogs; }
     struct TSlotMove {
         int32_t Track, Slot, NewIndex;
         bool operator==(const TSlotMove&) const = default;
@@ -57,6 +60,9 @@ public:
     TWinControl* DockArea = nullptr;
     std::vector<int32_t> LinkedIDs;
     std::vector<std::pair<int32_t, std::u16string>> AudioEditors;
+    std::vector<std::pair<bool, bool>> PDCSetups;  // interactive, forced
+    int32_t ArmedTracks = 0;
+    int32_t RenderDialogs = 0;
     struct TPluginMenuCall {
         TPluginRack* Slot;
         TPoint At;

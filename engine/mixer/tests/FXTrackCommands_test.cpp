@@ -123,6 +123,61 @@ TEST_F(FXTrackCommands, AudioEditorLevelLinksAndDetach)
     EXPECT_EQ(Area->ClientToScreen({Form->Left(), Form->Top()}), Screen);
 }
 
+// The delay compensation and track render items of the options: when each can be chosen, and
+// what they ask of the program, from the menu and by their keys.
+TEST_F(FXTrackCommands, DelayCompensationAndTrackRenderItems)
+{
+    struct TCase {
+        bool AutoPDC;
+        int32_t Armed;
+        bool SetupEnabled, RenderEnabled;
+    };
+    for (const TCase& C : {TCase{true, 0, false, false}, {false, 0, true, false}, {true, 1, false, true},
+                           {false, 3, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "automatic " << C.AutoPDC << ", armed " << C.Armed);
+        Mixer.Options.AutoPDC = C.AutoPDC;
+        Links.ArmedTracks = C.Armed;
+        Form->EffectsMenuPopup(false);
+        EXPECT_EQ(Item(u"SetupPDCMenu").Enabled, C.SetupEnabled);
+        EXPECT_EQ(Item(u"RecRenderMenu").Enabled, C.RenderEnabled);
+        EXPECT_EQ(Item(u"AutoPDCMenu").Checked(), C.AutoPDC);
+    }
+    EXPECT_EQ(Item(u"SetupPDCMenu").ShortCut, ShortCut('P', ssCtrl));
+    EXPECT_EQ(Item(u"RecRenderMenu").ShortCut, ShortCut('R', ssAlt));
+    Form->EffectsMenuPopup(true);
+    EXPECT_FALSE(Item(u"SetupPDCMenu").Visible());
+    EXPECT_FALSE(Item(u"RecRenderMenu").Visible());
+
+    // By their keys, as the menu last showed them: a disabled item's key does nothing.
+    Kit.Focus(*Form);
+    const auto PressKeys = [this] {
+        Kit.LoopChord({VK_CONTROL}, 'P');
+        Kit.LoopChord({VK_MENU}, 'R');
+    };
+    Mixer.Options.AutoPDC = true;
+    Links.ArmedTracks = 0;
+    Form->EffectsMenuPopup(false);
+    PressKeys();
+    EXPECT_TRUE(Links.PDCSetups.empty());
+    EXPECT_EQ(Links.RenderDialogs, 0);
+    Mixer.Options.AutoPDC = false;
+    Links.ArmedTracks = 1;
+    Form->EffectsMenuPopup(false);
+    PressKeys();
+    EXPECT_EQ(Links.PDCSetups, (std::vector<std::pair<bool, bool>>{{true, true}}));
+    EXPECT_EQ(Links.RenderDialogs, 1);
+
+    // The switch: the set-up follows it unforced, the delay box only editable without it.
+    Links.PDCSetups.clear();
+    Item(u"AutoPDCMenu").Click();
+    EXPECT_TRUE(Mixer.Options.AutoPDC);
+    EXPECT_FALSE(Form->DelayLabel().Enabled());
+    Item(u"AutoPDCMenu").Click();
+    EXPECT_FALSE(Mixer.Options.AutoPDC);
+    EXPECT_TRUE(Form->DelayLabel().Enabled());
+    EXPECT_EQ(Links.PDCSetups, (std::vector<std::pair<bool, bool>>{{false, false}, {false, false}}));
+}
+
 TEST_F(FXTrackCommands, CreateGroupSetsSeparatorsNamesAndColours)
 {
     Form->SetCurrentFXTrack(3, 0);
