@@ -203,6 +203,19 @@ void TPublicChannel::PromptName(int32_t X, int32_t Y, int32_t Options)
     SetColor(NewColor);
 }
 
+void TPublicChannel::ShowEditor(int32_t Value)
+{
+    TChannel::ShowEditor(Value);
+    Rack.Links.RefreshRow(*this);
+}
+
+// Also where the window's own close button lets go of it.
+void TPublicChannel::DestroyEditorForm(bool NotFully)
+{
+    TChannel::DestroyEditorForm(NotFully);
+    Rack.Links.RefreshRow(*this);
+}
+
 std::u16string TPublicChannel::SetBtnHint() const
 {
     std::u16string Hint = u"|^^" + (IsValid() ? TChannel::GetDefaultName(0) : ChannelTypeName(ChanType)) + u"^" + PluginName;

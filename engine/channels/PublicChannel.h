@@ -40,6 +40,9 @@ public:
     void SetColor(int32_t Value) override;
     // The rename dialog at a screen point: name, colour and icon.
     void PromptName(int32_t X, int32_t Y, int32_t Options) override;
+    // The row's name button stays pressed exactly while the settings window shows.
+    void ShowEditor(int32_t Value) override;
+    void DestroyEditorForm(bool NotFully) override;
     void RandomColor();
     // The settings window's envelope page, when the window exists, shows its target's envelope
     // anew: the knobs through their events, then the switches.

@@ -315,6 +315,7 @@ void TStepSeqForm::RefreshRow(TPublicChannel& C)
     if (TRackRow* Row = RowOf(C)) {
         Row->SetBtn->SetCaption(C.SetBtnCaption());
         Row->SetBtn->Hint = C.SetBtnHint();
+        Row->SetBtn->SetDown(C.IsEditorVisible());
         Row->SetBtn->Invalidate();
         Row->SelectBtn->Invalidate();
     }

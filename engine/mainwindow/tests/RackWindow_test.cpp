@@ -152,6 +152,30 @@ TEST(RackWindow, ANameButtonReachesTheSettingsWindowsMixerTrackSelector)
     SetAppFormMaker(TAppForm::FX, nullptr);
 }
 
+// A row's name button is pressed exactly while the channel's settings window shows, whoever
+// opens or closes it: the button, the channel, or the window's own close button.
+TEST(RackWindow, ANameButtonFollowsTheSettingsWindow)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    ASSERT_NE(StepSeqForm, nullptr);
+    TPublicChannel& C = InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
+    TChannelSetBtn& Btn = *StepSeqForm->RowOf(C)->SetBtn;
+    C.ShowEditor(1);
+    EXPECT_TRUE(Btn.Down());
+    C.ShowEditor(-1);
+    EXPECT_FALSE(Btn.Down());
+    Btn.SetDown(true); // as the press leaves it
+    Btn.Click();
+    auto* Window = dynamic_cast<TPluginForm*>(C.EditorForm.get());
+    ASSERT_NE(Window, nullptr);
+    ASSERT_TRUE(Window->Visible());
+    Window->Close();
+    Application->ProcessMessages();
+    EXPECT_EQ(C.EditorForm, nullptr);
+    EXPECT_FALSE(Btn.Down());
+}
+
 // A row writes its name at 0.42 of the row height.
 TEST(RackWindow, ARowsNameIsSizedToTheRow)
 {
