@@ -381,6 +381,8 @@ protected:
     void SetUp() override
     {
         GUIRefresh::SetUp();
+        // The mix would move or stop the song it finds playing past its end: it waits.
+        EngineObjects->Output().CloseAudioDevice();
         Song().PlayState = 1;
         Links.RecordPosition = true;
         // No jump waits to be heard: the playlist's clip times are the heard times.
