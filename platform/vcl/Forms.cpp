@@ -163,6 +163,17 @@ void TCustomForm::Close()
         Release();
 }
 
+void TCustomForm::SetParent(TWinControl* AParent)
+{
+    if (AParent == Parent() || AParent == this)
+        return;
+    if (!Parent())
+        DestroyHandle();
+    TCustomFormBase::SetParent(AParent);
+    if (!Parent())
+        UpdateShowing();
+}
+
 void TCustomForm::Release()
 {
     PostMessage(Handle(), CM_RELEASE, 0, 0);

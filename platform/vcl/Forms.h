@@ -55,6 +55,8 @@ public:
     void Close();
     // Frees the form once the message being handled now is done.
     void Release();
+    // A window of its own is made anew as the new parent's child, and the other way round.
+    void SetParent(TWinControl* AParent) override;
     // Shows the form and handles messages until ModalResult is set (or the program ends);
     // the program's other windows are disabled meanwhile. EInvalidOperation for a visible,
     // disabled or already modal form, and without an application.

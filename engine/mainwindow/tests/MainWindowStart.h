@@ -54,6 +54,7 @@ public:
         SetAppFormMaker(TAppForm::MainForm, nullptr);
         SetAppFormMaker(TAppForm::HintBar, nullptr);
         SetAppFormMaker(TAppForm::StepSeq, nullptr);
+        SetAppFormMaker(TAppForm::FX, nullptr);
         TakePresentedMsgBoxes();
     }
     TTamborelMainForm& Main() { return *dynamic_cast<TTamborelMainForm*>(AppForm(TAppForm::MainForm)); }

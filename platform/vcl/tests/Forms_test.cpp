@@ -315,6 +315,22 @@ TEST_F(Forms, WindowStateAndPositionApplyWhenShown)
     EXPECT_TRUE(IsIconic(Form->Handle()));
 }
 
+// A form whose window was made on the desktop sits in the window it is put into, and back.
+TEST_F(Forms, AFormMadeOnTheDesktopMovesIntoItsNewParentsWindow)
+{
+    TForm* Host = NewForm("host");
+    Host->Show();
+    TForm* Inner = NewForm("inner", {10, 10, 110, 60});
+    Inner->HandleNeeded();
+    ASSERT_EQ(GetAncestorRoot(Inner->Handle()), Inner->Handle());
+    Inner->SetParent(Host);
+    Inner->Show();
+    EXPECT_EQ(GetAncestorRoot(Inner->Handle()), Host->Handle());
+    Inner->SetParent(nullptr);
+    EXPECT_EQ(GetAncestorRoot(Inner->Handle()), Inner->Handle());
+    EXPECT_TRUE(IsWindowVisible(Inner->Handle()));
+}
+
 TEST_F(Forms, BorderStylesFrameTheClientArea)
 {
     TForm* Form = NewForm("form", {0, 0, 400, 300});
