@@ -30,7 +30,7 @@ void WriteFormPlacement(TPlacedControl& Control, TQuickRegIniFile& IniFile, cons
     TPlacementBounds B = Control.GetBounds();
     if (TPlacedForm* Form = Control.AsForm()) {
         if (Flags & fpFormParent)
-            IniFile.WriteString(S, u"Parent", Form->GetParent() ? Form->GetParent()->GetName() : u"Desktop");
+            IniFile.WriteString(S, u"Parent", Form->GetParentName().value_or(u"Desktop"));
         const TPlacementWindowState WindowState = Form->GetWindowState();
         int32_t State = WindowState == TPlacementWindowState::wsMaximized ? 2 : 0;
         if (WindowState == TPlacementWindowState::wsMaximized) {

@@ -6,6 +6,7 @@
 // The controls are those of the GUI framework; these routines see them through the small
 // interfaces below, which the framework's classes implement.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -54,6 +55,12 @@ public:
     // Stores the restored bounds in the window placement; Hide makes its show command hidden.
     virtual void SetRestoredBounds(const TPlacementBounds& B, bool Hide) = 0;
     virtual void SetPositionDesigned() = 0;
+    // The window the form sits in, by name; none on the desktop.
+    virtual std::optional<std::u16string> GetParentName() const
+    {
+        const TPlacedControl* Parent = GetParent();
+        return Parent ? std::optional(Parent->GetName()) : std::nullopt;
+    }
     virtual void SetParentNone() = 0;
     virtual void HandleNeeded() {}
 

@@ -145,6 +145,10 @@ public:
     TPlacementBounds GetRestoredBounds() const override;
     void SetRestoredBounds(const TPlacementBounds& B, bool Hide) override;
     void SetPositionDesigned() override { Position = TPosition::poDesigned; }
+    std::optional<std::u16string> GetParentName() const override
+    {
+        return Parent() ? std::optional(Parent()->Name()) : std::nullopt;
+    }
     void SetParentNone() override { SetParent(nullptr); }
     void HandleNeeded() override { TWinControl::HandleNeeded(); }
     bool IsVectorForm() const override { return false; }

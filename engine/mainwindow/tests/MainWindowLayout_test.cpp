@@ -94,7 +94,11 @@ TEST(MainWindowLayout, ToolbarAndFormPlacementsRoundTripWithTheirFlags)
     const std::u16string MainSection = LayoutSection + u"\\" + Main.Name();
     EXPECT_TRUE(Has(MainSection, u"State") && Has(MainSection, u"Width") && !Has(MainSection, u"Visible"));
     const std::u16string Rack = LayoutSection + u"\\StepSeqForm";
-    EXPECT_TRUE(Has(Rack, u"State") && Has(Rack, u"Visible") && Has(Rack, u"Parent") && Has(Rack, u"Height"));
+    EXPECT_TRUE(Has(Rack, u"State") && Has(Rack, u"Visible") && Has(Rack, u"Height"));
+    // The rack stays in the work area at the next start, not on the desktop.
+    TWinControl& RackForm = *AppForm(TAppForm::StepSeq);
+    ASSERT_EQ(RackForm.Parent(), Main.WorkPanel);
+    EXPECT_EQ(Ini.ReadString(Rack, u"Parent", u"?"), Main.WorkPanel->Name());
 
     // A bar saved floating floats again; one saved in the bottom site docks there.
     Main.PatternToolBar->ManualDock(Main.BottomDockSite, Main.PatternToolBar->BoundsRect());
@@ -106,6 +110,7 @@ TEST(MainWindowLayout, ToolbarAndFormPlacementsRoundTripWithTheirFlags)
     LoadWindowLayout(Main, Ini);
     EXPECT_EQ(Main.PatternToolBar->Parent(), Main.BottomDockSite);
     EXPECT_TRUE(Main.CPUToolBar->IsFloating());
+    EXPECT_EQ(RackForm.Parent(), Main.WorkPanel);
 }
 
 TEST(MainWindowLayout, ContainerItemsComeBackByTag)

@@ -80,9 +80,7 @@ std::vector<uint32_t> Rows(const std::vector<uint32_t>& Screen, int32_t From, in
     return {Screen.begin() + From * 1920, Screen.begin() + To * 1920};
 }
 
-// Off while the demo's mixer may still stand over the tool bars when the drag starts at the
-// second start: where the work area's forms come back after a restart is not settled yet.
-TEST(ProgramLayoutDesktop, DISABLED_ABarDraggedIntoTheBottomSiteIsThereAfterARestart)
+TEST(ProgramLayoutDesktop, ABarDraggedIntoTheBottomSiteIsThereAfterARestart)
 {
     VN_REQUIRE_X11("openbox", "wmctrl", "xwininfo", "xdotool");
     std::string Failure;
