@@ -84,7 +84,10 @@ protected:
     explicit TFXFormFixture(TKitFonts Fonts = TKitFonts::Recording) : Kit(Fonts)
     {
         Mixer.CreateFXTracks();
-        Form = &Kit.Place<TFXForm>({0, 0, 980, 600}, nullptr, Mixer, Links);
+        // A window of its own at the screen's corner: the kit's host is smaller than the mixer.
+        Owned = std::make_unique<TFXForm>(nullptr, Mixer, Links);
+        Form = Owned.get();
+        Form->SetBounds(0, 0, 980, 600);
         Form->Show();
         Kit.Pump();
     }
@@ -112,5 +115,6 @@ protected:
     TFXTrackStateFiles Files{Rig.Model, StateLinks};
     TRecordingFXFormLinks Links{Files};
     TControlKit Kit;
+    std::unique_ptr<TFXForm> Owned; // goes before the kit
     TFXForm* Form = nullptr;
 };

@@ -49,7 +49,10 @@ protected:
     {
         Mixer.CreateFXTracks();
         Mixer.ResetFXTracks();
-        Form = &Kit.Place<TFXForm>({0, 0, 980, 600}, nullptr, Mixer, Links);
+        // A window of its own at the screen's corner: the kit's host is smaller than the mixer.
+        Owned = std::make_unique<TFXForm>(nullptr, Mixer, Links);
+        Form = Owned.get();
+        Form->SetBounds(0, 0, 980, 600);
         TrackLinks.Form = Form;
         Form->SeedCableWobble(5);
         Form->Show();
@@ -85,6 +88,7 @@ protected:
     TFXTrackStateFiles Files{Rig.Model, StateLinks};
     TRecordingFXFormLinks Links{Files};
     TControlKit Kit;
+    std::unique_ptr<TFXForm> Owned; // goes before the kit
     TFXForm* Form = nullptr;
 };
 

@@ -103,9 +103,9 @@ TEST_F(FXTrackCommands, AudioEditorLevelLinksAndDetach)
     EXPECT_EQ(Links.LinkedIDs[104], FXEventID(0, 0, FXItemPan));
     EXPECT_EQ(Links.LinkedIDs[207], FXEventID(103, 0, FXItemPan));
 
-    // Onto the desktop where it stood, and back into the work area once there is one.
-    TWinControl* Area = Form->Parent();
-    ASSERT_NE(Area, nullptr);
+    // From the work area onto the desktop where it stood, and back once there is a work area.
+    TWinControl* Area = &Kit.Host();
+    Form->SetParent(Area);
     const TPoint Screen = Area->ClientToScreen({Form->Left(), Form->Top()});
     Form->EffectsMenuPopup(false);
     EXPECT_FALSE(Item(u"FXDetachMenu").Checked());
