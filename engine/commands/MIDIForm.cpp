@@ -18,23 +18,25 @@ struct TDesignValue {
 
 // The check boxes whose value the settings store keeps, with their designed state.
 constexpr TDesignValue StoredCheckBoxes[] = {
-    {u"AdjustChanNameBox", 0}, {u"DetachPlugsBox", 0},     {u"AutoZipBox", 0},          {u"AutoSelectBox", 1},
+    {u"AdjustChanNameBox", 1}, {u"DetachPlugsBox", 0},     {u"AutoZipBox", 0},          {u"AutoSelectBox", 1},
     {u"AutoZoomBox", 0},       {u"MouseBtnBox", 1},        {u"dBMetersBox", 0},         {u"HoldClickBox", 0},
-    {u"SmootherUpdateBox", 0}, {u"DWMRefreshBox", 0},      {u"SmallScrollBox", 0},      {u"SplashBox", 1},
-    {u"MultithreadGenBox", 0}, {u"MultithreadFXBox", 0},   {u"SmartDisBox", 0},         {u"AlignTickLengthBox", 0},
-    {u"WindowLimitBox", 0},    {u"FastPrevBox", 0},        {u"ReadSampleTempoBox", 0},  {u"NoInitControlsBox", 0},
-    {u"AutoKeepOnDiskBox", 0}, {u"HPPowerPlanBox", 0},     {u"PlayTruncatedNotesBox", 0}, {u"PBTrackingModeBox", 0},
-    {u"ASIOMixInBSBox", 0},    {u"AsioTripleBufBox", 0},   {u"IPBox", 0},               {u"CloseDSBox", 0},
-    {u"RecAutoBox", 0},        {u"AutoRemoteBox", 0},      {u"KbHoldSupportBox", 0},    {u"MuteRelBox", 0},
-    {u"PriorityBox", 0},       {u"SafeOverloadBox", 0},    {u"QVRemoteBox", 0},         {u"UndoKnobBox", 0},
+    {u"SmootherUpdateBox", 1}, {u"DWMRefreshBox", 1},      {u"SmallScrollBox", 0},      {u"SplashBox", 1},
+    {u"MultithreadGenBox", 0}, {u"MultithreadFXBox", 0},   {u"SmartDisBox", 1},         {u"AlignTickLengthBox", 0},
+    {u"WindowLimitBox", 0},    {u"FastPrevBox", 1},        {u"ReadSampleTempoBox", 1},  {u"NoInitControlsBox", 0},
+    {u"AutoKeepOnDiskBox", 1}, {u"HPPowerPlanBox", 1},     {u"PlayTruncatedNotesBox", 0}, {u"PBTrackingModeBox", 0},
+    {u"ASIOMixInBSBox", 0},    {u"AsioTripleBufBox", 0},   {u"CloseDSBox", 0},          {u"RecAutoBox", 0},
+    {u"AutoRemoteBox", 1},     {u"KbHoldSupportBox", 1},   {u"MuteRelBox", 0},          {u"SafeOverloadBox", 1},
+    {u"QVRemoteBox", 0},       {u"UndoKnobBox", 1},
 };
 
 // The selectors whose value the settings store keeps: the MIDI channels (0 for none), the
-// velocity links, the undo capacity and the autosave interval.
+// velocity links, the interpolation and priority choices, the undo capacity and the autosave
+// interval.
 constexpr TDesignValue StoredSelectors[] = {
-    {u"NoteOnVelLinkSelect", 0, 16}, {u"ReleaseVelLinkSelect", 0, 16}, {u"MuteChanSelect", 0, 16},
+    {u"NoteOnVelLinkSelect", 1, 3},  {u"ReleaseVelLinkSelect", 1, 3},  {u"MuteChanSelect", 0, 16},
     {u"PLMarkerChanSelect", 0, 16},  {u"PLLiveChanSelect", 0, 16},     {u"MultiChanSelect", 0, 16},
-    {u"PreviewTrackSelect", 0, 125}, {u"UndoCapacitySelect", 0, 9},    {u"AutoSaveBox", 2, 4},
+    {u"PreviewTrackSelect", 0, 125}, {u"UndoCapacitySelect", 100, 999}, {u"AutoSaveBox", 2, 4},
+    {u"IPBox", 3, 8},                {u"PriorityBox", 2, 2},
 };
 
 constexpr TDesignValue StoredSliders[] = {{u"PBTrackingOfsSlider", 0, 1000}, {u"BufLOfsSlider", 0, 1000}};
@@ -93,7 +95,7 @@ TMIDIForm::TMIDIForm(TComponent* AOwner) : TVectorForm(AOwner)
     for (const TDesignValue& V : StoredSliders)
         Slider(*this, V.Name, V.Max, V.Value);
     SlaveTempoBox = CheckBox(*this, u"SlaveTempoBox", false);
-    PlugResetBox = CheckBox(*this, u"PlugResetBox", false);
+    PlugResetBox = CheckBox(*this, u"PlugResetBox", true);
     PollBox = CheckBox(*this, u"PollBox", true);
     HardBufBox = CheckBox(*this, u"HardBufBox", true);
     DS_32BitBufBox = CheckBox(*this, u"DS_32BitBufBox", false);

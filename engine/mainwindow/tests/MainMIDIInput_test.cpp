@@ -146,10 +146,13 @@ TEST_F(MainMIDIInput, TheHoldOptionTurnsSustainAndSostenutoIntoTheSelectedChanne
 {
     TPublicChannel& Channel = FirstChannel();
     SelectChannelAlone(EngineObjects->Rack(), Channel);
+    auto& HoldBox = dynamic_cast<TQuickCheckBox&>(*AppForm(TAppForm::MIDI)->FindComponent(u"KbHoldSupportBox"));
+    EXPECT_TRUE(HoldBox.Checked()) << "on by default";
+    HoldBox.SetChecked(false);
     Send(0xB0 | 64 << 8 | 127 << 16);
     EXPECT_EQ(Channel.IsHolding, 0) << "the option is off";
 
-    dynamic_cast<TQuickCheckBox&>(*AppForm(TAppForm::MIDI)->FindComponent(u"KbHoldSupportBox")).SetChecked(true);
+    HoldBox.SetChecked(true);
     const struct {
         uint32_t Controller, Value;
         int32_t Hold;

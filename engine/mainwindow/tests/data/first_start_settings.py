@@ -74,7 +74,11 @@ CONTROLS = ["AdjustChanNameBox", "DetachPlugsBox", "AutoZipBox", "AutoSelectBox"
             "MuteChanSelect", "PLMarkerChanSelect", "PLLiveChanSelect", "MultiChanSelect", "PreviewTrackSelect",
             "UndoCapacitySelect", "UndoKnobBox", "AutoSaveBox", "IntSSBtn"]
 DESIGNED = {"SplashBox": 1, "AutoSelectBox": 1, "MouseBtnBox": 1, "PollBox": 1, "HardBufBox": 1, "AutoSaveBox": 2, "IntSSBtn": 1,
-            "SlaveTempoBox": 1 if PLUGIN else 0}
+            "SlaveTempoBox": 1 if PLUGIN else 0, "AdjustChanNameBox": 1, "SmootherUpdateBox": 1, "DWMRefreshBox": 1,
+            "SmartDisBox": 1, "FastPrevBox": 1, "ReadSampleTempoBox": 1, "AutoKeepOnDiskBox": 1, "HPPowerPlanBox": 1,
+            "PlugResetBox": 1, "AutoRemoteBox": 1, "KbHoldSupportBox": 1, "SafeOverloadBox": 1, "UndoKnobBox": 1,
+            "IPBox": 3, "PriorityBox": 2, "NoteOnVelLinkSelect": 1, "ReleaseVelLinkSelect": 1,
+            "UndoCapacitySelect": 100}
 assert len(CONTROLS) == 53
 for name in CONTROLS:
     put(APP + "\\General\\MIDIForm", name, DESIGNED.get(name, 0))
