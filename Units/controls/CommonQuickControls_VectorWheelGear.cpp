@@ -144,9 +144,10 @@ void TVectorWheel::PaintGear(TPaintState& S)
         S.capIn = S.capR - px - 1.0f / 24 - S.bw / 2;
         S.o = 0;
         S.ptrR = S.capIn;
-        // Drawn while caching too: the picture holds it.
+        // Drawn while caching too: the picture holds it, opaque, or a transparent picture
+        // would keep none of it.
         if (CapStyle != VWC_Nothing && !S.UseCache)
-            S.Disc({S.cx, S.cy}, S.capIn, S.capOut, uint32_t(FGearOutColor));
+            S.Disc({S.cx, S.cy}, S.capIn, S.capOut, uint32_t(FGearOutColor) | 0xFF000000u);
         return;
     }
     const bool Plain = GearTexture == VWGT_Plain;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Units/gui/ChildVectorForm.h"
+#include "Units/gui/DIBmp.h"
 #include "engine/channels/ChanListLinks.h"
 #include "engine/channels/RackRow.h"
 #include "engine/channels/RackRowHooks.h"
@@ -183,6 +184,8 @@ private:
     void RegisterDropTarget();
     TRackRow& MakeRow(TPublicChannel& C);
     void PlaceRow(TRackRow& Row, int32_t Y);
+    // Every row knob draws its cap from one picture, made anew when the knobs' size changes.
+    void ShareKnobImage();
     void PaintPosLEDs();
     void TopPanelMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     void TopPanelMouseMove(int32_t Y);
@@ -203,6 +206,9 @@ private:
     int32_t CurrentSSLength() const;
 
     TStepSeqModel FModel;
+    // Declared before the rows, so that it outlives their knobs.
+    std::unique_ptr<TDIBmp> FKnobImage;
+    TPoint FKnobImageSize{0, 0};
     std::vector<std::unique_ptr<TRackRow>> FRows;
     std::vector<TChannelSelectBtn*> FSelectButtons;
     int32_t FRowsHeight = 0;

@@ -94,6 +94,34 @@ void TStepSeqForm::PlaceRow(TRackRow& Row, int32_t Y)
     Row.Grid->UpdatePRSize();
 }
 
+void TStepSeqForm::ShareKnobImage()
+{
+    if (FRows.empty()) {
+        FKnobImage.reset();
+        return;
+    }
+    TVectorWheel* First = nullptr;
+    for (auto& Row : FRows)
+        if (!First && Row->PanKnob->Visible())
+            First = Row->PanKnob;
+    if (!First)
+        return;
+    const TPoint Size{First->Width(), First->Height()};
+    // The knobs let go of an old picture before it goes.
+    std::unique_ptr<TDIBmp> Old;
+    if (!FKnobImage || Size.X != FKnobImageSize.X || Size.Y != FKnobImageSize.Y) {
+        First->CacheToImage(icAtRest);
+        Old = std::move(FKnobImage);
+        FKnobImage.reset(First->ExtractImageCache(icAtRest));
+        FKnobImageSize = Size;
+    }
+    // A knob of another size (a row not placed yet) paints its own cap.
+    for (auto& Row : FRows)
+        for (TVectorWheel* Knob : {Row->PanKnob, Row->VolKnob})
+            Knob->SetImageCache(Knob->Width() == Size.X && Knob->Height() == Size.Y ? FKnobImage.get() : nullptr,
+                                icAtRest);
+}
+
 void TStepSeqForm::RearrangeChannels(bool DoChanChanged)
 {
     TChannelRack& Rack = FModel.Rack;
@@ -163,6 +191,7 @@ void TStepSeqForm::RearrangeChannels(bool DoChanChanged)
         Y += ZipHeight + Scaled(3);
     FRowsHeight = Y - Origin.Y;
     BackWP->SetVMax(FRowsHeight);
+    ShareKnobImage();
 
     PosLEDPanel->SetBounds(PosLEDPanel->Left(), PosLEDPanel->Top(), Width, PosLEDPanel->Height());
     TimeScroller->SetBounds(TimeScroller->Left(), TimeScroller->Top(), Width + TimeScroller->Height(),

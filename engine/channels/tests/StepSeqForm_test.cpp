@@ -1,6 +1,8 @@
 #include "engine/channels/tests/StepSeqFormFixture.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "engine/channels/tests/RackLayoutGoldens.h"
 
@@ -25,6 +27,7 @@
 #include "platform/win/Input.h"
 #include "engine/channels/ChannelSetBtn.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/RackRowKnobs.h"
 #include "platform/win/Keyboard.h"
 
 namespace {
@@ -359,6 +362,33 @@ TEST_F(TRackRows, ControlsCarryTheirChannelsIDsAndIndexes)
     DeleteChannelAt(F.Rack, 1);
     Form->RearrangeChannels(false);
     EXPECT_EQ(Form->RowOf(Chan(1))->SetBtn->Tag, 1);
+}
+
+// Every row knob draws its cap from the rack's one picture, which holds nothing of a value: a
+// knob turned to its end paints as it does without the picture.
+TEST_F(TRackRows, KnobsShareOneCapPicture)
+{
+    MakeForm(2);
+    TDIBmp* Shared = Row(0).PanKnob->ImageCache();
+    ASSERT_NE(Shared, nullptr);
+    for (int32_t I = 0; I < 2; ++I)
+        for (TVectorWheel* Knob : {Row(I).PanKnob, Row(I).VolKnob}) {
+            EXPECT_EQ(Knob->ImageCache(), Shared);
+            EXPECT_EQ(Knob->ImageCacheState(), icAtRest) << "the rack owns it";
+        }
+    TVectorWheel& Pan = *Row(1).PanKnob;
+    Pan.SetValue(FrontKnobMax);
+    const auto Cached = TControlKit::Render(Pan);
+    Pan.SetImageCache(nullptr, icAtRest);
+    const auto Live = TControlKit::Render(Pan);
+    ASSERT_EQ(Cached->Width(), Live->Width());
+    int32_t MaxDiff = 0;
+    for (int32_t Y = 0; Y < Live->Height(); ++Y)
+        for (int32_t X = 0; X < Live->Width(); ++X)
+            for (int32_t Shift : {0, 8, 16, 24})
+                MaxDiff = std::max(MaxDiff, std::abs(int32_t((Cached->ReadPixel(X, Y) >> Shift) & 0xFF) -
+                                                     int32_t((Live->ReadPixel(X, Y) >> Shift) & 0xFF)));
+    EXPECT_LE(MaxDiff, 2);
 }
 
 TEST_F(TRackRows, ChannelsOffTheMixerShowTheirKindInstead)
