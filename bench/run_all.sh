@@ -203,6 +203,8 @@ CASES = {
     "ring_futex_calls_per_message_without_waits": ("BM_RingWithoutWaits/real_time", "", "<=0"),
     "render with encoding over WAV render plus lame, oggenc and flac (target <= 1.1)": ("BM_RenderEncoded/real_time", "BM_RenderWAVThenEncoders/real_time", "<=1.1"),
     "16 stems render over sox -m (target <= 2)": ("BM_RenderStems/real_time", "BM_SoxMixStems/real_time", "<=2"),
+    # Both from the files: our project load and render on one thread, sox's whole process.
+    "minute song of 8 channels, load and render over sox -m of its stems (target <= 1.5)": ("BM_MinuteSongLoadAndRender/real_time", "BM_SoxMixMinuteStems/real_time", "<=1.5"),
     # Times real time: the song's length over the render's time.
     "WAV render on the mix thread, times real time": ("BM_RenderWAV/0/real_time", "", ">=50"),
     "WAV render with the workers, times real time": ("BM_RenderWAV/1/real_time", "", ">=50"),
