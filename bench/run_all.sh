@@ -218,6 +218,9 @@ CASES = {
     "startup_first_frame_vs_minimal_gtk": ("BM_ProgramFirstFrame/iterations:10/manual_time",
                                            "BM_MinimalGtkFirstFrame/iterations:10/manual_time", "<=4"),
     "render_writes_waiting_for_room_vs_plain_writes": ("BM_WaitForRoomWrites/real_time", "BM_PlainFileWrites/real_time", "<=1.5"),
+    # Median latencies; the columns show the means.
+    "render_wait_wake_up_median_latency_vs_condition_variable": ("BM_RenderWaitWakeUp/iterations:2000/manual_time",
+                                                                 "BM_ConditionVariableWakeUp/iterations:2000/manual_time", "<=1"),
     # Heap allocations per call once warm, not ratios.
     "StretchEx_allocations_per_call_after_warm_up": ("", "", "<=0"),
     "label_draw_allocations_per_call_after_warm_up": ("", "", "<=0"),
