@@ -262,6 +262,10 @@ for kernels, bound in (("AVX2", "<=1.5"), ("SSE2", "<=2")):
         CASES[f"mix_{op}_vs_memcpy_{kernels}"] = (f"{bench}/{kernels}", "BM_MemcpyMixBytes", bound)
 for direction in ("ToInt16", "ToFloat", "RoundTrip"):
     CASES[f"int16_convert_vs_scalar_{direction}"] = (f"BM_Convert/{direction}", f"BM_ScalarConvert/{direction}", "<=0.5")
+# The voice filter's biquad against the general one on the same coefficients and frames.
+for frames in (64, 512):
+    CASES[f"voice_biquad_stereo_{frames}_vs_filter_ex"] = (
+        f"BM_VoiceBiquad/{frames}/repeats:5_median", f"BM_FilterEx/{frames}/repeats:5_median", "<=1")
 # Voices per core, ours over FluidSynth's (the inverse of the time ratio).
 for n in (64, 256):
     blocks = f"{n}/iterations:1000"
