@@ -1,5 +1,5 @@
-// The voice filter's biquad on one stereo voice's block (64 and 512 frames) against the general biquad running the
-// same low-pass coefficients over the same frames; target no slower.
+// The voice filter's biquad on one stereo voice's block (64 and 512 frames) against the general
+// biquad running the same low-pass coefficients over the same frames; target no slower.
 #include "RatioReporter.h"
 #include "Units/audio/FilterEx.h"
 #include "Units/audio/VoiceFilter.h"
