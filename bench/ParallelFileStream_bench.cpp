@@ -3,8 +3,9 @@
 // cost little more than the disk does.
 // The wait's wake-up: a render asleep on a full stream, from the writer thread starting to hand
 // a block back (onto /dev/null, so the write itself costs next to nothing) to the render running
-// again, against a plain condition-variable hand-off between two threads. Both wakers first give
-// the waiter time to fall asleep; the ratio is of the median latencies.
+// again, against a plain condition-variable hand-off between two threads. Both wakers run at the
+// writer thread's priority and first give the waiter time to fall asleep; the ratio is of the
+// median latencies.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "Units/base/ParallelFileStream.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/ThreadPriority.h"
 
 namespace {
 
@@ -135,6 +137,7 @@ void BM_ConditionVariableWakeUp(benchmark::State& State)
     bool Waiting = false, Room = false, Quit = false;
     std::atomic<int64_t> MadeAt{0};
     std::thread Maker([&] {
+        SetThreadPriority(THREAD_PRIORITY_BELOW_NORMAL);  // as the stream's writer thread
         std::unique_lock<std::mutex> Lock(M);
         for (;;) {
             Asked.wait(Lock, [&] { return Waiting || Quit; });
