@@ -10,11 +10,11 @@
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/MixerProcessing.h"
-#include "engine/mixer/VoiceEngine.h"
 #include "engine/mixer/PluginHosting.h"
+#include "engine/mixer/VoiceEngine.h"
 #include "platform/vcl/Synchronize.h"
-#include "platform/win/PICriticalSection.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/PICriticalSection.h"
 
 #include <algorithm>
 #include <chrono>

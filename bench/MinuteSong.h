@@ -40,22 +40,25 @@ constexpr int32_t Tracks = 8;  // channel C plays on mixer track C + 1
 // The samples' levels, so that the eight tracks together stay below full scale.
 constexpr double Headroom = 0.4;
 
-// Frames of a mono sample from Left(seconds), or of a stereo one from Left and Right.
-inline void SaveSample(const std::string& File, double Seconds, const std::function<double(double)>& Left,
-                       const std::function<double(double)>& Right = nullptr)
+using TWave = std::function<double(double Seconds)>;
+
+// A mono sample from Left, or a stereo one from Left and Right, as a 16-bit WAV file.
+inline void SaveSample(const std::string& File, double Seconds, const TWave& Left, const TWave& Right)
 {
     const int32_t Frames = int32_t(Seconds * Rate), Chans = Right ? 2 : 1;
     TWAVSample S(Chans, WF_16I, Frames, true);
     auto* Data = reinterpret_cast<int16_t*>(S.WAVP);
+    auto Quantize = [](double X) { return int16_t(std::lround(32767 * std::clamp(Headroom * X, -1.0, 1.0))); };
     for (int32_t I = 0; I < Frames; ++I) {
         const double T = double(I) / Rate;
-        Data[Chans * I] = int16_t(std::lround(32767 * std::clamp(Headroom * Left(T), -1.0, 1.0)));
+        Data[Chans * I] = Quantize(Left(T));
         if (Right)
-            Data[Chans * I + 1] = int16_t(std::lround(32767 * std::clamp(Headroom * Right(T), -1.0, 1.0)));
+            Data[Chans * I + 1] = Quantize(Right(T));
     }
     SaveWAVFile(S, Utf8ToUtf16(File));
 }
 
+// Count partials of Hz, every StepBy-th, each at 1 / its number.
 inline double Harmonics(double Hz, double T, int32_t Count, int32_t StepBy)
 {
     double Sum = 0;
@@ -64,59 +67,49 @@ inline double Harmonics(double Hz, double T, int32_t Count, int32_t StepBy)
     return Sum;
 }
 
-// The seven instruments' samples and the clip, in channel order.
+// The seven instruments' samples (the pitched ones on a C) and the clip, in channel order.
 inline std::vector<std::string> MakeSamples(const std::string& Folder)
 {
     std::mt19937 Random(95);
-    std::uniform_real_distribution<double> Noise(-1, 1);
-    auto NoiseAt = [&](double) { return Noise(Random); };
-    const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> Makers{
-        {"kick", [](const std::string& F) {
-             SaveSample(F, 0.35, [](double T) { return 0.9 * std::exp(-T * 12) * std::sin(2 * M_PI * (50 * T + 4 * (1 - std::exp(-T * 25)))); });
-         }},
-        {"snare", [&](const std::string& F) {
-             SaveSample(F, 0.25, [&](double T) { return std::exp(-T * 18) * (0.5 * NoiseAt(T) + 0.3 * std::sin(2 * M_PI * 180 * T)); });
-         }},
-        {"hat", [&](const std::string& F) {
-             double Last = 0;
-             SaveSample(F, 0.08, [&](double T) {
-                 const double N = NoiseAt(T), High = N - Last;
-                 Last = N;
-                 return 0.3 * std::exp(-T * 60) * High;
-             });
-         }},
-        {"bass", [](const std::string& F) {
-             SaveSample(F, 0.14, [](double T) { return 0.5 * std::exp(-T * 8) * Harmonics(65.41, T, 6, 1); });
-         }},
-        {"chord", [](const std::string& F) {
-             SaveSample(F, 0.6, [](double T) { return 0.3 * std::exp(-T * 3) * Harmonics(261.63, T, 2, 1); });
-         }},
-        {"pad", [](const std::string& F) {
-             SaveSample(F, 1.25, [](double T) {
-                 const double Swell = std::min(T / 0.3, 1.0) * std::min((1.25 - T) / 0.2, 1.0);
-                 return 0.12 * Swell * (Harmonics(261.63, T, 5, 1) + Harmonics(262.9, T, 5, 1));
-             });
-         }},
-        {"lead", [](const std::string& F) {
-             SaveSample(F, 0.18, [](double T) { return 0.3 * Harmonics(523.25 * (1 + 0.004 * std::sin(2 * M_PI * 5 * T)), T, 7, 2); });
-         }},
-        {"clip", [&](const std::string& F) {
-             SaveSample(
-                 F, SongSeconds, [&](double T) { return 0.05 * NoiseAt(T) + 0.1 * std::sin(2 * M_PI * (110 + 20 * std::sin(T)) * T); },
-                 [&](double T) { return 0.05 * NoiseAt(T) + 0.1 * std::sin(2 * M_PI * (165 + 20 * std::cos(T)) * T); });
-         }},
-    };
+    std::uniform_real_distribution<double> Uniform(-1, 1);
+    auto Noise = [&] { return Uniform(Random); };
     std::vector<std::string> Files;
-    for (const auto& [Name, Make] : Makers) {
+    auto Save = [&](const char* Name, double Seconds, const TWave& Left, const TWave& Right = nullptr) {
         Files.push_back(Folder + "/" + Name + ".wav");
-        Make(Files.back());
-    }
+        SaveSample(Files.back(), Seconds, Left, Right);
+    };
+    Save("kick", 0.35, [](double T) {
+        return 0.9 * std::exp(-T * 12) * std::sin(2 * M_PI * (50 * T + 4 * (1 - std::exp(-T * 25))));
+    });
+    Save("snare", 0.25, [&](double T) {
+        return std::exp(-T * 18) * (0.5 * Noise() + 0.3 * std::sin(2 * M_PI * 180 * T));
+    });
+    double LastNoise = 0;
+    Save("hat", 0.08, [&](double T) {
+        const double N = Noise(), High = N - LastNoise;
+        LastNoise = N;
+        return 0.3 * std::exp(-T * 60) * High;
+    });
+    Save("bass", 0.14, [](double T) { return 0.5 * std::exp(-T * 8) * Harmonics(65.41, T, 6, 1); });
+    Save("chord", 0.6, [](double T) { return 0.3 * std::exp(-T * 3) * Harmonics(261.63, T, 2, 1); });
+    Save("pad", 1.25, [](double T) {
+        const double Swell = std::min(T / 0.3, 1.0) * std::min((1.25 - T) / 0.2, 1.0);
+        return 0.12 * Swell * (Harmonics(261.63, T, 5, 1) + Harmonics(262.9, T, 5, 1));
+    });
+    Save("lead", 0.18, [](double T) {
+        return 0.3 * Harmonics(523.25 * (1 + 0.004 * std::sin(2 * M_PI * 5 * T)), T, 7, 2);
+    });
+    // Noise under a gliding tone, a fifth apart left and right.
+    Save(
+        "clip", SongSeconds,
+        [&](double T) { return 0.05 * Noise() + 0.1 * std::sin(2 * M_PI * (110 + 20 * std::sin(T)) * T); },
+        [&](double T) { return 0.05 * Noise() + 0.1 * std::sin(2 * M_PI * (165 + 20 * std::cos(T)) * T); });
     return Files;
 }
 
 // The four-bar pattern's notes: Add(channel, time, length, key). A sample plays to its end
-// whatever the note's length, so each lasts no longer than its notes at their lowest key
-// (at most seven semitones below the samples' C5).
+// whatever the note's length, so each lasts no longer than its notes at their lowest key (at
+// most seven semitones below key 60, where a sample plays at its own speed).
 inline void AddPatternNotes(const std::function<void(int32_t, int32_t, int32_t, int32_t)>& Add)
 {
     // C, A minor, F and G: the bass's root, the chord's four notes and the pad's six.
