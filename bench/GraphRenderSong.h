@@ -8,11 +8,15 @@
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongState.h"
+#include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/MixerProcessing.h"
 #include "engine/mixer/PluginHosting.h"
+#include "engine/mixer/VoiceEngine.h"
 #include "platform/vcl/Synchronize.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/PICriticalSection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -23,7 +27,29 @@
 
 namespace graphsong {
 constexpr int32_t Channels = 16;
+
+// Mixes on the render thread alone, as a rig without a threading map does.
+inline void MixOnOneThread(TEngineObjects& E)
+{
+    E.Hosting().Settings.MultithreadedMixer = false;
+    E.MixerProcessing().RebuildMixerThreadingMap();
 }
+
+// Renders File to its end; with PeakVoices, the most voices that sounded between two blocks.
+inline void RenderToEnd(TEngineObjects& E, const std::string& File, const TRenderOptions& Options,
+                        int32_t* PeakVoices = nullptr)
+{
+    E.StartRendering(Utf8ToUtf16(File), Options);
+    while (E.Rendering()) {
+        CheckSynchronize();
+        if (PeakVoices) {
+            TPICriticalSectionLock Lock(E.Routine().Voices.Mix.MixLock);
+            *PeakVoices = std::max(*PeakVoices, E.Routine().Voices.ActiveVoiceCount());
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+} // namespace graphsong
 
 // The same samples, notes, clips and tracks as the rig's sampler song of Render_bench.
 struct TGraphRender {
@@ -31,8 +57,7 @@ struct TGraphRender {
     {
         char Pattern[] = "/tmp/velvona-render-bench-XXXXXX";
         Folder = mkdtemp(Pattern);
-        E.Hosting().Settings.MultithreadedMixer = false;  // as the rig, which has no threading map
-        E.MixerProcessing().RebuildMixerThreadingMap();
+        graphsong::MixOnOneThread(E);
         TChannelRack& Rack = E.Rack();
         for (int32_t C = 0; C < graphsong::Channels; ++C) {
             TPublicChannel& S = C == 0 ? *Rack.ChanList.GetChannel(0) : InsertChannel(Rack, InsertAtEnd, false);
@@ -69,14 +94,7 @@ struct TGraphRender {
         S.LoopRegion.SampleStart = 0;
         S.LoopRegion.SampleEnd = 440;
     }
-    void RenderToEnd(const TRenderOptions& Options)
-    {
-        E.StartRendering(Utf8ToUtf16(Folder + "/Song.wav"), Options);
-        while (E.Rendering()) {
-            CheckSynchronize();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    }
+    void RenderToEnd(const TRenderOptions& Options) { graphsong::RenderToEnd(E, Folder + "/Song.wav", Options); }
 
     std::string Folder;
     TEngineObjects E;

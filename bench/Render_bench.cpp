@@ -5,7 +5,11 @@
 // 5) against a render to WAV followed by lame -b 160, oggenc -b 160 and flac -5 on its file;
 // target within 1.1x. Stems: 16 sox-made WAV files as audio clips without effects, rendered to
 // a 16-bit WAV, against the sox process mixing the same files (sox -m); target within 2x.
+// The minute song: its project loaded and rendered to a 16-bit WAV on one thread at the default
+// quality, against the sox process mixing the eight stems our render wrote of it (sox -m), both
+// from the files on disk; target within 1.5x.
 #include "GraphRenderSong.h"
+#include "MinuteSong.h"
 #include "RatioReporter.h"
 #include "RunProcess.h"
 #include "engine/app/EngineObjects.h"
@@ -17,6 +21,7 @@
 #include "engine/mixer/PluginHosting.h"
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/DelayCompensation.h"
+#include "engine/mixer/FXTrackNames.h"
 #include "engine/mixer/FXTrackRecording.h"
 #include "engine/mixer/MixerProcessing.h"
 #include "engine/mixer/OfflineRender.h"
@@ -24,6 +29,7 @@
 #include "platform/vcl/Synchronize.h"
 #include "platform/win/CodePage.h"
 #include "Units/audio/WAVFiles.h"
+#include "Units/base/FileFolderTools.h"
 
 #include <chrono>
 #include <cmath>
@@ -235,12 +241,92 @@ void BM_SoxMixStems(benchmark::State& State)
     CountRealTime(State);
 }
 
+// The minute song's samples, project and stems, made once for both sides.
+struct TMinuteSongFiles {
+    TMinuteSongFiles()
+    {
+        char Pattern[] = "/tmp/velvona-minute-song-XXXXXX";
+        Folder = mkdtemp(Pattern);
+        Project = Folder + "/Minute.vnp";
+        try {
+            TEngineObjects E;
+            graphsong::MixOnOneThread(E);
+            minutesong::SaveProject(E, minutesong::MakeSamples(Folder), Project);
+            graphsong::RenderToEnd(E, Folder + "/Stems.wav", TRenderOptions{.WAV = true, .SplitMixerTracks = true},
+                                   &PeakVoices);
+            for (int32_t Track = 1; Track <= minutesong::Tracks; ++Track) {
+                Stems.push_back(Folder + "/Stems_" +
+                                Utf16ToUtf8(SanitizeFileName(GetFXTrackName(E.Hosting(), Track, false))) + ".wav");
+                Made = Made && std::filesystem::exists(Stems.back());
+            }
+        } catch (const std::exception&) {
+            Made = false;
+        }
+    }
+    ~TMinuteSongFiles() { std::filesystem::remove_all(Folder); }
+
+    std::string Folder, Project;
+    std::vector<std::string> Stems;
+    int32_t PeakVoices = 0;
+    bool Made = true;
+};
+
+TMinuteSongFiles& MinuteSong()
+{
+    static TMinuteSongFiles Made;
+    return Made;
+}
+
+void CountMinuteSong(benchmark::State& State)
+{
+    State.counters["x_real_time"] =
+        benchmark::Counter(minutesong::SongSeconds, benchmark::Counter::kIsIterationInvariantRate);
+    State.counters["peak_voices"] = MinuteSong().PeakVoices;
+}
+
+void BM_MinuteSongLoadAndRender(benchmark::State& State)
+{
+    if (!MinuteSong().Made) {
+        State.SkipWithError("the minute song could not be made");
+        return;
+    }
+    TEngineObjects E;
+    graphsong::MixOnOneThread(E);
+    for (auto _ : State) {
+        if (LoadStateFile(Utf8ToUtf16(MinuteSong().Project), sfProject, TStateTarget{}, E.Model()) != StateLoadOK) {
+            State.SkipWithError("the minute song did not load");
+            break;
+        }
+        graphsong::RenderToEnd(E, MinuteSong().Folder + "/Mix.wav", TRenderOptions{.WAV = true});
+    }
+    CountMinuteSong(State);
+}
+
+void BM_SoxMixMinuteStems(benchmark::State& State)
+{
+    if (!MinuteSong().Made) {
+        State.SkipWithError("the minute song could not be made");
+        return;
+    }
+    std::vector<std::string> Args{"sox", "-m"};
+    Args.insert(Args.end(), MinuteSong().Stems.begin(), MinuteSong().Stems.end());
+    Args.push_back(MinuteSong().Folder + "/SoxMix.wav");
+    for (auto _ : State)
+        if (!RunProcess(Args)) {
+            State.SkipWithError("sox -m failed");
+            break;
+        }
+    CountMinuteSong(State);
+}
+
 BENCHMARK(BM_RenderWAV)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderWAVGraph)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderEncoded)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderWAVThenEncoders)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderStems)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SoxMixStems)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MinuteSongLoadAndRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SoxMixMinuteStems)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -261,6 +347,8 @@ int main(int argc, char** argv)
                         "BM_RenderEncoded/real_time", "BM_RenderWAVThenEncoders/real_time");
     Reporter.PrintRatio("16 stems render over sox -m (target <= 2)", "BM_RenderStems/real_time",
                         "BM_SoxMixStems/real_time");
+    Reporter.PrintRatio("minute song of 8 channels, load and render over sox -m of its stems (target <= 1.5)",
+                        "BM_MinuteSongLoadAndRender/real_time", "BM_SoxMixMinuteStems/real_time");
     benchmark::Shutdown();
     return 0;
 }

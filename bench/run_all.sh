@@ -203,6 +203,8 @@ CASES = {
     "ring_futex_calls_per_message_without_waits": ("BM_RingWithoutWaits/real_time", "", "<=0"),
     "render with encoding over WAV render plus lame, oggenc and flac (target <= 1.1)": ("BM_RenderEncoded/real_time", "BM_RenderWAVThenEncoders/real_time", "<=1.1"),
     "16 stems render over sox -m (target <= 2)": ("BM_RenderStems/real_time", "BM_SoxMixStems/real_time", "<=2"),
+    # Both from the files: our project load and render on one thread, sox's whole process.
+    "minute song of 8 channels, load and render over sox -m of its stems (target <= 1.5)": ("BM_MinuteSongLoadAndRender/real_time", "BM_SoxMixMinuteStems/real_time", "<=1.5"),
     # Times real time: the song's length over the render's time.
     "WAV render on the mix thread, times real time": ("BM_RenderWAV/0/real_time", "", ">=50"),
     "WAV render with the workers, times real time": ("BM_RenderWAV/1/real_time", "", ">=50"),
@@ -216,6 +218,9 @@ CASES = {
     "startup_first_frame_vs_minimal_gtk": ("BM_ProgramFirstFrame/iterations:10/manual_time",
                                            "BM_MinimalGtkFirstFrame/iterations:10/manual_time", "<=4"),
     "render_writes_waiting_for_room_vs_plain_writes": ("BM_WaitForRoomWrites/real_time", "BM_PlainFileWrites/real_time", "<=1.5"),
+    # Median latencies; the columns show the means.
+    "render_wait_wake_up_median_latency_vs_condition_variable": ("BM_RenderWaitWakeUp/iterations:2000/manual_time",
+                                                                 "BM_ConditionVariableWakeUp/iterations:2000/manual_time", "<=1"),
     # Heap allocations per call once warm, not ratios.
     "StretchEx_allocations_per_call_after_warm_up": ("", "", "<=0"),
     "label_draw_allocations_per_call_after_warm_up": ("", "", "<=0"),
@@ -257,6 +262,10 @@ for kernels, bound in (("AVX2", "<=1.5"), ("SSE2", "<=2")):
         CASES[f"mix_{op}_vs_memcpy_{kernels}"] = (f"{bench}/{kernels}", "BM_MemcpyMixBytes", bound)
 for direction in ("ToInt16", "ToFloat", "RoundTrip"):
     CASES[f"int16_convert_vs_scalar_{direction}"] = (f"BM_Convert/{direction}", f"BM_ScalarConvert/{direction}", "<=0.5")
+# The voice filter's biquad against the general one on the same coefficients and frames.
+for frames in (64, 512):
+    CASES[f"voice_biquad_stereo_{frames}_vs_filter_ex"] = (
+        f"BM_VoiceBiquad/{frames}/repeats:5_median", f"BM_FilterEx/{frames}/repeats:5_median", "<=1")
 # Voices per core, ours over FluidSynth's (the inverse of the time ratio).
 for n in (64, 256):
     blocks = f"{n}/iterations:1000"
