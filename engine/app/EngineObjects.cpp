@@ -219,6 +219,7 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     O.BassSynths = std::make_unique<TEngineKV720Links>(*O.Rack, *O.Mixer);
     O.RoutineLinks.BassSynths = O.BassSynths.get();
     O.Voices = std::make_unique<TVoiceEngine>(*O.Mix, *O.Hosting, *O.Song, O.VoiceLinks);
+    O.RenderLinks.Voices = O.Voices.get();
     O.PlaybackLinks = std::make_unique<TEnginePlaybackLinks>(*this);
     O.Routine = std::make_unique<TMixRoutine>(*O.Voices, O.RoutineLinks, *O.PlaybackLinks);
     O.MixerProc = std::make_unique<TMixerProcessing>(*O.Mixer);

@@ -18,7 +18,7 @@ struct TRenderOptions {
     bool SaveSliceMarkers = false;
     bool AcidChunks = false;
     int32_t TailMode = RenderTail_Cut;
-    int32_t Interpolation = 0;  // the dialog's item; channels get it + 1
+    int32_t Interpolation = 3;  // the dialog's item (24 points, the channels' default); channels get it + 1
     bool HQForAllPlugins = false;
     bool BassSynthAliasFree = false;
     bool NoMaxPoly = false;

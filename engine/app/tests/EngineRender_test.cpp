@@ -15,6 +15,7 @@
 #include "engine/files/StateReader.h"
 #include "engine/mixer/MixerProcessing.h"
 #include "engine/mixer/OfflineRender.h"
+#include "engine/mixer/VoiceEngine.h"
 #include "engine/mixer/tests/RenderRig.h"
 #include "platform/vcl/Synchronize.h"
 #include "testing/ScopedOverride.h"
@@ -148,6 +149,24 @@ TEST(EngineRender, AFreshEngineRendersAsARenderAfterAnother)
     ASSERT_GT(Frames[0].size(), 2u * 2000);
     EXPECT_NE(Frames[0][2], 0.0f);
     ExpectSameSamples(Frames);
+}
+
+// The render's interpolation is the channels' while it runs, and theirs comes back after it.
+TEST(EngineRender, ARenderPlaysItsChannelsWithItsInterpolation)
+{
+    vntest::TTempFolder Files;
+    demo::WriteSamples(Files);
+    TEngineRig Rig;
+    Rig.BuildSineNote(Files);
+    const std::vector<float> Default = RenderedSamples(Rig, Files, "Default.wav");
+    TVoiceEngine& Voices = Rig.E.Voices();
+    ASSERT_EQ(Voices.ResamplingQuality, DefaultResamplingQuality);
+    TRenderOptions Linear = FloatWAV();
+    Linear.Interpolation = 0;
+    Rig.RenderToEnd(Files.Path16("Linear.wav"), Linear);
+    EXPECT_EQ(Voices.ResamplingQuality, DefaultResamplingQuality);
+    EXPECT_NE(FileBytes(Files.Path("Linear.wav")), FileBytes(Files.Path("Default.wav")));
+    EXPECT_EQ(RenderedSamples(Rig, Files, "Again.wav"), Default);
 }
 
 TEST(EngineRender, APatternModeRenderPlaysItsPatternOnce)

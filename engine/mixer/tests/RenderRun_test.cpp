@@ -61,7 +61,7 @@ TEST(RenderRun, AWAVRenderHasTheSongsLengthAndLeavesTheEngineAsItWas)
         EXPECT_EQ(Rig.Mixer.Track(I).WAVStream, nullptr) << I;
     }
     EXPECT_EQ(Rig.RenderLinks.Calls,
-              (std::vector<std::string>{"Running", "Interpolation 1 17", "Interpolation 0 0", "Idle"}));
+              (std::vector<std::string>{"Running", "Interpolation 4 17", "Interpolation 0 0", "Idle"}));
     EXPECT_EQ(Rig.RenderLinks.Sounds, std::vector<std::u16string>{u"RenderSnd.wv"});
 }
 
