@@ -1,7 +1,8 @@
 // Task groups on the worker-thread bank against a persistent worker pool (threads made once,
 // woken through a condition variable, tasks taken from a shared counter) and against a fork and
-// join of std::threads doing the same work: an empty round trip, and eight tasks of 50 us each
-// (ideal: the waves of tasks the processors this process may use can run at once).
+// join of std::threads doing the same work: an empty round trip, the same after the workers have
+// gone to sleep (as between the mixer's blocks), and eight tasks of 50 us each (ideal: the waves
+// of tasks the processors this process may use can run at once).
 #include "Units/base/QuickThreads.h"
 
 #include <benchmark/benchmark.h>
@@ -148,15 +149,41 @@ void PoolRun(benchmark::State& State, int Count, void (*Code)(void*, TSTBTask*))
         Pool()->Run(Count, Code);
 }
 
+// Longer than the bank's workers spin, so every round starts with the workers asleep.
+constexpr auto IdleGap = std::chrono::milliseconds(2);
+
+template <class TRound> void TimeAfterIdle(benchmark::State& State, TRound Round)
+{
+    for (auto _ : State) {
+        std::this_thread::sleep_for(IdleGap);
+        auto Start = std::chrono::steady_clock::now();
+        Round();
+        State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+    }
+}
+
 void BM_EmptyGroupRoundTrip(benchmark::State& State) { RunGroup(State, ProcessorCount(), EmptyTask); }
 void BM_EmptyForkJoin(benchmark::State& State) { ForkJoin(State, ProcessorCount(), EmptyTask); }
 void BM_EmptyPoolRoundTrip(benchmark::State& State) { PoolRun(State, ProcessorCount(), EmptyTask); }
+void BM_EmptyGroupAfterIdle(benchmark::State& State)
+{
+    TSTBTaskGroup* Group = nullptr;
+    PrepareTaskGroup(Group, ProcessorCount(), 0, {EmptyTask, nullptr});
+    TimeAfterIdle(State, [&] { Bank()->RunTaskGroup(Group); });
+    FreeTaskGroup(Group);
+}
+void BM_EmptyPoolAfterIdle(benchmark::State& State)
+{
+    TimeAfterIdle(State, [] { Pool()->Run(ProcessorCount(), EmptyTask); });
+}
 void BM_Group8x50us(benchmark::State& State) { RunGroup(State, WorkTasks, WorkTask); }
 void BM_Pool8x50us(benchmark::State& State) { PoolRun(State, WorkTasks, WorkTask); }
 void BM_ForkJoin8x50us(benchmark::State& State) { ForkJoin(State, WorkTasks, WorkTask); }
 BENCHMARK(BM_EmptyGroupRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyPoolRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyForkJoin)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmptyGroupAfterIdle)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmptyPoolAfterIdle)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Group8x50us)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pool8x50us)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ForkJoin8x50us)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -171,6 +198,8 @@ int main(int Argc, char** Argv)
     Reporter.PrintRatio("EmptyGroup_vs_persistent_pool", "BM_EmptyGroupRoundTrip/real_time",
                         "BM_EmptyPoolRoundTrip/real_time", 3);
     Reporter.PrintRatio("EmptyGroup_vs_fork_join", "BM_EmptyGroupRoundTrip/real_time", "BM_EmptyForkJoin/real_time", 3);
+    Reporter.PrintRatio("EmptyGroupAfterIdle_vs_persistent_pool", "BM_EmptyGroupAfterIdle/manual_time",
+                        "BM_EmptyPoolAfterIdle/manual_time", 3);
     Reporter.PrintRatio("Group8x50us_vs_persistent_pool", "BM_Group8x50us/real_time", "BM_Pool8x50us/real_time", 3);
     Reporter.PrintRatio("Group8x50us_vs_fork_join", "BM_Group8x50us/real_time", "BM_ForkJoin8x50us/real_time", 3);
     auto T = [&](const char* Name) { return Reporter.Times[std::string(Name) + "/real_time"]; };

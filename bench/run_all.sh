@@ -64,6 +64,7 @@ CASES = {
     "MsgHandler_drain_p999_vs_mutex_deque": ("", "", "<=1"),
     "BufList_vs_heap_records": ("BM_BufListSteadyState", "BM_HeapRecordsReference", "<=1"),
     "EmptyGroup_vs_persistent_pool": ("BM_EmptyGroupRoundTrip/real_time", "BM_EmptyPoolRoundTrip/real_time", "<=1.5"),
+    "EmptyGroupAfterIdle_vs_persistent_pool": ("BM_EmptyGroupAfterIdle/manual_time", "BM_EmptyPoolAfterIdle/manual_time", "<=1.5"),
     "EmptyGroup_vs_fork_join": ("BM_EmptyGroupRoundTrip/real_time", "BM_EmptyForkJoin/real_time", "<=1"),
     "Group8x50us_vs_persistent_pool": ("BM_Group8x50us/real_time", "BM_Pool8x50us/real_time", "<=1.5"),
     "Group8x50us_vs_fork_join": ("BM_Group8x50us/real_time", "BM_ForkJoin8x50us/real_time", "<=1"),

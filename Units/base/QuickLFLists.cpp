@@ -298,6 +298,10 @@ void TLFStack::Push(void* Item)
 
 void* TLFStack::Pop()
 {
+    // An empty stack gives nothing to read, so a waiter on poppers need not wait for this pop:
+    // threads that only find the stack empty cost it nothing.
+    if (IsEmpty())
+        return nullptr;
     FPoppers.fetch_add(1, std::memory_order_seq_cst);
     uint64_t Old = FHeader.load(std::memory_order_seq_cst);
     void* Top;

@@ -35,13 +35,19 @@ bool TLightSemaphore::TryTake()
     return false;
 }
 
+void TLightSemaphore::WakeSleepers(int32_t Most)
+{
+    if (FSleepers.load(std::memory_order_seq_cst) > 0)
+        FutexWake(FCount, Most);
+}
+
 void TLightSemaphore::Release(int32_t Count)
 {
     if (Count <= 0)
         return;
+    FReleases.fetch_add(1, std::memory_order_relaxed);
     FCount.fetch_add(Count, std::memory_order_seq_cst);
-    if (FSleepers.load(std::memory_order_seq_cst) > 0)
-        FutexWake(FCount, Count);
+    WakeSleepers(1);
 }
 
 void TLightSemaphore::Wait()
@@ -49,19 +55,31 @@ void TLightSemaphore::Wait()
     if (TryTake())
         return;
     if (FSpinMicroseconds > 0) {
-        auto Until = std::chrono::steady_clock::now() + std::chrono::microseconds(FSpinMicroseconds);
-        do {
+        const auto Window = std::chrono::microseconds(FSpinMicroseconds);
+        auto Until = std::chrono::steady_clock::now() + Window;
+        uint32_t Releases = FReleases.load(std::memory_order_relaxed);
+        for (;;) {
             for (int I = 0; I < 32; ++I) {
                 if (FCount.load(std::memory_order_relaxed) > 0 && TryTake())
                     return;
                 _mm_pause();
             }
-        } while (std::chrono::steady_clock::now() < Until);
+            const auto Now = std::chrono::steady_clock::now();
+            // Units others took still mean work is coming: keep spinning.
+            if (const uint32_t Seen = FReleases.load(std::memory_order_relaxed); Seen != Releases) {
+                Releases = Seen;
+                Until = Now + Window;
+            } else if (Now >= Until)
+                break;
+        }
     }
     FSleepers.fetch_add(1, std::memory_order_seq_cst);
     while (!TryTake())
         FutexWait(FCount, 0);
-    FSleepers.fetch_sub(1, std::memory_order_relaxed);
+    FSleepers.fetch_sub(1, std::memory_order_seq_cst);
+    // Two more per hop: the wake-ups spread as a tree instead of queuing on one thread.
+    if (FCount.load(std::memory_order_seq_cst) > 0)
+        WakeSleepers(2);
 }
 
 void TLightEvent::Set()

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cstdint>
 
-// A counting semaphore. Wait spins for up to SpinMicroseconds before it sleeps, so a worker
-// that is handed work again quickly wakes without the cost of the scheduler.
+// A counting semaphore. Wait spins until no release has come for SpinMicroseconds before it
+// sleeps, so a worker handed work again and again never pays the scheduler's wake-up. A release
+// wakes at most one sleeper itself and each woken waiter passes the wake on while units are
+// left, so the releasing thread pays for one wake-up however many it releases.
 class TLightSemaphore {
 public:
     explicit TLightSemaphore(int32_t SpinMicroseconds = 0) : FSpinMicroseconds(SpinMicroseconds) {}
@@ -15,8 +17,10 @@ public:
     void Wait();
 private:
     bool TryTake();
+    void WakeSleepers(int32_t Most);
     std::atomic<int32_t> FCount{0};
     std::atomic<int32_t> FSleepers{0};
+    std::atomic<uint32_t> FReleases{0};
     int32_t FSpinMicroseconds;
 };
 
