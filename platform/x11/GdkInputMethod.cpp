@@ -6,15 +6,23 @@
 
 namespace gdkdesk {
 
-TGdkInputMethod::TGdkInputMethod() : FContext(gtk_im_context_simple_new())
-{
-    g_signal_connect(FContext, "commit", G_CALLBACK(Commit), this);
-}
-
 TGdkInputMethod::~TGdkInputMethod()
 {
+    if (!FContext)
+        return;
     gtk_im_context_set_client_window(FContext, nullptr);
     g_object_unref(FContext);
+}
+
+GtkIMContext* TGdkInputMethod::Context()
+{
+    // Made at first use: the first context loads the compose table on a worker thread that
+    // reads the environment, which must not run while the program starts and sets its own.
+    if (!FContext) {
+        FContext = gtk_im_context_simple_new();
+        g_signal_connect(FContext, "commit", G_CALLBACK(Commit), this);
+    }
+    return FContext;
 }
 
 void TGdkInputMethod::Commit(GtkIMContext*, const char* Text, void* Self)
@@ -25,7 +33,7 @@ void TGdkInputMethod::Commit(GtkIMContext*, const char* Text, void* Self)
 bool TGdkInputMethod::Filter(GdkEventKey& Key, std::u16string& Committed)
 {
     FCommitted.clear();
-    const bool Taken = gtk_im_context_filter_keypress(FContext, &Key);
+    const bool Taken = gtk_im_context_filter_keypress(Context(), &Key);
     Committed += FCommitted;
     FCommitted.clear();
     return Taken;
@@ -34,16 +42,16 @@ bool TGdkInputMethod::Filter(GdkEventKey& Key, std::u16string& Committed)
 void TGdkInputMethod::PlaceCursor(GdkWindow* Window, const GdkRectangle& Caret)
 {
     if (Window != FClient) {
-        gtk_im_context_set_client_window(FContext, Window);
+        gtk_im_context_set_client_window(Context(), Window);
         FClient = Window;
     }
     FCursor = Caret;
-    gtk_im_context_set_cursor_location(FContext, &Caret);
+    gtk_im_context_set_cursor_location(Context(), &Caret);
 }
 
 void TGdkInputMethod::ForgetWindow(GdkWindow* Window)
 {
-    if (Window != FClient)
+    if (Window != FClient || !FContext)
         return;
     gtk_im_context_set_client_window(FContext, nullptr);
     FClient = nullptr;

@@ -13,7 +13,7 @@ namespace gdkdesk {
 
 class TGdkInputMethod {
 public:
-    TGdkInputMethod();
+    TGdkInputMethod() = default;
     ~TGdkInputMethod();
     TGdkInputMethod(const TGdkInputMethod&) = delete;
     TGdkInputMethod& operator=(const TGdkInputMethod&) = delete;
@@ -29,8 +29,9 @@ public:
 
 private:
     static void Commit(GtkIMContext* Context, const char* Text, void* Self);
+    GtkIMContext* Context();
 
-    GtkIMContext* FContext;
+    GtkIMContext* FContext = nullptr;
     GdkWindow* FClient = nullptr;
     GdkRectangle FCursor{0, 0, 0, 0};
     std::u16string FCommitted;
