@@ -224,20 +224,26 @@ void BM_RenderStems(benchmark::State& State)
     CountRealTime(State);
 }
 
+// The reference: the whole sox process mixing the stems into Out, once per iteration.
+void SoxMix(benchmark::State& State, const std::vector<std::string>& Stems, const std::string& Out)
+{
+    std::vector<std::string> Args{"sox", "-m"};
+    Args.insert(Args.end(), Stems.begin(), Stems.end());
+    Args.push_back(Out);
+    for (auto _ : State)
+        if (!RunProcess(Args)) {
+            State.SkipWithError("sox -m failed");
+            break;
+        }
+}
+
 void BM_SoxMixStems(benchmark::State& State)
 {
     if (!Stems().Made) {
         State.SkipWithError("sox could not make the stems");
         return;
     }
-    std::vector<std::string> Args{"sox", "-m"};
-    Args.insert(Args.end(), Stems().Files.begin(), Stems().Files.end());
-    Args.push_back(Stems().Folder + "/Mix.wav");
-    for (auto _ : State)
-        if (!RunProcess(Args)) {
-            State.SkipWithError("sox -m failed");
-            break;
-        }
+    SoxMix(State, Stems().Files, Stems().Folder + "/Mix.wav");
     CountRealTime(State);
 }
 
@@ -308,14 +314,7 @@ void BM_SoxMixMinuteStems(benchmark::State& State)
         State.SkipWithError("the minute song could not be made");
         return;
     }
-    std::vector<std::string> Args{"sox", "-m"};
-    Args.insert(Args.end(), MinuteSong().Stems.begin(), MinuteSong().Stems.end());
-    Args.push_back(MinuteSong().Folder + "/SoxMix.wav");
-    for (auto _ : State)
-        if (!RunProcess(Args)) {
-            State.SkipWithError("sox -m failed");
-            break;
-        }
+    SoxMix(State, MinuteSong().Stems, MinuteSong().Folder + "/SoxMix.wav");
     CountMinuteSong(State);
 }
 
