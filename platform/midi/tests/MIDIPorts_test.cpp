@@ -318,10 +318,16 @@ TEST(MIDIRelay, AProcessEndingWhileMessagesAreRelayedEndsCleanly)
     EXPECT_EXIT(
         {
             HWND Wnd = AllocateHWnd([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+            PrepareMessageRelay(); // as the ports do before a callback may post
+            static std::atomic<bool> Relaying{false};
             std::thread([Wnd] {
-                for (;;)
+                for (;;) {
                     RelayPostMessage(Wnd, WM_NULL, 0, 0);
+                    Relaying = true;
+                }
             }).detach();
+            while (!Relaying)
+                std::this_thread::yield();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             std::exit(0);
         },
