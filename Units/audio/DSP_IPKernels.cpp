@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "Units/audio/CPUFeatures.h"
+#include "Units/audio/SincTables.h"
 
 // The eight-lane kernels pass vectors only to always-inlined helpers, never across a call: GCC's
 // note on the ABI of such calls does not apply.
@@ -151,8 +152,9 @@ inline double SinHalfPi(double X)
 // Per output frame: clamps the fraction so that no tap distance is zero (nor rounds to zero in
 // single precision just below 1), then writes six seeds into Temp: sin and cos of w p and of
 // w (p - 1) (the bases of the left and right taps, so that the sine of the tap nearest to the
-// position keeps its relative precision), and sin and cos of pi p / N. Inlined so that the AVX2
-// kernel's copy runs four frames to a vector: the seeds are a third of a default-quality voice.
+// position keeps its relative precision), and, with Window, sin and cos of pi p / N. Inlined so
+// that the AVX2 kernels' copies run four frames to a vector.
+template <bool Window = true>
 __attribute__((always_inline)) inline void SincSeeds(TIPKernelState* R, int32_t Length)
 {
     double* __restrict Pos = R->IPBuffer.Pos;
@@ -168,8 +170,10 @@ __attribute__((always_inline)) inline void SincSeeds(TIPKernelState* R, int32_t 
         Seed[1] = SinHalfPi(Pi / 2 - A);
         Seed[2] = -SinHalfPi(std::min(Q, Pi - Q));
         Seed[3] = SinHalfPi(Pi / 2 - Q);
-        Seed[4] = SinHalfPi(B);
-        Seed[5] = SinHalfPi(Pi / 2 - B);
+        if constexpr (Window) {
+            Seed[4] = SinHalfPi(B);
+            Seed[5] = SinHalfPi(Pi / 2 - B);
+        }
     }
 }
 
@@ -393,6 +397,121 @@ __attribute__((target("avx2,fma"))) int32_t Hermite16IMStepped_AVX2(const void* 
     return Vector;
 }
 
+// sin(X) for |X| <= pi/2 in single precision, Taylor series to X^13 (error below 1e-9).
+VN_AVX2 inline __m256 SinHalfPi8(__m256 X)
+{
+    const __m256 X2 = _mm256_mul_ps(X, X);
+    __m256 S = _mm256_set1_ps(1.0f / 6227020800.0f);                          // 1/13!
+    S = _mm256_fmadd_ps(S, X2, _mm256_set1_ps(-1.0f / 39916800.0f));
+    S = _mm256_fmadd_ps(S, X2, _mm256_set1_ps(1.0f / 362880.0f));
+    S = _mm256_fmadd_ps(S, X2, _mm256_set1_ps(-1.0f / 5040.0f));
+    S = _mm256_fmadd_ps(S, X2, _mm256_set1_ps(1.0f / 120.0f));
+    S = _mm256_fmadd_ps(S, X2, _mm256_set1_ps(-1.0f / 6.0f));
+    return _mm256_fmadd_ps(_mm256_mul_ps(X, X2), S, X);
+}
+
+// Eight frames' places in the shared tables, worked out side by side before their taps.
+struct TTableBatch {
+    alignas(32) int32_t RowOffset[8];  // the first row's index times the taps
+    alignas(32) float Weight[8];       // weight of the next row
+    alignas(32) float P[8];            // the fraction
+    alignas(32) float Seeds[4][8];     // with a cut-off: sin and cos of w p and of w (p - 1)
+    alignas(32) float Inverse[2][8];   // with a cut-off: 1 / p and 1 / (p - 1)
+};
+
+// Frames First .. First + Count - 1 (Count <= 8). With Cut the fraction is clamped as the
+// evaluated kernel clamps it, as the nearest taps divide by their distances, and the seeds are
+// made in single precision, which the table's own rounding leaves room for.
+template <bool Cut>
+__attribute__((target("avx2,fma"), always_inline)) inline void FillTableBatch(const TIPKernelState* R, int32_t First,
+                                                                             int32_t Count, int32_t Taps, TTableBatch& B)
+{
+    alignas(32) double Padded[8] = {};
+    const double* Pos = R->IPBuffer.Pos + First;
+    if (Count < 8)
+        Pos = static_cast<const double*>(std::memcpy(Padded, Pos, sizeof(double) * Count));
+    __m256 P = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_loadu_pd(Pos + 4)), _mm256_cvtpd_ps(_mm256_loadu_pd(Pos)));
+    const __m256 Low = _mm256_set1_ps(Cut ? 1e-25f : 0.0f), High = _mm256_set1_ps(0x1.fffffep-1f);
+    P = _mm256_min_ps(_mm256_max_ps(P, Low), High);
+    const __m256 At = _mm256_mul_ps(P, _mm256_set1_ps(float(SincTablePhases)));
+    const __m256i Row = _mm256_min_epi32(_mm256_cvttps_epi32(At), _mm256_set1_epi32(SincTablePhases - 1));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(B.RowOffset), _mm256_mullo_epi32(Row, _mm256_set1_epi32(Taps)));
+    _mm256_store_ps(B.Weight, _mm256_sub_ps(At, _mm256_cvtepi32_ps(Row)));
+    _mm256_store_ps(B.P, P);
+    if constexpr (Cut) {
+        const __m256 W = _mm256_set1_ps(float(R->k_fcpi));
+        const __m256 Pi8 = _mm256_set1_ps(float(Pi)), HalfPi = _mm256_set1_ps(float(Pi / 2));
+        const __m256 A = _mm256_mul_ps(W, P), Q = _mm256_mul_ps(W, _mm256_sub_ps(_mm256_set1_ps(1.0f), P));
+        _mm256_store_ps(B.Seeds[0], SinHalfPi8(_mm256_min_ps(A, _mm256_sub_ps(Pi8, A))));
+        _mm256_store_ps(B.Seeds[1], SinHalfPi8(_mm256_sub_ps(HalfPi, A)));
+        const __m256 SinQ = SinHalfPi8(_mm256_min_ps(Q, _mm256_sub_ps(Pi8, Q)));
+        _mm256_store_ps(B.Seeds[2], _mm256_sub_ps(_mm256_setzero_ps(), SinQ));
+        _mm256_store_ps(B.Seeds[3], SinHalfPi8(_mm256_sub_ps(HalfPi, Q)));
+        const __m256 One = _mm256_set1_ps(1.0f);
+        _mm256_store_ps(B.Inverse[0], _mm256_div_ps(One, P));
+        _mm256_store_ps(B.Inverse[1], _mm256_div_ps(One, _mm256_sub_ps(P, One)));
+    }
+}
+
+// Horizontal sums of a frame's accumulator: the mono sum, or left and right from interleaved lanes.
+template <int C>
+VN_AVX2 inline void StoreFrame(__m256 Acc, float Scale, float* Out)
+{
+    const __m128 Half = _mm_add_ps(_mm256_castps256_ps128(Acc), _mm256_extractf128_ps(Acc, 1));
+    const __m128 Pairs = _mm_add_ps(Half, _mm_movehl_ps(Half, Half));
+    if constexpr (C == 1) {
+        Out[0] = _mm_cvtss_f32(_mm_add_ss(Pairs, _mm_shuffle_ps(Pairs, Pairs, 1))) * Scale;
+    } else {
+        Out[0] = _mm_cvtss_f32(Pairs) * Scale;
+        Out[1] = _mm_cvtss_f32(_mm_shuffle_ps(Pairs, Pairs, 1)) * Scale;
+    }
+}
+
+// Coefficients of eight taps against their source values: mono directly, stereo with each
+// coefficient doubled for the left and right value of its frame.
+template <typename T, int C>
+VN_AVX2 inline void AddTaps(__m256 H, const T* X, __m256& Acc0, __m256& Acc1)
+{
+    if constexpr (C == 1) {
+        Acc0 = _mm256_fmadd_ps(H, Load8x(X), Acc0);
+    } else {
+        const __m256i First = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+        const __m256i Second = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+        Acc0 = _mm256_fmadd_ps(_mm256_permutevar8x32_ps(H, First), Load8x(X), Acc0);
+        Acc1 = _mm256_fmadd_ps(_mm256_permutevar8x32_ps(H, Second), Load8x(X + 8), Acc1);
+    }
+}
+
+// sin w (p - j) for a frame's taps, eight at a time, from its seeds: the left taps (j <= 0) from
+// w p, the right ones from w (p - 1); the group holding j = 1 (tap N) takes the right-hand seeds
+// from that lane on.
+struct TTapSines {
+    __m256 SinL, CosL, SinR, CosR, SinSplit, CosSplit;
+    int32_t N, SplitGroup;
+
+    VN_AVX2 static __m256 RightLanes(int32_t N)
+    {
+        const __m256 Lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+        return _mm256_cmp_ps(Lanes, _mm256_set1_ps(float(N - (N & ~7))), _CMP_GE_OQ);
+    }
+    // sin and cos of w p and of w (p - 1).
+    VN_AVX2 TTapSines(float SinLeft, float CosLeft, float SinRight, float CosRight, int32_t N, __m256 Right)
+        : SinL(_mm256_set1_ps(SinLeft)), CosL(_mm256_set1_ps(CosLeft)), SinR(_mm256_set1_ps(SinRight)),
+          CosR(_mm256_set1_ps(CosRight)),
+          SinSplit(_mm256_blendv_ps(SinL, SinR, Right)), CosSplit(_mm256_blendv_ps(CosL, CosR, Right)), N(N),
+          SplitGroup(N & ~7)
+    {
+    }
+    __attribute__((target("avx2,fma"), always_inline)) __m256 At(const TIPKernelState* R, int32_t K) const
+    {
+        const bool Left = K + 7 < N, Split = K == SplitGroup && !Left;
+        const __m256 SinSeed = Split ? SinSplit : (Left ? SinL : SinR);
+        const __m256 CosSeed = Split ? CosSplit : (Left ? CosL : CosR);
+        return _mm256_fmsub_ps(SinSeed, _mm256_loadu_ps(R->TapCosW + K),
+                               _mm256_mul_ps(CosSeed, _mm256_loadu_ps(R->TapSinW + K)));
+    }
+};
+
 template <typename T, int C>
 VN_AVX2 void SincAvx2(TIPKernelState* R, float* Out, int32_t Length)
 {
@@ -402,53 +521,107 @@ VN_AVX2 void SincAvx2(TIPKernelState* R, float* Out, int32_t Length)
     const float Scale = static_cast<float>((std::is_same_v<T, float> ? 0.5 : 0.5 / 32768) / Pi);
     const __m256 K036 = _mm256_set1_ps(0.36f), K064 = _mm256_set1_ps(0.64f), One = _mm256_set1_ps(1.0f);
     const __m256 Eight = _mm256_set1_ps(8.0f);
-    const __m256 Lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256 FirstJ = _mm256_add_ps(Lanes, _mm256_set1_ps(float(1 - N)));
-    // The group holding j = 1 (tap N) takes the right-hand seeds from that lane on.
-    const int32_t SplitGroup = N & ~7;
-    const __m256 Right = _mm256_cmp_ps(Lanes, _mm256_set1_ps(float(N - SplitGroup)), _CMP_GE_OQ);
+    const __m256 FirstJ = _mm256_setr_ps(1 - N, 2 - N, 3 - N, 4 - N, 5 - N, 6 - N, 7 - N, 8 - N);
+    const __m256 Right = TTapSines::RightLanes(N);
 
     for (int32_t I = 0; I < Length; ++I) {
         const double* S = R->IPBuffer.Temp + SeedsPerFrame * I;
+        const TTapSines Sines{float(S[0]), float(S[1]), float(S[2]), float(S[3]), N, Right};
         const __m256 Pv = _mm256_set1_ps(static_cast<float>(R->IPBuffer.Pos[I]));
-        const __m256 SinL = _mm256_set1_ps(float(S[0])), CosL = _mm256_set1_ps(float(S[1]));
-        const __m256 SinR = _mm256_set1_ps(float(S[2])), CosR = _mm256_set1_ps(float(S[3]));
-        const __m256 SinSplit = _mm256_blendv_ps(SinL, SinR, Right), CosSplit = _mm256_blendv_ps(CosL, CosR, Right);
         const __m256 SinNP = _mm256_set1_ps(float(S[4])), CosNP = _mm256_set1_ps(float(S[5]));
         const T* X = FrameAt<T>(R, I) - (N - 1) * C;
 
         __m256 Acc0 = _mm256_setzero_ps(), Acc1 = _mm256_setzero_ps();
         __m256 J = FirstJ;
         for (int32_t K = 0; K < Taps; K += 8, J = _mm256_add_ps(J, Eight)) {
-            const bool Left = K + 7 < N, Split = K == SplitGroup && !Left;
-            const __m256 SinSeed = Split ? SinSplit : (Left ? SinL : SinR);
-            const __m256 CosSeed = Split ? CosSplit : (Left ? CosL : CosR);
             const __m256 D = _mm256_sub_ps(Pv, J);
-            const __m256 SinWD = _mm256_fmsub_ps(SinSeed, _mm256_loadu_ps(R->TapCosW + K),
-                                                 _mm256_mul_ps(CosSeed, _mm256_loadu_ps(R->TapSinW + K)));
             const __m256 Cw = _mm256_fmadd_ps(CosNP, _mm256_loadu_ps(R->TapCosN + K),
                                               _mm256_mul_ps(SinNP, _mm256_loadu_ps(R->TapSinN + K)));
             const __m256 Window = _mm256_fmadd_ps(Cw, _mm256_fmadd_ps(K064, Cw, One), K036);
-            const __m256 H = _mm256_div_ps(_mm256_mul_ps(SinWD, Window), D);
-            if constexpr (C == 1) {
-                Acc0 = _mm256_fmadd_ps(H, Load8x(X + K), Acc0);
-            } else {
-                const __m256 Lo = _mm256_unpacklo_ps(H, H), Hi = _mm256_unpackhi_ps(H, H);
-                Acc0 = _mm256_fmadd_ps(_mm256_permute2f128_ps(Lo, Hi, 0x20), Load8x(X + 2 * K), Acc0);
-                Acc1 = _mm256_fmadd_ps(_mm256_permute2f128_ps(Lo, Hi, 0x31), Load8x(X + 2 * K + 8), Acc1);
-            }
+            AddTaps<T, C>(_mm256_div_ps(_mm256_mul_ps(Sines.At(R, K), Window), D), X + C * K, Acc0, Acc1);
         }
-        const __m256 Acc = _mm256_add_ps(Acc0, Acc1);
-        const __m128 Half = _mm_add_ps(_mm256_castps256_ps128(Acc), _mm256_extractf128_ps(Acc, 1));
-        if constexpr (C == 1) {
-            const __m128 Pairs = _mm_add_ps(Half, _mm_movehl_ps(Half, Half));
-            Out[I] = _mm_cvtss_f32(_mm_add_ss(Pairs, _mm_shuffle_ps(Pairs, Pairs, 1))) * Scale;
-        } else {
-            const __m128 LR = _mm_add_ps(Half, _mm_movehl_ps(Half, Half));
-            alignas(16) float Sum[4];
-            _mm_store_ps(Sum, LR);
-            Out[2 * I] = Sum[0] * Scale;
-            Out[2 * I + 1] = Sum[1] * Scale;
+        StoreFrame<C>(_mm256_add_ps(Acc0, Acc1), Scale, Out + C * I);
+    }
+}
+
+// The full band (w = pi) read from the table: the taps of the two rows around each position,
+// blended by its weight. Mono blends the two rows' sums, which is the same and cheaper.
+template <typename T, int C, int32_t FixedN>
+VN_AVX2 void FullBandSincAvx2(TIPKernelState* R, float* Out, int32_t Length)
+{
+    const int32_t N = FixedN ? FixedN : R->FIPNumPoints, Taps = 2 * N;
+    const float Scale = std::is_same_v<T, float> ? 1.0f : Scale16;
+    TTableBatch Batch;
+    for (int32_t First = 0; First < Length; First += 8) {
+        const int32_t Count = std::min(8, Length - First);
+        FillTableBatch<false>(R, First, Count, Taps, Batch);
+        for (int32_t B = 0; B < Count; ++B) {
+            const int32_t I = First + B;
+            const float* Row0 = R->Tables.FullBand + Batch.RowOffset[B];
+            const float* Row1 = Row0 + Taps;
+            const __m256 Weight = _mm256_set1_ps(Batch.Weight[B]);
+            const T* X = FrameAt<T>(R, I) - (N - 1) * C;
+            __m256 Acc0 = _mm256_setzero_ps(), Acc1 = _mm256_setzero_ps();
+            for (int32_t K = 0; K < Taps; K += 8) {
+                const __m256 A = _mm256_load_ps(Row0 + K), Next = _mm256_load_ps(Row1 + K);
+                if constexpr (C == 1) {
+                    const __m256 V = Load8x(X + K);
+                    Acc0 = _mm256_fmadd_ps(A, V, Acc0);
+                    Acc1 = _mm256_fmadd_ps(Next, V, Acc1);
+                } else {
+                    AddTaps<T, C>(_mm256_fmadd_ps(Weight, _mm256_sub_ps(Next, A), A), X + 2 * K, Acc0, Acc1);
+                }
+            }
+            const __m256 Acc = C == 1 ? _mm256_fmadd_ps(Weight, _mm256_sub_ps(Acc1, Acc0), Acc0)
+                                      : _mm256_add_ps(Acc0, Acc1);
+            StoreFrame<C>(Acc, Scale, Out + C * I);
+        }
+    }
+}
+
+// Any cut-off: the sine of each tap distance from the seeds (as the evaluated kernel does), times
+// the window over the distance blended from the table; the two taps nearest the position take
+// their distance's inverse here.
+template <typename T, int C, int32_t FixedN>
+VN_AVX2 void CutSincAvx2(TIPKernelState* R, float* Out, int32_t Length)
+{
+    const int32_t N = FixedN ? FixedN : R->FIPNumPoints, Taps = 2 * N;
+    const float Scale = std::is_same_v<T, float> ? 1.0f : Scale16;
+    const __m256 One = _mm256_set1_ps(1.0f);
+    const __m256 Right = TTapSines::RightLanes(N);
+    // The lanes of taps j = 0 (k = N - 1) and j = 1 (k = N) in their groups.
+    const int32_t NearFrom = (N - 1) & ~7, NearTo = N & ~7;
+    const __m256 Lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const auto LaneOf = [&](int32_t K, int32_t Group) __attribute__((target("avx2"))) {
+        return _mm256_cmp_ps(Lanes, _mm256_set1_ps(float(K - Group)), _CMP_EQ_OQ);
+    };
+    const __m256 AtZero = LaneOf(N - 1, NearFrom), AtOne = LaneOf(N, NearTo);
+    TTableBatch Batch;
+    for (int32_t First = 0; First < Length; First += 8) {
+        const int32_t Count = std::min(8, Length - First);
+        FillTableBatch<true>(R, First, Count, Taps, Batch);
+        for (int32_t B = 0; B < Count; ++B) {
+            const int32_t I = First + B;
+            const TTapSines Sines{Batch.Seeds[0][B], Batch.Seeds[1][B], Batch.Seeds[2][B], Batch.Seeds[3][B], N, Right};
+            const float* Row0 = R->Tables.Windowed + Batch.RowOffset[B];
+            const float* Row1 = Row0 + Taps;
+            const __m256 Weight = _mm256_set1_ps(Batch.Weight[B]);
+            const __m256 InverseP = _mm256_set1_ps(Batch.Inverse[0][B]);
+            const __m256 InverseP1 = _mm256_set1_ps(Batch.Inverse[1][B]);
+            const T* X = FrameAt<T>(R, I) - (N - 1) * C;
+            __m256 Acc0 = _mm256_setzero_ps(), Acc1 = _mm256_setzero_ps();
+            for (int32_t K = 0; K < Taps; K += 8) {
+                const __m256 A = _mm256_load_ps(Row0 + K), Next = _mm256_load_ps(Row1 + K);
+                __m256 H = _mm256_mul_ps(Sines.At(R, K), _mm256_fmadd_ps(Weight, _mm256_sub_ps(Next, A), A));
+                if (K == NearFrom || K == NearTo) {
+                    __m256 Inverse = K == NearFrom ? _mm256_blendv_ps(One, InverseP, AtZero) : One;
+                    if (K == NearTo)
+                        Inverse = _mm256_blendv_ps(Inverse, InverseP1, AtOne);
+                    H = _mm256_mul_ps(H, Inverse);
+                }
+                AddTaps<T, C>(H, X + C * K, Acc0, Acc1);
+            }
+            StoreFrame<C>(_mm256_add_ps(Acc0, Acc1), Scale, Out + C * I);
         }
     }
 }
@@ -456,7 +629,13 @@ VN_AVX2 void SincAvx2(TIPKernelState* R, float* Out, int32_t Length)
 template <typename T, int C>
 void SincDispatch(TIPKernelState* R, float* Out, int32_t Length)
 {
-    if (ProcessorHasAVX2FMA && (R->FIPNumPoints & 3) == 0)
+    // The default width has copies of its own, whose tap loops the compiler unrolls.
+    const bool DefaultWidth = R->FIPNumPoints == 12;
+    if (R->Tables.FullBand && R->k_fcpi == Pi)
+        (DefaultWidth ? FullBandSincAvx2<T, C, 12> : FullBandSincAvx2<T, C, 0>)(R, Out, Length);
+    else if (R->Tables.Windowed)
+        (DefaultWidth ? CutSincAvx2<T, C, 12> : CutSincAvx2<T, C, 0>)(R, Out, Length);
+    else if (ProcessorHasAVX2FMA && (R->FIPNumPoints & 3) == 0)
         SincAvx2<T, C>(R, Out, Length);
     else
         Sinc<T, C>(R, Out, Length);
@@ -508,6 +687,10 @@ void TIPKernelState::SetSincConstants(int32_t N, double W)
         // Left taps hold w j (j = -(N-1) .. 0), right taps w (j - 1) (j = 1 .. N).
         FillRotation(TapCosW, TapSinW, W, 1 - N, N);
         FillRotation(TapCosW + N, TapSinW + N, W, 0, N);
+    }
+    if (ProcessorHasAVX2FMA && (NewN || !Tables.FullBand)) {
+        PrepareSincTables(N);
+        Tables = SincTablesFor(N);
     }
 }
 

@@ -3,6 +3,8 @@
 // fractional position. The resampler fills the position arrays, the kernel computes the values.
 #include <cstdint>
 
+#include "Units/audio/SincTables.h"
+
 // Work arrays filled by the resampler before a kernel call, one entry per output frame.
 struct TIPBuffer {
     double* Pos = nullptr;           // fraction of the source position, 0 <= p < 1
@@ -34,6 +36,8 @@ struct TIPKernelState {
     alignas(16) float TapSinN[2 * MaxIPNumPoints];
     alignas(16) float TapCosW[2 * MaxIPNumPoints];
     alignas(16) float TapSinW[2 * MaxIPNumPoints];
+    // The shared tap tables of this width, where the processor's kernels read them.
+    TSincTables Tables;
 };
 
 using TIPProc = void (*)(TIPKernelState* Resampler, float* DestBuffer, int32_t Length);

@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "Units/audio/AudioRenderer.h"
+#include "Units/audio/SincTables.h"
 #include "Units/audio/SoundProcs.h"
 #include "Units/audio/WAV.h"
 #include "Units/audio/WAV_Streaming.h"
@@ -64,6 +65,8 @@ TResampler::TResampler()
     if (!FakeBuffer)
         throw std::bad_alloc();  // as the scratch block does
     FakeBufferLength = EdgeBufferBytes;
+    // Voices are made ahead of the audio thread: the default width's taps are ready for their first note.
+    PrepareSincTables(DefaultIPNumPoints);
 }
 
 TResampler::~TResampler()

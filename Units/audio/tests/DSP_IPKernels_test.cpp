@@ -170,7 +170,8 @@ TEST(IPKernels, SincMatchesScalarReference)
         int N;
         double W;
     };
-    const Case Cases[] = {{12, Pi}, {8, Pi}, {7, Pi}, {10, Pi}, {64, Pi}, {4, Pi}, {12, Pi / 2}, {33, Pi / 3.1}, {256, Pi}};
+    const Case Cases[] = {{12, Pi}, {8, Pi}, {7, Pi}, {10, Pi}, {64, Pi}, {4, Pi}, {12, Pi / 2}, {33, Pi / 3.1}, {256, Pi},
+                          {16, Pi / 1.3}, {32, Pi}, {8, Pi / 1.9}};
     const std::vector<double> Positions = {700.0, 700.5, 701.25, 702.999999999, 703.0000001, 704.75};
     for (const Case& K : Cases) {
         for (int C = 1; C <= 2; ++C) {
