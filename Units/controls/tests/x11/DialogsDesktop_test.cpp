@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -209,12 +210,21 @@ TEST(DialogsDesktop, AHoveredSwatchPreviewsAndEscapeRestores)
     RememberRecentColor(0x0000AA);
     std::atomic<int32_t> Previewed{-1}, After{-1};
     std::atomic<bool> Ended{false};
-    auto Shown = [](std::atomic<int32_t>& Into) {
-        QueueCall([&Into] {
-            if (auto* F = ShownDialog<TNameEditForm>())
-                Into = F->CurrentColor();
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Reads what the dialog shows until it is Expected (a loaded machine may take a while to
+    // take a key), each read done before the next is asked for.
+    auto Shown = [](std::atomic<int32_t>& Into, int32_t Expected) {
+        for (int32_t Try = 0; Try < 50 && Into != Expected; ++Try) {
+            auto Read = std::make_shared<std::atomic<bool>>(false);
+            QueueCall([&Into, Read] {
+                if (auto* F = ShownDialog<TNameEditForm>())
+                    Into = F->CurrentColor();
+                *Read = true;
+            });
+            for (int32_t Wait = 0; Wait < 100 && !*Read; ++Wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (Into != Expected)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     };
     std::string ColorButton;
     std::thread User;
@@ -225,9 +235,9 @@ TEST(DialogsDesktop, AHoveredSwatchPreviewsAndEscapeRestores)
         ColorButton = MiddleOnScreen(*F->ColorBtn);
         User = std::thread([&] {
             x11test::RunOnDisplay("xdotool mousemove " + ColorButton + " click 1 sleep 0.5 key Down Down Down");
-            Shown(Previewed);
+            Shown(Previewed, 0x0000AA);
             x11test::RunOnDisplay("xdotool key Escape");
-            Shown(After);
+            Shown(After, 0x101010);
             for (int32_t Turn = 0; Turn < 20 && !Ended; ++Turn)
                 x11test::RunOnDisplay("xdotool key Escape sleep 0.5");
         });
