@@ -33,5 +33,8 @@ void ResetFilterState(TIIRParams& Params);
 // Stereo, output the position; u starts at StartStiffness and rises by StiffnessInc per frame.
 void SpringFollow_32FS(TIIRParams& Params, const float* Src, float* Dst, int32_t Frames, float StartStiffness,
                        float StiffnessInc);
+// The same on mono frames; the right channel's state is set to the left's.
+void SpringFollow_32FM(TIIRParams& Params, const float* Src, float* Dst, int32_t Frames, float StartStiffness,
+                       float StiffnessInc);
 // Mono, output the input minus the position, u = Freq.
 void SpringHighPass_32FM(TIIRParams& Params, const float* Src, float* Dst, int32_t Count);

@@ -62,8 +62,8 @@ void TMixVoice::Process(TLocalRenderer& Renderer)
     int32_t Produced;
     bool Ended;
     // A mono sample stays mono through the filter and into the track's mix; it is widened only
-    // for the stages that work on stereo (the fast low-pass, a declicker at work).
-    bool Mono = State == 0 && Resampler.NumChans == 1 && !(Filtered && RFParams.FType == IIR_FastLP);
+    // for a declicker at work, which works on stereo.
+    bool Mono = State == 0 && Resampler.NumChans == 1;
     if (State == 0) {
         ComputeStretch();
         Buffer = Renderer.TempMixBuffer[3];
@@ -132,7 +132,7 @@ void TMixVoice::Process(TLocalRenderer& Renderer)
         case IIR_FastLP: {
             const float MaxStep = Renderer.Ramp_Res_Norm;
             const float Inc = std::clamp((RFParams.Freq - StartFreq) / float(Length), -MaxStep, MaxStep);
-            SpringFollow_32FS(RFParams, Buffer, Out, Length, StartFreq, Inc);
+            (Mono ? SpringFollow_32FM : SpringFollow_32FS)(RFParams, Buffer, Out, Length, StartFreq, Inc);
             // The next slice glides on from the stiffness reached.
             RFParams.Freq = StartFreq + Inc * float(Length);
             break;

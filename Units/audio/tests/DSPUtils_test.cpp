@@ -202,6 +202,17 @@ TEST(SpringFollowers, FollowAndHighPass)
         ASSERT_FLOAT_EQ(Rising[2 * i], float(T)) << i;
     }
 
+    // Mono follows as the stereo follower's left side does, and leaves both sides' state alike.
+    TIIRParams M;
+    M.Q = 0.5f;
+    std::vector<float> MonoStep(20, 1.0f), Mono(20);
+    SpringFollow_32FM(M, MonoStep.data(), Mono.data(), 20, 0.1f, 0.01f);
+    for (int i = 0; i < 20; i++)
+        ASSERT_EQ(Mono[i], Rising[2 * i]) << i;
+    EXPECT_EQ(M.Mem.LPos, Q.Mem.LPos);
+    EXPECT_EQ(M.Mem.RPos, M.Mem.LPos);
+    EXPECT_EQ(M.Mem.RSpeed, M.Mem.LSpeed);
+
     // High-pass: a constant input decays to exactly 0 state once it is settled, in place.
     TIIRParams H;
     H.Freq = 0.2f;

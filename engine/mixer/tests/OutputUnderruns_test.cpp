@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 // Real time on the null device's clock: a render slower than a half of 128 frames (2.9 ms).
 TEST(OutputUnderruns, ASlowRenderCountsUnderrunsAndRefreshesTheLabel)
 {
@@ -12,7 +15,9 @@ TEST(OutputUnderruns, ASlowRenderCountsUnderrunsAndRefreshesTheLabel)
     Rig.MakeDevice = [] { return std::make_unique<TNullOutputStream>(TStreamPacing::Clock); };
     Rig.Output.DS.DSBufferLength = 128;
     Rig.Open(0);
-    for (int Try = 0; Try < 3000 && Rig.Output.GetUnderrunCount() < 3; ++Try)
+    // A loaded machine renders each slow half more slowly still: the wait is bounded by time.
+    const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Rig.Output.GetUnderrunCount() < 3 && std::chrono::steady_clock::now() < Until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Rig.Output.CloseAudioDevice();
     EXPECT_GE(Rig.Output.GetUnderrunCount(), 3);
