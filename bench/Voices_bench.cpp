@@ -3,7 +3,8 @@
 // of a preset that sounds one mono voice per note (reverb and chorus off), with its default
 // 4-point and its 7-point interpolation. Ours runs with 6-point Hermite interpolation (quality
 // 2), held against FluidSynth's default, and with the default quality (4, 24 points), held
-// against its 7-point mode.
+// against its 7-point mode. Apart from them, Hermite voices with the fast low-pass (filter type
+// 0, which filters as the envelope moves the cut-off) against the same with the biquad.
 #include "RatioReporter.h"
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PublicChannel.h"
@@ -49,7 +50,7 @@ struct TOurVoices {
     TVoiceEngine Engine{Mix, Hosting, Song, VoiceLinks};
     std::unique_ptr<TPublicChannel> Channel;
 
-    TOurVoices(int32_t N, int32_t Quality)
+    TOurVoices(int32_t N, int32_t Quality, int32_t FilterType)
     {
         Mix.CreateVoicePools();
         Mix.Voices = std::make_unique<TVoicePool<TMixVoice>>(N + 64);
@@ -61,7 +62,7 @@ struct TOurVoices {
         TPublicChannel& C = *Channel;
         C.SetType(ChanType_Sampler, false);
         C.SetTargetFXTrack(1);
-        C.FType = 1;  // the biquad low-pass
+        C.FType = FilterType;
         C.Levels.FCut = 0.7f;
         C.Levels.FRes = 0.3f;
         TChanWAVSample& S = *C.WAVSample;
@@ -115,10 +116,11 @@ struct TOurVoices {
     }
 };
 
-void BM_Ours(benchmark::State& State, int32_t Quality)
+// Filter types: 1 the biquad low-pass, 0 the fast low-pass.
+void BM_Ours(benchmark::State& State, int32_t Quality, int32_t FilterType)
 {
     const int32_t N = int32_t(State.range(0));
-    TOurVoices Ours(N, Quality);
+    TOurVoices Ours(N, Quality, FilterType);
     for (auto _ : State) {
         Ours.RenderBlock();
         benchmark::DoNotOptimize(Ours.Hosting.FXTracks[1].Buffer()[0]);
@@ -193,8 +195,9 @@ void BM_FluidSynth(benchmark::State& State, int Interpolation)
 // About six seconds of audio each, which FluidSynth's held notes outlast (its voices counter
 // shows how many still sound at the end).
 constexpr int64_t Blocks = 1000;
-BENCHMARK_CAPTURE(BM_Ours, hermite, 2)->Arg(VoiceCounts[0])->Arg(VoiceCounts[1])->Iterations(Blocks);
-BENCHMARK_CAPTURE(BM_Ours, default_quality, 4)->Arg(VoiceCounts[0])->Arg(VoiceCounts[1])->Iterations(Blocks);
+BENCHMARK_CAPTURE(BM_Ours, hermite, 2, 1)->Arg(VoiceCounts[0])->Arg(VoiceCounts[1])->Iterations(Blocks);
+BENCHMARK_CAPTURE(BM_Ours, default_quality, 4, 1)->Arg(VoiceCounts[0])->Arg(VoiceCounts[1])->Iterations(Blocks);
+BENCHMARK_CAPTURE(BM_Ours, hermite_fast_low_pass, 2, 0)->Arg(VoiceCounts[1])->Iterations(Blocks);
 BENCHMARK_CAPTURE(BM_FluidSynth, default, int(FLUID_INTERP_DEFAULT))
     ->Arg(VoiceCounts[0])->Arg(VoiceCounts[1])->Iterations(Blocks);
 BENCHMARK_CAPTURE(BM_FluidSynth, seventh_order, int(FLUID_INTERP_7THORDER))
@@ -227,6 +230,9 @@ int main(int argc, char** argv)
         Reporter.PrintRatio(("voices per core, default quality over FluidSynth 7-point" + Voices).c_str(),
                             "BM_FluidSynth/seventh_order" + Arg, "BM_Ours/default_quality" + Arg);
     }
+    const std::string Arg = "/" + std::to_string(VoiceCounts[1]) + "/iterations:" + std::to_string(Blocks);
+    Reporter.PrintRatio("voices per core, hermite with the fast low-pass over the biquad",
+                        "BM_Ours/hermite" + Arg, "BM_Ours/hermite_fast_low_pass" + Arg);
     benchmark::Shutdown();
     return 0;
 }
