@@ -684,9 +684,13 @@ void TIPKernelState::SetSincConstants(int32_t N, double W)
         SinCB = W == Pi ? -2.0 : 2 * std::cos(W);
     }
     if (NewN || NewW) {
-        // Left taps hold w j (j = -(N-1) .. 0), right taps w (j - 1) (j = 1 .. N).
-        FillRotation(TapCosW, TapSinW, W, 1 - N, N);
+        // Right taps hold w (j - 1) (j = 1 .. N), left taps w j (j = -(N-1) .. 0): the right
+        // ones mirrored with the sine negated, as the rotation would give them.
         FillRotation(TapCosW + N, TapSinW + N, W, 0, N);
+        for (int32_t K = 0; K < N; ++K) {
+            TapCosW[K] = TapCosW[2 * N - 1 - K];
+            TapSinW[K] = -TapSinW[2 * N - 1 - K];
+        }
     }
     if (ProcessorHasAVX2FMA && (NewN || !Tables.FullBand)) {
         PrepareSincTables(N);
