@@ -48,9 +48,10 @@ void TPeakLookahead::SetBufferSize(int32_t Value)
     FBlockNotAnd = ~FBlockAnd;
     ValueBufferLength = RoundUpToFour(Value);
     BlockBufferLength = FBlockSize == 1 ? 0 : RoundUpToFour(CeilDiv(Value, FBlockSize));
-    FStorage.assign(static_cast<size_t>(ValueBufferLength + BlockBufferLength), 0.0f);
+    FStorage.assign(static_cast<size_t>(ValueBufferLength + BlockBufferLength + FBlockSize + 1), 0.0f);
     ValueBuffer = FStorage.data();
     BlockBuffer = ValueBuffer + ValueBufferLength;
+    OlderMax = BlockBuffer + BlockBufferLength;
     Reset();
 }
 
@@ -58,8 +59,19 @@ void TPeakLookahead::Reset()
 {
     std::fill(FStorage.begin(), FStorage.end(), 0.0f);
     FTime = OldTime = TimeInBlock = 0;
-    OldMax = BlockBufferMax = 0.0f;
-    TimeInBlockL = CeilDiv(FBlockAnd ? std::min(FBufferSize, FBlockSize) : FBufferSize, 4) - 1;
+    OldMax = BlockBufferMax = NewerMax = 0.0f;
+    TimeInBlockL = CeilDiv(FBufferSize, 4) - 1;  // the groups scanned where the window has no blocks
+}
+
+// Slot Start (just written) begins a block: the rest of its slots hold the last pass's values.
+void TPeakLookahead::EnterBlock(int32_t Start)
+{
+    const int32_t Length = std::min(Start + FBlockSize, FBufferSize) - Start;
+    OlderMax[Length] = 0.0f;
+    for (int32_t K = Length - 1; K >= 1; --K)
+        OlderMax[K] = std::max(OlderMax[K + 1], ValueBuffer[Start + K]);
+    TimeInBlock = Start;
+    NewerMax = 0.0f;
 }
 
 void TPeakLookahead::InputAndGetPeak(float* Value, int32_t Length)
@@ -70,17 +82,20 @@ void TPeakLookahead::InputAndGetPeak(float* Value, int32_t Length)
         if (++I == N)
             I = 0;
         ValueBuffer[I] = Value[P];
-        if (FBlockAnd && (I & FBlockAnd) == 0) {
-            // Entering a block: the one just left keeps its maximum, the one entered starts over.
-            BlockBuffer[OldTime >> FBlockShift] = OldMax;
-            BlockBuffer[I >> FBlockShift] = 0.0f;
-            BlockBufferMax = MaxOfGroups(BlockBuffer, BlockBufferLength / 4);
-            TimeInBlock = I & FBlockNotAnd;
-            TimeInBlockL = CeilDiv(std::min(TimeInBlock + FBlockSize, N) - TimeInBlock, 4) - 1;
-            OldTime = I;
+        if (!FBlockAnd) {
+            OldMax = MaxOfGroups(ValueBuffer, TimeInBlockL + 1);
+        } else {
+            if ((I & FBlockAnd) == 0) {
+                // The block just left keeps its maximum, the one entered starts over.
+                BlockBuffer[OldTime >> FBlockShift] = OldMax;
+                BlockBuffer[I >> FBlockShift] = 0.0f;
+                BlockBufferMax = MaxOfGroups(BlockBuffer, BlockBufferLength / 4);
+                EnterBlock(I);
+                OldTime = I;
+            }
+            NewerMax = std::max(NewerMax, Value[P]);
+            OldMax = std::max(NewerMax, OlderMax[I - TimeInBlock + 1]);
         }
-        // The current block's slots still hold its older values that are inside the window.
-        OldMax = MaxOfGroups(ValueBuffer + TimeInBlock, TimeInBlockL + 1);
         Value[P] = std::max(OldMax, BlockBufferMax);
     }
     FTime = I;

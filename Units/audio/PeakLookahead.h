@@ -1,7 +1,7 @@
 #pragma once
 // Sliding maximum of the last N magnitudes, per value. The ring is split into blocks of about
-// sqrt N values so each value costs one scan of its block plus, once per block, one scan of
-// the block maxima.
+// sqrt N values: entering a block scans its older values once for their maxima from each slot
+// on, and the block maxima once; each value then costs two comparisons.
 #include <cstdint>
 #include <vector>
 
@@ -37,9 +37,15 @@ public:
     int32_t BlockSize() const { return FBlockSize; }
 
 private:
-    std::vector<float> FStorage; // ValueBuffer, then BlockBuffer
+    void EnterBlock(int32_t Start);
+
+    std::vector<float> FStorage; // ValueBuffer, then BlockBuffer, then OlderMax
     float* ValueBuffer = nullptr;
     float* BlockBuffer = nullptr;
+    // For the current block, the maximum of its older values (those of the last pass still in
+    // the window) from slot k of the block on; 0 past its end.
+    float* OlderMax = nullptr;
+    float NewerMax = 0.0f;       // the maximum of the current block's values of this pass
     int32_t ValueBufferLength = 0;
     int32_t BlockBufferLength = 0;
     int32_t FBlockSize = 1;
