@@ -3,6 +3,7 @@
 // The voice engine fills the voice lists and asks for a rebuild when the table is stale; the
 // build and the mono slide run on the audio thread and never allocate, so the lists get their
 // capacity on the GUI thread.
+#include "engine/channels/ArpLists.h"
 #include "engine/channels/ChannelLevels.h"
 
 #include <bit>
@@ -11,7 +12,6 @@
 #include <vector>
 
 inline constexpr int32_t ColorGroupCount = 16;
-inline constexpr int32_t MaxHeldVoices = 132;  // one per note
 inline constexpr int32_t MaxArpRange = 6;      // octaves, as the settings allow
 inline constexpr int32_t MaxArpRepeat = 6;
 inline constexpr int32_t MaxSpreadOctaves = 5;
@@ -42,11 +42,9 @@ struct TArpSettings {
 };
 
 struct TColorParams {
-    TColorParams() { HeldVoices.reserve(MaxHeldVoices); }
-
-    std::vector<TArpVoice*> HeldVoices;  // keys still down, oldest first; capacity MaxHeldVoices
+    THeldVoiceList HeldVoices;  // keys still down, oldest first
     TArpVoice* MonoVoice = nullptr;
-    std::vector<TLevelParams> ArpTable;  // one arpeggio cycle
+    TArpSteps ArpTable;  // one arpeggio cycle
     int32_t ArpChordKind = 0;            // the chord kind the table was built for
     int32_t NextStepTime = NoNextArpStep;
     uint8_t Stale = 1;

@@ -3,6 +3,7 @@
 // rack row's pan and volume knobs for a kind.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum : int32_t {
     ChanType_Sampler = 0,
@@ -31,7 +32,7 @@ bool IsValidChannelType(int32_t ChanType);
 struct TRowKnobSettings {
     int32_t Default = 0;
     bool HasDetent = false;
-    std::u16string Hint;
+    std::u16string_view Hint;  // one of the fixed texts, not copied into every channel
 };
 
 struct TRowKnobs {

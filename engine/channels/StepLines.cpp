@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "Units/base/AllTools_Color.h"
 
@@ -52,9 +53,9 @@ void TStepLine::Fill()
 
 TStepLine& TStepLines::AllocPat(int32_t PatNum)
 {
-    std::unique_ptr<TStepLine>& L = FLines[size_t(PatNum)];
+    TStepLine*& L = FLines[size_t(PatNum)];
     if (!L) {
-        L = std::make_unique<TStepLine>();
+        L = &TakeLine();
         L->Fill();
         FHasLine[size_t(PatNum / 64)] |= uint64_t(1) << (PatNum % 64);
     }
@@ -63,12 +64,44 @@ TStepLine& TStepLines::AllocPat(int32_t PatNum)
 
 void TStepLines::ResetPat(int32_t PatNum)
 {
-    std::unique_ptr<TStepLine>& L = FLines[size_t(PatNum)];
+    TStepLine*& L = FLines[size_t(PatNum)];
     if (!L)
         return;
     TPICriticalSectionLock Lock(FNotesLock);
-    L.reset();
+    ReturnLine(L);
+    L = nullptr;
     FHasLine[size_t(PatNum / 64)] &= ~(uint64_t(1) << (PatNum % 64));
+}
+
+TStepLine& TStepLines::TakeLine()
+{
+    constexpr uint32_t AllUsed = (uint32_t(1) << LinesPerBlock) - 1;
+    TLineBlock* Block = FBlocks.get();
+    while (Block && Block->Used == AllUsed)
+        Block = Block->Next.get();
+    if (!Block) {
+        auto Made = std::make_unique<TLineBlock>();
+        Made->Next = std::move(FBlocks);
+        FBlocks = std::move(Made);
+        Block = FBlocks.get();
+    }
+    const int32_t Free = std::countr_one(Block->Used);
+    Block->Used |= uint32_t(1) << Free;
+    return Block->Lines[size_t(Free)];
+}
+
+void TStepLines::ReturnLine(const TStepLine* L)
+{
+    for (std::unique_ptr<TLineBlock>* Link = &FBlocks; *Link; Link = &(*Link)->Next) {
+        TLineBlock& Block = **Link;
+        const TStepLine* First = Block.Lines.data();
+        if (std::less<>{}(L, First) || !std::less<>{}(L, First + LinesPerBlock))
+            continue;
+        Block.Used &= ~(uint32_t(1) << (L - First));
+        if (Block.Used == 0)
+            *Link = std::move(Block.Next);
+        return;
+    }
 }
 
 bool TStepLines::SetFX(int32_t PatNum, int32_t Pos, int32_t FXNum, uint8_t Value)

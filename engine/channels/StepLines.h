@@ -52,7 +52,7 @@ class TStepLines {
 public:
     explicit TStepLines(TPICriticalSection& NotesLock) : FNotesLock(NotesLock) {}
 
-    TStepLine* Line(int32_t PatNum) const { return FLines[size_t(PatNum)].get(); }
+    TStepLine* Line(int32_t PatNum) const { return FLines[size_t(PatNum)]; }
     TStepLine& AllocPat(int32_t PatNum);
     // Under the notes lock: the audio thread may be reading the pattern.
     void ResetPat(int32_t PatNum);
@@ -75,8 +75,20 @@ public:
 private:
     template <class F> bool AllSteps(int32_t PatNum, int32_t SSLength, F Holds) const;
 
+    // Lines come in blocks of several, so that a channel with steps in a few patterns (what a
+    // load makes of most) allocates once; a block goes when its last line does.
+    static constexpr int32_t LinesPerBlock = 8;
+    struct TLineBlock {
+        std::array<TStepLine, LinesPerBlock> Lines;
+        uint32_t Used = 0; // bit I: Lines[I] is a pattern's
+        std::unique_ptr<TLineBlock> Next;
+    };
+    TStepLine& TakeLine();
+    void ReturnLine(const TStepLine* L);
+
     TPICriticalSection& FNotesLock;
-    std::array<std::unique_ptr<TStepLine>, PatternCount> FLines;
+    std::unique_ptr<TLineBlock> FBlocks;
+    std::array<TStepLine*, PatternCount> FLines{};
     // Bit P of word P / 64: pattern P has a line. A load walks every channel's lines.
     std::array<uint64_t, (PatternCount + 63) / 64> FHasLine{};
 };

@@ -16,6 +16,11 @@ void TMixerTracks::SetFXTrackName(int32_t Index, const std::u16string& Name)
     for (TPluginRack* Slot : T.PluginsT)
         if (Slot)
             Slot->SetName(Slot->PluginName);
+    TracksRenamed();
+}
+
+void TMixerTracks::TracksRenamed()
+{
     Links.TracksChangedOnControllers();
     DispatchToNativePlugins(Hosting, 25, 0, 0);
     Hosting.Links.RefreshMixer();

@@ -53,10 +53,11 @@ void TMixerTracks::CreateFXTracks()
             FSlots.push_back(std::make_unique<TPluginRack>(Hosting, I, S));
         T.HasPlugins = I == MasterFXTrack;
         UpdateFXTrackEnabledPlugins(Hosting, I);
-        SetFXTrackName(I, u"");
         T.Renderer = &Hosting.Mix.MainRenderer;
         UpdateFXTrackLevels(T);
     }
+    // The new slots hold no plugin: their names and captions have nothing to show yet.
+    TracksRenamed();
 }
 
 void TMixerTracks::ResetFXTrack(int32_t Index)

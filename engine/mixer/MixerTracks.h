@@ -65,7 +65,8 @@ public:
     TMixerTracks(const TMixerTracks&) = delete;
     TMixerTracks& operator=(const TMixerTracks&) = delete;
 
-    // Once, before any audio runs: defaults of every record and its ten slots.
+    // Once, before any audio runs: defaults of every record and its ten slots. Controllers,
+    // plugins and the mixer window hear of the new tracks once, when all are made.
     void CreateFXTracks();
 
     TFXTrack* Tracks();
@@ -159,6 +160,8 @@ public:
     TMixerOptions Options;
 
 private:
+    // Controllers, plugins and the mixer window show the tracks' names again.
+    void TracksRenamed();
     bool InSoloSet(int32_t Index, int32_t T) const;
     void SetDefaultRouting(int32_t Index);
     void SwitchOffSends(int32_t Index, int32_t LastDest);

@@ -83,7 +83,8 @@ TEST(ArpTable, HeldNotes)
     EXPECT_EQ(PitchesOf(Group), (std::vector<float>{0, 400, 700, 1200, 1600, 1900, 1600, 1200, 700, 400}));
 
     TFakeArpVoice Low(-300, -0.5f), High(200, 0.5f);
-    Group.HeldVoices = {&Low, &High};
+    Group.HeldVoices.push_back(&Low);
+    Group.HeldVoices.push_back(&High);
     BuildArpTable(Group, Held, Major);
     EXPECT_EQ(Group.ArpChordKind, -1);
     EXPECT_EQ(PitchesOf(Group), (std::vector<float>{-300, 200, 900, 1400, 900, 200}));
@@ -119,7 +120,8 @@ TEST(ArpTable, MonoSlide)
     DoMonoSlide(Group, 12);
     EXPECT_EQ(Mono.Reactivations, 0);
 
-    Group.HeldVoices = {&First, &Last};
+    Group.HeldVoices.push_back(&First);
+    Group.HeldVoices.push_back(&Last);
     DoMonoSlide(Group, 12);
     EXPECT_EQ(Mono.Reactivations, 1);
     EXPECT_EQ(Mono.SlideTicks, 12);

@@ -59,6 +59,29 @@ TEST(StepLines, NextLineFindsThePatternsWithLinesAcrossWords)
     EXPECT_EQ(L.NextLine(65), PatternCount);
 }
 
+// Lines share blocks: resetting some patterns, or emptying a block, leaves the others' steps,
+// and a pattern that takes a freed place starts from the defaults.
+TEST(StepLines, EachPatternKeepsItsOwnLineAsOthersAreResetAndRetaken)
+{
+    TStepsFixture F;
+    TStepLines& L = F.Chan(0).SSGrid.Lines;
+    constexpr int32_t Patterns = 20;
+    for (int32_t P = 1; P <= Patterns; ++P)
+        L.SetFX(P, P % StepLineSteps, spDot, StepDotOn);
+    for (int32_t P = 1; P <= Patterns; P += 2)
+        L.ResetPat(P);
+    for (int32_t P = 1; P <= Patterns; P += 4)
+        L.AllocPat(P);
+    for (int32_t P = 1; P <= Patterns; ++P) {
+        const bool Kept = P % 2 == 0, Retaken = P % 4 == 1;
+        ASSERT_EQ(L.Line(P) != nullptr, Kept || Retaken) << P;
+        EXPECT_EQ(L.FirstStepOn(P, StepLineSteps), Kept ? P % StepLineSteps : -1) << P;
+    }
+    for (int32_t P = 1; P <= Patterns; ++P)
+        L.ResetPat(P);
+    EXPECT_EQ(L.NextLine(0), PatternCount);
+}
+
 TEST(StepLines, ParameterColours)
 {
     for (int32_t Row = 0; Row < StepParamCount; ++Row) {

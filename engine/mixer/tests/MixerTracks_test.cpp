@@ -215,6 +215,29 @@ TEST_F(MixerTrackTable, EnablingToggles)
     EXPECT_GT(Rig.Posts.ProjectChangedCount.load(), 0);
 }
 
+// The controllers hear of the new tracks once, when every track has its slots.
+TEST(MixerTrackCreation, ControllersHearOfTheNewTracksOnceWithEveryTrackMade)
+{
+    struct TCountingLinks : TMixerTrackLinks {
+        void TracksChangedOnControllers() override
+        {
+            ++Notices;
+            TracksMade = 0;
+            for (int32_t I = 0; I < FXTrackCount; ++I)
+                TracksMade += Mixer->Track(I).Renderer && Mixer->Track(I).PluginsT[FXSlotCount - 1];
+        }
+        TMixerTracks* Mixer = nullptr;
+        int32_t Notices = 0, TracksMade = 0;
+    };
+    TPluginSlotRig Slots;
+    TCountingLinks TrackLinks;
+    TMixerTracks Mixer{Slots.Hosting, TrackLinks};
+    TrackLinks.Mixer = &Mixer;
+    Mixer.CreateFXTracks();
+    EXPECT_EQ(TrackLinks.Notices, 1);
+    EXPECT_EQ(TrackLinks.TracksMade, FXTrackCount);
+}
+
 TEST_F(MixerTrackTable, RenamingATrackUpdatesItsSlotCaptionsPluginsAndControllers)
 {
     TPluginRack& Slot = *Mixer.Track(4).PluginsT[3];
