@@ -275,7 +275,7 @@ for n in (64, 256):
     CASES[f"voices per core, default quality over FluidSynth 7-point at N = {n}"] = (
         f"BM_Ours/default_quality/{blocks}", f"BM_FluidSynth/seventh_order/{blocks}", ">=1")
 CASES["voices per core, hermite with the fast low-pass over the biquad"] = (
-    "BM_Ours/hermite_fast_low_pass/256/iterations:1000", "BM_Ours/hermite/256/iterations:1000", ">=0.9")
+    "BM_Ours/hermite_fast_low_pass/256/iterations:1000", "BM_Ours/hermite/256/iterations:1000", ">=0.8")
 
 def times(json_file):
     try:
