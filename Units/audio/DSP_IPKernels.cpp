@@ -423,8 +423,8 @@ struct TTableBatch {
 // evaluated kernel clamps it, as the nearest taps divide by their distances, and the seeds are
 // made in single precision, which the table's own rounding leaves room for.
 template <bool Cut>
-__attribute__((target("avx2,fma"), always_inline)) inline void FillTableBatch(const TIPKernelState* R, int32_t First,
-                                                                             int32_t Count, int32_t Taps, TTableBatch& B)
+__attribute__((target("avx2,fma"), always_inline)) inline void
+FillTableBatch(const TIPKernelState* R, int32_t First, int32_t Count, int32_t Taps, TTableBatch& B)
 {
     alignas(32) double Padded[8] = {};
     const double* Pos = R->IPBuffer.Pos + First;
@@ -451,6 +451,19 @@ __attribute__((target("avx2,fma"), always_inline)) inline void FillTableBatch(co
         _mm256_store_ps(B.Inverse[0], _mm256_div_ps(One, P));
         _mm256_store_ps(B.Inverse[1], _mm256_div_ps(One, _mm256_sub_ps(P, One)));
     }
+}
+
+// The two rows of a table around frame B of the batch, and the weight of the second.
+struct TFrameRows {
+    const float* First;
+    const float* Next;
+    __m256 Weight;
+};
+
+VN_AVX2 inline TFrameRows RowsOf(const float* Table, int32_t Taps, const TTableBatch& Batch, int32_t B)
+{
+    const float* First = Table + Batch.RowOffset[B];
+    return {First, First + Taps, _mm256_set1_ps(Batch.Weight[B])};
 }
 
 // Horizontal sums of a frame's accumulator: the mono sum, or left and right from interleaved lanes.
@@ -557,22 +570,20 @@ VN_AVX2 void FullBandSincAvx2(TIPKernelState* R, float* Out, int32_t Length)
         FillTableBatch<false>(R, First, Count, Taps, Batch);
         for (int32_t B = 0; B < Count; ++B) {
             const int32_t I = First + B;
-            const float* Row0 = R->Tables.FullBand + Batch.RowOffset[B];
-            const float* Row1 = Row0 + Taps;
-            const __m256 Weight = _mm256_set1_ps(Batch.Weight[B]);
+            const TFrameRows Rows = RowsOf(R->Tables.FullBand, Taps, Batch, B);
             const T* X = FrameAt<T>(R, I) - (N - 1) * C;
             __m256 Acc0 = _mm256_setzero_ps(), Acc1 = _mm256_setzero_ps();
             for (int32_t K = 0; K < Taps; K += 8) {
-                const __m256 A = _mm256_load_ps(Row0 + K), Next = _mm256_load_ps(Row1 + K);
+                const __m256 A = _mm256_load_ps(Rows.First + K), Next = _mm256_load_ps(Rows.Next + K);
                 if constexpr (C == 1) {
                     const __m256 V = Load8x(X + K);
                     Acc0 = _mm256_fmadd_ps(A, V, Acc0);
                     Acc1 = _mm256_fmadd_ps(Next, V, Acc1);
                 } else {
-                    AddTaps<T, C>(_mm256_fmadd_ps(Weight, _mm256_sub_ps(Next, A), A), X + 2 * K, Acc0, Acc1);
+                    AddTaps<T, C>(_mm256_fmadd_ps(Rows.Weight, _mm256_sub_ps(Next, A), A), X + 2 * K, Acc0, Acc1);
                 }
             }
-            const __m256 Acc = C == 1 ? _mm256_fmadd_ps(Weight, _mm256_sub_ps(Acc1, Acc0), Acc0)
+            const __m256 Acc = C == 1 ? _mm256_fmadd_ps(Rows.Weight, _mm256_sub_ps(Acc1, Acc0), Acc0)
                                       : _mm256_add_ps(Acc0, Acc1);
             StoreFrame<C>(Acc, Scale, Out + C * I);
         }
@@ -603,16 +614,14 @@ VN_AVX2 void CutSincAvx2(TIPKernelState* R, float* Out, int32_t Length)
         for (int32_t B = 0; B < Count; ++B) {
             const int32_t I = First + B;
             const TTapSines Sines{Batch.Seeds[0][B], Batch.Seeds[1][B], Batch.Seeds[2][B], Batch.Seeds[3][B], N, Right};
-            const float* Row0 = R->Tables.Windowed + Batch.RowOffset[B];
-            const float* Row1 = Row0 + Taps;
-            const __m256 Weight = _mm256_set1_ps(Batch.Weight[B]);
+            const TFrameRows Rows = RowsOf(R->Tables.Windowed, Taps, Batch, B);
             const __m256 InverseP = _mm256_set1_ps(Batch.Inverse[0][B]);
             const __m256 InverseP1 = _mm256_set1_ps(Batch.Inverse[1][B]);
             const T* X = FrameAt<T>(R, I) - (N - 1) * C;
             __m256 Acc0 = _mm256_setzero_ps(), Acc1 = _mm256_setzero_ps();
             for (int32_t K = 0; K < Taps; K += 8) {
-                const __m256 A = _mm256_load_ps(Row0 + K), Next = _mm256_load_ps(Row1 + K);
-                __m256 H = _mm256_mul_ps(Sines.At(R, K), _mm256_fmadd_ps(Weight, _mm256_sub_ps(Next, A), A));
+                const __m256 A = _mm256_load_ps(Rows.First + K), Next = _mm256_load_ps(Rows.Next + K);
+                __m256 H = _mm256_mul_ps(Sines.At(R, K), _mm256_fmadd_ps(Rows.Weight, _mm256_sub_ps(Next, A), A));
                 if (K == NearFrom || K == NearTo) {
                     __m256 Inverse = K == NearFrom ? _mm256_blendv_ps(One, InverseP, AtZero) : One;
                     if (K == NearTo)
