@@ -242,7 +242,8 @@ TEST(ProjectCommands, AChangedProjectIsNeverDroppedUnasked)
             ASSERT_FALSE(Boxes.empty());
             EXPECT_EQ(Boxes[0].Flags, 35u);
             const bool Stays = A == Cancel || A == YesUntitled || A == YesFailing;
-            EXPECT_EQ(Rig.Project().ProjectChanged(), Stays ? 1 : 0);
+            // Changed (1), or changed and autosaved on the way (2): either keeps it.
+            EXPECT_EQ(Rig.Project().ProjectChanged() != 0, Stays);
             EXPECT_EQ(Ended, Way.Closes && !Stays) << "the program ends only once nothing is lost";
             if (Stays) {
                 EXPECT_EQ(TProjectRig::Genre(), u"133") << "the changed project is still loaded";
