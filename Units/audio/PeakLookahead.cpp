@@ -45,7 +45,6 @@ void TPeakLookahead::SetBufferSize(int32_t Value)
     FBlockShift = K;
     FBlockSize = int32_t(1) << K;
     FBlockAnd = FBlockSize - 1;
-    FBlockNotAnd = ~FBlockAnd;
     ValueBufferLength = RoundUpToFour(Value);
     BlockBufferLength = FBlockSize == 1 ? 0 : RoundUpToFour(CeilDiv(Value, FBlockSize));
     FStorage.assign(static_cast<size_t>(ValueBufferLength + BlockBufferLength + FBlockSize + 1), 0.0f);
@@ -58,9 +57,8 @@ void TPeakLookahead::SetBufferSize(int32_t Value)
 void TPeakLookahead::Reset()
 {
     std::fill(FStorage.begin(), FStorage.end(), 0.0f);
-    FTime = OldTime = TimeInBlock = 0;
+    FTime = TimeInBlock = 0;
     OldMax = BlockBufferMax = NewerMax = 0.0f;
-    TimeInBlockL = CeilDiv(FBufferSize, 4) - 1;  // the groups scanned where the window has no blocks
 }
 
 // Slot Start (just written) begins a block: the rest of its slots hold the last pass's values.
@@ -83,15 +81,14 @@ void TPeakLookahead::InputAndGetPeak(float* Value, int32_t Length)
             I = 0;
         ValueBuffer[I] = Value[P];
         if (!FBlockAnd) {
-            OldMax = MaxOfGroups(ValueBuffer, TimeInBlockL + 1);
+            OldMax = MaxOfGroups(ValueBuffer, CeilDiv(N, 4));  // no blocks: the whole window
         } else {
             if ((I & FBlockAnd) == 0) {
                 // The block just left keeps its maximum, the one entered starts over.
-                BlockBuffer[OldTime >> FBlockShift] = OldMax;
+                BlockBuffer[TimeInBlock >> FBlockShift] = OldMax;
                 BlockBuffer[I >> FBlockShift] = 0.0f;
                 BlockBufferMax = MaxOfGroups(BlockBuffer, BlockBufferLength / 4);
                 EnterBlock(I);
-                OldTime = I;
             }
             NewerMax = std::max(NewerMax, Value[P]);
             OldMax = std::max(NewerMax, OlderMax[I - TimeInBlock + 1]);

@@ -51,10 +51,7 @@ private:
     int32_t FBlockSize = 1;
     int32_t FBlockShift = 0;
     int32_t FBlockAnd = 0;
-    int32_t FBlockNotAnd = -1;
-    int32_t OldTime = 0;
-    int32_t TimeInBlock = 0;
-    int32_t TimeInBlockL = 0;
+    int32_t TimeInBlock = 0;     // the current block's first slot
     float OldMax = 0.0f;
     float BlockBufferMax = 0.0f;
 };
