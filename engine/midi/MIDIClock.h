@@ -64,6 +64,8 @@ public:
     bool QueueMIDIOut(int32_t Tick, uint32_t Msg) noexcept { return FQueue.Push(Tick, Msg); }
     // The heard position jumped by Ticks (a loop or a seek): the ticks still to handle follow it.
     void ShiftLastTick(int32_t Ticks) noexcept { FLastMIDITick.fetch_add(Ticks); }
+    // The last tick handled: its clock and queued MIDI have gone out.
+    int32_t LastTick() const noexcept { return FLastMIDITick.load(); }
 
     // Clock mode with a sync output: what the song position pointer goes to.
     bool SendsSongPos();

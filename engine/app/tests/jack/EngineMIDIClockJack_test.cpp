@@ -53,10 +53,10 @@ TEST(EngineMIDIClockJack, TwoSecondsOfTheSongSendAClockForEveryFourthTickPlayed)
     std::this_thread::sleep_for(std::chrono::seconds(1));
     E.Play(true);
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    // The clock's own stop first, so that the ticks read are the last ones it saw; the
-    // transport's stop does more before it reaches the clock.
+    // The clock's own stop first; the transport's stop does more before it reaches the clock.
+    // The song plays on meanwhile, so the ticks are the last ones the clock handled.
     E.MIDIClock().StopMIDIThread();
-    const int32_t Ticks = E.MIDIClock().PlayPosTicks();
+    const int32_t Ticks = E.MIDIClock().Clock().LastTick();
     E.Stop();
     ASSERT_GT(Ticks, 400) << "two seconds at 140 BPM are 448 ticks";
     const size_t Played = size_t(Ticks / 4 + 1);
