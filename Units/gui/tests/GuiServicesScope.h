@@ -18,6 +18,8 @@ public:
     {
         SetDisplay(1080, 96);
         TakeShownMessageBoxes();
+        // Any metrics context sets it, also one a test made on its own.
+        MoveThreshold = 2;
     }
     ~TGuiServicesScope()
     {

@@ -100,6 +100,7 @@ TEST(VectorFrameShapes, ArrowNotchOnTheRightMovesThePathsRightEdgeIn)
 // FillFrameShape has no scaling context: a style that needs one is drawn at design size.
 TEST(VectorFrameShapes, FillFrameShapeDrawsAtDesignSizeWithScaledColour)
 {
+    vntest::TScopedOverride<int32_t> Threshold(MoveThreshold, MoveThreshold);
     TDispMetrics Wide;
     Wide.SetPPI(192);
     vntest::TScopedOverride<TDispMetrics*> Unscaled(UnscaledDispMetrics, nullptr);
