@@ -54,6 +54,7 @@ class TInfoWindowLinks;
 class TMainFileDialogs;
 class IDropTarget;
 class TRackMainLinks;
+class TMainGlobalCommandLinks;
 class TTempoTap;
 class TTempoTapLinks;
 class TParamMenu;
@@ -290,6 +291,7 @@ public:
     std::unique_ptr<TTempoTap> TempoTap;
     // What MIDI input asks of the window, installed in the engine's MIDI path.
     std::unique_ptr<TMainMIDIProcessLinks> MIDIInputLinks;
+    std::unique_ptr<TMainGlobalCommandLinks> GlobalLinks;
     std::unique_ptr<TParamMenu> ParamMenu;
 
     // The application's events (MainFormAppEvents.cpp): hooked when the program runs on its

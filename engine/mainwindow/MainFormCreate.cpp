@@ -38,6 +38,7 @@
 #include "engine/mainwindow/MainCursors.h"
 #include "engine/mainwindow/MainSkinImageWindows.h"
 #include "engine/mainwindow/MainMIDIProcessLinks.h"
+#include "engine/mainwindow/MainGlobalCommandLinks.h"
 #include "engine/mainwindow/MainTapLinks.h"
 #include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mainwindow/ParamMenu.h"
@@ -162,6 +163,7 @@ void TTamborelMainForm::FormCreate()
         TapLinks = std::make_unique<TMainTapLinks>(*this);
         TempoTap = std::make_unique<TTempoTap>(*EngineObjects, *TapLinks);
         MIDIInputLinks = std::make_unique<TMainMIDIProcessLinks>(*this, EngineObjects->MIDIProcess());
+        GlobalLinks = std::make_unique<TMainGlobalCommandLinks>(*this, *EngineObjects);
         EngineObjects->VisualUpdates().DisplayHint = [this](const std::u16string& Hint) {
             ShowHintMsg(Hint);
         };
