@@ -61,6 +61,7 @@
 #include "engine/channels/SongState.h"
 #include "engine/channels/VelMap.h"
 #include "engine/files/frame/ProjectFormat.h"
+#include "engine/files/StateEventValues.h"
 #include "engine/files/StateFileSave.h"
 #include "engine/files/StateModel.h"
 #include "engine/files/StateReader.h"
@@ -234,6 +235,8 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     O.EventValues = std::make_unique<TEventValues>(*O.Rack, *O.Mixer, O.EventValueLinks);
     O.EventValueLinks.Glides = &O.Routine->Glides;
     InstallEventValues(O.EventValues.get());
+    // Projects read and write the real values, not the stream's stand-in table.
+    InstallStateSetEventValue(SetEventValue);
     O.Mixer->CreateFXTracks();
     O.Mixer->ResetFXTracks();
 
@@ -314,6 +317,7 @@ TEngineObjects::~TEngineObjects()
     O.PresetLinks.reset();
     O.Model.reset();
     O.Steps.reset();
+    InstallStateSetEventValue(nullptr);
     InstallEventValues(nullptr);
     O.EventValues.reset();
     O.Render.reset();

@@ -8,10 +8,13 @@
 #include "engine/channels/ChannelSampleLoad.h"
 #include "engine/channels/tests/SampleLoadRig.h"
 #include "engine/files/StateFileSave.h"
+#include "engine/channels/EventControls.h"
 #include "engine/channels/EventValues.h"
+#include "engine/channels/SetEventValue.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/AudioOutput.h"
+#include "engine/mixer/FXEventIDs.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
 #include "engine/mixer/MixVoice.h"
@@ -20,6 +23,7 @@
 #include "engine/mixer/VoiceStart.h"
 #include "engine/mixer/VoiceTrigger.h"
 
+#include "platform/win/CodePage.h"
 #include "platform/win/NamedObjectOwner.h"
 #include "platform/win/NamedSharedMemory.h"
 #include "testing/TempFolder.h"
@@ -152,4 +156,24 @@ TEST(EngineObjects, PluginReferencesAreFoundThroughTheEnginesScanner)
         EXPECT_EQ(E.Hosting().Links.LocatePluginFile("Nowhere.dll", true, -1), "");
     }
     PluginScanner = std::move(Before);
+}
+
+// The levels a project was saved with come back with it: the main volume and the mixer's
+// track levels are written from, and read into, the engine's own values.
+TEST(EngineObjects, AProjectKeepsTheLevelsItWasSavedWith)
+{
+    TEngineObjects E;
+    vntest::TTempFolder Files;
+    const std::u16string File = Utf8ToUtf16(Files.Path("Levels.vnp"));
+    const int32_t IDs[] = {GlobalMainVol, FXEventID(3, 0, FXItemVol), FXEventID(3, 0, FXItemPan),
+                           FXEventID(0, 0, FXItemStereoSep)};
+    std::vector<int32_t> Saved;
+    for (const int32_t ID : IDs)
+        Saved.push_back(SetEventValue(ID, 5000, EV_Write));
+    ASSERT_EQ(E.SaveProject(File), 0);
+    for (const int32_t ID : IDs)
+        SetEventValue(ID, 9000, EV_Write);
+    ASSERT_EQ(E.LoadProject(File), 0);
+    for (size_t I = 0; I < std::size(IDs); ++I)
+        EXPECT_EQ(SetEventValue(IDs[I], 0, EV_Read), Saved[I]) << std::hex << IDs[I];
 }
