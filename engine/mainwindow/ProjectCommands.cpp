@@ -110,6 +110,11 @@ TProjectCommands::TProjectCommands(TTamborelMainForm& SetForm, TEngineObjects& S
     Form.SaveMenu->OnClick = [this](TObject&) { SaveMenuClick(false); };
     Form.SaveNewMenu->OnClick = [this](TObject&) { SaveMenuClick(true); };
     Form.SaveAsMenu->OnClick = [this](TObject&) { SaveAsMenuClick(); };
+    Form.SaveAsBtn->OnClick = [this](TObject&) { SaveAsMenuClick(); };
+    Form.SaveAsBtn->OnMouseDown = [this](TObject&, TMouseButton Button, TShiftState, int32_t, int32_t) {
+        if (Button == TMouseButton::mbRight)
+            SaveMenuClick(true);
+    };
     Form.ExitMenu->OnClick = [this](TObject&) { Form.Close(); };
     Form.RevAutoSaveMenu->OnClick = [this](TObject&) { RevAutoSaveMenuClick(); };
     ZipMaster.OnItemProgress = [this](int64_t Item, int64_t Total) { Form.Ops->ZipMasterProgress(Item, Total); };

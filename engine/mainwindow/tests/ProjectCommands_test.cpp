@@ -5,6 +5,7 @@
 #include "Units/base/AllTools_Text.h"
 #include "Units/base/ProgramPaths.h"
 #include "Units/base/WindowTools.h"
+#include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/gui/AnimationSettings.h"
 #include "Units/gui/MsgBoxRecorder.h"
 #include "engine/app/CloseSignals.h"
@@ -448,6 +449,22 @@ TEST(ProjectCommands, SaveNewVersionNumbersTheName)
         EXPECT_EQ(Rig.Project().ProjectFileName, Rig.Env.Temp.Path16(C.Written));
         EXPECT_TRUE(std::filesystem::exists(Rig.Env.Temp.Path(C.Written)));
     }
+}
+
+// The tool bar's save button saves as; its right button saves a new version.
+TEST(ProjectCommands, TheSaveAsButtonSavesAsAndItsRightButtonANewVersion)
+{
+    TProjectRig Rig;
+    TQuickBtn& Button = *Rig.Start.Main().SaveAsBtn;
+    Rig.Edit(128);
+    Rig.Dialogs.Saves.push_back(Rig.Env.Temp.Path16("tune.vnp"));
+    Button.OnClick(Button);
+    EXPECT_TRUE(std::filesystem::exists(Rig.Env.Temp.Path("tune.vnp")));
+    Button.OnMouseDown(Button, TMouseButton::mbLeft, {}, 0, 0);
+    EXPECT_FALSE(std::filesystem::exists(Rig.Env.Temp.Path("tune_2.vnp")));
+    Button.OnMouseDown(Button, TMouseButton::mbRight, {}, 0, 0);
+    EXPECT_TRUE(std::filesystem::exists(Rig.Env.Temp.Path("tune_2.vnp")));
+    EXPECT_EQ(Rig.Project().ProjectFileName, Rig.Env.Temp.Path16("tune_2.vnp"));
 }
 
 TEST(ProjectCommands, SavingIntoTheBackupFolderAsksFirst)
