@@ -158,15 +158,15 @@ TEST(EngineObjects, PluginReferencesAreFoundThroughTheEnginesScanner)
     PluginScanner = std::move(Before);
 }
 
-// The levels a project was saved with come back with it: the main volume and the mixer's
-// track levels are written from, and read into, the engine's own values.
+// The levels a project was saved with come back with it: the master controls and the mixer's
+// track levels are written from, and read into, the engine's own values, as the channels' are.
 TEST(EngineObjects, AProjectKeepsTheLevelsItWasSavedWith)
 {
     TEngineObjects E;
     vntest::TTempFolder Files;
     const std::u16string File = Utf8ToUtf16(Files.Path("Levels.vnp"));
-    const int32_t IDs[] = {GlobalMainVol, FXEventID(3, 0, FXItemVol), FXEventID(3, 0, FXItemPan),
-                           FXEventID(0, 0, FXItemStereoSep)};
+    const int32_t IDs[] = {GlobalMainVol, GlobalMainPitch, FXEventID(3, 0, FXItemVol), FXEventID(3, 0, FXItemPan),
+                           FXEventID(0, 0, FXItemStereoSep), CI_Vol, CI_Pan};
     std::vector<int32_t> Saved;
     for (const int32_t ID : IDs)
         Saved.push_back(SetEventValue(ID, 5000, EV_Write));
