@@ -44,6 +44,7 @@
 #include "engine/app/EngineStateEvents.h"
 #include "engine/app/ProjectState.h"
 #include "engine/app/EngineTrackLinks.h"
+#include "engine/app/EngineUndoLinks.h"
 #include "engine/app/EngineVoiceLinks.h"
 #include "engine/app/Transport.h"
 #include "engine/app/VisualUpdates.h"
@@ -59,6 +60,7 @@
 #include "engine/channels/SongPatterns.h"
 #include "engine/channels/EventScan.h"
 #include "engine/channels/SongState.h"
+#include "engine/channels/UndoHistory.h"
 #include "engine/channels/VelMap.h"
 #include "engine/files/frame/ProjectFormat.h"
 #include "engine/files/StateEventValues.h"
@@ -109,7 +111,7 @@ struct TEngineObjects::TObjects {
         : MixLinks(E), OutputClock(E), SongTimeLinks(E), PluginLinks(E), ChannelLinks(E), PatternLinks(E),
           TrackLinks(E), VoiceLinks(E), RoutineLinks(E), DelayLinks(E), OutputLinks(E), SampleLinks(E), EventValueLinks(E),
           StateEvents(E), MainWindowLinks(E), Project(MainWindowLinks, Posts), FinishLinks(E), BrivoHostLinks(E), PlugListLinks(E), RenderDialogLinks(E),
-          RemoteControlLinks(E), LinkDialog(E), GenericLinkWindow(E), PLClipLinks(E)
+          RemoteControlLinks(E), LinkDialog(E), GenericLinkWindow(E), PLClipLinks(E), UndoLinks(E)
     {
     }
 
@@ -144,6 +146,7 @@ struct TEngineObjects::TObjects {
     TEngineLinkDialog LinkDialog;
     TEngineGenericLinkWindow GenericLinkWindow;
     TEnginePLClipLinks PLClipLinks;
+    TEngineUndoLinks UndoLinks;
 
     std::unique_ptr<TMixResources> Mix;
     std::unique_ptr<TSongState> Song;
@@ -156,6 +159,7 @@ struct TEngineObjects::TObjects {
     std::unique_ptr<TChannelRack> Rack;
     std::unique_ptr<TPLClips> PLClips;
     std::unique_ptr<TSongPatterns> Patterns;
+    std::unique_ptr<TUndoHistory> Undo;
     std::unique_ptr<TMixerTracks> Mixer;
     std::unique_ptr<TEngineKV720Links> BassSynths;
     std::unique_ptr<TVoiceEngine> Voices;
@@ -216,6 +220,8 @@ TEngineObjects::TEngineObjects() : F(std::make_unique<TObjects>(*this))
     O.Rack = std::make_unique<TChannelRack>(*O.Hosting, *O.Song, O.ChannelLinks);
     O.PLClips = std::make_unique<TPLClips>(*O.Rack, O.PLClipLinks);
     O.Patterns = std::make_unique<TSongPatterns>(*O.Song, *O.Mix, O.PatternLinks, O.Posts.VisMsgQueue);
+    // The history becomes the song's: every edit from here on saves its step there.
+    O.Undo = std::make_unique<TUndoHistory>(*O.Patterns, *O.Rack, O.UndoLinks, O.OutputClock);
     O.Mixer = std::make_unique<TMixerTracks>(*O.Hosting, O.TrackLinks);
     O.BassSynths = std::make_unique<TEngineKV720Links>(*O.Rack, *O.Mixer);
     O.RoutineLinks.BassSynths = O.BassSynths.get();
@@ -327,6 +333,8 @@ TEngineObjects::~TEngineObjects()
     O.Output.reset();
     O.Delays.reset();
     O.WorkSample.reset();
+    // Its steps hold copies of patterns and channels: gone before them.
+    O.Undo.reset();
     // The mixer slots, after the threading map that runs their tracks; then the channel lists
     // with the preview and metronome channels.
     O.RoutineLinks.BassSynths = nullptr;
@@ -456,6 +464,7 @@ TRenderDialogLinks& TEngineObjects::RenderDialogLinks() { return F->RenderDialog
 TEngineLinkDialog& TEngineObjects::LinkDialog() { return F->LinkDialog; }
 TEngineRemoteControlLinks& TEngineObjects::RemoteControlLinks() { return F->RemoteControlLinks; }
 TStateModel& TEngineObjects::Model() { return *F->Model; }
+TUndoHistory& TEngineObjects::Undo() { return *F->Undo; }
 TTransport& TEngineObjects::Transport() { return *F->Transport; }
 TEngineMIDIProcessLinks& TEngineObjects::MIDIProcess() { return *F->MIDIProcess; }
 TEngineNoteInput& TEngineObjects::NoteInput() { return *F->NoteInput; }

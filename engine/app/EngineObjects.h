@@ -46,6 +46,7 @@ class TEnginePluginFormLinks;
 class TEngineMIDIProcessLinks;
 class TEngineNoteInput;
 class TTransport;
+class TUndoHistory;
 class TVelMap;
 class TVisualUpdates;
 class TVoiceEngine;
@@ -115,6 +116,8 @@ public:
     // What the controller link lists ask of the engine.
     TEngineRemoteControlLinks& RemoteControlLinks();
     TStateModel& Model();
+    // The project's undo history, which the song's edits save their steps in.
+    TUndoHistory& Undo();
     TTransport& Transport();
     // The MIDI message path's program side; the main window installs its part.
     TEngineMIDIProcessLinks& MIDIProcess();

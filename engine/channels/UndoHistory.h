@@ -13,6 +13,8 @@
 class TMillisecondClock;
 
 constexpr int32_t DefaultUndoCapacity = 20;
+// What the settings window offers.
+constexpr int32_t MinUndoCapacity = 1, MaxUndoCapacity = 999;
 constexpr uint32_t UndoMergeMS = 500;
 
 class TUndoHistory {

@@ -29,6 +29,7 @@
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/PlaylistHelpers.h"
 #include "engine/channels/StepSeqForm.h"
+#include "engine/channels/UndoHistory.h"
 #include "engine/commands/MIDIForm.h"
 #include "engine/mainwindow/GUIRefreshLinks.h"
 #include "engine/mainwindow/GeneralOptions.h"
@@ -202,6 +203,10 @@ void TTamborelMainForm::ReadSettingsFromRegistry()
     }
     if (const std::optional<int32_t> Mode = Controls.Value(u"AutoSaveBox"); Mode && ProjectCommands)
         ProjectCommands->AutoSave.SetAutoSaveInterval(*Mode);
+    TUndoHistory& Undo = EngineObjects->Undo();
+    if (const std::optional<int32_t> Capacity = Controls.Value(u"UndoCapacitySelect"))
+        Undo.SetUndoCapacity(std::clamp(*Capacity, MinUndoCapacity, MaxUndoCapacity));
+    Undo.UndoKnobTweaks = Controls.State(u"UndoKnobBox").value_or(Undo.UndoKnobTweaks);
     S.SyncType = Ini.ReadInteger(SettingsFormSection, u"SyncType", S.SyncType);
     if (TMIDIForm* Form = SettingsForm())
         Form->SyncTypeSelect->UpdateValue(S.SyncType, false);

@@ -20,6 +20,7 @@
 #include "engine/app/MainWindowLinks.h"
 #include "engine/app/MixerWindowForm.h"
 #include "engine/app/Transport.h"
+#include "engine/channels/UndoHistory.h"
 #include "engine/commands/MIDIForm.h"
 #include "engine/mainwindow/GeneralOptions.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
@@ -346,6 +347,34 @@ TEST(MainFormSettings, StoredControlValuesSurviveAndOptionButtonsFollow)
     EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"AutoZipBox"), u"0");
     EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"AutoSaveBox"), u"2");
     EXPECT_EQ(StoredAppValue(u"General\\MIDIForm", u"SyncType"), u"4");
+}
+
+// The settings window's undo options reach the program's history at the start: the capacity
+// within its range, the knob-tweak switch; never stored, the designed 100 and on.
+TEST(MainFormSettings, TheUndoOptionsReachTheHistory)
+{
+    const struct {
+        const char16_t *Capacity, *Knobs;
+        int32_t WantCapacity;
+        bool WantKnobs;
+    } Cases[] = {
+        {u"3", u"0", 3, false},
+        {u"999", u"1", 999, true},
+        {u"0", u"1", 1, true},
+        {nullptr, nullptr, 100, true},
+    };
+    for (const auto& C : Cases) {
+        TSettingsEnvironment Env;
+        if (C.Capacity) {
+            StoreAppValue(u"General\\MIDIForm", u"UndoCapacitySelect", C.Capacity);
+            StoreAppValue(u"General\\MIDIForm", u"UndoKnobBox", C.Knobs);
+        }
+        TMainWindowStart Start;
+        const TUndoHistory& Undo = EngineObjects->Undo();
+        EXPECT_EQ(Undo.Capacity(), C.WantCapacity) << C.WantCapacity;
+        EXPECT_EQ(Undo.UndoKnobTweaks, C.WantKnobs) << C.WantCapacity;
+        EXPECT_EQ(Undo.UndoCount, 1) << "only the reset step";
+    }
 }
 
 // The stored MIDI channels of the channel roles: 0 none, else the channel.

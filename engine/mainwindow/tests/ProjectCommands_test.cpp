@@ -20,10 +20,8 @@
 #include "engine/channels/PublicChannel.h"
 #include "engine/app/Transport.h"
 #include "engine/channels/EventControls.h"
-#include "engine/channels/OutputPosition.h"
 #include "engine/channels/SongState.h"
 #include "engine/channels/UndoHistory.h"
-#include "engine/channels/UndoLinks.h"
 #include "engine/mixer/MixRoutine.h"
 #include "Units/controls/CommonQuickControls_VectorSlider.h"
 #include "engine/files/StateFileSave.h"
@@ -335,10 +333,7 @@ TEST(ProjectCommands, OpeningAProjectLeavesNothingOfThePreviousOne)
     TProjectRig Rig;
     const std::u16string Song = Rig.Saved("Song.vnp", 128);
     TTamborelMainForm& Main = Rig.Start.Main();
-    TRecordingUndoLinks UndoLinks;
-    TFakeMillisecondClock Clock;
-    TUndoHistory Undo(EngineObjects->Patterns(), EngineObjects->Rack(), UndoLinks, Clock);
-    Undo.SetUndoCapacity(DefaultUndoCapacity);
+    TUndoHistory& Undo = EngineObjects->Undo();
     Undo.SaveProjectUndo(u"old edit", UF_Notes);
     Undo.SaveProjectUndo(u"older edit", UF_Notes);
     TSongState& S = EngineObjects->Song();

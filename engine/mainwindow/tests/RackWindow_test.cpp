@@ -13,6 +13,7 @@
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongState.h"
 #include "engine/channels/StepSeqForm.h"
+#include "engine/channels/UndoHistory.h"
 #include "engine/mixer/FXForm.h"
 #include "engine/mixer/MixerTracks.h"
 #include "Units/controls/CommonQuickControls_DigiWheel.h"
@@ -358,6 +359,26 @@ TEST_F(RackMainLinks, ItsEditsMarkTheProjectChanged)
         EXPECT_EQ(TakePresentedMsgBoxes().size(), 1u) << E.Edit << ": the save question";
     }
     EXPECT_NE(C.SSGrid.PRGetBit(StepSeqForm->RowOf(C)->Grid->Width() / 2 / StepSeqForm->Layout.StepWidth), 0);
+}
+
+// A clicked step is one step of the history: undone, the grid shows the step cleared again;
+// redone, set.
+TEST_F(RackMainLinks, AClickedStepIsUndoneAndRedone)
+{
+    TPublicChannel& C = InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
+    EngineObjects->Rack().StepView.InteractiveSteps = true;
+    StepSeqForm->RearrangeChannels(false);
+    TSSGrid& Grid = *StepSeqForm->RowOf(C)->Grid;
+    const int32_t Step = Grid.Width() / 2 / StepSeqForm->Layout.StepWidth;
+    ClickAt(Grid, VK_LBUTTON);
+    ASSERT_NE(C.SSGrid.PRGetBit(Step), 0);
+    TUndoHistory& Undo = EngineObjects->Undo();
+    EXPECT_EQ(Undo.GetUndoItem(0)->Name, u"step seq edit");
+
+    Undo.UndoToggle();
+    EXPECT_EQ(C.SSGrid.PRGetBit(Step), 0);
+    Undo.UndoToggle();
+    EXPECT_NE(C.SSGrid.PRGetBit(Step), 0);
 }
 
 // The rack's step scroller follows the steps of the current pattern when its length grows,
