@@ -42,6 +42,7 @@
 #include "engine/app/EngineSongTimeLinks.h"
 #include "engine/app/EngineProjectReset.h"
 #include "engine/app/EngineStateEvents.h"
+#include "engine/app/EngineStepLinks.h"
 #include "engine/app/ProjectState.h"
 #include "engine/app/EngineTrackLinks.h"
 #include "engine/app/EngineUndoLinks.h"
@@ -110,7 +111,7 @@ struct TEngineObjects::TObjects {
     explicit TObjects(TEngineObjects& E)
         : MixLinks(E), OutputClock(E), SongTimeLinks(E), PluginLinks(E), ChannelLinks(E), PatternLinks(E),
           TrackLinks(E), VoiceLinks(E), RoutineLinks(E), DelayLinks(E), OutputLinks(E), SampleLinks(E), EventValueLinks(E),
-          StateEvents(E), MainWindowLinks(E), Project(MainWindowLinks, Posts), FinishLinks(E), BrivoHostLinks(E), PlugListLinks(E), RenderDialogLinks(E),
+          StateEvents(E), MainWindowLinks(E), Project(MainWindowLinks, Posts), StepLinks(E), FinishLinks(E), BrivoHostLinks(E), PlugListLinks(E), RenderDialogLinks(E),
           RemoteControlLinks(E), LinkDialog(E), GenericLinkWindow(E), PLClipLinks(E), UndoLinks(E)
     {
     }
@@ -137,7 +138,7 @@ struct TEngineObjects::TObjects {
     TProjectState Project;
     TStateEditorLinks EditorLinks;
     TStateSettingsLinks SettingsLinks;
-    TIdleStepLinks StepLinks;
+    TEngineStepLinks StepLinks;
     TEngineFinishLinks FinishLinks;
     TEngineBrivoHostLinks BrivoHostLinks;
     TEnginePlugListLinks PlugListLinks;
@@ -463,6 +464,7 @@ TOfflineRender& TEngineObjects::Render() { return *F->Render; }
 TRenderDialogLinks& TEngineObjects::RenderDialogLinks() { return F->RenderDialogLinks; }
 TEngineLinkDialog& TEngineObjects::LinkDialog() { return F->LinkDialog; }
 TEngineRemoteControlLinks& TEngineObjects::RemoteControlLinks() { return F->RemoteControlLinks; }
+TEngineEventValueLinks& TEngineObjects::EventValueLinks() { return F->EventValueLinks; }
 TStateModel& TEngineObjects::Model() { return *F->Model; }
 TUndoHistory& TEngineObjects::Undo() { return *F->Undo; }
 TTransport& TEngineObjects::Transport() { return *F->Transport; }

@@ -17,6 +17,7 @@ class TChannelRack;
 class TChannelSteps;
 class TDelayCompensation;
 class TEngineBrivoHost;
+class TEngineEventValueLinks;
 class TEngineMIDILinks;
 class TEngineLinkDialog;
 class TEngineRemoteControlLinks;
@@ -115,6 +116,8 @@ public:
     TEngineLinkDialog& LinkDialog();
     // What the controller link lists ask of the engine.
     TEngineRemoteControlLinks& RemoteControlLinks();
+    // What the event values ask of the windows, the hint bar's value texts among them.
+    TEngineEventValueLinks& EventValueLinks();
     TStateModel& Model();
     // The project's undo history, which the song's edits save their steps in.
     TUndoHistory& Undo();

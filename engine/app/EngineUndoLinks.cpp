@@ -10,7 +10,6 @@
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSteps.h"
 #include "engine/channels/EventValues.h"
-#include "engine/channels/StepSeqForm.h"
 #include "engine/commands/HintMessages.h"
 #include "platform/vcl/Synchronize.h"
 
@@ -51,12 +50,7 @@ void TEngineUndoLinks::SwitchRecordOff() { E.Transport().SetRecordArmed(false); 
 void TEngineUndoLinks::RefreshCurrentPattern()
 {
     E.Steps().UpdateChannelPatternViews();
-    if (!StepSeqForm)
-        return;
-    TChanList& Channels = E.Rack().ChanList;
-    for (int32_t I = 0; I < Channels.Count(); ++I)
-        if (TRackRow* Row = StepSeqForm->RowOf(*Channels.GetChannel(I)))
-            Row->Grid->Invalidate();
+    E.Steps().RefreshStepGrids();
 }
 
 void TEngineUndoLinks::RefreshChannelControls(TChannel& Channel) { Channel.UpdateEditorControls_Visible(); }

@@ -277,8 +277,10 @@ void TChannelSteps::UpdatePRView(TPublicChannel& C)
         Mode = PRViewNotes;
     else
         Mode = G.SSCompatible ? PRViewEmpty : PRViewIncompatible;
-    C.SSGrid.PRView = Mode;
+    // The grid first, so that it sees the change (its overview picture and play line follow);
+    // without a grid shown the mode is kept all the same.
     FLinks.ShowStepGridView(C.ChanIndex, Mode);
+    C.SSGrid.PRView = Mode;
 }
 
 void TChannelSteps::AfterStepEdit(TPublicChannel& C)

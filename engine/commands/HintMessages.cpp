@@ -1,6 +1,7 @@
 #include "engine/commands/HintMessages.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "engine/channels/SongState.h"
@@ -75,6 +76,15 @@ std::u16string StripHintPrefix(const std::u16string& Text)
 std::u16string GetHintValue_SongPos(const TSongState& Song, int32_t Value)
 {
     return FormatSongPosBST(Song, Value, Song.TicksPerBar, false);
+}
+
+std::u16string GetHintValue_Time(const TSongState& Song, int32_t Value)
+{
+    const int64_t Ticks = std::abs(int64_t(Value)) * Song.TicksPerStep / 48;
+    const std::string TickText = std::to_string(Ticks % Song.TicksPerStep);
+    const std::string Text = (Value < 0 ? "-" : "") + std::to_string(Ticks / Song.TicksPerStep) + ":" +
+                             (TickText.size() < 2 ? "0" : "") + TickText;
+    return std::u16string(Text.begin(), Text.end());
 }
 
 std::u16string HintValueGaugeText(const std::u16string& Name, int64_t Value, int64_t Max)

@@ -34,5 +34,7 @@ std::u16string StripHintPrefix(const std::u16string& Text);
 
 // Ticks as a song position, bar and step counted from 1.
 std::u16string GetHintValue_SongPos(const TSongState& Song, int32_t Value);
+// 48ths of a step as steps and ticks, "-" before a negative time.
+std::u16string GetHintValue_Time(const TSongState& Song, int32_t Value);
 // The gauge hint of Value out of Max: 21 levels, "a" to "u", before Name.
 std::u16string HintValueGaugeText(const std::u16string& Name, int64_t Value, int64_t Max);

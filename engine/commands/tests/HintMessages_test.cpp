@@ -70,7 +70,7 @@ TEST(HintMessages, TheCodesKeepWhatTheHintBarDraws)
     }
 }
 
-TEST(HintMessages, GaugeLevelsAndSongPositions)
+TEST(HintMessages, GaugeLevelsSongPositionsAndTimes)
 {
     const struct {
         int64_t Value, Max;
@@ -84,6 +84,13 @@ TEST(HintMessages, GaugeLevelsAndSongPositions)
     TSongFixture F;
     EXPECT_EQ(GetHintValue_SongPos(F.Song, 0), u"1:01:00");
     EXPECT_EQ(GetHintValue_SongPos(F.Song, 384 * 2 + 24 * 3 + 7), u"3:04:07");
+    // 48ths of a step at 24 ticks a step.
+    const struct {
+        int32_t Value;
+        const char16_t* Text;
+    } Times[] = {{0, u"0:00"}, {48, u"1:00"}, {50, u"1:01"}, {48 * 3 + 24, u"3:12"}, {-72, u"-1:12"}};
+    for (const auto& T : Times)
+        EXPECT_EQ(GetHintValue_Time(F.Song, T.Value), T.Text) << T.Value;
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "engine/channels/ChannelRack.h"
 #include "engine/channels/ChannelSetBtn.h"
 #include "engine/channels/ChannelSteps.h"
+#include "engine/channels/NoteRecChannel.h"
+#include "engine/channels/SSGrid.h"
 #include "engine/channels/PLClips.h"
 #include "engine/channels/PublicChannel.h"
 #include "engine/channels/SongState.h"
@@ -459,6 +461,27 @@ TEST(RackWindow, ItsActivationReachesTheControllersAndTheBrowser)
     EXPECT_TRUE(Flags & crfState);
     EXPECT_EQ(Browser.Shown.size(), Shown) << "not as the rack loses the focus";
     SetAppFormMaker(TAppForm::FX, nullptr);
+}
+
+// Notes in the current pattern turn a row's grid into their overview, which then follows the
+// play position; without them the row shows its steps again.
+TEST_F(RackMainLinks, ARowWithNotesShowsTheirOverview)
+{
+    TPublicChannel& C = InsertChannel(EngineObjects->Rack(), InsertAtEnd, true);
+    TSSGrid& Grid = *StepSeqForm->RowOf(C)->Grid;
+    auto& Notes = Song.PatternTable[size_t(Song.CurPatNum)].NoteRecChan;
+    if (!Notes)
+        Notes = std::make_unique<TNoteRecChannel>();
+    Notes->AddNoteEvent(30, C.RECEventID + PianoRollItemID, 48, 60, 0, DefaultNoteLevels);
+    EngineObjects->Steps().UpdateChannelPatternViews();
+    EXPECT_EQ(Grid.Mode(), PRViewNotes);
+    const auto& Overviews = StepSeqForm->Layout.PRGridList;
+    EXPECT_NE(std::find(Overviews.begin(), Overviews.end(), &Grid), Overviews.end()) << "the play line follows";
+
+    Notes->Clear();
+    EngineObjects->Steps().UpdateChannelPatternViews();
+    EXPECT_NE(Grid.Mode(), PRViewNotes);
+    EXPECT_EQ(std::find(Overviews.begin(), Overviews.end(), &Grid), Overviews.end());
 }
 
 } // namespace main_form_test
