@@ -40,6 +40,8 @@ public:
     std::function<void(int32_t)> AutoSaveProject;
     // A highlighted item of another window's menu, for the main window's hint and displays.
     std::function<void(TMenuItem*)> MenuSelectItem;
+    // The undo button blinks after an undo or redo.
+    std::function<void()> FlashUndoButton;
 
 private:
     void ResetSongState();

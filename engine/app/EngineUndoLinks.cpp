@@ -44,6 +44,12 @@ void TEngineUndoLinks::EndLockWindowUpdate()
 
 void TEngineUndoLinks::ShowHintMsg(const std::u16string& Text) { E.VisualUpdates().ShowHintMsg(Text); }
 
+void TEngineUndoLinks::FlashUndoButton()
+{
+    if (E.MainWindowLinks().FlashUndoButton)
+        E.MainWindowLinks().FlashUndoButton();
+}
+
 void TEngineUndoLinks::SwitchRecordOff() { E.Transport().SetRecordArmed(false); }
 
 // The notes behind every step grid changed: the grids read them again and repaint.

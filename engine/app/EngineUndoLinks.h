@@ -3,7 +3,7 @@
 // names and hint texts through their own code, the hint bar, the main window's update lock,
 // the record switch through the transport, the rack's step grids, a channel's settings window
 // and deleting the channels of a file. The browser, the playlist and its curve editor are not
-// built yet: their calls do nothing. A step's text shows in the hint bar alone. GUI thread.
+// built yet: their calls do nothing. GUI thread.
 #include "engine/channels/UndoLinks.h"
 
 class TEngineObjects;
@@ -22,8 +22,8 @@ public:
     void BeginLockWindowUpdate() override;
     void EndLockWindowUpdate() override;
     void ShowHintMsg(const std::u16string& Text) override;
-    // The main window offers no hook for its undo button yet.
-    void FlashUndoButton() override {}
+    void FlashUndoButton() override;
+    // The tool bar's hint popup is not built yet: the text shows in the hint bar.
     void PopupUndoHint(const std::u16string&) override {}
     void SwitchRecordOff() override;
     // The window-update lock of the main window, let go while a dialog paints.

@@ -88,6 +88,7 @@ TTamborelMainForm::~TTamborelMainForm()
         EngineObjects->VisualUpdates().DisplayHint = nullptr;
         EngineObjects->PluginFormLinks().OnMainKeyDown = EngineObjects->PluginFormLinks().OnMainKeyUp = nullptr;
         EngineObjects->MainWindowLinks().MenuSelectItem = nullptr;
+        EngineObjects->MainWindowLinks().FlashUndoButton = nullptr;
     }
 }
 
@@ -208,8 +209,10 @@ void TTamborelMainForm::FormCreate()
     static_cast<TQuickMenuItem*>(ViewTBLabelMenu)->Flags |= LabelFlag;
     for (TQuickPopupMenu* Menu : {MainMenu, EEMenu, PluginMenu})
         Menu->OnSelectItem = [this](TObject&, TMenuItem* Item) { MainMenuSelectItem(Item); };
-    if (EngineObjects)
+    if (EngineObjects) {
         EngineObjects->MainWindowLinks().MenuSelectItem = [this](TMenuItem* Item) { MainMenuSelectItem(Item); };
+        EngineObjects->MainWindowLinks().FlashUndoButton = [this] { UndoBtn->Flash(true); };
+    }
     OnlineBtn->QuickFont().FYSpacing = 0.85;
 
     SetMainDispMetrics(*this);

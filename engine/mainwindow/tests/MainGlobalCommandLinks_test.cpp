@@ -1,5 +1,5 @@
 // The global commands as the program answers them: position and markers, the mixer's track,
-// the rack's selection and saving.
+// the rack's selection, undo and saving.
 #include "engine/mainwindow/MainGlobalCommandLinks.h"
 
 #include "Units/base/FileFolderTools.h"
@@ -7,7 +7,9 @@
 #include "engine/app/EngineObjects.h"
 #include "engine/channels/ChanListEditing.h"
 #include "engine/channels/ChannelRack.h"
+#include "engine/channels/EventControls.h"
 #include "engine/channels/PublicChannel.h"
+#include "engine/channels/SetEventValue.h"
 #include "engine/channels/SongPatterns.h"
 #include "engine/channels/SongState.h"
 #include "engine/mainwindow/GlobalCommands.h"
@@ -78,6 +80,23 @@ TEST_F(MainGlobalCommandLinks, TheMixersTrackWrapsAndTheRackSelectsChannelsInTur
     EXPECT_FALSE(Channels.GetChannel(0)->Selected);
     Run(102, -1);
     EXPECT_TRUE(Channels.GetChannel(1)->Selected);
+}
+
+TEST_F(MainGlobalCommandLinks, UndoCommandsRunOnTheProjectsHistory)
+{
+    constexpr int32_t Tweak = EV_Write | EV_UpdateControl | EV_Tweak | EV_Modified;
+    const int32_t Old = SetEventValue(CI_Vol, 0, EV_Read);
+    SetEventValue(CI_Vol, Old / 2, Tweak);
+    const int32_t New = SetEventValue(CI_Vol, 0, EV_Read);
+    ASSERT_NE(New, Old);
+    Run(20, 1);
+    EXPECT_EQ(SetEventValue(CI_Vol, 0, EV_Read), Old);
+    Run(20, 1);
+    EXPECT_EQ(SetEventValue(CI_Vol, 0, EV_Read), New) << "the toggle redoes";
+    Run(22, -1);
+    EXPECT_EQ(SetEventValue(CI_Vol, 0, EV_Read), Old) << "one step back";
+    EXPECT_EQ(ExecuteGlobalCommand(20, 1, PME_System, GC_All), GC_Global);
+    EXPECT_EQ(SetEventValue(CI_Vol, 0, EV_Read), Old) << "not while the program is busy";
 }
 
 TEST_F(MainGlobalCommandLinks, SaveWritesTheNamedProjectAndNewVersionAFreshName)
