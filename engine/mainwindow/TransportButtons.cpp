@@ -4,9 +4,12 @@
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/controls/QuickDock_ToolBar.h"
 #include "engine/app/EngineMIDIDevices.h"
+#include "engine/app/EngineNoteInput.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/EngineStart.h"
 #include "engine/app/Transport.h"
+#include "engine/channels/PositionCommands.h"
+#include "engine/channels/SongRecording.h"
 #include "engine/mainwindow/MainForm.h"
 #include "engine/mainwindow/MainWindowOps.h"
 #include "engine/mainwindow/ProjectCommands.h"
@@ -91,6 +94,16 @@ void TTransportButtons::UpdateSongPosSlider_Loop()
 }
 
 void TTransportButtons::ResetStepLEDs() { Form.Ops->ResetStepLEDs(); }
+
+bool TTransportButtons::StepEditMode() { return EngineObjects->NoteInput().Positions().StepEditMode(); }
+
+void TTransportButtons::SetStepEditMode(bool On)
+{
+    EngineObjects->NoteInput().Positions().SetStepEditMode(On);
+    Form.StepEditBtn->UpdateState(On, false);
+}
+
+void TTransportButtons::MergeRecordedEvents() { EngineObjects->NoteInput().Recording().MergeRecordedEvents(); }
 
 void TTransportButtons::AutoSaveProject()
 {

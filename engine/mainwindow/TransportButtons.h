@@ -1,7 +1,7 @@
 #pragma once
 // The main window's side of the transport: the play, stop, record and pattern buttons, their
-// clicks, whether the song position may move, and the channel rack's steps. Installed in the
-// engine's transport while the window lives. GUI thread only.
+// clicks, whether the song position may move, step edit, the end of a take and the channel
+// rack's steps. Installed in the engine's transport while the window lives. GUI thread only.
 #include "engine/app/TransportLinks.h"
 
 class TTamborelMainForm;
@@ -33,6 +33,11 @@ public:
     void ResetStepLEDs() override;
     // A pattern change: the channel rack's steps follow the new pattern.
     void UpdateStepsShown() override;
+    // Step edit through the position commands, its button following.
+    bool StepEditMode() override;
+    void SetStepEditMode(bool On) override;
+    // The end of a take: what it recorded goes into the pattern or the playlist.
+    void MergeRecordedEvents() override;
     // The autosave that waited for the stop.
     void AutoSaveProject() override;
     // The controller devices' feedback.

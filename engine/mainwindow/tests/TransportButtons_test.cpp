@@ -3,7 +3,10 @@
 
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "Units/gui/DIBmp.h"
+#include "engine/app/EngineNoteInput.h"
 #include "engine/app/Transport.h"
+#include "engine/channels/NoteRecChannel.h"
+#include "engine/channels/PositionCommands.h"
 #include "engine/channels/SongState.h"
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "engine/mixer/MixRoutine.h"
@@ -52,6 +55,35 @@ TEST(TransportButtons, PlayPauseStopAndModeFromTheButtons)
     Main.StartBtn->Switch();
     EXPECT_EQ(Song.PlayState, PlayState_Precount);
     Main.StopBtn->Click();
+}
+
+// The step-edit button switches the mode and follows it when the transport leaves it; the end of
+// a take moves what it recorded into the current pattern.
+TEST(TransportButtons, StepEditAndTheEndOfATakeReachTheSong)
+{
+    TStartEnvironment Env;
+    TMainWindowStart Start;
+    TTamborelMainForm& Main = Start.Main();
+    TTransport& Transport = EngineObjects->Transport();
+    TSongState& Song = EngineObjects->Song();
+
+    Main.StepEditBtn->Switch();
+    EXPECT_TRUE(EngineObjects->NoteInput().Positions().StepEditMode());
+    Main.PatBtn->UpdateState(false, true);
+    EXPECT_FALSE(EngineObjects->NoteInput().Positions().StepEditMode()) << "song mode leaves step edit";
+    EXPECT_FALSE(Main.StepEditBtn->Down());
+    Main.PatBtn->UpdateState(true, true);
+
+    {
+        TPICriticalSectionLock Lock(Song.NotesLock);
+        Song.RecNoteEvents.AddNoteEvent(48, PianoRollItemID, 24, 60, 0, DefaultNoteLevels);
+    }
+    Transport.UpdateRecordingState();
+    EXPECT_EQ(Song.RecNoteEvents.Count(), 0);
+    const auto& Notes = Song.PatternTable[size_t(Song.CurPatNum)].NoteRecChan;
+    ASSERT_NE(Notes, nullptr);
+    ASSERT_EQ(Notes->Count(), 1);
+    EXPECT_EQ(Notes->Note(0).Time, 48);
 }
 
 } // namespace
