@@ -60,6 +60,8 @@ struct TWatched {
 // late) and start counting from zero.
 void Arm(TWatched& W, const fs::path& Folder, bool ProbeWithFolder = false)
 {
+    // What was counted before says nothing of the watch just opened.
+    W.Changes = 0;
     auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (W.Changes == 0 && std::chrono::steady_clock::now() < Until) {
         if (ProbeWithFolder) {
