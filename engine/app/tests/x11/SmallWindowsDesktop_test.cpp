@@ -49,13 +49,22 @@ struct TSmallWindows {
         const TPoint P = C.ClientToScreen({C.Width() / 2, C.Height() / 2});
         return std::to_string(P.X) + " " + std::to_string(P.Y);
     }
-    TInfoForm& ShowInfo()
+    // The window goes when another one takes the focus: a focus change of the desktop that comes
+    // late may take it before it is on the server, and then it is shown again.
+    TInfoForm* ShowInfo()
     {
         const TProjectInfoTexts Texts{u"Night Drive", u"Synthwave", u"Ada", u"",
                                       u"Two pads and a bass, recorded in one take.", u"https://example.org/night"};
-        TInfoForm& F = ShowInfoForm(&Kit.Host(), Texts, [] { return false; });
-        EXPECT_TRUE(OnServer(F));
-        return F;
+        for (int Try = 0; Try < 3; ++Try) {
+            ShowInfoForm(&Kit.Host(), Texts, [] { return false; });
+            if (x11test::PumpUntil([] {
+                    gdkdesk::TGdkBackend& B = *x11test::Session(Failure)->Backend;
+                    return !InfoForm || (B.Settle() && B.XWindowOf(InfoForm->Handle()));
+                }) &&
+                InfoForm)
+                return InfoForm;
+        }
+        return nullptr;
     }
 
     static inline std::string Failure;
@@ -68,12 +77,13 @@ TEST(SmallWindowsDesktop, TheInformationWindowGoesAtAClickOrWhenAnotherWindowIsF
     VN_REQUIRE_X11("xdotool", "xwd");
     TSmallWindows W(*X11);
     ASSERT_TRUE(W.Kit.Shown());
-    TInfoForm& Clicked = W.ShowInfo();
-    TSmallWindows::Keep(Clicked, "InfoWindow.png");
-    ASSERT_TRUE(W.Kit.User("mousemove " + TSmallWindows::At(*Clicked.InfoMemo) + " click 1",
+    TInfoForm* Clicked = W.ShowInfo();
+    ASSERT_NE(Clicked, nullptr);
+    TSmallWindows::Keep(*Clicked, "InfoWindow.png");
+    ASSERT_TRUE(W.Kit.User("mousemove " + TSmallWindows::At(*Clicked->InfoMemo) + " click 1",
                            [] { return InfoForm == nullptr; }));
 
-    W.ShowInfo();
+    ASSERT_NE(W.ShowInfo(), nullptr);
     ASSERT_TRUE(W.Kit.User("mousemove 380 380 click 1", [] { return InfoForm == nullptr; }))
         << "the host window below, clicked, takes the focus";
 }
