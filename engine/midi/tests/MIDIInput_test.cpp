@@ -56,12 +56,15 @@ TEST_F(MIDIInput, KeepsOneSlotFreeAndSaysOnceThatItOverflowed)
     const auto Events = Drain();
     ASSERT_EQ(Events.size(), 1023u);
     EXPECT_EQ(Events[1022].Data, 0x407E90u);  // the 1023rd message, the last kept
+    // The notices come through the relay thread: awaited, then a while for any second one.
+    EXPECT_TRUE(PumpUntil([&] { return OverflowNotices >= 1 && DataNotices >= 1; }));
     PumpAWhile();
     EXPECT_EQ(OverflowNotices, 1);
     EXPECT_EQ(DataNotices, 1);
     // Handled: the next loss is told again.
     for (int I = 0; I < 1024; ++I)
         Play({0x80, 0x3C, 0x00});
+    EXPECT_TRUE(PumpUntil([&] { return OverflowNotices >= 2; }));
     PumpAWhile();
     EXPECT_EQ(OverflowNotices, 2);
 }
