@@ -1,8 +1,9 @@
 #pragma once
 // What the note router and the position commands ask of the program: hints, the song position
-// and play range through the transport, mute and solo in the channel rack. The editors, the
-// playlist's live mode, the tap window and the step-edit button are not reached from here yet:
-// their calls answer as if none were open. GUI thread.
+// and play range through the transport, the tap window through the message path, mute and solo
+// in the channel rack. The step-edit button follows the mode through the transport's links. The
+// editors and the playlist's live mode are not reached from here yet: their calls answer as if
+// none were open. GUI thread.
 #include "engine/channels/KeyCommandLinks.h"
 
 class TEngineObjects;

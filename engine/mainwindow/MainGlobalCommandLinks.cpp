@@ -7,7 +7,6 @@
 #include "engine/app/EngineObjects.h"
 #include "engine/app/MixerWindowForm.h"
 #include "engine/channels/PositionCommands.h"
-#include "engine/channels/SongState.h"
 #include "engine/channels/StepSeqForm.h"
 #include "engine/channels/UndoHistory.h"
 #include "engine/mixer/FXForm.h"
@@ -45,16 +44,12 @@ int32_t TMainGlobalCommandLinks::MoveStepEditPos(int32_t Direction, int32_t Metr
     return 0;
 }
 
-void TMainGlobalCommandLinks::UndoToggle()
-{
-    if (TUndoHistory* Undo = Engine.Song().Undo)
-        Undo->UndoToggle();
-}
+void TMainGlobalCommandLinks::UndoToggle() { Engine.Undo().UndoToggle(); }
 
 void TMainGlobalCommandLinks::GoToUndoPosBy(int32_t Steps)
 {
-    if (TUndoHistory* Undo = Engine.Song().Undo)
-        Undo->GoToUndoPos(Undo->UndoPos + Steps);
+    TUndoHistory& Undo = Engine.Undo();
+    Undo.GoToUndoPos(Undo.UndoPos + Steps);
 }
 
 bool TMainGlobalCommandLinks::IsPluginWindow(const TCustomForm& Window)
@@ -64,8 +59,7 @@ bool TMainGlobalCommandLinks::IsPluginWindow(const TCustomForm& Window)
 
 void TMainGlobalCommandLinks::IncCurrentFXTrack(int32_t Steps)
 {
-    const int32_t Track = (Engine.Mixer().CurrentFXTrack + Steps % FXTrackCount + FXTrackCount) % FXTrackCount;
-    MakeMixerTrackCurrent(Engine, Track);
+    MakeMixerTrackCurrent(Engine, WrappedFXTrack(int64_t(Engine.Mixer().CurrentFXTrack) + Steps));
 }
 
 void TMainGlobalCommandLinks::SelectNextChan(int32_t Steps)

@@ -9,6 +9,7 @@
 #include "Units/controls/MyTransBtn_QuickBtn.h"
 #include "engine/mixer/AudioOutput.h"
 #include "engine/mixer/FXTrackNames.h"
+#include "engine/mixer/MixBlock.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixerTrackBtn.h"
 #include "engine/mixer/MixerTracks.h"
@@ -97,7 +98,7 @@ void TFXForm::UpdateSharedPanel(int32_t Track)
 
 void TFXForm::IncCurrentFXTrack(int32_t Value)
 {
-    SetCurrentFXTrack((Value + CurrentFXTrack() + FXTrackCount) % FXTrackCount, 1);
+    SetCurrentFXTrack(WrappedFXTrack(int64_t(CurrentFXTrack()) + Value), 1);
 }
 
 void TFXForm::SelectFXTrack(int32_t TrackNum, bool Value)

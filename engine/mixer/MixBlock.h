@@ -7,6 +7,8 @@
 #include <cstdint>
 
 inline constexpr int32_t FXTrackCount = 105;
+// A track number stepped past either end comes round from the other.
+inline int32_t WrappedFXTrack(int64_t Track) { return int32_t((Track % FXTrackCount + FXTrackCount) % FXTrackCount); }
 // Frames a slice buffer holds beyond the slice length asked for.
 inline constexpr int32_t SliceCapacityMargin = 32;
 
