@@ -18,13 +18,17 @@ namespace {
 using main_form_test::TMainWindowStart;
 using main_form_test::TStartEnvironment;
 
-TEST(TransportButtons, PlayPauseStopAndModeFromTheButtons)
-{
+// The started program with its main window.
+struct TransportButtons : ::testing::Test {
     TStartEnvironment Env;
     TMainWindowStart Start;
     TTamborelMainForm& Main = Start.Main();
     TTransport& Transport = EngineObjects->Transport();
     TSongState& Song = EngineObjects->Song();
+};
+
+TEST_F(TransportButtons, PlayPauseStopAndModeFromTheButtons)
+{
     ASSERT_NE(Main.TransportButtons, nullptr);
     Song.PatternTable[1].PatLength = 2 * 384;
     Transport.SetPlayStartMarker(200);
@@ -59,14 +63,8 @@ TEST(TransportButtons, PlayPauseStopAndModeFromTheButtons)
 
 // The step-edit button switches the mode and follows it when the transport leaves it; the end of
 // a take moves what it recorded into the current pattern.
-TEST(TransportButtons, StepEditAndTheEndOfATakeReachTheSong)
+TEST_F(TransportButtons, StepEditAndTheEndOfATakeReachTheSong)
 {
-    TStartEnvironment Env;
-    TMainWindowStart Start;
-    TTamborelMainForm& Main = Start.Main();
-    TTransport& Transport = EngineObjects->Transport();
-    TSongState& Song = EngineObjects->Song();
-
     Main.StepEditBtn->Switch();
     EXPECT_TRUE(EngineObjects->NoteInput().Positions().StepEditMode());
     Main.PatBtn->UpdateState(false, true);
