@@ -70,14 +70,18 @@ TEST_F(MIDIDevicesStart, ADeviceChangeRescansOnceTheCheckRuns)
         std::lock_guard Hold(System->Lock);
         System->Ports.push_back(FakePort("Launchpad Mk2", 28, "28:0", true, true));
     }
-    // The system's notice goes to the main window, which schedules the checks.
+    TMIDIDeviceLists& L = Lists();
+    TMIDIDeviceCheck& DeviceCheck = EngineObjects->MIDIDevices().DeviceCheck();
+    // The system's notice reaches the main window through the relay thread, and the main window
+    // schedules the checks. The animation clock's thread moves the test clock as well, so the
+    // checks are awaited rather than counted.
     System->PortsChanged();
-    for (int32_t Check = 0; Check < MIDIDeviceChecks; ++Check) {
+    for (int Try = 0; Try < 1000 && (L.MIDIInDevices.size() != 3 || DeviceCheck.MIDIRefreshCount != 0); ++Try) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         HeadlessBackend()->AdvanceClock(MIDIRefreshInterval);
         Application->ProcessMessages();
     }
-    EXPECT_EQ(EngineObjects->MIDIDevices().DeviceCheck().MIDIRefreshCount, 0);
-    TMIDIDeviceLists& L = Lists();
+    EXPECT_EQ(DeviceCheck.MIDIRefreshCount, 0);
     ASSERT_EQ(L.MIDIInDevices.size(), 3u);
     EXPECT_EQ(L.MIDIInDevices[2]->CtrlType(), 54);
     EXPECT_EQ(L.MIDIInDevices[2]->PortNum, 215);
