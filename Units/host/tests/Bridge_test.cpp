@@ -212,7 +212,9 @@ TEST(Bridge, PeerThatPingsButDoesNotAnswerHoldsTheRequestUntilDisconnect)
     auto Reply = Side.Request(cmdEcho, 0);
     const int64_t AfterDisconnect = MsSince(DisconnectedAt);
     EXPECT_FALSE(Reply->Ok);
-    EXPECT_LT(AfterDisconnect, 150);
+    // Nothing but the disconnect lets it go, and that wakes the wait at once: the bound leaves a
+    // loaded machine room and stays well below the silence limit.
+    EXPECT_LT(AfterDisconnect, 1000);
     EXPECT_TRUE(PumpUntil([&] { return Released.load(); }));
     Closer.join();
     EXPECT_EQ(Side.Reason, 2);

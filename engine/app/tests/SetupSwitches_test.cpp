@@ -23,6 +23,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/ShellBrowse.h"
 #include "testing/OutsideTools.h"
+#include "testing/ProgramFolderLock.h"
 #include "testing/ScopedOverride.h"
 #include "testing/TempVelvonaHome.h"
 
@@ -293,6 +294,7 @@ TEST(SetupSwitches, PluginSetupReportsOnlyWhatItInstalled)
         u"Velvona 12 ReWire installation|Do you want Velvona 12 to be registered as a ReWire client?";
     const std::u16string Note = u"\r\rImportant note: not every VSTi, DXi or ReWire host supports what's required for "
                                 u"the Velvona 12 plugins to work properly.";
+    const vntest::TProgramFolderLock Lock;
     const TPluginSetupCase Cases[] = {
         {false, false, IDNO, IDNO, {}},
         {true, true, IDNO, IDNO,

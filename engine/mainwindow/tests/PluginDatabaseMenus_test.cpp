@@ -13,6 +13,7 @@
 #include "engine/mainwindow/tests/MainWindowStart.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/CodePage.h"
+#include "testing/ProgramFolderLock.h"
 #include "testing/TempFolder.h"
 
 namespace plugin_database_menus_test {
@@ -116,6 +117,7 @@ TEST(PluginDatabaseMenus, TheMainWindowListsTheDatabaseAndSwitchesToBareNames)
 {
     TStartEnvironment Env;
     InitProgramPaths();
+    const vntest::TProgramFolderLock Lock;
     ASSERT_FALSE(fs::exists(Utf16ToUtf8(ProgramFolder) + Utf16ToUtf8(PluginDatabaseFolder)));
     const TProgramDatabase Database;
     TMainWindowStart Start(0, false);

@@ -146,12 +146,9 @@ TEST(GdkDragDrop, TheOtherProgramsFilesReachOurTargetWithThePoint)
     PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Ours.Wnd); });
 
     // Our window's thread answers hit tests during the drag: it pumps while the pointer moves.
-    std::thread Mover([] {
-        RunOnDisplay("xdotool mousemove 1100 200 mousedown 1 mousemove 1120 220 sleep 0.2 mousemove 600 300 sleep 0.2 "
-                     "mousemove 250 260 sleep 0.3 mouseup 1");
-    });
-    EXPECT_TRUE(PumpUntil([&] { return Target->HasDrop(); }, 5000));
-    Mover.join();
+    EXPECT_TRUE(DragOutOfPeer("mousemove 1100 200 mousedown 1 mousemove 1120 220 sleep 0.2 mousemove 600 300 sleep 0.2 "
+                              "mousemove 250 260 sleep 0.3 mouseup 1",
+                              [&] { return Target->HasDrop(); }, 5000));
     std::lock_guard<std::mutex> Guard(Target->Lock);
     EXPECT_EQ(Target->Files, std::vector<std::u16string>{u"/tmp/their take.wav"});
     EXPECT_EQ(Target->DroppedAt, (TPoint{250, 260}));

@@ -436,6 +436,14 @@ void DropOnPeer(TOtherProgram& Peer, const std::string& Moves, int X, int Y)
     RunOnDisplay("xdotool mouseup 1");
 }
 
+bool DragOutOfPeer(const std::string& Path, const std::function<bool()>& Landed, int Milliseconds)
+{
+    std::thread Mover([&Path] { RunOnDisplay("xdotool search --name '^drag peer$' windowraise " + Path); });
+    const bool Done = PumpUntil(Landed, Milliseconds);
+    Mover.join();
+    return Done;
+}
+
 std::vector<uint32_t> Screenshot(const TRect& Area)
 {
     const int32_t Width = Area.Right - Area.Left, Height = Area.Bottom - Area.Top;

@@ -40,8 +40,9 @@ public:
     explicit TOtherProgram(const std::vector<std::string>& Args);
     ~TOtherProgram();
     TOtherProgram(const TOtherProgram&) = delete;
-    // Whether a line so far or within Milliseconds is Wanted.
-    bool AwaitLine(const std::function<bool(const std::string&)>& Wanted, int Milliseconds = 3000);
+    // Whether a line so far or within Milliseconds is Wanted. A GTK program on a loaded machine
+    // can take seconds to come up.
+    bool AwaitLine(const std::function<bool(const std::string&)>& Wanted, int Milliseconds = 10000);
     const std::vector<std::string>& Lines() const { return FLines; }
     void Signal(int Number);
     // Whether it ends within Milliseconds, with waitpid's status in WaitStatus; if not, it is killed.
@@ -68,6 +69,10 @@ std::string RunOnWindow(const std::string& Tool, unsigned long Id, const std::st
 // once the peer has answered the move there, so that a loaded machine cannot make the release
 // overtake the peer's acceptance (the drag would end cancelled).
 void DropOnPeer(TOtherProgram& Peer, const std::string& Moves, int X, int Y);
+// Drags the drag peer's own files into this program: xdotool's Path, from pressing the button
+// over the peer to letting it go, while this thread pumps until Landed holds or Milliseconds
+// pass. The peer is raised first: a loaded machine can show our windows over it after it came up.
+bool DragOutOfPeer(const std::string& Path, const std::function<bool()>& Landed, int Milliseconds = 10000);
 // The screen's pixels within Area as 0x00RRGGBB, read back from the server: through xwd, or
 // with one GetImage of the root, which shows what a compositor blended (xwd reads each window
 // through its own visual, so a layered window comes back unblended).

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <thread>
 
 #include "Units/base/QuickRegIniFile.h"
 #include "Units/controls/QuickDock_ControlBar.h"
@@ -53,12 +52,9 @@ TEST(MainWindowInputDesktop, AProjectDroppedByAnotherProgramOpens)
                         "1400", "100", "300", "300", "file://" + File});
     ASSERT_TRUE(Peer.AwaitLine([](const std::string& L) { return L == "ready"; })) << "the GTK 3 peer did not start";
     // The window's thread answers the drag while the pointer moves.
-    std::thread Mover([] {
-        RunOnDisplay("xdotool mousemove 1500 200 mousedown 1 mousemove 1520 220 sleep 0.2 mousemove 900 500 sleep 0.2 "
-                     "mousemove 640 400 sleep 0.3 mouseup 1");
-    });
-    EXPECT_TRUE(PumpUntil([&] { return Channels.Count() > 0 && Channels.GetChannel(0)->GetValidName(0) == u"Dropped"; }));
-    Mover.join();
+    EXPECT_TRUE(DragOutOfPeer("mousemove 1500 200 mousedown 1 mousemove 1520 220 sleep 0.2 mousemove 900 500 sleep 0.2 "
+                              "mousemove 640 400 sleep 0.3 mouseup 1",
+                              [&] { return Channels.Count() > 0 && Channels.GetChannel(0)->GetValidName(0) == u"Dropped"; }));
     EXPECT_TRUE(Peer.AwaitLine([](const std::string& L) { return L == "sent"; }));
 }
 

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Units/controls/CommonQuickControls2_VectorPanel.h"
@@ -72,12 +71,9 @@ protected:
         TOtherProgram Peer(Args);
         ASSERT_TRUE(Peer.AwaitLine([](const std::string& L) { return L == "ready"; })) << "the GTK 3 peer did not start";
         const size_t Before = size_t(Rack().ChanList.Count());
-        std::thread Mover([To] {
-            RunOnDisplay("xdotool mousemove 1500 200 mousedown 1 mousemove 1520 220 sleep 0.2 mousemove 900 400 "
-                         "sleep 0.2 mousemove " + To + " sleep 0.3 mouseup 1");
-        });
-        EXPECT_TRUE(PumpUntil([&] { return size_t(Rack().ChanList.Count()) > Before; }));
-        Mover.join();
+        EXPECT_TRUE(DragOutOfPeer("mousemove 1500 200 mousedown 1 mousemove 1520 220 sleep 0.2 mousemove 900 400 "
+                                  "sleep 0.2 mousemove " + To + " sleep 0.3 mouseup 1",
+                                  [&] { return size_t(Rack().ChanList.Count()) > Before; }));
         PumpUntil([] { return false; }, 300);
     }
 

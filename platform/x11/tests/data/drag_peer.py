@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # The other program of the x11 drag-and-drop tests: an undecorated GTK 3 window at X Y of
-# W x H that takes dropped URI lists and drags its own URIs (one or more) out. It reports on
+# W x H, titled "drag peer", that takes dropped URI lists and drags its own URIs (one or more) out. It reports on
 # stdout, one line each: "ready", "motion <x> <y>" (once it has answered a drag's move there),
 # "drop <action> <x> <y> <uri> ...", "leave", "sent", "click <x> <y>".
 import sys
@@ -49,6 +49,7 @@ def give(widget, context, data, info, time):
 
 window = Gtk.Window(type=Gtk.WindowType.TOPLEVEL)
 window.set_decorated(False)
+window.set_title("drag peer")
 window.set_default_size(W, H)
 window.move(X, Y)
 # The drop is taken by hand: GTK's own would ask a moving source to delete its data.
