@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-# The other program of the x11 drag-and-drop tests: an undecorated GTK 3 window at X Y of
-# W x H, titled "drag peer", that takes dropped URI lists and drags its own URIs (one or more) out. It reports on
-# stdout, one line each: "ready", "motion <x> <y>" (once it has answered a drag's move there),
-# "drop <action> <x> <y> <uri> ...", "leave", "sent", "click <x> <y>".
+# The other program of the x11 drag-and-drop tests: an undecorated GTK 3 window titled
+# "drag peer" at X Y of W x H that takes dropped URI lists and drags its own URIs (one or more)
+# out. It reports on stdout, one line each: "ready", "motion <x> <y>" (once it has answered a
+# drag's move there), "drop <action> <x> <y> <uri> ...", "leave", "sent", "click <x> <y>".
 import sys
 
 import gi
