@@ -290,6 +290,15 @@ TEST(RenderDialog, StartRendersTheChosenFormatsWatchedOnTheGauge)
         EXPECT_TRUE(F.NoInternetLabel1->Visible());
         EXPECT_EQ(F.CancelBtn->Left(), F.OkBtn->Left());
     }
+    // A loaded machine can let the render run through while this thread waits: once it is under
+    // way it is held for a clock tick, which sees the gauge part-way.
+    const int32_t StartTick = Rig.Engine.E.Voices().MixTick;
+    for (int Try = 0; Try < 5000 && Rig.Engine.E.Voices().MixTick == StartTick; ++Try)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        TPICriticalSectionLock Hold(Rig.Engine.E.Mix().MixLock);
+        Rig.Kit.Step(16);
+    }
 
     const std::vector<int32_t> Values = Rig.RunToEnd();
     EXPECT_TRUE(std::is_sorted(Values.begin(), Values.end())) << "the gauge only moves on";
