@@ -129,10 +129,14 @@ void GiveGtkChooser(const std::string& Name, const std::vector<std::string>& Ste
     std::thread User([&] {
         x11test::RunOnDisplay("timeout 10 xdotool search --sync --onlyvisible --name '" + Name +
                               "' windowfocus --sync sleep 0.5");
-        for (const std::string& Step : Steps)
-            x11test::RunOnDisplay("xdotool " + Step + "; sleep 0.3");
-        for (int32_t Turn = 0; Turn < 100 && !Ended; ++Turn)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // On a busy desktop the chooser can take the first keys before it is ready for them: they
+        // are given again while it stays open.
+        for (int32_t Round = 0; Round < 3 && !Ended; ++Round) {
+            for (const std::string& Step : Steps)
+                x11test::RunOnDisplay("xdotool " + Step + "; sleep 0.3");
+            for (int32_t Turn = 0; Turn < 30 && !Ended; ++Turn)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         // A chooser still open: the test fails, not hangs, even when the focus went elsewhere.
         for (int32_t Turn = 0; Turn < 20 && !Ended; ++Turn)
             x11test::RunOnDisplay("timeout 5 xdotool search --onlyvisible --name '" + Name +
@@ -268,7 +272,7 @@ TEST(DialogsDesktop, TheFolderChooserTakesATypedPath)
     D.SetTitle(u"Pick the samples");
     D.SetDirectory(Folder.Path16("Start"));
     bool Chosen = false;
-    GiveGtkChooser("Pick the samples", {"key ctrl+l", "type --delay 20 '" + Folder.Path("Chosen") + "'", "key Return"},
+    GiveGtkChooser("Pick the samples", {"key ctrl+l", "key ctrl+a", "type --delay 20 '" + Folder.Path("Chosen") + "'", "key Return"},
                    [&] { Chosen = D.Execute(); });
     EXPECT_TRUE(Chosen);
     std::u16string Got = D.Directory();
