@@ -102,7 +102,9 @@ void KeepOwnedAndTopmostInFront(std::vector<HWND>& List)
 void PlaceInZOrderLocked(HWND Wnd, TWindow& W, HWND InsertAfter)
 {
     std::vector<HWND>* List = SiblingsLocked(W);
-    if (!List)
+    // A window being destroyed stays out: a move from another thread would put it back into the
+    // list it is taken from, and its handle would outlive its record there.
+    if (!List || W.Destroying)
         return;
     if (IsTopLevel(W)) {
         if (InsertAfter == HWND_TOPMOST)

@@ -127,11 +127,12 @@ void GiveGtkChooser(const std::string& Name, const std::vector<std::string>& Ste
 {
     std::atomic<bool> Ended{false};
     std::thread User([&] {
-        x11test::RunOnDisplay("timeout 10 xdotool search --sync --onlyvisible --name '" + Name +
-                              "' windowfocus --sync sleep 0.5");
-        // On a busy desktop the chooser can take the first keys before it is ready for them: they
-        // are given again while it stays open.
+        // On a busy desktop a late activation of ours can take the focus back from the chooser, or
+        // the chooser takes the first keys before it is ready for them: it is focused and given
+        // them again while it stays open.
         for (int32_t Round = 0; Round < 3 && !Ended; ++Round) {
+            x11test::RunOnDisplay("timeout 10 xdotool search --sync --onlyvisible --name '" + Name +
+                                  "' windowfocus --sync sleep 0.5");
             for (const std::string& Step : Steps)
                 x11test::RunOnDisplay("xdotool " + Step + "; sleep 0.3");
             for (int32_t Turn = 0; Turn < 30 && !Ended; ++Turn)
