@@ -131,12 +131,14 @@ TEST(DirectoryWatch, ABurstOfChangesGivesOneOnChange)
     Arm(W, Dir.Path);
     // A loaded machine can pause the writer longer than the changes' coalescing in the middle of
     // a burst, which then rightly gives two: such a burst is made again, three times at most.
-    for (int Burst = 0; Burst < 3 && (Burst == 0 || W.Changes != 1); ++Burst) {
+    for (int Burst = 0; Burst < 3; ++Burst) {
         W.Changes = 0;
         for (int I = 0; I < 10; ++I)
             Dir.Write("file" + std::to_string(Burst) + "_" + std::to_string(I));
         PumpUntil(W.Changes, 1);
         PumpFor(std::chrono::milliseconds(150));
+        if (W.Changes == 1)
+            break;
     }
     EXPECT_EQ(W.Changes, 1);
 

@@ -273,7 +273,8 @@ TEST(DialogsDesktop, TheFolderChooserTakesATypedPath)
     D.SetTitle(u"Pick the samples");
     D.SetDirectory(Folder.Path16("Start"));
     bool Chosen = false;
-    GiveGtkChooser("Pick the samples", {"key ctrl+l", "key ctrl+a", "type --delay 20 '" + Folder.Path("Chosen") + "'", "key Return"},
+    GiveGtkChooser("Pick the samples",
+                   {"key ctrl+l", "key ctrl+a", "type --delay 20 '" + Folder.Path("Chosen") + "'", "key Return"},
                    [&] { Chosen = D.Execute(); });
     EXPECT_TRUE(Chosen);
     std::u16string Got = D.Directory();
