@@ -36,7 +36,7 @@ public:
 // headless core composes it.
 TEST(StringGridDesktop, AWordTypedIntoACellStaysThereAndShowsAsComposed)
 {
-    VN_REQUIRE_X11("xdotool", "xwd");
+    VN_REQUIRE_X11("xdotool", "xwd", "xmodmap");
     TFontUnitScope Fonts;
     TDesktopKit Kit(*X11);
     auto& G = Kit.Place<TDesktopGrid>({20, 20, 220, 120});
@@ -49,9 +49,10 @@ TEST(StringGridDesktop, AWordTypedIntoACellStaysThereAndShowsAsComposed)
     // y 52..68 there.
     ASSERT_TRUE(Kit.User("mousemove 110 160 click 1", [&] { return G.SelectedCell() == TPoint{1, 2} && G.Focused(); }));
     ASSERT_TRUE(Kit.User("key Return", [&] { return G.Editor() != nullptr; }));
-    // xdotool types a capital it has no key for on a key of its own, where the server's rules
-    // make it the small letter without Shift: the capital goes with Shift held.
-    EXPECT_TRUE(Kit.User("key --delay 40 shift+Udiaeresis type --delay 40 berblick",
+    // A key of its own for the umlaut: xdotool would otherwise map one just for the keystroke and
+    // take it back at once, and a loaded client can read the keyboard map after it is gone.
+    x11test::RunOnDisplay("xmodmap -e 'keycode 232 = udiaeresis Udiaeresis'");
+    EXPECT_TRUE(Kit.User("type --delay 40 Überblick",
                          [&] { return G.Editor() && G.Editor()->Text() == u"Überblick"; }))
         << (G.Editor() ? Utf16ToUtf8(G.Editor()->Text()) : std::string("no field"));
     ASSERT_TRUE(Kit.User("mousemove 170 190 click 1", [&] { return G.SelectedCell() == TPoint{2, 4}; }));
