@@ -146,9 +146,7 @@ TEST(GdkDragDrop, TheOtherProgramsFilesReachOurTargetWithThePoint)
     PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Ours.Wnd); });
 
     // Our window's thread answers hit tests during the drag: it pumps while the pointer moves.
-    EXPECT_TRUE(DragOutOfPeer("mousemove 1100 200 mousedown 1 mousemove 1120 220 sleep 0.2 mousemove 600 300 sleep 0.2 "
-                              "mousemove 250 260 sleep 0.3 mouseup 1",
-                              [&] { return Target->HasDrop(); }, 5000));
+    EXPECT_TRUE(DragOutOfPeer("1100 200", "600 300", "250 260", [&] { return Target->HasDrop(); }));
     std::lock_guard<std::mutex> Guard(Target->Lock);
     EXPECT_EQ(Target->Files, std::vector<std::u16string>{u"/tmp/their take.wav"});
     EXPECT_EQ(Target->DroppedAt, (TPoint{250, 260}));

@@ -436,8 +436,13 @@ void DropOnPeer(TOtherProgram& Peer, const std::string& Moves, int X, int Y)
     RunOnDisplay("xdotool mouseup 1");
 }
 
-bool DragOutOfPeer(const std::string& Path, const std::function<bool()>& Landed, int Milliseconds)
+bool DragOutOfPeer(const std::string& Grab, const std::string& Via, const std::string& To,
+                   const std::function<bool()>& Landed, int Milliseconds)
 {
+    // The peer sends a move only once we answered the one before, and lets go as cancelled
+    // when our answer to the last has not come: a loaded machine needs the pauses.
+    const std::string Path = "mousemove " + Grab + " mousedown 1 mousemove_relative 20 20 sleep 0.2 mousemove " + Via +
+                             " sleep 0.6 mousemove " + To + " sleep 1 mouseup 1";
     std::thread Mover([&Path] { RunOnDisplay("xdotool search --name '^drag peer$' windowraise " + Path); });
     const bool Done = PumpUntil(Landed, Milliseconds);
     Mover.join();

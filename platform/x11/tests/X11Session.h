@@ -69,10 +69,12 @@ std::string RunOnWindow(const std::string& Tool, unsigned long Id, const std::st
 // once the peer has answered the move there, so that a loaded machine cannot make the release
 // overtake the peer's acceptance (the drag would end cancelled).
 void DropOnPeer(TOtherProgram& Peer, const std::string& Moves, int X, int Y);
-// Drags the drag peer's own files into this program: xdotool's Path, from pressing the button
-// over the peer to letting it go, while this thread pumps until Landed holds or Milliseconds
-// pass. The peer is raised first: a loaded machine can show our windows over it after it came up.
-bool DragOutOfPeer(const std::string& Path, const std::function<bool()>& Landed, int Milliseconds = 10000);
+// Drags the drag peer's own files into this program: the button pressed over the peer at Grab
+// ("x y" on the screen), the pointer moved over Via to To and let go there, while this thread
+// pumps until Landed holds or Milliseconds pass. The peer is raised first: a loaded machine can
+// show our windows over it after it came up.
+bool DragOutOfPeer(const std::string& Grab, const std::string& Via, const std::string& To,
+                   const std::function<bool()>& Landed, int Milliseconds = 10000);
 // The screen's pixels within Area as 0x00RRGGBB, read back from the server: through xwd, or
 // with one GetImage of the root, which shows what a compositor blended (xwd reads each window
 // through its own visual, so a layered window comes back unblended).

@@ -52,9 +52,9 @@ TEST(MainWindowInputDesktop, AProjectDroppedByAnotherProgramOpens)
                         "1400", "100", "300", "300", "file://" + File});
     ASSERT_TRUE(Peer.AwaitLine([](const std::string& L) { return L == "ready"; })) << "the GTK 3 peer did not start";
     // The window's thread answers the drag while the pointer moves.
-    EXPECT_TRUE(DragOutOfPeer("mousemove 1500 200 mousedown 1 mousemove 1520 220 sleep 0.2 mousemove 900 500 sleep 0.2 "
-                              "mousemove 640 400 sleep 0.3 mouseup 1",
-                              [&] { return Channels.Count() > 0 && Channels.GetChannel(0)->GetValidName(0) == u"Dropped"; }));
+    EXPECT_TRUE(DragOutOfPeer("1500 200", "900 500", "640 400", [&] {
+        return Channels.Count() > 0 && Channels.GetChannel(0)->GetValidName(0) == u"Dropped";
+    }));
     EXPECT_TRUE(Peer.AwaitLine([](const std::string& L) { return L == "sent"; }));
 }
 

@@ -71,9 +71,7 @@ protected:
         TOtherProgram Peer(Args);
         ASSERT_TRUE(Peer.AwaitLine([](const std::string& L) { return L == "ready"; })) << "the GTK 3 peer did not start";
         const size_t Before = size_t(Rack().ChanList.Count());
-        EXPECT_TRUE(DragOutOfPeer("mousemove 1500 200 mousedown 1 mousemove 1520 220 sleep 0.2 mousemove 900 400 "
-                                  "sleep 0.2 mousemove " + To + " sleep 0.3 mouseup 1",
-                                  [&] { return size_t(Rack().ChanList.Count()) > Before; }));
+        EXPECT_TRUE(DragOutOfPeer("1500 200", "900 400", To, [&] { return size_t(Rack().ChanList.Count()) > Before; }));
         PumpUntil([] { return false; }, 300);
     }
 

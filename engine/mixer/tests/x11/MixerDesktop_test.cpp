@@ -116,9 +116,7 @@ TEST_F(MixerDesktop, AStateDraggedFromAnotherProgramOpensIntoTheStripsTrack)
     ASSERT_TRUE(Peer.AwaitLine([](const std::string& L) { return L == "ready"; })) << "the GTK 3 peer did not start";
     const std::string Target = OnScreen(*Form->Controls(9).BackBtn, {5, 60});
     // Our window answers the drag's moves while the pointer travels: it pumps meanwhile.
-    EXPECT_TRUE(x11test::DragOutOfPeer("mousemove 1600 700 mousedown 1 mousemove 1620 720 sleep 0.2 mousemove 900 500 "
-                                       "sleep 0.2 mousemove " + Target + " sleep 0.3 mouseup 1",
-                                       [&] { return Mixer.Track(9).Name == u"Keys"; }, 8000));
+    EXPECT_TRUE(x11test::DragOutOfPeer("1600 700", "900 500", Target, [&] { return Mixer.Track(9).Name == u"Keys"; }));
     EXPECT_EQ(Mixer.CurrentFXTrack, 9);
 }
 
