@@ -24,11 +24,12 @@ if(NOT EXISTS "${VN_SUITES}" OR "${VN_BINARY}" IS_NEWER_THAN "${VN_SUITES}")
   foreach(line IN LISTS suites)
     string(REGEX REPLACE "^\n(.*)\\.$" "\\1" suite "${line}")
     string(REPLACE "/" "_" report "${VN_PREFIX}${suite}")
+    # Labels and lock are read when the list is included: they change without a new binary.
     string(APPEND script
       "add_test([=[${VN_PREFIX}${suite}]=] [=[${VN_BINARY}]=] [=[--gtest_filter=${suite}.*]=]"
       " [=[--gtest_output=xml:${VN_RESULTS}/${report}.xml]=])\n"
-      "set_tests_properties([=[${VN_PREFIX}${suite}]=] PROPERTIES LABELS [=[${VN_LABELS}]=]"
-      " TIMEOUT ${VN_TIMEOUT} WORKING_DIRECTORY [=[${VN_DIR}]=] RESOURCE_LOCK [=[${VN_LOCK}]=])\n")
+      "set_tests_properties([=[${VN_PREFIX}${suite}]=] PROPERTIES LABELS \"\${VN_LABELS}\""
+      " TIMEOUT ${VN_TIMEOUT} WORKING_DIRECTORY [=[${VN_DIR}]=] RESOURCE_LOCK \"\${VN_LOCK}\")\n")
     if(suite MATCHES "^DISABLED_")
       string(APPEND script "set_tests_properties([=[${VN_PREFIX}${suite}]=] PROPERTIES DISABLED TRUE)\n")
     endif()

@@ -84,7 +84,9 @@ endfunction()
 # changed fails there. Tests that cannot share a process (each kind of X server wants its own)
 # are split by gtest filters listed in VN_PROCESS_GROUPS_<binary>: one random-order run each.
 # Binaries labelled jack run one at a time: two JACK servers on a busy machine miss periods.
+# VN_EXTRA_LABELS_<binary> adds labels to a binary that vn_folder makes.
 function(vn_test_binary TARGET SOURCES LIB DIR LABELS)
+  list(APPEND LABELS ${VN_EXTRA_LABELS_${TARGET}})
   set(lock "")
   if("jack" IN_LIST LABELS)
     set(lock jack_server)
