@@ -73,6 +73,7 @@ public:
     void SetCurrentPattern(int32_t Pattern);
     void SetTempoNudge(double Factor);
     void PanicReset();
+    // All notes off on every MIDI output without a script.
     void SendAllNotesOff();
     // Mode 1 also resets every plugin.
     void ResetAllChannels(int32_t Mode, bool StopVoices);

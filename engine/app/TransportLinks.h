@@ -1,7 +1,7 @@
 #pragma once
-// What the transport asks of the windows, the controller devices, the MIDI outputs and the
-// live tracks. The main window installs its buttons' part; the rest does nothing until its
-// owner exists (no plain MIDI output, no editor, no controller). GUI thread only.
+// What the transport asks of the windows, the controller devices and the live tracks. The main
+// window installs its buttons' part; the rest does nothing until its owner exists (no editor,
+// no controller). GUI thread only.
 #include <cstdint>
 
 class TTransportLinks {
@@ -56,11 +56,6 @@ public:
     virtual void NotifyControllersWaitingForInput() {}
     virtual void NotifyControllersStateChanged() {}
     virtual void NotifyControllersTrackChanged(int32_t /*Track*/) {}
-
-    // MIDI outputs: the ports with their controller type (-1 a plain port), a short message out.
-    virtual int32_t MIDIOutputCount() { return 0; }
-    virtual int32_t MIDIOutputControllerType(int32_t /*Port*/) { return -1; }
-    virtual void SendMIDIShortMsg(int32_t /*Port*/, uint32_t /*Msg*/) {}
 
     // The playlist's live tracks in performance mode.
     virtual void PrepareLiveTracks() {}

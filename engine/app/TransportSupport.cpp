@@ -4,6 +4,7 @@
 #include "engine/app/Transport.h"
 
 #include "Units/base/Rounding.h"
+#include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/TransportLinks.h"
 #include "engine/app/VisualUpdates.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr int32_t MIDIChannelCount = 16;
-constexpr uint32_t AllNotesOffMsg = 0x7BB0;  // control change 123, value 0, on channel 0
 const std::u16string PrecountHint = u"Precounting...";
 
 } // namespace
@@ -162,14 +161,7 @@ void TTransport::PanicReset()
     ResetAllChannels(1, true);
 }
 
-void TTransport::SendAllNotesOff()
-{
-    TTransportLinks& L = *FLinks;
-    for (int32_t Port = 0; Port < L.MIDIOutputCount(); ++Port)
-        if (L.MIDIOutputControllerType(Port) == -1)
-            for (uint32_t Channel = 0; Channel < MIDIChannelCount; ++Channel)
-                L.SendMIDIShortMsg(Port, AllNotesOffMsg | Channel);
-}
+void TTransport::SendAllNotesOff() { E.MIDI().SilenceGenericOutputs(); }
 
 void TTransport::ResetAllChannels(int32_t Mode, bool StopVoices)
 {

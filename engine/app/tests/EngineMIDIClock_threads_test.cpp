@@ -55,11 +55,20 @@ protected:
         Engine->MIDI().Outputs() = Plain;
         LockEndWrite(Engine->MIDIOutLock());
     }
-    std::vector<TBytes> WaitFor(const std::string& Key, size_t Count)
+    // What the plain output heard besides the All Notes Off that a move of the position sends.
+    std::vector<TBytes> PlainHeard(size_t Count = 0)
     {
-        for (int Try = 0; Try < 500 && System->SentTo(Key).size() < Count; ++Try)
+        std::vector<TBytes> Heard;
+        for (int Try = 0; Try < 500; ++Try) {
+            Heard.clear();
+            for (const TBytes& M : System->SentTo("28:0"))
+                if (!(M.size() == 3 && (M[0] & 0xF0) == 0xB0 && M[1] == 0x7B))
+                    Heard.push_back(M);
+            if (Heard.size() >= Count)
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return System->SentTo(Key);
+        }
+        return Heard;
     }
     static void PluginMIDIOut(uint32_t Msg)
     {
@@ -86,7 +95,7 @@ TEST_F(EngineMIDIClock, PlayAndStopFrameTheClockStreamOnTheSyncOutput)
     // Between them only the thread's own: the position again, continue, clocks.
     for (size_t I = 3; I + 1 < Sent.size(); ++I)
         EXPECT_TRUE(Sent[I] == TBytes({0xF2, 0, 0}) || Sent[I] == TBytes{0xFB} || Sent[I] == TBytes{0xF8}) << I;
-    EXPECT_TRUE(System->SentTo("28:0").empty()) << "the sync stream goes to the sync outputs alone";
+    EXPECT_TRUE(PlainHeard().empty()) << "the sync stream goes to the sync outputs alone";
     EXPECT_EQ(Engine->MIDIClock().Clock().SyncLight.load(), -1);
 }
 
@@ -94,11 +103,11 @@ TEST_F(EngineMIDIClock, PluginMIDIWaitsInTheQueueWhilePlayingAndGoesAtOnceWhenSt
 {
     Engine->Play(false);
     std::thread([] { PluginMIDIOut(0x02403C90); }).join();
-    EXPECT_TRUE(System->SentTo("28:0").empty()) << "queued: song MIDI output is off, so only the stop sends it";
+    EXPECT_TRUE(PlainHeard().empty()) << "queued: song MIDI output is off, so only the stop sends it";
     Engine->Stop();
-    EXPECT_EQ(System->SentTo("28:0"), (std::vector<TBytes>{{0x90, 0x3C, 0x40}}));
+    EXPECT_EQ(PlainHeard(), (std::vector<TBytes>{{0x90, 0x3C, 0x40}}));
     std::thread([] { PluginMIDIOut(0x02403E90); }).join();
-    EXPECT_EQ(WaitFor("28:0", 2), (std::vector<TBytes>{{0x90, 0x3C, 0x40}, {0x90, 0x3E, 0x40}}));
+    EXPECT_EQ(PlainHeard(2), (std::vector<TBytes>{{0x90, 0x3C, 0x40}, {0x90, 0x3E, 0x40}}));
 }
 
 TEST_F(EngineMIDIClock, TheStartTakesTheTimeBaseAndTheSettings)

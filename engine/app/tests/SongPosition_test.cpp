@@ -4,6 +4,7 @@
 #include "engine/app/EventSeek.h"
 #include "engine/app/Transport.h"
 #include "engine/app/TransportLinks.h"
+#include "engine/app/tests/PlainMIDIOutput.h"
 #include "engine/channels/SongState.h"
 #include "engine/mixer/MixResources.h"
 #include "engine/mixer/MixRoutine.h"
@@ -18,9 +19,7 @@
 namespace {
 
 struct TPositionLinks final : TTransportLinks {
-    int32_t NotesOff = 0, StepLEDResets = 0, GoalArrow = -2;
-    int32_t MIDIOutputCount() override { return 1; }
-    void SendMIDIShortMsg(int32_t, uint32_t) override { ++NotesOff; }
+    int32_t StepLEDResets = 0, GoalArrow = -2;
     void ResetStepLEDs() override { ++StepLEDResets; }
     void SetGoalArrow(int32_t Tick) override { GoalArrow = Tick; }
 };
@@ -32,10 +31,16 @@ struct TPositionRig {
         E.Song().PatternTable[1].PatLength = 4 * 384;
         T().SetTransportPlaying(Transport_Play, 0);
         Links = TPositionLinks{};
+        MIDI.Join(E);
     }
-    ~TPositionRig() { T().InstallLinks(nullptr); }
+    ~TPositionRig()
+    {
+        MIDI.Leave(E);
+        T().InstallLinks(nullptr);
+    }
     TTransport& T() { return E.Transport(); }
 
+    TPlainMIDIOutput MIDI;
     TEngineObjects E;
     TPositionLinks Links;
 };
@@ -61,7 +66,7 @@ TEST(SongPosition, SetSongPosAsATable)
          [](TPositionRig& F) {
              EXPECT_EQ(F.E.Song().SongPos, 499);
              EXPECT_EQ(F.E.Routine().NextTickPos, F.E.Routine().MixPos) << "at once";
-             EXPECT_EQ(F.Links.NotesOff, 16) << "All Notes Off on every channel of the plain port";
+             EXPECT_EQ(F.MIDI.AllNotesOffHeard(), 16) << "All Notes Off on every channel of the plain port";
              EXPECT_EQ(F.Links.StepLEDResets, 1);
          }},
         {"a fraction re-seeds the tick counters", 500.25, 0,
@@ -73,9 +78,9 @@ TEST(SongPosition, SetSongPosAsATable)
          }},
         {"past the pattern wraps into it", 4 * 384 + 10, 0,
          [](TPositionRig& F) { EXPECT_EQ(F.E.Song().SongPos, 9); }},
-        {"flag 1 keeps the voices", 200, 1, [](TPositionRig& F) { EXPECT_EQ(F.Links.NotesOff, 0); }},
-        {"flag 2 still silences", 200, 2, [](TPositionRig& F) { EXPECT_EQ(F.Links.NotesOff, 16); }},
-        {"flags 1 and 2", 200, 3, [](TPositionRig& F) { EXPECT_EQ(F.Links.NotesOff, 0); }},
+        {"flag 1 keeps the voices", 200, 1, [](TPositionRig& F) { EXPECT_EQ(F.MIDI.AllNotesOffHeard(), 0); }},
+        {"flag 2 still silences", 200, 2, [](TPositionRig& F) { EXPECT_EQ(F.MIDI.AllNotesOffHeard(), 16); }},
+        {"flags 1 and 2", 200, 3, [](TPositionRig& F) { EXPECT_EQ(F.MIDI.AllNotesOffHeard(), 0); }},
         {"flag 4 leaves the displays", 200, 4,
          [](TPositionRig& F) {
              EXPECT_EQ(F.Links.StepLEDResets, 0);
@@ -102,12 +107,12 @@ TEST(SongPosition, InAPerformanceSongFlag8OnlySchedulesTheGoal)
     F.T().SetSongMode(1, 0);
     F.T().SetTransportPlaying(Transport_Play, 0);
     F.Links = TPositionLinks{};
-    const int32_t Before = F.E.Song().SongPos;
+    const int32_t Before = F.E.Song().SongPos, NotesOff = F.MIDI.AllNotesOffHeard();
     F.T().SetSongPos(1000, 8);
     EXPECT_EQ(F.E.Song().SongPos, Before);
     EXPECT_EQ(F.E.Routine().PendingJump, 1000);
     EXPECT_EQ(F.Links.GoalArrow, 1000);
-    EXPECT_EQ(F.Links.NotesOff, 0);
+    EXPECT_EQ(F.MIDI.AllNotesOffHeard(), NotesOff);
 }
 
 TEST(SongPosition, TheBassSynthPhaseAgreesWithAnIndependentComputation)

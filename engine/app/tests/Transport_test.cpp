@@ -1,11 +1,12 @@
-// The transport through the engine's graph, with a recording double for the window, the MIDI
-// outputs and the controllers.
+// The transport through the engine's graph, with a recording double for the window and the
+// controllers, and a plain MIDI output.
 #include "engine/app/Transport.h"
 
 #include "Units/gui/DIBmp.h"
 #include "engine/app/EngineObjects.h"
 #include "engine/app/TransportLinks.h"
 #include "engine/app/VisualUpdates.h"
+#include "engine/app/tests/PlainMIDIOutput.h"
 #include "engine/channels/SongState.h"
 #include "engine/commands/HintMessages.h"
 #include "engine/mixer/AudioOutput.h"
@@ -24,11 +25,9 @@
 
 namespace {
 
-// Two MIDI outputs: a plain port and a controller's.
 struct TRecordingTransportLinks final : TTransportLinks {
     std::string Calls;
     bool RecDown = false, StepEdit = false;
-    int32_t NotesOff = 0;
     bool ButtonDown = false;
     char16_t Glyph = 0;
 
@@ -49,14 +48,6 @@ struct TRecordingTransportLinks final : TTransportLinks {
     }
     void AutoSaveProject() override { Call("autosave"); }
     void NotifyControllersWaitingForInput() override { Call("waiting"); }
-    int32_t MIDIOutputCount() override { return 2; }
-    int32_t MIDIOutputControllerType(int32_t Port) override { return Port == 0 ? -1 : 3; }
-    void SendMIDIShortMsg(int32_t Port, uint32_t Msg) override
-    {
-        EXPECT_EQ(Port, 0) << "a controller's port hears no All Notes Off";
-        EXPECT_EQ(Msg & 0xFFF0, 0x7BB0u);
-        ++NotesOff;
-    }
 };
 
 // The graph with the double installed, a two-bar pattern current.
@@ -65,8 +56,13 @@ struct TTransportRig {
     {
         T().InstallLinks(&Links);
         Song().PatternTable[1].PatLength = 2 * 384;
+        MIDI.Join(E);
     }
-    ~TTransportRig() { T().InstallLinks(nullptr); }
+    ~TTransportRig()
+    {
+        MIDI.Leave(E);
+        T().InstallLinks(nullptr);
+    }
     TTransport& T() { return E.Transport(); }
     TSongState& Song() { return E.Song(); }
     std::u16string LastHint()
@@ -81,6 +77,7 @@ struct TTransportRig {
         Links.Calls.clear();
     }
 
+    TPlainMIDIOutput MIDI;
     TEngineObjects E;
     TRecordingTransportLinks Links;
 };
@@ -217,7 +214,7 @@ TEST_F(Transport, StopWhileStoppedIsThePanic)
 {
     T().SetTempoNudge(1.05);
     T().SetTransportPlaying(Transport_Stop, 0);
-    EXPECT_EQ(Links.NotesOff, 16) << "All Notes Off on the 16 channels of the plain port";
+    EXPECT_EQ(MIDI.AllNotesOffHeard(), 16) << "All Notes Off on the 16 channels of the plain port";
     EXPECT_EQ(Song().TempoNudge, 1.0);
     EXPECT_EQ(LastHint(), u"");
 }
