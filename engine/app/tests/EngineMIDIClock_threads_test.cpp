@@ -5,6 +5,7 @@
 #include "engine/app/EngineMIDIDevices.h"
 #include "engine/app/EngineMIDILinks.h"
 #include "engine/app/EngineObjects.h"
+#include "engine/app/tests/PlainMIDIOutput.h"
 #include "engine/channels/SongState.h"
 #include "engine/midi/MIDIOutDevice.h"
 #include "Units/base/VistaUtil.h"
@@ -62,7 +63,7 @@ protected:
         for (int Try = 0; Try < 500; ++Try) {
             Heard.clear();
             for (const TBytes& M : System->SentTo("28:0"))
-                if (!(M.size() == 3 && (M[0] & 0xF0) == 0xB0 && M[1] == 0x7B))
+                if (!IsAllNotesOff(M))
                     Heard.push_back(M);
             if (Heard.size() >= Count)
                 break;

@@ -11,6 +11,12 @@
 #include "engine/midi/MIDIOutDevice.h"
 #include "platform/midi/tests/FakeMIDIBackend.h"
 
+// Control change 123 on any channel.
+inline bool IsAllNotesOff(const miditest::TBytes& M)
+{
+    return M.size() == 3 && (M[0] & 0xF0) == 0xB0 && M[1] == 0x7B && M[2] == 0;
+}
+
 class TPlainMIDIOutput {
 public:
     TPlainMIDIOutput()
@@ -33,9 +39,7 @@ public:
     int32_t AllNotesOffHeard()
     {
         const auto Sent = System->SentTo("24:0");
-        return int32_t(std::count_if(Sent.begin(), Sent.end(), [](const miditest::TBytes& M) {
-            return M.size() == 3 && (M[0] & 0xF0) == 0xB0 && M[1] == 0x7B && M[2] == 0;
-        }));
+        return int32_t(std::count_if(Sent.begin(), Sent.end(), IsAllNotesOff));
     }
 
 private:
