@@ -94,8 +94,10 @@ TEST(EnginePlayback, TheSongPlaysOnTheOutputThreadWithItsOnsetsWhereTheRenderHas
     // From the first sound on, every onset of the render is heard at the same distance (within
     // a block). Live playback adds a few of its own: the bass synth's shaper and the ramps are
     // finer in a render.
+    // The render's onsets stop two blocks before the end of what was heard: one heard up to a
+    // block later still lies in whole blocks of the played file.
     const size_t Length = Played.size() - FirstSound(Played);
-    const std::vector<size_t> Expected = Onsets(Rendered, Length), Heard = Onsets(Played, Length);
+    const std::vector<size_t> Expected = Onsets(Rendered, Length - 2 * OnsetBlock), Heard = Onsets(Played, Length);
     EXPECT_GE(Expected.size(), 4u);
     for (size_t At : Expected)
         EXPECT_TRUE(std::any_of(Heard.begin(), Heard.end(), [At](size_t H) { return H + 512 >= At && H <= At + 512; }))
