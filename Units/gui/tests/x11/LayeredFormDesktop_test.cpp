@@ -56,7 +56,7 @@ TEST(LayeredFormDesktop, ClicksInTheMarginReachTheWindowBelow)
     auto* App = new TApplication(nullptr);
     x11test::TPaintedWindow Underneath(RGB(10, 10, 10), {700, 100, 1000, 400});
     // Settled first: on a loaded machine its late activation could raise it over the form.
-    x11test::PumpUntil([&] { return X11->Backend->Settle() && X11->Backend->XWindowOf(Underneath.Wnd); });
+    x11test::AwaitXWindow(Underneath.Wnd);
     auto* Form = new TGlowingForm(App);
     Form->SetBorderStyle(TFormBorderStyle::bsNone);
     Form->SetNCBorder({40, 40, 40, 40});
